@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test suite: all suites under ASan+UBSan, the threaded
+# suites again under TSan, then each fuzz target briefly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
+
+echo "== ASan + UBSan: build"
+"$root/scripts/build.sh" asan
+echo "== ASan + UBSan: tests"
+ctest --test-dir "$root/build/asan" -j "$jobs" --output-on-failure
+
+echo "== TSan: build"
+"$root/scripts/build.sh" tsan
+echo "== TSan: threaded tests"
+ctest --test-dir "$root/build/tsan" -j "$jobs" --output-on-failure -L threaded
+
+echo "== Fuzz: build"
+"$root/scripts/build.sh" fuzz
+shopt -s nullglob
+for f in "$root"/build/fuzz/fuzz/*/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  corpus="$root/fuzz/corpus/$name"
+  echo "== Fuzz: $name"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  rm -rf "$work"
+done
+echo "== all suites passed"
