@@ -40,15 +40,15 @@ public:
     // The value of `key`, inserted as a null value when absent.
     Value& operator[](std::string_view key);
     bool remove(std::string_view key);
-    void clear() { entries_.clear(); }
+    void clear();
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     std::vector<std::string> keys() const;
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
+    std::vector<Entry>::iterator begin();
+    std::vector<Entry>::iterator end();
 
     bool operator==(const Dictionary& other) const;
 
@@ -155,5 +155,13 @@ private:
                  Box<core::Array>, Box<core::Dictionary>>
         v_;
 };
+
+inline void Dictionary::clear() { entries_.clear(); }
+inline std::size_t Dictionary::size() const { return entries_.size(); }
+inline bool Dictionary::empty() const { return entries_.empty(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return entries_.begin(); }
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return entries_.end(); }
+inline std::vector<Dictionary::Entry>::iterator Dictionary::begin() { return entries_.begin(); }
+inline std::vector<Dictionary::Entry>::iterator Dictionary::end() { return entries_.end(); }
 
 }  // namespace core

@@ -1,0 +1,93 @@
+#include "platform/core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace core {
+
+namespace {
+
+// Owns an open descriptor.
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool close() {
+        if (fd_ < 0) return true;
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+    if (path.filename().empty()) return false;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    // Hidden temporary name beside the target: ".<name>.XXXXXX".
+    std::string tempName = path.filename().string();
+    tempName.insert(tempName.begin(), '.');
+    tempName.append(".XXXXXX");
+    std::string temp = (folder / tempName).string();
+    int raw = ::mkstemp(temp.data());
+    if (raw < 0) return false;
+    Fd fd(raw);
+    bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 &&
+              writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsigned mode) {
+    return writeFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+}
+
+std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
+}  // namespace core

@@ -1,0 +1,36 @@
+#include "platform/core/Clock.h"
+
+#include <mutex>
+#include <optional>
+
+namespace core {
+
+namespace {
+std::mutex gMutex;
+std::optional<Date> gFrozen;
+}  // namespace
+
+Date Clock::now() {
+    {
+        std::lock_guard lock(gMutex);
+        if (gFrozen) return *gFrozen;
+    }
+    return std::chrono::system_clock::now();
+}
+
+void Clock::setForTesting(Date date) {
+    std::lock_guard lock(gMutex);
+    gFrozen = date;
+}
+
+void Clock::advanceForTesting(std::chrono::milliseconds by) {
+    std::lock_guard lock(gMutex);
+    if (gFrozen) *gFrozen += by;
+}
+
+void Clock::reset() {
+    std::lock_guard lock(gMutex);
+    gFrozen.reset();
+}
+
+}  // namespace core

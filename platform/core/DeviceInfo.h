@@ -1,0 +1,42 @@
+// DeviceInfo: facts about the device the client reports or lays out for, taken from the
+// configuration (config.plist): model identifier ("iPad2,1"), system name and version,
+// the 1024x768 screen, and a network interface list whose hardware address is made once
+// per installation and kept in the configuration.
+// Thread rule: every member may be called from any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct ScreenSize {
+    int width = 1024;
+    int height = 768;
+};
+
+struct NetworkInterface {
+    std::string name;        // "en0"
+    std::string macAddress;  // "02:1A:2B:3C:4D:5E" (upper-case hexadecimal)
+};
+
+class DeviceInfo {
+  public:
+    // Model identifier, configuration "DeviceModel" (default "iPad2,1").
+    static std::string model();
+    // The model family, "iPad".
+    static std::string modelName();
+    static std::string systemName();
+    // Configuration "SystemVersion" (default "6.1").
+    static std::string systemVersion();
+    // The screen in portrait-independent points: 1024 x 768.
+    static ScreenSize screenSize();
+    // The interfaces with hardware addresses (one, "en0", stable per installation).
+    static std::vector<NetworkInterface> interfaces();
+    // The first interface's hardware address.
+    static std::string macAddress();
+    // A UUID made once per installation (configuration "DeviceIdentifier").
+    static std::string identifierForInstallation();
+};
+
+}  // namespace core

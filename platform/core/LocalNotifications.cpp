@@ -1,0 +1,178 @@
+#include "platform/core/LocalNotifications.h"
+
+#include <algorithm>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Codec.h"
+#include "platform/core/Plist.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kFileName = "LocalNotifications.plist";
+
+Value toValue(const LocalNotification& n) {
+    Value v = Value::dictionary({{"identifier", n.identifier},
+                                 {"fireDate", n.fireDate},
+                                 {"alertBody", n.alertBody},
+                                 {"badgeNumber", n.badgeNumber},
+                                 {"soundName", n.soundName}});
+    if (!n.userInfo.isNull() && Plist::isSerialisable(n.userInfo)) v.set("userInfo", n.userInfo);
+    return v;
+}
+
+std::optional<LocalNotification> fromValue(const Value& v) {
+    if (!v.isDictionary() || !v["identifier"].isString() || !v["fireDate"].isDate())
+        return std::nullopt;
+    LocalNotification n;
+    n.identifier = v["identifier"].asString();
+    n.fireDate = v["fireDate"].asDate();
+    n.alertBody = v["alertBody"].asString();
+    n.badgeNumber = v["badgeNumber"].asInteger();
+    n.soundName = v["soundName"].asString();
+    n.userInfo = v["userInfo"];
+    return n;
+}
+
+}  // namespace
+
+LocalNotifications& LocalNotifications::shared() {
+    static LocalNotifications* instance = new LocalNotifications();  // never destroyed
+    instance->ensureLoaded();
+    return *instance;
+}
+
+void LocalNotifications::ensureLoaded() {
+    auto home = AppPaths::home();
+    std::lock_guard lock(mutex_);
+    if (!loaded_ || home != home_) {
+        home_ = home;
+        reloadLocked();
+    }
+}
+
+void LocalNotifications::reload() {
+    auto home = AppPaths::home();
+    std::lock_guard lock(mutex_);
+    home_ = home;
+    reloadLocked();
+}
+
+void LocalNotifications::reloadLocked() {
+    for (auto& [id, timer] : timers_) timer->invalidate();
+    timers_.clear();
+    scheduled_.clear();
+    badge_ = 0;
+    loaded_ = true;
+    auto file = Plist::readFile(home_ / kFileName);
+    if (!file || !file->isDictionary()) return;
+    badge_ = (*file)["badge"].asInteger();
+    for (const Value& item : (*file)["scheduled"].asArray())
+        if (auto n = fromValue(item)) scheduled_.push_back(std::move(*n));
+    // Notifications whose time passed while the client was not running are delivered on
+    // the first turn of the loop.
+    for (const auto& n : scheduled_) armLocked(n.identifier, n.fireDate);
+}
+
+bool LocalNotifications::persistLocked() const {
+    Value list = Value::array();
+    for (const auto& n : scheduled_) list.push(toValue(n));
+    Value root = Value::dictionary({{"badge", badge_}, {"scheduled", std::move(list)}});
+    return Plist::writeFileAtomic(home_ / kFileName, root, 0600);
+}
+
+void LocalNotifications::armLocked(const std::string& identifier, Date fireDate) {
+    auto delay = std::chrono::ceil<std::chrono::milliseconds>(fireDate - Clock::now());
+    if (delay.count() < 0) delay = std::chrono::milliseconds(0);
+    auto timer = RunLoop::main().after(delay, [this, identifier] { deliver(identifier); });
+    timers_.emplace_back(identifier, std::move(timer));
+}
+
+std::string LocalNotifications::schedule(LocalNotification n) {
+    std::lock_guard lock(mutex_);
+    n.identifier = Codec::uuidString();
+    scheduled_.push_back(n);
+    armLocked(n.identifier, n.fireDate);
+    persistLocked();
+    return n.identifier;
+}
+
+std::vector<LocalNotification> LocalNotifications::scheduled() const {
+    std::lock_guard lock(mutex_);
+    return scheduled_;
+}
+
+bool LocalNotifications::cancel(const LocalNotification& n) {
+    return cancel(n.identifier);
+}
+
+bool LocalNotifications::cancel(const std::string& identifier) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(scheduled_.begin(), scheduled_.end(),
+                           [&](const auto& n) { return n.identifier == identifier; });
+    if (it == scheduled_.end()) return false;
+    scheduled_.erase(it);
+    std::erase_if(timers_, [&](auto& t) {
+        if (t.first != identifier) return false;
+        t.second->invalidate();
+        return true;
+    });
+    persistLocked();
+    return true;
+}
+
+void LocalNotifications::cancelAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, timer] : timers_) timer->invalidate();
+    timers_.clear();
+    scheduled_.clear();
+    persistLocked();
+}
+
+void LocalNotifications::deliver(const std::string& identifier) {
+    LocalNotification n;
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(timers_, [&](const auto& t) { return t.first == identifier; });
+        auto it = std::find_if(scheduled_.begin(), scheduled_.end(),
+                               [&](const auto& s) { return s.identifier == identifier; });
+        if (it == scheduled_.end()) return;  // cancelled meanwhile
+        n = std::move(*it);
+        scheduled_.erase(it);
+        if (!active_) badge_ = n.badgeNumber;
+        persistLocked();
+        handler = handler_;
+    }
+    if (handler) handler(n);
+}
+
+void LocalNotifications::setHandler(Handler handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+std::int64_t LocalNotifications::applicationIconBadgeNumber() const {
+    std::lock_guard lock(mutex_);
+    return badge_;
+}
+
+void LocalNotifications::setApplicationIconBadgeNumber(std::int64_t n) {
+    std::lock_guard lock(mutex_);
+    badge_ = std::max<std::int64_t>(n, 0);
+    persistLocked();
+}
+
+bool LocalNotifications::isApplicationActive() const {
+    std::lock_guard lock(mutex_);
+    return active_;
+}
+
+void LocalNotifications::setApplicationActive(bool active) {
+    std::lock_guard lock(mutex_);
+    active_ = active;
+}
+
+}  // namespace core

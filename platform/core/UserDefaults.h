@@ -1,0 +1,78 @@
+// UserDefaults: the per-user settings store, a property list ("UserDefaults.plist") in the
+// application home. Values are property-list values (text, bool, integer, real, date,
+// data, array, dictionary). Every change is written to the file at once (atomically,
+// merged with what other objects on the same file stored); `synchronize` also re-reads
+// the file, so two objects on one home see each other's stored values after it.
+// Thread rule: every member may be called from any thread (one lock per object).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Value.h"
+
+namespace core {
+
+class UserDefaults {
+  public:
+    // The store of the current application home (follows `AppPaths::setHomeForTesting`).
+    static UserDefaults& standard();
+
+    // A store kept in `file` (tests, tools).
+    explicit UserDefaults(std::filesystem::path file);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // A null value when absent.
+    Value objectForKey(std::string_view key) const;
+    // Empty text when absent or not a text (numbers are given as their decimal text).
+    std::string stringForKey(std::string_view key) const;
+    bool boolForKey(std::string_view key) const;
+    std::int64_t integerForKey(std::string_view key) const;
+    double doubleForKey(std::string_view key) const;
+    // Empty when absent or of another type.
+    Dictionary dictionaryForKey(std::string_view key) const;
+    Array arrayForKey(std::string_view key) const;
+    bool contains(std::string_view key) const;
+
+    // Stores `value` (a null value removes the key). False when `value` holds something a
+    // property list cannot (a null inside an array or dictionary: nothing is stored), or
+    // when the file could not be replaced (the value stays in memory and goes to the file
+    // with the next successful write).
+    bool setObject(std::string key, Value value);
+    bool setString(std::string key, std::string value) {
+        return setObject(std::move(key), Value(std::move(value)));
+    }
+    bool setBool(std::string key, bool value) { return setObject(std::move(key), Value(value)); }
+    bool setInteger(std::string key, std::int64_t value) {
+        return setObject(std::move(key), Value(value));
+    }
+    bool setDouble(std::string key, double value) {
+        return setObject(std::move(key), Value(value));
+    }
+    bool removeObjectForKey(std::string_view key);
+
+    // Writes pending changes and re-reads the file. False when the write failed.
+    bool synchronize();
+
+    // A copy of every stored value.
+    Dictionary dictionaryRepresentation() const;
+    std::filesystem::path file() const;
+
+  private:
+    void retarget(std::filesystem::path file);  // standard(): follow a new home
+    void loadLocked();
+    bool writeLocked();
+
+    mutable std::mutex mutex_;
+    std::filesystem::path file_;
+    Dictionary values_;
+    Dictionary pendingSets_;
+    std::vector<std::string> pendingRemovals_;
+};
+
+}  // namespace core

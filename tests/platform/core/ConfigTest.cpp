@@ -1,0 +1,106 @@
+#include "platform/core/Config.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/DeviceInfo.h"
+#include "platform/core/Plist.h"
+#include "tests/platform/core/TempHome.h"
+
+using core::Config;
+using core::Value;
+
+TEST(Config, FirstLoadCreatesTheFileWithDefaults) {
+    core::testing::TempHome home;
+    Config& c = Config::shared();
+    EXPECT_EQ(c.file(), home.path() / "config.plist");
+    auto onDisk = core::Plist::readFile(home.path() / "config.plist");
+    ASSERT_TRUE(onDisk);
+    struct Case {
+        const char* key;
+        Value expected;
+    } cases[] = {
+        {"ServiceHost", "localhost"},
+        {"ServicePort", 9043},
+        {"ServicePath", "/tcpbus/mobile"},
+        {"BehaviourHost", "localhost"},
+        {"BehaviourPort", 8080},
+        {"BehaviourPath", "/Behavior/work"},
+        {"DispatchURL", "https://localhost:9043"},
+        {"MallURL", "http://localhost:8080"},
+        {"EnvironmentSelector", 0},
+        {"CABundle", (home.path() / "standin" / "ca.pem").string()},
+        {"DebugTransfers", false},
+        {"DeviceModel", "iPad2,1"},
+        {"SystemVersion", "6.1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.key);
+        EXPECT_EQ(c.value(k.key), k.expected);
+        EXPECT_EQ((*onDisk)[k.key], k.expected);
+    }
+    EXPECT_EQ(c.integer(Config::kServicePort), 9043);
+    EXPECT_EQ(c.string(Config::kServicePort), "9043");
+    EXPECT_FALSE(c.boolean(Config::kDebugTransfers));
+}
+
+TEST(Config, KeepsEditedAndUnknownKeysAndAddsMissingDefaults) {
+    core::testing::TempHome home;
+    ASSERT_TRUE(core::Plist::writeFileAtomic(
+        home.path() / "config.plist",
+        Value::dictionary({{"ServicePort", 19043}, {"MyOwnKey", "kept"}})));
+    Config c(home.path() / "config.plist");
+    EXPECT_EQ(c.integer("ServicePort"), 19043);
+    EXPECT_EQ(c.string("MyOwnKey"), "kept");
+    EXPECT_EQ(c.string("ServiceHost"), "localhost");
+    auto onDisk = core::Plist::readFile(home.path() / "config.plist");
+    EXPECT_EQ((*onDisk)["MyOwnKey"].asString(), "kept");
+    EXPECT_EQ((*onDisk)["ServicePath"].asString(), "/tcpbus/mobile");
+
+    EXPECT_TRUE(c.set("ServiceHost", "127.0.0.1"));
+    Config again(home.path() / "config.plist");
+    EXPECT_EQ(again.string("ServiceHost"), "127.0.0.1");
+}
+
+TEST(Config, UnreadableFileIsNotOverwritten) {
+    core::testing::TempHome home;
+    auto file = home.path() / "config.plist";
+    ASSERT_TRUE(core::writeFileAtomic(file, std::string_view("garbage")));
+    Config c(file);
+    EXPECT_EQ(c.string("ServiceHost"), "localhost");  // defaults serve in memory
+    EXPECT_EQ(*core::readFileBytes(file), "garbage");
+}
+
+TEST(Config, RegisteredDefaultFillsMissingOrEmptyValue) {
+    core::testing::TempHome home;
+    Config c(home.path() / "config.plist");
+    EXPECT_EQ(c.string(Config::kAnswerCacheKey), "");
+    Config::registerDefault("TestOnlyKey", 7);
+    Config::registerDefault(Config::kAnswerCacheKey, "built-in-key");
+    EXPECT_EQ(c.integer("TestOnlyKey"), 7);
+    EXPECT_EQ(c.string(Config::kAnswerCacheKey), "built-in-key");
+    auto onDisk = core::Plist::readFile(home.path() / "config.plist");
+    EXPECT_EQ((*onDisk)["TestOnlyKey"].asInteger(), 7);
+    // A value the user set stays.
+    c.set("TestOnlyKey", 9);
+    Config::registerDefault("TestOnlyKey", 8);
+    EXPECT_EQ(c.integer("TestOnlyKey"), 9);
+    Config::registerDefault(Config::kAnswerCacheKey, "");
+}
+
+TEST(DeviceInfo, FactsComeFromConfigurationAndStayStable) {
+    core::testing::TempHome home;
+    EXPECT_EQ(core::DeviceInfo::model(), "iPad2,1");
+    EXPECT_EQ(core::DeviceInfo::systemVersion(), "6.1");
+    EXPECT_EQ(core::DeviceInfo::screenSize().width, 1024);
+    EXPECT_EQ(core::DeviceInfo::screenSize().height, 768);
+    const std::string mac = core::DeviceInfo::macAddress();
+    EXPECT_EQ(mac.size(), 17u);
+    EXPECT_EQ(core::DeviceInfo::interfaces().at(0).macAddress, mac);
+    const std::string id = core::DeviceInfo::identifierForInstallation();
+    Config::shared().reload();
+    EXPECT_EQ(core::DeviceInfo::macAddress(), mac);
+    EXPECT_EQ(core::DeviceInfo::identifierForInstallation(), id);
+    Config::shared().set(Config::kDeviceModel, "iPad3,4");
+    EXPECT_EQ(core::DeviceInfo::model(), "iPad3,4");
+}

@@ -1,0 +1,95 @@
+#include "platform/core/LocalNotifications.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "tests/platform/core/TempHome.h"
+
+using core::LocalNotification;
+using core::LocalNotifications;
+using core::RunLoop;
+using core::Value;
+using namespace std::chrono_literals;
+
+namespace {
+
+class LocalNotificationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RunLoop::main().adoptCurrentThreadAsMain();
+        center().cancelAll();
+        center().setApplicationActive(true);
+        center().setHandler([this](const LocalNotification& n) { delivered.push_back(n); });
+    }
+    void TearDown() override {
+        center().cancelAll();
+        center().setHandler(nullptr);
+        center().setApplicationActive(true);
+    }
+    static LocalNotifications& center() { return LocalNotifications::shared(); }
+
+    static LocalNotification reminder(std::chrono::milliseconds in) {
+        LocalNotification n;
+        n.fireDate = core::Clock::now() + in;
+        n.alertBody = "尊敬的用户，已到月末请查看您当前的套餐余量";
+        n.badgeNumber = 1;
+        n.soundName = LocalNotifications::kDefaultSoundName;
+        n.userInfo = Value::dictionary({{"PushKind", "billPush"}, {"ReadStaus", "0"}});
+        return n;
+    }
+
+    core::testing::TempHome home;
+    std::vector<LocalNotification> delivered;
+};
+
+}  // namespace
+
+TEST_F(LocalNotificationsTest, DueNotificationIsDeliveredOnTheMainLoop) {
+    const auto id = center().schedule(reminder(30ms));
+    ASSERT_EQ(center().scheduled().size(), 1u);
+    EXPECT_EQ(center().scheduled()[0].identifier, id);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 3000ms));
+    EXPECT_EQ(delivered[0].identifier, id);
+    EXPECT_EQ(delivered[0].alertBody, "尊敬的用户，已到月末请查看您当前的套餐余量");
+    EXPECT_EQ(delivered[0].userInfo["PushKind"].asString(), "billPush");
+    EXPECT_TRUE(center().scheduled().empty());
+    EXPECT_EQ(center().applicationIconBadgeNumber(), 0);  // active: the delegate decides
+}
+
+TEST_F(LocalNotificationsTest, CancelledNotificationNeverFiresOthersStay) {
+    const auto first = center().schedule(reminder(20ms));
+    auto other = reminder(40ms);
+    other.userInfo = Value::dictionary({{"PushKind", "other"}});
+    const auto second = center().schedule(other);
+    EXPECT_TRUE(center().cancel(first));
+    EXPECT_FALSE(center().cancel(first));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 3000ms));
+    RunLoop::main().runUntil([] { return false; }, 50ms);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].identifier, second);
+}
+
+TEST_F(LocalNotificationsTest, BadgeSetWhileInactiveAndPersisted) {
+    center().setApplicationActive(false);
+    center().schedule(reminder(0ms));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 3000ms));
+    EXPECT_EQ(center().applicationIconBadgeNumber(), 1);
+    center().setApplicationIconBadgeNumber(3);
+    center().reload();
+    EXPECT_EQ(center().applicationIconBadgeNumber(), 3);
+    center().setApplicationIconBadgeNumber(0);
+}
+
+TEST_F(LocalNotificationsTest, ScheduledNotificationsSurviveARestart) {
+    center().schedule(reminder(1h));
+    center().reload();  // as a new process would read the home
+    auto list = center().scheduled();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].badgeNumber, 1);
+    EXPECT_EQ(list[0].soundName, "default");
+    EXPECT_EQ(list[0].userInfo["ReadStaus"].asString(), "0");
+    center().cancelAll();
+    center().reload();
+    EXPECT_TRUE(center().scheduled().empty());
+}
