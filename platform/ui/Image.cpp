@@ -1,0 +1,482 @@
+#include "platform/ui/Image.h"
+
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+
+#include "platform/core/AppPaths.h"
+#include "platform/ui/MainThread.h"
+
+namespace ui {
+
+namespace {
+
+// One reference to a cairo surface, released on scope exit unless released to a caller.
+struct SurfaceRef {
+    cairo_surface_t* s = nullptr;
+    explicit SurfaceRef(cairo_surface_t* surface) : s(surface) {}
+    ~SurfaceRef() {
+        if (s) cairo_surface_destroy(s);
+    }
+    SurfaceRef(const SurfaceRef&) = delete;
+    SurfaceRef& operator=(const SurfaceRef&) = delete;
+    cairo_surface_t* release() {
+        auto* r = s;
+        s = nullptr;
+        return r;
+    }
+    bool ok() const { return s && cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
+};
+
+struct ContextRef {
+    cairo_t* cr;
+    explicit ContextRef(cairo_surface_t* s) : cr(cairo_create(s)) {}
+    ~ContextRef() { cairo_destroy(cr); }
+    ContextRef(const ContextRef&) = delete;
+    ContextRef& operator=(const ContextRef&) = delete;
+};
+
+cairo_surface_t* newSurface(int w, int h) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 0), std::max(h, 0));
+}
+
+// --- PNG through cairo's stream API.
+struct ReadCursor {
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+cairo_status_t readBytes(void* closure, unsigned char* out, unsigned int length) {
+    auto* c = static_cast<ReadCursor*>(closure);
+    if (c->pos + length > c->size) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, c->data + c->pos, length);
+    c->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
+    v->insert(v->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* decodePng(const std::uint8_t* data, size_t size) {
+    ReadCursor cur{data, size};
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &cur);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// --- JPEG through libjpeg; its errors long-jump back here instead of ending the process.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+// Decodes into `rgb` (3 bytes per pixel); false on any error.
+bool decodeJpegRgb(const std::uint8_t* data, size_t size, std::vector<std::uint8_t>& rgb,
+                   int& width, int& height) {
+    jpeg_decompress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    width = int(cinfo.output_width);
+    height = int(cinfo.output_height);
+    rgb.resize(size_t(width) * size_t(height) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = rgb.data() + size_t(cinfo.output_scanline) * size_t(width) * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    if (!decodeJpegRgb(data, size, rgb, w, h) || w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_surface_flush(s);
+    unsigned char* px = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(px + size_t(y) * size_t(stride));
+        const std::uint8_t* src = rgb.data() + size_t(y) * size_t(w) * 3;
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | (std::uint32_t(src[x * 3]) << 16) |
+                     (std::uint32_t(src[x * 3 + 1]) << 8) | src[x * 3 + 2];
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+bool encodeJpegRgb(const std::vector<std::uint8_t>& rgb, int w, int h, int quality,
+                   std::vector<std::uint8_t>& out) {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    unsigned char* mem = nullptr;
+    unsigned long memSize = 0;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegSilence;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(mem);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &mem, &memSize);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row =
+            const_cast<std::uint8_t*>(rgb.data()) + size_t(cinfo.next_scanline) * size_t(w) * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    out.assign(mem, mem + memSize);
+    jpeg_destroy_compress(&cinfo);
+    std::free(mem);
+    return true;
+}
+
+std::string& resourceDirSlot() {
+    static std::string dir;
+    return dir;
+}
+
+std::map<std::string, ImagePtr>& cache() {
+    static std::map<std::string, ImagePtr> c;
+    return c;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+Image::Image(cairo_surface_t* surface, bool placeholder)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      placeholder_(placeholder) {}
+
+Image::~Image() {
+    cairo_surface_destroy(surface_);
+}
+
+ImagePtr Image::adopt(cairo_surface_t* surface, bool placeholder) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return ImagePtr(new Image(surface, placeholder));
+}
+
+ImagePtr Image::fromSurface(cairo_surface_t* surface) {
+    if (!surface) return nullptr;
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 &&
+         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_RGB24)) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return adopt(surface);
+}
+
+ImagePtr Image::fromBytes(const std::uint8_t* data, size_t size) {
+    if (!data || size < 4) return nullptr;
+    static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
+    if (std::memcmp(data, pngSig, 4) == 0) return adopt(decodePng(data, size));
+    if (data[0] == 0xFF && data[1] == 0xD8) return adopt(decodeJpeg(data, size));
+    return nullptr;
+}
+
+ImagePtr Image::fromBytes(const std::vector<std::uint8_t>& bytes) {
+    return fromBytes(bytes.data(), bytes.size());
+}
+
+ImagePtr Image::fromFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes)) return nullptr;
+    return fromBytes(bytes);
+}
+
+ImagePtr Image::placeholder(Size size) {
+    int w = std::max(1, int(std::lround(size.width)));
+    int h = std::max(1, int(std::lround(size.height)));
+    cairo_surface_t* s = newSurface(w, h);
+    {
+        ContextRef c(s);
+        cairo_set_source_rgba(c.cr, 0.8, 0.8, 0.8, 1);
+        cairo_paint(c.cr);
+        cairo_set_source_rgba(c.cr, 0.6, 0.6, 0.6, 1);
+        cairo_set_line_width(c.cr, 1);
+        cairo_rectangle(c.cr, 0.5, 0.5, w - 1, h - 1);
+        cairo_move_to(c.cr, 0, 0);
+        cairo_line_to(c.cr, w, h);
+        cairo_move_to(c.cr, w, 0);
+        cairo_line_to(c.cr, 0, h);
+        cairo_stroke(c.cr);
+    }
+    return adopt(s, true);
+}
+
+ImagePtr Image::filled(Size size, const Color& color) {
+    cairo_surface_t* s = newSurface(int(std::lround(size.width)), int(std::lround(size.height)));
+    {
+        ContextRef c(s);
+        cairo_set_source_rgba(c.cr, color.r(), color.g(), color.b(), color.a());
+        cairo_paint(c.cr);
+    }
+    return adopt(s);
+}
+
+void Image::setResourceDirectory(const std::string& dir) {
+    assertMainThread();
+    resourceDirSlot() = dir;
+    cache().clear();
+}
+
+std::string Image::resourceDirectory() {
+    if (!resourceDirSlot().empty()) return resourceDirSlot();
+    return core::AppPaths::resources().string();
+}
+
+void Image::clearCache() {
+    assertMainThread();
+    cache().clear();
+}
+
+ImagePtr Image::named(const std::string& name) {
+    assertMainThread();
+    if (!core::isPlainName(name)) return nullptr;
+    auto& c = cache();
+    if (auto it = c.find(name); it != c.end()) return it->second;
+    std::filesystem::path dir = resourceDirectory();
+    std::vector<std::string> candidates{name};
+    if (std::filesystem::path(name).extension().empty()) {
+        candidates.push_back(name + ".png");
+        candidates.push_back(name + ".jpg");
+    }
+    for (const auto& cand : candidates) {
+        if (auto img = fromFile((dir / cand).string())) {
+            const_cast<Image&>(*img).name_ = name;
+            c[name] = img;
+            return img;
+        }
+    }
+    return nullptr;
+}
+
+ImagePtr Image::namedOrPlaceholder(const std::string& name, Size placeholderSize) {
+    if (auto img = named(name)) return img;
+    auto p = placeholder(placeholderSize);
+    const_cast<Image&>(*p).name_ = name;
+    return p;
+}
+
+ImagePtr Image::stretchableImage(int leftCapWidth, int topCapHeight) const {
+    auto img = adopt(cairo_surface_reference(surface_), placeholder_);
+    auto& m = const_cast<Image&>(*img);
+    m.leftCap_ = std::clamp(leftCapWidth, 0, std::max(0, width_ - 1));
+    m.topCap_ = std::clamp(topCapHeight, 0, std::max(0, height_ - 1));
+    m.name_ = name_;
+    return img;
+}
+
+ImagePtr Image::scaledTo(Size size) const {
+    int w = std::max(1, int(std::lround(size.width)));
+    int h = std::max(1, int(std::lround(size.height)));
+    cairo_surface_t* s = newSurface(w, h);
+    {
+        ContextRef c(s);
+        if (width_ > 0 && height_ > 0) {
+            cairo_scale(c.cr, double(w) / width_, double(h) / height_);
+            cairo_set_source_surface(c.cr, surface_, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(c.cr), CAIRO_EXTEND_PAD);
+            cairo_paint(c.cr);
+        }
+    }
+    return adopt(s, placeholder_);
+}
+
+ImagePtr Image::cropped(const Rect& rect) const {
+    Rect r = rect.integral().intersection(Rect(0, 0, width_, height_));
+    if (r.isEmpty()) return nullptr;
+    cairo_surface_t* s = newSurface(int(r.width()), int(r.height()));
+    {
+        ContextRef c(s);
+        cairo_set_source_surface(c.cr, surface_, -r.x(), -r.y());
+        cairo_paint(c.cr);
+    }
+    return adopt(s, placeholder_);
+}
+
+ImagePtr Image::rotated(int degreesClockwise) const {
+    int d = ((degreesClockwise % 360) + 360) % 360;
+    if (d % 90 != 0) return rotatedBy(degreesClockwise * std::numbers::pi / 180.0);
+    bool swap = d == 90 || d == 270;
+    int w = swap ? height_ : width_, h = swap ? width_ : height_;
+    cairo_surface_t* s = newSurface(w, h);
+    {
+        ContextRef c(s);
+        cairo_translate(c.cr, w / 2.0, h / 2.0);
+        cairo_rotate(c.cr, d * std::numbers::pi / 180.0);
+        cairo_translate(c.cr, -width_ / 2.0, -height_ / 2.0);
+        cairo_set_source_surface(c.cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_NEAREST);
+        cairo_paint(c.cr);
+    }
+    return adopt(s, placeholder_);
+}
+
+ImagePtr Image::rotatedBy(double radians) const {
+    double cw = std::abs(std::cos(radians)), sw = std::abs(std::sin(radians));
+    int w = int(std::ceil(width_ * cw + height_ * sw - 1e-9));
+    int h = int(std::ceil(width_ * sw + height_ * cw - 1e-9));
+    cairo_surface_t* s = newSurface(w, h);
+    {
+        ContextRef c(s);
+        cairo_translate(c.cr, w / 2.0, h / 2.0);
+        cairo_rotate(c.cr, radians);
+        cairo_translate(c.cr, -width_ / 2.0, -height_ / 2.0);
+        cairo_set_source_surface(c.cr, surface_, 0, 0);
+        cairo_paint(c.cr);
+    }
+    return adopt(s, placeholder_);
+}
+
+ImagePtr Image::withText(const std::string& text, Point origin, const Font& font,
+                         const Color& color) const {
+    cairo_surface_t* s = newSurface(width_, height_);
+    {
+        ContextRef c(s);
+        cairo_set_source_surface(c.cr, surface_, 0, 0);
+        cairo_paint(c.cr);
+        cairo_select_font_face(c.cr, font.familyName().c_str(),
+                               font.isItalic() ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                               font.isBold() ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(c.cr, font.pointSize());
+        cairo_font_extents_t fe;
+        cairo_font_extents(c.cr, &fe);
+        cairo_set_source_rgba(c.cr, color.r(), color.g(), color.b(), color.a());
+        double y = origin.y + fe.ascent;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t nl = text.find('\n', start);
+            std::string line =
+                text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            cairo_move_to(c.cr, origin.x, y);
+            cairo_show_text(c.cr, line.c_str());
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+            y += fe.height;
+        }
+    }
+    return adopt(s, placeholder_);
+}
+
+ImagePtr Image::withImage(const Image& other, const Rect& rect) const {
+    cairo_surface_t* s = newSurface(width_, height_);
+    {
+        ContextRef c(s);
+        cairo_set_source_surface(c.cr, surface_, 0, 0);
+        cairo_paint(c.cr);
+        if (other.width_ > 0 && other.height_ > 0 && !rect.isEmpty()) {
+            cairo_translate(c.cr, rect.x(), rect.y());
+            cairo_scale(c.cr, rect.width() / other.width_, rect.height() / other.height_);
+            cairo_set_source_surface(c.cr, other.surface_, 0, 0);
+            cairo_paint(c.cr);
+        }
+    }
+    return adopt(s, placeholder_);
+}
+
+Color Image::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+    cairo_surface_flush(surface_);
+    const unsigned char* px = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::uint32_t v = reinterpret_cast<const std::uint32_t*>(px + size_t(y) * size_t(stride))[x];
+    bool rgb24 = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+    double a = rgb24 ? 1.0 : ((v >> 24) & 0xFF) / 255.0;
+    if (a <= 0) return Color::clear();
+    auto ch = [&](int shift) { return std::min(1.0, ((v >> shift) & 0xFF) / 255.0 / a); };
+    return Color(ch(16), ch(8), ch(0), a);
+}
+
+std::optional<std::vector<std::uint8_t>> Image::encodePng() const {
+    std::vector<std::uint8_t> out;
+    if (cairo_surface_write_to_png_stream(surface_, writeBytes, &out) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> Image::encodeJpeg(double quality) const {
+    if (width_ <= 0 || height_ <= 0) return std::nullopt;
+    std::vector<std::uint8_t> rgb(size_t(width_) * size_t(height_) * 3);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            // Transparent parts come out white, as a picture without alpha shows them.
+            Color c = pixelAt(x, y);
+            double a = c.a();
+            auto mix = [&](double v) { return std::uint8_t(std::lround((v * a + (1 - a)) * 255)); };
+            size_t i = (size_t(y) * size_t(width_) + size_t(x)) * 3;
+            rgb[i] = mix(c.r());
+            rgb[i + 1] = mix(c.g());
+            rgb[i + 2] = mix(c.b());
+        }
+    std::vector<std::uint8_t> out;
+    int q = std::clamp(int(std::lround(quality * 100)), 1, 100);
+    if (!encodeJpegRgb(rgb, width_, height_, q, out)) return std::nullopt;
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+// Image: an immutable picture (premultiplied ARGB32 pixels in a cairo image surface),
+// shared by pointer. Loads PNG (cairo) and JPEG (libjpeg) from the application's resources
+// (`Image::named`, cached by name), from a file or from bytes; makes scaled, cropped and
+// rotated copies, copies with text drawn in, stretchable copies with caps; encodes PNG and
+// JPEG. A missing picture can stand as a neutral placeholder of a stated size
+// (`isPlaceholder()`), so that layout that depends on picture sizes still works.
+// Thread rule: an Image is immutable and may be read from any thread; `named`, the cache
+// and `setResourceDirectory` belong on the main thread.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+  public:
+    // A picture among the application's resources, by file name ("nav_bar.png"; a name
+    // without extension tries ".png" then ".jpg"). Cached by name. Null when absent or
+    // undecodable, as the platform's picture lookup.
+    static ImagePtr named(const std::string& name);
+    // As `named`, but a missing picture gives a placeholder of `placeholderSize`.
+    static ImagePtr namedOrPlaceholder(const std::string& name, Size placeholderSize);
+    // A PNG or JPEG file at `path`; null when absent or undecodable.
+    static ImagePtr fromFile(const std::string& path);
+    // PNG or JPEG bytes (recognised by their signature); null when undecodable.
+    static ImagePtr fromBytes(const std::vector<std::uint8_t>& bytes);
+    static ImagePtr fromBytes(const std::uint8_t* data, size_t size);
+    // A neutral grey picture standing for a missing one.
+    static ImagePtr placeholder(Size size);
+    // A picture of `size` filled with `color`.
+    static ImagePtr filled(Size size, const Color& color);
+    // Takes over a cairo image surface (ARGB32 or RGB24); null for any other surface.
+    static ImagePtr fromSurface(cairo_surface_t* surface);
+
+    // Folder that `named` reads; defaults to core's resources folder when core offers one,
+    // else "$SELFSERVICE_SOURCE_DIR/resources", else "./resources". Clears the cache.
+    static void setResourceDirectory(const std::string& dir);
+    static std::string resourceDirectory();
+    static void clearCache();
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    Size size() const { return {double(width_), double(height_)}; }
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    bool isPlaceholder() const { return placeholder_; }
+    // The resource name it was loaded by ("" otherwise); the renderer and tests read it.
+    const std::string& name() const { return name_; }
+
+    // Stretchable pictures: the caps stay unscaled, the one-point middle row and column
+    // stretch (left cap + 1 + right cap = width). 0 caps: the picture scales as a whole.
+    int leftCapWidth() const { return leftCap_; }
+    int topCapHeight() const { return topCap_; }
+    bool isStretchable() const { return leftCap_ > 0 || topCap_ > 0; }
+    ImagePtr stretchableImage(int leftCapWidth, int topCapHeight) const;
+
+    ImagePtr scaledTo(Size size) const;
+    // The part inside `rect` (clipped to the picture); null when nothing is left.
+    ImagePtr cropped(const Rect& rect) const;
+    // Quarter turns clockwise: 90, 180 or 270 (other values are taken modulo 360 and must be
+    // multiples of 90, else the picture is rotated by that angle as `rotatedBy`).
+    ImagePtr rotated(int degreesClockwise) const;
+    // Any angle (radians, clockwise); the result is the bounding box, corners transparent.
+    ImagePtr rotatedBy(double radians) const;
+    // A copy with `text` drawn at `origin` (top-left of the first line) in `font`, `color`.
+    ImagePtr withText(const std::string& text, Point origin, const Font& font,
+                      const Color& color) const;
+    // A copy with `other` drawn into `rect`.
+    ImagePtr withImage(const Image& other, const Rect& rect) const;
+
+    // The colour of one pixel (unpremultiplied); clear outside the picture.
+    Color pixelAt(int x, int y) const;
+
+    // Encoders; nullopt when encoding failed. Quality 0..1.
+    std::optional<std::vector<std::uint8_t>> encodePng() const;
+    std::optional<std::vector<std::uint8_t>> encodeJpeg(double quality = 0.9) const;
+
+    // The pixels for drawing (never null; do not modify).
+    cairo_surface_t* surface() const { return surface_; }
+
+  private:
+    struct Private;
+    Image(cairo_surface_t* surface, bool placeholder);
+    static ImagePtr adopt(cairo_surface_t* surface, bool placeholder = false);
+    cairo_surface_t* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int leftCap_ = 0;
+    int topCap_ = 0;
+    bool placeholder_ = false;
+    std::string name_;
+};
+
+}  // namespace ui

@@ -1,0 +1,575 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+struct AnimationScope {
+    double duration;
+    double delay;
+};
+
+std::vector<AnimationScope>& animationStack() {
+    static std::vector<AnimationScope> stack;
+    return stack;
+}
+
+int& pendingCount() {
+    static int count = 0;
+    return count;
+}
+
+std::chrono::milliseconds toMs(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::max(0.0, seconds) * 1000 + 0.5));
+}
+
+// Splits `delta` among the flexible parts in proportion to their current sizes.
+void flex(double delta, bool flexA, double& a, bool flexB, double& b, bool flexC, double c) {
+    int n = int(flexA) + int(flexB) + int(flexC);
+    if (n == 0 || delta == 0) return;
+    double sum = (flexA ? a : 0) + (flexB ? b : 0) + (flexC ? c : 0);
+    auto share = [&](double part) { return sum > 0 ? delta * part / sum : delta / n; };
+    double da = flexA ? share(a) : 0;
+    double db = flexB ? share(b) : 0;
+    a += da;
+    b += db;
+}
+
+}  // namespace
+
+struct View::ActiveTransition {
+    Transition transition;
+    std::shared_ptr<core::Timer> timer;
+};
+
+View::View(const Rect& frame) {
+    bounds_ = Rect(0, 0, frame.width(), frame.height());
+    center_ = frame.center();
+}
+
+View::~View() {
+    for (auto& a : active_) {
+        if (a->timer) a->timer->invalidate();
+        --pendingCount();
+    }
+    active_.clear();
+}
+
+Rect View::frame() const {
+    return Rect(center_.x - bounds_.width() / 2, center_.y - bounds_.height() / 2, bounds_.width(),
+                bounds_.height());
+}
+
+void View::applyGeometry(Point center, Rect bounds) {
+    Size old = bounds_.size;
+    bool moved = !(center == center_) || !(bounds.origin == bounds_.origin);
+    center_ = center;
+    bounds_ = bounds;
+    if (!(old == bounds_.size)) {
+        if (autoresizesSubviews_) resizeSubviews(old);
+        setNeedsLayout();
+        changed();
+    } else if (moved) {
+        changed();
+    }
+}
+
+void View::setFrame(const Rect& frame) {
+    assertMainThread();
+    recordAnimated("frame");
+    applyGeometry(frame.center(), Rect(bounds_.origin, frame.size));
+}
+
+void View::setBounds(const Rect& bounds) {
+    assertMainThread();
+    recordAnimated("bounds");
+    applyGeometry(center_, bounds);
+}
+
+void View::setCenter(Point center) {
+    recordAnimated("center");
+    applyGeometry(center, bounds_);
+}
+
+void View::setTransform(const AffineTransform& t) {
+    recordAnimated("transform");
+    transform_ = t;
+    changed();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    changed();
+}
+
+Size View::sizeThatFits(Size) const {
+    return bounds_.size;
+}
+
+void View::sizeToFit() {
+    Size s = sizeThatFits(bounds_.size);
+    Rect f = frame();
+    setFrame(Rect(f.origin, s));
+}
+
+ViewPtr View::viewWithTag(int tag) {
+    if (tag_ == tag) return shared_from_this();
+    for (const auto& s : subviews_)
+        if (auto v = s->viewWithTag(tag)) return v;
+    return nullptr;
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    recordAnimated("hidden");
+    hidden_ = hidden;
+    if (hidden) {
+        auto fr = Application::shared().firstResponder();
+        if (fr && (fr.get() == this || fr->isDescendantOf(*this))) fr->resignFirstResponder();
+    }
+    changed();
+}
+
+void View::setAlpha(double alpha) {
+    recordAnimated("alpha");
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+    changed();
+}
+
+void View::setBackgroundColor(const Color& color) {
+    recordAnimated("backgroundColor");
+    backgroundColor_ = color;
+    changed();
+}
+
+void View::setClipsToBounds(bool on) {
+    clipsToBounds_ = on;
+    changed();
+}
+
+void View::setCornerRadius(double r) {
+    cornerRadius_ = r;
+    changed();
+}
+
+void View::setBorderWidth(double w) {
+    borderWidth_ = w;
+    changed();
+}
+
+void View::setBorderColor(const Color& c) {
+    borderColor_ = c;
+    changed();
+}
+
+// --- hierarchy
+
+void View::setSuperview(const std::shared_ptr<View>& sv) {
+    superview_ = sv;
+}
+
+void View::addSubview(const ViewPtr& view) {
+    insertSubview(view, subviews_.size());
+}
+
+void View::insertSubview(const ViewPtr& view, size_t index) {
+    assertMainThread();
+    if (!view || view.get() == this || isDescendantOf(*view)) return;
+    auto self = shared_from_this();
+    auto oldWindow = view->window();
+    if (view->superview().get() == this) {
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        size_t from = size_t(it - subviews_.begin());
+        subviews_.erase(it);
+        if (index > from) --index;
+        index = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + long(index), view);
+        changed();
+        return;
+    }
+    if (view->superview()) view->removeFromSuperview();
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + long(index), view);
+    view->setSuperview(self);
+    didAddSubview(*view);
+    view->didMoveToSuperview();
+    if (view->window() != oldWindow) {
+        std::function<void(View&)> tell = [&](View& v) {
+            v.didMoveToWindow();
+            for (auto& s : std::vector<ViewPtr>(v.subviews_)) tell(*s);
+        };
+        tell(*view);
+    }
+    view->setNeedsLayout();
+    setNeedsLayout();
+    changed();
+}
+
+void View::insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) return addSubview(view);
+    insertSubview(view, size_t(it - subviews_.begin()) + 1);
+}
+
+void View::insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) return insertSubview(view, 0);
+    insertSubview(view, size_t(it - subviews_.begin()));
+}
+
+void View::removeFromSuperview() {
+    assertMainThread();
+    auto sv = superview();
+    if (!sv) return;
+    auto keep = weak_from_this().lock();  // this view may be owned only by its superview
+    auto fr = Application::shared().firstResponder();
+    if (fr && (fr.get() == this || fr->isDescendantOf(*this))) fr->resignFirstResponder();
+    bool hadWindow = window() != nullptr;
+    sv->willRemoveSubview(*this);
+    auto it = std::find_if(sv->subviews_.begin(), sv->subviews_.end(),
+                           [&](const ViewPtr& p) { return p.get() == this; });
+    if (it != sv->subviews_.end()) sv->subviews_.erase(it);
+    superview_.reset();
+    didMoveToSuperview();
+    if (hadWindow) {
+        std::function<void(View&)> tell = [&](View& v) {
+            v.didMoveToWindow();
+            for (auto& s : std::vector<ViewPtr>(v.subviews_)) tell(*s);
+        };
+        tell(*this);
+    }
+    sv->setNeedsLayout();
+    sv->changed();
+}
+
+void View::removeAllSubviews() {
+    auto copy = subviews_;
+    for (auto& s : copy) s->removeFromSuperview();
+}
+
+void View::bringSubviewToFront(const ViewPtr& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    subviews_.erase(it);
+    subviews_.push_back(view);
+    changed();
+}
+
+void View::sendSubviewToBack(const ViewPtr& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it == subviews_.end()) return;
+    subviews_.erase(it);
+    subviews_.insert(subviews_.begin(), view);
+    changed();
+}
+
+void View::exchangeSubviewAtIndex(size_t a, size_t b) {
+    if (a >= subviews_.size() || b >= subviews_.size()) return;
+    std::swap(subviews_[a], subviews_[b]);
+    changed();
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+    for (auto v = superview(); v; v = v->superview())
+        if (v.get() == &ancestor) return true;
+    return false;
+}
+
+std::shared_ptr<Window> View::window() const {
+    const View* top = this;
+    std::shared_ptr<View> holder;
+    while (auto sv = top->superview()) {
+        holder = sv;
+        top = holder.get();
+    }
+    if (auto w = dynamic_cast<const Window*>(top))
+        return std::const_pointer_cast<Window>(
+            std::static_pointer_cast<const Window>(w->shared_from_this()));
+    return nullptr;
+}
+
+// --- coordinates
+
+namespace {
+Point toRoot(const View* v, Point p) {
+    for (; v; v = v->superview().get()) {
+        p = p - v->bounds().origin + v->frame().origin;
+        if (!v->superview()) p = p - v->frame().origin;  // the root's own frame is the origin
+    }
+    return p;
+}
+Point fromRoot(const View* v, Point p) {
+    std::vector<const View*> chain;
+    for (; v; v = v->superview().get()) chain.push_back(v);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const View* x = *it;
+        if (it != chain.rbegin()) p = p - x->frame().origin;
+        p = p + x->bounds().origin;
+    }
+    return p;
+}
+}  // namespace
+
+Point View::convertPointTo(Point point, const View* other) const {
+    Point r = toRoot(this, point);
+    return other ? fromRoot(other, r) : r;
+}
+
+Point View::convertPointFrom(Point point, const View* other) const {
+    Point r = other ? toRoot(other, point) : point;
+    return fromRoot(this, r);
+}
+
+Rect View::convertRectTo(const Rect& rect, const View* other) const {
+    return Rect(convertPointTo(rect.origin, other), rect.size);
+}
+
+Rect View::convertRectFrom(const Rect& rect, const View* other) const {
+    return Rect(convertPointFrom(rect.origin, other), rect.size);
+}
+
+Rect View::frameInWindow() const {
+    return convertRectTo(bounds_, nullptr);
+}
+
+// --- hit-testing
+
+bool View::pointInside(Point point) const {
+    return bounds_.contains(point);
+}
+
+ViewPtr View::hitTest(Point point) {
+    if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& s = *it;
+        Point sp = point - s->frame().origin + s->bounds().origin;
+        if (auto hit = s->hitTest(sp)) return hit;
+    }
+    return shared_from_this();
+}
+
+// --- recognisers
+
+namespace {
+int nextRecognizerId() {
+    static int id = 0;
+    return ++id;
+}
+}  // namespace
+
+int View::addTapRecognizer(std::function<void(View&)> action, int taps) {
+    int id = nextRecognizerId();
+    taps_.push_back({id, std::max(1, taps), true, std::move(action)});
+    return id;
+}
+
+int View::addSwipeRecognizer(SwipeDirection direction, std::function<void(View&)> action) {
+    int id = nextRecognizerId();
+    swipes_.push_back({id, direction, true, std::move(action)});
+    return id;
+}
+
+void View::removeRecognizer(int id) {
+    std::erase_if(taps_, [&](const TapRecognizer& r) { return r.id == id; });
+    std::erase_if(swipes_, [&](const SwipeRecognizer& r) { return r.id == id; });
+}
+
+void View::removeAllRecognizers() {
+    taps_.clear();
+    swipes_.clear();
+}
+
+void View::setRecognizerEnabled(int id, bool enabled) {
+    for (auto& r : taps_)
+        if (r.id == id) r.enabled = enabled;
+    for (auto& r : swipes_)
+        if (r.id == id) r.enabled = enabled;
+}
+
+// --- responder
+
+bool View::becomeFirstResponder() {
+    assertMainThread();
+    if (!canBecomeFirstResponder()) return false;
+    auto& app = Application::shared();
+    auto current = app.firstResponder();
+    if (current.get() == this) return true;
+    if (current && !current->resignFirstResponder()) return false;
+    app.setFirstResponder(shared_from_this());
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    auto& app = Application::shared();
+    if (app.firstResponder().get() == this) app.setFirstResponder(nullptr);
+    return true;
+}
+
+bool View::isFirstResponder() const {
+    return Application::shared().firstResponder().get() == this;
+}
+
+bool View::endEditing(bool force) {
+    auto& app = Application::shared();
+    auto fr = app.firstResponder();
+    if (!fr || !(fr.get() == this || fr->isDescendantOf(*this))) return true;
+    if (fr->resignFirstResponder()) return true;
+    if (force) {
+        app.setFirstResponder(nullptr);
+        return true;
+    }
+    return false;
+}
+
+// --- drawing and layout
+
+void View::setDrawHandler(DrawHandler handler) {
+    drawHandler_ = std::move(handler);
+    changed();
+}
+
+bool View::hasCustomDrawing() const {
+    return static_cast<bool>(drawHandler_);
+}
+
+void View::drawRect(DrawContext& context, const Rect& rect) const {
+    if (drawHandler_) drawHandler_(*this, context, rect);
+}
+
+void View::setNeedsDisplay() {
+    ++displayGeneration_;
+}
+
+void View::changed() {
+    ++displayGeneration_;
+}
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+}
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        auto keep = weak_from_this().lock();
+        layoutSubviews();
+    }
+    auto copy = subviews_;
+    for (auto& s : copy) s->layoutIfNeeded();
+}
+
+void View::layoutSubviews() {
+    if (layoutHandler_) layoutHandler_(*this);
+}
+
+void View::setLayoutHandler(std::function<void(View&)> handler) {
+    layoutHandler_ = std::move(handler);
+    setNeedsLayout();
+}
+
+void View::resizeSubviews(Size oldSize) {
+    double dw = bounds_.width() - oldSize.width;
+    double dh = bounds_.height() - oldSize.height;
+    for (auto& s : subviews_) {
+        unsigned m = s->autoresizingMask_;
+        if (m == AutoresizingNone) continue;
+        Rect f = s->frame();
+        double left = f.x(), width = f.width(), top = f.y(), height = f.height();
+        flex(dw, m & FlexibleLeftMargin, left, m & FlexibleWidth, width, m & FlexibleRightMargin,
+             oldSize.width - f.maxX());
+        flex(dh, m & FlexibleTopMargin, top, m & FlexibleHeight, height, m & FlexibleBottomMargin,
+             oldSize.height - f.maxY());
+        s->setFrame(Rect(left, top, width, height));
+    }
+}
+
+// --- transitions and animations
+
+void View::addTransition(Transition transition) {
+    assertMainThread();
+    if (!transition.key.empty()) removeTransition(transition.key);
+    Transition record = transition;
+    record.didStop = nullptr;  // the record must not keep the callback's captures alive
+    transitions_.push_back(std::move(record));
+    auto active = std::make_shared<ActiveTransition>();
+    active->transition = std::move(transition);
+    ++pendingCount();
+    std::weak_ptr<ActiveTransition> weak = active;
+    active_.push_back(active);
+    active->timer = core::RunLoop::main().after(toMs(active->transition.duration), [this, weak] {
+        auto a = weak.lock();
+        if (!a) return;
+        auto keep = weak_from_this().lock();
+        std::erase(active_, a);
+        --pendingCount();
+        if (a->transition.didStop) a->transition.didStop(true);
+    });
+    changed();
+}
+
+void View::removeTransition(const std::string& key) {
+    auto it = std::find_if(active_.begin(), active_.end(),
+                           [&](const auto& a) { return a->transition.key == key; });
+    if (it == active_.end()) return;
+    auto a = *it;
+    active_.erase(it);
+    if (a->timer) a->timer->invalidate();
+    --pendingCount();
+    if (a->transition.didStop) a->transition.didStop(false);
+}
+
+void View::removeAllTransitions() {
+    auto copy = active_;
+    active_.clear();
+    for (auto& a : copy) {
+        if (a->timer) a->timer->invalidate();
+        --pendingCount();
+        if (a->transition.didStop) a->transition.didStop(false);
+    }
+}
+
+std::vector<Transition> View::activeTransitions() const {
+    std::vector<Transition> out;
+    for (auto& a : active_) out.push_back(a->transition);
+    return out;
+}
+
+void View::animate(double duration, const std::function<void()>& changes,
+                   std::function<void(bool)> completion, double delay) {
+    assertMainThread();
+    animationStack().push_back({duration, delay});
+    struct Pop {
+        ~Pop() { animationStack().pop_back(); }
+    } pop;
+    if (changes) changes();
+    if (completion) {
+        ++pendingCount();
+        core::RunLoop::main().after(toMs(duration + delay), [completion = std::move(completion)] {
+            --pendingCount();
+            completion(true);
+        });
+    }
+}
+
+bool View::insideAnimation() {
+    return !animationStack().empty();
+}
+
+int View::pendingAnimationCount() {
+    return pendingCount();
+}
+
+void View::recordAnimated(const char* property) {
+    if (animationStack().empty()) return;
+    const auto& s = animationStack().back();
+    animations_.push_back({property, s.duration, s.delay});
+}
+
+}  // namespace ui

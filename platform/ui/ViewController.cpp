@@ -1,0 +1,239 @@
+#include "platform/ui/ViewController.h"
+
+#include <algorithm>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/LayoutBuilders.h"
+#include "platform/ui/MainThread.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+namespace {
+constexpr double kModalDuration = 0.3;
+constexpr Size kFormSheetSize{540, 620};
+}  // namespace
+
+ViewController::ViewController(std::string layoutName) : layoutName_(std::move(layoutName)) {}
+
+ViewController::~ViewController() = default;
+
+const ViewPtr& ViewController::view() {
+    assertMainThread();
+    if (!view_ && !loading_) {
+        loading_ = true;
+        loadView();
+        loading_ = false;
+        if (!view_) {
+            view_ = std::make_shared<View>(Rect(Point{}, screenSizeFor(interfaceOrientation())));
+        }
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::setView(ViewPtr view) {
+    view_ = std::move(view);
+}
+
+void ViewController::loadView() {
+    if (!layoutName_.empty() && LayoutBuilders::has(layoutName_)) {
+        auto v = LayoutBuilders::build(layoutName_, *this);
+        if (v) view_ = v;
+    }
+    if (!view_) {
+        view_ = std::make_shared<View>(Rect(Point{}, screenSizeFor(interfaceOrientation())));
+        view_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    }
+}
+
+void ViewController::unloadViewIfHidden() {
+    if (!view_ || view_->window()) return;
+    viewWillUnload();
+    view_.reset();
+    viewDidUnload();
+}
+
+InterfaceOrientation ViewController::interfaceOrientation() const {
+    return Application::shared().statusBarOrientation();
+}
+
+void ViewController::addChildViewController(const Ptr& child) {
+    if (!child || child.get() == this) return;
+    if (child->parentViewController().get() == this) return;
+    if (child->parentViewController()) child->removeFromParentViewController();
+    child->willMoveToParentViewController(this);
+    children_.push_back(child);
+    child->parent_ = weak_from_this();
+}
+
+void ViewController::removeFromParentViewController() {
+    auto p = parentViewController();
+    if (!p) return;
+    auto keep = shared_from_this();
+    std::erase(p->children_, keep);
+    parent_.reset();
+    didMoveToParentViewController(nullptr);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    for (auto p = parentViewController(); p; p = p->parentViewController())
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
+    return nullptr;
+}
+
+bool ViewController::isViewVisible() const {
+    return view_ && view_->window();
+}
+
+std::vector<ViewController::Ptr> ViewController::forwardingTargets() const {
+    return children_;
+}
+
+void ViewController::beginAppearance(bool appearing, bool animated) {
+    auto keep = shared_from_this();
+    if (appearing) {
+        view();
+        appearance_ = Appearance::Appearing;
+        viewWillAppear(animated);
+    } else {
+        appearance_ = Appearance::Disappearing;
+        viewWillDisappear(animated);
+    }
+    for (auto& c : forwardingTargets())
+        if (c->isViewLoaded() && view_ && c->view_->isDescendantOf(*view_))
+            c->beginAppearance(appearing, animated);
+}
+
+void ViewController::endAppearance(bool animated) {
+    auto keep = shared_from_this();
+    if (appearance_ == Appearance::Appearing) {
+        appearance_ = Appearance::Appeared;
+        viewDidAppear(animated);
+    } else if (appearance_ == Appearance::Disappearing) {
+        appearance_ = Appearance::Disappeared;
+        viewDidDisappear(animated);
+    }
+    for (auto& c : forwardingTargets())
+        if (c->appearance_ == Appearance::Appearing || c->appearance_ == Appearance::Disappearing)
+            c->endAppearance(animated);
+}
+
+void ViewController::dispatchWillRotate(InterfaceOrientation to, double duration) {
+    auto keep = shared_from_this();
+    willRotateToInterfaceOrientation(to, duration);
+    for (auto& c : forwardingTargets()) c->dispatchWillRotate(to, duration);
+    if (presented_) presented_->dispatchWillRotate(to, duration);
+}
+
+void ViewController::dispatchWillAnimateRotation(InterfaceOrientation to, double duration) {
+    auto keep = shared_from_this();
+    willAnimateRotationToInterfaceOrientation(to, duration);
+    for (auto& c : forwardingTargets()) c->dispatchWillAnimateRotation(to, duration);
+    if (presented_) presented_->dispatchWillAnimateRotation(to, duration);
+}
+
+void ViewController::dispatchDidRotate(InterfaceOrientation from) {
+    auto keep = shared_from_this();
+    didRotateFromInterfaceOrientation(from);
+    for (auto& c : forwardingTargets()) c->dispatchDidRotate(from);
+    if (presented_) presented_->dispatchDidRotate(from);
+}
+
+void ViewController::presentModal(const Ptr& vc, bool animated, std::function<void()> completion) {
+    assertMainThread();
+    if (!vc || presented_) return;
+    auto window = Application::shared().keyWindow();
+    auto self = shared_from_this();
+    presented_ = vc;
+    vc->presenting_ = self;
+    vc->beingPresented_ = true;
+    Rect wb = window->bounds();
+    const auto& content = vc->view();
+    ViewPtr top;
+    if (vc->modalStyle_ == ModalPresentationStyle::FormSheet ||
+        vc->modalStyle_ == ModalPresentationStyle::PageSheet) {
+        vc->coverView_ = std::make_shared<View>(wb);
+        vc->coverView_->setBackgroundColor(Color(0, 0, 0, 0.4));
+        vc->coverView_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        Size s = vc->modalStyle_ == ModalPresentationStyle::FormSheet
+                     ? kFormSheetSize
+                     : Size{kScreenShortSide, wb.height()};
+        vc->sheetView_ = std::make_shared<View>(
+            Rect((wb.width() - s.width) / 2, (wb.height() - s.height) / 2, s.width, s.height));
+        vc->sheetView_->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin |
+                                            FlexibleTopMargin | FlexibleBottomMargin);
+        vc->sheetView_->setClipsToBounds(true);
+        vc->sheetView_->setCornerRadius(6);
+        content->setFrame(vc->sheetView_->bounds());
+        content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        vc->sheetView_->addSubview(content);
+        vc->coverView_->addSubview(vc->sheetView_);
+        top = vc->coverView_;
+    } else {
+        content->setFrame(wb);
+        content->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        top = content;
+        beginAppearance(false, animated);
+    }
+    vc->beginAppearance(true, animated);
+    window->addSubview(top);
+    bool fullScreen = vc->modalStyle_ == ModalPresentationStyle::FullScreen ||
+                      vc->modalStyle_ == ModalPresentationStyle::CurrentContext;
+    auto finish = [self, vc, fullScreen, animated, completion = std::move(completion)] {
+        vc->beingPresented_ = false;
+        vc->endAppearance(animated);
+        if (fullScreen) self->endAppearance(animated);
+        if (completion) completion();
+    };
+    if (animated) {
+        Transition t;
+        t.type = Transition::kMoveIn;
+        t.subtype = Transition::kFromTop;
+        t.duration = kModalDuration;
+        t.key = "presentModal";
+        t.didStop = [finish](bool) { finish(); };
+        top->addTransition(std::move(t));
+    } else {
+        finish();
+    }
+}
+
+void ViewController::dismissModal(bool animated, std::function<void()> completion) {
+    assertMainThread();
+    Ptr presenter = presented_ ? shared_from_this() : presentingViewController();
+    if (!presenter || !presenter->presented_) return;
+    Ptr vc = presenter->presented_;
+    if (vc->beingDismissed_) return;
+    vc->beingDismissed_ = true;
+    bool fullScreen = !vc->coverView_;
+    vc->beginAppearance(false, animated);
+    if (fullScreen) presenter->beginAppearance(true, animated);
+    ViewPtr top = vc->coverView_ ? vc->coverView_ : vc->view_;
+    auto finish = [presenter, vc, top, fullScreen, animated, completion = std::move(completion)] {
+        if (top) top->removeFromSuperview();
+        if (vc->sheetView_ && vc->view_) vc->view_->removeFromSuperview();
+        vc->coverView_.reset();
+        vc->sheetView_.reset();
+        presenter->presented_.reset();
+        vc->presenting_.reset();
+        vc->beingDismissed_ = false;
+        vc->endAppearance(animated);
+        if (fullScreen) presenter->endAppearance(animated);
+        if (completion) completion();
+    };
+    if (animated && top) {
+        Transition t;
+        t.type = Transition::kReveal;
+        t.subtype = Transition::kFromBottom;
+        t.duration = kModalDuration;
+        t.key = "dismissModal";
+        t.didStop = [finish](bool) { finish(); };
+        top->addTransition(std::move(t));
+    } else {
+        finish();
+    }
+}
+
+}  // namespace ui

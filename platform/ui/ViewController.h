@@ -1,0 +1,159 @@
+// ViewController: owns one screen's view, made on first use by `loadView` (the layout
+// builder registered under the controller's layout name, else a plain view the size of the
+// window), and receives the lifecycle calls (viewDidLoad, will/did appear and disappear)
+// and the rotation calls. Controllers form a tree: child controllers, the navigation
+// container they sit in, and the controller presented modally over them (as a form sheet
+// whose frame the opener may set, or full screen).
+// Thread rule: main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Orientation.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class NavigationController;
+class Popover;
+
+enum class ModalPresentationStyle { FullScreen, PageSheet, FormSheet, CurrentContext };
+enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
+
+// What a navigation bar shows for a controller: a title or a title view, bar button views.
+struct NavigationItem {
+    std::string title;
+    ViewPtr titleView;
+    ViewPtr leftBarButtonView;
+    ViewPtr rightBarButtonView;
+    bool hidesBackButton = false;
+};
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+  public:
+    using Ptr = std::shared_ptr<ViewController>;
+    // `layoutName`: the builder that makes the view ("" for none: a plain view).
+    explicit ViewController(std::string layoutName = "");
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    template <class T, class... Args>
+    static std::shared_ptr<T> make(Args&&... args) {
+        return std::make_shared<T>(std::forward<Args>(args)...);
+    }
+    virtual const char* className() const { return "ViewController"; }
+    const std::string& layoutName() const { return layoutName_; }
+
+    // The view, loaded on first call (loadView, then viewDidLoad).
+    const ViewPtr& view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+    // Replaces the view (a builder or loadView may call it). Null unloads it.
+    void setView(ViewPtr view);
+    // Drops the view when it is not in a window (viewWillUnload, viewDidUnload).
+    void unloadViewIfHidden();
+
+    // Lifecycle hooks, for subclasses.
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillUnload() {}
+    virtual void viewDidUnload() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+    virtual void didReceiveMemoryWarning() {}
+
+    // Rotation hooks (orientation values as the platform's: 1 to 4).
+    // Default: every orientation (a tablet's rule).
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) {
+        return o != InterfaceOrientation::Unknown;
+    }
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation, double /*duration*/) {}
+    virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation,
+                                                           double /*duration*/) {}
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation) {}
+    // The application's current interface orientation.
+    InterfaceOrientation interfaceOrientation() const;
+
+    // Title and navigation item.
+    const std::string& title() const { return navigationItem_.title; }
+    void setTitle(const std::string& t) { navigationItem_.title = t; }
+    NavigationItem& navigationItem() { return navigationItem_; }
+    const NavigationItem& navigationItem() const { return navigationItem_; }
+    Size contentSizeForViewInPopover() const { return popoverSize_; }
+    void setContentSizeForViewInPopover(Size s) { popoverSize_ = s; }
+
+    // Containment.
+    const std::vector<Ptr>& childViewControllers() const { return children_; }
+    void addChildViewController(const Ptr& child);
+    void removeFromParentViewController();
+    virtual void willMoveToParentViewController(ViewController*) {}
+    virtual void didMoveToParentViewController(ViewController*) {}
+    Ptr parentViewController() const { return parent_.lock(); }
+    // The nearest navigation container among the ancestors (or the presenter's), or null.
+    std::shared_ptr<NavigationController> navigationController() const;
+
+    // Modal presentation: the presented view lies over the window (form sheet: in a sheet
+    // of 540 x 620 centred, whose frame the opener may change through `modalSheetView`).
+    ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
+    void setModalPresentationStyle(ModalPresentationStyle s) { modalStyle_ = s; }
+    ModalTransitionStyle modalTransitionStyle() const { return modalTransition_; }
+    void setModalTransitionStyle(ModalTransitionStyle s) { modalTransition_ = s; }
+    void presentModal(const Ptr& vc, bool animated, std::function<void()> completion = {});
+    // Dismisses the controller this one presented (or, when it presents none, itself).
+    void dismissModal(bool animated, std::function<void()> completion = {});
+    Ptr presentedViewController() const { return presented_; }
+    Ptr presentingViewController() const { return presenting_.lock(); }
+    // The sheet view that holds a presented form sheet (its superview the dimming cover).
+    const ViewPtr& modalSheetView() const { return sheetView_; }
+    bool isBeingPresented() const { return beingPresented_; }
+    bool isBeingDismissed() const { return beingDismissed_; }
+
+    // Whether the view is in a window.
+    bool isViewVisible() const;
+
+    // Lifecycle dispatch used by containers (calls the hook, then forwards to children
+    // whose views are in this controller's view).
+    void beginAppearance(bool appearing, bool animated);
+    void endAppearance(bool animated);
+    // Rotation dispatch (hook, then the controllers that `rotationTargets` lists).
+    void dispatchWillRotate(InterfaceOrientation to, double duration);
+    void dispatchWillAnimateRotation(InterfaceOrientation to, double duration);
+    void dispatchDidRotate(InterfaceOrientation from);
+    // Which controllers receive rotation and appearance calls forwarded from this one:
+    // the children (appearance: those whose views are inside this view); a navigation
+    // container: its top controller. Rotation calls also reach the presented controller.
+    virtual std::vector<Ptr> forwardingTargets() const;
+
+    // Appearance state for tests.
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+    Appearance appearance() const { return appearance_; }
+
+  protected:
+    friend class NavigationController;
+    void setParent(const Ptr& parent) { parent_ = parent; }
+
+  private:
+    std::string layoutName_;
+    ViewPtr view_;
+    NavigationItem navigationItem_;
+    Size popoverSize_{320, 1100};
+    std::vector<Ptr> children_;
+    std::weak_ptr<ViewController> parent_;
+    Ptr presented_;
+    std::weak_ptr<ViewController> presenting_;
+    ViewPtr coverView_, sheetView_;
+    ModalPresentationStyle modalStyle_ = ModalPresentationStyle::FullScreen;
+    ModalTransitionStyle modalTransition_ = ModalTransitionStyle::CoverVertical;
+    bool beingPresented_ = false, beingDismissed_ = false;
+    Appearance appearance_ = Appearance::Disappeared;
+    bool loading_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,266 @@
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/LayoutBuilders.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/Testing.h"
+#include "platform/ui/Toast.h"
+
+namespace ui::test {
+namespace {
+
+using ControllerTest = UiFixture;
+
+// Records every lifecycle and rotation call with the controller's name.
+class Screen : public ViewController {
+  public:
+    Screen(std::string name, std::vector<std::string>& log, std::string layout = "")
+        : ViewController(std::move(layout)), name_(std::move(name)), log_(log) {}
+    void viewDidLoad() override { log_.push_back(name_ + " didLoad"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+    bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation o) override {
+        return allowPortrait || isLandscape(o);
+    }
+    void willRotateToInterfaceOrientation(InterfaceOrientation o, double) override {
+        log_.push_back(name_ + " willRotate " + std::to_string(toInt(o)) + " now " +
+                       std::to_string(toInt(interfaceOrientation())));
+    }
+    void willAnimateRotationToInterfaceOrientation(InterfaceOrientation o, double) override {
+        auto w = view()->window();
+        log_.push_back(name_ + " willAnimate " + std::to_string(toInt(o)) + " window " +
+                       std::to_string(int(w ? w->bounds().width() : 0)));
+    }
+    void didRotateFromInterfaceOrientation(InterfaceOrientation o) override {
+        log_.push_back(name_ + " didRotateFrom " + std::to_string(toInt(o)));
+    }
+    bool allowPortrait = true;
+
+  private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(ControllerTest, LoadsItsViewFromTheRegisteredBuilder) {
+    std::vector<std::string> log;
+    LayoutBuilders::registerBuilder("TestScreen", [&](ViewController&) {
+        log.push_back("built");
+        auto v = View::make(Rect(0, 0, 300, 200));
+        v->setTag(42);
+        return v;
+    });
+    auto vc = std::make_shared<Screen>("s", log, "TestScreen");
+    EXPECT_FALSE(vc->isViewLoaded());
+    EXPECT_EQ(vc->view()->tag(), 42);
+    EXPECT_EQ(vc->view()->frame(), Rect(0, 0, 300, 200));
+    EXPECT_EQ(log, (std::vector<std::string>{"built", "s didLoad"}));
+    LayoutBuilders::unregisterBuilder("TestScreen");
+}
+
+TEST_F(ControllerTest, NavigationSendsLifecycleCallsInOrder) {
+    std::vector<std::string> log;
+    auto a = std::make_shared<Screen>("A", log);
+    auto b = std::make_shared<Screen>("B", log);
+    auto nav = NavigationController::create(a);
+    window->setRootViewController(nav);
+    EXPECT_EQ(log, (std::vector<std::string>{"A didLoad", "A willAppear", "A didAppear"}));
+    EXPECT_EQ(a->navigationController(), nav);
+
+    log.clear();
+    nav->pushViewController(b, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"B didLoad", "A willDisappear", "B willAppear"}));
+    ASSERT_EQ(nav->containerView()->recordedTransitions().size(), 1u);
+    EXPECT_EQ(nav->containerView()->recordedTransitions()[0].type, "push");
+    ASSERT_TRUE(testing::finishAnimations());
+    EXPECT_EQ(log, (std::vector<std::string>{"B didLoad", "A willDisappear", "B willAppear",
+                                             "A didDisappear", "B didAppear"}));
+    EXPECT_EQ(nav->topViewController(), b);
+    EXPECT_EQ(b->view()->superview(), nav->containerView());
+    EXPECT_EQ(a->view()->superview(), nullptr);
+
+    log.clear();
+    EXPECT_EQ(nav->popViewController(false), b);
+    EXPECT_EQ(log, (std::vector<std::string>{"B willDisappear", "A willAppear", "B didDisappear",
+                                             "A didAppear"}));
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
+
+TEST_F(ControllerTest, RotationCallsHooksWithOrientationsAndResizesTheWindow) {
+    std::vector<std::string> log;
+    auto root = std::make_shared<Screen>("R", log);
+    auto child = std::make_shared<Screen>("C", log);
+    window->setRootViewController(root);
+    root->addChildViewController(child);
+    root->view()->addSubview(child->view());
+    log.clear();
+
+    ASSERT_TRUE(testing::rotate(InterfaceOrientation::Portrait));
+    EXPECT_EQ(window->bounds().size, (Size{768, 1024}));
+    EXPECT_EQ(root->view()->frame().size, (Size{768, 1024}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "R willRotate 1 now 3", "C willRotate 1 now 3", "R willAnimate 1 window 768",
+                       "C willAnimate 1 window 768", "R didRotateFrom 3", "C didRotateFrom 3"}));
+    EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::Portrait);
+
+    // A refusal leaves everything as it is.
+    log.clear();
+    root->allowPortrait = false;
+    EXPECT_FALSE(testing::rotate(InterfaceOrientation::PortraitUpsideDown));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(testing::rotate(InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(window->bounds().size, (Size{1024, 768}));
+    EXPECT_EQ(log.back(), "C didRotateFrom 1");
+}
+
+// Remembers the alert buttons pressed.
+struct AlertLog : AlertViewDelegate {
+    void alertViewClickedButtonAtIndex(AlertView& a, int i) override {
+        events.push_back("clicked " + std::to_string(a.tag()) + ":" + std::to_string(i));
+    }
+    void alertViewDidDismiss(AlertView& a, int i) override {
+        events.push_back("dismissed " + std::to_string(a.tag()) + ":" + std::to_string(i));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ControllerTest, AlertRoutesButtonIndicesCancelFirst) {
+    auto log = std::make_shared<AlertLog>();
+    auto alert = AlertView::create("", "尊敬的用户，网络异常", log, "退出", {"立即升级"});
+    alert->setTag(102);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "立即升级");
+    alert->show();
+    ASSERT_EQ(testing::topAlert(), alert);
+    // The parts are subviews; each button is tagged with its index plus one.
+    EXPECT_EQ(alert->buttonAtIndex(1)->tag(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<Button>(alert->viewWithTag(1)), alert->buttonAtIndex(0));
+    EXPECT_EQ(alert->subviews().front(), alert->backgroundView());
+
+    ASSERT_TRUE(testing::answerAlert(1));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"clicked 102:1", "dismissed 102:1"}));
+    EXPECT_EQ(testing::topAlert(), nullptr);
+    EXPECT_FALSE(alert->isVisible());
+
+    // Two alerts: the newest answers first; callbacks work without a delegate.
+    auto first = AlertView::create("t1", "m1", {}, "确定");
+    auto second = AlertView::create("t2", "m2", {}, "", {"a", "b", "c"});
+    int clicked = -1;
+    second->onClicked([&](AlertView&, int i) { clicked = i; });
+    first->show();
+    second->show();
+    EXPECT_EQ(AlertView::visibleAlerts().size(), 2u);
+    EXPECT_EQ(second->cancelButtonIndex(), -1);
+    ASSERT_TRUE(testing::answerAlert(2));
+    EXPECT_EQ(clicked, 2);
+    EXPECT_EQ(testing::topAlert(), first);
+    EXPECT_FALSE(testing::answerAlert(5));
+}
+
+TEST_F(ControllerTest, AlertLayoutHookRunsOnEveryLayoutPass) {
+    int passes = 0;
+    AlertView::setLayoutHook([&](AlertView& a) {
+        ++passes;
+        // A two-button skin: the second button at a fixed place.
+        if (auto b = a.viewWithTag(2)) b->setFrame(Rect(147, a.bounds().height() - 55, 105, 43));
+    });
+    auto alert = AlertView::create("t", "m", {}, "取消", {"确定"});
+    alert->show();
+    EXPECT_GE(passes, 1);
+    EXPECT_EQ(alert->buttonAtIndex(1)->frame().x(), 147);
+    alert->setNeedsLayout();
+    alert->layoutIfNeeded();
+    EXPECT_EQ(alert->buttonAtIndex(1)->frame().width(), 105);
+    AlertView::setLayoutHook(nullptr);
+    alert->dismissWithClickedButtonIndex(0, false);
+}
+
+TEST_F(ControllerTest, FormSheetTakesTheFrameTheOpenerSets) {
+    std::vector<std::string> log;
+    auto root = std::make_shared<Screen>("R", log);
+    auto sheet = std::make_shared<Screen>("S", log);
+    window->setRootViewController(root);
+    log.clear();
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    root->presentModal(sheet, true);
+    ASSERT_NE(sheet->modalSheetView(), nullptr);
+    sheet->modalSheetView()->setFrame(Rect(212, 100, 600, 500));
+    EXPECT_EQ(sheet->view()->frameInWindow(), Rect(212, 100, 600, 500));
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), root);
+    ASSERT_TRUE(testing::finishAnimations());
+    EXPECT_EQ(log, (std::vector<std::string>{"S didLoad", "S willAppear", "S didAppear"}));
+    sheet->dismissModal(false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(sheet->view()->window(), nullptr);
+    EXPECT_EQ(log.back(), "S didDisappear");
+}
+
+struct PopoverLog : PopoverDelegate {
+    void popoverDidDismiss(Popover&) override { ++dismissed; }
+    int dismissed = 0;
+};
+
+TEST_F(ControllerTest, PopoverShowsFromARectAndDismissesOnAnOutsideTap) {
+    std::vector<std::string> log;
+    auto content = std::make_shared<Screen>("P", log);
+    auto pop = std::make_shared<Popover>(content);
+    auto delegate = std::make_shared<PopoverLog>();
+    pop->setDelegate(delegate);
+    pop->setPopoverContentSize({250, 400});
+    auto anchor = View::make(Rect(100, 100, 50, 40));
+    window->addSubview(anchor);
+    pop->presentFromRect(anchor->bounds(), anchor, ArrowUp, true);
+    EXPECT_TRUE(pop->isPopoverVisible());
+    EXPECT_EQ(pop->arrowDirection(), ArrowUp);
+    Rect panel = pop->panelView()->frameInWindow();
+    EXPECT_EQ(panel.size, (Size{250, 400}));
+    EXPECT_GT(panel.y(), 140);
+    // A tap inside the content keeps it; outside dismisses it and tells the delegate.
+    testing::tapAt(panel.center());
+    EXPECT_TRUE(pop->isPopoverVisible());
+    testing::tapAt({900, 700});
+    EXPECT_FALSE(pop->isPopoverVisible());
+    EXPECT_EQ(delegate->dismissed, 1);
+    // Dismissing by code tells nobody.
+    pop->presentFromRect(anchor->bounds(), anchor, ArrowAny, false);
+    pop->dismiss(false);
+    EXPECT_EQ(delegate->dismissed, 1);
+}
+
+TEST_F(ControllerTest, ActionSheetFromARectRoutesChoicesAndOutsideTapsCancel) {
+    auto anchor = View::make(Rect(500, 300, 40, 40));
+    window->addSubview(anchor);
+    auto sheet = ActionSheet::create("分享到", {}, "取消", "", {"微信", "新浪微博"});
+    std::vector<int> clicks;
+    sheet->onClicked([&](ActionSheet&, int i) { clicks.push_back(i); });
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    sheet->showFromRect(anchor->bounds(), anchor, true);
+    EXPECT_EQ(ActionSheet::visibleSheets().size(), 1u);
+    EXPECT_TRUE(sheet->buttonAtIndex(2)->isHidden());  // beside a rect the cancel is a tap outside
+    ASSERT_TRUE(testing::tap(testing::findByText("新浪微博")));
+    EXPECT_EQ(clicks, std::vector<int>{1});
+    EXPECT_FALSE(sheet->isVisible());
+    sheet->showFromRect(anchor->bounds(), anchor, true);
+    testing::tapAt({10, 10});
+    EXPECT_EQ(clicks, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(ActionSheet::visibleSheets().empty());
+}
+
+TEST_F(ControllerTest, ToastGoesAwayAfterItsDuration) {
+    auto toast = Toast::show("已复制", 0.05);
+    EXPECT_EQ(Toast::visibleToasts().size(), 1u);
+    EXPECT_EQ(toast->superview(), window);
+    EXPECT_TRUE(testing::pumpUntil([] { return Toast::visibleToasts().empty(); }));
+}
+
+}  // namespace
+}  // namespace ui::test

@@ -1,0 +1,145 @@
+#include "platform/ui/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "UiFixture.h"
+
+// fontconfig (under cairo's text drawing) keeps process-wide caches that LeakSanitizer
+// reports at exit; they are the library's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace ui::test {
+namespace {
+
+using ImageTest = UiFixture;
+
+// A 40 x 20 picture: red on the left half, blue on the right.
+ImagePtr halves() {
+    auto red = Image::filled({40, 20}, Color::red());
+    return red->withImage(*Image::filled({20, 20}, Color::blue()), Rect(20, 0, 20, 20));
+}
+
+bool near(const Color& a, const Color& b, double tolerance = 0.02) {
+    return std::abs(a.r() - b.r()) <= tolerance && std::abs(a.g() - b.g()) <= tolerance &&
+           std::abs(a.b() - b.b()) <= tolerance && std::abs(a.a() - b.a()) <= tolerance;
+}
+
+TEST_F(ImageTest, CropRotateAndScaleGiveTheExpectedSizesAndPixels) {
+    auto img = halves();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->size(), (Size{40, 20}));
+
+    auto crop = img->cropped(Rect(30, 5, 20, 20));  // clipped to the picture
+    ASSERT_NE(crop, nullptr);
+    EXPECT_EQ(crop->size(), (Size{10, 15}));
+    EXPECT_TRUE(near(crop->pixelAt(0, 0), Color::blue()));
+    EXPECT_EQ(img->cropped(Rect(50, 0, 10, 10)), nullptr);
+
+    struct Case {
+        int degrees;
+        Size size;
+        Point redPixel;  // a pixel of the red half after turning
+    };
+    const Case cases[] = {
+        {90, {20, 40}, {10, 5}},    // red half now on top
+        {180, {40, 20}, {35, 10}},  // red half on the right
+        {270, {20, 40}, {10, 35}},  // red half at the bottom
+        {-90, {20, 40}, {10, 35}}, {360, {40, 20}, {5, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        auto r = img->rotated(c.degrees);
+        EXPECT_EQ(r->size(), c.size);
+        EXPECT_TRUE(near(r->pixelAt(int(c.redPixel.x), int(c.redPixel.y)), Color::red()));
+    }
+    auto tilted = img->rotatedBy(M_PI / 4);
+    EXPECT_EQ(tilted->size(), (Size{43, 43}));  // ceil((40 + 20) / sqrt 2)
+    EXPECT_EQ(tilted->pixelAt(0, 0).a(), 0);    // corners stay transparent
+
+    auto scaled = img->scaledTo({80, 10});
+    EXPECT_EQ(scaled->size(), (Size{80, 10}));
+    EXPECT_TRUE(near(scaled->pixelAt(10, 5), Color::red()));
+    EXPECT_TRUE(near(scaled->pixelAt(70, 5), Color::blue()));
+}
+
+TEST_F(ImageTest, PngRoundTripKeepsPixelsAndJpegStaysClose) {
+    auto img = halves();
+    auto png = img->encodePng();
+    ASSERT_TRUE(png.has_value());
+    auto back = Image::fromBytes(*png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->size(), img->size());
+    for (auto [x, y] : {std::pair{0, 0}, {19, 19}, {20, 0}, {39, 19}})
+        EXPECT_EQ(back->pixelAt(x, y), img->pixelAt(x, y));
+
+    auto jpeg = img->encodeJpeg(0.9);
+    ASSERT_TRUE(jpeg.has_value());
+    auto fromJpeg = Image::fromBytes(*jpeg);
+    ASSERT_NE(fromJpeg, nullptr);
+    EXPECT_EQ(fromJpeg->size(), img->size());
+    EXPECT_TRUE(near(fromJpeg->pixelAt(5, 10), Color::red(), 0.1));
+    EXPECT_TRUE(near(fromJpeg->pixelAt(35, 10), Color::blue(), 0.1));
+
+    // Truncated or foreign bytes are refused, not crashed on.
+    std::vector<std::uint8_t> cut(jpeg->begin(), jpeg->begin() + long(jpeg->size() / 3));
+    EXPECT_EQ(Image::fromBytes(cut), nullptr);
+    std::vector<std::uint8_t> cutPng(png->begin(), png->begin() + 30);
+    EXPECT_EQ(Image::fromBytes(cutPng), nullptr);
+    EXPECT_EQ(Image::fromBytes(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9'}), nullptr);
+}
+
+TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("ui_image_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto png = Image::filled({12, 8}, Color::green())->encodePng();
+    ASSERT_TRUE(png.has_value());
+    std::ofstream(dir / "nav_logo.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    Image::setResourceDirectory(dir.string());
+
+    auto logo = Image::named("nav_logo.png");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->size(), (Size{12, 8}));
+    EXPECT_EQ(logo->name(), "nav_logo.png");
+    EXPECT_EQ(Image::named("nav_logo.png"), logo);  // cached
+    EXPECT_EQ(Image::named("nav_logo"), Image::named("nav_logo"));
+    EXPECT_NE(Image::named("nav_logo"), nullptr);  // ".png" tried
+    EXPECT_EQ(Image::named("missing.png"), nullptr);
+    EXPECT_EQ(Image::named("../nav_logo.png"), nullptr);  // only plain names
+
+    auto stand = Image::namedOrPlaceholder("missing.png", {30, 20});
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(stand->isPlaceholder());
+    EXPECT_EQ(stand->size(), (Size{30, 20}));
+    EXPECT_FALSE(logo->isPlaceholder());
+
+    auto caps = logo->stretchableImage(6, 4);
+    EXPECT_EQ(caps->leftCapWidth(), 6);
+    EXPECT_EQ(caps->topCapHeight(), 4);
+    EXPECT_TRUE(caps->isStretchable());
+    EXPECT_EQ(caps->size(), logo->size());
+    EXPECT_FALSE(logo->isStretchable());
+
+    Image::setResourceDirectory("");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ImageTest, TextDrawnIntoAPictureChangesItsPixels) {
+    auto blank = Image::filled({60, 30}, Color::white());
+    auto marked = blank->withText("水印 ok", {2, 2}, Font::boldSystemFont(16), Color::black());
+    EXPECT_EQ(marked->size(), blank->size());
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) dark += marked->pixelAt(x, y).r() < 0.5;
+    EXPECT_GT(dark, 10);
+}
+
+}  // namespace
+}  // namespace ui::test
