@@ -1,0 +1,151 @@
+#include "platform/render/ClientWindow.h"
+
+#include "platform/render/ControlPainter.h"
+#include "platform/render/TextPainter.h"
+#include "platform/ui/Application.h"
+
+#include <gtk/gtk.h>
+
+#include <cairo.h>
+
+#include <functional>
+
+namespace render {
+
+namespace {
+
+// Whether anything under `view` that is shown animates by itself.
+bool anyAnimating(const ui::View& view) {
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    if (ControlPainter::isAnimating(view)) return true;
+    for (const auto& sub : view.subviews())
+        if (anyAnimating(*sub)) return true;
+    return false;
+}
+
+}  // namespace
+
+ClientWindow::ClientWindow(const std::string& title) {
+    stage_ = std::make_unique<ToolkitStage>([this] { quit(); },
+                                            [this](bool portrait) {
+                                                host_->setPortrait(portrait);
+                                                invalidate();
+                                            });
+    WindowHost::Hooks hooks;
+    hooks.paint = [this](cairo_t* cr, int, int) {
+        stage_->paint(cr);
+        paintPreedit(cr);
+    };
+    hooks.preedit = [this](const std::string& text) {
+        preedit_ = text;
+        invalidate();
+    };
+    auto& app = ui::Application::shared();
+    hooks.pointerDown = [this, &app](double x, double y) {
+        app.touchDown({x, y});
+        invalidate();
+    };
+    hooks.pointerMoved = [this, &app](double x, double y) {
+        app.touchMoved({x, y});
+        invalidate();
+    };
+    hooks.pointerUp = [this, &app](double x, double y) {
+        app.touchUp({x, y});
+        invalidate();
+    };
+    hooks.type = [this, &app](const std::string& text) {
+        app.insertText(text);
+        invalidate();
+    };
+    hooks.key = [this, &app](WindowHost::Key key) {
+        switch (key) {
+            case WindowHost::Key::Backspace:
+                app.deleteBackward();
+                break;
+            case WindowHost::Key::Return:
+                app.pressReturn();
+                break;
+            default:
+                break;
+        }
+        invalidate();
+    };
+    hooks.closed = [this] { quit(); };
+    host_ = std::make_unique<WindowHost>(title, std::move(hooks));
+    host_->setPortrait(stage_->portrait());
+    source_ = std::make_unique<GlibRunLoopSource>([this] { afterTurn(); });
+}
+
+ClientWindow::~ClientWindow() {
+    if (spinnerTimer_) g_source_remove(spinnerTimer_);
+    source_.reset();
+    host_.reset();
+}
+
+void ClientWindow::afterTurn() {
+    // The interface may have turned by code (a screen forcing an orientation).
+    if (host_->portrait() != stage_->portrait()) host_->setPortrait(stage_->portrait());
+    // The input method's candidate window follows the field being edited.
+    if (auto editing = ui::Application::shared().firstResponder()) {
+        ui::Rect f = editing->frameInWindow();
+        host_->setCaretArea(int(f.x()), int(f.y()), int(f.width()), int(f.height()));
+    }
+    invalidate();
+}
+
+void ClientWindow::paintPreedit(cairo_t* cr) const {
+    auto editing = ui::Application::shared().firstResponder();
+    if (preedit_.empty() || !editing) return;
+    // A small underlined box just below the field, as input methods' inline text looks.
+    const ui::Font font = ui::Font::systemFont(18);
+    const ui::Rect f = editing->frameInWindow();
+    double w = TextPainter::lineWidth(preedit_, font) + 12;
+    double h = TextPainter::lineHeight(font) + 8;
+    ui::Rect box{f.x(), f.maxY() + 2, w, h};
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
+    cairo_set_source_rgba(cr, 1, 1, 0.9, 0.97);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    TextPainter::drawText(cr, preedit_, box.insetBy(6, 4), font, ui::Color::black(),
+                          ui::TextAlignment::Left, ui::LineBreakMode::Clip, 1, true);
+    cairo_rectangle(cr, box.x() + 6, box.maxY() - 4, w - 12, 1);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void ClientWindow::invalidate() {
+    host_->invalidate();
+    if (spinnerTimer_) return;
+    const auto& window = ui::Application::shared().keyWindow();
+    if (!window || !anyAnimating(*window)) return;
+    // About twelve frames a second while a spinner turns.
+    spinnerTimer_ = g_timeout_add(
+        83,
+        [](gpointer self) -> gboolean {
+            auto* w = static_cast<ClientWindow*>(self);
+            w->spinnerTimer_ = 0;
+            w->invalidate();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void ClientWindow::run() {
+    host_->show();
+    running_ = true;
+    gtk_main();
+    running_ = false;
+}
+
+void ClientWindow::quit() {
+    if (running_) {
+        running_ = false;
+        gtk_main_quit();
+    }
+}
+
+}  // namespace render

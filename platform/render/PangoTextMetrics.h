@@ -1,0 +1,47 @@
+// PangoTextMetrics: the toolkit's TextMetrics measured with pango in the faces the renderer
+// draws with, so that labels sized to fit hold exactly their drawn text. The running client
+// installs it with `ui::TextMetrics::setCurrent`.
+// Thread rule: `layout`, `widthOf` and `lineHeight` may be called from any thread (each
+// thread measures with its own pango context; the line-height cache has a lock).
+#pragma once
+
+#include "platform/ui/TextMetrics.h"
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace render {
+
+class PangoTextMetrics : public ui::TextMetrics {
+  public:
+    // The ellipsis that ends a truncated line.
+    static constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+    ui::TextLayout layout(const std::string& text, const ui::Font& font, double maxWidth,
+                          ui::LineBreakMode mode = ui::LineBreakMode::WordWrap,
+                          int maxLines = 0) const override;
+    double widthOf(const std::string& text, const ui::Font& font) const override;
+    double lineHeight(const ui::Font& font) const override;
+
+    // Installs a shared instance as the process-wide metrics (main thread).
+    static void install();
+
+  private:
+    // `line` cut so that it fits `maxWidth`, with an ellipsis where `mode` puts one.
+    std::string fit(const std::string& line, const ui::Font& font, double maxWidth,
+                    ui::LineBreakMode mode, bool forceEllipsis) const;
+
+    ui::TextLayout compute(const std::string& text, const ui::Font& font, double maxWidth,
+                           ui::LineBreakMode mode, int maxLines) const;
+
+    // Screens draw the same texts frame after frame: layouts are remembered (the cache is
+    // emptied when it grows past kCacheLimit entries).
+    static constexpr size_t kCacheLimit = 2048;
+    using LayoutKey = std::tuple<std::string, std::string, double, bool, bool, double, int, int>;
+    mutable std::mutex mutex_;
+    mutable std::map<std::tuple<std::string, double, bool, bool>, double> lineHeights_;
+    mutable std::map<LayoutKey, ui::TextLayout> layouts_;
+};
+
+}  // namespace render

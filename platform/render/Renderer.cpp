@@ -1,0 +1,163 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/CairoDrawContext.h"
+#include "platform/render/ControlPainter.h"
+#include "platform/render/ImagePainter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace render {
+
+void SurfaceDeleter::operator()(cairo_surface_t* s) const {
+    if (s) cairo_surface_destroy(s);
+}
+
+namespace {
+
+// Views fainter than this are neither drawn nor hit (as the platform's hit-testing).
+constexpr double kInvisibleAlpha = 0.01;
+
+// Whether the device-space clip meets `local` (the view's rectangle in user space).
+bool intersectsClip(cairo_t* cr, const ui::Rect& local) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    return local.intersects(ui::Rect{x1, y1, x2 - x1, y2 - y1});
+}
+
+void drawLayerShadow(cairo_t* cr, const ui::View& view, const ui::Rect& local) {
+    if (view.shadowOpacity() <= 0 || view.shadowColor().isClear()) return;
+    if (view.backgroundColor().isClear() && !view.clipsToBounds()) return;
+    // A soft edge made of a few widening, fading outlines around the offset shape.
+    const ui::Color c = view.shadowColor();
+    const double radius = std::max(1.0, view.shadowRadius());
+    const int steps = 3;
+    ui::Rect r = local.offsetBy(view.shadowOffset().width, view.shadowOffset().height);
+    for (int i = steps; i >= 1; --i) {
+        double grow = radius * i / steps;
+        CairoDrawContext::roundedRectPath(cr, r.insetBy(-grow, -grow), view.cornerRadius() + grow);
+        cairo_set_source_rgba(cr, c.r(), c.g(), c.b(),
+                              c.alpha() * view.shadowOpacity() / (steps + 1));
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
+
+void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
+    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+    const ui::Rect bounds = view.bounds();
+    const ui::Point center = view.center();
+    const ui::Rect local{0, 0, bounds.width(), bounds.height()};
+
+    cairo_save(cr);
+    cairo_translate(cr, center.x, center.y);
+    if (!view.transform().isIdentity()) {
+        const auto& t = view.transform();
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &m);
+    }
+    cairo_translate(cr, -bounds.width() / 2, -bounds.height() / 2);
+
+    // Off-screen views are skipped; a view that does not clip may still have subviews that
+    // reach into the visible area, so only leaves and clipping views are culled.
+    if ((view.clipsToBounds() || view.subviews().empty()) && !intersectsClip(cr, local)) {
+        cairo_restore(cr);
+        return;
+    }
+
+    const bool group = view.alpha() < 1;
+    if (group) {
+        // The group surface spans the clip: keep it to the view when nothing can stick out.
+        if ((view.clipsToBounds() || view.subviews().empty()) && view.shadowOpacity() <= 0) {
+            cairo_rectangle(cr, local.x() - 1, local.y() - 1, local.width() + 2,
+                            local.height() + 2);
+            cairo_clip(cr);
+        }
+        cairo_push_group(cr);
+    }
+
+    drawLayerShadow(cr, view, local);
+    if (!view.backgroundColor().isClear()) {
+        CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+        ImagePainter::setSource(cr, view.backgroundColor());
+        cairo_fill(cr);
+    }
+    if (view.clipsToBounds()) {
+        CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+        cairo_clip(cr);
+    }
+
+    cairo_save(cr);
+    drawContent(cr, view, local);
+    cairo_restore(cr);
+
+    cairo_save(cr);
+    cairo_translate(cr, -bounds.x(), -bounds.y());
+    if (view.hasCustomDrawing()) {
+        cairo_save(cr);
+        CairoDrawContext context(cr);
+        view.drawRect(context, bounds);
+        cairo_restore(cr);
+    }
+    for (const auto& sub : view.subviews()) drawView(cr, *sub);
+    ControlPainter::paintAfterSubviews(cr, view);
+    cairo_restore(cr);
+
+    if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
+        const double w = view.borderWidth();
+        CairoDrawContext::roundedRectPath(cr, local.insetBy(w / 2, w / 2),
+                                          std::max(0.0, view.cornerRadius() - w / 2));
+        ImagePainter::setSource(cr, view.borderColor());
+        cairo_set_line_width(cr, w);
+        cairo_stroke(cr);
+    }
+
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawContent(cairo_t* cr, const ui::View& view, const ui::Rect& local) const {
+    ControlPainter::paint(cr, view, local, drawsCaret_);
+}
+
+void Renderer::drawScreen(cairo_t* cr, const ui::View& root, int width, int height,
+                          const ui::Color& background) const {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    ImagePainter::setSource(cr, background);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    drawView(cr, root);
+    cairo_restore(cr);
+}
+
+SurfacePtr Renderer::renderToSurface(const ui::View& root, int width, int height,
+                                     const ui::Color& background) const {
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(surface.get());
+    drawScreen(cr, root, width, height, background);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+bool Renderer::writePng(const ui::View& root, int width, int height, const std::string& path,
+                        std::string* error) const {
+    SurfacePtr surface = renderToSurface(root, width, height);
+    cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace render

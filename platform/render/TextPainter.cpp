@@ -1,0 +1,111 @@
+#include "platform/render/TextPainter.h"
+
+#include "platform/render/FontResolver.h"
+#include "platform/ui/TextMetrics.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace render {
+
+void GObjectUnref::operator()(void* object) const {
+    if (object) g_object_unref(object);
+}
+
+PangoContext* TextPainter::context() {
+    // Grey-scale antialiasing and unhinted metrics, so that the same text measures the same
+    // on screen, in PNGs and in the metrics.
+    thread_local std::unique_ptr<PangoContext, GObjectUnref> ctx([] {
+        PangoFontMap* map = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map);  // the context keeps the map
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        return c;
+    }());
+    return ctx.get();
+}
+
+LayoutPtr TextPainter::lineLayout(const std::string& text, const ui::Font& font) {
+    LayoutPtr layout(pango_layout_new(context()));
+    auto desc = FontResolver::describe(font);
+    pango_layout_set_font_description(layout.get(), desc.get());
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    pango_layout_set_text(layout.get(), text.c_str(), static_cast<int>(text.size()));
+    return layout;
+}
+
+double TextPainter::lineWidth(const std::string& text, const ui::Font& font) {
+    if (text.empty()) return 0;
+    auto layout = lineLayout(text, font);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+double TextPainter::lineHeight(const ui::Font& font) {
+    // Latin and CJK samples, so that mixed lines fit.
+    auto layout = lineLayout("Ag\xE4\xB8\xAD", font);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    return std::ceil(static_cast<double>(logical.height) / PANGO_SCALE);
+}
+
+PangoLayout* TextPainter::cachedLine(const std::string& text, const ui::Font& font) {
+    // Shaped lines of this thread, kept between frames; emptied when it grows too big.
+    using Key = std::tuple<std::string, std::string, double, bool, bool>;
+    thread_local std::map<Key, LayoutPtr> cache;
+    Key key{text, font.name(), font.pointSize(), font.isBold(), font.isItalic()};
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    if (cache.size() >= 2048) cache.clear();
+    return cache.emplace(std::move(key), lineLayout(text, font)).first->second.get();
+}
+
+void TextPainter::drawText(cairo_t* cr, const std::string& text, const ui::Rect& rect,
+                           const ui::Font& font, const ui::Color& color,
+                           ui::TextAlignment alignment, ui::LineBreakMode mode, int maxLines,
+                           bool centerVertically, const TextShadow* shadow) {
+    if (text.empty() || color.isClear()) return;
+    const ui::TextMetrics& metrics = ui::TextMetrics::current();
+    ui::TextLayout laid = metrics.layout(text, font, rect.width(), mode, maxLines);
+    if (laid.lines.empty()) return;
+    const double advance = metrics.lineHeight(font);
+    const double inkHeight = lineHeight(font);
+    double y = rect.y();
+    if (centerVertically) y += std::floor((rect.height() - advance * laid.lineCount) / 2);
+    for (const std::string& line : laid.lines) {
+        if (y >= rect.maxY()) break;
+        PangoLayout* layout = cachedLine(line, font);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        double w = static_cast<double>(logical.width) / PANGO_SCALE;
+        double x = rect.x();
+        if (alignment == ui::TextAlignment::Center) {
+            x += (rect.width() - w) / 2;
+        } else if (alignment == ui::TextAlignment::Right) {
+            x += rect.width() - w;
+        }
+        // Lines sit in the metrics' line box; centre pango's own line box inside it.
+        double top = y + (advance - inkHeight) / 2;
+        if (shadow && !shadow->color.isClear()) {
+            cairo_set_source_rgba(cr, shadow->color.r(), shadow->color.g(), shadow->color.b(),
+                                  shadow->color.alpha());
+            cairo_move_to(cr, x + shadow->offset.width, top + shadow->offset.height);
+            pango_cairo_show_layout(cr, layout);
+        }
+        cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
+        cairo_move_to(cr, x, top);
+        pango_cairo_show_layout(cr, layout);
+        y += advance;
+    }
+}
+
+}  // namespace render

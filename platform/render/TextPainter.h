@@ -1,0 +1,53 @@
+// TextPainter: sets text with pango in the faces FontResolver picks. Text is broken into lines
+// by the process-wide ui::TextMetrics (the pango one in the running client), and each line is
+// drawn as one pango run, so the toolkit's layout and the drawn glyphs agree.
+// Thread rule: each thread gets its own pango context; a layout stays on the thread that
+// made it.
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+
+namespace render {
+
+struct GObjectUnref {
+    void operator()(void* object) const;
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+
+struct TextShadow {
+    ui::Color color;
+    ui::Size offset;
+};
+
+class TextPainter {
+  public:
+    // The calling thread's pango context (1 pixel per point, no metric hinting).
+    static PangoContext* context();
+    // An unwrapped one-line layout of `text` in `font`.
+    static LayoutPtr lineLayout(const std::string& text, const ui::Font& font);
+    // A one-line layout kept by this thread for later frames (valid until the next call).
+    static PangoLayout* cachedLine(const std::string& text, const ui::Font& font);
+    // The logical width of `text` on one line.
+    static double lineWidth(const std::string& text, const ui::Font& font);
+    // The distance between baselines of `font` (the logical height of one line).
+    static double lineHeight(const ui::Font& font);
+
+    // Draws `text` inside `rect`, broken by ui::TextMetrics::current(): lines aligned by
+    // `alignment`, the block centred vertically when `centerVertically` (labels) or from the
+    // top (text views, custom drawing). Lines below the rect are not drawn.
+    static void drawText(cairo_t* cr, const std::string& text, const ui::Rect& rect,
+                         const ui::Font& font, const ui::Color& color, ui::TextAlignment alignment,
+                         ui::LineBreakMode mode, int maxLines, bool centerVertically,
+                         const TextShadow* shadow = nullptr);
+};
+
+}  // namespace render

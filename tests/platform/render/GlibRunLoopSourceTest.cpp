@@ -1,0 +1,72 @@
+#include "platform/render/GlibRunLoopSource.h"
+
+#include "platform/core/RunLoop.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// One blocking iteration of GLib's default context (as gtk_main runs it), bounded by a guard
+// timeout so that a lost wake-up shows as a failed expectation rather than a hang.
+void iterateOnce(std::chrono::milliseconds guard) {
+    GSource* timeout = g_timeout_source_new(static_cast<guint>(guard.count()));
+    g_source_set_callback(
+        timeout, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(timeout, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(timeout);
+    g_source_unref(timeout);
+}
+
+template <class Pred>
+bool iterateGlibUntil(Pred pred, std::chrono::milliseconds timeout,
+                      std::chrono::milliseconds guard = std::chrono::milliseconds(200)) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred() && std::chrono::steady_clock::now() < end) iterateOnce(guard);
+    return pred();
+}
+
+}  // namespace
+
+TEST(GlibRunLoopSource, RunsPostedTasksFromGlibIteration) {
+    core::RunLoop::main();
+    int turns = 0;
+    render::GlibRunLoopSource source([&] { ++turns; });
+    bool ran = false;
+    core::RunLoop::main().post([&] { ran = true; });
+    EXPECT_TRUE(iterateGlibUntil([&] { return ran; }, 2000ms));
+    EXPECT_GE(turns, 1);
+}
+
+TEST(GlibRunLoopSource, FiresTimersAtTheirTime) {
+    core::RunLoop::main();
+    render::GlibRunLoopSource source;
+    bool fired = false;
+    auto start = std::chrono::steady_clock::now();
+    auto timer = core::RunLoop::main().after(50ms, [&] { fired = true; });
+    EXPECT_TRUE(iterateGlibUntil([&] { return fired; }, 2000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 45ms);
+}
+
+TEST(GlibRunLoopSource, WorkerPostWakesTheSleepingGlibLoop) {
+    core::RunLoop::main();
+    render::GlibRunLoopSource source;
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(20ms);  // let the main thread fall asleep in poll
+        core::RunLoop::main().post([&] { ran = true; });
+    });
+    // The guard is far longer than the worker's delay: only the waker can end the wait early.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(iterateGlibUntil([&] { return ran.load(); }, 3000ms, 2000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    worker.join();
+    EXPECT_TRUE(ran);
+}

@@ -1,0 +1,295 @@
+#include "platform/render/Renderer.h"
+
+#include "RenderTestSupport.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/PangoTextMetrics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using rendertest::Canvas;
+using ui::Color;
+using ui::Rect;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();  // the test thread is the main thread
+        render::PangoTextMetrics::install();
+        root = ui::View::make(Rect{0, 0, 200, 200});
+        root->setBackgroundColor(Color::white());
+    }
+    void TearDown() override { ui::TextMetrics::setCurrent(nullptr); }
+
+    ui::ViewPtr box(const Rect& frame, const Color& color) {
+        auto v = ui::View::make(frame);
+        v->setBackgroundColor(color);
+        return v;
+    }
+
+    ui::ViewPtr root;
+};
+
+// A picture of three vertical bands: blue columns 0-9, a red column 10, green columns 11-20.
+ui::ImagePtr bands() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 21, 21);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 0, 0, 10, 21);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 10, 0, 1, 21);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_rectangle(cr, 11, 0, 10, 21);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return ui::Image::fromSurface(s);
+}
+
+}  // namespace
+
+TEST_F(RendererTest, FillsBackgroundsAndSkipsHiddenAndTransparentViews) {
+    root->addSubview(box({20, 20, 50, 50}, Color::red()));
+    auto hidden = box({100, 20, 50, 50}, Color::blue());
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    auto faint = box({20, 100, 50, 50}, Color::blue());
+    faint->setAlpha(0.0);
+    root->addSubview(faint);
+    auto half = box({100, 100, 50, 50}, Color::red());
+    half->setAlpha(0.5);
+    root->addSubview(half);
+
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(30, 30).near(255, 0, 0));
+    EXPECT_TRUE(c.at(10, 10).near(255, 255, 255));
+    EXPECT_TRUE(c.at(120, 40).near(255, 255, 255)) << "hidden view drawn";
+    EXPECT_TRUE(c.at(40, 120).near(255, 255, 255)) << "alpha 0 view drawn";
+    EXPECT_TRUE(c.at(120, 120).near(255, 128, 128)) << "alpha 0.5 not blended";
+}
+
+TEST_F(RendererTest, ClipsSubviewsOnlyWhenAsked) {
+    struct Case {
+        bool clips;
+        bool outsideRed;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.clips);
+        auto r = ui::View::make(Rect{0, 0, 200, 200});
+        r->setBackgroundColor(Color::white());
+        auto parent = box({10, 10, 50, 50}, Color::clear());
+        parent->setClipsToBounds(cs.clips);
+        parent->addSubview(box({0, 0, 150, 150}, Color::red()));
+        r->addSubview(parent);
+        Canvas c(*r, 200, 200);
+        EXPECT_TRUE(c.at(30, 30).near(255, 0, 0));
+        EXPECT_EQ(c.at(100, 100).near(255, 0, 0), cs.outsideRed);
+    }
+}
+
+TEST_F(RendererTest, RoundsCornersAndDrawsBorderInside) {
+    auto v = box({20, 20, 100, 100}, Color::red());
+    v->setCornerRadius(30);
+    v->setBorderWidth(4);
+    v->setBorderColor(Color::blue());
+    root->addSubview(v);
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(21, 21).near(255, 255, 255)) << "corner not rounded";
+    EXPECT_TRUE(c.at(70, 21).near(0, 0, 255)) << "border missing on the top edge";
+    EXPECT_TRUE(c.at(70, 70).near(255, 0, 0));
+    EXPECT_TRUE(c.at(70, 125).near(255, 255, 255)) << "border drawn outside the frame";
+}
+
+TEST_F(RendererTest, ScrollViewShowsContentAtItsOffset) {
+    auto scroll = ui::View::make<ui::ScrollView>(Rect{0, 0, 200, 100});
+    scroll->setContentSize({200, 1000});
+    scroll->addSubview(box({0, 300, 200, 50}, Color::green()));
+    scroll->setContentOffset({0, 280});
+    root->addSubview(scroll);
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(100, 40).near(0, 255, 0));
+    EXPECT_TRUE(c.at(100, 10).near(255, 255, 255));
+}
+
+TEST_F(RendererTest, LabelTextInksOnlyInsideItsFrameAndFollowsAlignment) {
+    struct Case {
+        ui::TextAlignment align;
+        bool leftInk, rightInk;
+    } cases[] = {{ui::TextAlignment::Left, true, false}, {ui::TextAlignment::Right, false, true}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(int(cs.align));
+        auto r = ui::View::make(Rect{0, 0, 400, 100});
+        r->setBackgroundColor(Color::white());
+        auto label = ui::View::make<ui::Label>(Rect{20, 20, 360, 40});
+        label->setText("尊敬的用户");
+        label->setFont(ui::Font::systemFont(20));
+        label->setTextAlignment(cs.align);
+        r->addSubview(label);
+        Canvas c(*r, 400, 100);
+        EXPECT_EQ(c.countDifferent({20, 20, 150, 40}, 255, 255, 255) > 20, cs.leftInk);
+        EXPECT_EQ(c.countDifferent({230, 20, 150, 40}, 255, 255, 255) > 20, cs.rightInk);
+        EXPECT_EQ(c.countDifferent({0, 0, 400, 18}, 255, 255, 255), 0);
+        EXPECT_EQ(c.countDifferent({0, 62, 400, 38}, 255, 255, 255), 0);
+    }
+}
+
+TEST_F(RendererTest, SizedToFitLabelHoldsAllItsInk) {
+    auto label = ui::View::make<ui::Label>(Rect{10, 10, 0, 0});
+    label->setText("余额 123.45 元");
+    label->setFont(ui::Font::boldSystemFont(24));
+    label->sizeToFit();
+    root->addSubview(label);
+    Canvas c(*root, 200, 200);
+    Rect f = label->frame();
+    EXPECT_GT(c.countDifferent(f, 255, 255, 255), 50);
+    // No ink right of or below the fitted frame.
+    EXPECT_EQ(c.countDifferent({f.maxX() + 1, 0, 200 - f.maxX() - 1, 200}, 255, 255, 255), 0);
+    EXPECT_EQ(c.countDifferent({0, f.maxY() + 1, 200, 200 - f.maxY() - 1}, 255, 255, 255), 0);
+}
+
+TEST_F(RendererTest, ImageViewPlacesPictureByContentMode) {
+    auto red = ui::Image::filled({10, 10}, Color::red());
+    struct Case {
+        ui::ContentMode mode;
+        bool cornerRed;
+    } cases[] = {{ui::ContentMode::Center, false}, {ui::ContentMode::ScaleToFill, true}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(int(cs.mode));
+        auto r = ui::View::make(Rect{0, 0, 200, 200});
+        r->setBackgroundColor(Color::white());
+        auto iv = ui::View::make<ui::ImageView>(Rect{0, 0, 100, 100});
+        iv->setImage(red);
+        iv->setContentMode(cs.mode);
+        r->addSubview(iv);
+        Canvas c(*r, 200, 200);
+        EXPECT_TRUE(c.at(50, 50).near(255, 0, 0));
+        EXPECT_EQ(c.at(3, 3).near(255, 0, 0), cs.cornerRed);
+    }
+}
+
+TEST_F(RendererTest, StretchablePictureKeepsItsCaps) {
+    auto iv = ui::View::make<ui::ImageView>(Rect{0, 0, 200, 21});
+    iv->setImage(bands()->stretchableImage(10, 0));
+    root->addSubview(iv);
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(5, 10).near(0, 0, 255));
+    EXPECT_TRUE(c.at(100, 10).near(255, 0, 0)) << "middle column not stretched";
+    EXPECT_TRUE(c.at(195, 10).near(0, 255, 0));
+    EXPECT_TRUE(c.at(15, 10).near(255, 0, 0, 40)) << "left cap scaled";
+}
+
+TEST_F(RendererTest, ButtonDrawsBackgroundPictureAndTitle) {
+    auto button = ui::Button::create(ui::ButtonType::Custom, Rect{20, 20, 160, 60});
+    button->setBackgroundImage(ui::Image::filled({4, 4}, Color::blue()));
+    button->setTitle("确定");
+    button->setTitleColor(Color::white());
+    root->addSubview(button);
+    root->layoutIfNeeded();
+    button->layoutIfNeeded();
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(25, 25).near(0, 0, 255));
+    // White title ink in the middle of the blue face.
+    int white = 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 60; x < 140; ++x) white += c.at(x, y).near(255, 255, 255, 60);
+    EXPECT_GT(white, 20);
+}
+
+TEST_F(RendererTest, TextFieldShowsPlaceholderOrDotsForSecureText) {
+    auto field = ui::View::make<ui::TextField>(Rect{10, 10, 180, 40});
+    field->setFont(ui::Font::systemFont(18));
+    field->setPlaceholder("密码");
+    root->addSubview(field);
+    Canvas empty(*root, 200, 200);
+    EXPECT_GT(empty.countDifferent(field->frame(), 255, 255, 255), 20) << "placeholder missing";
+
+    field->setSecureTextEntry(true);
+    field->setText("abc");
+    EXPECT_NE(field->displayText(), "abc");
+    Canvas secure(*root, 200, 200);
+    EXPECT_GT(secure.countDifferent(field->frame(), 255, 255, 255), 20);
+}
+
+TEST_F(RendererTest, SwitchShowsItsState) {
+    auto sw = ui::View::make<ui::Switch>(Rect{20, 20, 51, 31});
+    sw->setOnTintColor(Color::green());
+    root->addSubview(sw);
+    Canvas off(*root, 200, 200);
+    EXPECT_FALSE(off.at(26, 35).near(0, 255, 0));
+    sw->setOn(true);
+    Canvas on(*root, 200, 200);
+    EXPECT_TRUE(on.at(26, 35).near(0, 255, 0));
+}
+
+namespace {
+
+class Rows : public ui::TableViewDataSource {
+  public:
+    int numberOfRows(ui::TableView&, int) override { return 1000; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t,
+                                                  const ui::IndexPath& ip) override {
+        auto cell = t.dequeueReusableCell("r");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "r");
+        cell->textLabel()->setText("第 " + std::to_string(ip.row) + " 行");
+        return cell;
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, TableDrawsVisibleRowsWithSeparators) {
+    auto rows = std::make_shared<Rows>();
+    auto table = ui::View::make<ui::TableView>(Rect{0, 0, 200, 200});
+    table->setSeparatorColor(Color::blue());
+    table->setDataSource(rows);
+    table->reloadData();
+    root->addSubview(table);
+    table->layoutIfNeeded();
+    Canvas c(*root, 200, 200);
+    EXPECT_LT(table->cellRequests(), 20) << "cells made for rows out of view";
+    // The separator under row 0 (44 points high by default).
+    EXPECT_TRUE(c.at(100, 43).near(0, 0, 255));
+    EXPECT_GT(c.countDifferent({0, 0, 200, 43}, 255, 255, 255), 20) << "row text missing";
+}
+
+TEST_F(RendererTest, CustomDrawingHookDrawsInBoundsCoordinates) {
+    auto v = ui::View::make(Rect{50, 50, 100, 100});
+    v->setDrawHandler([](const ui::View&, ui::DrawContext& ctx, const Rect& bounds) {
+        ctx.fillRect({0, 0, bounds.width() / 2, bounds.height()}, Color::blue());
+        ctx.strokeLine({0, 90}, {100, 90}, Color::red(), 4);
+    });
+    root->addSubview(v);
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(60, 60).near(0, 0, 255));
+    EXPECT_TRUE(c.at(120, 60).near(255, 255, 255));
+    EXPECT_TRUE(c.at(120, 140).near(255, 0, 0));
+}
+
+TEST_F(RendererTest, WritesPngOfTheRequestedSize) {
+    root->addSubview(box({0, 0, 100, 100}, Color::red()));
+    auto path = std::filesystem::temp_directory_path() / "render_test_shot.png";
+    std::string error;
+    ASSERT_TRUE(render::Renderer().writePng(*root, 1024, 768, path.string(), &error)) << error;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(png), 1024);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 768);
+    cairo_surface_destroy(png);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(render::Renderer().writePng(*root, 10, 10, "/nonexistent-dir/x.png", &error));
+    EXPECT_FALSE(error.empty());
+}

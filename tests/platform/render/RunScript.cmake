@@ -1,0 +1,30 @@
+# Runs the client with a driver script and checks that every shot of the script was written
+# and is a non-empty PNG. -DAPP=client -DSCRIPT=file -DOUT=folder, and either -DHEADLESS=ON
+# or -DXVFB_RUN=path (a real GTK window on a virtual display; shots land next to the script).
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/home")
+configure_file("${SCRIPT}" "${OUT}/run.script" COPYONLY)
+if(HEADLESS)
+  set(cmd "${APP}" --home "${OUT}/home" --script "${OUT}/run.script" --headless-shots "${OUT}")
+else()
+  set(cmd "${XVFB_RUN}" -a -s "-screen 0 1280x1024x24" "${APP}" --home "${OUT}/home"
+      --script "${OUT}/run.script")
+endif()
+execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 150)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "client exited with ${rc}\n${out}\n${err}")
+endif()
+file(STRINGS "${SCRIPT}" lines REGEX "^shot ")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^shot +" "" name "${line}")
+  set(png "${OUT}/${name}")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "shot ${name} was not written\n${err}")
+  endif()
+  file(SIZE "${png}" size)
+  file(READ "${png}" magic LIMIT 4 HEX)
+  if(size LESS 1000 OR NOT magic STREQUAL "89504e47")
+    message(FATAL_ERROR "shot ${name} is not a PNG (${size} bytes)")
+  endif()
+endforeach()

@@ -1,0 +1,106 @@
+#include "platform/render/ScriptDriver.h"
+
+#include "platform/core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what the script asked for; fails the commands it is told to.
+class Recorder : public render::ScriptTarget {
+  public:
+    bool tap(double x, double y, std::string&) override {
+        calls.push_back("tap " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+        return true;
+    }
+    bool tapTag(int tag, std::string& error) override {
+        calls.push_back("tap-tag " + std::to_string(tag));
+        if (tag == 404) error = "no view with tag 404";
+        return tag != 404;
+    }
+    bool type(const std::string& text, std::string&) override {
+        calls.push_back("type " + text);
+        return true;
+    }
+    bool rotate(std::string&) override {
+        calls.push_back("rotate");
+        return true;
+    }
+    bool shot(const std::string& path, std::string&) override {
+        calls.push_back("shot " + path);
+        return true;
+    }
+    void quit() override { calls.push_back("quit"); }
+    std::vector<std::string> calls;
+};
+
+std::vector<render::ScriptCommand> commands(const std::string& text) {
+    auto p = render::Script::parse(text);
+    EXPECT_TRUE(p.ok()) << p.error;
+    return p.commands;
+}
+
+}  // namespace
+
+TEST(ScriptDriver, PlaysCommandsInOrderAndWritesShotsIntoTheFolder) {
+    Recorder target;
+    bool finished = false, ok = false;
+    render::ScriptDriver driver(
+        commands("tap 1 2\ntap-tag 7\ntype 你好\nrotate\nshot a.png\nquit\n"), "/tmp/shots", target,
+        [&](bool success) {
+            finished = true;
+            ok = success;
+        });
+    driver.start();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"tap 1 2", "tap-tag 7", "type 你好", "rotate",
+                                                      "shot /tmp/shots/a.png", "quit"}));
+    EXPECT_EQ(driver.shots(), std::vector<std::string>{"/tmp/shots/a.png"});
+}
+
+TEST(ScriptDriver, WaitKeepsTheLoopRunning) {
+    Recorder target;
+    bool finished = false;
+    render::ScriptDriver driver(commands("wait 0.2\ntap 3 4\n"), "", target,
+                                [&](bool) { finished = true; });
+    auto start = std::chrono::steady_clock::now();
+    driver.start();
+    // Work posted during the wait runs before the wait ends.
+    bool otherWorkRan = false;
+    core::RunLoop::main().after(20ms, [&] { otherWorkRan = true; });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return otherWorkRan; }, 2000ms));
+    EXPECT_TRUE(target.calls.empty());
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+    EXPECT_EQ(target.calls, std::vector<std::string>{"tap 3 4"});
+}
+
+TEST(ScriptDriver, StopsAtTheFirstFailingCommand) {
+    Recorder target;
+    bool finished = false, ok = true;
+    render::ScriptDriver driver(commands("tap-tag 404\ntap 1 1\n"), "", target, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    driver.start();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"tap-tag 404", "quit"}));
+}
+
+TEST(ScriptDriver, DriverGoneBeforeItsNextStepDoesNothing) {
+    Recorder target;
+    {
+        render::ScriptDriver driver(commands("tap 1 1\n"), "", target);
+        driver.start();
+    }
+    core::RunLoop::main().runOnce(50ms);
+    EXPECT_TRUE(target.calls.empty());
+}

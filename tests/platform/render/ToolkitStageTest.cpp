@@ -1,0 +1,134 @@
+#include "platform/render/ToolkitStage.h"
+
+#include "RenderTestSupport.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/PangoTextMetrics.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+using ui::Color;
+using ui::Rect;
+
+namespace {
+
+class ToolkitStageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();  // the test thread is the main thread
+        render::PangoTextMetrics::install();
+        auto& app = ui::Application::shared();
+        app.reset();
+        controller = std::make_shared<ui::ViewController>();
+        auto& window = app.keyWindow();
+        window->setRootViewController(controller);
+        window->makeKeyAndVisible();
+        controller->view()->setBackgroundColor(Color::white());
+        controller->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    }
+    void TearDown() override {
+        ui::Application::shared().reset();
+        ui::TextMetrics::setCurrent(nullptr);
+    }
+
+    // The current screen, drawn off-screen.
+    render::SurfacePtr draw() {
+        render::SurfacePtr s(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, stage.width(), stage.height()));
+        cairo_t* cr = cairo_create(s.get());
+        stage.paint(cr);
+        cairo_destroy(cr);
+        return s;
+    }
+    static rendertest::Pixel at(cairo_surface_t* s, int x, int y) {
+        cairo_surface_flush(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        uint32_t v =
+            *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + x * 4);
+        return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff), int(v >> 24)};
+    }
+
+    std::shared_ptr<ui::ViewController> controller;
+    bool quitCalled = false;
+    bool rotatedPortrait = false;
+    render::ToolkitStage stage{[this] { quitCalled = true; },
+                               [this](bool portrait) { rotatedPortrait = portrait; }};
+};
+
+}  // namespace
+
+TEST_F(ToolkitStageTest, TapsTypesAndRotatesThroughTheToolkit) {
+    auto button = ui::Button::create(ui::ButtonType::RoundedRect, Rect{100, 100, 120, 44});
+    button->setTag(11);
+    int taps = 0;
+    button->addTarget(ui::TouchUpInside, [&] { ++taps; });
+    controller->view()->addSubview(button);
+    auto field = ui::View::make<ui::TextField>(Rect{100, 200, 300, 40});
+    field->setTag(20);
+    controller->view()->addSubview(field);
+
+    std::string error;
+    EXPECT_TRUE(stage.tapTag(11, error)) << error;
+    EXPECT_TRUE(stage.tap(150, 120, error)) << error;
+    EXPECT_EQ(taps, 2);
+    EXPECT_FALSE(stage.tapTag(99, error));
+    EXPECT_NE(error.find("99"), std::string::npos);
+    EXPECT_FALSE(stage.tap(2000, 10, error));
+
+    EXPECT_FALSE(stage.type("138", error)) << "typed with nothing being edited";
+    EXPECT_TRUE(stage.tapTag(20, error)) << error;
+    EXPECT_TRUE(stage.type("138中文", error)) << error;
+    EXPECT_EQ(field->text(), "138中文");
+
+    EXPECT_EQ(stage.width(), 1024);
+    EXPECT_TRUE(stage.rotate(error)) << error;
+    EXPECT_TRUE(rotatedPortrait);
+    EXPECT_EQ(stage.width(), 768);
+    EXPECT_EQ(stage.height(), 1024);
+    EXPECT_EQ(ui::Application::shared().keyWindow()->bounds().size, (ui::Size{768, 1024}));
+    EXPECT_TRUE(stage.rotate(error)) << error;
+    EXPECT_EQ(stage.width(), 1024);
+
+    stage.quit();
+    EXPECT_TRUE(quitCalled);
+}
+
+TEST_F(ToolkitStageTest, AlertIsDrawnOverTheScreen) {
+    auto before = draw();
+    auto alert = ui::AlertView::create("尊敬的用户，您好", "演示提示", {}, "确定");
+    alert->show();
+    ui::Application::shared().keyWindow()->layoutIfNeeded();
+    auto after = draw();
+    Rect f = alert->frameInWindow();
+    ASSERT_FALSE(f.isEmpty());
+    // The panel covers the white screen, and its title and button have ink of their own.
+    auto panel = at(after.get(), int(f.x() + 6), int(f.midY()));
+    EXPECT_FALSE(panel.near(255, 255, 255)) << "no panel under the alert";
+    std::map<uint32_t, int> colours;
+    for (int y = int(f.y()); y < int(f.maxY()); ++y)
+        for (int x = int(f.x()); x < int(f.maxX()); ++x) {
+            auto p = at(after.get(), x, y);
+            ++colours[uint32_t(p.r << 16 | p.g << 8 | p.b)];
+        }
+    EXPECT_GT(colours.size(), 20u) << "alert texts missing";
+    // Around the alert the screen is dimmed or unchanged, never lighter.
+    EXPECT_LE(at(after.get(), 5, 5).r, at(before.get(), 5, 5).r);
+    alert->dismissWithClickedButtonIndex(0, false);
+}
+
+TEST_F(ToolkitStageTest, ShotWritesAPngOfTheScreen) {
+    auto path = std::filesystem::temp_directory_path() / "toolkit_stage_shot.png";
+    std::string error;
+    ASSERT_TRUE(stage.shot(path.string(), error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(stage.shot("/nonexistent-dir/shot.png", error));
+}
