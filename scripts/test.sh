@@ -22,9 +22,7 @@ ctest --test-dir "$root/build/tsan" -j "$jobs" --output-on-failure -L threaded
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz
-shopt -s nullglob
-for f in "$root"/build/fuzz/fuzz/*/fuzz_*; do
-  [ -x "$f" ] || continue
+for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort); do
   name=$(basename "$f")
   corpus="$root/fuzz/corpus/$name"
   echo "== Fuzz: $name"

@@ -1,0 +1,44 @@
+// Feeds arbitrary answer texts to the answer-reading side of the envelope: the XML check, the
+// table-driven reader, the error-answer reader and the element and list helpers.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "interface/iface_envelope.h"
+
+// The XML library's parser loses the text nodes it made when it rejects text after the root
+// element; that leak is the library's own and is not reported here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:ixmlDocument_createTextNodeEx\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
+
+    unsigned char body[4096];
+    for (std::int32_t id : {1, 7, 53, 0}) iface_read_answer(text, size, 1, id, body);
+
+    AnswerHeader header{};
+    iface_read_error_answer(text, size, &header);
+    if (header.messageText[sizeof header.messageText - 1] != '\0') std::abort();
+
+    IfaceDocument doc(iface_parse_text(text, size));
+    if (!doc) return 0;
+    char field[13] = {};
+    iface_get_element_text(&doc->n, "MESSAGE_CODE", field, sizeof field);
+    if (field[sizeof field - 1] != '\0' || iface_utf8_safe_length(field) != std::strlen(field))
+        std::abort();
+    for (IXML_Node* item = iface_next_element(&doc->n, "ITEM", nullptr); item;
+         item = iface_next_element(&doc->n, "ITEM", item)) {
+        char code[22] = {};
+        iface_get_element_text(item, "CODE", code, sizeof code);
+        if (iface_utf8_safe_length(code) != std::strlen(code)) std::abort();
+        char* whole = nullptr;
+        iface_get_element_text(item, "NAME", &whole, 0);
+        std::free(whole);
+        IfaceNodeList children(ixmlNode_getChildNodes(item));
+        iface_get_child_text(children.get(), "CODE", sizeof code, code);
+    }
+    return 0;
+}

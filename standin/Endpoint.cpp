@@ -1,0 +1,191 @@
+#include "standin/Endpoint.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace standin {
+namespace {
+
+constexpr int kIoTimeoutMs = 5000;
+constexpr int kKeepAliveWaitMs = 2000;
+constexpr int kMaxRequestsPerConnection = 20;
+
+thread_local const std::string* tRawHead = nullptr;
+
+bool waitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, timeoutMs);
+    } while (r < 0 && errno == EINTR);
+    return r > 0;
+}
+
+void addressOf(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int r = peer ? ::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len)
+                 : ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    if (r != 0) return;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+        auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+        port = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+        ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+        port = ntohs(a->sin6_port);
+    }
+    ip = text;
+}
+
+// A connection's byte stream (plain or TLS) with a read buffer; it keeps a copy of the bytes
+// of the current request's head.
+class ConnectionStream : public httplib::Stream {
+  public:
+    ConnectionStream(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
+
+    void startRequest() {
+        head_.clear();
+        recording_ = true;
+    }
+    const std::string& head() const { return head_; }
+    bool hasBuffered() const { return pos_ < buffer_.size(); }
+
+    bool is_readable() const override {
+        if (hasBuffered()) return true;
+        if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return true;
+        return waitFor(fd_, POLLIN, kIoTimeoutMs);
+    }
+    bool is_writable() const override { return waitFor(fd_, POLLOUT, kIoTimeoutMs); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (!hasBuffered()) {
+            if (!is_readable()) return -1;
+            buffer_.resize(16384);
+            ssize_t n = ssl_ != nullptr
+                            ? SSL_read(ssl_, buffer_.data(), static_cast<int>(buffer_.size()))
+                            : ::recv(fd_, buffer_.data(), buffer_.size(), 0);
+            if (n <= 0) {
+                buffer_.clear();
+                pos_ = 0;
+                return n < 0 ? -1 : 0;
+            }
+            buffer_.resize(static_cast<size_t>(n));
+            pos_ = 0;
+        }
+        size_t n = std::min(size, buffer_.size() - pos_);
+        std::memcpy(ptr, buffer_.data() + pos_, n);
+        pos_ += n;
+        if (recording_) {
+            head_.append(ptr, n);
+            if (head_.find("\r\n\r\n") != std::string::npos) recording_ = false;
+        }
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        size_t done = 0;
+        while (done < size) {
+            if (!is_writable()) return -1;
+            ssize_t n = ssl_ != nullptr ? SSL_write(ssl_, ptr + done, static_cast<int>(size - done))
+                                        : ::send(fd_, ptr + done, size - done, MSG_NOSIGNAL);
+            if (n <= 0) return -1;
+            done += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        addressOf(fd_, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        addressOf(fd_, false, ip, port);
+    }
+    socket_t socket() const override { return fd_; }
+
+  private:
+    int fd_;
+    SSL* ssl_;
+    std::string buffer_;
+    size_t pos_ = 0;
+    std::string head_;
+    bool recording_ = false;
+};
+
+}  // namespace
+
+Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {}
+
+std::vector<std::pair<std::string, std::string>> Endpoint::currentRawHeaders() {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (tRawHead == nullptr) return headers;
+    const std::string& head = *tRawHead;
+    size_t start = head.find("\r\n");  // skip the request line
+    while (start != std::string::npos) {
+        start += 2;
+        size_t end = head.find("\r\n", start);
+        if (end == std::string::npos || end == start) break;
+        std::string line = head.substr(start, end - start);
+        size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            size_t value = line.find_first_not_of(" \t", colon + 1);
+            headers.emplace_back(line.substr(0, colon),
+                                 value == std::string::npos ? "" : line.substr(value));
+        }
+        start = end;
+    }
+    return headers;
+}
+
+bool Endpoint::process_and_close_socket(socket_t sock) {
+    SSL* ssl = nullptr;
+    bool ok = false;
+    if (tls_ != nullptr) {
+        timeval tv{kIoTimeoutMs / 1000, 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        ssl = SSL_new(tls_);
+        if (ssl == nullptr || SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
+            SSL_free(ssl);
+            ::close(sock);
+            return false;
+        }
+    }
+    {
+        ConnectionStream stream(sock, ssl);
+        for (int i = 0; i < kMaxRequestsPerConnection && is_running(); ++i) {
+            if (i > 0 && !stream.hasBuffered() && !(ssl != nullptr && SSL_pending(ssl) > 0) &&
+                !waitFor(sock, POLLIN, kKeepAliveWaitMs)) {
+                break;
+            }
+            stream.startRequest();
+            tRawHead = &stream.head();
+            bool closed = false;
+            ok = process_request(stream, i + 1 == kMaxRequestsPerConnection, closed,
+                                 [](httplib::Request& req) {
+                                     // Routes decide about compression, never the library.
+                                     req.headers.erase("Accept-Encoding");
+                                 });
+            tRawHead = nullptr;
+            if (!ok || closed) break;
+        }
+    }
+    if (ssl != nullptr) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+}
+
+}  // namespace standin

@@ -1,0 +1,31 @@
+// One listening endpoint of the stand-in: an HTTP server (cpp-httplib) that runs its own
+// connection loop so that it can serve plain HTTP or TLS from one code path and record each
+// request's header lines exactly as they arrived (order and spelling), which the parsed
+// headers of the HTTP library no longer show. It never compresses on its own: routes decide.
+// Thread rule: routes are added and `bindPort` / `run` / `stop` called from the owner's
+// threads; handlers run on the pool's threads.
+#pragma once
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+class Endpoint : public httplib::Server {
+  public:
+    // `tls` null: plain HTTP. The context stays owned by the caller and outlives the endpoint.
+    explicit Endpoint(SSL_CTX* tls);
+
+    // Header lines of the request being handled on the calling thread, in arrival order.
+    static std::vector<std::pair<std::string, std::string>> currentRawHeaders();
+
+  private:
+    bool process_and_close_socket(socket_t sock) override;
+    SSL_CTX* tls_;
+};
+
+}  // namespace standin

@@ -1,0 +1,58 @@
+// The stand-in interface server's business side: picks the answer of a request by its "Code"
+// header from a table of responders (by default the demo answer files listed in
+// "interface/codes.json" of the demo data), keeps a session per JSESSIONID cookie with its
+// TicketID, and applies the test overrides.
+// Thread rule: every member may be called from any thread; the tables are guarded.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "standin/Server.h"
+
+namespace standin {
+
+// What a responder sees of a request: the business code, the body and the values of the
+// elements directly under ROOT (empty when the body is not XML).
+struct InterfaceRequest {
+    std::string code;
+    std::string body;
+    bool isXml = false;
+    std::map<std::string, std::string> fields;
+};
+
+// What a responder answers: the XML body and the RspCode (0: no RspCode header).
+struct InterfaceReply {
+    int rspCode = 0;
+    std::string body;
+};
+
+class InterfaceService {
+  public:
+    using Responder = std::function<InterfaceReply(const InterfaceRequest&)>;
+
+    // Reads the answer table of the demo data folder.
+    explicit InterfaceService(std::string demoDir);
+
+    // Adds or replaces the responder of one business code.
+    void addResponder(const std::string& code, Responder responder);
+    HttpAnswer handle(const HttpRequest& request);
+
+    void setOverride(const std::string& code, Override override);
+    void clearOverrides();
+
+    // The MESSAGE_CODE answer of a refused request.
+    static std::string messageCodeBody(const std::string& messageCode);
+
+  private:
+    void loadTable();
+    std::string demoDir_;
+    std::mutex mutex_;
+    std::map<std::string, Responder> responders_;
+    std::map<std::string, Override> overrides_;
+    std::map<std::string, int> sessions_;  // JSESSIONID -> TicketID
+};
+
+}  // namespace standin

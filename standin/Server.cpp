@@ -1,0 +1,235 @@
+#include "standin/Server.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "standin/Endpoint.h"
+#include "standin/InterfaceService.h"
+#include "standin/TestCertificates.h"
+
+#ifndef STANDIN_DEMO_DIR
+#define STANDIN_DEMO_DIR "standin/data"
+#endif
+
+namespace standin {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string gzipped(const std::string& body) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        return body;
+    }
+    std::string out(deflateBound(&z, body.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+constexpr std::size_t kReceivedLimit = 1000;
+
+struct SslCtxFree {
+    void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
+};
+
+}  // namespace
+
+std::string HttpRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (sameName(key, name)) return value;
+    }
+    return {};
+}
+
+struct Server::State {
+    Options options;
+    std::unique_ptr<InterfaceService> interface;
+    std::unique_ptr<SSL_CTX, SslCtxFree> tls;
+    std::unique_ptr<Endpoint> https;
+    std::unique_ptr<Endpoint> http;
+    std::thread httpsThread;
+    std::thread httpThread;
+    std::vector<std::tuple<Scheme, std::string, Route>> routes;
+    int httpsPort = 0;
+    int httpPort = 0;
+    std::string caPath;
+    std::string error;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::vector<HttpRequest> received;
+
+    void serve(const httplib::Request& req, httplib::Response& res, const Route& route) {
+        HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body};
+        {
+            std::lock_guard lock(mutex);
+            // A long-running stand-in keeps the latest requests only.
+            if (received.size() >= kReceivedLimit) received.erase(received.begin());
+            received.push_back(request);
+        }
+        HttpAnswer answer = route(request);
+        if (answer.delay.count() > 0) {
+            std::unique_lock lock(mutex);
+            wake.wait_for(lock, answer.delay, [this] { return stopping; });
+        }
+        res.status = answer.status;
+        for (const auto& [name, value] : answer.headers) res.set_header(name, value);
+        if (answer.gzip) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(gzipped(answer.body), answer.contentType.c_str());
+        } else {
+            res.set_content(answer.body, answer.contentType.c_str());
+        }
+    }
+
+    void addToEndpoint(Endpoint& endpoint, const std::string& path, const Route& route) {
+        endpoint.Post(path, [this, route](const httplib::Request& req, httplib::Response& res) {
+            serve(req, res, route);
+        });
+    }
+};
+
+Server::Server(Options options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+    if (state_->options.demoDir.empty()) state_->options.demoDir = STANDIN_DEMO_DIR;
+    state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
+    InterfaceService* interface = state_->interface.get();
+    Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
+    addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
+    addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
+    // The behaviour paths of the test and address-based environments.
+    addRoute(Scheme::Http, "/tcpbus/IceBusiness", interfaceRoute);
+    addRoute(Scheme::Http, "/tcpbus/mobile", interfaceRoute);
+}
+
+Server::~Server() {
+    stop();
+}
+
+void Server::addRoute(Scheme scheme, const std::string& path, Route route) {
+    state_->routes.emplace_back(scheme, path, std::move(route));
+}
+
+bool Server::start() {
+    State& s = *state_;
+    // A client that hangs up must not end the process while an answer is written.
+    std::signal(SIGPIPE, SIG_IGN);
+    ::mkdir(s.options.dataDir.c_str(), 0700);
+    TestCertificates certificates(s.options.dataDir);
+    if (!certificates.ensure(&s.error)) return false;
+    s.caPath = certificates.caPath();
+
+    s.tls.reset(SSL_CTX_new(TLS_server_method()));
+    if (!s.tls || SSL_CTX_set_min_proto_version(s.tls.get(), TLS1_2_VERSION) != 1 ||
+        SSL_CTX_use_certificate_chain_file(s.tls.get(), certificates.certPath().c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(s.tls.get(), certificates.keyPath().c_str(),
+                                    SSL_FILETYPE_PEM) != 1) {
+        s.error = "cannot load the server certificate";
+        return false;
+    }
+    s.https = std::make_unique<Endpoint>(s.tls.get());
+    s.http = std::make_unique<Endpoint>(nullptr);
+    for (const auto& [scheme, path, route] : s.routes) {
+        if (scheme != Scheme::Http) s.addToEndpoint(*s.https, path, route);
+        if (scheme != Scheme::Https) s.addToEndpoint(*s.http, path, route);
+    }
+    auto bind = [&s](Endpoint& endpoint, int port) {
+        if (port == 0) return endpoint.bind_to_any_port(s.options.host);
+        return endpoint.bind_to_port(s.options.host, port) ? port : -1;
+    };
+    s.httpsPort = bind(*s.https, s.options.httpsPort);
+    s.httpPort = s.httpsPort > 0 ? bind(*s.http, s.options.httpPort) : -1;
+    if (s.httpsPort <= 0 || s.httpPort <= 0) {
+        s.error = "cannot bind the ports on " + s.options.host;
+        s.https.reset();
+        s.http.reset();
+        return false;
+    }
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping = false;
+    }
+    s.httpsThread = std::thread([&s] { s.https->listen_after_bind(); });
+    s.httpThread = std::thread([&s] { s.http->listen_after_bind(); });
+    // A stop before the accept loops run would go unnoticed by them: wait until they run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!s.https->is_running() || !s.http->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            s.error = "the servers did not start";
+            stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Server::stop() {
+    State& s = *state_;
+    {
+        std::lock_guard lock(s.mutex);
+        s.stopping = true;
+    }
+    s.wake.notify_all();
+    if (s.https) s.https->stop();
+    if (s.http) s.http->stop();
+    if (s.httpsThread.joinable()) s.httpsThread.join();
+    if (s.httpThread.joinable()) s.httpThread.join();
+    s.https.reset();
+    s.http.reset();
+}
+
+int Server::httpsPort() const {
+    return state_->httpsPort;
+}
+int Server::httpPort() const {
+    return state_->httpPort;
+}
+std::string Server::caCertPath() const {
+    return state_->caPath;
+}
+std::string Server::lastError() const {
+    return state_->error;
+}
+
+void Server::setOverride(const std::string& code, Override override) {
+    state_->interface->setOverride(code, std::move(override));
+}
+
+void Server::clearOverrides() {
+    state_->interface->clearOverrides();
+}
+
+std::vector<HttpRequest> Server::received() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->received;
+}
+
+void Server::clearReceived() {
+    std::lock_guard lock(state_->mutex);
+    state_->received.clear();
+}
+
+}  // namespace standin

@@ -1,0 +1,77 @@
+// The `standin` program: serves the stand-in servers on loopback until SIGINT or SIGTERM.
+// Options: --data DIR (certificates and the ready file, default ./standin-data),
+// --https-port N (9043), --http-port N (8080), --host ADDR (127.0.0.1), --demo DIR (demo
+// data, default the source tree's), --config FILE (the client's configuration; read for
+// nothing yet, a missing file is fine). Writes DIR/ready once both ports listen.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "standin/Server.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: standin [--data DIR] [--https-port N] [--http-port N] [--host ADDR]"
+                 " [--demo DIR] [--config FILE]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    standin::Server::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--https-port") {
+            options.httpsPort = std::atoi(value.c_str());
+        } else if (arg == "--http-port") {
+            options.httpPort = std::atoi(value.c_str());
+        } else if (arg == "--host") {
+            options.host = value;
+        } else if (arg == "--demo") {
+            options.demoDir = value;
+        } else if (arg == "--config") {
+            // Accepted so that the run script can hand over the client's configuration.
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Every thread inherits the blocked signals; the main thread waits for them below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    standin::Server server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "standin: %s\n", server.lastError().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "standin: https://%s:%d (CA %s), http://%s:%d\n", options.host.c_str(),
+                 server.httpsPort(), server.caCertPath().c_str(), options.host.c_str(),
+                 server.httpPort());
+    const std::string ready = options.dataDir + "/ready";
+    std::ofstream(ready) << server.httpsPort() << " " << server.httpPort() << "\n";
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    std::remove(ready.c_str());
+    return 0;
+}

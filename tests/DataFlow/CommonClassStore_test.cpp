@@ -1,0 +1,204 @@
+// The saved dictionary's file, settings by number, first-run and new-version markers,
+// per-number settings, device identifier and the file helpers.
+#include "DataFlow/CommonClass.h"
+#include "TestHome.h"
+#include "platform/core/Plist.h"
+
+#include <fstream>
+
+namespace dataflow {
+namespace {
+
+using testing::TestHome;
+
+class CommonClassStore : public TestHome {
+  protected:
+    core::Value savedFile() const {
+        return core::Plist::readFile(documents() / "40517_data.conf").value_or(core::Value());
+    }
+    static void writeFile(const std::filesystem::path& path, std::size_t bytes) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+    }
+};
+
+TEST_F(CommonClassStore, NilValueStillRewritesTheSavedFile) {
+    CommonClass::setKeyWords("13900000000", "F001-1");
+    // Someone else's copy of the file is stale: a nil set must bring back the whole state.
+    std::filesystem::remove(documents() / "40517_data.conf");
+    CommonClass::setKeyWords(core::Value(), "F001-1");
+    EXPECT_EQ(savedFile(), core::Value::dictionary({{"F001-1", "13900000000"}}));
+}
+
+TEST_F(CommonClassStore, ClearKeyWordsLeavesAnEmptyFile) {
+    CommonClass::setKeyWords("a", "k");
+    CommonClass::clearKeyWords();
+    EXPECT_TRUE(CommonClass::getCommonDict().snapshot().empty());
+    EXPECT_EQ(savedFile(), core::Value::dictionary());
+}
+
+TEST_F(CommonClassStore, LoadReplacesEntriesAndSurvivesAnUnreadableFile) {
+    CommonClass::setKeyWords("1", "old");
+    core::Plist::writeFileAtomic(documents() / "40517_data.conf",
+                                 core::Value::dictionary({{"new", "2"}}));
+    SavedDictionary::shared().load();
+    EXPECT_EQ(core::Value(CommonClass::getCommonDict().snapshot()),
+              core::Value::dictionary({{"new", "2"}}));
+
+    std::ofstream(documents() / "40517_data.conf") << "not a property list";
+    SavedDictionary::shared().load();
+    EXPECT_TRUE(CommonClass::getCommonDict().snapshot().empty());
+    CommonClass::setKeyWords("3", "next");
+    EXPECT_EQ(savedFile(), core::Value::dictionary({{"next", "3"}}));
+}
+
+TEST_F(CommonClassStore, SettingsForTypeGivesStoredValueOrDefault) {
+    struct Case {
+        int type;
+        core::Value expected;
+    };
+    const Case cases[] = {
+        {1, "1"},
+        {3, "1"},
+        {5, "09:00-20:00"},
+        {6, "1"},
+        {7, "0"},
+        {8, ""},
+        {9, ""},
+        {-1, "16"},
+        {-2, core::Value()},
+        {-3, core::Value::dictionary()},
+        {10, core::Value()},
+        {0, core::Value()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(CommonClass::settingsForType(c.type), c.expected);
+    }
+    // The empty account list is a default, not a stored value.
+    EXPECT_FALSE(core::UserDefaults::standard().contains("clientList"));
+
+    CommonClass::settingValued("10:00-18:00", 5);
+    EXPECT_EQ(CommonClass::settingsForType(5), core::Value("10:00-18:00"));
+    EXPECT_EQ(core::UserDefaults::standard().stringForKey("pushNotifacationTime"), "10:00-18:00");
+    CommonClass::settingValued("x", 10);  // unknown number: nothing stored
+    EXPECT_EQ(CommonClass::settingsForType(10), core::Value());
+}
+
+TEST_F(CommonClassStore, ImageDownloadFollowsMallImageMode) {
+    EXPECT_TRUE(CommonClass::isROZavuImageDownload());
+    CommonClass::settingValued("0", SettingMallImageMode);
+    EXPECT_FALSE(CommonClass::isROZavuImageDownload());
+    CommonClass::settingValued("1", SettingMallImageMode);
+    EXPECT_TRUE(CommonClass::isROZavuImageDownload());
+}
+
+TEST_F(CommonClassStore, FirstRunOnlyOnce) {
+    EXPECT_TRUE(CommonClass::isFirstRun());
+    EXPECT_TRUE(core::UserDefaults::standard().boolForKey("isFirstTouch_"));
+    EXPECT_FALSE(CommonClass::isFirstRun());
+}
+
+TEST_F(CommonClassStore, NewGuideOncePerVersionWithStatisticsType) {
+    auto& defaults = core::UserDefaults::standard();
+    defaults.setString("UniqueID", "u");
+    defaults.setString("userAttributes", "a");
+
+    EXPECT_TRUE(CommonClass::isNewGuide());
+    EXPECT_EQ(defaults.dictionaryForKey("tollIndex").find("typeCode")->asString(), "3");
+    EXPECT_FALSE(defaults.contains("UniqueID"));
+    EXPECT_FALSE(defaults.contains("userAttributes"));
+    EXPECT_EQ(defaults.stringForKey("newGuideIdentifier"), CommonClass::getAppVersion());
+
+    EXPECT_FALSE(CommonClass::isNewGuide());
+    EXPECT_EQ(defaults.dictionaryForKey("tollIndex").find("typeCode")->asString(), "4");
+}
+
+TEST_F(CommonClassStore, ImeiIsSixteenHexCharactersAndStable) {
+    const std::string first = CommonClass::getIMEI();
+    ASSERT_EQ(first.size(), 16u);
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos);
+    EXPECT_EQ(CommonClass::getIMEI(), first);
+    EXPECT_EQ(core::UserDefaults::standard().stringForKey("F000"), first);
+}
+
+TEST_F(CommonClassStore, SysSetWritesDefaultsThenMerges) {
+    // No number yet: nothing can be written.
+    EXPECT_FALSE(CommonClass::sysSetWrite({{"FontSize", "18"}}));
+
+    CommonClass::setKeyWords("13912345678", "MobileNo");
+    EXPECT_FALSE(CommonClass::sysSetWrite({{"FontSize", "18"}}));  // file not made yet
+    const core::Dictionary defaults = CommonClass::sysSetRead();
+    EXPECT_EQ(defaults.find("EndTime")->asString(), "21:00");
+    EXPECT_EQ(defaults.size(), 13u);
+    EXPECT_TRUE(std::filesystem::exists(documents() / "13912345678" / "SysSet.plist"));
+
+    EXPECT_TRUE(CommonClass::sysSetWrite({{"FontSize", "18"}, {"IsUsePush", core::Value()}}));
+    const core::Dictionary now = CommonClass::sysSetRead();
+    EXPECT_EQ(now.find("FontSize")->asString(), "18");
+    EXPECT_EQ(now.find("IsUsePush")->asString(), "1");
+}
+
+TEST_F(CommonClassStore, ExportFilterFromPerNumberSettings) {
+    CommonClass::setKeyWords("13912345678", "MobileNo");
+    EXPECT_EQ(CommonClass::getExportStr(),
+              " and (substr(Action_ID,0,1)='1' or substr(Action_ID,0,1)='2' ) ");
+    CommonClass::sysSetWrite({{"IsHttpUseUserAction", "0"}, {"IsButtonUseUserAction", "0"}});
+    EXPECT_EQ(CommonClass::getExportStr(), "");
+    CommonClass::sysSetWrite({{"IsUseUserAction", "0"}});
+    EXPECT_EQ(CommonClass::getExportStr(), " and 1=0");
+}
+
+TEST_F(CommonClassStore, FileSizeForDirCountsSubFolders) {
+    const auto dir = home_ / "sized";
+    writeFile(dir / "ten.bin", 10);
+    writeFile(dir / "sub" / "five.bin", 5);
+    EXPECT_EQ(CommonClass::fileSizeForDir(dir), 15);
+    EXPECT_EQ(CommonClass::fileSizeForDir(home_ / "missing"), 0);
+}
+
+TEST_F(CommonClassStore, DeleteRefusesAnEmptyPath) {
+    writeFile(documents() / "keep.txt", 3);
+    EXPECT_FALSE(CommonClass::deleteFileAtFirstPath({}));
+    EXPECT_TRUE(std::filesystem::exists(documents() / "keep.txt"));
+    EXPECT_TRUE(CommonClass::deleteFileAtFirstPath(documents() / "keep.txt"));
+    EXPECT_FALSE(std::filesystem::exists(documents() / "keep.txt"));
+}
+
+TEST_F(CommonClassStore, PathsRefuseNamesThatAreNotPlain) {
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(CommonClass::getCusionFilePath(std::string_view(bad)));
+        EXPECT_FALSE(CommonClass::getCommonDestFilePath(bad));
+        EXPECT_FALSE(CommonClass::setDirPath(bad));
+        EXPECT_FALSE(CommonClass::isExistFile(0, bad));
+        EXPECT_FALSE(CommonClass::saveCusionImages({1, 2}, bad));
+        EXPECT_FALSE(CommonClass::writeContentToFile(bad, "x"));
+    }
+    // A number from outside that is no plain name never becomes a folder.
+    CommonClass::setKeyWords("../evil", "MobileNo");
+    EXPECT_FALSE(CommonClass::getDocFilePath("SysSet.plist"));
+    EXPECT_FALSE(CommonClass::sysSetWrite({{"FontSize", "1"}}));
+    EXPECT_FALSE(std::filesystem::exists(home_ / "evil"));
+}
+
+TEST_F(CommonClassStore, CachedPictureIsFoundByTheMd5OfItsUrl) {
+    const std::string url = "http://example.com/p.png";
+    EXPECT_FALSE(CommonClass::getCusionURL(url));
+    ASSERT_TRUE(CommonClass::saveCusionImages({1, 2, 3}, CommonClass::md5(url)));
+    const auto path = CommonClass::getCusionURL(url);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, documents() / "cusionFile" / CommonClass::md5(url));
+    EXPECT_TRUE(CommonClass::isExistFile(2, CommonClass::md5(url)));
+    EXPECT_FALSE(CommonClass::isExistFile(0, CommonClass::md5(url)));
+}
+
+TEST_F(CommonClassStore, WriteContentAppends) {
+    EXPECT_TRUE(CommonClass::writeContentToFile("log.txt", "ab"));
+    EXPECT_TRUE(CommonClass::writeContentToFile("log.txt", "中"));
+    std::ifstream in(documents() / "log.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab中");
+}
+
+}  // namespace
+}  // namespace dataflow

@@ -1,0 +1,180 @@
+// Session files and the session token, and the two transfer callbacks.
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/interface/transport_fixture.h"
+
+namespace transport_test {
+namespace {
+
+using TransportSession = TransportTest;
+
+constexpr const char* kJarHeader = "# Netscape HTTP Cookie File\n\n";
+
+TEST_F(TransportSession, ComposesTokenFromCookieFileAndTicket) {
+    struct Case {
+        const char* name;
+        std::string cookieFile;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no JSESSIONID line",
+         std::string(kJarHeader) + "localhost\tFALSE\t/\tFALSE\t0\tOTHER\tx\n",
+         "JSESSIONID=;TicketID=123"},
+        {"jar line",
+         std::string(kJarHeader) + "#HttpOnly_localhost\tFALSE\t/\tFALSE\t0\tJSESSIONID\tABC12\n",
+         "JSESSIONID=ABC12;TicketID=123"},
+        {"first of two", "JSESSIONID  first\nJSESSIONID second\n", "JSESSIONID=first;TicketID=123"},
+    };
+    iface_write_ticket(123);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(cookieFile(), c.cookieFile);
+        char token[1024];
+        ASSERT_EQ(iface_get_session_token(sessionFolder().c_str(), token), 0);
+        EXPECT_EQ(std::string(token), c.expected);
+    }
+}
+
+TEST_F(TransportSession, TokenFailures) {
+    writeFile(cookieFile(), "JSESSIONID\tABC\n");
+    iface_write_ticket(123);
+    const std::string folder = sessionFolder();
+    const std::string token = "JSESSIONID=ABC;TicketID=123";
+    char buffer[1024];
+    EXPECT_EQ(iface_compose_token(folder.c_str(), buffer, token.size() + 1), 0);
+    EXPECT_EQ(std::string(buffer), token);
+    EXPECT_EQ(iface_compose_token(folder.c_str(), buffer, token.size()), -4);
+    EXPECT_EQ(iface_compose_token(nullptr, buffer, sizeof buffer), -5);
+    EXPECT_EQ(iface_compose_token(folder.c_str(), nullptr, sizeof buffer), -5);
+    EXPECT_EQ(iface_compose_token(folder.c_str(), buffer, 0), -5);
+    EXPECT_EQ(iface_compose_token((folder + "/").c_str(), buffer, sizeof buffer), -1);
+    EXPECT_EQ(iface_get_session_token((folder + "/").c_str(), buffer), 1);
+    iface_delete_ticket();
+    EXPECT_EQ(iface_compose_token(folder.c_str(), buffer, sizeof buffer), -3);
+    iface_delete_cookie();
+    EXPECT_EQ(iface_compose_token(folder.c_str(), buffer, sizeof buffer), -2);
+    EXPECT_EQ(iface_get_session_token(folder.c_str(), buffer), 1);
+}
+
+TEST_F(TransportSession, TokenNamesTheServerSession) {
+    EXPECT_EQ(post("5").status, 200);
+    char token[1024];
+    ASSERT_EQ(iface_get_session_token(sessionFolder().c_str(), token), 0);
+    auto got = server().received();
+    ASSERT_EQ(got.size(), 1u);
+    post("5");
+    got = server().received();
+    ASSERT_EQ(got.size(), 2u);
+    // The cookie the client sends back is the one the token names.
+    const std::string cookie = got[1].header("Cookie");
+    const std::string expected = cookie + ";TicketID=" + readFile(ticketFile());
+    EXPECT_EQ(std::string(token), expected);
+}
+
+TEST_F(TransportSession, SessionFilesAreWrittenPrivatelyAndWhole) {
+    post("5");
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(cookieFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(ticketFile()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Tickets written from several threads at once: the file always holds one whole value.
+    std::vector<std::thread> writers;
+    for (int t = 1; t <= 4; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) iface_write_ticket(t * 100000 + i);
+        });
+    }
+    for (int i = 0; i < 200; ++i) {
+        char ticket[25];
+        ASSERT_EQ(iface_read_ticket(sessionFolder().c_str(), ticket), 0);
+        EXPECT_EQ(std::strlen(ticket), 6u) << ticket;
+    }
+    for (auto& w : writers) w.join();
+    int leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(sessionFolder())) {
+        if (entry.path().filename().string().rfind("ticketid.txt.", 0) == 0) ++leftovers;
+    }
+    EXPECT_EQ(leftovers, 0);
+}
+
+TEST_F(TransportSession, HeaderCallbackReadsStatusHeaders) {
+    struct Case {
+        const char* line;
+        int rspCode;
+        int ticketId;
+    };
+    const std::vector<Case> cases = {
+        {"HTTP/1.1 200 OK\r\n", 0, 0}, {"RspCode: 3\r\n", 3, 0},
+        {"RspCode:    12\r\n", 12, 0}, {"RspCode:\r\n", 0, 0},
+        {"RspCode: abc\r\n", 0, 0},    {"TicketID: 4711\r\n", 0, 4711},
+        {"TicketID: -2\r\n", 0, -2},   {"TicketID: 99999999999999\r\n", 0, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TransferState state;
+        std::string line = c.line;
+        EXPECT_EQ(iface_on_header(line.data(), 1, line.size(), &state), line.size());
+        EXPECT_EQ(state.rspCode, c.rspCode);
+        EXPECT_EQ(state.ticketId, c.ticketId);
+    }
+    EXPECT_EQ(readFile(ticketFile()), "2147483647");
+}
+
+TEST_F(TransportSession, BodyCallbackAppendsAndTerminates) {
+    TransferState state;
+    std::string a = "<ROOT>";
+    std::string b(10000, 'x');
+    EXPECT_EQ(iface_on_body(a.data(), 1, a.size(), &state), a.size());
+    EXPECT_EQ(iface_on_body(b.data(), 1, b.size(), &state), b.size());
+    EXPECT_EQ(state.length, a.size() + b.size());
+    EXPECT_EQ(std::string(state.body), a + b);
+    std::free(state.body);
+}
+
+TEST_F(TransportSession, DiagnosticsOnlyWhenAskedAndWithoutSecrets) {
+    testing::internal::CaptureStderr();
+    post("5");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // A new session: the answer sets the cookie and the ticket, the next post sends the cookie.
+    iface_reset_session();
+    iface_set_debug(1);
+    testing::internal::CaptureStderr();
+    post("5");
+    post("5");
+    const std::string out = testing::internal::GetCapturedStderr();
+    iface_set_debug(0);
+
+    char cookie[513];
+    ASSERT_EQ(iface_read_session_cookie(sessionFolder().c_str(), cookie), 0);
+    ASSERT_STRNE(cookie, "");
+    const std::string ticket = readFile(ticketFile());
+    ASSERT_FALSE(ticket.empty());
+    EXPECT_NE(out.find("Code: 5"), std::string::npos);
+    EXPECT_NE(out.find("Set-Cookie: [hidden]"), std::string::npos);
+    EXPECT_NE(out.find("Cookie: [hidden]"), std::string::npos);
+    EXPECT_EQ(out.find(cookie), std::string::npos);
+    EXPECT_EQ(out.find(ticket), std::string::npos);
+    EXPECT_EQ(out.find("13800000000"), std::string::npos);  // request bodies carry passwords
+}
+
+TEST_F(TransportSession, SetupClearsThePreviousSession) {
+    post("5");
+    ASSERT_TRUE(fileExists(cookieFile()));
+    ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
+    EXPECT_FALSE(fileExists(cookieFile()));
+    EXPECT_FALSE(fileExists(ticketFile()));
+    EXPECT_STREQ(iface_session_folder(), sessionFolder().c_str());
+    EXPECT_STREQ(iface_cache_root(), cacheRoot().c_str());
+    EXPECT_EQ(iface_setup(nullptr, sessionFolder().c_str(), 0), kStatusArgumentMissing);
+    EXPECT_EQ(iface_setup(cacheRoot().c_str(), std::string(500, 'a').c_str(), 0),
+              kStatusArgumentMissing);
+}
+
+}  // namespace
+}  // namespace transport_test

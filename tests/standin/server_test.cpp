@@ -1,0 +1,196 @@
+// The stand-in server on its own: certificates, the request log, overrides, delays and stop.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "standin/Server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::filesystem::path makeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "standin-test-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
+    return tmpl;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Reply {
+    long status = 0;
+    std::string headers;
+    std::string body;
+};
+
+size_t append(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// A plain libcurl POST with the given extra headers.
+Reply postTo(const std::string& url, const std::vector<std::string>& headers,
+             const std::string& body, const std::string& caPath = {}) {
+    Reply reply;
+    CURL* h = curl_easy_init();
+    curl_slist* list = nullptr;
+    for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    if (!caPath.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caPath.c_str());
+    if (curl_easy_perform(h) == CURLE_OK) {
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+    }
+    curl_slist_free_all(list);
+    curl_easy_cleanup(h);
+    return reply;
+}
+
+class StandinServer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        data_ = makeTempDir();
+        server_ = std::make_unique<standin::Server>(options());
+        ASSERT_TRUE(server_->start()) << server_->lastError();
+    }
+    void TearDown() override {
+        server_->stop();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+    standin::Server::Options options() const {
+        standin::Server::Options o;
+        o.dataDir = data_.string();
+        o.httpsPort = 0;
+        o.httpPort = 0;
+        return o;
+    }
+    std::string behaviourUrl() const {
+        return "http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work";
+    }
+    std::string serviceUrl() const {
+        return "https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile";
+    }
+
+    std::filesystem::path data_;
+    std::unique_ptr<standin::Server> server_;
+};
+
+const std::string kRequest = "<ROOT>\n<TEL_NO>13800000000</TEL_NO>\n</ROOT>\n";
+
+TEST_F(StandinServer, MakesCertificatesOnceAndReusesThem) {
+    const std::string ca = readFile(data_ / "ca.pem");
+    struct stat keyStat {};
+    ASSERT_EQ(::stat((data_ / "server.key").c_str(), &keyStat), 0);
+    EXPECT_EQ(keyStat.st_mode & 0777, 0600u);
+
+    FILE* f = std::fopen((data_ / "server.pem").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+    std::fclose(f);
+    ASSERT_NE(cert, nullptr);
+    EXPECT_EQ(X509_check_host(cert, "localhost", 0, 0, nullptr), 1);
+    EXPECT_EQ(X509_check_ip_asc(cert, "127.0.0.1", 0), 1);
+    EXPECT_NE(X509_check_host(cert, "example.org", 0, 0, nullptr), 1);
+    X509_free(cert);
+
+    server_->stop();
+    server_ = std::make_unique<standin::Server>(options());
+    ASSERT_TRUE(server_->start());
+    EXPECT_EQ(readFile(data_ / "ca.pem"), ca);
+    // The client that trusts that CA reaches the server by name.
+    EXPECT_EQ(postTo(serviceUrl(), {"Code: 5"}, kRequest, server_->caCertPath()).status, 200);
+}
+
+TEST_F(StandinServer, LogsHeadersInArrivalOrder) {
+    postTo(behaviourUrl(), {"Zeta: 1", "Code: 57", "Alpha: 2"}, kRequest);
+    auto got = server_->received();
+    ASSERT_EQ(got.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : got[0].headers) {
+        if (name == "Zeta" || name == "Code" || name == "Alpha") names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "Code", "Alpha"}));
+    EXPECT_EQ(got[0].path, "/Behavior/work");
+    EXPECT_EQ(got[0].body, kRequest);
+    server_->clearReceived();
+    EXPECT_TRUE(server_->received().empty());
+}
+
+TEST_F(StandinServer, AnswersByCodeWithSessionAndOverrides) {
+    Reply known = postTo(behaviourUrl(), {"Code: 57"}, kRequest);
+    EXPECT_EQ(known.status, 200);
+    EXPECT_EQ(known.body, "<ROOT>\n<RESULT>0</RESULT>\n</ROOT>\n");
+    EXPECT_NE(known.headers.find("Set-Cookie: JSESSIONID="), std::string::npos);
+    EXPECT_NE(known.headers.find("TicketID: "), std::string::npos);
+    EXPECT_EQ(known.headers.find("RspCode"), std::string::npos);
+
+    Reply unknown = postTo(behaviourUrl(), {"Code: 424242"}, kRequest);
+    EXPECT_NE(unknown.headers.find("RspCode: 1"), std::string::npos);
+    EXPECT_NE(unknown.body.find("<MESSAGE_CODE>"), std::string::npos);
+
+    standin::Override all;
+    all.rspCode = 3;
+    standin::Override one;
+    one.httpStatus = 503;
+    one.body = "not xml";
+    server_->setOverride("*", all);
+    server_->setOverride("57", one);
+    Reply specific = postTo(behaviourUrl(), {"Code: 57"}, kRequest);
+    EXPECT_EQ(specific.status, 503);
+    EXPECT_EQ(specific.body, "not xml");
+    EXPECT_NE(postTo(behaviourUrl(), {"Code: 69"}, kRequest).headers.find("RspCode: 3"),
+              std::string::npos);
+    server_->clearOverrides();
+    EXPECT_EQ(postTo(behaviourUrl(), {"Code: 57"}, kRequest).status, 200);
+}
+
+TEST_F(StandinServer, DelayedAnswerHoldsUpNoOtherAndEndsAtStop) {
+    standin::Override slow;
+    slow.delay = 60s;
+    server_->setOverride("5", slow);
+    std::atomic<long> slowStatus{-1};
+    std::thread slowClient([&] {
+        slowStatus = postTo(serviceUrl(), {"Code: 5"}, kRequest, server_->caCertPath()).status;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (server_->received().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_EQ(server_->received().size(), 1u);
+    EXPECT_EQ(postTo(behaviourUrl(), {"Code: 57"}, kRequest).status, 200);
+    EXPECT_EQ(slowStatus.load(), -1);
+
+    const auto start = std::chrono::steady_clock::now();
+    server_->stop();
+    slowClient.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+}  // namespace
