@@ -90,7 +90,8 @@ class CommonClass {
     // Documents/<saved "MobileNo">/<name>, the folder created when missing.
     static std::optional<std::filesystem::path> getDocFilePath(std::string_view name);
     static std::optional<std::filesystem::path> getResFilePath(std::string_view name);
-    // Kind 2 looks in Documents/"cusionFile", any other kind in Documents.
+    // Kind 2 looks in Documents/"cusionFile", any other kind in Documents; kind 0 counts
+    // folders and files alike, every other kind files only.
     static bool isExistFile(int kind, std::string_view name);
     // Total bytes of the files under `folder`, recursively.
     static std::int32_t fileSizeForDir(const std::filesystem::path& folder);
@@ -157,13 +158,18 @@ class CommonClass {
     // characters means guest.
     static void setLogOnNumber(std::optional<std::string> number);
     static std::optional<std::string> logOnNumber();
+    // The logged-in number when a user is logged in, else nullopt: one consistent read, for
+    // callers that ask "guest?" and "which number?" together while a logout may run.
+    static std::optional<std::string> signedInNumber();
     static bool isGuest();
     static std::string getUserState();
     static std::string getMainMobileNumber();
     // The remembered service password of the main number ("" when none or unreadable).
     static std::string getMainMobileNumberPswd();
-    // The stored form of a service password for "F001-3" (sealed with the installation key).
+    // The stored form of a service password for "F001-3" (sealed with the installation key),
+    // and back; a stored form that does not open (another installation's, damaged) gives "".
     static std::string storedPasswordForm(std::string_view password);
+    static std::string passwordFromStoredForm(std::string_view stored);
     static bool isAutoLogin();
     // "Token" for a guest; else the session token of the interface library ("" on failure).
     static std::string getToken();
@@ -185,6 +191,12 @@ class CommonClass {
     static Coordinate myLocationing();
     // Metres between two points on the earth's surface.
     static double getDistancefrom(Coordinate from, Coordinate to);
+
+    // Drops the reference `owner` holds, when it holds one.
+    template <class T>
+    static void releaseEffect(std::shared_ptr<T>& owner) {
+        if (owner) owner.reset();
+    }
 
     // ---- Usage statistics and the month-end reminder --------------------------------
     static int ActionID(int businessCode);

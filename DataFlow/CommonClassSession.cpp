@@ -3,10 +3,12 @@
 
 #include "DataFlow/StoredSecret.h"
 #include "interface/iface_transport.h"
+#include "platform/core/Codec.h"
 #include "platform/core/SystemHooks.h"
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace dataflow {
 
@@ -49,9 +51,15 @@ std::optional<std::string> CommonClass::logOnNumber() {
     return state().logOnNumber;
 }
 
+std::optional<std::string> CommonClass::signedInNumber() {
+    auto number = logOnNumber();
+    // A number shorter than two characters (UTF-16 units, as the platform counts) is a guest.
+    if (!number || core::Codec::utf16Length(*number) < 2) return std::nullopt;
+    return number;
+}
+
 bool CommonClass::isGuest() {
-    const auto number = logOnNumber();
-    return !number || number->size() < 2;
+    return !signedInNumber();
 }
 
 std::string CommonClass::getUserState() {
@@ -59,7 +67,9 @@ std::string CommonClass::getUserState() {
 }
 
 std::string CommonClass::getMainMobileNumber() {
-    if (!isGuest()) return *logOnNumber();
+    // One read of the logged-in number: a logout on another thread between a "guest?" test
+    // and a second read would otherwise leave nothing to return.
+    if (auto number = signedInNumber()) return std::move(*number);
     return SavedDictionary::shared().get("F001-1").toString();
 }
 
@@ -67,12 +77,17 @@ std::string CommonClass::getMainMobileNumberPswd() {
     const std::string main = getMainMobileNumber();
     const core::Value accounts = settingsForType(SettingClientList);
     const core::Value& sealed = accounts[main]["F001"]["F001-3"];
-    if (!sealed.isString() || sealed.asString().empty()) return "";
-    return StoredSecret::open(sealed.asString()).value_or("");
+    if (!sealed.isString()) return "";
+    return passwordFromStoredForm(sealed.asString());
 }
 
 std::string CommonClass::storedPasswordForm(std::string_view password) {
     return StoredSecret::seal(password);
+}
+
+std::string CommonClass::passwordFromStoredForm(std::string_view stored) {
+    if (stored.empty()) return "";
+    return StoredSecret::open(stored).value_or("");
 }
 
 bool CommonClass::isAutoLogin() {

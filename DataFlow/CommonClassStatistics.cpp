@@ -127,8 +127,7 @@ int CommonClass::ActionID(int businessCode) {
 
 void CommonClass::tollUserAction(int actionId, const std::string& start, const std::string& end,
                                  bool success) {
-    UserActionLog::append(isGuest() ? std::string() : getMainMobileNumber(), actionId, start, end,
-                          success);
+    UserActionLog::append(signedInNumber().value_or(""), actionId, start, end, success);
 }
 
 void CommonClass::setTollIndex(int slot, std::optional<std::string> content) {
@@ -238,8 +237,9 @@ int CommonClass::leavingUnreadMessage(int mode) {
         const core::Value* v = store.find(key);
         return v ? v->asArray() : core::Array{};
     };
-    const bool guest = isGuest();
-    const std::string number = getMainMobileNumber();
+    const auto signedIn = signedInNumber();
+    const bool guest = !signedIn;
+    const std::string number = signedIn.value_or("");
     int count = 0;
     if (mode == 2) {
         for (const auto& e : listOf(guest ? MessageStore::kGuestList : number)) {

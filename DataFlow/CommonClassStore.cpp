@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kCacheFolder = "cusionFile";
 constexpr const char* kSysSetFile = "SysSet.plist";
-constexpr const char* kBundleVersionKey = "BundleVersion";
+constexpr const char* kBundleVersionKey = "CFBundleVersion";
 constexpr const char* kBuildVersion = "1.3.0";
 
 // The bundle version is a deployment fact: a configuration key whose default is the
@@ -135,6 +135,18 @@ std::optional<std::string> provinceLookup(std::string_view match, std::size_t ma
 std::mutex& imeiMutex() {
     static std::mutex m;
     return m;
+}
+
+fs::path cacheFolder() {
+    // The cache root holds cached answers, pictures and the message store: private to the
+    // user, like every cache folder.
+    const fs::path folder = core::AppPaths::documents() / kCacheFolder;
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        fs::create_directories(folder, ec);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    return folder;
 }
 
 }  // namespace
@@ -298,9 +310,7 @@ std::optional<std::string> CommonClass::macaddress() {
 
 std::optional<fs::path> CommonClass::getCusionFilePath(std::optional<std::string_view> name) {
     if (name && !core::isPlainName(*name)) return std::nullopt;
-    const fs::path folder = core::AppPaths::documents() / kCacheFolder;
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    const fs::path folder = cacheFolder();
     return name ? folder / *name : folder;
 }
 
@@ -335,7 +345,9 @@ bool CommonClass::isExistFile(int kind, std::string_view name) {
     fs::path folder = core::AppPaths::documents();
     if (kind == 2) folder /= kCacheFolder;
     std::error_code ec;
-    return fs::exists(folder / name, ec);
+    const auto status = fs::status(folder / name, ec);
+    if (ec || !fs::exists(status)) return false;
+    return kind == 0 || !fs::is_directory(status);
 }
 
 std::int32_t CommonClass::fileSizeForDir(const fs::path& folder) {

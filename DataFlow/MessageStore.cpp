@@ -1,6 +1,6 @@
 #include "DataFlow/MessageStore.h"
 
-#include "platform/core/AppPaths.h"
+#include "DataFlow/CommonClass.h"
 #include "platform/core/Plist.h"
 
 #include <mutex>
@@ -24,10 +24,8 @@ core::Dictionary readLocked() {
 }  // namespace
 
 std::filesystem::path MessageStore::filePath() {
-    const auto folder = core::AppPaths::documents() / "cusionFile";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder / kFileName;
+    // The cache root, made private to the user when missing.
+    return *CommonClass::getCusionFilePath(std::string_view(kFileName));
 }
 
 core::Dictionary MessageStore::read() {

@@ -358,6 +358,10 @@ int post(bool service, const char* code, const char* request, char** answer, std
     curl_easy_setopt(h, CURLOPT_URL, config.url.c_str());
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(h, CURLOPT_POST, 1L);
+    // The server's protocol is HTTP/1.1: "Connection: close" on every request, and the status
+    // headers "RspCode" and "TicketID" are matched with their exact spelling, which HTTP/2
+    // would turn into lower case. So HTTP/2 is never offered, not even over TLS.
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, cookiePath.c_str());
     curl_easy_setopt(h, CURLOPT_COOKIEJAR, cookiePath.c_str());

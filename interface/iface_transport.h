@@ -19,7 +19,8 @@
 // against the system trust store plus the configured CA bundle; that store is built once per
 // bundle file and shared by all connections. libcurl's diagnostics are
 // printed only when the debug setting is on, and then with cookies, tickets and bodies left
-// out.
+// out. Requests are HTTP/1.1 (HTTP/2 is never offered), so that the status headers keep the
+// spelling "RspCode" and "TicketID" by which they are matched.
 //
 // Thread rule: every function may be called from any thread. Settings are guarded by one lock
 // of the library, the failure counter is atomic, the ticket file is written whole (temporary

@@ -80,6 +80,7 @@ struct Server::State {
     std::condition_variable wake;
     bool stopping = false;
     std::vector<HttpRequest> received;
+    std::vector<std::string> offeredProtocols;
 
     void serve(const httplib::Request& req, httplib::Response& res, const Route& route) {
         HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body};
@@ -102,6 +103,36 @@ struct Server::State {
         } else {
             res.set_content(answer.body, answer.contentType.c_str());
         }
+    }
+
+    // ALPN: logs the client's list and picks "http/1.1" when offered; otherwise no protocol is
+    // agreed, and the connection goes on as HTTP/1.1 all the same.
+    static int selectHttp11(SSL*, const unsigned char** out, unsigned char* outLength,
+                            const unsigned char* in, unsigned int inLength, void* self) {
+        auto* state = static_cast<State*>(self);
+        std::string offered;
+        bool http11 = false;
+        for (unsigned int at = 0; at < inLength;) {
+            const unsigned int length = in[at];
+            if (at + 1 + length > inLength) break;
+            const std::string name(reinterpret_cast<const char*>(in + at + 1), length);
+            if (!offered.empty()) offered += ',';
+            offered += name;
+            if (name == "http/1.1") {
+                *out = in + at + 1;
+                *outLength = static_cast<unsigned char>(length);
+                http11 = true;
+            }
+            at += 1 + length;
+        }
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->offeredProtocols.size() >= kReceivedLimit) {
+                state->offeredProtocols.erase(state->offeredProtocols.begin());
+            }
+            state->offeredProtocols.push_back(offered);
+        }
+        return http11 ? SSL_TLSEXT_ERR_OK : SSL_TLSEXT_ERR_NOACK;
     }
 
     void addToEndpoint(Endpoint& endpoint, const std::string& path, const Route& route) {
@@ -149,6 +180,9 @@ bool Server::start() {
         s.error = "cannot load the server certificate";
         return false;
     }
+    // Clients that offer application protocols are answered with HTTP/1.1; what they offered
+    // is logged so that tests see which protocol a client would have liked.
+    SSL_CTX_set_alpn_select_cb(s.tls.get(), State::selectHttp11, &s);
     s.https = std::make_unique<Endpoint>(s.tls.get());
     s.http = std::make_unique<Endpoint>(nullptr);
     for (const auto& [scheme, path, route] : s.routes) {
@@ -227,9 +261,15 @@ std::vector<HttpRequest> Server::received() const {
     return state_->received;
 }
 
+std::vector<std::string> Server::offeredProtocols() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->offeredProtocols;
+}
+
 void Server::clearReceived() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
+    state_->offeredProtocols.clear();
 }
 
 }  // namespace standin

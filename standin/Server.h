@@ -88,6 +88,10 @@ class Server {
     void clearOverrides();
     // The requests received since the last `clearReceived` (the latest 1000), oldest first.
     std::vector<HttpRequest> received() const;
+    // The application protocols (ALPN) that each TLS client offered since the last
+    // `clearReceived`, one entry per connection, comma-separated in the client's order ("" when
+    // it offered none). The stand-in itself speaks HTTP/1.1 only, like the operator's server.
+    std::vector<std::string> offeredProtocols() const;
     void clearReceived();
 
   private:

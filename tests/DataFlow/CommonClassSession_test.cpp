@@ -45,6 +45,7 @@ TEST_F(CommonClassSession, GuestAndMainNumber) {
     const Case cases[] = {
         {std::nullopt, true, "13900000001"},
         {"1", true, "13900000001"},
+        {"中", true, "13900000001"},  // one character, however many bytes
         {"13800000000", false, "13800000000"},
     };
     for (const auto& c : cases) {
@@ -68,6 +69,8 @@ TEST_F(CommonClassSession, RememberedPasswordIsSealedAtRest) {
     CommonClass::setKeyWords("13900000001", "F001-1");
     rememberAccount("13900000001", "pass中1", "YES");
     EXPECT_EQ(CommonClass::getMainMobileNumberPswd(), "pass中1");
+    // The login page fills its password field through the same reader.
+    EXPECT_EQ(CommonClass::passwordFromStoredForm(CommonClass::storedPasswordForm("x")), "x");
 
     // Neither the plain text nor its Base64 form is in the settings file.
     const auto file = core::readFileBytes(core::UserDefaults::standard().file());

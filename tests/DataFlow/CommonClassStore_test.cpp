@@ -191,6 +191,43 @@ TEST_F(CommonClassStore, CachedPictureIsFoundByTheMd5OfItsUrl) {
     EXPECT_EQ(*path, documents() / "cusionFile" / CommonClass::md5(url));
     EXPECT_TRUE(CommonClass::isExistFile(2, CommonClass::md5(url)));
     EXPECT_FALSE(CommonClass::isExistFile(0, CommonClass::md5(url)));
+    // Kind 0 counts folders too; the other kinds count files only.
+    EXPECT_TRUE(CommonClass::isExistFile(0, "cusionFile"));
+    EXPECT_FALSE(CommonClass::isExistFile(1, "cusionFile"));
+    // The cache root is private to the user.
+    const auto perms = std::filesystem::status(documents() / "cusionFile").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST_F(CommonClassStore, GridDefaultIsSavedAndGridsFollowTheLogin) {
+    CommonClass::setGridDefault();
+    const core::Value file = savedFile();
+    EXPECT_EQ(file["gridCode"], core::Value("default"));
+    const core::Value& grid = file["gridSetting"];
+    ASSERT_EQ(grid.size(), 8u);
+    EXPECT_EQ(grid.at(0),
+              core::Value::dictionary(
+                  {{"B003-B2", "余额查询"}, {"B003-B4", "0"}, {"B003-B5", "0"}, {"B003-5", "1"}}));
+    EXPECT_EQ(grid.at(7)["B003-B2"], core::Value("WIFI查询"));
+    EXPECT_EQ(grid.at(7)["B003-5"], core::Value("8"));
+
+    EXPECT_TRUE(CommonClass::gridEnable(0));
+    EXPECT_FALSE(CommonClass::gridEnable(1));
+    CommonClass::setLogOnNumber("13900000000");
+    EXPECT_TRUE(CommonClass::gridEnable(1));
+    for (int code : {1, 5, 10, 12, 20, 23, 25, 26, 30, 33}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(CommonClass::getIsNeedLogin(code));
+    }
+    for (int code : {0, 6, 9, 13, 21, 24, 27, 34}) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(CommonClass::getIsNeedLogin(code));
+    }
+    EXPECT_TRUE(CommonClass::getCodeIsSpecial(26));
+    EXPECT_FALSE(CommonClass::getCodeIsSpecial(30));
+    EXPECT_TRUE(CommonClass::isInMore(14));
+    EXPECT_FALSE(CommonClass::isInMore(13));
 }
 
 TEST_F(CommonClassStore, WriteContentAppends) {

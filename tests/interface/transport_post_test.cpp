@@ -66,6 +66,13 @@ TEST_F(Transport, SendsProtocolHeadersInOrder) {
     EXPECT_NE(got[0].header("Accept-Encoding").find("gzip"), std::string::npos);
 }
 
+TEST_F(Transport, NeverOffersHttp2) {
+    // Under HTTP/2 the status headers would arrive as "rspcode" and "ticketid" and be missed.
+    server().clearReceived();
+    EXPECT_EQ(post("5").status, 200);
+    EXPECT_EQ(server().offeredProtocols(), std::vector<std::string>{"http/1.1"});
+}
+
 TEST_F(Transport, KeepsSessionCookieAndTicketBetweenPosts) {
     post("5");
     ASSERT_TRUE(fileExists(cookieFile()));
@@ -137,6 +144,11 @@ TEST_F(Transport, AnswerStatusesFollowRspCodeAndHttpStatus) {
     standin::Override refused;
     refused.rspCode = 1;
     refused.messageCode = "7202";
+    standin::Override refusedEmpty;
+    refusedEmpty.rspCode = 1;
+    refusedEmpty.body = "";
+    standin::Override withNul;
+    withNul.body = std::string(kAck) + '\0' + "trailing";
     standin::Override unknown;
     unknown.rspCode = 7;
     standin::Override malformed;
@@ -149,6 +161,8 @@ TEST_F(Transport, AnswerStatusesFollowRspCodeAndHttpStatus) {
         {"500 without a body", http500Empty, 500, true, "", 0},
         {"RspCode 1", refused, 220, true, "<ROOT>\n<MESSAGE_CODE>7202</MESSAGE_CODE>\n</ROOT>\n",
          1},
+        {"RspCode 1 without a body", refusedEmpty, 220, false, "", 1},
+        {"a body holding a NUL ends there", withNul, 200, true, kAck, 0},
         {"other RspCode", unknown, -1, false, "", 1},
         {"malformed body passes as text", malformed, 200, true, "<ROOT><open>", 0},
         {"gzip answer decoded", compressed, 200, true, compressed.body.value(), 0},

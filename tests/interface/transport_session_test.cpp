@@ -163,6 +163,45 @@ TEST_F(TransportSession, DiagnosticsOnlyWhenAskedAndWithoutSecrets) {
     EXPECT_EQ(out.find("13800000000"), std::string::npos);  // request bodies carry passwords
 }
 
+TEST_F(TransportSession, SessionEndsDeleteTheirFilesAndBillCaches) {
+    // What set-up, session reset and shutdown delete: the session files always, the
+    // bill-detail-access cache "64" always, the monthly bills "11" only at set-up.
+    struct Case {
+        const char* name;
+        void (*run)(const std::string& cacheRoot, const std::string& sessionFolder);
+        bool monthlyBillsKept;
+    };
+    const std::vector<Case> cases = {
+        {"reset", [](const std::string&, const std::string&) { iface_reset_session(); }, true},
+        {"set-up",
+         [](const std::string& root, const std::string& session) {
+             ASSERT_EQ(iface_setup(root.c_str(), session.c_str(), 0), 0);
+         },
+         false},
+        {"shutdown", [](const std::string&, const std::string&) { iface_shutdown(); }, true},
+    };
+    const auto monthlyBill = std::filesystem::path(cacheRoot()) / "11" / "13800138000201610";
+    const auto billAccess = std::filesystem::path(sessionFolder()) / "64" / "13800138000";
+    const auto otherCache = std::filesystem::path(cacheRoot()) / "30" / "k";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& folder : {monthlyBill, billAccess, otherCache}) {
+            std::filesystem::create_directories(folder);
+            writeFile(folder / "answer", "x");
+        }
+        writeFile(cookieFile(), "JSESSIONID\tABC\n");
+        iface_write_ticket(123);
+        ASSERT_TRUE(fileExists(ticketFile()));
+        c.run(cacheRoot(), sessionFolder());
+        EXPECT_FALSE(fileExists(cookieFile()));
+        EXPECT_FALSE(fileExists(ticketFile()));
+        EXPECT_FALSE(fileExists(billAccess.parent_path()));
+        EXPECT_EQ(fileExists(monthlyBill), c.monthlyBillsKept);
+        EXPECT_TRUE(fileExists(otherCache / "answer"));
+    }
+    ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);  // for TearDown
+}
+
 TEST_F(TransportSession, SetupClearsThePreviousSession) {
     post("5");
     ASSERT_TRUE(fileExists(cookieFile()));

@@ -124,8 +124,11 @@ TEST_F(StandinServer, MakesCertificatesOnceAndReusesThem) {
     server_ = std::make_unique<standin::Server>(options());
     ASSERT_TRUE(server_->start());
     EXPECT_EQ(readFile(data_ / "ca.pem"), ca);
-    // The client that trusts that CA reaches the server by name.
+    // The client that trusts that CA reaches the server by name; it offered HTTP/2 as libcurl
+    // does by default, and the stand-in answered in HTTP/1.1.
+    server_->clearReceived();
     EXPECT_EQ(postTo(serviceUrl(), {"Code: 5"}, kRequest, server_->caCertPath()).status, 200);
+    EXPECT_EQ(server_->offeredProtocols(), std::vector<std::string>{"h2,http/1.1"});
 }
 
 TEST_F(StandinServer, LogsHeadersInArrivalOrder) {
