@@ -8,6 +8,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/SystemHooks.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Script.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     core::AppPaths::configure(argc, argv);
+    // The running client really opens addresses in the system (tests only record them).
+    core::SystemHooks::installSystemOpener();
 
     std::vector<render::ScriptCommand> commands;
     std::string shotFolder;
