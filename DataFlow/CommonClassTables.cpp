@@ -3,10 +3,9 @@
 #include "DataFlow/CommonClass.h"
 
 #include "DataFlow/SavedDictionary.h"
+#include "platform/core/Codec.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-
-#include <openssl/evp.h>
 
 #include <array>
 #include <cstdio>
@@ -260,19 +259,7 @@ int CommonClass::theDaysInYear(int year, int month) {
     return leap ? 29 : 28;
 }
 
-std::string CommonClass::md5(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return "";
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 0x0f]);
-    }
-    return out;
-}
+std::string CommonClass::md5(std::string_view text) { return core::Codec::md5Hex(text); }
 
 std::optional<std::string> CommonClass::stringFromMD5(std::optional<std::string_view> text) {
     if (!text || text->empty()) return std::nullopt;

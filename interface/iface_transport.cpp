@@ -667,7 +667,6 @@ void iface_write_ticket(int value) {
     const std::string folder = sessionFolderCopy();
     if (folder.empty() || value <= 0) return;
     const std::string path = folder + kTicketFile;
-    std::string temp = path + ".XXXXXX";
     char text[16];
     const int n = std::snprintf(text, sizeof text, "%d", value);
     std::lock_guard lock(sessionFilesMutex());
@@ -678,11 +677,8 @@ void iface_write_ticket(int value) {
         ::close(in);
         if (got == n && std::memcmp(current, text, static_cast<std::size_t>(n)) == 0) return;
     }
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;  // the ticket file lags behind; the transfer goes on
-    bool written = ::write(fd, text, static_cast<std::size_t>(n)) == n;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) ::unlink(temp.c_str());
+    // When the write fails the ticket file lags behind; the transfer goes on.
+    iface_write_file(path.c_str(), text, static_cast<std::size_t>(n));
 }
 
 int iface_read_session_cookie(const char* folder, char* place) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace ui {
@@ -26,29 +27,6 @@ bool modeShows(TextFieldViewMode m, bool editing) {
     return false;
 }
 }  // namespace
-
-int utf16Length(const std::string& utf8) {
-    int n = 0;
-    for (char32_t cp : decodeUtf8(utf8)) n += cp >= 0x10000 ? 2 : 1;
-    return n;
-}
-
-size_t utf8OffsetOfUtf16(const std::string& utf8, int units) {
-    if (units <= 0) return 0;
-    size_t i = 0;
-    int u = 0;
-    while (i < utf8.size() && u < units) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        size_t len = c < 0x80             ? 1
-                     : (c & 0xE0) == 0xC0 ? 2
-                     : (c & 0xF0) == 0xE0 ? 3
-                     : (c & 0xF8) == 0xF0 ? 4
-                                          : 1;
-        u += len == 4 ? 2 : 1;
-        i = std::min(utf8.size(), i + len);
-    }
-    return i;
-}
 
 TextField::TextField(const Rect& frame) : Control(frame) {
     setContentVerticalAlignment(ContentVerticalAlignment::Top);
@@ -204,15 +182,11 @@ bool TextField::resignFirstResponder() {
 
 bool TextField::replaceRange(TextRange range, const std::string& text) {
     assertMainThread();
-    int len = utf16Length(text_);
-    range.location = std::clamp(range.location, 0, len);
-    range.length = std::clamp(range.length, 0, len - range.location);
+    range = TextEditing::clamp(text_, range);
     auto keep = shared_from_this();
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text))
         return false;
-    size_t from = utf8OffsetOfUtf16(text_, range.location);
-    size_t to = utf8OffsetOfUtf16(text_, range.location + range.length);
-    text_.replace(from, to - from, text);
+    text_ = TextEditing::replace(text_, range, text);
     changed();
     sendActions(EditingChanged);
     return true;
@@ -220,14 +194,12 @@ bool TextField::replaceRange(TextRange range, const std::string& text) {
 
 bool TextField::insertText(const std::string& text) {
     if (!editing_) return false;
-    return replaceRange({utf16Length(text_), 0}, text);
+    return replaceRange(TextEditing::end(text_), text);
 }
 
 bool TextField::deleteBackward() {
     if (!editing_ || text_.empty()) return false;
-    auto cps = decodeUtf8(text_);
-    int last = cps.back() >= 0x10000 ? 2 : 1;
-    return replaceRange({utf16Length(text_) - last, last}, "");
+    return replaceRange(TextEditing::lastCharacter(text_), "");
 }
 
 void TextField::pressReturn() {

@@ -169,10 +169,4 @@ class TextField : public Control {
     bool editing_ = false;
 };
 
-// Length of a UTF-8 text in UTF-16 code units.
-int utf16Length(const std::string& utf8);
-// Byte offset in `utf8` of the UTF-16 unit offset `units` (clamped to the text; a unit in
-// the middle of a surrogate pair rounds up to the next code point).
-size_t utf8OffsetOfUtf16(const std::string& utf8, int units);
-
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace ui {
@@ -64,14 +65,10 @@ bool TextView::resignFirstResponder() {
 }
 
 bool TextView::replaceRange(TextRange range, const std::string& text) {
-    int len = utf16Length(text_);
-    range.location = std::clamp(range.location, 0, len);
-    range.length = std::clamp(range.length, 0, len - range.location);
+    range = TextEditing::clamp(text_, range);
     auto keep = shared_from_this();
     if (auto d = textDelegate(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
-    size_t from = utf8OffsetOfUtf16(text_, range.location);
-    size_t to = utf8OffsetOfUtf16(text_, range.location + range.length);
-    text_.replace(from, to - from, text);
+    text_ = TextEditing::replace(text_, range, text);
     changed();
     setNeedsLayout();
     if (auto d = textDelegate()) d->textViewDidChange(*this);
@@ -80,14 +77,12 @@ bool TextView::replaceRange(TextRange range, const std::string& text) {
 
 bool TextView::insertText(const std::string& text) {
     if (!editing_) return false;
-    return replaceRange({utf16Length(text_), 0}, text);
+    return replaceRange(TextEditing::end(text_), text);
 }
 
 bool TextView::deleteBackward() {
     if (!editing_ || text_.empty()) return false;
-    auto cps = decodeUtf8(text_);
-    int last = cps.back() >= 0x10000 ? 2 : 1;
-    return replaceRange({utf16Length(text_) - last, last}, "");
+    return replaceRange(TextEditing::lastCharacter(text_), "");
 }
 
 void TextView::layoutSubviews() {

@@ -233,8 +233,7 @@ TEST_F(CommonClassStore, GridDefaultIsSavedAndGridsFollowTheLogin) {
 TEST_F(CommonClassStore, WriteContentAppends) {
     EXPECT_TRUE(CommonClass::writeContentToFile("log.txt", "ab"));
     EXPECT_TRUE(CommonClass::writeContentToFile("log.txt", "中"));
-    std::ifstream in(documents() / "log.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab中");
+    EXPECT_EQ(testsupport::readFile(documents() / "log.txt"), "ab中");
 }
 
 }  // namespace

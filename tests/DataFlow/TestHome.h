@@ -7,24 +7,17 @@
 #include "platform/core/Clock.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <string>
 
 namespace dataflow::testing {
 
 class TestHome : public ::testing::Test {
   protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        home_ = std::filesystem::temp_directory_path() /
-                ("dataflow-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(home_);
-        std::filesystem::create_directories(home_);
         core::AppPaths::setHomeForTesting(home_);
         core::Clock::reset();
         core::LocalNotifications::shared().reload();
@@ -38,13 +31,12 @@ class TestHome : public ::testing::Test {
         core::Clock::reset();
         CommonClass::setLogOnNumber(std::nullopt);
         core::AppPaths::setHomeForTesting({});
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
     }
 
     std::filesystem::path documents() const { return home_ / "Documents"; }
 
-    std::filesystem::path home_;
+    testsupport::TempDir dir_{"dataflow-test"};
+    std::filesystem::path home_ = dir_.path();
 };
 
 }  // namespace dataflow::testing

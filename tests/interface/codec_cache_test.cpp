@@ -18,6 +18,7 @@
 
 #include "interface/iface_transport.h"
 #include "interface/iface_version.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +27,6 @@ namespace {
 class CacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/iface-cache-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
         root_ = home_ + "/cusionFile";
         session_ = home_ + "/checkFilePath";
         fs::create_directories(root_);
@@ -37,7 +35,6 @@ class CacheTest : public ::testing::Test {
     }
     void TearDown() override {
         iface_store_destroy();
-        fs::remove_all(home_);
     }
 
     static CacheEntry entry(const char* directory, const char* key, const char* file,
@@ -68,7 +65,9 @@ class CacheTest : public ::testing::Test {
         return out;
     }
 
-    std::string home_, root_, session_;
+    testsupport::TempDir dir_{"iface-cache"};
+    std::string home_ = dir_.str();
+    std::string root_, session_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "interface/iface_cache.h"
 #include "interface/iface_transport.h"
+#include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -41,9 +42,6 @@ std::string loginAnswer(const std::vector<std::string>& codes) {
 class VersionStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/iface-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
         root_ = home_ + "/cusionFile";
         fs::create_directories(root_);
         ASSERT_EQ(iface_set_dirs(root_.c_str(), home_.c_str()), 0);
@@ -51,7 +49,6 @@ class VersionStoreTest : public ::testing::Test {
     }
     void TearDown() override {
         iface_store_destroy();
-        fs::remove_all(home_);
     }
 
     std::vector<std::string> list(int loginFlag) {
@@ -69,7 +66,9 @@ class VersionStoreTest : public ::testing::Test {
         std::ofstream(adFile("AdvertisementLogin")) << "cached";
     }
 
-    std::string home_, root_, store_;
+    testsupport::TempDir dir_{"iface-store"};
+    std::string home_ = dir_.str();
+    std::string root_, store_;
 };
 
 }  // namespace
@@ -106,10 +105,8 @@ TEST_F(VersionStoreTest, GuestListReplacedOnlyWhenChanged) {
 TEST_F(VersionStoreTest, StartAnswerKeepsConfigurationAndServerAddress) {
     const std::string answer = startAnswer({"A"});
     iface_store_update(answer.c_str(), 1);
-    std::ifstream conf(store_ + "checkVerConf.xml");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(conf), {}), answer);
-    std::ifstream url(store_ + "Serverurl");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(url), {}), "https://login.example/");
+    EXPECT_EQ(testsupport::readFile(store_ + "checkVerConf.xml"), answer);
+    EXPECT_EQ(testsupport::readFile(store_ + "Serverurl"), "https://login.example/");
     EXPECT_TRUE(list(0).empty());
     EXPECT_TRUE(list(1).empty());  // a start-up answer's login list comes as ADD_ITEM_LOGIN
 }

@@ -15,30 +15,16 @@
 #include <thread>
 
 #include "interface/iface_transport.h"
+#include "tests/support/TestFiles.h"
 #include "standin/Server.h"
 
 namespace transport_test {
 
-inline std::filesystem::path makeTempDir(const char* prefix) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
-    char* made = ::mkdtemp(tmpl.data());
-    EXPECT_NE(made, nullptr);
-    return tmpl;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 inline bool fileExists(const std::filesystem::path& p) {
     return std::filesystem::exists(p);
-}
-
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
 }
 
 // Waits until `pred` holds or `limit` has passed; true when it holds.
@@ -78,9 +64,9 @@ inline PostResult post(const char* code, const char* request = kRequest) {
 class TransportTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        serverData_ = new std::filesystem::path(makeTempDir("standin-data"));
+        serverData_ = new testsupport::TempDir("standin-data");
         standin::Server::Options options;
-        options.dataDir = serverData_->string();
+        options.dataDir = serverData_->str();
         options.httpsPort = 0;
         options.httpPort = 0;
         server_ = new standin::Server(options);
@@ -90,13 +76,11 @@ class TransportTest : public ::testing::Test {
         server_->stop();
         delete server_;
         server_ = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(*serverData_, ec);
         delete serverData_;
+        serverData_ = nullptr;
     }
 
     void SetUp() override {
-        root_ = makeTempDir("transport");
         std::filesystem::create_directories(root_ / "cusionFile");
         std::filesystem::create_directories(root_ / "checkFilePath");
         useServer(*server_);
@@ -108,8 +92,6 @@ class TransportTest : public ::testing::Test {
     void TearDown() override {
         iface_shutdown();
         server_->clearOverrides();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     static void useServer(const standin::Server& s) {
@@ -130,9 +112,10 @@ class TransportTest : public ::testing::Test {
 
     static standin::Server& server() { return *server_; }
 
-    std::filesystem::path root_;
+    testsupport::TempDir dir_{"transport"};
+    std::filesystem::path root_ = dir_.path();
     static inline standin::Server* server_ = nullptr;
-    static inline std::filesystem::path* serverData_ = nullptr;
+    static inline testsupport::TempDir* serverData_ = nullptr;
 };
 
 }  // namespace transport_test

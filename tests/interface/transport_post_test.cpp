@@ -243,9 +243,9 @@ TEST_F(Transport, CancelEndsOnlyItsOwnRequest) {
 }
 
 TEST_F(Transport, RefusesServerOfUntrustedCa) {
-    auto otherData = makeTempDir("standin-other");
+    testsupport::TempDir otherData("standin-other");
     standin::Server::Options options;
-    options.dataDir = otherData.string();
+    options.dataDir = otherData.str();
     options.httpsPort = 0;
     options.httpPort = 0;
     standin::Server other(options);
@@ -271,15 +271,13 @@ TEST_F(Transport, RefusesServerOfUntrustedCa) {
     iface_set_endpoints(nullptr, nullptr, other.caCertPath().c_str());
     EXPECT_EQ(post("5").status, 200);
     other.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(otherData, ec);
 }
 
 TEST_F(Transport, RefusesCertificateForAnotherHostName) {
     // A stand-in with the trusted certificate, which names localhost and 127.0.0.1, listening
     // on 127.0.0.2: the chain is trusted but the name does not match.
     standin::Server::Options options;
-    options.dataDir = serverData_->string();
+    options.dataDir = serverData_->str();
     options.host = "127.0.0.2";
     options.httpsPort = 0;
     options.httpPort = 0;
@@ -303,9 +301,9 @@ TEST_F(Transport, FailedConnectionIsCountedWithItsResultCode) {
 
 TEST_F(Transport, ProxySettingRules) {
     // A second stand-in plays the HTTP proxy: it sees requests for other hosts in absolute form.
-    auto proxyData = makeTempDir("standin-proxy");
+    testsupport::TempDir proxyData("standin-proxy");
     standin::Server::Options options;
-    options.dataDir = proxyData.string();
+    options.dataDir = proxyData.str();
     options.httpsPort = 0;
     options.httpPort = 0;
     standin::Server proxy(options);
@@ -354,8 +352,6 @@ TEST_F(Transport, ProxySettingRules) {
     }
     iface_set_proxy("", "");
     proxy.stop();
-    std::error_code ec;
-    std::filesystem::remove_all(proxyData, ec);
 }
 
 TEST_F(Transport, EnvironmentSelectorKeepsPathsAndPortsOnConfiguredHosts) {

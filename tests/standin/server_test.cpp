@@ -17,23 +17,13 @@
 #include <vector>
 
 #include "standin/Server.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path makeTempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "standin-test-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
-    return tmpl;
-}
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 struct Reply {
     long status = 0;
@@ -75,14 +65,11 @@ Reply postTo(const std::string& url, const std::vector<std::string>& headers,
 class StandinServer : public ::testing::Test {
   protected:
     void SetUp() override {
-        data_ = makeTempDir();
         server_ = std::make_unique<standin::Server>(options());
         ASSERT_TRUE(server_->start()) << server_->lastError();
     }
     void TearDown() override {
         server_->stop();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
     }
     standin::Server::Options options() const {
         standin::Server::Options o;
@@ -98,7 +85,8 @@ class StandinServer : public ::testing::Test {
         return "https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile";
     }
 
-    std::filesystem::path data_;
+    testsupport::TempDir dir_{"standin-test"};
+    std::filesystem::path data_ = dir_.path();
     std::unique_ptr<standin::Server> server_;
 };
 

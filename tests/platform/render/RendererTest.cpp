@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -281,14 +282,14 @@ TEST_F(RendererTest, CustomDrawingHookDrawsInBoundsCoordinates) {
 
 TEST_F(RendererTest, WritesPngOfTheRequestedSize) {
     root->addSubview(box({0, 0, 100, 100}, Color::red()));
-    auto path = std::filesystem::temp_directory_path() / "render_test_shot.png";
+    testsupport::TempDir dir("render-test");
+    auto path = dir.path() / "shot.png";
     std::string error;
     ASSERT_TRUE(render::Renderer().writePng(*root, 1024, 768, path.string(), &error)) << error;
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.string().c_str());
     EXPECT_EQ(cairo_image_surface_get_width(png), 1024);
     EXPECT_EQ(cairo_image_surface_get_height(png), 768);
     cairo_surface_destroy(png);
-    std::filesystem::remove(path);
 
     EXPECT_FALSE(render::Renderer().writePng(*root, 10, 10, "/nonexistent-dir/x.png", &error));
     EXPECT_FALSE(error.empty());

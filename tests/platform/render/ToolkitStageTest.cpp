@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/TestFiles.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -125,10 +126,10 @@ TEST_F(ToolkitStageTest, AlertIsDrawnOverTheScreen) {
 }
 
 TEST_F(ToolkitStageTest, ShotWritesAPngOfTheScreen) {
-    auto path = std::filesystem::temp_directory_path() / "toolkit_stage_shot.png";
+    testsupport::TempDir dir("toolkit-stage");
+    auto path = dir.path() / "shot.png";
     std::string error;
     ASSERT_TRUE(stage.shot(path.string(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 100u);
-    std::filesystem::remove(path);
     EXPECT_FALSE(stage.shot("/nonexistent-dir/shot.png", error));
 }

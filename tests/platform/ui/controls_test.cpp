@@ -7,6 +7,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/TextField.h"
 
@@ -76,7 +77,7 @@ struct MaxLength : TextFieldDelegate {
     bool shouldChangeCharactersInRange(TextField& f, TextRange range,
                                        const std::string& s) override {
         ranges.push_back(range);
-        return utf16Length(f.text()) - range.length + utf16Length(s) <= max;
+        return TextEditing::length(f.text()) - range.length + TextEditing::length(s) <= max;
     }
     bool textFieldShouldReturn(TextField& f) override {
         f.resignFirstResponder();

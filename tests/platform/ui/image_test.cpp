@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "UiFixture.h"
+#include "tests/support/TestFiles.h"
 
 // fontconfig (under cairo's text drawing) keeps process-wide caches that LeakSanitizer
 // reports at exit; they are the library's, not ours.
@@ -95,9 +96,8 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndJpegStaysClose) {
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("ui_image_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testsupport::TempDir resources("ui-image-test");
+    const auto& dir = resources.path();
     auto png = Image::filled({12, 8}, Color::green())->encodePng();
     ASSERT_TRUE(png.has_value());
     std::ofstream(dir / "nav_logo.png", std::ios::binary)
@@ -128,7 +128,6 @@ TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {
     EXPECT_FALSE(logo->isStretchable());
 
     Image::setResourceDirectory("");
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ImageTest, TextDrawnIntoAPictureChangesItsPixels) {
