@@ -3,11 +3,14 @@
 #include <ixml.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -126,7 +129,23 @@ InterfaceService::InterfaceService(std::string demoDir) : demoDir_(std::move(dem
 }
 
 void InterfaceService::loadTable() {
-    auto text = readFile(demoDir_ + "/interface/codes.json");
+    // Every "codes*.json" of the demo folder adds its answers, in name order, so that each
+    // family of operations keeps its demo answers in a table of its own.
+    std::vector<std::filesystem::path> tables;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(demoDir_ + "/interface", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("codes", 0) == 0 && entry.path().extension() == ".json") {
+            tables.push_back(entry.path());
+        }
+    }
+    std::sort(tables.begin(), tables.end());
+    for (const auto& path : tables) loadTableFile(path.string());
+}
+
+void InterfaceService::loadTableFile(const std::string& path) {
+    auto text = readFile(path);
     if (!text) return;
     nlohmann::json table = nlohmann::json::parse(*text, nullptr, false);
     if (!table.is_object() || !table.contains("answers")) return;

@@ -1,6 +1,6 @@
 // The stand-in interface server's business side: picks the answer of a request by its "Code"
-// header from a table of responders (by default the demo answer files listed in
-// "interface/codes.json" of the demo data), keeps a session per JSESSIONID cookie with its
+// header from a table of responders (by default the demo answer files listed in the
+// "interface/codes*.json" tables of the demo data), keeps a session per JSESSIONID cookie with its
 // TicketID, and applies the test overrides.
 // Thread rule: every member may be called from any thread; the tables are guarded.
 #pragma once
@@ -33,8 +33,10 @@ class InterfaceService {
   public:
     using Responder = std::function<InterfaceReply(const InterfaceRequest&)>;
 
-    // Reads the answer table of the demo data folder.
+    // Reads the answer tables of the demo data folder.
     explicit InterfaceService(std::string demoDir);
+    // The demo data folder, for responders that read data files of their own.
+    const std::string& demoDir() const { return demoDir_; }
 
     // Adds or replaces the responder of one business code.
     void addResponder(const std::string& code, Responder responder);
@@ -48,6 +50,7 @@ class InterfaceService {
 
   private:
     void loadTable();
+    void loadTableFile(const std::string& path);
     std::string demoDir_;
     std::mutex mutex_;
     std::map<std::string, Responder> responders_;
