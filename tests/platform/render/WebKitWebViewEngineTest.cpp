@@ -162,4 +162,12 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     EXPECT_EQ(recorder_->finished, 0);
 }
 
+TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
+    server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
+    view_->loadURL(http("/pages/probe.html"), 300ms);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    EXPECT_EQ(recorder_->failures.size(), 1u);
+    EXPECT_EQ(recorder_->finished, 0);
+}
+
 }  // namespace
