@@ -12,7 +12,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "interface/iface_cache.h"
 #include "interface/iface_layout.h"
@@ -82,13 +81,14 @@ inline const RequestHeader* requestHeader(const OperationSpec& spec, const void*
 int readTableAnswer(const char* answerText, std::size_t length, std::int32_t interfaceId,
                     void* body, bool* accepted);
 
-// The body image is copied right after the header: an answer record has no gap there.
+// The body image is copied right after the header: an answer record whose body is a member
+// `body` has no gap there.
 template <typename Answer>
 constexpr bool bodyFollowsHeader() {
-    if constexpr (std::is_same_v<Answer, AnswerHeader>) {
-        return true;
-    } else {
+    if constexpr (requires { &Answer::body; }) {
         return offsetof(Answer, body) == sizeof(AnswerHeader);
+    } else {
+        return true;
     }
 }
 
