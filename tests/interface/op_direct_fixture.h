@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,18 @@ std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**), void
     auto owned = std::make_unique<Owned<Answer>>(release);
     entry(&request, &owned->record);
     return owned;
+}
+
+// A call of an entry function on a fixed record whose answer is released when the last owner
+// lets go; for tables of cases over several operations.
+using Call = std::function<std::shared_ptr<const void>()>;
+template <class Request, class Answer>
+Call call(void (*entry)(const Request*, Answer**), void (*release)(Answer*), Request request) {
+    return [=] {
+        Answer* answer = nullptr;
+        entry(&request, &answer);
+        return std::shared_ptr<const void>(answer, release);
+    };
 }
 
 inline const AnswerHeader& head(const void* record) {

@@ -19,17 +19,6 @@ std::string xml(const Elements& elements) {
     return text + "</ROOT>\n";
 }
 
-// Runs an entry function on a record and releases its answer.
-template <class Request, class Answer>
-std::function<void()> call(void (*entry)(const Request*, Answer**), void (*release)(Answer*),
-                           Request request) {
-    return [=] {
-        Answer* answer = nullptr;
-        entry(&request, &answer);
-        release(answer);
-    };
-}
-
 template <class Request>
 Request withHeader(const std::string& code) {
     Request r{};
@@ -41,7 +30,7 @@ struct Row {
     const char* name;
     const char* code;  // the "Code" header
     const char* path;  // the endpoint's path
-    std::function<void()> run;
+    Call run;
     Elements elements;
 };
 
