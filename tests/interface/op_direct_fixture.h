@@ -72,9 +72,11 @@ inline const AnswerHeader& head(const void* record) {
 
 class DirectOpTest : public transport_test::TransportTest {
   protected:
-    // The server answers the code with this body (status 200, no RspCode).
+    // The server answers the code with this body (status 200, no RspCode, whatever the
+    // responder of the code would have said).
     void answerWith(const std::string& code, const std::string& body) {
         standin::Override o;
+        o.rspCode = 0;
         o.body = body;
         server().setOverride(code, o);
     }
