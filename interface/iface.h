@@ -14,3 +14,4 @@
 #include "interface/iface_version.h"
 #include "interface/iface_table_records.h"
 #include "interface/iface_operations.h"
+#include "interface/direct/iface_direct.h"
