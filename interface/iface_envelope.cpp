@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interface/iface_version.h"
+#include "interface/iface_xml_guard.h"
 
 // ---- Codecs of the table family ----
 // One line per codec function: BUILDER(builder index, function) or READER(reader index,
@@ -517,7 +518,7 @@ void iface_finish_request(IXML_Document* doc, char** requestText) {
 }
 
 IXML_Document* iface_parse_text(const char* text, std::size_t length) {
-    if (!text) return nullptr;
+    if (!text || !iface_xml_depth_ok(text, length, kIfaceMaxXmlDepth)) return nullptr;
     std::string copy(text, length);
     return ixmlParseBuffer(copy.c_str());
 }
