@@ -86,8 +86,14 @@ void unlinkInFolder(const std::string& folder, const char* name) {
 // The caller holds the session lock.
 void writeCookieFileLocked(const Session& s) {
     if (s.folder.empty()) return;
+    // Cookies received over HTTPS (the service's session) first: the session token names
+    // the first JSESSIONID of the file.
     std::string text = kCookieFileHead;
-    for (const auto& [key, line] : s.cookies) text.append(line).append("\n");
+    for (bool secure : {true, false}) {
+        for (const auto& [key, line] : s.cookies) {
+            if (isSecureLine(line) == secure) text.append(line).append("\n");
+        }
+    }
     // A file that cannot be written lags behind; the session goes on in memory.
     core::writeFileAtomic(s.folder + kCookieFile, text, kPrivateFile);
 }
@@ -178,7 +184,12 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
     std::lock_guard lock(s.mutex);
     if (snapshot.generation != s.generation) return;
     bool changed = false;
-    bool refused = false;
+    // A plain-HTTP answer while the session holds cookies received over HTTPS belongs to
+    // another session: it cannot replace those cookies nor the ticket that goes with them.
+    bool otherSession = false;
+    if (!https) {
+        for (const auto& [key, line] : s.cookies) otherSession = otherSession || isSecureLine(line);
+    }
     // Cookies the answer removed (expired) among those this post sent.
     for (const auto& [key, line] : sent) {
         if (kept.count(key) == 0 && s.cookies.erase(key) > 0) changed = true;
@@ -189,10 +200,7 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
         auto before = sent.find(key);
         if (before != sent.end() && before->second == line) continue;
         auto current = s.cookies.find(key);
-        if (!https && current != s.cookies.end() && isSecureLine(current->second)) {
-            refused = true;
-            continue;
-        }
+        if (!https && current != s.cookies.end() && isSecureLine(current->second)) continue;
         std::string stored = https ? secureLine(line) : line;
         if (current == s.cookies.end() || current->second != stored) {
             s.cookies[key] = std::move(stored);
@@ -200,8 +208,7 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
         }
     }
     if (changed) writeCookieFileLocked(s);
-    // The ticket belongs to the session of the answer's cookies: it is dropped with them.
-    if (!refused) writeTicketLocked(s, ticketId);
+    if (!otherSession) writeTicketLocked(s, ticketId);
 }
 
 void sessionEnd() {
