@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "standin/TestCertificates.h"
 #include "tests/interface/transport_fixture.h"
 
 namespace transport_test {
@@ -271,6 +272,28 @@ TEST_F(Transport, RefusesServerOfUntrustedCa) {
     iface_set_endpoints(nullptr, nullptr, other.caCertPath().c_str());
     EXPECT_EQ(post("5").status, 200);
     other.stop();
+}
+
+TEST_F(Transport, ResumesTlsSessionsOnlyUnderTheTrustThatVerifiedThem) {
+    ASSERT_EQ(post("5").status, 200);
+    iface_set_debug(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(post("5").status, 200);
+    const std::string out = testing::internal::GetCapturedStderr();
+    iface_set_debug(0);
+    EXPECT_NE(out.find("re-using session"), std::string::npos) << out;
+
+    // Another CA trusted instead: the same server's certificate is now the wrong one, and a
+    // session cached for its host and port must not let it through.
+    testsupport::TempDir otherCa("other-ca");
+    standin::TestCertificates other(otherCa.str());
+    std::string error;
+    ASSERT_TRUE(other.ensure(&error)) << error;
+    iface_set_endpoints(nullptr, nullptr, other.caPath().c_str());
+    const int failures = iface_get_failure_count();
+    EXPECT_EQ(post("5").status, CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(iface_get_failure_count(), failures + 1);
+    useServer(server());
 }
 
 TEST_F(Transport, RefusesCertificateForAnotherHostName) {
