@@ -142,10 +142,10 @@ std::size_t iface_on_header(char* line, std::size_t size, std::size_t count, voi
 
 // Session files in the session folder; nothing happens while it is empty, a missing file is
 // no error.
+// Each deletion ends the session the file belongs to (a new generation, see above).
 void iface_reset_session_files(void);
 void iface_delete_cookie(void);
 void iface_delete_ticket(void);
-// Deleting a file ends the session it belongs to (a new generation, see above).
 // Rewrites "ticketid.txt" with the value in decimal when the value is positive and differs
 // from the ticket it holds.
 void iface_write_ticket(int value);

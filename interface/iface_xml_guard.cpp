@@ -12,25 +12,9 @@ std::size_t skipPast(std::string_view text, std::size_t from, std::string_view e
     return at == std::string_view::npos ? text.size() : at + end.size();
 }
 
-// The position just after the '>' closing a tag that starts at `from`, with quoted
-// attribute values skipped.
-std::size_t skipTag(std::string_view text, std::size_t from) {
-    char quote = '\0';
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != '\0') {
-            if (c == quote) quote = '\0';
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return text.size();
-}
-
-// The document type declaration, with its internal subset in brackets.
-std::size_t skipDoctype(std::string_view text, std::size_t from) {
+// The position just after the '>' that closes markup starting at `from`, with quoted values
+// skipped; in a document type declaration also its internal subset in brackets.
+std::size_t skipMarkup(std::string_view text, std::size_t from, bool declaration) {
     int brackets = 0;
     char quote = '\0';
     for (std::size_t i = from; i < text.size(); ++i) {
@@ -39,9 +23,9 @@ std::size_t skipDoctype(std::string_view text, std::size_t from) {
             if (c == quote) quote = '\0';
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '[') {
+        } else if (declaration && c == '[') {
             ++brackets;
-        } else if (c == ']') {
+        } else if (declaration && c == ']') {
             --brackets;
         } else if (c == '>' && brackets <= 0) {
             return i + 1;
@@ -69,12 +53,12 @@ extern "C" int iface_xml_depth_ok(const char* text, std::size_t length, std::siz
         } else if (rest.starts_with("<?")) {
             i = skipPast(t, i + 2, "?>");
         } else if (rest.starts_with("<!")) {
-            i = skipDoctype(t, i + 2);
+            i = skipMarkup(t, i + 2, true);
         } else if (rest.starts_with("</")) {
             if (depth > 0) --depth;
-            i = skipTag(t, i + 2);
+            i = skipMarkup(t, i + 2, false);
         } else {
-            const std::size_t end = skipTag(t, i + 1);
+            const std::size_t end = skipMarkup(t, i + 1, false);
             const bool selfClosing = end >= 2 && end <= t.size() && t[end - 1] == '>' &&
                                      t[end - 2] == '/';
             if (!selfClosing && ++depth > maxDepth) return 0;
