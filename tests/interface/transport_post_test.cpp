@@ -322,6 +322,19 @@ TEST_F(Transport, FailedConnectionIsCountedWithItsResultCode) {
     EXPECT_EQ(iface_get_failure_count(), failures + 1);
 }
 
+TEST_F(Transport, HandleThatCannotBeSetUpFailsWithItsReasonNotAsACancel) {
+    // libcurl refuses option texts longer than 8 MB.
+    const std::string tooLong = serviceUrl(server()) + "?" + std::string(9 * 1024 * 1024, 'a');
+    iface_set_endpoints(tooLong.c_str(), nullptr, nullptr);
+    const int failures = iface_get_failure_count();
+    PostResult r = post("5");
+    EXPECT_EQ(r.status, CURLE_BAD_FUNCTION_ARGUMENT);
+    EXPECT_FALSE(r.hasAnswer);
+    EXPECT_EQ(iface_get_failure_count(), failures + 1);
+    EXPECT_TRUE(server().received().empty());
+    useServer(server());
+}
+
 TEST_F(Transport, ProxySettingRules) {
     // A second stand-in plays the HTTP proxy: it sees requests for other hosts in absolute form.
     testsupport::TempDir proxyData("standin-proxy");
