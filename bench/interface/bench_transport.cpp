@@ -72,7 +72,17 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
 
 enum class Trust { CaOnly, SystemAndCa };
 
-void barePost(const std::string& url, const char* code, Trust trust) {
+// A share handle that keeps TLS sessions, for bare posts that resume them as the library does.
+CURLSH* sessionShare() {
+    static CURLSH* share = [] {
+        CURLSH* made = curl_share_init();
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        return made;
+    }();
+    return share;
+}
+
+void barePost(const std::string& url, const char* code, Trust trust, bool resume = false) {
     CURL* h = curl_easy_init();
     curl_slist* headers = nullptr;
     const std::string codeHeader = std::string("Code: ") + code;
@@ -93,6 +103,7 @@ void barePost(const std::string& url, const char* code, Trust trust) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
     }
+    if (resume) curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     if (curl_easy_perform(h) != CURLE_OK) std::abort();
     curl_slist_free_all(headers);
     curl_easy_cleanup(h);
@@ -110,7 +121,8 @@ bool ifacePost(const char* code) {
 // The library's post and the bare post of the same bytes, one after the other in each
 // iteration (their order alternating), so that both see the same load on the machine. The
 // counters give the mean time of each and the ratio of the two.
-void interleaved(benchmark::State& state, const std::string& url, const char* code) {
+void interleaved(benchmark::State& state, const std::string& url, const char* code,
+                 bool bareResumes = false) {
     env();
     using Clock = std::chrono::steady_clock;
     Clock::duration bare{};
@@ -127,7 +139,7 @@ void interleaved(benchmark::State& state, const std::string& url, const char* co
                 }
                 library += Clock::now() - start;
             } else {
-                barePost(url, code, Trust::CaOnly);
+                barePost(url, code, Trust::CaOnly, bareResumes);
                 bare += Clock::now() - start;
             }
         }
@@ -147,13 +159,17 @@ void BM_InterleavedBehaviourHttp(benchmark::State& state) {
 void BM_InterleavedServiceHttps(benchmark::State& state) {
     interleaved(state, env().serviceUrl, "5");
 }
-// For reference: a bare post that loads the system trust store on every connection.
+// For reference: the bare post resuming TLS sessions too, and a bare post that loads the system trust store on every connection.
+void BM_InterleavedServiceHttpsBareResuming(benchmark::State& state) {
+    interleaved(state, env().serviceUrl, "5", true);
+}
 void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
     for (auto _ : state) barePost(env().serviceUrl, "5", Trust::SystemAndCa);
 }
 
 BENCHMARK(BM_InterleavedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_InterleavedServiceHttps)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_InterleavedServiceHttpsBareResuming)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BarePostServiceHttpsSystemAndCa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
