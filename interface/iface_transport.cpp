@@ -3,6 +3,7 @@
 #include "interface/iface_transport.h"
 
 #include <curl/curl.h>
+#include <strings.h>
 
 #include <cctype>
 #include <climits>
@@ -95,7 +96,7 @@ int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void*) {
 // One post's working state. Members are released in reverse order: the handle before the
 // share it is attached to, the body unless it was handed over as the answer.
 struct Post {
-    bool service = true;
+    bool https = true;  // the endpoint's scheme: its cookies stay on HTTPS
     iface::detail::PostConfig config;
     IfaceCancelToken* token = nullptr;
     std::shared_ptr<iface::detail::TlsContext> tls;
@@ -187,7 +188,7 @@ CURLcode setUp(Post& p, const char* code, const char* request) {
     o.set(CURLOPT_PROXY, p.config.proxy.c_str());
     // The cookie engine of this handle only, filled from the session store; no file.
     o.set(CURLOPT_COOKIEFILE, "");
-    p.session = iface::detail::sessionBegin(p.service);
+    p.session = iface::detail::sessionBegin(p.https);
     for (const std::string& line : p.session.cookieLines) o.set(CURLOPT_COOKIELIST, line.c_str());
     return o.result();
 }
@@ -213,7 +214,7 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
 
     curl_slist* cookies = nullptr;
     curl_easy_getinfo(p.handle.get(), CURLINFO_COOKIELIST, &cookies);
-    iface::detail::sessionCommit(p.session, cookies, p.service, p.state.ticketId);
+    iface::detail::sessionCommit(p.session, cookies, p.https, p.state.ticketId);
     curl_slist_free_all(cookies);
 
     // The body becomes the answer text as it is; a body holding a NUL byte ends there.
@@ -249,8 +250,8 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
 
 int post(bool service, const char* code, const char* request, char** answer, std::size_t* length) {
     Post p;
-    p.service = service;
     p.config = iface::detail::postConfig(service);
+    p.https = p.config.url.size() >= 6 && strncasecmp(p.config.url.c_str(), "https:", 6) == 0;
     if (p.config.sessionFolder.empty()) return kStatusArgumentMissing;
     if (code == nullptr || request == nullptr || answer == nullptr || length == nullptr) {
         return kStatusArgumentMissing;
