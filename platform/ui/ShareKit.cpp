@@ -188,10 +188,12 @@ void MicroblogKit::receiveAuthorizationCode(const std::string& code) {
                                              {"code", code},
                                              {"redirect_uri", redirectURI_}})});
     const auto outcome = standin.loginOutcome();
-    later([weak = weak_from_this(), outcome, empty = code.empty()] {
+    // The service exchanges a code only for a client that names its secret.
+    const bool exchangeable = !code.empty() && !appSecret_.empty();
+    later([weak = weak_from_this(), outcome, exchangeable] {
         auto self = weak.lock();
         if (!self) return;
-        if (outcome == ShareServiceStandin::Outcome::Succeed && !empty) {
+        if (outcome == ShareServiceStandin::Outcome::Succeed && exchangeable) {
             self->finishLogIn(newToken(), kTokenLifetime, "1000001", newToken());
         } else if (outcome == ShareServiceStandin::Outcome::Cancel) {
             if (auto d = self->delegate()) d->logInDidCancel(*self);
@@ -332,7 +334,9 @@ void MicroblogEngine::logIn(std::weak_ptr<MicroblogEngineDelegate> wd) {
         standin.record({"microblog2", "authorize",
                         core::Value::dictionary(
                             {{"client_id", appKey_}, {"redirect_uri", redirectURI_}})});
-    const bool ok = isLoggedIn() || standin.loginOutcome() == ShareServiceStandin::Outcome::Succeed;
+    const bool ok = isLoggedIn() ||
+                    (!appSecret_.empty() &&
+                     standin.loginOutcome() == ShareServiceStandin::Outcome::Succeed);
     later([weak = weak_from_this(), wd, ok] {
         auto self = weak.lock();
         if (!self) return;

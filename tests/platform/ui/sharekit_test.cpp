@@ -125,12 +125,15 @@ TEST_F(ShareKitTest, RefusedSignInsReportFailureOrCancel) {
         {"service refuses the code", Outcome::Fail, false, "fail"},
         {"user cancels", Outcome::Cancel, false, "cancel"},
         {"page returns an error", Outcome::Succeed, true, "fail"},
+        {"client without a secret", Outcome::Succeed, false, "fail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log->events.clear();
         ShareServiceStandin::shared().setLoginOutcome(c.outcome);
-        auto kit = MicroblogKit::fromConfig(log);
+        auto kit = std::string(c.name) == "client without a secret"
+                       ? MicroblogKit::create("1234567890", "", "http://r/", log)
+                       : MicroblogKit::fromConfig(log);
         if (c.pageError) {
             kit->receiveAuthorizationError(core::Value::dictionary(
                 {{"error", "access_denied"}, {"error_code", "21330"}}));
