@@ -10,6 +10,7 @@
 #include "platform/ui/TextView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace ui {

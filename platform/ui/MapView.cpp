@@ -80,6 +80,8 @@ class CalloutView : public View {
         accessory_ = accessory;
     }
     const char* className() const override { return "CalloutView"; }
+    // A tap on the bubble itself keeps it open (it would otherwise reach the map).
+    bool handleTap(const Touch&) override { return true; }
 
     // Takes in its parts, sizes itself to its texts (140 to 300 points wide) and lays the
     // parts out.
@@ -412,7 +414,8 @@ void MapView::placeViews() {
         const Point anchor = e.view->anchorPoint();
         const Rect f = e.view->frame();
         e.view->setFrame({p.x - anchor.x, p.y - anchor.y, f.width(), f.height()});
-        e.view->setHidden(e.annotation == user_ && !user_->location_);
+        // The user's mark waits for a first position.
+        if (e.annotation == user_) e.view->setHidden(!user_->location_);
     }
     placeCallout();
 }

@@ -138,7 +138,10 @@ TEST_F(MapViewTest, SelectionOpensOneCalloutAndReportsEachChange) {
     EXPECT_NEAR(callout->frame().midX(), pin.midX(), 1e-6);
     EXPECT_TRUE(map->viewForAnnotation(a)->isSelected());
 
-    // Tapping the other pin moves the selection; tapping the bare map closes it.
+    // A tap on the bubble keeps it; tapping the other pin moves the selection; tapping the
+    // bare map closes it.
+    ASSERT_TRUE(tap(findByText("地址:甲路", callout)));
+    EXPECT_EQ(map->calloutView(), callout);
     ASSERT_TRUE(tap(map->viewForAnnotation(b)));
     EXPECT_EQ(map->selectedAnnotations(), (std::vector<AnnotationPtr>{b}));
     tapAt({5, 595});
