@@ -27,7 +27,8 @@ void registerDefaults() {
 
 bool isPictureFile(const std::filesystem::path& p) {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
@@ -122,15 +123,15 @@ void CaptureSession::startRunning() {
         if (d->focusObserver_) d->focusObserver_(false);
     });
     if (timer_) timer_->invalidate();
-    timer_ = core::RunLoop::main().scheduleTimer(
-        kFrameInterval, true, [weak = weak_from_this()](core::Timer& t) {
-            auto self = weak.lock();
-            if (!self || !self->running_) {
-                t.invalidate();
-                return;
-            }
-            self->tick();
-        });
+    timer_ = core::RunLoop::main().scheduleTimer(kFrameInterval, true,
+                                                 [weak = weak_from_this()](core::Timer& t) {
+                                                     auto self = weak.lock();
+                                                     if (!self || !self->running_) {
+                                                         t.invalidate();
+                                                         return;
+                                                     }
+                                                     self->tick();
+                                                 });
 }
 
 void CaptureSession::tick() {
@@ -185,8 +186,7 @@ CameraPreviewView::CameraPreviewView(const Rect& frame) : View(frame) {
 
 void CameraPreviewView::setSession(std::shared_ptr<CaptureSession> session) {
     session_ = std::move(session);
-    if (session_)
-        session_->previews_.push_back(std::static_pointer_cast<View>(shared_from_this()));
+    if (session_) session_->previews_.push_back(std::static_pointer_cast<View>(shared_from_this()));
     setNeedsDisplay();
 }
 

@@ -178,8 +178,7 @@ void ComposeViewController::buildSheet(
         });
     }
     const double attachmentsHeight = attachments.empty() ? 0 : kRowHeight;
-    body_ = View::make<TextView>(
-        Rect{0, y, kSheetWidth, kSheetHeight - y - attachmentsHeight});
+    body_ = View::make<TextView>(Rect{0, y, kSheetWidth, kSheetHeight - y - attachmentsHeight});
     body_->setText(body);
     body_->setFont(Font::systemFont(16));
     root->addSubview(body_);
@@ -221,21 +220,21 @@ void MailComposeViewController::send() {
     const bool shown = isViewLoaded();
     core::Value attachments = core::Value::array();
     for (const auto& a : attachments_) {
-        attachments.push(core::Value::dictionary(
-            {{"fileName", a.fileName},
-             {"mimeType", a.mimeType},
-             {"data", core::Bytes(a.data.begin(), a.data.end())}}));
+        attachments.push(
+            core::Value::dictionary({{"fileName", a.fileName},
+                                     {"mimeType", a.mimeType},
+                                     {"data", core::Bytes(a.data.begin(), a.data.end())}}));
     }
-    core::Value message = core::Value::dictionary(
-        {{"kind", "mail"},
-         {"to", textArray(shown ? splitAddresses(fieldText(0)) : to_)},
-         {"cc", textArray(shown ? splitAddresses(fieldText(1)) : cc_)},
-         {"bcc", textArray(bcc_)},
-         {"subject", shown ? fieldText(2) : subject_},
-         {"body", shown ? bodyText() : body_},
-         {"isHTML", isHTML_},
-         {"attachments", attachments},
-         {"date", core::Clock::now()}});
+    core::Value message =
+        core::Value::dictionary({{"kind", "mail"},
+                                 {"to", textArray(shown ? splitAddresses(fieldText(0)) : to_)},
+                                 {"cc", textArray(shown ? splitAddresses(fieldText(1)) : cc_)},
+                                 {"bcc", textArray(bcc_)},
+                                 {"subject", shown ? fieldText(2) : subject_},
+                                 {"body", shown ? bodyText() : body_},
+                                 {"isHTML", isHTML_},
+                                 {"attachments", attachments},
+                                 {"date", core::Clock::now()}});
     const auto error = writeToOutbox("mail", message);
     finish(error ? MailComposeResult::Failed : MailComposeResult::Sent, error);
 }

@@ -44,9 +44,8 @@ const char* propertyLabel(PersonProperty p) {
 
 std::vector<Person> AddressBook::load() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        core::Config::registerDefault(kFileKey, "<home>/AddressBook.plist");
-    });
+    std::call_once(once,
+                   [] { core::Config::registerDefault(kFileKey, "<home>/AddressBook.plist"); });
     std::vector<Person> people;
     auto book = core::Plist::readFile(core::Config::shared().string(kFileKey));
     if (!book || !book->isArray()) return people;
@@ -117,12 +116,14 @@ std::vector<PeoplePickerController::Row> PeoplePickerController::detailRows() co
     if (!p) return rows;
     for (PersonProperty property : displayed_) {
         if (property == PersonProperty::Birthday) {
-            if (!p->birthday.empty()) rows.push_back({property, 0, propertyLabel(property), p->birthday});
+            if (!p->birthday.empty())
+                rows.push_back({property, 0, propertyLabel(property), p->birthday});
             continue;
         }
         const auto& values = property == PersonProperty::Phone ? p->phones : p->emails;
         for (size_t i = 0; i < values.size(); ++i) {
-            const std::string label = values[i].label.empty() ? propertyLabel(property) : values[i].label;
+            const std::string label =
+                values[i].label.empty() ? propertyLabel(property) : values[i].label;
             rows.push_back({property, i, label, values[i].value});
         }
     }

@@ -23,8 +23,10 @@ struct NumberTaker : PeoplePickerDelegate {
     }
     bool shouldContinueAfterSelectingProperty(PeoplePickerController&, const Person& p,
                                               PersonProperty property, size_t index) override {
-        if (property == PersonProperty::Phone) numbers.push_back(p.phones.at(index).value);
-        else others.push_back(property);
+        if (property == PersonProperty::Phone)
+            numbers.push_back(p.phones.at(index).value);
+        else
+            others.push_back(property);
         return continueWithProperty;
     }
     void didCancel(PeoplePickerController&) override { ++cancels; }
@@ -38,9 +40,10 @@ class ContactPickerTest : public ServiceFixture {
         core::Value book = core::Value::array(
             {core::Value::dictionary(
                  {{"name", "张三"},
-                  {"phones", core::Value::array({core::Value::dictionary(
-                                                     {{"label", "手机"}, {"value", "138-0000-1111"}}),
-                                                 "0571-8888"})},
+                  {"phones",
+                   core::Value::array(
+                       {core::Value::dictionary({{"label", "手机"}, {"value", "138-0000-1111"}}),
+                        "0571-8888"})},
                   {"emails", core::Value::array({core::Value::dictionary(
                                  {{"label", "工作"}, {"value", "zs@example.com"}})})},
                   {"birthday", "1990-01-02"}}),

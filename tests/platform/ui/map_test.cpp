@@ -147,8 +147,8 @@ TEST_F(MapViewTest, SelectionOpensOneCalloutAndReportsEachChange) {
     tapAt({5, 595});
     EXPECT_TRUE(map->selectedAnnotations().empty());
     EXPECT_FALSE(map->calloutView());
-    EXPECT_EQ(maker->log, (std::vector<std::string>{"select 甲", "deselect 甲", "select 乙",
-                                                    "deselect 乙"}));
+    EXPECT_EQ(maker->log,
+              (std::vector<std::string>{"select 甲", "deselect 甲", "select 乙", "deselect 乙"}));
 
     // Removing the selected annotation closes its callout, with a report.
     map->selectAnnotation(a, false);

@@ -52,9 +52,12 @@ class PhotoAlbumTest : public ServiceFixture {
 TEST_F(PhotoAlbumTest, OffersTheFolderMediaAndReportsTheChoice) {
     auto picker = showPicker(true);
     ASSERT_EQ(picker->items().size(), 3u);  // a.jpg, b.png, clip.mov; the text file is not media
-    auto cells = findAll([](const View& v) { return dynamic_cast<const Button*>(&v) && v.tag() >= 0 &&
-                                                    v.frame().width() == ImagePickerController::kThumbnailSize; },
-                         picker->view());
+    auto cells = findAll(
+        [](const View& v) {
+            return dynamic_cast<const Button*>(&v) && v.tag() >= 0 &&
+                   v.frame().width() == ImagePickerController::kThumbnailSize;
+        },
+        picker->view());
     ASSERT_EQ(cells.size(), 3u);
 
     ASSERT_TRUE(tap(cells[0]));
@@ -85,7 +88,8 @@ TEST_F(PhotoAlbumTest, WithoutEditingOnlyTheOriginalAndSourcesFollowTheDevice) {
     picker->pick(7);  // past the end: nothing
     EXPECT_EQ(picks->picked.size(), 1u);
 
-    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::SavedPhotosAlbum));
+    EXPECT_TRUE(
+        ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::SavedPhotosAlbum));
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
     configure(CaptureDevice::kAvailableKey, false);
     EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
