@@ -134,6 +134,22 @@ void CaptureSession::startRunning() {
                                                  });
 }
 
+void CaptureSession::stopRunning() {
+    running_ = false;
+    auto dropTimer = [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (self && !self->running_ && self->timer_) {
+            self->timer_->invalidate();
+            self->timer_.reset();
+        }
+    };
+    if (core::RunLoop::isMainThread()) {
+        dropTimer();
+    } else {
+        core::RunLoop::main().post(dropTimer);
+    }
+}
+
 void CaptureSession::tick() {
     const unsigned n = ++frameNumber_;
     ImagePtr next = device_->frame(n);

@@ -72,7 +72,9 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
     const std::shared_ptr<CaptureDevice>& device() const { return device_; }
 
     void startRunning();
-    void stopRunning() { running_ = false; }
+    // The frames stop at once; the frame timer goes on the main thread (posted there when
+    // stopped from another thread, as a capture completion does).
+    void stopRunning();
     bool isRunning() const { return running_; }
 
     // The live picture now (the last one while stopped); null before the first start.

@@ -85,11 +85,16 @@ TEST_F(CameraTest, TestPatternIsLiveUntilStoppedAndCapturedOnTheCaptureQueue) {
     EXPECT_GT(blue.b(), 0.9);
     EXPECT_NE(captures.threads[1], std::this_thread::get_id());
 
-    // Stopped from the capture queue, as the camera helper does: the preview freezes.
+    // Stopped from the capture queue, as the camera helper does: the frame timer goes and
+    // the preview freezes.
     session->captureStillImage([session](auto) { session->stopRunning(); });
-    ASSERT_TRUE(pump([&] { return !session->isRunning(); }));
+    auto& loop = core::RunLoop::main();
+    ASSERT_TRUE(pump([&] {
+        return !session->isRunning() &&
+               loop.timeUntilNextTimer() == std::chrono::milliseconds::max();
+    }));
     const unsigned frozen = session->frameNumber();
-    core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(250));
+    loop.runOnce();
     EXPECT_EQ(session->frameNumber(), frozen);
 }
 
