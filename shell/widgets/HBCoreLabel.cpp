@@ -1,11 +1,32 @@
 #include "shell/widgets/HBCoreLabel.h"
 
+#include "shell/widgets/HBCoreLabelPainter.h"
+
 namespace shell {
 
 HBCoreLabel::HBCoreLabel(const ui::Rect& frame) : ui::Label(frame) {}
 
-void HBCoreLabel::setAttributedText(const std::optional<std::string>& text) {
+std::shared_ptr<const HBCoreLabel> HBCoreLabel::MarkupView::label() const {
+    return std::dynamic_pointer_cast<const HBCoreLabel>(superview());
+}
+
+void HBCoreLabel::showMarkup() {
     attributed_ = true;
+    if (!text().empty()) ui::Label::setText("");
+    if (!markupView_) {
+        registerHBCoreLabelPainter();
+        markupView_ = std::make_shared<MarkupView>(bounds());
+        markupView_->setUserInteractionEnabled(false);
+        markupView_->setBackgroundColor(ui::Color::clear());
+        markupView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        addSubview(markupView_);
+    }
+    markupView_->setHidden(false);
+    markupView_->setNeedsDisplay();
+}
+
+void HBCoreLabel::setAttributedText(const std::optional<std::string>& text) {
+    showMarkup();
     std::shared_ptr<MatchParser> parser;
     if (text && !text->empty()) {
         parser = std::make_shared<MatchParser>();
@@ -18,14 +39,15 @@ void HBCoreLabel::setAttributedText(const std::optional<std::string>& text) {
 
 void HBCoreLabel::setText(const std::string& text) {
     attributed_ = false;
+    if (markupView_) markupView_->setHidden(true);
     ui::Label::setText(text);
     setNeedsDisplay();
 }
 
 void HBCoreLabel::setMatch(std::shared_ptr<MatchParser> parser) {
     if (parser == match_) return;
-    attributed_ = true;
     match_ = std::move(parser);
+    showMarkup();
     setNeedsDisplay();
 }
 

@@ -1,8 +1,10 @@
 // HBCoreLabel: a label that shows marked-up text — plain runs in the title colour and the
 // inline icon pictures of the face map — laid out once per text by a MatchParser. Given
 // plain text through `setText`, it is the ordinary label. `drawing()` says what a draw pass
-// shows (plain text, or which frame lines and pictures); the widget painter draws that with
-// pango.
+// shows (plain text, or which frame lines and pictures). Marked-up text is drawn by a
+// markup view that covers the label (its painter sets the runs with pango on the layout's
+// baselines); meanwhile the label's own plain text is empty, so the label look draws nothing
+// under it.
 // Thread rule: main thread only.
 #pragma once
 
@@ -57,7 +59,23 @@ class HBCoreLabel : public ui::Label {
     };
     Drawing drawing() const;
 
+    // The view that draws the marked-up text: it covers the label, takes no touches and is
+    // shown only in marked-up mode.
+    class MarkupView : public ui::View {
+      public:
+        using View::View;
+        const char* className() const override { return "HBCoreLabelMarkup"; }
+        // The label it draws for (its superview), or null.
+        std::shared_ptr<const HBCoreLabel> label() const;
+    };
+    // Null until the label first shows marked-up text.
+    const std::shared_ptr<MarkupView>& markupView() const { return markupView_; }
+
   private:
+    // Enters marked-up mode: the markup view shown over the label, the plain text cleared.
+    void showMarkup();
+
+    std::shared_ptr<MarkupView> markupView_;
     std::shared_ptr<MatchParser> match_;
     bool attributed_ = false;
     bool linesLimit_ = false;
