@@ -4,7 +4,7 @@
 // shows (plain text, or which frame lines and pictures). Marked-up text is drawn by a
 // markup view that covers the label (its painter sets the runs with pango on the layout's
 // baselines); meanwhile the label's own plain text is empty, so the label look draws nothing
-// under it.
+// under it (the replaced text is `match()->attrString().string`).
 // Thread rule: main thread only.
 #pragma once
 
@@ -32,7 +32,8 @@ class HBCoreLabel : public ui::Label {
     // Takes marked-up text: a new parser with the title colour and the current width, or
     // none for a missing or empty text. Switches the label to marked-up drawing either way.
     void setAttributedText(const std::optional<std::string>& text);
-    // Plain text, drawn as the ordinary label (a parser still held is not drawn).
+    // Plain text, drawn as the ordinary label (a parser still held is not drawn). Call it on
+    // the HBCoreLabel: the label base's own setText does not leave marked-up mode.
     void setText(const std::string& text);
     // Holds `parser` and redraws when it differs from the one held.
     void setMatch(std::shared_ptr<MatchParser> parser);

@@ -3,21 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/RunLoop.h"
-#include "platform/ui/TextMetrics.h"
+#include "WidgetFixture.h"
 
 namespace {
 
 using shell::HBCoreLabel;
 using shell::MatchParser;
 
-class HBCoreLabelTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        core::RunLoop::main();  // the test thread is the main thread
-        ui::TextMetrics::setCurrent(nullptr);
-    }
-};
+class HBCoreLabelTest : public widgettest::WidgetFixture {};
 
 // Five lines of 60 points (an 18-point icon and three 14-point characters), one icon each.
 const char* const kFiveLines =

@@ -4,20 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/RunLoop.h"
-#include "platform/ui/TextMetrics.h"
+#include "WidgetFixture.h"
 
 namespace {
 
 using shell::MatchParser;
 
-class MatchParserTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        core::RunLoop::main();  // the test thread is the main thread
-        ui::TextMetrics::setCurrent(nullptr);
-    }
-};
+class MatchParserTest : public widgettest::WidgetFixture {};
 
 TEST_F(MatchParserTest, ReplacesKnownTagsByOneBlankEach) {
     struct Case {

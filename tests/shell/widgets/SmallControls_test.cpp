@@ -148,6 +148,7 @@ TEST_F(SmallControlsTest, PageControlDrawsItsPicturesCentred) {
     auto pages = std::make_shared<shell::GrayPageControl>(ui::Rect{0, 0, 100, 20}, "dot_on.png",
                                                           "dot.png");
     EXPECT_FALSE(pages->isUserInteractionEnabled());
+    EXPECT_TRUE(pages->hasCustomDrawing());
     EXPECT_EQ(pages->currentPageIndicatorTintColor(), ui::Color::clear());
     EXPECT_EQ(pages->pageIndicatorTintColor(), ui::Color::clear());
 
