@@ -45,7 +45,8 @@ ParsedAnswer::~ParsedAnswer() {
 
 IXML_Node* childElement(IXML_Node* parent, const char* name) {
     if (!parent) return nullptr;
-    for (IXML_Node* node = ixmlNode_getFirstChild(parent); node; node = ixmlNode_getNextSibling(node))
+    for (IXML_Node* node = ixmlNode_getFirstChild(parent); node;
+         node = ixmlNode_getNextSibling(node))
         if (isElementNamed(node, name)) return node;
     return nullptr;
 }
