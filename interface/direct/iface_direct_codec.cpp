@@ -77,6 +77,7 @@ int readFields(IXML_Node* parent, const IfaceRecordLayout& layout, void* base) {
 }
 
 int readList(IXML_Node* parent, const IfaceListSpec& list, void* base) {
+    if (!list.listElement) return 0;  // a table-family list has no container to read from
     return readItems(childElement(parent, list.listElement), list, base);
 }
 
