@@ -81,12 +81,17 @@ std::optional<std::string> fixedText(const char* field, std::size_t width) {
     return std::string(bytes);
 }
 
-void put(core::Dictionary& into, std::string key, const char* field, std::size_t width) {
-    if (auto text = fixedText(field, width)) {
-        into.set(std::move(key), std::move(*text));
-    } else {
+std::optional<std::string> acceptedText(const char* field, std::size_t width) {
+    auto text = fixedText(field, width);
+    if (!text) {
         std::fputs("errDic....", stdout);
+        std::fflush(stdout);
     }
+    return text;
+}
+
+void put(core::Dictionary& into, std::string key, const char* field, std::size_t width) {
+    if (auto text = acceptedText(field, width)) into.set(std::move(key), std::move(*text));
 }
 
 void putAllocated(core::Dictionary& into, std::string key, const char* text) {

@@ -19,7 +19,9 @@ const Answer& as(const AnswerHeader* a) {
 // A session value from an answer field, written only when the field is valid text.
 template <std::size_t N>
 void putSession(std::string key, const char (&field)[N]) {
-    if (auto text = fields::fixedText(field)) SessionDictionary::shared().set(std::move(key), *text);
+    if (auto text = fields::acceptedText(field)) {
+        SessionDictionary::shared().set(std::move(key), *text);
+    }
 }
 
 // One row of a package-usage category: its totals and their details.

@@ -19,11 +19,8 @@ const Answer& as(const AnswerHeader* a) {
 // Every "," of a valid text replaced by a line break; the key is left out otherwise.
 template <std::size_t N>
 void putLines(Dictionary& d, std::string key, const char (&field)[N]) {
-    auto text = fields::fixedText(field);
-    if (!text) {
-        put(d, std::move(key), field);  // prints the diagnostic
-        return;
-    }
+    auto text = fields::acceptedText(field);
+    if (!text) return;
     for (char& ch : *text) {
         if (ch == ',') ch = '\n';
     }

@@ -106,7 +106,7 @@ TEST_F(RequestParser, EveryFinishedRequestWithAnActionIdIsRecorded) {
     DataUsageAnswer usage{};
     usage.header = header(220, 0, "7223", "x");
     parse(68, &usage);  // action 3014, failed
-    usage.header = header(200);
+    usage.header = header(0);
     usage.header.cacheOnlyMiss = 1;
     parse(68, &usage);  // a cache-only miss is recorded too
     CurrentCostAnswer cost{};
