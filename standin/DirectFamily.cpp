@@ -28,21 +28,8 @@ json readJson(const std::string& path) {
     return json::parse(text.str(), nullptr, false);
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string element(const std::string& name, const std::string& value) {
-    return "<" + name + ">" + escaped(value) + "</" + name + ">\n";
+    return "<" + name + ">" + InterfaceService::xmlEscape(value) + "</" + name + ">\n";
 }
 
 InterfaceReply refused(const std::string& messageCode) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,15 +54,29 @@ std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**), void
     return owned;
 }
 
+// A call of an entry function on a fixed record whose answer is released when the last owner
+// lets go; for tables of cases over several operations.
+using Call = std::function<std::shared_ptr<const void>()>;
+template <class Request, class Answer>
+Call call(void (*entry)(const Request*, Answer**), void (*release)(Answer*), Request request) {
+    return [=] {
+        Answer* answer = nullptr;
+        entry(&request, &answer);
+        return std::shared_ptr<const void>(answer, release);
+    };
+}
+
 inline const AnswerHeader& head(const void* record) {
     return *static_cast<const AnswerHeader*>(record);
 }
 
 class DirectOpTest : public transport_test::TransportTest {
   protected:
-    // The server answers the code with this body (status 200, no RspCode).
+    // The server answers the code with this body (status 200, no RspCode, whatever the
+    // responder of the code would have said).
     void answerWith(const std::string& code, const std::string& body) {
         standin::Override o;
+        o.rspCode = 0;
         o.body = body;
         server().setOverride(code, o);
     }
