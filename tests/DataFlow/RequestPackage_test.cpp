@@ -2,6 +2,7 @@
 // the device, and the codes read from a calling screen's named properties, checked in the
 // records it builds.
 #include "DataFlow/PackageData.h"
+#include "DataFlow/UserActionLog.h"
 #include "RequestFakes.h"
 #include "TestHome.h"
 #include "interface/iface.h"
@@ -239,6 +240,121 @@ TEST_F(RequestPackage, MissingPropertiesLeaveFieldsEmpty) {
     EXPECT_EQ(fieldText(pack<PlaceDetailRequest>(89, &shortList).ID), "");
 }
 
+TEST_F(RequestPackage, StartWithoutAutomaticLogin) {
+    const auto& r = pack<StartupRequest>(1);
+    EXPECT_EQ(package_.bussinessCode(), 1);
+    EXPECT_EQ(fieldText(r.header.interfaceCode), "1");
+    EXPECT_EQ(fieldText(r.PS), "");
+    EXPECT_EQ(fieldText(r.SYS_TYPE), "7");
+    EXPECT_EQ(fieldText(r.DISTINGUISH).size(), 39u);
+    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+              "1");
+    // Codes 12 and 24 carry nothing at all, header included.
+    EXPECT_TRUE(allZero(pack<MonthQueryRequest>(12)));
+    EXPECT_TRUE(allZero(pack<IdCardRequest>(24)));
+}
+
+TEST_F(RequestPackage, StatisticsUploadCarriesAtMostThirtyActions) {
+    const std::pair<const char*, int> entries[] = {{"13900000001", 20}, {"13900000002", 15},
+                                                   {"13900000003", 4}};
+    for (const auto& [number, count] : entries) {
+        for (int i = 0; i < count; ++i) UserActionLog::append(number, 3003, "s", "e", true);
+    }
+    const auto& r = pack<UserActionRequest>(57);
+    ASSERT_NE(r.groups, nullptr);
+    EXPECT_EQ(fieldText(r.groups->TL), "13900000001");
+    EXPECT_EQ(fieldText(r.groups->CNT), "20");
+    ASSERT_NE(r.groups->next, nullptr);
+    EXPECT_EQ(fieldText(r.groups->next->CNT), "10");
+    EXPECT_EQ(r.groups->next->next, nullptr);
+    int items = 0;
+    for (auto* item = r.groups->next->actions; item != nullptr; item = item->next) ++items;
+    EXPECT_EQ(items, 10);
+    EXPECT_EQ(fieldText(r.groups->actions->AID), "3003");
+    EXPECT_EQ(fieldText(r.groups->actions->RFG), "1");
+    EXPECT_EQ(package_.userActions().count(), 30u);
+}
+
+TEST_F(RequestPackage, ProductListsByGuestAndCacheFlag) {
+    FakeScreen list(core::Dictionary{{"currPage_", 3}, {"cusionFlag_", 1}});
+    const auto& cached = pack<ProductListRequest>(32, &list);
+    EXPECT_EQ(fieldText(cached.header.cacheOnly), "1");
+    EXPECT_EQ(fieldText(cached.PAGE), "3");
+    list.set("cusionFlag_", 0);
+    EXPECT_EQ(fieldText(pack<ProductListRequest>(32, &list).header.cacheOnly), "0");
+    // Only 32 and 42 carry the flag.
+    EXPECT_EQ(fieldText(pack<ProductListRequest>(31, &list).header.cacheOnly), "");
+
+    CommonClass::setLogOnNumber(std::nullopt);
+    const auto& guestNews = pack<ProductListRequest>(31, &list);
+    EXPECT_EQ(fieldText(guestNews.LOC_PROVINCE), "9999");
+    EXPECT_EQ(fieldText(guestNews.LOC_CITY), "");
+    const auto& guestOffers = pack<ProductListRequest>(32, &list);
+    EXPECT_EQ(fieldText(guestOffers.LOC_PROVINCE), "571");
+    EXPECT_EQ(fieldText(guestOffers.LOC_CITY), "0571");
+}
+
+TEST_F(RequestPackage, HallSearchResetsCommonFlag) {
+    // The stored position goes only with commonFlag_ -1; the flag is 0 afterwards either way.
+    CommonClass::myLocationSet(30.5, 120.25);
+    FakeScreen halls(core::Dictionary{{"commonFlag_", 2}, {"keyStr", "营业厅"}, {"requestPage", 1}});
+    const auto& r = pack<HallSearchRequest>(5, &halls);
+    EXPECT_EQ(fieldText(r.LATITUDE), "");
+    EXPECT_EQ(fieldText(r.KEY_WORD), "营业厅");
+    EXPECT_EQ(halls.valueForKey("commonFlag_").asInteger(), 0);
+
+    halls.set("commonFlag_", -1);
+    EXPECT_EQ(fieldText(pack<HallSearchRequest>(3, &halls).LONGITUDE), "120.250000");
+    EXPECT_EQ(halls.valueForKey("commonFlag_").asInteger(), 0);
+}
+
+TEST_F(RequestPackage, LoginAndAccountScreens) {
+    // The typed number goes over the number the device is signed in with.
+    FakeScreen login(core::Dictionary{{"userNumbers", "135"}, {"userPwd", "1234567890"}});
+    const auto& sms = pack<LoginRequest>(74, &login);
+    EXPECT_EQ(fieldText(sms.header.phoneNumber), "135");
+    EXPECT_EQ(fieldText(sms.PS), "123456789");
+    EXPECT_EQ(fieldText(sms.EB), "1");
+    CommonClass::settingValued("0", SettingLoginSMSNotification);
+    EXPECT_EQ(fieldText(pack<LoginRequest>(291, &login).EB), "0");
+    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+              "2");
+
+    FakeScreen pay(core::Dictionary{{"phoneNumTextField_", "13500000000"},
+                                    {"cardPwdTextField_", std::string(80, '7')}});
+    EXPECT_EQ(fieldText(pack<CardRechargeRequest>(62, &pay).CARDPWD), std::string(60, '7'));
+
+    FakeScreen other(core::Dictionary{{"commonFlag_", 1}, {"mobailNumber_", "13600000000"}});
+    EXPECT_EQ(fieldText(pack<RequestHeader>(4701, &other).phoneNumber), "13600000000");
+    other.set("commonFlag_", 0);
+    EXPECT_EQ(fieldText(pack<RequestHeader>(4701, &other).phoneNumber), "13912345678");
+
+    FakeScreen services(core::Dictionary{
+        {"selectCount_", 1},
+        {"secondArray_", core::Value::array({core::Value::dictionary({{"BusId", "A"}}),
+                                             core::Value::dictionary({{"BunessType", "01"},
+                                                                      {"SPID", "900"},
+                                                                      {"BizCode", "B7"},
+                                                                      {"BusId", "P7"}})})}});
+    const auto& cancel = pack<CancelBusinessRequest>(2301, &services);
+    EXPECT_EQ(fieldText(cancel.BunessType), "01");
+    EXPECT_EQ(fieldText(cancel.PRODUCT_ID), "P7");
+    services.set("selectCount_", 5);  // beyond the list: nothing chosen
+    EXPECT_EQ(fieldText(pack<CancelBusinessRequest>(2301, &services).PRODUCT_ID), "");
+
+    FakeScreen feedback(core::Dictionary{{"serviceInfo_", "很好"},
+                                         {"selectedType", 2},
+                                         {"selecteRate", 5},
+                                         {"numTextField", "13700000000"},
+                                         {"pictureArray", core::Value::array({"http://p/1.jpg"})}});
+    const auto& f = pack<FeedbackSubmitRequest>(26, &feedback);
+    EXPECT_EQ(fieldText(f.header.phoneNumber), "13700000000");
+    EXPECT_EQ(fieldText(f.MESSTYPE), "2");
+    EXPECT_EQ(fieldText(f.STAT), "1");
+    EXPECT_EQ(fieldText(f.URLAD), "http://p/1.jpg");
+    EXPECT_EQ(fieldText(f.MBTYPE), "2");
+}
+
 TEST(RequestPackageRules, CopyAndCut) {
     char field[6];
     std::fill(std::begin(field), std::end(field), 'x');
@@ -249,6 +365,11 @@ TEST(RequestPackageRules, CopyAndCut) {
     // Cut at a character boundary: "汉" takes three bytes.
     PackageData::copyString(field, "ab汉字", sizeof field);
     EXPECT_EQ(fieldText(field), "ab汉");
+    // Empty text leaves the field; a shorter text over a longer one keeps none of its tail.
+    PackageData::copyString(field, "", sizeof field);
+    EXPECT_EQ(fieldText(field), "ab汉");
+    PackageData::copyString(field, "x", sizeof field);
+    EXPECT_EQ(fieldText(field), "x");
 
     EXPECT_EQ(PackageData::mySubstr("流量套餐", 2), "流量");
     EXPECT_EQ(PackageData::mySubstr("流量", 5), "流量");
