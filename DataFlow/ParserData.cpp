@@ -15,8 +15,10 @@ constexpr const char* kTimedOutText =
     "尊敬的用户，您已超过10分钟未进行任何操作，为保证账号安全，建议您重新登录";
 constexpr const char* kUnavailableText =
     "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解";
-constexpr const char* kCancelFailedFormat = "尊敬的用户，您好，%s业务退订失败。原因：%s";
-constexpr const char* kOrderFailedFormat = "尊敬的用户，您好，%s业务办理失败。原因：%s";
+// "尊敬的用户，您好，%@业务退订失败。原因：%@" and "…%@业务办理失败。原因：%@".
+constexpr const char* kRefusalGreeting = "尊敬的用户，您好，";
+constexpr const char* kCancelFailed = "业务退订失败。原因：";
+constexpr const char* kOrderFailed = "业务办理失败。原因：";
 
 // The header's message, or the system-or-network sentence when it is missing or empty.
 std::string messageOrFallback(const AnswerHeader& header) {
@@ -25,15 +27,6 @@ std::string messageOrFallback(const AnswerHeader& header) {
     return *text;
 }
 
-std::string formatSentence(const char* format, const std::string& first,
-                           const std::string& second) {
-    std::string out(format);
-    const auto a = out.find("%s");
-    out.replace(a, 2, first);
-    const auto b = out.find("%s", a + first.size());
-    out.replace(b, 2, second);
-    return out;
-}
 
 }  // namespace
 
@@ -142,9 +135,9 @@ void ParserData::parserResultCodeInfo() {
             if (header.messageCategory == kMessageHandlingFailure) {
                 const std::string name = SessionDictionary::shared().string("SecondBackName");
                 const auto reason = fields::fixedText(header.messageText).value_or("");
-                result.setStrReturnMess(formatSentence(
-                    intBussinessCode_ == 2301 ? kCancelFailedFormat : kOrderFailedFormat, name,
-                    reason));
+                result.setStrReturnMess(std::string(kRefusalGreeting) + name +
+                                        (intBussinessCode_ == 2301 ? kCancelFailed : kOrderFailed) +
+                                        reason);
             } else {
                 result.setStrReturnMess(messageOrFallback(header));
             }
