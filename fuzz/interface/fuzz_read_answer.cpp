@@ -1,12 +1,14 @@
 // Feeds arbitrary answer texts to the answer-reading side of the library: the reader of every
-// interface id (the table family's field-descriptor readers), the error-answer reader and the
-// element and list helpers. Every text field a reader fills must end in NUL within its width
-// and hold whole UTF-8 characters; every list it builds is released again.
+// interface id (the table family's field-descriptor readers), the direct family's readers and
+// free functions, the error-answer reader and the element and list helpers. Every text field a
+// reader fills must end in NUL within its width and hold whole UTF-8 characters; every list it
+// builds is released again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/direct/iface_direct_codec.h"
 #include "interface/iface_envelope.h"
 #include "interface/iface_layout.h"
 
@@ -51,6 +53,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (layout->size > sizeof body) std::abort();
         checkRecord(*layout, body);
         iface_layout_free(layout, body);
+    }
+
+    // The readers of the direct family, each on a fresh record released by its free function.
+    for (int code : {66, 67, 68, 71, 72, 74, 81, 84, 85, 86, 88, 89, 90, 91, 95, 97, 98, 100, 101,
+                     103, 104, 105, 106, 107, 203, 64, 6301, 6302, 6303, 6304, 6305, 6306, 6307}) {
+        const iface::OperationSpec* spec = iface_direct::directOperation(code);
+        if (!spec || !spec->read) std::abort();
+        auto* record = static_cast<char*>(std::calloc(1, spec->answerSize));
+        if (!record) return 0;
+        unsigned char* directBody = reinterpret_cast<unsigned char*>(record) + sizeof(AnswerHeader);
+        spec->read(text, size, directBody);
+        if (spec->bodyLayout) checkRecord(*spec->bodyLayout, directBody);
+        iface::freeAnswer(*spec, record);
+    }
+    // The direct-family codecs that table-family operations call.
+    {
+        PackageUsageAnswer usage{};
+        char* usageBody = reinterpret_cast<char*>(&usage) + sizeof(AnswerHeader);
+        iface_read_package_usage_answer(text, size, usageBody);
+        iface_release_package_usage(usageBody);
+        ContentSearchAnswer search{};
+        char* searchBody = reinterpret_cast<char*>(&search) + sizeof(AnswerHeader);
+        iface_read_content_search_answer(text, size, searchBody);
+        iface_release_content_search(searchBody);
     }
 
     AnswerHeader header{};

@@ -133,6 +133,21 @@ constexpr iface::OperationSpec kAgencyFeesOp = detailOp<6306, kAgencyFeesBody>()
 constexpr iface::OperationSpec kOtherFeesOp = detailOp<6307, kOtherFeesBody>();
 
 }  // namespace
+
+const iface::OperationSpec* billOperation(int businessCode) {
+    switch (businessCode) {
+        case 64: return &kAccessOp;
+        case 6301: return &kFixedFeesOp;
+        case 6302: return &kCallsOp;
+        case 6303: return &kMessagesOp;
+        case 6304: return &kDataSessionsOp;
+        case 6305: return &kValueAddedOp;
+        case 6306: return &kAgencyFeesOp;
+        case 6307: return &kOtherFeesOp;
+        default: return nullptr;
+    }
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;

@@ -199,4 +199,11 @@ constexpr iface::OperationSpec headerOnlyOp() {
     return spec;
 }
 
+// The operation of a direct-family business code (6301 to 6307 each; 2801, 16 and 80 are
+// operations of the table family), or null; for the fuzz driver that feeds every reader.
+const iface::OperationSpec* directOperation(int businessCode);
+// The same for the codes of the usage and itemised-bill files.
+const iface::OperationSpec* usageOperation(int businessCode);
+const iface::OperationSpec* billOperation(int businessCode);
+
 }  // namespace iface_direct

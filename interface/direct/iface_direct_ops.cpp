@@ -363,6 +363,41 @@ constexpr iface::OperationSpec kLoginProfileOp = loginProfileOp();
 constexpr iface::OperationSpec kCardRechargeOp = cardRechargeOp();
 
 }  // namespace
+
+const iface::OperationSpec* directOperation(int businessCode) {
+    switch (businessCode) {
+        case 62: return &kCardRechargeOp;
+        case 66: return &kCurrentCostOp;
+        case 67: return &kVipValueOp;
+        case 71: return &kCountrySearchOp;
+        case 72: return &kCountriesOp;
+        case 73: return &kLoginSmsOp;
+        case 74: return &kLoginProfileOp;
+        case 81: return &kRealnameOp;
+        case 84: return &kCityNumbersOp;
+        case 85: return &kNumberOwnerOp;
+        case 86: return &kDestinationsOp;
+        case 88: return &kServicePointsOp;
+        case 89: return &kPlaceDetailOp;
+        case 90: return &kHotspotsOp;
+        case 91: return &kSpecialZoneOp;
+        case 95: return &kUniqueIdOp;
+        case 97: return &kAdvertsOp;
+        case 98: return &kProvinceEntriesOp;
+        case 100: return &kPasswordSmsOp;
+        case 101: return &kShareInfoOp;
+        case 102: return &kAdvertClickOp;
+        case 103: return &kLotteryStateOp;
+        case 104: return &kLotteryDrawOp;
+        case 105: return &kActivityPrizeOp;
+        case 106: return &kActivityJoinOp;
+        case 107: return &kPrizesOp;
+        default: break;
+    }
+    if (const iface::OperationSpec* spec = usageOperation(businessCode)) return spec;
+    return billOperation(businessCode);
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;

@@ -338,6 +338,15 @@ constexpr iface::OperationSpec kRecommendationsOp = ownOp<RecommendationsAnswer>
     buildWith<kRecommendationsRequest>, readRecommendations, releaseRecommendations);
 
 }  // namespace
+
+const iface::OperationSpec* usageOperation(int businessCode) {
+    switch (businessCode) {
+        case 68: return &kDataUsageOp;
+        case 203: return &kRecommendationsOp;
+        default: return nullptr;
+    }
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;
