@@ -49,7 +49,6 @@ class RequestData : public std::enable_shared_from_this<RequestData> {
 
     int bussinessCode() const { return bussinessCode_; }
     const std::shared_ptr<NamedProperties>& superController() const { return superController_; }
-    bool isCancelled() const { return isCancel_.load(); }
 
     // Whether requests of `code` listen for a cancel, and the notification's name.
     static std::optional<std::string> cancelNotificationName(int code);
