@@ -55,13 +55,6 @@ const Category kCategories[] = {
     {6307, "07", iface_query_bill_other_fees, iface_query_bill_other_fees_free},
 };
 
-template <class Item>
-int count(const Item* item) {
-    int n = 0;
-    for (; item; item = item->next) ++n;
-    return n;
-}
-
 std::set<std::string> entriesOf(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code error;

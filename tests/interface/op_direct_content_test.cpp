@@ -12,13 +12,6 @@ namespace {
 
 using namespace direct_test;
 
-template <class Item>
-int count(const Item* item) {
-    int n = 0;
-    for (; item; item = item->next) ++n;
-    return n;
-}
-
 ClientScreenRequest screen(const std::string& code) {
     ClientScreenRequest r{};
     r.header = header(code);

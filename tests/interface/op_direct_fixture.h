@@ -9,27 +9,20 @@
 #include <string>
 
 #include "interface/iface.h"
+#include "tests/interface/table_test_support.h"
 #include "tests/interface/transport_fixture.h"
 
 namespace direct_test {
 
-// Copies text into a fixed-width request field (cut to width - 1 bytes, as the request service
-// does).
-template <std::size_t N>
-void put(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
-}
+using table_test::header;  // a request header as the request service fills it, signed in
+using table_test::put;     // a fixed-width request field, cut to width - 1 bytes
 
-// A request header as the request service fills it for a signed-in number.
-inline RequestHeader header(const std::string& code, const std::string& number = "13800138000") {
-    RequestHeader h{};
-    put(h.phoneNumber, number);
-    put(h.systemType, "7");
-    put(h.interfaceCode, code);
-    put(h.province, "11");
-    put(h.city, "1101");
-    return h;
+// The number of items of a list.
+template <class Item>
+int count(const Item* item) {
+    int n = 0;
+    for (; item; item = item->next) ++n;
+    return n;
 }
 
 // Owns an answer record and releases it with its operation's free function.

@@ -11,13 +11,6 @@ namespace {
 
 using namespace direct_test;
 
-template <class Item>
-int count(const Item* item) {
-    int n = 0;
-    for (; item; item = item->next) ++n;
-    return n;
-}
-
 PagedRequest paged(const std::string& code) {
     PagedRequest r{};
     r.header = header(code);
