@@ -27,7 +27,6 @@ std::string messageOrFallback(const AnswerHeader& header) {
     return *text;
 }
 
-
 }  // namespace
 
 namespace fields {
@@ -111,8 +110,8 @@ void ParserData::parserResultCodeInfo() {
     // Every finished request with an action id leaves one user action, before it is judged.
     const int actionId = CommonClass::ActionID(intBussinessCode_);
     if (actionId > 0) {
-        const core::Value start = SessionDictionary::shared().get(
-            "actionStartTime_" + std::to_string(intBussinessCode_));
+        const core::Value start =
+            SessionDictionary::shared().get("actionStartTime_" + std::to_string(intBussinessCode_));
         const std::string end = CommonClass::getCurrentTollTime();
         CommonClass::tollUserAction(actionId, start.isString() ? start.asString() : end, end,
                                     header.status == kStatusSuccess);
@@ -130,8 +129,7 @@ void ParserData::parserResultCodeInfo() {
         case kStatusBusinessError: {
             result.setIntReturn(-1);
             result.setRetErrorFlag(header.messageCategory);
-            result.setErrorCodeStr(
-                fields::fixedText(header.messageCode).value_or(std::string()));
+            result.setErrorCodeStr(fields::fixedText(header.messageCode).value_or(std::string()));
             if (header.messageCategory == kMessageHandlingFailure) {
                 const std::string name = SessionDictionary::shared().string("SecondBackName");
                 const auto reason = fields::fixedText(header.messageText).value_or("");

@@ -15,7 +15,7 @@ namespace {
 
 // Codes whose requests always deliver: they register for no "cancel_notification" (97 and 98
 // listen only for the notification named after their own code).
-constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61, 66,
+constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61,  66,
                                         67, 69, 95, 97, 98, 99, 701, 801};
 
 std::atomic<std::size_t>& inFlightCounter() {

@@ -47,8 +47,8 @@ TEST_F(RequestParser, StatusesMapToOutcomeAndTexts) {
         std::optional<std::string> errorCode;
     };
     const Case cases[] = {
-        {"success keeps the server text", 66, header(200, 0, "", "提交成功！"), 0, "提交成功！",
-         0, std::nullopt},
+        {"success keeps the server text", 66, header(200, 0, "", "提交成功！"), 0, "提交成功！", 0,
+         std::nullopt},
         {"success with an empty text", 66, header(200), 0, "", 0, std::nullopt},
         {"session timed out", 66, header(240, 0, "", "anything"), -3,
          "尊敬的用户，您已超过10分钟未进行任何操作，为保证账号安全，建议您重新登录", 0,
@@ -151,8 +151,10 @@ TEST_F(RequestParser, PackageUsageJoinsBothWlanUnitsInOneList) {
     const core::Value data = parse(2801, &answer)->arrayReturnData();
     const core::Value& wlan = data["ResourceInfoWLANList"];
     ASSERT_EQ(wlan.size(), 2u);
-    EXPECT_EQ(wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(), "99");
-    EXPECT_EQ(wlan[std::size_t{1}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(), "01");
+    EXPECT_EQ(wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(),
+              "99");
+    EXPECT_EQ(wlan[std::size_t{1}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(),
+              "01");
     const core::Value& row = wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}];
     EXPECT_EQ(row["Expand"].asString(), "1");
     EXPECT_EQ(row["SecResourceList"][std::size_t{0}]["MealName"].asString(), "校园套餐");

@@ -38,8 +38,9 @@ TEST_F(RequestRoad, AutoLoginStartIsSentAs5401WhileTheScreenHearsCode1) {
     ASSERT_TRUE(call.data);
     EXPECT_EQ(call.data->intReturn(), 0);
     EXPECT_EQ(call.data->arrayReturnData()["UserName"].asString(), "张明");
-    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
-              "54");
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+        "54");
     // A refused automatic login is not tried again within the session.
     SessionDictionary::shared().set("autoLoginFail", "1");
     CommonClass::dataRequest(1, screen, record("again"));
@@ -145,7 +146,8 @@ TEST_F(RequestRoad, ServerOutcomesReachTheScreen) {
     broken.body = "";
     const Case cases[] = {{"1401", refused, -1}, {"1301", timedOut, -3}, {"4701", broken, -4}};
     for (const auto& c : cases) server().setOverride(c.code, c.answer);
-    for (const auto& c : cases) CommonClass::dataRequest(std::stoi(c.code), nullptr, record(c.code));
+    for (const auto& c : cases)
+        CommonClass::dataRequest(std::stoi(c.code), nullptr, record(c.code));
     ASSERT_TRUE(allDone());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
