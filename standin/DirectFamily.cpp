@@ -171,8 +171,8 @@ class DirectFamily {
         }
         const std::string list = category.value("list", "");
         return ok(element("TP", type) + element("CNT", std::to_string(count)) +
-                  element("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items +
-                  "</" + list + ">\n");
+                  element("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items + "</" +
+                  list + ">\n");
     }
 
     InterfaceReply cardRecharge(const InterfaceRequest& request) {
@@ -226,8 +226,8 @@ class DirectFamily {
 
 void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir) {
     auto family = std::make_shared<DirectFamily>(service.demoDir(), dataDir);
-    auto bind = [&service, family](const std::string& code,
-                                   InterfaceReply (DirectFamily::*answer)(const InterfaceRequest&)) {
+    auto bind = [&service, family](const std::string& code, InterfaceReply (DirectFamily::*answer)(
+                                                                const InterfaceRequest&)) {
         service.addResponder(code, [family, answer](const InterfaceRequest& request) {
             return ((*family).*answer)(request);
         });

@@ -24,6 +24,11 @@ const Dictionary& builtInDefaults() {
         {Config::kBehaviourPath, "/Behavior/work"},
         {Config::kDispatchURL, "https://localhost:9043"},
         {Config::kMallURL, "http://localhost:8080"},
+        {Config::kDispatchPlainURL, "http://localhost:8080"},
+        {Config::kPaymentURL, "https://localhost:9043"},
+        {Config::kPaymentSignSuffix, "qodr#%&+lesvBXnol"},
+        {Config::kWebBridgeHosts, "localhost"},
+        {Config::kHttpTimeoutSeconds, 60},
         {Config::kEnvironmentSelector, 0},
         {Config::kCABundle, "<home>/standin/ca.pem"},
         // The interface library registers the real default.
@@ -116,7 +121,7 @@ void Config::loadLocked() const {
     }
     // A file that exists but cannot be read is left alone (the defaults serve in memory).
     if (changed && (readable || !existed)) {
-        std::filesystem::create_directories(home, ec);
+        AppPaths::makeFolder(home);
         Plist::writeFileAtomic(file_, Value(values_), kFileMode);
     }
 }
@@ -154,8 +159,7 @@ bool Config::set(std::string key, Value value) {
         values_.remove(key);
     else
         values_.set(std::move(key), std::move(value));
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    AppPaths::makeFolder(file_.parent_path());
     return Plist::writeFileAtomic(file_, Value(values_), kFileMode);
 }
 

@@ -169,23 +169,25 @@ TEST_F(BillOps, DetailItemsAreReadFieldByField) {
     EXPECT_STREQ(call->CFE, "2.20");
     EXPECT_EQ(std::string(call->STIME).substr(4), "-03-07 18:40:05");
 
-    auto agency = run(iface_query_bill_agency_fees, iface_query_bill_agency_fees_free,
-                      detail("04", "06"));
+    auto agency =
+        run(iface_query_bill_agency_fees, iface_query_bill_agency_fees_free, detail("04", "06"));
     ASSERT_NE((*agency)->GNRLIST, nullptr);
     EXPECT_STREQ((*agency)->GNRLIST->ISP, "乐游科技");
     EXPECT_STREQ((*agency)->GNRLIST->SID, "SP8012");
     EXPECT_STREQ((*agency)->GNRLIST->FTY, "按次");
 
     // A month without records of a category is the server's no-data message.
-    auto none = run(iface_query_bill_fixed_fees, iface_query_bill_fixed_fees_free, detail("02", "01"));
+    auto none =
+        run(iface_query_bill_fixed_fees, iface_query_bill_fixed_fees_free, detail("02", "01"));
     EXPECT_EQ(head(none->record).status, 220);
     EXPECT_EQ(head(none->record).messageCategory, kMessageNoData);
     EXPECT_STREQ(head(none->record).messageText, "尊敬的用户，您好，您暂无套餐及固定费详单");
 }
 
 TEST_F(BillOps, MissingElementsOfDetailAnswers) {
-    const std::string call = "<ITEM><STIME>s</STIME><CPL>c</CPL><MOD>m</MOD><OTL>o</OTL>"
-                             "<CTM>t</CTM><CTP>p</CTP><MFB>f</MFB><CFE>1.00</CFE></ITEM>";
+    const std::string call =
+        "<ITEM><STIME>s</STIME><CPL>c</CPL><MOD>m</MOD><OTL>o</OTL>"
+        "<CTM>t</CTM><CTP>p</CTP><MFB>f</MFB><CFE>1.00</CFE></ITEM>";
     const std::string head3 = "<TP>02</TP><CNT>3</CNT><OTIME>t</OTIME>";
     std::string withoutCharge = call;
     withoutCharge.erase(withoutCharge.find("<CFE>"), std::string("<CFE>1.00</CFE>").size());
@@ -196,12 +198,11 @@ TEST_F(BillOps, MissingElementsOfDetailAnswers) {
         int items;
     };
     const Case cases[] = {
-        {"third item lacks CFE", "<ROOT>" + head3 + "<CALLIST>" + call + call + withoutCharge +
-                                     call + "</CALLIST></ROOT>",
+        {"third item lacks CFE",
+         "<ROOT>" + head3 + "<CALLIST>" + call + call + withoutCharge + call + "</CALLIST></ROOT>",
          1, 3},
-        {"CNT missing: no items", "<ROOT><TP>02</TP><OTIME>t</OTIME><CALLIST>" + call +
-                                      "</CALLIST></ROOT>",
-         1, 0},
+        {"CNT missing: no items",
+         "<ROOT><TP>02</TP><OTIME>t</OTIME><CALLIST>" + call + "</CALLIST></ROOT>", 1, 0},
         {"ROOT without children", "<ROOT/>", 3, 0},
         {"list element missing", "<ROOT>" + head3 + "</ROOT>", 200, 0},
         {"no ROOT", "<ANSWER>" + head3 + "</ANSWER>", 200, 0},
@@ -221,9 +222,10 @@ TEST_F(BillOps, MissingElementsOfDetailAnswers) {
     }
 
     // A network mode longer than its field keeps at most 20 bytes, cut back to a whole character.
-    answerWith("63", "<ROOT><TP>04</TP><CNT>1</CNT><OTIME>t</OTIME><NETLIST><ITEM><STIME>s</STIME>"
-                     "<CPL>c</CPL><NTP>4GX网络制式超长文本</NTP><CTM>01:00</CTM><SFL>1MB</SFL>"
-                     "<MEL>m</MEL><CFE>0</CFE></ITEM></NETLIST></ROOT>");
+    answerWith("63",
+               "<ROOT><TP>04</TP><CNT>1</CNT><OTIME>t</OTIME><NETLIST><ITEM><STIME>s</STIME>"
+               "<CPL>c</CPL><NTP>4GX网络制式超长文本</NTP><CTM>01:00</CTM><SFL>1MB</SFL>"
+               "<MEL>m</MEL><CFE>0</CFE></ITEM></NETLIST></ROOT>");
     auto data = run(iface_query_bill_data, iface_query_bill_data_free, detail("02", "04"));
     ASSERT_EQ(head(data->record).status, 200);
     ASSERT_NE((*data)->NETLIST, nullptr);
@@ -261,8 +263,7 @@ TEST_F(BillOps, PurgeKeepsTheFiveMonthsBeforeTheServerMonth) {
     for (const char* month : {"01", "02", "04", "05", "06", "07", "08", "09", "10", "11", "12"})
         transport_test::writeFile(monthFolder(6302) / month, "");
     calls(detail("11", "02"));
-    EXPECT_EQ(entriesOf(monthFolder(6302)),
-              (std::set<std::string>{"01", "02", "10", "11", "12"}));
+    EXPECT_EQ(entriesOf(monthFolder(6302)), (std::set<std::string>{"01", "02", "10", "11", "12"}));
 }
 
 TEST_F(BillOps, AnotherNumbersPastMonthClearsTheCategory) {

@@ -127,7 +127,8 @@ TEST_F(ContentOps, AllocatedTextsAndMissingElements) {
     const std::vector<Case> cases = {
         {"104 keeps a 5000-byte ERNIE_DESC whole", "104", draw,
          "<ROOT><ACTIVE_ID>a</ACTIVE_ID><ERNIE_FLAG>1</ERNIE_FLAG><PRIZE_ID>3</PRIZE_ID>"
-         "<PRIZE_NAME>p</PRIZE_NAME><ERNIE_DESC>" + longText + "</ERNIE_DESC></ROOT>",
+         "<PRIZE_NAME>p</PRIZE_NAME><ERNIE_DESC>" +
+             longText + "</ERNIE_DESC></ROOT>",
          200,
          [&](const void* r) {
              EXPECT_EQ(std::string(static_cast<const LotteryDrawAnswer*>(r)->ERNIE_DESC), longText);
@@ -181,7 +182,8 @@ TEST_F(ContentOps, ProvinceEntriesAreCachedPerClientVersion) {
     auto first = run(iface_query_province_entries, iface_query_province_entries_free,
                      version("98", "3.1.0"));
     ASSERT_EQ(head(first->record).status, 200);
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(cacheRoot()) / "98" / "3.1.0" / "98"));
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(cacheRoot()) / "98" / "3.1.0" / "98"));
     auto again = run(iface_query_province_entries, iface_query_province_entries_free,
                      version("98", "3.1.0"));
     EXPECT_EQ(head(again->record).status, 200);
@@ -194,8 +196,8 @@ TEST_F(ContentOps, ProvinceEntriesAreCachedPerClientVersion) {
     EXPECT_EQ(head(other->record).status, 200);
     EXPECT_EQ(requestCount(), 2u);
     // A version that is not a plain name is asked every time and never stored.
-    auto unsafe = run(iface_query_province_entries, iface_query_province_entries_free,
-                      version("98", ".."));
+    auto unsafe =
+        run(iface_query_province_entries, iface_query_province_entries_free, version("98", ".."));
     EXPECT_EQ(head(unsafe->record).status, 200);
     EXPECT_EQ(requestCount(), 3u);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cacheRoot()) / "98" / "98"));

@@ -40,8 +40,8 @@ struct Owned {
 
 // Runs an entry function and returns the owned record.
 template <class Request, class Answer>
-std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**), void (*release)(Answer*),
-                                   const Request& request) {
+std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**),
+                                   void (*release)(Answer*), const Request& request) {
     auto owned = std::make_unique<Owned<Answer>>(release);
     entry(&request, &owned->record);
     return owned;

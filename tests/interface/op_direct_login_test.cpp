@@ -29,9 +29,10 @@ std::vector<std::string> loginList() {
 }
 
 std::string profile(const std::string& clientName, bool withPersonFlag = true) {
-    return "<ROOT><CITY>1101</CITY><PROV>11</PROV><CTIME>t</CTIME><PVNE>北京</PVNE><CYNE>北京</CYNE>"
-           "<UNRD>0</UNRD><BRAND>b</BRAND><CLIENT_NAME>" + clientName + "</CLIENT_NAME>" +
-           (withPersonFlag ? "<PERSONFLAG>0</PERSONFLAG>" : "") +
+    return "<ROOT><CITY>1101</CITY><PROV>11</PROV><CTIME>t</CTIME><PVNE>北京</PVNE><CYNE>北京</"
+           "CYNE>"
+           "<UNRD>0</UNRD><BRAND>b</BRAND><CLIENT_NAME>" +
+           clientName + "</CLIENT_NAME>" + (withPersonFlag ? "<PERSONFLAG>0</PERSONFLAG>" : "") +
            "<ADD_ITEM_LOGIN><CODE_LOGIN>X1</CODE_LOGIN></ADD_ITEM_LOGIN></ROOT>";
 }
 
@@ -47,7 +48,8 @@ TEST_F(LoginOps, SmsPasswordLoginWithTheCodeTheStandInSent) {
     auto wrong = run(iface_login_profile, iface_login_profile_free,
                      loginWith(code == "000000" ? "111111" : "000000"));
     EXPECT_EQ(head(wrong->record).status, 220);
-    EXPECT_STREQ(head(wrong->record).messageText, "对不起，您输入的随机短信密码不正确，请检查后重新输入");
+    EXPECT_STREQ(head(wrong->record).messageText,
+                 "对不起，您输入的随机短信密码不正确，请检查后重新输入");
     EXPECT_TRUE(loginList().empty());
 
     auto login = run(iface_login_profile, iface_login_profile_free, loginWith(code));
@@ -65,7 +67,8 @@ TEST_F(LoginOps, SmsPasswordLoginWithTheCodeTheStandInSent) {
 }
 
 TEST_F(LoginOps, UnknownNumberGetsNoCode) {
-    auto sms = run(iface_request_login_sms, iface_request_login_sms_free, header("73", "13000000000"));
+    auto sms =
+        run(iface_request_login_sms, iface_request_login_sms_free, header("73", "13000000000"));
     EXPECT_EQ(head(sms->record).status, 220);
     EXPECT_STREQ(head(sms->record).messageCode, "7201");
     EXPECT_TRUE(smsCode("13000000000").empty());
@@ -101,7 +104,8 @@ TEST_F(LoginOps, AccountAnswers) {
 
     ClientVersionRequest passwordRequest{};
     passwordRequest.header = header("100");
-    auto password = run(iface_request_password_sms, iface_request_password_sms_free, passwordRequest);
+    auto password =
+        run(iface_request_password_sms, iface_request_password_sms_free, passwordRequest);
     ASSERT_EQ(head(password->record).status, 200);
     EXPECT_STREQ((*password)->FLAG, "0");
     EXPECT_STREQ((*password)->SENDNUM, "40517");

@@ -121,9 +121,12 @@ TEST_F(PlaceOps, MissingElementsBecomeTheStatus) {
          "<ROOT><TOTAL_COUNT>2</TOTAL_COUNT><TELLIST>" + item2 + "<ITEM/>" + item2 +
              "</TELLIST></ROOT>",
          2,
-         [](const void* r) { EXPECT_EQ(count(static_cast<const CityNumbersAnswer*>(r)->TELLIST), 2); }},
+         [](const void* r) {
+             EXPECT_EQ(count(static_cast<const CityNumbersAnswer*>(r)->TELLIST), 2);
+         }},
         {"84 ROOT without children misses TOTAL_COUNT", "84", numbers, "<ROOT/>", 1, nullptr},
-        {"84 without ROOT reads nothing", "84", numbers, "<ANSWER><TOTAL_COUNT>1</TOTAL_COUNT></ANSWER>", 200,
+        {"84 without ROOT reads nothing", "84", numbers,
+         "<ANSWER><TOTAL_COUNT>1</TOTAL_COUNT></ANSWER>", 200,
          [](const void* r) {
              EXPECT_STREQ(static_cast<const CityNumbersAnswer*>(r)->TOTAL_COUNT, "");
          }},
@@ -140,7 +143,8 @@ TEST_F(PlaceOps, MissingElementsBecomeTheStatus) {
         {"88 empty ITEM counts four", "88",
          call(iface_query_service_points, iface_query_service_points_free, points),
          "<ROOT><TOTAL_COUNT>1</TOTAL_COUNT><SVCLIST><ITEM/></SVCLIST></ROOT>", 4, nullptr},
-        {"86 three charges in answer order, a destination without CNLIST is complete", "86", destinations,
+        {"86 three charges in answer order, a destination without CNLIST is complete", "86",
+         destinations,
          "<ROOT><TOTAL_COUNT>2</TOTAL_COUNT><HEAD>h</HEAD><ROMLIST><ITEM><CNCNM>A</CNCNM><CNLIST>"
          "<CNM><YNM>1</YNM><CNFEE>f</CNFEE></CNM><CNM><YNM>2</YNM><CNFEE>f</CNFEE></CNM>"
          "<CNM><YNM>3</YNM><CNFEE>f</CNFEE></CNM></CNLIST></ITEM><ITEM><CNCNM>B</CNCNM></ITEM>"
@@ -169,7 +173,8 @@ TEST_F(PlaceOps, MissingElementsBecomeTheStatus) {
          1, nullptr},
         {"90 reads the coordinates by name in any order", "90",
          call(iface_search_hotspots, iface_search_hotspots_free, hotspots),
-         "<ROOT><TOTAL_COUNT>1</TOTAL_COUNT><PROVINCE_ID>11</PROVINCE_ID><CITY_CODE>1101</CITY_CODE>"
+         "<ROOT><TOTAL_COUNT>1</TOTAL_COUNT><PROVINCE_ID>11</PROVINCE_ID><CITY_CODE>1101</"
+         "CITY_CODE>"
          "<WLANLIST><ITEM><LONGITUDE>116.1</LONGITUDE><LATITUDE>39.9</LATITUDE><NAME>n</NAME>"
          "<ADD_TYPE>1</ADD_TYPE><AREA_NAME>a</AREA_NAME><ADDRESS>d</ADDRESS><SSID>s</SSID>"
          "<DIST>1</DIST></ITEM></WLANLIST></ROOT>",
@@ -181,7 +186,8 @@ TEST_F(PlaceOps, MissingElementsBecomeTheStatus) {
              EXPECT_STREQ(item->LONGITUDE, "116.1");
          }},
         {"71 ROOT without children is an empty list", "71",
-         call(iface_search_roaming_countries, iface_search_roaming_countries_free, search), "<ROOT/>", 200, nullptr},
+         call(iface_search_roaming_countries, iface_search_roaming_countries_free, search),
+         "<ROOT/>", 200, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +219,8 @@ TEST_F(PlaceOps, RoamingCountriesAreCachedForEveryRequest) {
     put(other.province, "44");
     put(other.city, "4401");
     for (const RequestHeader* request : {&other, &cacheOnly}) {
-        auto cached = run(iface_query_roaming_countries, iface_query_roaming_countries_free, *request);
+        auto cached =
+            run(iface_query_roaming_countries, iface_query_roaming_countries_free, *request);
         EXPECT_EQ(head(cached->record).status, 200);
         EXPECT_EQ(head(cached->record).cacheOnlyMiss, 0);
         ASSERT_EQ(count((*cached)->CNLIST), 4);
@@ -224,16 +231,19 @@ TEST_F(PlaceOps, RoamingCountriesAreCachedForEveryRequest) {
 
 TEST_F(PlaceOps, RejectedAnswersAndRefusalsAreNotCached) {
     answerWith("72", "<ROOT><CNLIST><CNM><CNID>1</CNID></CNM></CNLIST></ROOT>");
-    auto rejected = run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
+    auto rejected =
+        run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
     EXPECT_EQ(head(rejected->record).status, 1);  // NTUR missing
     refuseWith("72", "6014");
-    auto refused = run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
+    auto refused =
+        run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
     EXPECT_EQ(head(refused->record).status, 220);
     EXPECT_STREQ(head(refused->record).messageCode, "6014");
     EXPECT_STREQ(head(refused->record).messageText, "当前此功能正在更新，如给您带来不便请谅解");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cacheRoot()) / "72" / "72"));
     server().clearOverrides();
-    auto fetched = run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
+    auto fetched =
+        run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
     EXPECT_EQ(head(fetched->record).status, 200);
     EXPECT_EQ(requestCount(), 3u);
 }
