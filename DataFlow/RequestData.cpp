@@ -61,6 +61,13 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
     inFlightCounter().fetch_add(1);
     std::thread([self = shared_from_this()]() mutable {
         self->run();
+        // The screen (and whatever the callback holds) may be the last reference to toolkit
+        // objects, which are torn down on the main thread only.
+        core::RunLoop::main().post([screen = std::move(self->superController_),
+                                    callback = std::move(self->callbackFun_)]() mutable {
+            callback = nullptr;
+            screen.reset();
+        });
         self.reset();  // the request ends on its worker
         inFlightCounter().fetch_sub(1);
     }).detach();

@@ -8,7 +8,8 @@
 // its callback. The statistics upload (57) is answered here; the login report (69) never
 // calls back.
 // Thread rule: `request` is called on the sending thread; the worker owns the object until
-// it ends; the cancel observer runs on the posting thread. The cancel flag is atomic.
+// it ends, and then hands the screen and the callback to the main thread to be released
+// there; the cancel observer runs on the posting thread. The cancel flag is atomic.
 #pragma once
 
 #include "DataFlow/CommonClass.h"

@@ -48,6 +48,40 @@ TEST_F(RequestRoad, AutoLoginStartIsSentAs5401WhileTheScreenHearsCode1) {
     EXPECT_EQ(receivedWithCode("1").size(), 1u);
 }
 
+// A screen whose callback is one of its member functions.
+class BalanceScreen : public FakeScreen {
+  public:
+    BalanceScreen(int& callsWhenGone, bool& goneOnMainThread)
+        : callsWhenGone_(callsWhenGone), goneOnMainThread_(goneOnMainThread) {}
+    ~BalanceScreen() override {
+        callsWhenGone_ = calls_;
+        goneOnMainThread_ = core::RunLoop::isMainThread();
+    }
+    void receiveData(std::shared_ptr<DataStruct> data) {
+        if (data && data->intReturn() == 0) ++calls_;
+    }
+
+  private:
+    int& callsWhenGone_;
+    bool& goneOnMainThread_;
+    int calls_ = 0;
+};
+
+TEST_F(RequestRoad, TheRequestKeepsItsScreenUntilTheCallbackReturned) {
+    CommonClass::setLogOnNumber("13800138000");
+    int callsWhenGone = -1;
+    bool goneOnMainThread = false;
+    auto screen = std::make_shared<BalanceScreen>(callsWhenGone, goneOnMainThread);
+    std::weak_ptr<BalanceScreen> watch = screen;
+    CommonClass::dataRequest(701, screen, &BalanceScreen::receiveData);
+    screen.reset();  // the screen was closed meanwhile
+    EXPECT_FALSE(watch.expired());
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return watch.expired(); }));
+    // It went only after its callback had run, and on the main thread.
+    EXPECT_EQ(callsWhenGone, 1);
+    EXPECT_TRUE(goneOnMainThread);
+}
+
 TEST_F(RequestRoad, CancelReachesOnlyTheRequestsThatListen) {
     delay("2801", std::chrono::milliseconds(1500));
     delay("701", std::chrono::milliseconds(1500));
