@@ -13,6 +13,8 @@
 
 #include "DataFlow/BossTable.h"
 #include "DataFlow/CountryNameWrapper.h"
+#include "DataFlow/DataStruct.h"
+#include "DataFlow/NamedProperties.h"
 #include "DataFlow/SavedDictionary.h"
 #include "DataFlow/SessionDictionary.h"
 #include "DataFlow/SettingType.h"
@@ -251,6 +253,34 @@ class CommonClass {
     // duration 0; the root controller's with `orientation`.
     static void loadDirectionView(ui::ViewController& screen);
     static void updateRootDirection(ui::InterfaceOrientation orientation);
+    // ---- Request road ----------------------------------------------------------------
+    // The screen's callback: runs on the main thread with the request's result (null for a
+    // business code that no operation answers) while the request's worker waits for it.
+    using RequestCallback = std::function<void(std::shared_ptr<DataStruct>)>;
+    // Sends the business request `code`: packs its request record from the session, the
+    // settings and the named properties of `screen` (may be null), runs it on a worker thread
+    // of its own after a pause of 0.3 s, and calls `callback` (may be empty) on the main
+    // thread with the converted answer. The request keeps `screen` alive until its callback
+    // has returned. A request cancelled by "cancel_notification" (or, for 97 and 98,
+    // "cancel_notification_97" / "_98") delivers nothing; code 57 is answered inside the
+    // request service and code 69 never calls back. Afterwards, when `screen` answers
+    // "busCode_", it is set to `code` as given (1 stays 1 when the client start is sent as
+    // 5401). Returns at once; may be called from any thread.
+    static void dataRequest(int code, std::shared_ptr<NamedProperties> screen,
+                            RequestCallback callback);
+    // The same with a member function of the screen as the callback.
+    template <class Screen>
+    static void dataRequest(int code, const std::shared_ptr<Screen>& screen,
+                            void (Screen::*callback)(std::shared_ptr<DataStruct>)) {
+        RequestCallback bound;
+        if (screen && callback) {
+            // The request holds the screen, so the raw pointer stays valid for the callback.
+            bound = [target = screen.get(), callback](std::shared_ptr<DataStruct> data) {
+                (target->*callback)(std::move(data));
+            };
+        }
+        dataRequest(code, std::shared_ptr<NamedProperties>(screen), std::move(bound));
+    }
 
     // ---- Usage statistics and the month-end reminder --------------------------------
     static int ActionID(int businessCode);

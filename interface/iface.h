@@ -12,3 +12,4 @@
 #include "interface/iface_transport.h"
 #include "interface/iface_cache.h"
 #include "interface/iface_version.h"
+#include "interface/direct/iface_direct.h"

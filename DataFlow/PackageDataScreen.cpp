@@ -1,0 +1,250 @@
+// Packers of the codes that read the calling screen's named properties.
+#include "DataFlow/CommonClass.h"
+#include "DataFlow/PackageDataCodes.h"
+#include "interface/iface.h"
+
+#include <cstring>
+
+namespace dataflow::packers {
+
+namespace {
+
+// The header's province and city replaced by the screen's (the local header changes too).
+void placeHeader(PackContext& c, std::string_view provinceKey, std::string_view cityKey) {
+    std::fill(std::begin(c.header.province), std::end(c.header.province), '\0');
+    std::fill(std::begin(c.header.city), std::end(c.header.city), '\0');
+    copyAtMost(c.header.province, c.text(provinceKey), 9);
+    copyAtMost(c.header.city, c.text(cityKey), 9);
+}
+
+// The coordinate of the selected place when `isSingleSearch` is 1 ((0, 0) without one), else
+// the user's stored position.
+CommonClass::Coordinate searchPoint(const PackContext& c) {
+    if (c.property("isSingleSearch").asInteger() == 1) {
+        const core::Value place = c.property("singleDetailAnnotation");
+        return {place["latitude"].asReal(), place["longitude"].asReal()};
+    }
+    return CommonClass::myLocationing();
+}
+
+template <class Record>
+void putPosition(Record& r, CommonClass::Coordinate at) {
+    copyAtMost(r.LATITUDE, coordinateText(at.latitude), 23);
+    copyAtMost(r.LONGITUDE, coordinateText(at.longitude), 23);
+}
+
+// With `commonFlag_` -1 the stored position, when there is one, goes with a search by words.
+template <class Record>
+void putStoredPositionForNearbySearch(const PackContext& c, Record& r) {
+    if (c.property("commonFlag_").asInteger() != -1) return;
+    const auto at = CommonClass::myLocationing();
+    if (at.latitude != 0 || at.longitude != 0) putPosition(r, at);
+}
+
+// The text of a screen property cut to `characters` characters.
+std::optional<std::string> cutText(const PackContext& c, std::string_view key, int characters,
+                                   bool trim = false) {
+    auto text = c.text(key);
+    if (!text) return std::nullopt;
+    return PackageData::mySubstr(trim ? trimmed(*text) : *text, characters);
+}
+
+// The common tail of the lottery and activity requests.
+template <class Record>
+void putActivityBase(PackContext& c, Record& r) {
+    c.copyHeader(r.header);
+    copyAtMost(r.SCN_TYPE, PackageData::screenClass(), sizeof r.SCN_TYPE - 1);
+    copyAtMost(r.CLIENT_VER, CommonClass::getAppVersion(), 19);
+    copyAtMost(r.PROD_ID, c.text("productId"), 20);
+}
+
+template <std::size_t N>
+std::string headerText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
+RequestRecord packLoginSms(PackContext& c) {
+    RequestRecord record = RequestRecord::make<RequestHeader>();
+    auto* r = record.as<RequestHeader>();
+    if (r == nullptr) return record;
+    c.copyHeader(*r);
+    std::fill(std::begin(r->phoneNumber), std::end(r->phoneNumber), '\0');
+    copyAtMost(r->phoneNumber, c.text("userNumbers"), 20);
+    return record;
+}
+
+RequestRecord packNumberOwner(PackContext& c) {
+    RequestRecord record = RequestRecord::make<RequestHeader>();
+    auto* r = record.as<RequestHeader>();
+    if (r == nullptr) return record;
+    c.copyHeader(*r);
+    std::fill(std::begin(r->phoneNumber), std::end(r->phoneNumber), '\0');
+    copyAtMost(r->phoneNumber, c.text("queryText"), 20);
+    return record;
+}
+
+RequestRecord packPaged(PackContext& c) {
+    RequestRecord record = RequestRecord::make<PagedRequest>();
+    auto* r = record.as<PagedRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->PAGE, c.text("requestPage"), 11);
+    copyAtMost(r->UNIT, c.text("countPerPage"), 11);
+    return record;
+}
+
+RequestRecord packSpecialZone(PackContext& c) {
+    RequestRecord record = RequestRecord::make<PagedRequest>();
+    auto* r = record.as<PagedRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->UNIT, c.text("pageCount_"), 11);
+    copyAtMost(r->PAGE, c.text("requestPage_"), 11);
+    return record;
+}
+
+RequestRecord packServicePoints(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ServicePointsRequest>();
+    auto* r = record.as<ServicePointsRequest>();
+    if (r == nullptr) return record;
+    // Only the interface code, province and city: no phone and no system type.
+    copyAtMost(r->header.interfaceCode, "88", 39);
+    copyAtMost(r->header.province, c.text("ProvCode"), 9);
+    copyAtMost(r->header.city, c.text("CityCode"), 9);
+    copyAtMost(r->TYPE, c.text("Type"), 19);
+    copyAtMost(r->PAGE, c.text("Page"), sizeof r->PAGE - 1);
+    copyAtMost(r->UNIT, "20", sizeof r->UNIT - 1);
+    return record;
+}
+
+RequestRecord packPlaceDetail(PackContext& c) {
+    RequestRecord record = RequestRecord::make<PlaceDetailRequest>();
+    auto* r = record.as<PlaceDetailRequest>();
+    if (r == nullptr) return record;
+    placeHeader(c, "ProvCode", "CityCode");
+    c.copyHeader(r->header);
+    const core::Value list = c.property("listarray");
+    if (!list[std::size_t{0}].isNull()) copyAtMost(r->TYPE, list[std::size_t{0}].toString(), 19);
+    const core::Value& id = list[std::size_t{1}]["ID"];
+    if (!id.isNull()) copyAtMost(r->ID, id.toString(), 11);
+    return record;
+}
+
+RequestRecord packHotspotSearch(PackContext& c) {
+    RequestRecord record = RequestRecord::make<HotspotSearchRequest>();
+    auto* r = record.as<HotspotSearchRequest>();
+    if (r == nullptr) return record;
+    copyAtMost(r->MAP_TYPE, "2", sizeof r->MAP_TYPE - 1);
+    placeHeader(c, "selectProvinceCode", "selectCityCode");
+    c.copyHeader(r->header);
+    if (c.property("commonFlag_").asInteger() <= 0) {
+        // A search by words.
+        const auto key = cutText(c, "keyStr", 120);
+        copyAtMost(r->KEY_WORD, key, 120);
+        if (key && !key->empty()) {
+            copyAtMost(r->UNIT, "20", 11);
+            copyAtMost(r->PAGE, c.text("requestPage"), 11);
+        }
+        putStoredPositionForNearbySearch(c, *r);
+        c.setProperty("commonFlag_", 0);
+    } else {
+        // A search around a point.
+        copyAtMost(r->PAGE, "1", 11);
+        putPosition(*r, searchPoint(c));
+    }
+    return record;
+}
+
+RequestRecord packRoamingSearch(PackContext& c) {
+    RequestRecord record = RequestRecord::make<RoamingCountrySearchRequest>();
+    auto* r = record.as<RoamingCountrySearchRequest>();
+    if (r == nullptr) return record;
+    const auto key = c.text("keyField");
+    if (key) copyAtMost(r->KEY, trimmed(*key), 120);
+    c.copyHeader(r->header);
+    return record;
+}
+
+RequestRecord packAdverts(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ClientScreenRequest>();
+    auto* r = record.as<ClientScreenRequest>();
+    if (r == nullptr) return record;
+    std::fill(std::begin(c.header.province), std::end(c.header.province), '\0');
+    copyAtMost(c.header.province, c.text("provinceID"), 9);
+    c.copyHeader(r->header);
+    copyAtMost(r->CLIENT_VER, CommonClass::getAppVersion(), 19);
+    // The home page's adverts ask by an exact scale of 1 (the other codes by scale below 2).
+    copyAtMost(r->SCN_TYPE, PackageData::screenScale() == 1.0 ? "7" : "8", sizeof r->SCN_TYPE - 1);
+    return record;
+}
+
+RequestRecord packLottery(PackContext& c) {
+    RequestRecord record = RequestRecord::make<LotteryRequest>();
+    if (auto* r = record.as<LotteryRequest>()) putActivityBase(c, *r);
+    return record;
+}
+
+RequestRecord packActivityPrize(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ActivityPrizeRequest>();
+    auto* r = record.as<ActivityPrizeRequest>();
+    if (r == nullptr) return record;
+    putActivityBase(c, *r);
+    copyAtMost(r->ACTIVE_ID, c.text("activityId"), 20);
+    return record;
+}
+
+RequestRecord packActivityJoin(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ActivityJoinRequest>();
+    auto* r = record.as<ActivityJoinRequest>();
+    if (r == nullptr) return record;
+    putActivityBase(c, *r);
+    copyAtMost(r->ACTIVE_ID, c.text("activityId"), 20);
+    copyAtMost(r->ACTIVE_FLAG, c.text("flag"), 9);
+    copyAtMost(r->PRESENT_NO, c.text("friendTel"), 20);
+    copyAtMost(r->PRIZE_ID, c.text("prizeId"), 11);
+    return record;
+}
+
+RequestRecord packContentSearch(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ContentSearchRequest>();
+    auto* r = record.as<ContentSearchRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->LOC_CITY, sessionText("LocCity"), 29);
+    copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 29);
+    copyAtMost(r->KEY_NAME, cutText(c, "inputFild", 120, true), 120);
+    copyAtMost(r->CUR_PAGE, c.text("searchPage"), 5);
+    copyAtMost(r->SECH_TYPE, c.text("searchType_"), 7);
+    return record;
+}
+
+RequestRecord packBillDetailAccess(PackContext& c) {
+    RequestRecord record = RequestRecord::make<BillDetailAccessRequest>();
+    auto* r = record.as<BillDetailAccessRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->PS, c.text("passWord"), 9);
+    copyAtMost(r->SCRTCD, c.text("codeValue"), 9);
+    copyAtMost(r->EB, "0", 9);
+    copyAtMost(r->BIZ_CODE, "63", 39);
+    return record;
+}
+
+RequestRecord packBillDetail(PackContext& c) {
+    RequestRecord record = RequestRecord::make<BillDetailRequest>();
+    auto* r = record.as<BillDetailRequest>();
+    if (r == nullptr) return record;
+    // All seven kinds go out as "63"; the entry function tells them apart. No system type and
+    // no city.
+    copyAtMost(r->header.interfaceCode, "63", 39);
+    copyAtMost(r->header.phoneNumber, headerText(c.header.phoneNumber), 20);
+    copyAtMost(r->header.province, headerText(c.header.province), 9);
+    copyAtMost(r->TYP, c.text("_codestring"), 19);
+    const core::Value month = c.property("littview")[std::size_t{1}];
+    if (!month.isNull()) copyAtMost(r->MTH, month.toString(), 9);
+    return record;
+}
+
+}  // namespace dataflow::packers

@@ -1,0 +1,221 @@
+// Body converters of the content, place, roaming and activity answers.
+#include "DataFlow/ParserDataCodes.h"
+#include "DataFlow/ParserDataFields.h"
+#include "interface/iface.h"
+
+namespace dataflow::converters {
+
+namespace {
+
+using fields::listOf;
+using fields::put;
+using fields::putAllocated;
+
+template <class Answer>
+const Answer& as(const AnswerHeader* a) {
+    return *reinterpret_cast<const Answer*>(a);
+}
+
+// Every "," of a valid text replaced by a line break; the key is left out otherwise.
+template <std::size_t N>
+void putLines(Dictionary& d, std::string key, const char (&field)[N]) {
+    auto text = fields::fixedText(field);
+    if (!text) {
+        put(d, std::move(key), field);  // prints the diagnostic
+        return;
+    }
+    for (char& ch : *text) {
+        if (ch == ',') ch = '\n';
+    }
+    d.set(std::move(key), std::move(*text));
+}
+
+void contentItem(const ContentSearchItem& i, Dictionary& e) {
+    put(e, "Product_id", i.PRODUCT_ID);
+    put(e, "Title", i.PRODUCT_NAME);
+    put(e, "SeachType", i.SECH_TYPE);
+}
+
+}  // namespace
+
+void contentSearch(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ContentSearchAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("businessList", listOf(r.businessList, contentItem));
+    d.set("movableList", listOf(r.movableList, contentItem));
+    d.set("announcementList", listOf(r.announcementList, contentItem));
+}
+
+void adverts(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("ADList", listOf(as<AdvertsAnswer>(a).ADDLIST, [](const AdvertItem& i, Dictionary& e) {
+              put(e, "AdCode", i.ADD_CODE);
+              put(e, "IMGUrl", i.ADD_URL);
+              put(e, "AdType", i.ADD_TYPE);
+              put(e, "AdName", i.ADD_NAME);
+              put(e, "AdVisitType", i.VISIT_TYPE);
+              put(e, "AdURL", i.VISIT_URL);
+          }));
+}
+
+void provinceEntries(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("ProvinceList", listOf(as<ProvinceEntriesAnswer>(a).PROVLIST,
+                                 [](const ProvinceEntryItem& p, Dictionary& e) {
+                                     put(e, "ProCode", p.PROCODE);
+                                     e.set("CodeList", listOf(p.DIVLIST, [](const BizCodeItem& b,
+                                                                            Dictionary& c) {
+                                               put(c, "BusCode", b.BIZ_CODE);
+                                           }));
+                                 }));
+}
+
+void shareInfo(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ShareInfoAnswer>(a);
+    put(d, "ShareDesc", r.SHARE_DESC);
+    put(d, "PicUrl", r.PIC_PATH);
+    put(d, "ShareUrl", r.SHARE_URL);
+}
+
+void specialZone(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<SpecialZoneAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("List", listOf(r.DIVLIST, [](const SpecialZoneItem& i, Dictionary& e) {
+              put(e, "Name", i.BNAME);
+              put(e, "ImgUrl", i.IPATH);
+              put(e, "WapUrl", i.ADURL);
+              put(e, "LDWay", i.LDWAY);
+              put(e, "PackId", i.PCKID);
+              put(e, "PackName", i.PCKNM);
+              put(e, "APPId", i.APPID);
+              put(e, "BCode", i.BCODE);
+          }));
+}
+
+void hotspotSearch(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<HotspotSearchAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    put(d, "ProvinceId", r.PROVINCE_ID);
+    put(d, "CityId", r.CITY_CODE);
+    d.set("PositionList", listOf(r.WLANLIST, [](const HotspotItem& i, Dictionary& e) {
+              put(e, "Name", i.NAME);
+              put(e, "AddType", i.ADD_TYPE);
+              put(e, "AreaName", i.AREA_NAME);
+              put(e, "Address", i.ADDRESS);
+              put(e, "Latitude", i.LATITUDE);
+              put(e, "Longitude", i.LONGITUDE);
+              put(e, "SSID", i.SSID);
+              put(e, "Dist", i.DIST);
+          }));
+}
+
+void servicePoints(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ServicePointsAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("List", listOf(r.SVCLIST, [](const ServicePointItem& i, Dictionary& e) {
+              put(e, "ID", i.ID);
+              put(e, "Name", i.NAME);
+              put(e, "Address", i.ADDR);
+              put(e, "HotTel", i.HOTL);
+          }));
+}
+
+void placeDetail(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<PlaceDetailAnswer>(a);
+    put(d, "网点名称", r.NAME);
+    put(d, "营业时间", r.TIME);
+    put(d, "详细地址", r.ADDR);
+    d.set("网点性质", fields::fixedText(r.SCTY) == "0" ? "维修中心" : "接机点");
+    putLines(d, "受理品牌", r.BDNM);
+    putLines(d, "服务热线", r.HOTL);
+}
+
+void cityNumbers(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<CityNumbersAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("List", listOf(r.TELLIST, [](const CityNumberItem& i, Dictionary& e) {
+              put(e, "PhoneNumber", i.TELNO);
+              put(e, "PhoneInfo", i.TELDESC);
+          }));
+}
+
+void numberOwner(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<NumberOwnerAnswer>(a);
+    put(d, "ProvCode", r.PROVNM);
+    put(d, "CityCode", r.CITYNM);
+}
+
+void roamingSearch(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("RoamList", listOf(as<RoamingCountrySearchAnswer>(a).CNLIST,
+                             [](const RoamingCountryMatchItem& i, Dictionary& e) {
+                                 put(e, "NationalID", i.CNID);
+                                 put(e, "NationalEName", i.CNENM);
+                                 put(e, "NationalCName", i.CNCNM);
+                             }));
+}
+
+void roamingCountries(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<RoamingCountriesAnswer>(a);
+    put(d, "NationalFlagPicPath", r.NTUR);
+    d.set("RoamList", listOf(r.CNLIST, [](const RoamingCountryItem& i, Dictionary& e) {
+              put(e, "NationalID", i.CNID);
+              put(e, "NationalEName", i.CNENM);
+              put(e, "NationalCName", i.CNCNM);
+              put(e, "ContinentCode", i.CNCT);
+              put(e, "FlagName", i.NTNM);
+          }));
+}
+
+void roamingDestinations(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<RoamingDestinationsAnswer>(a);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    put(d, "remindInfo", r.HEAD);
+    d.set("RoamHotList", listOf(r.ROMLIST, [](const DestinationItem& i, Dictionary& e) {
+              put(e, "CountryName", i.CNCNM);
+              e.set("typeList", listOf(i.CNLIST, [](const DestinationChargeItem& c, Dictionary& f) {
+                        put(f, "type", c.YNM);
+                        put(f, "description", c.CNFEE);
+                    }));
+          }));
+}
+
+void lotteryState(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<LotteryStateAnswer>(a);
+    put(d, "ProdId", r.PROD_ID);
+    put(d, "StatFlag", r.STAT_FLAG);
+    put(d, "StatDesc", r.STAT_DESC);
+    putAllocated(d, "ActiveDesc", r.ACTIVE_DESC);
+}
+
+void lotteryDraw(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<LotteryDrawAnswer>(a);
+    put(d, "ActiveId", r.ACTIVE_ID);
+    put(d, "Flag", r.ERNIE_FLAG);
+    put(d, "PrizeId", r.PRIZE_ID);
+    put(d, "Active", r.PRIZE_NAME);
+    putAllocated(d, "ResultDesc", r.ERNIE_DESC);
+}
+
+void activityPrize(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ActivityPrizeAnswer>(a);
+    put(d, "ActiveId", r.ACTIVE_ID);
+    put(d, "PrizeId", r.PRIZE_ID);
+    put(d, "ActiveFlag", r.ACTIVE_FLAG);
+    putAllocated(d, "PrizeDesc", r.PRIZE_DESC);
+    putAllocated(d, "ResultDesc", r.RESULT_DESC);
+}
+
+void activityJoin(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ActivityJoinAnswer>(a);
+    put(d, "ActiveFlag", r.ACTIVE_FLAG);
+    put(d, "ResultType", r.RESULT_TYPE);
+    putAllocated(d, "ResultDesc", r.RESULT_DESC);
+}
+
+void prizes(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("dataArray", listOf(as<PrizeListAnswer>(a).PRZLIST, [](const PrizeItem& i, Dictionary& e) {
+              put(e, "ProId", i.PROD_ID);
+              put(e, "ActiveId", i.ACTIVE_ID);
+              putAllocated(e, "ResultDesc", i.RESULT_DESC);
+          }));
+}
+
+}  // namespace dataflow::converters

@@ -1,0 +1,108 @@
+#include "DataFlow/RequestData.h"
+
+#include "DataFlow/RequestDataTable.h"
+#include "interface/iface_transport.h"
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+#include <utility>
+
+namespace dataflow {
+
+namespace {
+
+// Codes whose requests always deliver: they register for no "cancel_notification" (97 and 98
+// listen only for the notification named after their own code).
+constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61, 66,
+                                        67, 69, 95, 97, 98, 99, 701, 801};
+
+std::atomic<std::size_t>& inFlightCounter() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+
+}  // namespace
+
+RequestData::RequestData() : cancelToken_(iface_cancel_token_new()) {}
+
+RequestData::~RequestData() {
+    // The observer goes first: this waits for a cancel running on another thread, after which
+    // no one can reach the token any more.
+    cancelObserver_.reset();
+    iface_cancel_token_free(cancelToken_);
+}
+
+std::optional<std::string> RequestData::cancelNotificationName(int code) {
+    if (code == 97 || code == 98) return "cancel_notification_" + std::to_string(code);
+    if (std::ranges::find(kNonListeningCodes, code) != kNonListeningCodes.end()) {
+        return std::nullopt;
+    }
+    return "cancel_notification";
+}
+
+std::size_t RequestData::inFlight() {
+    return inFlightCounter().load();
+}
+
+void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedProperties> screen,
+                          CommonClass::RequestCallback callback) {
+    bussinessCode_ = code;
+    dataRequest_ = std::move(record);
+    superController_ = std::move(screen);
+    callbackFun_ = std::move(callback);
+    // Registered before the worker starts, so that no cancel posted from another thread can
+    // fall between the start and the registration.
+    if (auto name = cancelNotificationName(code)) {
+        cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+            *name, nullptr, [this](const core::Notification&) { receivedCancelNotification(); });
+    }
+    inFlightCounter().fetch_add(1);
+    std::thread([self = shared_from_this()]() mutable {
+        self->run();
+        self.reset();  // the request ends on its worker
+        inFlightCounter().fetch_sub(1);
+    }).detach();
+}
+
+void RequestData::run() {
+    std::this_thread::sleep_for(kPause);
+    parserProcess_ = std::make_unique<ParserData>();
+    const BusinessRow* row = businessRow(bussinessCode_);
+    if (row != nullptr && row->call != nullptr) {
+        AnswerHeader* answer = nullptr;
+        {
+            iface::CancelScope scope(cancelToken_);
+            answer = row->call(dataRequest_.get());
+        }
+        parserProcess_->parser(bussinessCode_, answer, 0);
+        if (row->release != nullptr) row->release(answer);
+    }
+    if (isCancel_.load()) return;
+
+    if (bussinessCode_ == 57) {
+        if (const auto& result = parserProcess_->dataStruct()) receiveUserActionData(*result);
+        return;
+    }
+    if (!callbackFun_ || bussinessCode_ == 69) return;
+    const std::shared_ptr<DataStruct> result = parserProcess_->dataStruct();
+    core::RunLoop::main().postAndWait([this, &result] {
+        // A cancel posted on the main thread while this task waited still suppresses it.
+        if (!isCancel_.load()) callbackFun_(result);
+    });
+}
+
+void RequestData::receiveUserActionData(const DataStruct& result) {
+    // A failed upload keeps the log for a later one; a successful one removes exactly the
+    // actions it carried, so that actions recorded meanwhile stay.
+    if (result.intReturn() != 0) return;
+    UserActionLog::removeSent(userActionBatch_);
+}
+
+void RequestData::receivedCancelNotification() {
+    iface_cancel(cancelToken_);
+    isCancel_.store(true);
+}
+
+}  // namespace dataflow
