@@ -1,20 +1,24 @@
-// The client's entry. Options:
+// The client's entry: the run loop, the window (or the headless script run) and the
+// application delegate, which prepares the client and starts it. Options:
 //   --home DIR            the application's home folder
-//   --script FILE         plays a driver script (tap, tap-tag, type, rotate, wait, shot, quit)
+//   --script FILE         plays a driver script (see platform/render/Script.h)
 //   --headless-shots DIR  runs without a window (no display needed) and writes the script's
-//                         shots into DIR
+//                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
-#include "DemoViewController.h"
-
+#include "DataFlow/CommonClass.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/LocalNotifications.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "shell/AppDelegate.h"
 
 #include <gtk/gtk.h>
 
@@ -58,10 +62,27 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return o;
 }
 
-void showDemoScreen() {
-    auto& window = ui::Application::shared().keyWindow();
-    window->setRootViewController(std::make_shared<DemoViewController>());
-    window->makeKeyAndVisible();
+// The delegate, launched; it receives the local notifications from now on.
+std::shared_ptr<shell::AppDelegate> launch() {
+    auto delegate = std::make_shared<shell::AppDelegate>();
+    auto& notifications = core::LocalNotifications::shared();
+    notifications.setApplicationActive(true);
+    std::weak_ptr<shell::AppDelegate> weak = delegate;
+    notifications.setHandler([weak](const core::LocalNotification& n) {
+        if (auto d = weak.lock())
+            d->didReceiveLocalNotification(n, core::LocalNotifications::shared().isApplicationActive());
+    });
+    // The share entry's screenshot: the key window as it is drawn.
+    dataflow::CommonClass::setScreenshotHook([]() -> std::shared_ptr<const ui::Image> {
+        const auto& window = ui::Application::shared().keyWindow();
+        window->layoutIfNeeded();
+        const auto size = window->bounds().size;
+        auto surface = render::Renderer().renderToSurface(*window, int(size.width),
+                                                          int(size.height));
+        return ui::Image::fromSurface(surface.release());
+    });
+    delegate->didFinishLaunchingWithOptions();
+    return delegate;
 }
 
 // Plays `commands` without a window; returns the exit status.
@@ -112,23 +133,25 @@ int main(int argc, char** argv) {
     render::PangoTextMetrics::install();
 
     const bool headless = options->headlessShots.has_value() || !gtk_init_check(&argc, &argv);
+    if (headless && !options->script) {
+        std::cerr << "no display: run with --script FILE to drive the client headless\n";
+        return 2;
+    }
+    auto delegate = launch();
+    int status = 0;
     if (headless) {
-        if (!options->script) {
-            std::cerr << "no display: run with --script FILE to drive the client headless\n";
-            return 2;
+        status = runHeadless(std::move(commands), shotFolder);
+    } else {
+        render::ClientWindow window("随身服务站");
+        std::unique_ptr<render::ScriptDriver> driver;
+        if (options->script) {
+            driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,
+                                                            window.stage());
+            driver->start();
         }
-        showDemoScreen();
-        return runHeadless(std::move(commands), shotFolder);
+        window.run();
+        status = driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
     }
-
-    showDemoScreen();
-    render::ClientWindow window("网上营业厅");
-    std::unique_ptr<render::ScriptDriver> driver;
-    if (options->script) {
-        driver =
-            std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder, window.stage());
-        driver->start();
-    }
-    window.run();
-    return driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
+    delegate->applicationWillTerminate();
+    return status;
 }
