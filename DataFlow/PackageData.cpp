@@ -73,6 +73,10 @@ void PackageData::packaging(NamedProperties* screen, int code) {
 }
 
 void PackageData::copyString(char* dest, std::optional<std::string_view> text, std::size_t size) {
+    // Nothing to copy leaves the field as it is. A copied text always ends with a NUL, so that
+    // a shorter text written over a longer one (the typed number over the main number) never
+    // keeps the longer one's tail.
+    if (!text || text->empty()) return;
     CommonClass::copyString(dest, text, size);
 }
 

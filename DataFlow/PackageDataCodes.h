@@ -51,6 +51,23 @@ RequestRecord packAdvertClick(PackContext& c);      // 102
 RequestRecord packLoginReport(PackContext& c);      // 69
 RequestRecord packRealnameStatus(PackContext& c);   // 81
 RequestRecord packUniqueId(PackContext& c);         // 95
+RequestRecord packStartup(PackContext& c);          // 1 (sent as 5401 with automatic login)
+RequestRecord packPointsHistory(PackContext& c);    // 9
+RequestRecord packBlankMonth(PackContext& c);       // 12: all zero
+RequestRecord packSearchKeys(PackContext& c);       // 15
+RequestRecord packAppList(PackContext& c);          // 17
+RequestRecord packAccountChange(PackContext& c);    // 19
+RequestRecord packBlankIdCard(PackContext& c);      // 24: all zero
+RequestRecord packSessionProduct(PackContext& c);   // 34
+RequestRecord packSpendingLimit(PackContext& c);    // 38
+RequestRecord packAdvertVersions(PackContext& c);   // 48
+RequestRecord packLoginPush(PackContext& c);        // 53, 99
+RequestRecord packDeviceInfo(PackContext& c);       // 56
+RequestRecord packUserActions(PackContext& c);      // 57
+RequestRecord packRoamingOperators(PackContext& c); // 60
+RequestRecord packBillDetailSms(PackContext& c);    // 61
+RequestRecord packBusinessDetail(PackContext& c);   // 70
+RequestRecord packOrderBusiness(PackContext& c);    // 2001
 
 // Read from the calling screen.
 RequestRecord packLoginSms(PackContext& c);          // 73
@@ -68,5 +85,22 @@ RequestRecord packActivityJoin(PackContext& c);      // 106
 RequestRecord packContentSearch(PackContext& c);     // 16, 80
 RequestRecord packBillDetailAccess(PackContext& c);  // 64
 RequestRecord packBillDetail(PackContext& c);        // 6301 to 6307
+RequestRecord packHallSearch(PackContext& c);        // 3, 5
+RequestRecord packNearbyPoints(PackContext& c);      // 4
+RequestRecord packFeedback(PackContext& c);          // 26
+RequestRecord packCatalogue(PackContext& c);         // 29, 30
+RequestRecord packNews(PackContext& c);              // 31
+RequestRecord packPreferential(PackContext& c);      // 32, 42
+RequestRecord packProductDetail(PackContext& c);     // 33, 35, 36
+RequestRecord packSmsCommands(PackContext& c);       // 49
+RequestRecord packPlaceId(PackContext& c);           // 50, 51
+RequestRecord packFeedbackNotes(PackContext& c);     // 58, 96
+RequestRecord packRoamingCharges(PackContext& c);    // 59, 75
+RequestRecord packCardRecharge(PackContext& c);      // 62
+RequestRecord packLogin(PackContext& c);             // 74, 291
+RequestRecord packMonthlyBill(PackContext& c);       // 1101
+RequestRecord packCancelBusiness(PackContext& c);    // 2301
+RequestRecord packChangePassword(PackContext& c);    // 2501
+RequestRecord packPaymentAmount(PackContext& c);     // 4701
 
 }  // namespace dataflow::packers

@@ -2,6 +2,7 @@
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/PackageDataCodes.h"
 #include "interface/iface.h"
+#include "platform/core/DeviceInfo.h"
 
 #include <cstring>
 
@@ -70,7 +71,6 @@ RequestRecord packLoginSms(PackContext& c) {
     auto* r = record.as<RequestHeader>();
     if (r == nullptr) return record;
     c.copyHeader(*r);
-    std::fill(std::begin(r->phoneNumber), std::end(r->phoneNumber), '\0');
     copyAtMost(r->phoneNumber, c.text("userNumbers"), 20);
     return record;
 }
@@ -80,7 +80,6 @@ RequestRecord packNumberOwner(PackContext& c) {
     auto* r = record.as<RequestHeader>();
     if (r == nullptr) return record;
     c.copyHeader(*r);
-    std::fill(std::begin(r->phoneNumber), std::end(r->phoneNumber), '\0');
     copyAtMost(r->phoneNumber, c.text("queryText"), 20);
     return record;
 }
@@ -244,6 +243,229 @@ RequestRecord packBillDetail(PackContext& c) {
     copyAtMost(r->TYP, c.text("_codestring"), 19);
     const core::Value month = c.property("littview")[std::size_t{1}];
     if (!month.isNull()) copyAtMost(r->MTH, month.toString(), 9);
+    return record;
+}
+
+}  // namespace dataflow::packers
+
+namespace dataflow::packers {
+
+RequestRecord packHallSearch(PackContext& c) {
+    RequestRecord record = RequestRecord::make<HallSearchRequest>();
+    auto* r = record.as<HallSearchRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->KEY_WORD, cutText(c, "keyStr", 120), 120);
+    copyAtMost(r->PAGE, c.text("requestPage"), 5);
+    copyAtMost(r->PROVINCE_ID, c.text("selectProvinceCode"), 9);
+    copyAtMost(r->CITY_ID, c.text("selectCityCode"), 9);
+    putStoredPositionForNearbySearch(c, *r);
+    c.setProperty("commonFlag_", 0);
+    return record;
+}
+
+RequestRecord packNearbyPoints(PackContext& c) {
+    RequestRecord record = RequestRecord::make<NearbyPointsRequest>();
+    auto* r = record.as<NearbyPointsRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->FLAG, c.property("bussCode").asInteger() == 5 ? "0" : "1", 9);
+    putPosition(*r, searchPoint(c));
+    copyAtMost(r->MAP_TYPE, "2", sizeof r->MAP_TYPE - 1);
+    return record;
+}
+
+RequestRecord packFeedback(PackContext& c) {
+    RequestRecord record = RequestRecord::make<FeedbackSubmitRequest>();
+    auto* r = record.as<FeedbackSubmitRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->CLENT_VERSION, CommonClass::getAppVersion(), 32);
+    copyAtMost(r->CONTENT, cutText(c, "serviceInfo_", 839), 839);
+    copyAtMost(r->MESSTYPE, c.text("selectedType"), 39);
+    copyAtMost(r->MBTYPE, "2", sizeof r->MBTYPE - 1);
+    copyAtMost(r->SCORE, c.text("selecteRate"), 3);
+    copyAtMost(r->MBOSVESRION, core::DeviceInfo::systemVersion(), 50);
+    copyAtMost(r->MBTP_INFO, CommonClass::doDevicePlatform(), 21);
+    // The contact number typed on the screen goes in place of the main number.
+    copyAtMost(r->header.phoneNumber, c.text("numTextField"), 20);
+    if (CommonClass::isGuest()) {
+        copyAtMost(r->STAT, "0", 9);
+    } else {
+        copyAtMost(r->STAT, "1", 9);
+        copyAtMost(r->BRAND_NO, sessionText("mealCode"), 9);
+    }
+    const core::Value pictures = c.property("pictureArray");
+    if (!pictures[std::size_t{0}].isNull()) {
+        copyAtMost(r->URLAD, pictures[std::size_t{0}].toString(), 257);
+    }
+    return record;
+}
+
+RequestRecord packCatalogue(PackContext& c) {
+    RequestRecord record = RequestRecord::make<CatalogueRequest>();
+    auto* r = record.as<CatalogueRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
+    copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
+    copyAtMost(r->PRODUCT_ID, c.text("bussinessDirCode_"), 39);
+    copyAtMost(r->CUR_PAGE, c.text("currPage_"), 5);
+    return record;
+}
+
+RequestRecord packNews(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ProductListRequest>();
+    auto* r = record.as<ProductListRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    if (CommonClass::isGuest()) {
+        copyAtMost(r->LOC_PROVINCE, "9999", 39);
+    } else {
+        copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
+        copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
+    }
+    copyAtMost(r->PAGE, c.text("currPage_"), 5);
+    return record;
+}
+
+RequestRecord packPreferential(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ProductListRequest>();
+    auto* r = record.as<ProductListRequest>();
+    if (r == nullptr) return record;
+    copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
+    copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
+    // The only codes whose header carries the screen's cache-only flag.
+    copyAtMost(c.header.cacheOnly, std::to_string(c.property("cusionFlag_").asInteger()), 9);
+    c.copyHeader(r->header);
+    copyAtMost(r->PAGE, c.text("currPage_"), 5);
+    return record;
+}
+
+RequestRecord packProductDetail(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ProductDetailRequest>();
+    auto* r = record.as<ProductDetailRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->PRODUCT_ID, c.text("bussinessDirCode_"), 39);
+    if (c.code == 33) copyAtMost(r->SECH_TYPE, c.text("searchCode_"), 9);
+    return record;
+}
+
+RequestRecord packSmsCommands(PackContext& c) {
+    RequestRecord record = RequestRecord::make<SmsCommandListRequest>();
+    auto* r = record.as<SmsCommandListRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->LOC_CITY, sessionText("LocCity"), 9);
+    copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 9);
+    copyAtMost(r->CUR_PAGE, c.text("currPage_"), 5);
+    return record;
+}
+
+RequestRecord packPlaceId(PackContext& c) {
+    RequestRecord record = RequestRecord::make<PlaceIdRequest>();
+    auto* r = record.as<PlaceIdRequest>();
+    if (r == nullptr) return record;
+    placeHeader(c, "provinceCode_", "cityCode_");
+    c.copyHeader(r->header);
+    copyAtMost(r->ID, c.text("productId"), 34);
+    return record;
+}
+
+RequestRecord packFeedbackNotes(PackContext& c) {
+    RequestRecord record = RequestRecord::make<FeedbackNotesRequest>();
+    auto* r = record.as<FeedbackNotesRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->PAGE, c.text("requestPage"), 5);
+    copyAtMost(r->FDBACK_TM, sessionText("FdBackTime"), 21);
+    copyAtMost(r->UNIT, "10", sizeof r->UNIT - 1);
+    return record;
+}
+
+RequestRecord packRoamingCharges(PackContext& c) {
+    RequestRecord record = RequestRecord::make<RoamingChargeQueryRequest>();
+    auto* r = record.as<RoamingChargeQueryRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->CNTYID, c.text("productId"), 9);
+    return record;
+}
+
+RequestRecord packCardRecharge(PackContext& c) {
+    RequestRecord record = RequestRecord::make<CardRechargeRequest>();
+    auto* r = record.as<CardRechargeRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->PHONENUMIS, c.text("phoneNumTextField_"), 20);
+    copyAtMost(r->CARDPWD, c.text("cardPwdTextField_"), 60);
+    return record;
+}
+
+RequestRecord packLogin(PackContext& c) {
+    RequestRecord record = RequestRecord::make<LoginRequest>();
+    auto* r = record.as<LoginRequest>();
+    if (r == nullptr) return record;
+    CommonClass::setTollIndex(TollIndexBussCode, c.code == 74 ? "74" : "2");
+    const core::Value notify = CommonClass::settingsForType(SettingLoginSMSNotification);
+    copyAtMost(r->EB, notify.isNull() || notify.asInteger() == 1 ? "1" : "0", 9);
+    // The typed number, also over the main number of a device signed in with another one.
+    copyAtMost(c.header.phoneNumber, c.text("userNumbers"), 20);
+    c.copyHeader(r->header);
+    copyAtMost(r->PS, c.text("userPwd"), 9);
+    copyAtMost(r->CLIENT_VER, CommonClass::getAppBuildVersion(), 32);
+    return record;
+}
+
+RequestRecord packMonthlyBill(PackContext& c) {
+    RequestRecord record = RequestRecord::make<MonthQueryRequest>();
+    auto* r = record.as<MonthQueryRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->QUERY_DATE, c.text("getSelectMonth"), 99);
+    return record;
+}
+
+RequestRecord packCancelBusiness(PackContext& c) {
+    RequestRecord record = RequestRecord::make<CancelBusinessRequest>();
+    auto* r = record.as<CancelBusinessRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    const core::Value rows = c.property("secondArray_");
+    const auto index = c.property("selectCount_").asInteger();
+    if (index < 0) return record;
+    const core::Value& chosen = rows[static_cast<std::size_t>(index)];
+    auto field = [&](std::string_view key) -> std::optional<std::string> {
+        if (chosen[key].isNull()) return std::nullopt;
+        return chosen[key].toString();
+    };
+    copyAtMost(r->BunessType, field("BunessType"), 7);
+    copyAtMost(r->SPID, field("SPID"), 39);
+    copyAtMost(r->BizCode, field("BizCode"), 39);
+    copyAtMost(r->PRODUCT_ID, field("BusId"), 39);
+    return record;
+}
+
+RequestRecord packChangePassword(PackContext& c) {
+    RequestRecord record = RequestRecord::make<ChangePasswordRequest>();
+    auto* r = record.as<ChangePasswordRequest>();
+    if (r == nullptr) return record;
+    c.copyHeader(r->header);
+    copyAtMost(r->NEW_PSWD, c.text("textNewPswd_"), 9);
+    copyAtMost(r->OLD_PSWD, c.text("oldPwdField"), 9);
+    return record;
+}
+
+RequestRecord packPaymentAmount(PackContext& c) {
+    RequestRecord record = RequestRecord::make<RequestHeader>();
+    auto* r = record.as<RequestHeader>();
+    if (r == nullptr) return record;
+    // Paying for another number asks about that number.
+    if (c.property("commonFlag_").asInteger() != 0) {
+        copyAtMost(c.header.phoneNumber, c.text("mobailNumber_"), 20);
+    }
+    c.copyHeader(*r);
     return record;
 }
 

@@ -148,10 +148,8 @@ void ParserData::parserResultCodeInfo() {
         case kStatusSuccess:
             result.setIntReturn(0);
             result.setStrReturnMess(fields::fixedText(header.messageText));
-            if (intBussinessCode_ != 19 && intBussinessCode_ != 24 && intBussinessCode_ != 26 &&
-                intBussinessCode_ != 2501) {
-                parserMoreInfo();
-            }
+            // Codes whose body is not read (19, 24, 26, 2501 …) have no converter.
+            parserMoreInfo();
             return;
         default:
             result.setIntReturn(-4);

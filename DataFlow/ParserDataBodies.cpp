@@ -231,3 +231,159 @@ void billDetail(const AnswerHeader* a, int code, Dictionary& d) {
 }
 
 }  // namespace dataflow::converters
+
+namespace dataflow::converters {
+
+namespace {
+
+void pushItem(const PushItem& i, Dictionary& e) {
+    put(e, "PushFlag", i.PUSH_FLAG);
+    put(e, "PushId", i.PUSH_ID);
+    put(e, "PushInfo", i.PUSH_INFO);
+    put(e, "PushType", i.PUSH_TYPE);
+}
+
+}  // namespace
+
+void startup(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<StartupAnswer>(a).body;
+    put(d, "SysTime", r.CURSYS_DATE_TIME);
+    put(d, "B002-1", r.CLIENT_VER);
+    put(d, "B002-2", r.DOWN_TYPE);
+    put(d, "B002-3", r.DOWN_URL);
+    put(d, "B002-4", r.UPDATE_MSG);
+    put(d, "NewUserUrl", r.NEW_USER_URL);
+    put(d, "AreaCode", r.AREA_CODE);
+    put(d, "Brand", r.MEAL);
+    put(d, "LocCity", r.LOC_CITY);
+    put(d, "LocProvince", r.LOC_PROVINCE);
+    put(d, "UserName", r.CLIENT_NAME);
+    put(d, "UnRead", r.UNREAD);
+    put(d, "FdBackTime", r.FDBACK_TM);
+    putSession("UnRead", r.UNREAD);
+    putSession("ProvinceName", r.PROVINCE_NAME);
+    putSession("CityName", r.CITY_NAME);
+    putSession("PersonFlag", r.PERSONFLAG);
+    d.set("PushInfoList", listOf(r.pushItems, pushItem));
+    d.set("StartImgList", listOf(r.startImages, [](const StartImageItem& i, Dictionary& e) {
+              put(e, "StartImgDataTime", i.START_IMG_DATETIEM);
+              put(e, "EndImgDataTime", i.END_IMG_DATETIEM);
+              put(e, "StartImgUrl", i.START_IMG_URL);
+          }));
+}
+
+void login(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<LoginAnswer>(a).body;
+    d.set("PushList", listOf(r.pushItems, pushItem));
+    put(d, "B003-1", r.CLIENT_NAME);
+    put(d, "B003-2", r.MEAL);
+    put(d, "AreaCode", r.AREA_CODE);
+    put(d, "LocCity", r.LOC_CITY);
+    put(d, "LocProvince", r.LOC_PROVINCE);
+    put(d, "CurTime", r.CUR_DATETIME);
+    put(d, "UnRead", r.UNREAD);
+    put(d, "FdBackTime", r.FDBACK_TM);
+    putSession("ProvinceName", r.PROVINCE_NAME);
+    putSession("CityName", r.CITY_NAME);
+    putSession("PersonFlag", r.PERSONFLAG);
+}
+
+void amount(const AnswerHeader* a, int code, Dictionary& d) {
+    const auto& r = as<AmountAnswer>(a).body;
+    if (code == 701) {
+        put(d, "Balance", r.amount);
+        d.set("List", core::Value::array());
+    } else {
+        put(d, "Available", r.amount);
+    }
+}
+
+void monthlyTraffic(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<MonthlyTrafficAnswer>(a).body;
+    put(d, "B005-A1", r.MONTH);
+    put(d, "TotalFlow", r.TOTAL_FLOW);
+    put(d, "UsedFlow", r.USED_FLOW);
+    put(d, "BalanFlow", r.BALANCE_FLOW);
+}
+
+void pointsHistory(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<PointsHistoryAnswer>(a).body;
+    put(d, "ScoreType", r.TYPE);
+    d.set("List", listOf(r.entries, [](const PointsItem& i, Dictionary& e) {
+              put(e, "DateTime", i.SCORE_TIME);
+              put(e, "Score", i.SCORE);
+          }));
+}
+
+void monthlyBill(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<MonthlyBillAnswer>(a).body;
+    put(d, "OprTime", r.OprTime);
+    put(d, "ToatlBill", r.ToatlBill);
+    put(d, "InBill", r.InBill);
+    d.set("B004-A", listOf(r.entries, [](const BillEntryItem& i, Dictionary& e) {
+              put(e, "B003-B2", i.BillEntries);
+              put(e, "B004-A2", i.BillEntriesValue);
+              e.set("B004-A4", listOf(i.subItems, [](const BillSubItem& s, Dictionary& f) {
+                        put(f, "B003-B2", s.ThirdItemsName);
+                        put(f, "B004-A2", s.ThirdItemsValue);
+                    }));
+          }));
+}
+
+void paymentHistory(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<PaymentHistoryAnswer>(a).body;
+    put(d, "OprTime", r.OprTime);
+    d.set("B005-A", listOf(r.months, [](const PaymentMonthItem& m, Dictionary& e) {
+              put(e, "B005-A1", m.QryMonth);
+              e.set("B004-A4", listOf(m.payments, [](const PaymentItem& p, Dictionary& f) {
+                        put(f, "B005-A2", p.PaymentDate);
+                        put(f, "B005-A5", p.Staffappprem);
+                        put(f, "B005-A3", p.paymentDateCode);
+                    }));
+          }));
+}
+
+void accountInfo(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("List", listOf(as<AccountInfoAnswer>(a).body.items, [](const AccountItem& i, Dictionary& e) {
+              put(e, "Index", i.ID);
+              put(e, "Value", i.VALUE);
+              put(e, "ModifFlag", i.EDITABLE_FLAG);
+          }));
+}
+
+void paymentAmount(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<PaymentAmountAnswer>(a).body;
+    put(d, "Type", r.Type);
+    put(d, "PayAmount", r.PayAmount);
+    put(d, "Balance", r.Balance);
+    put(d, "OprTime", r.OprTime);
+    put(d, "OprNumb", r.OprNumb);
+}
+
+void businessMessage(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<MessageAnswer>(a).body;
+    put(d, "MsgCode", r.MESSAGE_CODE);
+    put(d, "MsgInfo", r.MESSAGE_INFO);
+}
+
+void orderedBusinesses(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<OrderedBusinessesAnswer>(a).body;
+    put(d, "OprTime", r.OPRTIME);
+    d.set("List", listOf(r.productTypes, [](const ProductTypeItem& t, Dictionary& e) {
+              put(e, "ProductType", t.PRODUCTTYPE);
+              e.set("ExistBusinessList",
+                    listOf(t.businesses, [](const OrderedBusinessItem& b, Dictionary& f) {
+                        put(f, "BunessType", b.BunessType);
+                        put(f, "SPID", b.SPID);
+                        put(f, "BizCode", b.BizCode);
+                        put(f, "BusId", b.PRODUCT_ID);
+                        put(f, "BusName", b.PRODUCT_NAME);
+                        put(f, "BusOrderTime", b.ORDER_TIME);
+                        put(f, "BusStartTime", b.START_TIME);
+                        put(f, "BusEndTime", b.DEAD_TIME);
+                        put(f, "BusTraffic", b.FEE);
+                    }));
+          }));
+}
+
+}  // namespace dataflow::converters

@@ -219,3 +219,202 @@ void prizes(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 }  // namespace dataflow::converters
+
+namespace dataflow::converters {
+
+namespace {
+
+// A roaming charge: "0" is free, "-1" not opened, any other text as it stands.
+template <std::size_t N>
+void putCharge(Dictionary& d, std::string key, const char (&field)[N]) {
+    const auto text = fields::fixedText(field);
+    if (text == "0") {
+        d.set(std::move(key), "免费");
+    } else if (text == "-1") {
+        d.set(std::move(key), "未开通");
+    } else {
+        put(d, std::move(key), field);
+    }
+}
+
+}  // namespace
+
+void catalogue(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<CatalogueAnswer>(a).body;
+    put(d, "TotalPdct", r.TOTAL_PDCT);
+    put(d, "updateflag", r.UPDATE_FLAG);
+    d.set("BusinessList", listOf(r.products, [](const CatalogueItem& i, Dictionary& e) {
+              put(e, "ProductId", i.PRODUCT_ID);
+              put(e, "ProductName", i.PRODUCT_NAME);
+              put(e, "ProductTag", i.PRODUCT_TAG);
+              put(e, "ProductType", i.PRODUCT_TYPE);
+              put(e, "ProductImgUrl", i.PRODUCT_IMG_URL);
+              put(e, "Productsecnm", i.PRODUCT_SECNM);
+          }));
+}
+
+void productList(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ProductListAnswer>(a).body;
+    put(d, "InfolistFlag", r.INFOLIST_FLG);
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("BusinessList", listOf(r.products, [](const ProductItem& i, Dictionary& e) {
+              put(e, "ProductId", i.PRODUCT_ID);
+              put(e, "ProductName", i.PRODUCT_NAME);
+              put(e, "ProductTag", i.PRODUCT_TAG);
+              put(e, "ProductFlag", i.PRODUCT_FLAG);
+              put(e, "OnlineDate", i.ONLINE_DATE);
+              put(e, "ProductImgUrl", i.PRODUCT_IMGURL);
+          }));
+}
+
+void productDetail(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<ProductDetailAnswer>(a).body;
+    put(d, "ProductId", r.PRODUCT_ID);
+    put(d, "ProductContent", r.PRODUCT_CONTENT);
+    put(d, "ProductImgName", r.PRODUCT_IMGNAME);
+    put(d, "UrlAddress", r.URL_ADDRESS);
+}
+
+void businessDetail(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<BusinessDetailAnswer>(a).body;
+    put(d, "ProductId", r.PCTID);
+    if (r.PCTCT != nullptr) {
+        putAllocated(d, "ProductContent", r.PCTCT);
+    } else {
+        d.set("ProductContent", "");
+    }
+    put(d, "ProductPicUrl", r.PCTNE);
+    put(d, "EffctMode", r.ECTME);
+    put(d, "PriceInfo", r.PCEIF);
+}
+
+void smsCommands(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<SmsCommandListAnswer>(a).body;
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    d.set("InstructionList", listOf(r.commands, [](const SmsCommandItem& i, Dictionary& e) {
+              put(e, "ProductId", i.PRODUCT_ID);
+              put(e, "SMSCMD", i.SMS_CMD);
+          }));
+}
+
+void appList(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("List", listOf(as<AppListAnswer>(a).body.apps, [](const AppItem& i, Dictionary& e) {
+              put(e, "BusName", i.APP_ID);
+              put(e, "PackageName", i.APP_NAME);
+              putAllocated(e, "Uil", i.DOWN_URL);
+          }));
+}
+
+void searchKeys(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("ItemList", listOf(as<SearchKeysAnswer>(a).body.keys, [](const SearchKeyItem& i, Dictionary& e) {
+              put(e, "KeyWord", i.KEY_NAME);
+          }));
+}
+
+void advertVersions(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("ADList", listOf(as<AdvertVersionsAnswer>(a).body.adverts,
+                           [](const AdvertVersionItem& i, Dictionary& e) {
+                               put(e, "AdCode", i.CODE);
+                               put(e, "AdType", i.ADD_TYPE);
+                               put(e, "IMGUrl", i.ADD_IMG_URL);
+                               put(e, "AdName", i.ADD_NAME);
+                           }));
+}
+
+void hallSearch(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<HallSearchAnswer>(a).body;
+    put(d, "TotalCount", r.TOTAL_COUNT);
+    put(d, "ProvinceId", r.PROVINCE_ID);
+    put(d, "CityId", r.CITY_ID);
+    d.set("PositionList", listOf(r.halls, [](const HallItem& i, Dictionary& e) {
+              put(e, "ID", i.ID);
+              put(e, "Name", i.NAME);
+              put(e, "Address", i.ADDRESS);
+              put(e, "Dist", i.DIST);
+          }));
+}
+
+void nearbyPoints(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("HallWLanPosNearList", listOf(as<NearbyPointsAnswer>(a).body.points,
+                                        [](const NearbyPointItem& i, Dictionary& e) {
+                                            put(e, "ID", i.ID);
+                                            put(e, "Name", i.NAME);
+                                            put(e, "Address", i.ADDRESS);
+                                            put(e, "Latitude", i.LATITUDE);
+                                            put(e, "Longitude", i.LONGITUDE);
+                                        }));
+}
+
+void hallDetail(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<HallDetailAnswer>(a).body;
+    put(d, "PosId", r.ID);
+    put(d, "HallTime", r.HALL_TIME);
+    put(d, "HallTel", r.HALL_TEL);
+    put(d, "HallType", r.HALL_TYPE);
+    put(d, "Latitude", r.LATITUDE);
+    put(d, "Longitude", r.LONGITUDE);
+}
+
+void hotspotDetail(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<HotspotDetailAnswer>(a).body;
+    put(d, "PosId", r.ID);
+    put(d, "AreaName", r.AREA_NAME);
+    put(d, "APCount", r.AP_COUNT);
+    put(d, "AddType", r.ADD_TYPE);
+    put(d, "Latitude", r.LATITUDE);
+    put(d, "Longitude", r.LONGITUDE);
+    put(d, "SsId", r.SSID);
+}
+
+void roamingCharges(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<RoamingChargesAnswer>(a).body;
+    put(d, "CountryCode", r.CD);
+    put(d, "CountryLN", r.ZG);
+    put(d, "Departure", r.CF);
+    put(d, "AfterArrival", r.DD);
+    d.set("RoamList", listOf(r.charges, [](const RoamingChargeItem& i, Dictionary& e) {
+              put(e, "SPName", i.YNM);
+              putCharge(e, "CChina", i.DL);
+              putCharge(e, "RoamL", i.JT);
+              putCharge(e, "CRoam", i.MY);
+              putCharge(e, "COther", i.QT);
+              putCharge(e, "SSMSC", i.DLS);
+              putCharge(e, "SSMSO", i.QTS);
+              putCharge(e, "RSMS", i.MYS);
+              putCharge(e, "GPRS", i.SJ);
+          }));
+}
+
+void roamingOperators(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("NumSegList", listOf(as<RoamingOperatorsAnswer>(a).body.operators,
+                               [](const RoamingOperatorItem& i, Dictionary& e) {
+                                   put(e, "OpertorName", i.YNM);
+                                   put(e, "GSMFLG", i.GSMFLG);
+                                   put(e, "DataRFLG", i.SJFLG);
+                               }));
+}
+
+void feedbackNotes(const AnswerHeader* a, int, Dictionary& d) {
+    const auto& r = as<FeedbackNotesAnswer>(a).body;
+    put(d, "Count", r.TOTAL);
+    d.set("FeedBackHistoryList", listOf(r.notes, [](const FeedbackNoteItem& i, Dictionary& e) {
+              put(e, "CLContent", i.CLCNT);
+              put(e, "CLTime", i.CLTM);
+              put(e, "SVContent", i.SVCNT);
+              put(e, "SVTime", i.SVTM);
+              put(e, "SVFlagContent", i.SVTL);
+              put(e, "URLad", i.URLAD);
+          }));
+}
+
+void loginPush(const AnswerHeader* a, int, Dictionary& d) {
+    d.set("LoginPushList", listOf(as<LoginPushAnswer>(a).body.items,
+                                  [](const LoginPushItem& i, Dictionary& e) {
+                                      put(e, "PushId", i.PUSH_ID);
+                                      put(e, "PushInfo", i.PUSH_INFO);
+                                      put(e, "PushType", i.PUSH_TYPE);
+                                      put(e, "PushFlag", i.PUSH_FLAG);
+                                  }));
+}
+
+}  // namespace dataflow::converters

@@ -12,4 +12,6 @@
 #include "interface/iface_transport.h"
 #include "interface/iface_cache.h"
 #include "interface/iface_version.h"
+#include "interface/iface_table_records.h"
+#include "interface/iface_operations.h"
 #include "interface/direct/iface_direct.h"

@@ -6,37 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "interface/iface_operation.h"
 #include "interface/iface_version.h"
 
-// ---- Codecs of the table family ----
-// One line per codec function: BUILDER(builder index, function) or READER(reader index,
-// function). The line declares the function (with the IfaceRequestBuilder / IfaceAnswerReader
-// signature) and adds its row to the table; the InterfaceTable below names the index of every
-// interface id. For example, the login codecs join as the two continuation lines
-//       BUILDER(1, iface_build_login_request)
-//       READER(1, iface_read_login_answer)
-// behind the macro's name (each line ending in a backslash but the last).
-#define IFACE_TABLE_CODECS(BUILDER, READER)
-
-#define IFACE_DECLARE_BUILDER(index, fn) \
-    extern "C" void fn(const void* requestRecord, char** requestText, char* codeText);
-#define IFACE_DECLARE_READER(index, fn) \
-    extern "C" void fn(const char* answerText, std::size_t length, void* bodyImage);
-#define IFACE_IGNORE(index, fn)
-#define IFACE_BUILDER_ROW(index, fn) {index, fn},
-#define IFACE_READER_ROW(index, fn) {index, fn},
-
-IFACE_TABLE_CODECS(IFACE_DECLARE_BUILDER, IFACE_DECLARE_READER)
-
 extern "C" {
-
-const BuilderRow BuilderTable[] = {
-    IFACE_TABLE_CODECS(IFACE_BUILDER_ROW, IFACE_IGNORE){kIfaceNoIndex, nullptr},
-};
-
-const ReaderRow ReaderTable[] = {
-    IFACE_TABLE_CODECS(IFACE_IGNORE, IFACE_READER_ROW){kIfaceNoIndex, nullptr},
-};
 
 namespace {
 constexpr const char* kRefusalText =
@@ -372,9 +345,9 @@ IfaceRequestBuilder iface_builder_lookup(std::uint16_t builderIndex) {
     return nullptr;
 }
 
-IfaceAnswerReader iface_reader_lookup(std::uint16_t readerIndex) {
-    for (const ReaderRow* row = ReaderTable; row->read; ++row)
-        if (row->readerIndex == readerIndex) return row->read;
+const IfaceRecordLayout* iface_reader_lookup(std::uint16_t readerIndex) {
+    for (const ReaderRow* row = ReaderTable; row->layout; ++row)
+        if (row->readerIndex == readerIndex) return row->layout;
     return nullptr;
 }
 
@@ -391,14 +364,8 @@ int iface_build_request(const void* requestRecord, std::int32_t interfaceId, cha
 int iface_read_answer(const char* answerText, std::size_t length, int checkXml,
                       std::int32_t interfaceId, void* bodyImage) {
     if (!answerText || !bodyImage) return kStatusArgumentMissing;
-    // The readers and the check see exactly `length` bytes, ended by a NUL.
-    std::string text(answerText, length);
-    if (checkXml == 1 && iface_check_xml(text.c_str()) != 0) return kStatusNotXml;
-    if (length == 0) return 0;
-    std::uint16_t index = iface_reader_index(interfaceId);
-    if (index == kIfaceNoIndex) return 0;
-    if (IfaceAnswerReader read = iface_reader_lookup(index)) read(text.c_str(), length, bodyImage);
-    return 0;
+    int status = iface::readTableAnswer(answerText, length, interfaceId, bodyImage, nullptr);
+    return status == kStatusNotXml && checkXml != 1 ? 0 : status;
 }
 
 void iface_read_error_answer(const char* answerText, std::size_t length, AnswerHeader* record) {

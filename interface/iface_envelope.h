@@ -14,6 +14,7 @@
 
 #include <upnp/ixml.h>
 
+#include "interface/iface_layout.h"
 #include "interface/iface_records.h"
 
 extern "C" {
@@ -42,8 +43,6 @@ extern const MessageCodeRow MessageCodeTable[kMessageCodeRows];
 // A request builder stores a newly allocated request text in *requestText (or nothing on
 // failure) and copies the header's interface code into codeText (10 bytes).
 typedef void (*IfaceRequestBuilder)(const void* requestRecord, char** requestText, char* codeText);
-// An answer reader fills the zero-filled body image from the answer text; it reports nothing.
-typedef void (*IfaceAnswerReader)(const char* answerText, std::size_t length, void* bodyImage);
 
 inline constexpr std::uint16_t kIfaceNoIndex = 0xFFFF;  // "no builder / no reader"
 
@@ -59,12 +58,14 @@ struct BuilderRow {
     std::uint16_t builderIndex;
     IfaceRequestBuilder build;
 };
+// An answer reader is the layout of the body it fills (iface_layout_read): it copies the
+// elements of the parsed answer into the fields.
 struct ReaderRow {
     std::uint16_t readerIndex;
-    IfaceAnswerReader read;
+    const IfaceRecordLayout* layout;
 };
-// The codec tables end with a row whose function is null. Codecs join them in
-// iface_envelope.cpp, one line each.
+// The codec tables end with a row whose function / layout is null. They are defined with the
+// codecs (interface/table/table_codecs.cpp), one line per codec.
 extern const BuilderRow BuilderTable[];
 extern const ReaderRow ReaderTable[];
 
@@ -74,7 +75,7 @@ std::uint16_t iface_builder_index(std::int32_t interfaceId);
 std::uint16_t iface_reader_index(std::int32_t interfaceId);
 // The builder / reader of an index, or null when the codec table has no row for it.
 IfaceRequestBuilder iface_builder_lookup(std::uint16_t builderIndex);
-IfaceAnswerReader iface_reader_lookup(std::uint16_t readerIndex);
+const IfaceRecordLayout* iface_reader_lookup(std::uint16_t readerIndex);
 
 // ---- Envelope operations ----
 
@@ -86,7 +87,8 @@ int iface_build_request(const void* requestRecord, std::int32_t interfaceId, cha
 
 // Reads an answer text of `length` bytes into the body image through the interface tables.
 // 2 when the text or the body image is missing; 6 when checkXml is 1 and the text is not an XML
-// document; otherwise 0, whatever the reader made of it. A length of 0 reads nothing.
+// document; otherwise 0, whatever the reader made of it. A length of 0 reads nothing. The text
+// is parsed once: the checked document is what the reader reads.
 int iface_read_answer(const char* answerText, std::size_t length, int checkXml,
                       std::int32_t interfaceId, void* bodyImage);
 

@@ -1,5 +1,7 @@
 #include "standin/InterfaceService.h"
 
+#include "standin/TableFamily.h"
+
 #include <ixml.h>
 #include <openssl/rand.h>
 
@@ -27,7 +29,7 @@ std::optional<std::string> readFile(const std::string& path) {
     return text.str();
 }
 
-std::string xmlEscape(const std::string& text) {
+std::string escapeText(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -82,7 +84,7 @@ std::string fillTemplate(std::string text, const InterfaceRequest& request) {
         size_t end = text.find('}', at);
         if (end == std::string::npos) break;
         auto it = request.fields.find(text.substr(at + 2, end - at - 2));
-        std::string value = it != request.fields.end() ? xmlEscape(it->second) : "";
+        std::string value = it != request.fields.end() ? escapeText(it->second) : "";
         text.replace(at, end - at + 1, value);
         at += value.size();
     }
@@ -126,6 +128,11 @@ std::string cookieValue(const std::string& cookieHeader, const std::string& name
 
 InterfaceService::InterfaceService(std::string demoDir) : demoDir_(std::move(demoDir)) {
     loadTable();
+    installTableFamily(*this);
+}
+
+std::string InterfaceService::xmlEscape(const std::string& text) {
+    return escapeText(text);
 }
 
 void InterfaceService::loadTable() {
@@ -178,7 +185,7 @@ void InterfaceService::clearOverrides() {
 }
 
 std::string InterfaceService::messageCodeBody(const std::string& messageCode) {
-    return "<ROOT>\n<MESSAGE_CODE>" + xmlEscape(messageCode) + "</MESSAGE_CODE>\n</ROOT>\n";
+    return "<ROOT>\n<MESSAGE_CODE>" + escapeText(messageCode) + "</MESSAGE_CODE>\n</ROOT>\n";
 }
 
 HttpAnswer InterfaceService::handle(const HttpRequest& http) {

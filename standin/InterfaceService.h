@@ -47,6 +47,8 @@ class InterfaceService {
 
     // The MESSAGE_CODE answer of a refused request.
     static std::string messageCodeBody(const std::string& messageCode);
+    // A text escaped for an XML element.
+    static std::string xmlEscape(const std::string& text);
 
   private:
     void loadTable();

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "standin/DirectFamily.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
 #include "standin/TestCertificates.h"
@@ -147,6 +148,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     if (state_->options.demoDir.empty()) state_->options.demoDir = STANDIN_DEMO_DIR;
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
+    addDirectFamilyResponders(*interface, state_->options.dataDir);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);

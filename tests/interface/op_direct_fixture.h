@@ -1,0 +1,87 @@
+// Fixture of the direct-family operation suites: the transport fixture's stand-in server and
+// folders, plus helpers to fill request records, to make the server answer a given body, to read
+// the request it received and to own answer records until their free function runs.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "interface/iface.h"
+#include "tests/interface/transport_fixture.h"
+
+namespace direct_test {
+
+// Copies text into a fixed-width request field (cut to width - 1 bytes, as the request service
+// does).
+template <std::size_t N>
+void put(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
+}
+
+// A request header as the request service fills it for a signed-in number.
+inline RequestHeader header(const std::string& code, const std::string& number = "13800138000") {
+    RequestHeader h{};
+    put(h.phoneNumber, number);
+    put(h.systemType, "7");
+    put(h.interfaceCode, code);
+    put(h.province, "11");
+    put(h.city, "1101");
+    return h;
+}
+
+// Owns an answer record and releases it with its operation's free function.
+template <class Answer>
+struct Owned {
+    using Free = void (*)(Answer*);
+    Answer* record = nullptr;
+    Free release;
+    explicit Owned(Free f) : release(f) {}
+    ~Owned() { release(record); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Answer* operator->() const { return record; }
+};
+
+// Runs an entry function and returns the owned record.
+template <class Request, class Answer>
+std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**), void (*release)(Answer*),
+                                   const Request& request) {
+    auto owned = std::make_unique<Owned<Answer>>(release);
+    entry(&request, &owned->record);
+    return owned;
+}
+
+inline const AnswerHeader& head(const void* record) {
+    return *static_cast<const AnswerHeader*>(record);
+}
+
+class DirectOpTest : public transport_test::TransportTest {
+  protected:
+    // The server answers the code with this body (status 200, no RspCode).
+    void answerWith(const std::string& code, const std::string& body) {
+        standin::Override o;
+        o.body = body;
+        server().setOverride(code, o);
+    }
+    // The server refuses the code with RspCode 1 and this MESSAGE_CODE.
+    void refuseWith(const std::string& code, const std::string& messageCode) {
+        standin::Override o;
+        o.rspCode = 1;
+        o.messageCode = messageCode;
+        server().setOverride(code, o);
+    }
+    std::size_t requestCount() const { return server().received().size(); }
+    // The last request the server received ("Code" header and body).
+    standin::HttpRequest lastRequest() const {
+        auto all = server().received();
+        return all.empty() ? standin::HttpRequest{} : all.back();
+    }
+    // The SMS code the stand-in last "sent" to the number.
+    std::string smsCode(const std::string& number) const {
+        return transport_test::readFile(serverData_->path() / "sms" / (number + ".txt"));
+    }
+};
+
+}  // namespace direct_test
