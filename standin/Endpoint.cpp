@@ -174,6 +174,14 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
                                  [](httplib::Request& req) {
                                      // Routes decide about compression, never the library.
                                      req.headers.erase("Accept-Encoding");
+                                     // Multipart bodies reach the routes as sent (the
+                                     // library would parse them into parts and drop the
+                                     // bytes); the routes see the original header.
+                                     if (req.is_multipart_form_data()) {
+                                         req.headers.erase("Content-Type");
+                                         req.headers.emplace("Content-Type",
+                                                             "application/octet-stream");
+                                     }
                                  });
             tRawHead = nullptr;
             if (!ok || closed) break;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "standin/DirectFamily.h"
+#include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
 #include "standin/TestCertificates.h"
@@ -66,12 +67,13 @@ std::string HttpRequest::header(const std::string& name) const {
 struct Server::State {
     Options options;
     std::unique_ptr<InterfaceService> interface;
+    std::unique_ptr<DispatchService> dispatch;
     std::unique_ptr<SSL_CTX, SslCtxFree> tls;
     std::unique_ptr<Endpoint> https;
     std::unique_ptr<Endpoint> http;
     std::thread httpsThread;
     std::thread httpThread;
-    std::vector<std::tuple<Scheme, std::string, Route>> routes;
+    std::vector<std::tuple<Scheme, std::string, Route, Method>> routes;
     int httpsPort = 0;
     int httpPort = 0;
     std::string caPath;
@@ -84,7 +86,7 @@ struct Server::State {
     std::vector<std::string> offeredProtocols;
 
     void serve(const httplib::Request& req, httplib::Response& res, const Route& route) {
-        HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body};
+        HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body, req.target};
         {
             std::lock_guard lock(mutex);
             // A long-running stand-in keeps the latest requests only.
@@ -136,10 +138,16 @@ struct Server::State {
         return http11 ? SSL_TLSEXT_ERR_OK : SSL_TLSEXT_ERR_NOACK;
     }
 
-    void addToEndpoint(Endpoint& endpoint, const std::string& path, const Route& route) {
-        endpoint.Post(path, [this, route](const httplib::Request& req, httplib::Response& res) {
+    void addToEndpoint(Endpoint& endpoint, const std::string& path, const Route& route,
+                       Method method) {
+        auto handler = [this, route](const httplib::Request& req, httplib::Response& res) {
             serve(req, res, route);
-        });
+        };
+        if (method == Method::Get) {
+            endpoint.Get(path, handler);
+        } else {
+            endpoint.Post(path, handler);
+        }
     }
 };
 
@@ -155,14 +163,16 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     // The behaviour paths of the test and address-based environments.
     addRoute(Scheme::Http, "/tcpbus/IceBusiness", interfaceRoute);
     addRoute(Scheme::Http, "/tcpbus/mobile", interfaceRoute);
+    state_->dispatch = std::make_unique<DispatchService>(state_->options.demoDir);
+    state_->dispatch->addRoutes(*this);
 }
 
 Server::~Server() {
     stop();
 }
 
-void Server::addRoute(Scheme scheme, const std::string& path, Route route) {
-    state_->routes.emplace_back(scheme, path, std::move(route));
+void Server::addRoute(Scheme scheme, const std::string& path, Route route, Method method) {
+    state_->routes.emplace_back(scheme, path, std::move(route), method);
 }
 
 bool Server::start() {
@@ -187,9 +197,9 @@ bool Server::start() {
     SSL_CTX_set_alpn_select_cb(s.tls.get(), State::selectHttp11, &s);
     s.https = std::make_unique<Endpoint>(s.tls.get());
     s.http = std::make_unique<Endpoint>(nullptr);
-    for (const auto& [scheme, path, route] : s.routes) {
-        if (scheme != Scheme::Http) s.addToEndpoint(*s.https, path, route);
-        if (scheme != Scheme::Https) s.addToEndpoint(*s.http, path, route);
+    for (const auto& [scheme, path, route, method] : s.routes) {
+        if (scheme != Scheme::Http) s.addToEndpoint(*s.https, path, route, method);
+        if (scheme != Scheme::Https) s.addToEndpoint(*s.http, path, route, method);
     }
     auto bind = [&s](Endpoint& endpoint, int port) {
         if (port == 0) return endpoint.bind_to_any_port(s.options.host);
@@ -266,6 +276,10 @@ std::vector<HttpRequest> Server::received() const {
 std::vector<std::string> Server::offeredProtocols() const {
     std::lock_guard lock(state_->mutex);
     return state_->offeredProtocols;
+}
+
+DispatchService& Server::dispatch() {
+    return *state_->dispatch;
 }
 
 void Server::clearReceived() {

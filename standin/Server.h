@@ -25,7 +25,8 @@ struct HttpRequest {
     std::string method;
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body;  // as sent, multipart bodies included
+    std::string target;  // path and query as they stood in the request line
 
     // The first header of that name (case-insensitive), or "".
     std::string header(const std::string& name) const;
@@ -54,8 +55,10 @@ struct Override {
 };
 
 enum class Scheme { Https, Http, Both };
+enum class Method { Post, Get };
 
 class InterfaceService;
+class DispatchService;
 class Endpoint;
 
 class Server {
@@ -74,8 +77,9 @@ class Server {
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Adds a POST route (before `start`).
-    void addRoute(Scheme scheme, const std::string& path, Route route);
+    // Adds a route (before `start`). `path` may be a regular expression ("/pages/(.+)").
+    void addRoute(Scheme scheme, const std::string& path, Route route,
+                  Method method = Method::Post);
     // Makes or loads the certificates, binds both ports and starts serving. False on failure.
     bool start();
     void stop();
@@ -93,6 +97,9 @@ class Server {
     // it offered none). The stand-in itself speaks HTTP/1.1 only, like the operator's server.
     std::vector<std::string> offeredProtocols() const;
     void clearReceived();
+
+    // The dispatch server's pages, pictures and uploads (served on the same ports).
+    DispatchService& dispatch();
 
   private:
     struct State;

@@ -24,6 +24,11 @@ const Dictionary& builtInDefaults() {
         {Config::kBehaviourPath, "/Behavior/work"},
         {Config::kDispatchURL, "https://localhost:9043"},
         {Config::kMallURL, "http://localhost:8080"},
+        {Config::kDispatchPlainURL, "http://localhost:8080"},
+        {Config::kPaymentURL, "https://localhost:9043"},
+        {Config::kPaymentSignSuffix, "qodr#%&+lesvBXnol"},
+        {Config::kWebBridgeHosts, "localhost"},
+        {Config::kHttpTimeoutSeconds, 60},
         {Config::kEnvironmentSelector, 0},
         {Config::kCABundle, "<home>/standin/ca.pem"},
         // The interface library registers the real default.

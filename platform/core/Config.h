@@ -27,6 +27,15 @@ class Config {
     static constexpr const char* kBehaviourPath = "BehaviourPath";
     static constexpr const char* kDispatchURL = "DispatchURL";
     static constexpr const char* kMallURL = "MallURL";
+    // The dispatch server's plain-HTTP address (picture uploads on port 8080).
+    static constexpr const char* kDispatchPlainURL = "DispatchPlainURL";
+    // The operator's web payment site and the suffix its requests are signed with.
+    static constexpr const char* kPaymentURL = "PaymentURL";
+    static constexpr const char* kPaymentSignSuffix = "PaymentSignSuffix";
+    // Hosts (comma-separated) whose pages the web bridge answers.
+    static constexpr const char* kWebBridgeHosts = "WebBridgeHosts";
+    // Time-out of the asynchronous HTTP client's requests that set none of their own.
+    static constexpr const char* kHttpTimeoutSeconds = "HttpTimeoutSeconds";
     static constexpr const char* kEnvironmentSelector = "EnvironmentSelector";
     static constexpr const char* kCABundle = "CABundle";
     static constexpr const char* kAnswerCacheKey = "AnswerCacheKey";

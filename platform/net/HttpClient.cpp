@@ -1,0 +1,448 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/TrustStore.h"
+
+namespace net {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+// The completion of one request, taken exactly once: by its delivery on the main thread or
+// by a cancel (on the cancelling thread), so that what it holds never goes on the worker.
+class Delivery {
+  public:
+    explicit Delivery(HttpClient::Completion completion) : completion_(std::move(completion)) {}
+    HttpClient::Completion take() {
+        std::lock_guard lock(mutex_);
+        HttpClient::Completion c = std::move(completion_);
+        completion_ = nullptr;
+        return c;
+    }
+
+  private:
+    std::mutex mutex_;
+    HttpClient::Completion completion_;
+};
+
+// Requests started and not yet delivered; shared with the deliveries on their way, which
+// may outlive the client.
+struct Registry {
+    std::mutex mutex;
+    std::map<RequestId, std::shared_ptr<Delivery>> live;
+
+    std::shared_ptr<Delivery> remove(RequestId id) {
+        std::lock_guard lock(mutex);
+        auto it = live.find(id);
+        if (it == live.end()) return nullptr;
+        auto d = std::move(it->second);
+        live.erase(it);
+        return d;
+    }
+};
+
+std::string trimmed(std::string_view s) {
+    const auto begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    const auto end = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(begin, end - begin + 1));
+}
+
+HttpErrorKind kindOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpErrorKind::Timeout;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return HttpErrorKind::Tls;
+        default:
+            return HttpErrorKind::Network;
+    }
+}
+
+struct EasyFree {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+};
+struct ListFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct MimeFree {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct FileClose {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+// ---- one transfer ------------------------------------------------------------------------
+
+struct Transfer {
+    RequestId id = 0;
+    HttpRequest request;
+    std::string caBundle;
+    std::chrono::milliseconds timeout{0};
+    std::shared_ptr<Delivery> delivery;
+
+    std::unique_ptr<CURL, EasyFree> easy;
+    std::unique_ptr<curl_slist, ListFree> headers;
+    std::unique_ptr<curl_mime, MimeFree> mime;
+    std::unique_ptr<FILE, FileClose> file;
+    fs::path partPath;  // the download until it has succeeded
+    bool fileFailed = false;
+    HttpResponse response;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() { discardPart(); }
+
+    void discardPart() {
+        file.reset();
+        if (!partPath.empty()) {
+            std::error_code ec;
+            fs::remove(partPath, ec);
+            partPath.clear();
+        }
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t n = size * count;
+        if (t->file) {
+            if (std::fwrite(data, 1, n, t->file.get()) != n) {
+                t->fileFailed = true;
+                return 0;
+            }
+            return n;
+        }
+        t->response.body.append(data, n);
+        return n;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const std::string_view line(data, size * count);
+        // A new status line (after a redirect or an interim answer) starts the headers anew.
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->response.headers.clear();
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            t->response.headers.emplace_back(trimmed(line.substr(0, colon)),
+                                             trimmed(line.substr(colon + 1)));
+        }
+        return size * count;
+    }
+
+    // Sets the handle up; false (with the result filled in) when it cannot start.
+    bool prepare(CURLSH* share, HttpResult& failure) {
+        easy.reset(curl_easy_init());
+        if (!easy) {
+            failure.error = HttpErrorKind::Network;
+            failure.errorMessage = "out of memory";
+            return false;
+        }
+        CURL* h = easy.get();
+        const HttpRequest& r = request;
+        curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
+        curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        // Addresses may come from servers: web protocols only, redirects included.
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+        // Verified TLS: chain and host name, against the system store plus the configured CA.
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, TrustStore::install);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caBundle);
+        if (r.useCookies) {
+            curl_easy_setopt(h, CURLOPT_SHARE, share);
+            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+        }
+        if (r.freshConnection) {
+            curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+        }
+
+        curl_slist* list = nullptr;
+        for (const auto& [name, value] : r.headers) {
+            list = curl_slist_append(list, (name + ": " + value).c_str());
+        }
+        if (r.method == "POST") {
+            // Uploads go out at once instead of waiting for an interim answer.
+            list = curl_slist_append(list, "Expect:");
+            if (!r.parts.empty()) {
+                mime.reset(curl_mime_init(h));
+                for (const auto& p : r.parts) {
+                    curl_mimepart* part = curl_mime_addpart(mime.get());
+                    curl_mime_name(part, p.name.c_str());
+                    curl_mime_data(part, p.data.data(), p.data.size());
+                    if (!p.fileName.empty()) curl_mime_filename(part, p.fileName.c_str());
+                    if (!p.contentType.empty()) curl_mime_type(part, p.contentType.c_str());
+                }
+                curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+            } else {
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(r.body.size()));
+                curl_easy_setopt(h, CURLOPT_POSTFIELDS, r.body.data());
+            }
+        } else if (r.method != "GET") {
+            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        }
+        headers.reset(list);
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+
+        if (!r.destination.empty()) {
+            std::error_code ec;
+            if (r.destination.has_parent_path()) fs::create_directories(r.destination.parent_path(), ec);
+            partPath = r.destination;
+            partPath += ".part-" + std::to_string(id);
+            // Downloads land in private folders: readable by the user only.
+            const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd >= 0) file.reset(::fdopen(fd, "wb"));
+            if (!file) {
+                if (fd >= 0) ::close(fd);
+                partPath.clear();
+                failure.error = HttpErrorKind::File;
+                failure.errorMessage = "cannot write " + r.destination.string();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    HttpResult finish(CURLcode code) {
+        HttpResult result;
+        CURL* h = easy.get();
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+        char* effective = nullptr;
+        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+        if (effective != nullptr) response.effectiveUrl = effective;
+
+        if (file && std::fflush(file.get()) != 0) fileFailed = true;
+        file.reset();
+        if (code != CURLE_OK) {
+            result.error = fileFailed ? HttpErrorKind::File : kindOf(code);
+            result.errorMessage = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        } else if (response.status < 200 || response.status > 299) {
+            result.error = HttpErrorKind::HttpStatus;
+            result.errorMessage = "HTTP status " + std::to_string(response.status);
+        } else if (fileFailed) {
+            result.error = HttpErrorKind::File;
+            result.errorMessage = "cannot write " + request.destination.string();
+        }
+        if (!partPath.empty()) {
+            std::error_code ec;
+            if (result.ok()) {
+                fs::rename(partPath, request.destination, ec);
+                if (ec) {
+                    result.error = HttpErrorKind::File;
+                    result.errorMessage = "cannot write " + request.destination.string();
+                } else {
+                    partPath.clear();
+                }
+            }
+            discardPart();
+        }
+        result.response = std::move(response);
+        return result;
+    }
+};
+
+// ---- the worker --------------------------------------------------------------------------
+
+struct HttpClient::Worker {
+    Options options;
+    CookieStore cookies;
+    std::shared_ptr<Registry> registry = std::make_shared<Registry>();
+    std::atomic<RequestId> nextId{1};
+
+    CURLM* multi = nullptr;
+    std::thread thread;
+    std::mutex mutex;  // guards the three below
+    std::deque<std::unique_ptr<Transfer>> incoming;
+    std::vector<RequestId> cancels;
+    bool stopping = false;
+
+    // Worker thread only.
+    std::map<RequestId, std::unique_ptr<Transfer>> active;
+
+    explicit Worker(Options o) : options(std::move(o)) {
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy.get());
+        active.clear();
+        incoming.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void deliver(Transfer& t, HttpResult result) {
+        core::RunLoop::main().post(
+            [registry = registry, id = t.id, delivery = t.delivery, result = std::move(result)] {
+                registry->remove(id);
+                if (auto completion = delivery->take()) completion(result);
+            });
+    }
+
+    void run() {
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> starting;
+            std::vector<RequestId> stopping_;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) return;
+                starting.swap(incoming);
+                stopping_.swap(cancels);
+            }
+            for (auto& t : starting) {
+                HttpResult failure;
+                if (!t->prepare(cookies.share(), failure)) {
+                    deliver(*t, std::move(failure));
+                    continue;
+                }
+                curl_multi_add_handle(multi, t->easy.get());
+                const RequestId id = t->id;
+                active.emplace(id, std::move(t));
+            }
+            for (RequestId id : stopping_) {
+                auto it = active.find(id);
+                if (it == active.end()) continue;
+                curl_multi_remove_handle(multi, it->second->easy.get());
+                active.erase(it);
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                const CURLcode code = msg->data.result;
+                curl_multi_remove_handle(multi, msg->easy_handle);
+                auto it = active.find(t->id);
+                deliver(*t, t->finish(code));
+                active.erase(it);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+};
+
+// ---- the client --------------------------------------------------------------------------
+
+HttpClient& HttpClient::shared() {
+    static HttpClient* client = new HttpClient();  // outlives every screen
+    return *client;
+}
+
+HttpClient::HttpClient(Options options) : worker_(std::make_unique<Worker>(std::move(options))) {}
+
+HttpClient::~HttpClient() {
+    std::map<RequestId, std::shared_ptr<Delivery>> live;
+    {
+        std::lock_guard lock(worker_->registry->mutex);
+        live.swap(worker_->registry->live);
+    }
+    for (auto& [id, delivery] : live) delivery->take();
+    worker_.reset();
+}
+
+RequestId HttpClient::start(HttpRequest request, Completion completion) {
+    auto t = std::make_unique<Transfer>();
+    t->id = worker_->nextId.fetch_add(1);
+    const Options& o = worker_->options;
+    auto& config = core::Config::shared();
+    t->caBundle = o.caBundle ? *o.caBundle : config.string(core::Config::kCABundle);
+    t->timeout = request.timeout.count() > 0 ? request.timeout
+                 : o.timeout                 ? *o.timeout
+                                             : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
+    t->request = std::move(request);
+    t->delivery = std::make_shared<Delivery>(std::move(completion));
+    const RequestId id = t->id;
+    {
+        std::lock_guard lock(worker_->registry->mutex);
+        worker_->registry->live.emplace(id, t->delivery);
+    }
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->incoming.push_back(std::move(t));
+    }
+    curl_multi_wakeup(worker_->multi);
+    return id;
+}
+
+void HttpClient::cancel(RequestId id) {
+    auto delivery = worker_->registry->remove(id);
+    if (!delivery) return;
+    delivery->take();  // what the completion holds goes here, on the cancelling thread
+    {
+        std::lock_guard lock(worker_->mutex);
+        worker_->cancels.push_back(id);
+    }
+    curl_multi_wakeup(worker_->multi);
+}
+
+std::size_t HttpClient::runningCount() const {
+    std::lock_guard lock(worker_->registry->mutex);
+    return worker_->registry->live.size();
+}
+
+CookieStore& HttpClient::cookies() {
+    return worker_->cookies;
+}
+
+RequestGuard& RequestGuard::operator=(RequestGuard&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        client_ = other.client_;
+        id_ = other.id_;
+        other.client_ = nullptr;
+    }
+    return *this;
+}
+
+void RequestGuard::cancel() {
+    if (client_ != nullptr) client_->cancel(id_);
+    client_ = nullptr;
+}
+
+}  // namespace net

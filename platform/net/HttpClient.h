@@ -1,0 +1,81 @@
+// HttpClient: the asynchronous HTTP client of every screen outside the interface library:
+// form posts, multipart uploads, GETs into memory or into a file, with one cookie store, a
+// time-out per request and cancellation. Transfers run on one worker thread (libcurl's multi
+// interface); every completion runs on the main run loop. A cancelled request never calls
+// back, also when its result was already on its way. TLS peers are always verified (chain
+// and host name) against the system's trusted certificates plus the configured CA bundle.
+// Only http and https addresses are fetched, redirects included.
+// Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run
+// on the main thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/CookieStore.h"
+#include "platform/net/HttpRequest.h"
+
+namespace net {
+
+using RequestId = std::uint64_t;
+
+class HttpClient {
+  public:
+    using Completion = std::function<void(const HttpResult&)>;
+
+    // Fixed settings; what is not set is read from the configuration at each request
+    // ("CABundle", "HttpTimeoutSeconds", "DebugTransfers").
+    struct Options {
+        std::optional<std::string> caBundle;
+        std::optional<std::chrono::milliseconds> timeout;
+    };
+
+    // The client the screens share (never destroyed).
+    static HttpClient& shared();
+
+    explicit HttpClient(Options options = {});
+    // Drops every running request without calling back.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Starts `request`; `completion` runs on the main thread once it has ended.
+    RequestId start(HttpRequest request, Completion completion);
+    // Stops the request; its completion will not run. Unknown or ended ids are ignored.
+    void cancel(RequestId id);
+    // Requests started and not yet delivered (or cancelled).
+    std::size_t runningCount() const;
+
+    CookieStore& cookies();
+
+  private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+// Cancels its request when it goes: a screen keeps one per request so that a request never
+// calls back into a screen that has gone.
+class RequestGuard {
+  public:
+    RequestGuard() = default;
+    RequestGuard(HttpClient& client, RequestId id) : client_(&client), id_(id) {}
+    ~RequestGuard() { cancel(); }
+    RequestGuard(RequestGuard&& other) noexcept { *this = std::move(other); }
+    RequestGuard& operator=(RequestGuard&& other) noexcept;
+    RequestGuard(const RequestGuard&) = delete;
+    RequestGuard& operator=(const RequestGuard&) = delete;
+
+    void cancel();
+    // Forgets the request without cancelling it.
+    void release() { client_ = nullptr; }
+
+  private:
+    HttpClient* client_ = nullptr;
+    RequestId id_ = 0;
+};
+
+}  // namespace net

@@ -1,0 +1,213 @@
+#include "standin/DispatchService.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace standin {
+namespace {
+
+// A name that stays inside its folder.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string contentTypeFor(const std::string& name) {
+    auto endsWith = [&name](const char* ext) {
+        const std::string e(ext);
+        return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+    };
+    if (endsWith(".html") || endsWith(".htm") || endsWith(".jsp")) return "text/html;charset=utf-8";
+    if (endsWith(".png")) return "image/png";
+    if (endsWith(".jpg") || endsWith(".jpeg")) return "image/jpeg";
+    if (endsWith(".css")) return "text/css";
+    if (endsWith(".js")) return "application/javascript";
+    return "application/octet-stream";
+}
+
+std::string md5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof two, "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string queryOf(const HttpRequest& request) {
+    const auto at = request.target.find('?');
+    return at == std::string::npos ? std::string() : request.target.substr(at + 1);
+}
+
+HttpAnswer text(int status, std::string body, std::string type = "text/plain;charset=utf-8") {
+    HttpAnswer a;
+    a.status = status;
+    a.body = std::move(body);
+    a.contentType = std::move(type);
+    return a;
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) {
+        s.replace(at, from.size(), to);
+    }
+}
+
+// HTML-escaped, for values the payment page shows.
+std::string escaped(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+DispatchService::DispatchService(std::string demoDir) : root_(std::move(demoDir) + "/dispatch") {}
+
+void DispatchService::addRoutes(Server& server) {
+    Server::Route route = [this](const HttpRequest& r) { return answer(r); };
+    server.addRoute(Scheme::Both, "/pages/([^/]+)", route, Method::Get);
+    server.addRoute(Scheme::Both, "/pictures/([^/]+)", route, Method::Get);
+    server.addRoute(Scheme::Http, "/file.php", route);
+    server.addRoute(Scheme::Https, "/Authentication/work", route);
+    server.addRoute(Scheme::Https, "/payment/wuxian_center.jsp", route, Method::Get);
+    server.addRoute(Scheme::Both, "/echo", route);
+    server.addRoute(Scheme::Both, "/echo", route, Method::Get);
+    server.addRoute(Scheme::Both, "/status/([0-9]+)", route, Method::Get);
+    server.addRoute(Scheme::Both, "/cookies/set", route, Method::Get);
+    server.addRoute(Scheme::Both, "/cookies/show", route, Method::Get);
+}
+
+void DispatchService::setOverride(const std::string& path, DispatchOverride override) {
+    std::lock_guard lock(mutex_);
+    overrides_[path] = std::move(override);
+}
+
+void DispatchService::clearOverrides() {
+    std::lock_guard lock(mutex_);
+    overrides_.clear();
+}
+
+HttpAnswer DispatchService::answer(const HttpRequest& request) {
+    std::optional<DispatchOverride> override;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = overrides_.find(request.path);
+        if (it == overrides_.end()) it = overrides_.find("*");
+        if (it != overrides_.end()) override = it->second;
+    }
+    HttpAnswer a = route(request);
+    if (override) {
+        if (override->status) a.status = *override->status;
+        if (override->body) a.body = *override->body;
+        a.delay = override->delay;
+    }
+    return a;
+}
+
+HttpAnswer DispatchService::route(const HttpRequest& request) {
+    const std::string& path = request.path;
+    auto after = [&path](const std::string& prefix) { return path.substr(prefix.size()); };
+    if (path.rfind("/pages/", 0) == 0) return file("pages", after("/pages/"));
+    if (path.rfind("/pictures/", 0) == 0) return file("pictures", after("/pictures/"));
+    if (path == "/file.php") return feedbackUpload(request);
+    if (path == "/Authentication/work") return idPictureUpload(request);
+    if (path == "/payment/wuxian_center.jsp") return paymentPage(request);
+    if (path == "/echo") return text(200, request.body);
+    if (path.rfind("/status/", 0) == 0) {
+        const int status = std::atoi(after("/status/").c_str());
+        if (status < 200 || status >= 600) return text(400, "bad status");
+        // These answers carry no body.
+        return text(status, status == 204 || status == 304 ? "" : "status " + after("/status/"));
+    }
+    if (path == "/cookies/set") {
+        // "/cookies/set?name=value" sets that cookie for the whole host.
+        HttpAnswer a = text(200, "set");
+        const std::string query = queryOf(request);
+        if (!query.empty()) a.headers.emplace_back("Set-Cookie", query + "; Path=/");
+        return a;
+    }
+    if (path == "/cookies/show") return text(200, request.header("Cookie"));
+    return text(404, "not found");
+}
+
+HttpAnswer DispatchService::file(const std::string& folder, const std::string& name) const {
+    const std::string decoded = httplib::detail::decode_url(name, false);
+    if (!isPlainName(decoded)) return text(404, "not found");
+    std::ifstream in(root_ + "/" + folder + "/" + decoded, std::ios::binary);
+    if (!in) return text(404, "not found");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return text(200, bytes.str(), contentTypeFor(decoded));
+}
+
+// The feedback form's upload: one file part "file". The answer names the stored picture in
+// its second "|"-separated field.
+HttpAnswer DispatchService::feedbackUpload(const HttpRequest& request) {
+    const std::string type = request.header("Content-Type");
+    if (type.rfind("multipart/form-data", 0) != 0 ||
+        request.body.find("name=\"file\"") == std::string::npos) {
+        return text(400, "error|no picture");
+    }
+    int number;
+    {
+        std::lock_guard lock(mutex_);
+        number = ++uploads_;
+    }
+    return text(200, "ok|feedback/" + std::to_string(number) + ".png|" +
+                         std::to_string(request.body.size()));
+}
+
+// The ID-picture upload: the XML part and both pictures, "upload" or "delete" in the header.
+HttpAnswer DispatchService::idPictureUpload(const HttpRequest& request) const {
+    const std::string type = request.header("Content-Type");
+    const bool known = type.find("Opt_Flag=upload") != std::string::npos ||
+                       type.find("Opt_Flag=delete") != std::string::npos;
+    const bool complete = request.body.find("name=\"xmlKey\"") != std::string::npos &&
+                          request.body.find("name=\"Picture1\"") != std::string::npos &&
+                          request.body.find("name=\"Picture2\"") != std::string::npos;
+    if (type.rfind("multipart/form-data", 0) != 0 || !known || !complete) {
+        return text(400, "");
+    }
+    return text(200, "");
+}
+
+// The payment page for a signed request: the signature is the MD5 of merchant, serial,
+// number, amount and the signing suffix.
+HttpAnswer DispatchService::paymentPage(const HttpRequest& request) const {
+    httplib::Params params;
+    httplib::detail::parse_query_text(queryOf(request), params);
+    auto value = [&params](const char* key) {
+        auto it = params.find(key);
+        return it == params.end() ? std::string() : it->second;
+    };
+    const std::string mobile = value("mobile"), money = value("money"), merc = value("merc"),
+                      sn = value("sn");
+    const bool signedWell = value("ha") == md5Hex(merc + sn + mobile + money + kPaymentSuffix);
+    HttpAnswer page = file("pages", "payment.html");
+    if (page.status != 200) return page;
+    replaceAll(page.body, "${mobile}", escaped(mobile));
+    replaceAll(page.body, "${money}", escaped(money));
+    replaceAll(page.body, "${sn}", escaped(sn));
+    replaceAll(page.body, "${result}", signedWell ? "请确认充值信息" : "签名错误，请重新发起充值");
+    if (!signedWell) page.status = 403;
+    return page;
+}
+
+}  // namespace standin

@@ -1,0 +1,57 @@
+// The stand-in of the operator's client dispatch server, served on the stand-in's two ports:
+// web pages ("/pages/<name>") and pictures ("/pictures/<name>") from the demo folder
+// "dispatch", the feedback picture upload (plain HTTP, "/file.php"), the ID-picture upload
+// (HTTPS, "/Authentication/work"), the web payment page (HTTPS,
+// "/payment/wuxian_center.jsp", which checks the request's signature), and a few routes for
+// the HTTP client's tests ("/echo", "/status/<code>", "/cookies/set", "/cookies/show").
+// Tests change an answer by path with `setOverride` (status, body, delay); every request is
+// in the server's `received()` log.
+// Thread rule: `addRoutes` before the server starts; the rest from any thread.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "standin/Server.h"
+
+namespace standin {
+
+// How a test changes the dispatch server's answer for one path (or "*": all paths).
+struct DispatchOverride {
+    std::optional<int> status;
+    std::optional<std::string> body;
+    std::chrono::milliseconds delay{0};
+};
+
+class DispatchService {
+  public:
+    // The suffix the client signs payment requests with (its configuration's default).
+    static constexpr const char* kPaymentSuffix = "qodr#%&+lesvBXnol";
+
+    explicit DispatchService(std::string demoDir);
+
+    void addRoutes(Server& server);
+
+    void setOverride(const std::string& path, DispatchOverride override);
+    void clearOverrides();
+
+    // What one route answers (public for the routes' lambdas and the tests).
+    HttpAnswer answer(const HttpRequest& request);
+
+  private:
+    HttpAnswer route(const HttpRequest& request);
+    HttpAnswer file(const std::string& folder, const std::string& name) const;
+    HttpAnswer feedbackUpload(const HttpRequest& request);
+    HttpAnswer idPictureUpload(const HttpRequest& request) const;
+    HttpAnswer paymentPage(const HttpRequest& request) const;
+
+    std::string root_;
+    mutable std::mutex mutex_;
+    std::map<std::string, DispatchOverride> overrides_;
+    int uploads_ = 0;
+};
+
+}  // namespace standin

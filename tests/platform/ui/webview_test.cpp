@@ -1,0 +1,158 @@
+// The web view with its recording engine: navigation decisions by the delegate, load events,
+// history, and script results routed back to the caller.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A screen that takes its own schemes out of the page's navigations, as the bridge pages do:
+// a "mobilefunc:" address is answered through a script and refused; everything else loads.
+class BridgeScreen : public WebViewDelegate {
+  public:
+    bool webViewShouldStartLoad(WebView& view, const std::string& url,
+                                WebNavigationType type) override {
+        asked.push_back(url);
+        types.push_back(type);
+        if (url.rfind("mobilefunc:", 0) != 0) return true;
+        view.evaluateScript("mobileInvoke('{\"RESULT\":\"ok\"}');",
+                            [this](const std::string& r) { answers.push_back(r); });
+        return false;
+    }
+    void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+    void webViewDidFinishLoad(WebView& view) override {
+        events.push_back("finish");
+        view.evaluateScript("document.title", [this](const std::string& r) { titles.push_back(r); });
+    }
+    void webViewDidFailLoad(WebView&, const std::string& error) override {
+        events.push_back("fail " + error);
+    }
+
+    std::vector<std::string> asked;
+    std::vector<WebNavigationType> types;
+    std::vector<std::string> events;
+    std::vector<std::string> answers;
+    std::vector<std::string> titles;
+};
+
+class WebViewTest : public test::UiFixture {
+  protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        view = View::make<WebView>(Rect{35, 100, 700, 579});
+        window->addSubview(view);
+        screen = std::make_shared<BridgeScreen>();
+        view->setDelegate(screen);
+        engine = WebViewRecordingEngine::of(*view);
+        ASSERT_NE(engine, nullptr);
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) core::RunLoop::main().runOnce();
+    }
+
+    std::shared_ptr<WebView> view;
+    std::shared_ptr<BridgeScreen> screen;
+    WebViewRecordingEngine* engine = nullptr;
+};
+
+TEST_F(WebViewTest, LoadAsksTheDelegateOnALaterTurnThenStartsAndFinishes) {
+    view->loadURL("http://localhost:8080/pages/zone.html");
+    ASSERT_EQ(engine->loads().size(), 1u);
+    EXPECT_FALSE(engine->loads()[0].html);
+    EXPECT_TRUE(screen->asked.empty());  // not inside loadURL
+
+    settle();
+    EXPECT_EQ(screen->asked, (std::vector<std::string>{"http://localhost:8080/pages/zone.html"}));
+    EXPECT_EQ(screen->types.at(0), WebNavigationType::Other);
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"start"}));
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_EQ(view->url(), "http://localhost:8080/pages/zone.html");
+
+    engine->setScriptResult("document.title", "特色专区");
+    engine->finishLoad();
+    settle();
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(screen->titles, (std::vector<std::string>{"特色专区"}));
+    EXPECT_FALSE(view->isLoading());
+}
+
+TEST_F(WebViewTest, DelegateDecidesEveryNavigationOfThePage) {
+    view->loadHTMLString("<p>body</p>", "");
+    settle();
+    engine->finishLoad();
+    struct Case {
+        std::string url;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"mobilefunc:%7B%22CODE%22%3A1%3A%22a%22%7D", false},
+                          Case{"http://localhost:8080/pages/faq.html", true},
+                          Case{"movablemobile:type%3A1,code%3A103", true}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(engine->navigate(c.url), c.allowed);
+        EXPECT_EQ(engine->decisions().back().allowed, c.allowed);
+        EXPECT_EQ(screen->types.back(), WebNavigationType::LinkClicked);
+    }
+    // The HTML text was loaded without a base: its navigation is "about:blank".
+    EXPECT_EQ(engine->decisions().front().url, "about:blank");
+    // A refused navigation neither loaded nor entered the history.
+    EXPECT_EQ(view->url(), "movablemobile:type%3A1,code%3A103");
+    view->goBack();
+    EXPECT_EQ(view->url(), "http://localhost:8080/pages/faq.html");
+    view->goBack();
+    EXPECT_EQ(view->url(), "about:blank");
+    EXPECT_FALSE(view->canGoBack());
+    EXPECT_TRUE(view->canGoForward());
+}
+
+TEST_F(WebViewTest, ScriptResultsComeBackToTheirCallersInOrder) {
+    engine->setScriptHandler([](const std::string& script) {
+        return script.find("viewport") != std::string::npos ? "" : "42";
+    });
+    engine->setScriptResult("mobileInvoke('{\"RESULT\":\"ok\"}');", "answered");
+    std::vector<std::string> results;
+    view->evaluateScript("probeValue", [&](const std::string& r) { results.push_back("a " + r); });
+    view->evaluateScript("document.getElementsByName(\"viewport\")[0].content = \"width=700\"",
+                         [&](const std::string& r) { results.push_back("b " + r); });
+    EXPECT_TRUE(results.empty());  // results arrive on a later turn
+    EXPECT_FALSE(engine->navigate("mobilefunc:%7B%22CODE%22%3A3%3Ax%7D"));
+    settle();
+    EXPECT_EQ(results, (std::vector<std::string>{"a 42", "b "}));
+    EXPECT_EQ(screen->answers, (std::vector<std::string>{"answered"}));
+    EXPECT_EQ(engine->scripts().size(), 3u);
+}
+
+TEST_F(WebViewTest, NothingReachesADelegateOrCallerAfterTheViewHasGone) {
+    bool called = false;
+    view->loadURL("http://localhost:8080/pages/faq.html");
+    view->evaluateScript("1", [&](const std::string&) { called = true; });
+    view->removeFromSuperview();
+    view.reset();
+    settle();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(screen->asked.empty());
+}
+
+TEST_F(WebViewTest, FailedLoadAndSelfFinishingLoadsReachTheDelegate) {
+    view->loadURL("http://localhost:8080/pages/missing.html");
+    settle();
+    engine->failLoad("HTTP 404");
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"start", "fail HTTP 404"}));
+
+    engine->setFinishesLoads(true);
+    view->reload();
+    settle();
+    EXPECT_EQ(screen->types.back(), WebNavigationType::Reload);
+    EXPECT_EQ(screen->events.back(), "finish");
+}
+
+}  // namespace
+}  // namespace ui
