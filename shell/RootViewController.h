@@ -117,8 +117,8 @@ class RootViewController : public ui::ViewController,
     const std::string& landScopeImgName() const { return landScopeImgName_; }
 
     // How the start's requests are sent (default `CommonClass::dataRequest` with this
-    // controller as the screen) and how start-picture queues are made (default none: no
-    // downloads). Tests replace both.
+    // controller as the screen) and how start-picture queues are made (default the HTTP
+    // client's queue). Tests replace both.
     using RequestSender = std::function<void(
         int code, std::function<void(std::shared_ptr<dataflow::DataStruct>)> callback)>;
     void setRequestSender(RequestSender sender) { sender_ = std::move(sender); }

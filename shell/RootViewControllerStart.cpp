@@ -11,6 +11,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "shell/AppDelegate.h"
+#include "shell/NetPictureQueue.h"
 #include "shell/RootViewController.h"
 #include "shell/SystemVersion.h"
 
@@ -30,7 +31,7 @@ constexpr auto kTollDelay = std::chrono::milliseconds(1000);
 constexpr double kSwapFade = 0.7;
 
 PictureQueueFactory& pictureQueueFactory() {
-    static PictureQueueFactory f;
+    static PictureQueueFactory f = [] { return std::make_shared<NetPictureQueue>(); };
     return f;
 }
 
