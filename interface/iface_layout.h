@@ -37,6 +37,9 @@ struct IfaceListSpec {
     std::uint32_t headOffset;  // the list head (item pointer) within the parent record
     std::uint32_t nextOffset;  // the next pointer within the item
     const IfaceRecordLayout* item;
+    // The direct family's list container: its items are the children of the first child of
+    // the parent with this name (the table family's reader ignores it).
+    const char* listElement = nullptr;
 };
 
 struct IfaceRecordLayout {

@@ -29,11 +29,9 @@
 #include <cstddef>
 
 #include "interface/iface_records.h"
+#include "interface/iface_table_records.h"  // LoginRequest (74), CardRechargeRequest (62)
 
 extern "C" {
-
-struct LoginRequest;         // the login request of the service-password login (291)
-struct CardRechargeRequest;  // the card recharge request (62)
 
 // ---- Package usage, data usage, cost, VIP value, recommendations ----
 
@@ -792,21 +790,19 @@ void iface_query_bill_other_fees(const BillDetailRequest* request, BillDetailAns
 void iface_query_bill_other_fees_free(BillDetailAnswer* answer);  // 6307
 
 // ---- Codecs that table-family operations call (2801, 16/80, 69) ----
-// A builder copies the header's interface code into codeText (10 bytes; 69: the whole 40-byte
-// field, so codeText must hold 41), stores a newly allocated request text (free()) in
-// *requestText and returns the number of elements that could not be appended (0: complete).
-// A reader fills the zero-filled answer record image (its header untouched) and returns 0, or
-// the failure number that becomes the status.
+// A builder copies the header's interface code into codeText (10 bytes), stores a newly
+// allocated request text (free()) in *requestText and returns 0, or not 0 when no request text
+// could be made. A reader fills the zero-filled body image (the answer record's bytes after its
+// AnswerHeader) and returns 0, or the failure number that becomes the status; what it filled
+// stays in the body either way and is released with the body.
 int iface_build_package_usage_request(const void* request, char** requestText, char* codeText);
-int iface_read_package_usage_answer(const char* answerText, std::size_t length,
-                                    void* answerImage);
-// Releases the six categories of a package-usage answer and sets them null (not the record).
-void iface_release_package_usage(PackageUsageAnswer* answer);
+int iface_read_package_usage_answer(const char* answerText, std::size_t length, void* body);
+// Releases the six categories of a package-usage body and sets them null (not the record).
+void iface_release_package_usage(void* body);
 int iface_build_content_search_request(const void* request, char** requestText, char* codeText);
-int iface_read_content_search_answer(const char* answerText, std::size_t length,
-                                     void* answerImage);
-// Releases the three lists of a content-search answer and sets them null (not the record).
-void iface_release_content_search(ContentSearchAnswer* answer);
+int iface_read_content_search_answer(const char* answerText, std::size_t length, void* body);
+// Releases the three lists of a content-search body and sets them null (not the record).
+void iface_release_content_search(void* body);
 int iface_build_login_report_request(const void* request, char** requestText, char* codeText);
 
 }  // extern "C"

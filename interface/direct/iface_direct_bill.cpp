@@ -3,80 +3,75 @@
 // and told apart by TYP, whose past months are cached under the cache root.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "interface/direct/iface_direct.h"
 #include "interface/direct/iface_direct_codec.h"
-#include "interface/direct/iface_direct_flow.h"
+#include "interface/iface_operation.h"
 
 namespace iface_direct {
 namespace {
 
-#define F(Type, member) IFACE_FIELD(Type, member)
+#define I(Item, member) DIRECT_FIELD(Item, member)
 
-constexpr Field kAccessRequest[] = {
-    IFACE_HEADER_FIELD(BillDetailAccessRequest, "TEL_NO", phoneNumber),
-    F(BillDetailAccessRequest, PS), F(BillDetailAccessRequest, EB),
-    F(BillDetailAccessRequest, SCRTCD), F(BillDetailAccessRequest, BIZ_CODE)};
-constexpr Field kDetailRequest[] = {IFACE_HEADER_FIELD(BillDetailRequest, "TEL_NO", phoneNumber),
-                                    IFACE_HEADER_FIELD(BillDetailRequest, "PRVC", province),
-                                    F(BillDetailRequest, MTH), F(BillDetailRequest, TYP)};
+constexpr IfaceRequestField kAccessFields[] = {
+    IFACE_SEND_HEADER(BillDetailAccessRequest, "TEL_NO", phoneNumber),
+    IFACE_SEND(BillDetailAccessRequest, PS), IFACE_SEND(BillDetailAccessRequest, EB),
+    IFACE_SEND(BillDetailAccessRequest, SCRTCD), IFACE_SEND(BillDetailAccessRequest, BIZ_CODE)};
+constexpr IfaceRequestLayout kAccessRequest = requestLayout(kAccessFields);
+constexpr IfaceRequestField kDetailFields[] = {
+    IFACE_SEND_HEADER(BillDetailRequest, "TEL_NO", phoneNumber),
+    IFACE_SEND_HEADER(BillDetailRequest, "PRVC", province), IFACE_SEND(BillDetailRequest, MTH),
+    IFACE_SEND(BillDetailRequest, TYP)};
+constexpr IfaceRequestLayout kDetailRequest = requestLayout(kDetailFields);
 
-constexpr Field kDetailType[] = {F(DetailTypeItem, TP), F(DetailTypeItem, TP_NAME)};
-constexpr ListSpec kDetailTypeList{"INFO_LIST", "ITEM", offsetof(BillDetailAccessAnswer, INFO_LIST),
-                                   sizeof(DetailTypeItem), offsetof(DetailTypeItem, next),
-                                   kDetailType};
-constexpr ReaderSpec kAccessAnswer{"ROOT", {}, &kDetailTypeList};
+constexpr IfaceFieldSpec kDetailTypeFields[] = {I(DetailTypeItem, TP), I(DetailTypeItem, TP_NAME)};
+constexpr IfaceRecordLayout kDetailTypeItem = fieldsLayout(sizeof(DetailTypeItem), kDetailTypeFields);
+constexpr IfaceListSpec kDetailTypeList = DIRECT_BODY_LIST(
+    BillDetailAccessAnswer, INFO_LIST, "INFO_LIST", "ITEM", DetailTypeItem, kDetailTypeItem);
+constexpr IfaceRecordLayout kAccessBody =
+    listOnlyLayout(bodySize<BillDetailAccessAnswer>(), kDetailTypeList);
 
-constexpr Field kDetailHead[] = {F(BillDetailAnswer, TP), F(BillDetailAnswer, CNT),
-                                 F(BillDetailAnswer, OTIME)};
+constexpr IfaceFieldSpec kDetailHead[] = {DIRECT_BODY_FIELD(BillDetailAnswer, TP),
+                                          DIRECT_BODY_FIELD(BillDetailAnswer, CNT),
+                                          DIRECT_BODY_FIELD(BillDetailAnswer, OTIME)};
 
-constexpr Field kFixedFee[] = {F(FixedFeeItem, BTIME), F(FixedFeeItem, DISP), F(FixedFeeItem, MNM),
-                               F(FixedFeeItem, FEE)};
-constexpr Field kCall[] = {F(CallItem, STIME), F(CallItem, CPL), F(CallItem, MOD),
-                           F(CallItem, OTL),   F(CallItem, CTM), F(CallItem, CTP),
-                           F(CallItem, MFB),   F(CallItem, CFE)};
-constexpr Field kMessage[] = {F(MessageItem, STIME), F(MessageItem, CPL), F(MessageItem, OTL),
-                              F(MessageItem, ITP),   F(MessageItem, BNM), F(MessageItem, MEL),
-                              F(MessageItem, CFE),   F(MessageItem, MOD)};
-constexpr Field kDataSession[] = {F(DataSessionItem, STIME), F(DataSessionItem, CPL),
-                                  F(DataSessionItem, NTP),   F(DataSessionItem, CTM),
-                                  F(DataSessionItem, SFL),   F(DataSessionItem, MEL),
-                                  F(DataSessionItem, CFE)};
-constexpr Field kValueAdded[] = {F(ValueAddedItem, STIME), F(ValueAddedItem, UMD),
-                                 F(ValueAddedItem, BNM), F(ValueAddedItem, SPT),
-                                 F(ValueAddedItem, FEE)};
-constexpr Field kAgencyFee[] = {F(AgencyFeeItem, STIME), F(AgencyFeeItem, UMD),
-                                F(AgencyFeeItem, BNM),   F(AgencyFeeItem, BPT),
-                                F(AgencyFeeItem, ISP),   F(AgencyFeeItem, SID),
-                                F(AgencyFeeItem, FTY),   F(AgencyFeeItem, FEE)};
-constexpr Field kOtherFee[] = {F(OtherFeeItem, STIME), F(OtherFeeItem, FTY), F(OtherFeeItem, BNM),
-                               F(OtherFeeItem, FEE)};
+constexpr IfaceFieldSpec kFixedFee[] = {I(FixedFeeItem, BTIME), I(FixedFeeItem, DISP),
+                                        I(FixedFeeItem, MNM), I(FixedFeeItem, FEE)};
+constexpr IfaceFieldSpec kCall[] = {I(CallItem, STIME), I(CallItem, CPL), I(CallItem, MOD),
+                                    I(CallItem, OTL),   I(CallItem, CTM), I(CallItem, CTP),
+                                    I(CallItem, MFB),   I(CallItem, CFE)};
+constexpr IfaceFieldSpec kMessage[] = {I(MessageItem, STIME), I(MessageItem, CPL), I(MessageItem, OTL),
+                                       I(MessageItem, ITP),   I(MessageItem, BNM), I(MessageItem, MEL),
+                                       I(MessageItem, CFE),   I(MessageItem, MOD)};
+constexpr IfaceFieldSpec kDataSession[] = {I(DataSessionItem, STIME), I(DataSessionItem, CPL),
+                                           I(DataSessionItem, NTP),   I(DataSessionItem, CTM),
+                                           I(DataSessionItem, SFL),   I(DataSessionItem, MEL),
+                                           I(DataSessionItem, CFE)};
+constexpr IfaceFieldSpec kValueAdded[] = {I(ValueAddedItem, STIME), I(ValueAddedItem, UMD),
+                                          I(ValueAddedItem, BNM), I(ValueAddedItem, SPT),
+                                          I(ValueAddedItem, FEE)};
+constexpr IfaceFieldSpec kAgencyFee[] = {I(AgencyFeeItem, STIME), I(AgencyFeeItem, UMD),
+                                         I(AgencyFeeItem, BNM),   I(AgencyFeeItem, BPT),
+                                         I(AgencyFeeItem, ISP),   I(AgencyFeeItem, SID),
+                                         I(AgencyFeeItem, FTY),   I(AgencyFeeItem, FEE)};
+constexpr IfaceFieldSpec kOtherFee[] = {I(OtherFeeItem, STIME), I(OtherFeeItem, FTY),
+                                        I(OtherFeeItem, BNM), I(OtherFeeItem, FEE)};
 
-#define DETAIL_LIST(listName, Item, fields)                                                   \
-    ListSpec {                                                                                \
-        #listName, "ITEM", offsetof(BillDetailAnswer, listName), sizeof(Item), offsetof(Item, next), \
-            fields                                                                            \
-    }
-constexpr ListSpec kFixedFeeList = DETAIL_LIST(FIXLIST, FixedFeeItem, kFixedFee);
-constexpr ListSpec kCallList = DETAIL_LIST(CALLIST, CallItem, kCall);
-constexpr ListSpec kMessageList = DETAIL_LIST(MSGLIST, MessageItem, kMessage);
-constexpr ListSpec kDataSessionList = DETAIL_LIST(NETLIST, DataSessionItem, kDataSession);
-constexpr ListSpec kValueAddedList = DETAIL_LIST(ADDLIST, ValueAddedItem, kValueAdded);
-constexpr ListSpec kAgencyFeeList = DETAIL_LIST(GNRLIST, AgencyFeeItem, kAgencyFee);
-constexpr ListSpec kOtherFeeList = DETAIL_LIST(OEXLIST, OtherFeeItem, kOtherFee);
-
-int buildAccess(const void* request, char** text, char* code) {
-    return buildRequest(request, kAccessRequest, text, code);
-}
-int buildDetail(const void* request, char** text, char* code) {
-    return buildRequest(request, kDetailRequest, text, code);
-}
-int readAccess(const char* text, std::size_t length, void* image) {
-    return readAnswer(text, length, kAccessAnswer, image);
-}
-void releaseAccess(void* record) {
-    releaseAnswer(kAccessAnswer, record);
-}
+// A detail category: the item layout, the list of its element and the answer body.
+#define DETAIL_CATEGORY(name, listName, Item, fields)                                          \
+    constexpr IfaceRecordLayout name##Item = fieldsLayout(sizeof(Item), fields);               \
+    constexpr IfaceListSpec name##List =                                                       \
+        DIRECT_BODY_LIST(BillDetailAnswer, listName, #listName, "ITEM", Item, name##Item);     \
+    constexpr IfaceRecordLayout name##Body =                                                   \
+        listLayout(bodySize<BillDetailAnswer>(), kDetailHead, name##List)
+DETAIL_CATEGORY(kFixedFees, FIXLIST, FixedFeeItem, kFixedFee);
+DETAIL_CATEGORY(kCalls, CALLIST, CallItem, kCall);
+DETAIL_CATEGORY(kMessages, MSGLIST, MessageItem, kMessage);
+DETAIL_CATEGORY(kDataSessions, NETLIST, DataSessionItem, kDataSession);
+DETAIL_CATEGORY(kValueAdded, ADDLIST, ValueAddedItem, kValueAdded);
+DETAIL_CATEGORY(kAgencyFees, GNRLIST, AgencyFeeItem, kAgencyFee);
+DETAIL_CATEGORY(kOtherFees, OEXLIST, OtherFeeItem, kOtherFee);
 
 // A field of the request as a NUL-terminated text.
 template <std::size_t N>
@@ -86,7 +81,7 @@ void fieldText(const char (&field)[N], char (&out)[N + 1]) {
 }
 
 // 64: {session folder}/64/{number}/64 for a signed-in number.
-bool accessEntry(const void* request, CacheEntry* entry) {
+bool accessEntry(const iface::OperationSpec&, const void* request, CacheEntry* entry) {
     const auto* r = static_cast<const BillDetailAccessRequest*>(request);
     char number[sizeof r->header.phoneNumber + 1];
     char code[sizeof r->header.interfaceCode + 1];
@@ -95,12 +90,13 @@ bool accessEntry(const void* request, CacheEntry* entry) {
     return iface_is_plain_name(number) &&
            iface_cache_entry_fill(entry, "64", number, code, kCacheInSessionFolder) == 0;
 }
-constexpr CacheRule kAccessCache{accessEntry};
 
 // 6301 to 6307: {cache root}/{business code}/{number}/{MTH} for a past month of a signed-in
-// number; the current month is never cached.
+// number; the current month is never cached. The months of the number that left the five-month
+// window, or every other number's months, are purged before the lookup (asked again before the
+// store, the purge then finds nothing more to delete).
 template <int Code>
-bool detailEntry(const void* request, CacheEntry* entry) {
+bool detailEntry(const iface::OperationSpec&, const void* request, CacheEntry* entry) {
     const auto* r = static_cast<const BillDetailRequest*>(request);
     char month[sizeof r->MTH + 1];
     char number[sizeof r->header.phoneNumber + 1];
@@ -109,50 +105,44 @@ bool detailEntry(const void* request, CacheEntry* entry) {
     if (iface_is_current_month(month) || !iface_is_plain_name(number)) return false;
     char directory[8];
     std::snprintf(directory, sizeof directory, "%d", Code);
-    return iface_cache_entry_fill(entry, directory, number, month, kCacheInRoot) == 0;
+    if (iface_cache_entry_fill(entry, directory, number, month, kCacheInRoot) != 0) return false;
+    iface_purge_old_months(entry);
+    return true;
 }
 
-template <int Code, const ListSpec& List>
-struct Detail {
-    static constexpr ReaderSpec reader{"ROOT", kDetailHead, &List};
-    static constexpr CacheRule cache{detailEntry<Code>, true};
-    static int read(const char* text, std::size_t length, void* image) {
-        return readAnswer(text, length, reader, image);
-    }
-    static void release(void* record) { releaseAnswer(reader, record); }
-    static constexpr DirectOp op{sizeof(BillDetailAnswer), buildDetail, read, release, &cache};
-};
+template <int Code, const IfaceRecordLayout& Body>
+constexpr iface::OperationSpec detailOp() {
+    iface::OperationSpec spec = layoutOp<BillDetailAnswer, kDetailRequest, Body>();
+    spec.cacheRule = detailEntry<Code>;
+    return spec;
+}
 
-constexpr DirectOp kAccessOp{sizeof(BillDetailAccessAnswer), buildAccess, readAccess,
-                             releaseAccess, &kAccessCache};
+constexpr iface::OperationSpec accessOp() {
+    iface::OperationSpec spec = layoutOp<BillDetailAccessAnswer, kAccessRequest, kAccessBody>();
+    spec.cacheRule = accessEntry;
+    return spec;
+}
+
+constexpr iface::OperationSpec kAccessOp = accessOp();
+constexpr iface::OperationSpec kFixedFeesOp = detailOp<6301, kFixedFeesBody>();
+constexpr iface::OperationSpec kCallsOp = detailOp<6302, kCallsBody>();
+constexpr iface::OperationSpec kMessagesOp = detailOp<6303, kMessagesBody>();
+constexpr iface::OperationSpec kDataSessionsOp = detailOp<6304, kDataSessionsBody>();
+constexpr iface::OperationSpec kValueAddedOp = detailOp<6305, kValueAddedBody>();
+constexpr iface::OperationSpec kAgencyFeesOp = detailOp<6306, kAgencyFeesBody>();
+constexpr iface::OperationSpec kOtherFeesOp = detailOp<6307, kOtherFeesBody>();
 
 }  // namespace
 }  // namespace iface_direct
 
 using namespace iface_direct;
 
-extern "C" {
-
-void iface_verify_bill_detail_access(const BillDetailAccessRequest* request,
-                                     BillDetailAccessAnswer** answer) {
-    runDirect(request, reinterpret_cast<void**>(answer), kAccessOp);
-}
-void iface_verify_bill_detail_access_free(BillDetailAccessAnswer* answer) {
-    freeDirect(answer, kAccessOp);
-}
-
-#define BILL_DETAIL_ENTRY(entry, code, list)                                              \
-    void entry(const BillDetailRequest* request, BillDetailAnswer** answer) {             \
-        runDirect(request, reinterpret_cast<void**>(answer), Detail<code, list>::op);     \
-    }                                                                                     \
-    void entry##_free(BillDetailAnswer* answer) { freeDirect(answer, Detail<code, list>::op); }
-
-BILL_DETAIL_ENTRY(iface_query_bill_fixed_fees, 6301, kFixedFeeList)
-BILL_DETAIL_ENTRY(iface_query_bill_calls, 6302, kCallList)
-BILL_DETAIL_ENTRY(iface_query_bill_messages, 6303, kMessageList)
-BILL_DETAIL_ENTRY(iface_query_bill_data, 6304, kDataSessionList)
-BILL_DETAIL_ENTRY(iface_query_bill_value_added, 6305, kValueAddedList)
-BILL_DETAIL_ENTRY(iface_query_bill_agency_fees, 6306, kAgencyFeeList)
-BILL_DETAIL_ENTRY(iface_query_bill_other_fees, 6307, kOtherFeeList)
-
-}  // extern "C"
+IFACE_ENTRY(iface_verify_bill_detail_access, BillDetailAccessRequest, BillDetailAccessAnswer,
+            kAccessOp)
+IFACE_ENTRY(iface_query_bill_fixed_fees, BillDetailRequest, BillDetailAnswer, kFixedFeesOp)
+IFACE_ENTRY(iface_query_bill_calls, BillDetailRequest, BillDetailAnswer, kCallsOp)
+IFACE_ENTRY(iface_query_bill_messages, BillDetailRequest, BillDetailAnswer, kMessagesOp)
+IFACE_ENTRY(iface_query_bill_data, BillDetailRequest, BillDetailAnswer, kDataSessionsOp)
+IFACE_ENTRY(iface_query_bill_value_added, BillDetailRequest, BillDetailAnswer, kValueAddedOp)
+IFACE_ENTRY(iface_query_bill_agency_fees, BillDetailRequest, BillDetailAnswer, kAgencyFeesOp)
+IFACE_ENTRY(iface_query_bill_other_fees, BillDetailRequest, BillDetailAnswer, kOtherFeesOp)

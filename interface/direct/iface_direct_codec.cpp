@@ -1,7 +1,6 @@
-// The codec engine of the direct family.
+// The direct family's reading rule on the library's field descriptors.
 #include "interface/direct/iface_direct_codec.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "interface/iface_envelope.h"
@@ -9,11 +8,11 @@
 namespace iface_direct {
 namespace {
 
-char* at(void* base, std::size_t offset) {
+char* at(void* base, std::uint32_t offset) {
     return static_cast<char*>(base) + offset;
 }
 
-void*& pointerAt(void* base, std::size_t offset) {
+void*& pointerAt(void* base, std::uint32_t offset) {
     return *reinterpret_cast<void**>(at(base, offset));
 }
 
@@ -25,24 +24,13 @@ bool isElementNamed(IXML_Node* node, const char* name) {
 
 }  // namespace
 
-int buildRequest(const void* record, std::span<const Field> fields, char** requestText,
-                 char* codeText, bool printOnlyWhenComplete) {
-    if (!record || !requestText || !codeText) return 1;
-    *requestText = nullptr;
-    IXML_Element* root = nullptr;
-    IfaceDocument doc(iface_new_request(static_cast<const RequestHeader*>(record), codeText, &root));
-    if (!doc) return 0;  // no request text: nothing is sent
-    int missing = 0;
-    const char* base = static_cast<const char*>(record);
-    for (const Field& field : fields)
-        missing += iface_add_field_element(doc.get(), root, field.name, base + field.offset,
-                                           field.width);
-    if (missing == 0 || !printOnlyWhenComplete) *requestText = iface_print_document(doc.get());
-    return missing;
+int buildByLayout(const IfaceRequestLayout& layout, const void* request, char** requestText,
+                  char* codeText) {
+    iface_layout_build(&layout, request, requestText, codeText);
+    return requestText && *requestText ? 0 : 1;
 }
 
 ParsedAnswer::ParsedAnswer(const char* text, std::size_t length, const char* rootName) {
-    // One parse serves as the XML check and as the document the reader walks.
     doc = text ? iface_parse_text(text, length) : nullptr;
     if (!doc) {
         result = kStatusNotXml;
@@ -69,37 +57,40 @@ IXML_Node* nextSiblingElement(IXML_Node* node, const char* name) {
     return nullptr;
 }
 
-int readFields(IXML_Node* parent, std::span<const Field> fields, void* base) {
-    int missing = 0;
-    for (const Field& field : fields) {
-        IXML_Node* element = childElement(parent, field.name);
-        if (!element) {
-            ++missing;
-            continue;
-        }
-        iface_copy_node_text(element, at(base, field.offset), field.width);
+int readField(IXML_Node* parent, const IfaceFieldSpec& field, void* base) {
+    IXML_Node* element = childElement(parent, field.element);
+    if (!element) return 1;
+    if (field.width == 0) {  // a later element of a repeated record replaces the text
+        std::free(pointerAt(base, field.offset));
+        pointerAt(base, field.offset) = nullptr;
     }
+    iface_copy_node_text(element, at(base, field.offset), field.width);
+    return 0;
+}
+
+int readFields(IXML_Node* parent, const IfaceRecordLayout& layout, void* base) {
+    int missing = 0;
+    for (std::uint32_t i = 0; i < layout.fieldCount; ++i)
+        missing += readField(parent, layout.fields[i], base);
     return missing;
 }
 
-int readList(IXML_Node* parent, const ListSpec& spec, void* base) {
-    return readItems(childElement(parent, spec.listName), spec, base);
+int readList(IXML_Node* parent, const IfaceListSpec& list, void* base) {
+    return readItems(childElement(parent, list.listElement), list, base);
 }
 
-int readItems(IXML_Node* list, const ListSpec& spec, void* base) {
-    void** place = &pointerAt(base, spec.headOffset);
-    while (*place) place = &pointerAt(*place, spec.nextOffset);
-    for (IXML_Node* node = childElement(list, spec.itemName); node;
-         node = nextSiblingElement(node, spec.itemName)) {
-        void* item = std::calloc(1, spec.itemSize);
+int readItems(IXML_Node* listElement, const IfaceListSpec& list, void* base) {
+    void** place = &pointerAt(base, list.headOffset);
+    while (*place) place = &pointerAt(*place, list.nextOffset);
+    for (IXML_Node* node = childElement(listElement, list.itemElement); node;
+         node = nextSiblingElement(node, list.itemElement)) {
+        void* item = std::calloc(1, list.item->size);
         if (!item) return 0;
         *place = item;
-        place = &pointerAt(item, spec.nextOffset);
-        int result = readFields(node, spec.fields, item);
-        // A missing field of the item counts even when its nested list is complete; the
-        // nested list's first incomplete entry decides otherwise.
-        if (spec.nested) {
-            int nested = readList(node, *spec.nested, item);
+        place = &pointerAt(item, list.nextOffset);
+        int result = readFields(node, *list.item, item);
+        for (std::uint32_t i = 0; i < list.item->listCount; ++i) {
+            int nested = readList(node, list.item->lists[i], item);
             if (nested != 0) result = nested;
         }
         if (result != 0) return result;
@@ -107,38 +98,17 @@ int readItems(IXML_Node* list, const ListSpec& spec, void* base) {
     return 0;
 }
 
-int readAnswer(const char* text, std::size_t length, const ReaderSpec& spec, void* image) {
-    ParsedAnswer parsed(text, length, spec.rootName);
+int readBody(const char* text, std::size_t length, const char* rootName,
+             const IfaceRecordLayout& layout, void* body) {
+    ParsedAnswer parsed(text, length, rootName);
     if (parsed.result != 0 || !parsed.root) return parsed.result;
-    int missing = readFields(parsed.root, spec.head, image);
-    if (missing != 0 || !spec.list) return missing;
-    return readList(parsed.root, *spec.list, image);
-}
-
-void releaseTexts(std::span<const Field> fields, void* base) {
-    for (const Field& field : fields) {
-        if (field.width != 0) continue;
-        void*& text = pointerAt(base, field.offset);
-        std::free(text);
-        text = nullptr;
+    int missing = readFields(parsed.root, layout, body);
+    if (missing != 0) return missing;
+    for (std::uint32_t i = 0; i < layout.listCount; ++i) {
+        int result = readList(parsed.root, layout.lists[i], body);
+        if (result != 0) return result;
     }
-}
-
-void releaseList(const ListSpec& spec, void* base) {
-    void*& head = pointerAt(base, spec.headOffset);
-    while (head) {
-        void* item = head;
-        head = pointerAt(item, spec.nextOffset);
-        if (spec.nested) releaseList(*spec.nested, item);
-        releaseTexts(spec.fields, item);
-        std::free(item);
-    }
-}
-
-void releaseAnswer(const ReaderSpec& spec, void* record) {
-    if (!record) return;
-    releaseTexts(spec.head, record);
-    if (spec.list) releaseList(*spec.list, record);
+    return 0;
 }
 
 }  // namespace iface_direct

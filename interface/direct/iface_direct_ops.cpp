@@ -1,277 +1,366 @@
-// The operations of the direct family whose codecs are plain tables of fields: their request
-// elements, answer fields and lists, cache rules, entry and free functions.
+// The operations of the direct family whose codecs are plain field descriptors: their request
+// elements, body fields and lists, cache rules, entry and free functions.
 #include <cstring>
 
 #include "interface/direct/iface_direct.h"
 #include "interface/direct/iface_direct_codec.h"
-#include "interface/direct/iface_direct_flow.h"
+#include "interface/iface_operation.h"
+#include "interface/iface_version.h"
 
 namespace iface_direct {
 namespace {
 
-#define F(Type, member) IFACE_FIELD(Type, member)
-#define H(Type, element, member) IFACE_HEADER_FIELD(Type, element, member)
-#define LIST(Owner, head, Item, listName, itemName, fields, nested)                       \
-    ListSpec {                                                                            \
-        listName, itemName, offsetof(Owner, head), sizeof(Item), offsetof(Item, next), fields, \
-            nested                                                                        \
-    }
-
-template <const OpCodec& C>
-int buildWith(const void* request, char** requestText, char* codeText) {
-    return buildRequest(request, C.request, requestText, codeText, C.printOnlyWhenComplete);
-}
-template <const ReaderSpec& S>
-int readWith(const char* text, std::size_t length, void* image) {
-    return readAnswer(text, length, S, image);
-}
-template <const ReaderSpec& S>
-void releaseWith(void* record) {
-    releaseAnswer(S, record);
-}
-// An operation whose codecs are the tables of C.
-template <class Answer, const OpCodec& C>
-constexpr DirectOp tableOp(const CacheRule* cache = nullptr) {
-    if constexpr (C.reader == nullptr)
-        return DirectOp{sizeof(Answer), buildWith<C>, nullptr, nullptr, cache};
-    else
-        return DirectOp{sizeof(Answer), buildWith<C>, readWith<*C.reader>, releaseWith<*C.reader>,
-                        cache};
-}
+#define S(Type, member) IFACE_SEND(Type, member)
+#define SH(Type, element, member) IFACE_SEND_HEADER(Type, element, member)
+#define B(Answer, member) DIRECT_BODY_FIELD(Answer, member)
+#define I(Item, member) DIRECT_FIELD(Item, member)
 
 // ---- Request elements ----
 
-constexpr Field kPhoneOnly[] = {H(HeaderOnly, "TEL_NO", phoneNumber)};
-constexpr Field kCostRequest[] = {H(CostQueryRequest, "TEL_NO", phoneNumber),
-                                  F(CostQueryRequest, QUERY_DATE)};
-constexpr Field kLoginSmsRequest[] = {H(HeaderOnly, "TEL", phoneNumber)};
-constexpr Field kRealnameRequest[] = {
-    H(RealnameStatusRequest, "TEL_NO", phoneNumber), H(RealnameStatusRequest, "LOC_CITY", city),
-    H(RealnameStatusRequest, "LOC_PROVINCE", province), F(RealnameStatusRequest, STATUS),
-    F(RealnameStatusRequest, FLAG)};
-constexpr Field kUniqueIdRequest[] = {F(UniqueIdRequest, SYS_VER), F(UniqueIdRequest, CLIENT_VER),
-                                      H(UniqueIdRequest, "SYS_TYPE", systemType)};
-constexpr Field kPasswordSmsRequest[] = {
-    H(ClientVersionRequest, "TEL_NO", phoneNumber), H(ClientVersionRequest, "PROV_CODE", province),
-    F(ClientVersionRequest, CLIENT_VER), H(ClientVersionRequest, "SYS_TYPE", systemType)};
-constexpr Field kPagedRequest[] = {H(PagedRequest, "LOC_CITY", city),
-                                   H(PagedRequest, "LOC_PROVINCE", province),
-                                   F(PagedRequest, PAGE), F(PagedRequest, UNIT)};
-constexpr Field kServicePointsRequest[] = {
-    H(ServicePointsRequest, "LOC_CITY", city), H(ServicePointsRequest, "LOC_PROVINCE", province),
-    F(ServicePointsRequest, TYPE), F(ServicePointsRequest, PAGE), F(ServicePointsRequest, UNIT)};
-constexpr Field kPlaceDetailRequest[] = {F(PlaceDetailRequest, ID), F(PlaceDetailRequest, TYPE)};
-constexpr Field kHotspotRequest[] = {
-    F(HotspotSearchRequest, KEY_WORD),    H(HotspotSearchRequest, "PROVINCE_ID", province),
-    H(HotspotSearchRequest, "CITY_CODE", city), F(HotspotSearchRequest, PAGE),
-    F(HotspotSearchRequest, UNIT),        F(HotspotSearchRequest, LONGITUDE),
-    F(HotspotSearchRequest, LATITUDE),    H(HotspotSearchRequest, "SYS_TYPE", systemType),
-    F(HotspotSearchRequest, MAP_TYPE)};
-constexpr Field kCountrySearchRequest[] = {F(RoamingCountrySearchRequest, KEY)};
-constexpr Field kCityProvince[] = {H(HeaderOnly, "LOC_CITY", city),
-                                   H(HeaderOnly, "LOC_PROVINCE", province)};
-constexpr Field kSpecialZoneRequest[] = {
-    H(PagedRequest, "LOC_CITY", city), H(PagedRequest, "LOC_PROVINCE", province),
-    H(PagedRequest, "SYS_TYPE", systemType), F(PagedRequest, PAGE), F(PagedRequest, UNIT)};
-constexpr Field kAdvertsRequest[] = {
-    H(ClientScreenRequest, "LOC_CITY", city), H(ClientScreenRequest, "LOC_PROVINCE", province),
-    F(ClientScreenRequest, CLIENT_VER), H(ClientScreenRequest, "SYS_TYPE", systemType),
-    F(ClientScreenRequest, SCN_TYPE)};
-constexpr Field kPrizesRequest[] = {
-    H(ClientScreenRequest, "LOC_CITY", city), H(ClientScreenRequest, "LOC_PROVINCE", province),
-    F(ClientScreenRequest, CLIENT_VER), H(ClientScreenRequest, "SYS_TYPE", systemType),
-    F(ClientScreenRequest, SCN_TYPE),   H(ClientScreenRequest, "TEL_NO", phoneNumber)};
-constexpr Field kProvinceEntriesRequest[] = {F(ClientVersionRequest, CLIENT_VER),
-                                             H(ClientVersionRequest, "SYS_TYPE", systemType)};
-constexpr Field kShareInfoRequest[] = {F(ShareInfoRequest, CLIENT_VER),
-                                       H(ShareInfoRequest, "SYS_TYPE", systemType),
-                                       F(ShareInfoRequest, FUN_CODE)};
-constexpr Field kAdvertClickRequest[] = {
-    H(AdvertClickRequest, "TEL_NO", phoneNumber), F(AdvertClickRequest, IMEI),
-    F(AdvertClickRequest, LFLAG),                 F(AdvertClickRequest, CLIENT_VER),
-    H(AdvertClickRequest, "SYS_TYPE", systemType), F(AdvertClickRequest, CODE),
-    F(AdvertClickRequest, CODE_NAME),             H(AdvertClickRequest, "PROV_CODE", province),
-    F(AdvertClickRequest, TYPE),                  F(AdvertClickRequest, SYSTIME)};
+constexpr IfaceRequestField kPhoneOnly[] = {SH(HeaderOnly, "TEL_NO", phoneNumber)};
+constexpr IfaceRequestField kCostRequest[] = {SH(CostQueryRequest, "TEL_NO", phoneNumber),
+                                  S(CostQueryRequest, QUERY_DATE)};
+constexpr IfaceRequestField kLoginSmsRequest[] = {SH(HeaderOnly, "TEL", phoneNumber)};
+constexpr IfaceRequestField kRealnameRequest[] = {
+    SH(RealnameStatusRequest, "TEL_NO", phoneNumber), SH(RealnameStatusRequest, "LOC_CITY", city),
+    SH(RealnameStatusRequest, "LOC_PROVINCE", province), S(RealnameStatusRequest, STATUS),
+    S(RealnameStatusRequest, FLAG)};
+constexpr IfaceRequestField kUniqueIdRequest[] = {S(UniqueIdRequest, SYS_VER), S(UniqueIdRequest, CLIENT_VER),
+                                      SH(UniqueIdRequest, "SYS_TYPE", systemType)};
+constexpr IfaceRequestField kPasswordSmsRequest[] = {
+    SH(ClientVersionRequest, "TEL_NO", phoneNumber), SH(ClientVersionRequest, "PROV_CODE", province),
+    S(ClientVersionRequest, CLIENT_VER), SH(ClientVersionRequest, "SYS_TYPE", systemType)};
+constexpr IfaceRequestField kPagedRequest[] = {SH(PagedRequest, "LOC_CITY", city),
+                                   SH(PagedRequest, "LOC_PROVINCE", province),
+                                   S(PagedRequest, PAGE), S(PagedRequest, UNIT)};
+constexpr IfaceRequestField kServicePointsRequest[] = {
+    SH(ServicePointsRequest, "LOC_CITY", city), SH(ServicePointsRequest, "LOC_PROVINCE", province),
+    S(ServicePointsRequest, TYPE), S(ServicePointsRequest, PAGE), S(ServicePointsRequest, UNIT)};
+constexpr IfaceRequestField kPlaceDetailRequest[] = {S(PlaceDetailRequest, ID), S(PlaceDetailRequest, TYPE)};
+constexpr IfaceRequestField kHotspotRequest[] = {
+    S(HotspotSearchRequest, KEY_WORD),    SH(HotspotSearchRequest, "PROVINCE_ID", province),
+    SH(HotspotSearchRequest, "CITY_CODE", city), S(HotspotSearchRequest, PAGE),
+    S(HotspotSearchRequest, UNIT),        S(HotspotSearchRequest, LONGITUDE),
+    S(HotspotSearchRequest, LATITUDE),    SH(HotspotSearchRequest, "SYS_TYPE", systemType),
+    S(HotspotSearchRequest, MAP_TYPE)};
+constexpr IfaceRequestField kCountrySearchRequest[] = {S(RoamingCountrySearchRequest, KEY)};
+constexpr IfaceRequestField kCityProvince[] = {SH(HeaderOnly, "LOC_CITY", city),
+                                   SH(HeaderOnly, "LOC_PROVINCE", province)};
+constexpr IfaceRequestField kSpecialZoneRequest[] = {
+    SH(PagedRequest, "LOC_CITY", city), SH(PagedRequest, "LOC_PROVINCE", province),
+    SH(PagedRequest, "SYS_TYPE", systemType), S(PagedRequest, PAGE), S(PagedRequest, UNIT)};
+constexpr IfaceRequestField kAdvertsRequest[] = {
+    SH(ClientScreenRequest, "LOC_CITY", city), SH(ClientScreenRequest, "LOC_PROVINCE", province),
+    S(ClientScreenRequest, CLIENT_VER), SH(ClientScreenRequest, "SYS_TYPE", systemType),
+    S(ClientScreenRequest, SCN_TYPE)};
+constexpr IfaceRequestField kPrizesRequest[] = {
+    SH(ClientScreenRequest, "LOC_CITY", city), SH(ClientScreenRequest, "LOC_PROVINCE", province),
+    S(ClientScreenRequest, CLIENT_VER), SH(ClientScreenRequest, "SYS_TYPE", systemType),
+    S(ClientScreenRequest, SCN_TYPE),   SH(ClientScreenRequest, "TEL_NO", phoneNumber)};
+constexpr IfaceRequestField kProvinceEntriesRequest[] = {S(ClientVersionRequest, CLIENT_VER),
+                                             SH(ClientVersionRequest, "SYS_TYPE", systemType)};
+constexpr IfaceRequestField kShareInfoRequest[] = {S(ShareInfoRequest, CLIENT_VER),
+                                       SH(ShareInfoRequest, "SYS_TYPE", systemType),
+                                       S(ShareInfoRequest, FUN_CODE)};
+constexpr IfaceRequestField kAdvertClickRequest[] = {
+    SH(AdvertClickRequest, "TEL_NO", phoneNumber), S(AdvertClickRequest, IMEI),
+    S(AdvertClickRequest, LFLAG),                 S(AdvertClickRequest, CLIENT_VER),
+    SH(AdvertClickRequest, "SYS_TYPE", systemType), S(AdvertClickRequest, CODE),
+    S(AdvertClickRequest, CODE_NAME),             SH(AdvertClickRequest, "PROV_CODE", province),
+    S(AdvertClickRequest, TYPE),                  S(AdvertClickRequest, SYSTIME)};
 
 // The lottery and activity requests share their first seven elements.
 #define ACTIVITY_HEAD(Type)                                                       \
-    H(Type, "LOC_CITY", city), H(Type, "LOC_PROVINCE", province), F(Type, CLIENT_VER), \
-        H(Type, "SYS_TYPE", systemType), F(Type, SCN_TYPE), H(Type, "TEL_NO", phoneNumber), \
-        F(Type, PROD_ID)
-constexpr Field kLotteryRequest[] = {ACTIVITY_HEAD(LotteryRequest)};
-constexpr Field kActivityPrizeRequest[] = {ACTIVITY_HEAD(ActivityPrizeRequest),
-                                           F(ActivityPrizeRequest, ACTIVE_ID)};
-constexpr Field kActivityJoinRequest[] = {
-    ACTIVITY_HEAD(ActivityJoinRequest), F(ActivityJoinRequest, ACTIVE_FLAG),
-    F(ActivityJoinRequest, PRESENT_NO), F(ActivityJoinRequest, PRIZE_ID),
-    F(ActivityJoinRequest, ACTIVE_ID)};
+    SH(Type, "LOC_CITY", city), SH(Type, "LOC_PROVINCE", province), S(Type, CLIENT_VER), \
+        SH(Type, "SYS_TYPE", systemType), S(Type, SCN_TYPE), SH(Type, "TEL_NO", phoneNumber), \
+        S(Type, PROD_ID)
+constexpr IfaceRequestField kLotteryRequest[] = {ACTIVITY_HEAD(LotteryRequest)};
+constexpr IfaceRequestField kActivityPrizeRequest[] = {ACTIVITY_HEAD(ActivityPrizeRequest),
+                                           S(ActivityPrizeRequest, ACTIVE_ID)};
+constexpr IfaceRequestField kActivityJoinRequest[] = {
+    ACTIVITY_HEAD(ActivityJoinRequest), S(ActivityJoinRequest, ACTIVE_FLAG),
+    S(ActivityJoinRequest, PRESENT_NO), S(ActivityJoinRequest, PRIZE_ID),
+    S(ActivityJoinRequest, ACTIVE_ID)};
+
+constexpr IfaceRequestField kLoginReportRequest[] = {S(LoginReportRequest, STRJOIN)};
+// The SMS-password login names the number TEL, the client version CLV and the client type SYTP.
+constexpr IfaceRequestField kLoginProfileRequest[] = {
+    SH(LoginRequest, "TEL", phoneNumber), S(LoginRequest, PS), S(LoginRequest, EB),
+    IfaceRequestField{"CLV", offsetof(LoginRequest, CLIENT_VER), sizeof(LoginRequest::CLIENT_VER),
+                      kIfaceAlways},
+    SH(LoginRequest, "SYTP", systemType)};
 
 // ---- Answers ----
 
-constexpr Field kCost[] = {F(CurrentCostAnswer, TOTALBILL)};
-constexpr ReaderSpec kCostAnswer{"ROOT", kCost};
-constexpr Field kVip[] = {F(VipValueAnswer, VALUE)};
-constexpr ReaderSpec kVipAnswer{"ROOT", kVip};
-constexpr Field kRealname[] = {F(RealnameStatusAnswer, STATUS), F(RealnameStatusAnswer, CAUSE),
-                               F(RealnameStatusAnswer, PUSH_FLAG)};
-constexpr ReaderSpec kRealnameAnswer{"ROOT", kRealname};
-constexpr Field kUniqueId[] = {F(UniqueIdAnswer, UID)};
-constexpr ReaderSpec kUniqueIdAnswer{"ROOT", kUniqueId};
-constexpr Field kPasswordSms[] = {F(PasswordSmsAnswer, FLAG), F(PasswordSmsAnswer, MESSAGE),
-                                  F(PasswordSmsAnswer, SENDNUM), F(PasswordSmsAnswer, SENDINFO)};
-constexpr ReaderSpec kPasswordSmsAnswer{"ROOT", kPasswordSms};
+constexpr IfaceFieldSpec kCostFields[] = {B(CurrentCostAnswer, TOTALBILL)};
+constexpr IfaceRecordLayout kCostBody = fieldsLayout(bodySize<CurrentCostAnswer>(), kCostFields);
+constexpr IfaceFieldSpec kVipFields[] = {B(VipValueAnswer, VALUE)};
+constexpr IfaceRecordLayout kVipBody = fieldsLayout(bodySize<VipValueAnswer>(), kVipFields);
+constexpr IfaceFieldSpec kRealnameFields[] = {B(RealnameStatusAnswer, STATUS),
+                                              B(RealnameStatusAnswer, CAUSE),
+                                              B(RealnameStatusAnswer, PUSH_FLAG)};
+constexpr IfaceRecordLayout kRealnameBody =
+    fieldsLayout(bodySize<RealnameStatusAnswer>(), kRealnameFields);
+constexpr IfaceFieldSpec kUniqueIdFields[] = {B(UniqueIdAnswer, UID)};
+constexpr IfaceRecordLayout kUniqueIdBody = fieldsLayout(bodySize<UniqueIdAnswer>(), kUniqueIdFields);
+constexpr IfaceFieldSpec kPasswordSmsFields[] = {
+    B(PasswordSmsAnswer, FLAG), B(PasswordSmsAnswer, MESSAGE), B(PasswordSmsAnswer, SENDNUM),
+    B(PasswordSmsAnswer, SENDINFO)};
+constexpr IfaceRecordLayout kPasswordSmsBody =
+    fieldsLayout(bodySize<PasswordSmsAnswer>(), kPasswordSmsFields);
+constexpr IfaceFieldSpec kLoginProfileFields[] = {
+    B(LoginProfileAnswer, CITY),  B(LoginProfileAnswer, PROV),        B(LoginProfileAnswer, CTIME),
+    B(LoginProfileAnswer, PVNE),  B(LoginProfileAnswer, CYNE),        B(LoginProfileAnswer, UNRD),
+    B(LoginProfileAnswer, BRAND), B(LoginProfileAnswer, CLIENT_NAME), B(LoginProfileAnswer, PERSONFLAG)};
+constexpr IfaceRecordLayout kLoginProfileBody =
+    fieldsLayout(bodySize<LoginProfileAnswer>(), kLoginProfileFields);
 
-constexpr Field kCityNumber[] = {F(CityNumberItem, TELNO), F(CityNumberItem, TELDESC)};
-constexpr ListSpec kCityNumberList =
-    LIST(CityNumbersAnswer, TELLIST, CityNumberItem, "TELLIST", "ITEM", kCityNumber, nullptr);
-constexpr Field kTotalCount[] = {F(CityNumbersAnswer, TOTAL_COUNT)};
-constexpr ReaderSpec kCityNumbersAnswer{"ROOT", kTotalCount, &kCityNumberList};
+constexpr IfaceFieldSpec kCityNumberFields[] = {I(CityNumberItem, TELNO), I(CityNumberItem, TELDESC)};
+constexpr IfaceRecordLayout kCityNumberItem = fieldsLayout(sizeof(CityNumberItem), kCityNumberFields);
+constexpr IfaceListSpec kCityNumberList =
+    DIRECT_BODY_LIST(CityNumbersAnswer, TELLIST, "TELLIST", "ITEM", CityNumberItem, kCityNumberItem);
+constexpr IfaceFieldSpec kCityNumbersFields[] = {B(CityNumbersAnswer, TOTAL_COUNT)};
+constexpr IfaceRecordLayout kCityNumbersBody =
+    listLayout(bodySize<CityNumbersAnswer>(), kCityNumbersFields, kCityNumberList);
 
-constexpr Field kNumberOwner[] = {F(NumberOwnerAnswer, PROVNM), F(NumberOwnerAnswer, CITYNM)};
-constexpr ReaderSpec kNumberOwnerAnswer{"ROOT", kNumberOwner};
+constexpr IfaceFieldSpec kNumberOwnerFields[] = {B(NumberOwnerAnswer, PROVNM),
+                                                 B(NumberOwnerAnswer, CITYNM)};
+constexpr IfaceRecordLayout kNumberOwnerBody =
+    fieldsLayout(bodySize<NumberOwnerAnswer>(), kNumberOwnerFields);
 
-constexpr Field kCharge[] = {F(DestinationChargeItem, YNM), F(DestinationChargeItem, CNFEE)};
-constexpr ListSpec kChargeList =
-    LIST(DestinationItem, CNLIST, DestinationChargeItem, "CNLIST", "CNM", kCharge, nullptr);
-constexpr Field kDestination[] = {F(DestinationItem, CNCNM)};
-constexpr ListSpec kDestinationList = LIST(RoamingDestinationsAnswer, ROMLIST, DestinationItem,
-                                           "ROMLIST", "ITEM", kDestination, &kChargeList);
-constexpr Field kDestinationsHead[] = {F(RoamingDestinationsAnswer, TOTAL_COUNT),
-                                       F(RoamingDestinationsAnswer, HEAD)};
-constexpr ReaderSpec kDestinationsAnswer{"ROOT", kDestinationsHead, &kDestinationList};
+constexpr IfaceFieldSpec kChargeFields[] = {I(DestinationChargeItem, YNM),
+                                            I(DestinationChargeItem, CNFEE)};
+constexpr IfaceRecordLayout kChargeItem = fieldsLayout(sizeof(DestinationChargeItem), kChargeFields);
+constexpr IfaceListSpec kChargeList =
+    DIRECT_ITEM_LIST(DestinationItem, CNLIST, "CNLIST", "CNM", DestinationChargeItem, kChargeItem);
+constexpr IfaceFieldSpec kDestinationFields[] = {I(DestinationItem, CNCNM)};
+constexpr IfaceRecordLayout kDestinationItem =
+    listLayout(sizeof(DestinationItem), kDestinationFields, kChargeList);
+constexpr IfaceListSpec kDestinationList = DIRECT_BODY_LIST(
+    RoamingDestinationsAnswer, ROMLIST, "ROMLIST", "ITEM", DestinationItem, kDestinationItem);
+constexpr IfaceFieldSpec kDestinationsFields[] = {B(RoamingDestinationsAnswer, TOTAL_COUNT),
+                                                  B(RoamingDestinationsAnswer, HEAD)};
+constexpr IfaceRecordLayout kDestinationsBody =
+    listLayout(bodySize<RoamingDestinationsAnswer>(), kDestinationsFields, kDestinationList);
 
-constexpr Field kServicePoint[] = {F(ServicePointItem, ID), F(ServicePointItem, NAME),
-                                   F(ServicePointItem, ADDR), F(ServicePointItem, HOTL)};
-constexpr ListSpec kServicePointList = LIST(ServicePointsAnswer, SVCLIST, ServicePointItem,
-                                            "SVCLIST", "ITEM", kServicePoint, nullptr);
-constexpr Field kServicePointsHead[] = {F(ServicePointsAnswer, TOTAL_COUNT)};
-constexpr ReaderSpec kServicePointsAnswer{"ROOT", kServicePointsHead, &kServicePointList};
+constexpr IfaceFieldSpec kServicePointFields[] = {I(ServicePointItem, ID), I(ServicePointItem, NAME),
+                                                  I(ServicePointItem, ADDR),
+                                                  I(ServicePointItem, HOTL)};
+constexpr IfaceRecordLayout kServicePointItem =
+    fieldsLayout(sizeof(ServicePointItem), kServicePointFields);
+constexpr IfaceListSpec kServicePointList = DIRECT_BODY_LIST(
+    ServicePointsAnswer, SVCLIST, "SVCLIST", "ITEM", ServicePointItem, kServicePointItem);
+constexpr IfaceFieldSpec kServicePointsFields[] = {B(ServicePointsAnswer, TOTAL_COUNT)};
+constexpr IfaceRecordLayout kServicePointsBody =
+    listLayout(bodySize<ServicePointsAnswer>(), kServicePointsFields, kServicePointList);
 
-constexpr Field kPlaceDetail[] = {F(PlaceDetailAnswer, NAME), F(PlaceDetailAnswer, TIME),
-                                  F(PlaceDetailAnswer, ADDR), F(PlaceDetailAnswer, HOTL),
-                                  F(PlaceDetailAnswer, SCTY), F(PlaceDetailAnswer, BDNM)};
-constexpr ReaderSpec kPlaceDetailAnswer{"ROOT", kPlaceDetail};
+constexpr IfaceFieldSpec kPlaceDetailFields[] = {
+    B(PlaceDetailAnswer, NAME), B(PlaceDetailAnswer, TIME), B(PlaceDetailAnswer, ADDR),
+    B(PlaceDetailAnswer, HOTL), B(PlaceDetailAnswer, SCTY), B(PlaceDetailAnswer, BDNM)};
+constexpr IfaceRecordLayout kPlaceDetailBody =
+    fieldsLayout(bodySize<PlaceDetailAnswer>(), kPlaceDetailFields);
 
-constexpr Field kHotspot[] = {F(HotspotItem, NAME),      F(HotspotItem, ADD_TYPE),
-                              F(HotspotItem, AREA_NAME), F(HotspotItem, ADDRESS),
-                              F(HotspotItem, LATITUDE),  F(HotspotItem, LONGITUDE),
-                              F(HotspotItem, SSID),      F(HotspotItem, DIST)};
-constexpr ListSpec kHotspotList =
-    LIST(HotspotSearchAnswer, WLANLIST, HotspotItem, "WLANLIST", "ITEM", kHotspot, nullptr);
-constexpr Field kHotspotHead[] = {F(HotspotSearchAnswer, TOTAL_COUNT),
-                                  F(HotspotSearchAnswer, PROVINCE_ID),
-                                  F(HotspotSearchAnswer, CITY_CODE)};
-constexpr ReaderSpec kHotspotAnswer{"ROOT", kHotspotHead, &kHotspotList};
+constexpr IfaceFieldSpec kHotspotFields[] = {
+    I(HotspotItem, NAME),     I(HotspotItem, ADD_TYPE),  I(HotspotItem, AREA_NAME),
+    I(HotspotItem, ADDRESS),  I(HotspotItem, LATITUDE),  I(HotspotItem, LONGITUDE),
+    I(HotspotItem, SSID),     I(HotspotItem, DIST)};
+constexpr IfaceRecordLayout kHotspotItem = fieldsLayout(sizeof(HotspotItem), kHotspotFields);
+constexpr IfaceListSpec kHotspotList =
+    DIRECT_BODY_LIST(HotspotSearchAnswer, WLANLIST, "WLANLIST", "ITEM", HotspotItem, kHotspotItem);
+constexpr IfaceFieldSpec kHotspotsFields[] = {B(HotspotSearchAnswer, TOTAL_COUNT),
+                                              B(HotspotSearchAnswer, PROVINCE_ID),
+                                              B(HotspotSearchAnswer, CITY_CODE)};
+constexpr IfaceRecordLayout kHotspotsBody =
+    listLayout(bodySize<HotspotSearchAnswer>(), kHotspotsFields, kHotspotList);
 
-constexpr Field kCountryMatch[] = {F(RoamingCountryMatchItem, CNID),
-                                   F(RoamingCountryMatchItem, CNENM),
-                                   F(RoamingCountryMatchItem, CNCNM)};
-constexpr ListSpec kCountryMatchList = LIST(RoamingCountrySearchAnswer, CNLIST,
-                                            RoamingCountryMatchItem, "CNLIST", "CNM",
-                                            kCountryMatch, nullptr);
-constexpr ReaderSpec kCountrySearchAnswer{"ROOT", {}, &kCountryMatchList};
+constexpr IfaceFieldSpec kCountryMatchFields[] = {I(RoamingCountryMatchItem, CNID),
+                                                  I(RoamingCountryMatchItem, CNENM),
+                                                  I(RoamingCountryMatchItem, CNCNM)};
+constexpr IfaceRecordLayout kCountryMatchItem =
+    fieldsLayout(sizeof(RoamingCountryMatchItem), kCountryMatchFields);
+constexpr IfaceListSpec kCountryMatchList =
+    DIRECT_BODY_LIST(RoamingCountrySearchAnswer, CNLIST, "CNLIST", "CNM", RoamingCountryMatchItem,
+                     kCountryMatchItem);
+constexpr IfaceRecordLayout kCountrySearchBody =
+    listOnlyLayout(bodySize<RoamingCountrySearchAnswer>(), kCountryMatchList);
 
-constexpr Field kCountry[] = {F(RoamingCountryItem, CNID), F(RoamingCountryItem, CNENM),
-                              F(RoamingCountryItem, CNCNM), F(RoamingCountryItem, CNCT),
-                              F(RoamingCountryItem, NTNM)};
-constexpr ListSpec kCountryList = LIST(RoamingCountriesAnswer, CNLIST, RoamingCountryItem,
-                                       "CNLIST", "CNM", kCountry, nullptr);
-constexpr Field kCountriesHead[] = {F(RoamingCountriesAnswer, NTUR)};
-constexpr ReaderSpec kCountriesAnswer{"ROOT", kCountriesHead, &kCountryList};
+constexpr IfaceFieldSpec kCountryFields[] = {
+    I(RoamingCountryItem, CNID), I(RoamingCountryItem, CNENM), I(RoamingCountryItem, CNCNM),
+    I(RoamingCountryItem, CNCT), I(RoamingCountryItem, NTNM)};
+constexpr IfaceRecordLayout kCountryItem = fieldsLayout(sizeof(RoamingCountryItem), kCountryFields);
+constexpr IfaceListSpec kCountryList =
+    DIRECT_BODY_LIST(RoamingCountriesAnswer, CNLIST, "CNLIST", "CNM", RoamingCountryItem, kCountryItem);
+constexpr IfaceFieldSpec kCountriesFields[] = {B(RoamingCountriesAnswer, NTUR)};
+constexpr IfaceRecordLayout kCountriesBody =
+    listLayout(bodySize<RoamingCountriesAnswer>(), kCountriesFields, kCountryList);
 
-constexpr Field kSpecialZone[] = {F(SpecialZoneItem, BNAME), F(SpecialZoneItem, IPATH),
-                                  F(SpecialZoneItem, ADURL), F(SpecialZoneItem, LDWAY),
-                                  F(SpecialZoneItem, PCKID), F(SpecialZoneItem, PCKNM),
-                                  F(SpecialZoneItem, APPID), F(SpecialZoneItem, BCODE)};
-constexpr ListSpec kSpecialZoneList = LIST(SpecialZoneAnswer, DIVLIST, SpecialZoneItem,
-                                           "DIVLIST", "ITEM", kSpecialZone, nullptr);
-constexpr Field kSpecialZoneHead[] = {F(SpecialZoneAnswer, TOTAL_COUNT)};
-constexpr ReaderSpec kSpecialZoneAnswer{"ROOT", kSpecialZoneHead, &kSpecialZoneList};
+constexpr IfaceFieldSpec kSpecialZoneFields[] = {
+    I(SpecialZoneItem, BNAME), I(SpecialZoneItem, IPATH), I(SpecialZoneItem, ADURL),
+    I(SpecialZoneItem, LDWAY), I(SpecialZoneItem, PCKID), I(SpecialZoneItem, PCKNM),
+    I(SpecialZoneItem, APPID), I(SpecialZoneItem, BCODE)};
+constexpr IfaceRecordLayout kSpecialZoneItem =
+    fieldsLayout(sizeof(SpecialZoneItem), kSpecialZoneFields);
+constexpr IfaceListSpec kSpecialZoneList = DIRECT_BODY_LIST(
+    SpecialZoneAnswer, DIVLIST, "DIVLIST", "ITEM", SpecialZoneItem, kSpecialZoneItem);
+constexpr IfaceFieldSpec kSpecialZoneHead[] = {B(SpecialZoneAnswer, TOTAL_COUNT)};
+constexpr IfaceRecordLayout kSpecialZoneBody =
+    listLayout(bodySize<SpecialZoneAnswer>(), kSpecialZoneHead, kSpecialZoneList);
 
-constexpr Field kAdvert[] = {F(AdvertItem, ADD_CODE),   F(AdvertItem, ADD_URL),
-                             F(AdvertItem, ADD_TYPE),   F(AdvertItem, ADD_NAME),
-                             F(AdvertItem, VISIT_TYPE), F(AdvertItem, VISIT_URL)};
-constexpr ListSpec kAdvertList =
-    LIST(AdvertsAnswer, ADDLIST, AdvertItem, "ADDLIST", "ITEM", kAdvert, nullptr);
-constexpr ReaderSpec kAdvertsAnswer{"ROOT", {}, &kAdvertList};
+constexpr IfaceFieldSpec kAdvertFields[] = {I(AdvertItem, ADD_CODE), I(AdvertItem, ADD_URL),
+                                            I(AdvertItem, ADD_TYPE), I(AdvertItem, ADD_NAME),
+                                            I(AdvertItem, VISIT_TYPE), I(AdvertItem, VISIT_URL)};
+constexpr IfaceRecordLayout kAdvertItem = fieldsLayout(sizeof(AdvertItem), kAdvertFields);
+constexpr IfaceListSpec kAdvertList =
+    DIRECT_BODY_LIST(AdvertsAnswer, ADDLIST, "ADDLIST", "ITEM", AdvertItem, kAdvertItem);
+constexpr IfaceRecordLayout kAdvertsBody = listOnlyLayout(bodySize<AdvertsAnswer>(), kAdvertList);
 
-constexpr Field kBizCode[] = {F(BizCodeItem, BIZ_CODE)};
-constexpr ListSpec kBizCodeList =
-    LIST(ProvinceEntryItem, DIVLIST, BizCodeItem, "DIVLIST", "DIV", kBizCode, nullptr);
-constexpr Field kProvinceEntry[] = {F(ProvinceEntryItem, PROCODE)};
-constexpr ListSpec kProvinceList = LIST(ProvinceEntriesAnswer, PROVLIST, ProvinceEntryItem,
-                                        "PROVLIST", "ITEM", kProvinceEntry, &kBizCodeList);
-constexpr ReaderSpec kProvinceEntriesAnswer{"ROOT", {}, &kProvinceList};
+constexpr IfaceFieldSpec kBizCodeFields[] = {I(BizCodeItem, BIZ_CODE)};
+constexpr IfaceRecordLayout kBizCodeItem = fieldsLayout(sizeof(BizCodeItem), kBizCodeFields);
+constexpr IfaceListSpec kBizCodeList =
+    DIRECT_ITEM_LIST(ProvinceEntryItem, DIVLIST, "DIVLIST", "DIV", BizCodeItem, kBizCodeItem);
+constexpr IfaceFieldSpec kProvinceEntryFields[] = {I(ProvinceEntryItem, PROCODE)};
+constexpr IfaceRecordLayout kProvinceEntryItem =
+    listLayout(sizeof(ProvinceEntryItem), kProvinceEntryFields, kBizCodeList);
+constexpr IfaceListSpec kProvinceList = DIRECT_BODY_LIST(
+    ProvinceEntriesAnswer, PROVLIST, "PROVLIST", "ITEM", ProvinceEntryItem, kProvinceEntryItem);
+constexpr IfaceRecordLayout kProvinceEntriesBody =
+    listOnlyLayout(bodySize<ProvinceEntriesAnswer>(), kProvinceList);
 
-constexpr Field kShareInfo[] = {F(ShareInfoAnswer, SHARE_DESC), F(ShareInfoAnswer, PIC_PATH),
-                                F(ShareInfoAnswer, SHARE_URL)};
-constexpr ReaderSpec kShareInfoAnswer{"ROOT", kShareInfo};
+constexpr IfaceFieldSpec kShareInfoFields[] = {B(ShareInfoAnswer, SHARE_DESC),
+                                               B(ShareInfoAnswer, PIC_PATH),
+                                               B(ShareInfoAnswer, SHARE_URL)};
+constexpr IfaceRecordLayout kShareInfoBody = fieldsLayout(bodySize<ShareInfoAnswer>(), kShareInfoFields);
 
-constexpr Field kLotteryState[] = {F(LotteryStateAnswer, PROD_ID), F(LotteryStateAnswer, STAT_FLAG),
-                                   F(LotteryStateAnswer, STAT_DESC),
-                                   F(LotteryStateAnswer, ACTIVE_DESC)};
-constexpr ReaderSpec kLotteryStateAnswer{"ROOT", kLotteryState};
-constexpr Field kLotteryDraw[] = {F(LotteryDrawAnswer, ACTIVE_ID), F(LotteryDrawAnswer, ERNIE_FLAG),
-                                  F(LotteryDrawAnswer, PRIZE_ID), F(LotteryDrawAnswer, PRIZE_NAME),
-                                  F(LotteryDrawAnswer, ERNIE_DESC)};
-constexpr ReaderSpec kLotteryDrawAnswer{"ROOT", kLotteryDraw};
-constexpr Field kActivityPrize[] = {
-    F(ActivityPrizeAnswer, ACTIVE_ID), F(ActivityPrizeAnswer, PRIZE_ID),
-    F(ActivityPrizeAnswer, ACTIVE_FLAG), F(ActivityPrizeAnswer, PRIZE_DESC),
-    F(ActivityPrizeAnswer, RESULT_DESC)};
-constexpr ReaderSpec kActivityPrizeAnswer{"ROOT", kActivityPrize};
-constexpr Field kActivityJoin[] = {F(ActivityJoinAnswer, ACTIVE_FLAG),
-                                   F(ActivityJoinAnswer, RESULT_TYPE),
-                                   F(ActivityJoinAnswer, RESULT_DESC)};
-constexpr ReaderSpec kActivityJoinAnswer{"ROOT", kActivityJoin};
-constexpr Field kPrize[] = {F(PrizeItem, PROD_ID), F(PrizeItem, ACTIVE_ID),
-                            F(PrizeItem, RESULT_DESC)};
-constexpr ListSpec kPrizeList =
-    LIST(PrizeListAnswer, PRZLIST, PrizeItem, "PRZLIST", "ITEM", kPrize, nullptr);
-constexpr ReaderSpec kPrizesAnswer{"ROOT", {}, &kPrizeList};
+constexpr IfaceFieldSpec kLotteryStateFields[] = {
+    B(LotteryStateAnswer, PROD_ID), B(LotteryStateAnswer, STAT_FLAG),
+    B(LotteryStateAnswer, STAT_DESC), B(LotteryStateAnswer, ACTIVE_DESC)};
+constexpr IfaceRecordLayout kLotteryStateBody =
+    fieldsLayout(bodySize<LotteryStateAnswer>(), kLotteryStateFields);
+constexpr IfaceFieldSpec kLotteryDrawFields[] = {
+    B(LotteryDrawAnswer, ACTIVE_ID), B(LotteryDrawAnswer, ERNIE_FLAG), B(LotteryDrawAnswer, PRIZE_ID),
+    B(LotteryDrawAnswer, PRIZE_NAME), B(LotteryDrawAnswer, ERNIE_DESC)};
+constexpr IfaceRecordLayout kLotteryDrawBody =
+    fieldsLayout(bodySize<LotteryDrawAnswer>(), kLotteryDrawFields);
+constexpr IfaceFieldSpec kActivityPrizeFields[] = {
+    B(ActivityPrizeAnswer, ACTIVE_ID), B(ActivityPrizeAnswer, PRIZE_ID),
+    B(ActivityPrizeAnswer, ACTIVE_FLAG), B(ActivityPrizeAnswer, PRIZE_DESC),
+    B(ActivityPrizeAnswer, RESULT_DESC)};
+constexpr IfaceRecordLayout kActivityPrizeBody =
+    fieldsLayout(bodySize<ActivityPrizeAnswer>(), kActivityPrizeFields);
+constexpr IfaceFieldSpec kActivityJoinFields[] = {B(ActivityJoinAnswer, ACTIVE_FLAG),
+                                                  B(ActivityJoinAnswer, RESULT_TYPE),
+                                                  B(ActivityJoinAnswer, RESULT_DESC)};
+constexpr IfaceRecordLayout kActivityJoinBody =
+    fieldsLayout(bodySize<ActivityJoinAnswer>(), kActivityJoinFields);
+constexpr IfaceFieldSpec kPrizeFields[] = {I(PrizeItem, PROD_ID), I(PrizeItem, ACTIVE_ID),
+                                           I(PrizeItem, RESULT_DESC)};
+constexpr IfaceRecordLayout kPrizeItem = fieldsLayout(sizeof(PrizeItem), kPrizeFields);
+constexpr IfaceListSpec kPrizeList =
+    DIRECT_BODY_LIST(PrizeListAnswer, PRZLIST, "PRZLIST", "ITEM", PrizeItem, kPrizeItem);
+constexpr IfaceRecordLayout kPrizesBody = listOnlyLayout(bodySize<PrizeListAnswer>(), kPrizeList);
+
+// ---- Requests ----
+
+#define REQUEST(name, fields) constexpr IfaceRequestLayout name = requestLayout(fields)
+REQUEST(kVipValueRequest, kPhoneOnly);
+REQUEST(kCurrentCostRequest, kCostRequest);
+REQUEST(kLoginSms, kLoginSmsRequest);
+REQUEST(kRealname, kRealnameRequest);
+REQUEST(kUniqueId, kUniqueIdRequest);
+REQUEST(kPasswordSms, kPasswordSmsRequest);
+REQUEST(kPaged, kPagedRequest);
+REQUEST(kServicePoints, kServicePointsRequest);
+REQUEST(kPlaceDetail, kPlaceDetailRequest);
+REQUEST(kHotspots, kHotspotRequest);
+REQUEST(kCountrySearch, kCountrySearchRequest);
+// The roaming countries are asked only with both the city and the province appended, which the
+// layout builder guarantees: a failed append leaves no request text.
+REQUEST(kCountries, kCityProvince);
+REQUEST(kSpecialZone, kSpecialZoneRequest);
+REQUEST(kAdverts, kAdvertsRequest);
+REQUEST(kPrizes, kPrizesRequest);
+REQUEST(kProvinceEntries, kProvinceEntriesRequest);
+REQUEST(kShareInfo, kShareInfoRequest);
+REQUEST(kAdvertClick, kAdvertClickRequest);
+REQUEST(kLottery, kLotteryRequest);
+REQUEST(kActivityPrize, kActivityPrizeRequest);
+REQUEST(kActivityJoin, kActivityJoinRequest);
+REQUEST(kLoginReport, kLoginReportRequest);
+REQUEST(kLoginProfile, kLoginProfileRequest);
 
 // ---- Operations ----
 
-constexpr OpCodec kOpVipValue{kPhoneOnly, false, &kVipAnswer};
-constexpr OpCodec kOpCurrentCost{kCostRequest, false, &kCostAnswer};
-constexpr OpCodec kOpLoginSms{kLoginSmsRequest};
-constexpr OpCodec kOpRealname{kRealnameRequest, false, &kRealnameAnswer};
-constexpr OpCodec kOpUniqueId{kUniqueIdRequest, false, &kUniqueIdAnswer};
-constexpr OpCodec kOpPasswordSms{kPasswordSmsRequest, false, &kPasswordSmsAnswer};
-constexpr OpCodec kOpCityNumbers{kPagedRequest, false, &kCityNumbersAnswer};
-constexpr OpCodec kOpNumberOwner{kPhoneOnly, false, &kNumberOwnerAnswer};
-constexpr OpCodec kOpDestinations{kPagedRequest, false, &kDestinationsAnswer};
-constexpr OpCodec kOpServicePoints{kServicePointsRequest, false, &kServicePointsAnswer};
-constexpr OpCodec kOpPlaceDetail{kPlaceDetailRequest, false, &kPlaceDetailAnswer};
-constexpr OpCodec kOpHotspots{kHotspotRequest, false, &kHotspotAnswer};
-constexpr OpCodec kOpCountrySearch{kCountrySearchRequest, false, &kCountrySearchAnswer};
-// The roaming countries are asked only with both the city and the province appended.
-constexpr OpCodec kOpCountries{kCityProvince, true, &kCountriesAnswer};
-constexpr OpCodec kOpSpecialZone{kSpecialZoneRequest, false, &kSpecialZoneAnswer};
-constexpr OpCodec kOpAdverts{kAdvertsRequest, false, &kAdvertsAnswer};
-constexpr OpCodec kOpProvinceEntries{kProvinceEntriesRequest, false, &kProvinceEntriesAnswer};
-constexpr OpCodec kOpShareInfo{kShareInfoRequest, false, &kShareInfoAnswer};
-constexpr OpCodec kOpAdvertClick{kAdvertClickRequest};
-constexpr OpCodec kOpLotteryState{kLotteryRequest, false, &kLotteryStateAnswer};
-constexpr OpCodec kOpLotteryDraw{kLotteryRequest, false, &kLotteryDrawAnswer};
-constexpr OpCodec kOpActivityPrize{kActivityPrizeRequest, false, &kActivityPrizeAnswer};
-constexpr OpCodec kOpActivityJoin{kActivityJoinRequest, false, &kActivityJoinAnswer};
-constexpr OpCodec kOpPrizes{kPrizesRequest, false, &kPrizesAnswer};
-
-// 72: one file for every request, whatever its number, province or city.
-bool countriesEntry(const void*, CacheEntry* entry) {
+// 72: one file for every request, whatever its number, province or city; a cache-only request
+// that finds nothing sends nothing.
+bool countriesEntry(const iface::OperationSpec&, const void*, CacheEntry* entry) {
     return iface_cache_entry_fill(entry, "72", "", "72", kCacheInRoot) == 0;
 }
-constexpr CacheRule kCountriesCache{countriesEntry, false, true};
+constexpr iface::OperationSpec countriesOp() {
+    iface::OperationSpec spec = layoutOp<RoamingCountriesAnswer, kCountries, kCountriesBody>();
+    spec.cacheRule = countriesEntry;
+    spec.cacheOnly = iface::CacheOnlyTest::Always;
+    return spec;
+}
 
 // 98: one file per client version.
-bool provinceEntriesEntry(const void* request, CacheEntry* entry) {
+bool provinceEntriesEntry(const iface::OperationSpec&, const void* request, CacheEntry* entry) {
     const auto* r = static_cast<const ClientVersionRequest*>(request);
     char version[sizeof r->CLIENT_VER + 1] = {};
     std::memcpy(version, r->CLIENT_VER, strnlen(r->CLIENT_VER, sizeof r->CLIENT_VER));
     return iface_cache_entry_fill(entry, "98", version, "98", kCacheInRoot) == 0;
 }
-constexpr CacheRule kProvinceEntriesCache{provinceEntriesEntry};
+constexpr iface::OperationSpec provinceEntriesOp() {
+    iface::OperationSpec spec =
+        layoutOp<ProvinceEntriesAnswer, kProvinceEntries, kProvinceEntriesBody>();
+    spec.cacheRule = provinceEntriesEntry;
+    return spec;
+}
+
+// 74: the login answer's code list goes to the version store, whatever the reader made of it.
+void updateLoginList(const void*, const char* answerText, const void*) {
+    iface_store_update_login_list(answerText);
+}
+constexpr iface::OperationSpec loginProfileOp() {
+    iface::OperationSpec spec = layoutOp<LoginProfileAnswer, kLoginProfile, kLoginProfileBody>();
+    spec.afterRead = updateLoginList;
+    return spec;
+}
+
+// 62: built through the interface tables (id 61); the answer is the header alone.
+constexpr iface::OperationSpec cardRechargeOp() {
+    iface::OperationSpec spec;
+    spec.interfaceId = 61;
+    return spec;
+}
+
+#define OP(name, Answer, request, body) \
+    constexpr iface::OperationSpec name = layoutOp<Answer, request, body>()
+OP(kVipValueOp, VipValueAnswer, kVipValueRequest, kVipBody);
+OP(kCurrentCostOp, CurrentCostAnswer, kCurrentCostRequest, kCostBody);
+OP(kRealnameOp, RealnameStatusAnswer, kRealname, kRealnameBody);
+OP(kUniqueIdOp, UniqueIdAnswer, kUniqueId, kUniqueIdBody);
+OP(kPasswordSmsOp, PasswordSmsAnswer, kPasswordSms, kPasswordSmsBody);
+OP(kCityNumbersOp, CityNumbersAnswer, kPaged, kCityNumbersBody);
+OP(kNumberOwnerOp, NumberOwnerAnswer, kVipValueRequest, kNumberOwnerBody);
+OP(kDestinationsOp, RoamingDestinationsAnswer, kPaged, kDestinationsBody);
+OP(kServicePointsOp, ServicePointsAnswer, kServicePoints, kServicePointsBody);
+OP(kPlaceDetailOp, PlaceDetailAnswer, kPlaceDetail, kPlaceDetailBody);
+OP(kHotspotsOp, HotspotSearchAnswer, kHotspots, kHotspotsBody);
+OP(kCountrySearchOp, RoamingCountrySearchAnswer, kCountrySearch, kCountrySearchBody);
+OP(kSpecialZoneOp, SpecialZoneAnswer, kSpecialZone, kSpecialZoneBody);
+OP(kAdvertsOp, AdvertsAnswer, kAdverts, kAdvertsBody);
+OP(kShareInfoOp, ShareInfoAnswer, kShareInfo, kShareInfoBody);
+OP(kLotteryStateOp, LotteryStateAnswer, kLottery, kLotteryStateBody);
+OP(kLotteryDrawOp, LotteryDrawAnswer, kLottery, kLotteryDrawBody);
+OP(kActivityPrizeOp, ActivityPrizeAnswer, kActivityPrize, kActivityPrizeBody);
+OP(kActivityJoinOp, ActivityJoinAnswer, kActivityJoin, kActivityJoinBody);
+OP(kPrizesOp, PrizeListAnswer, kPrizes, kPrizesBody);
+constexpr iface::OperationSpec kLoginSmsOp = headerOnlyOp<kLoginSms>();
+constexpr iface::OperationSpec kAdvertClickOp = headerOnlyOp<kAdvertClick>();
+constexpr iface::OperationSpec kCountriesOp = countriesOp();
+constexpr iface::OperationSpec kProvinceEntriesOp = provinceEntriesOp();
+constexpr iface::OperationSpec kLoginProfileOp = loginProfileOp();
+constexpr iface::OperationSpec kCardRechargeOp = cardRechargeOp();
 
 }  // namespace
 }  // namespace iface_direct
@@ -280,73 +369,37 @@ using namespace iface_direct;
 
 extern "C" int iface_build_login_report_request(const void* request, char** requestText,
                                                 char* codeText) {
-    static constexpr Field kLoginReport[] = {F(LoginReportRequest, STRJOIN)};
-    int result = buildRequest(request, kLoginReport, requestText, codeText);
-    // The report hands on the whole interface-code field of its header.
-    if (request && codeText) {
-        const RequestHeader& header = static_cast<const LoginReportRequest*>(request)->header;
-        std::size_t length = strnlen(header.interfaceCode, sizeof header.interfaceCode);
-        std::memcpy(codeText, header.interfaceCode, length);
-        codeText[length] = '\0';
-    }
-    return result;
+    return buildByLayout(kLoginReport, request, requestText, codeText);
 }
 
-#define IFACE_DIRECT_ENTRY(entry, Request, Answer, ...)                            \
-    namespace {                                                                    \
-    constexpr DirectOp entry##_op = __VA_ARGS__;                                   \
-    }                                                                              \
-    extern "C" void entry(const Request* request, Answer** answer) {               \
-        runDirect(request, reinterpret_cast<void**>(answer), entry##_op);          \
-    }                                                                              \
-    extern "C" void entry##_free(Answer* answer) { freeDirect(answer, entry##_op); }
-
-IFACE_DIRECT_ENTRY(iface_query_vip_value, RequestHeader, VipValueAnswer,
-                   tableOp<VipValueAnswer, kOpVipValue>())
-IFACE_DIRECT_ENTRY(iface_query_current_cost, CostQueryRequest, CurrentCostAnswer,
-                   tableOp<CurrentCostAnswer, kOpCurrentCost>())
-IFACE_DIRECT_ENTRY(iface_request_login_sms, RequestHeader, AnswerHeader,
-                   tableOp<AnswerHeader, kOpLoginSms>())
-IFACE_DIRECT_ENTRY(iface_query_realname_status, RealnameStatusRequest, RealnameStatusAnswer,
-                   tableOp<RealnameStatusAnswer, kOpRealname>())
-IFACE_DIRECT_ENTRY(iface_query_unique_id, UniqueIdRequest, UniqueIdAnswer,
-                   tableOp<UniqueIdAnswer, kOpUniqueId>())
-IFACE_DIRECT_ENTRY(iface_request_password_sms, ClientVersionRequest, PasswordSmsAnswer,
-                   tableOp<PasswordSmsAnswer, kOpPasswordSms>())
-IFACE_DIRECT_ENTRY(iface_query_city_numbers, PagedRequest, CityNumbersAnswer,
-                   tableOp<CityNumbersAnswer, kOpCityNumbers>())
-IFACE_DIRECT_ENTRY(iface_query_number_owner, RequestHeader, NumberOwnerAnswer,
-                   tableOp<NumberOwnerAnswer, kOpNumberOwner>())
-IFACE_DIRECT_ENTRY(iface_query_roaming_destinations, PagedRequest, RoamingDestinationsAnswer,
-                   tableOp<RoamingDestinationsAnswer, kOpDestinations>())
-IFACE_DIRECT_ENTRY(iface_query_service_points, ServicePointsRequest, ServicePointsAnswer,
-                   tableOp<ServicePointsAnswer, kOpServicePoints>())
-IFACE_DIRECT_ENTRY(iface_query_place_detail, PlaceDetailRequest, PlaceDetailAnswer,
-                   tableOp<PlaceDetailAnswer, kOpPlaceDetail>())
-IFACE_DIRECT_ENTRY(iface_search_hotspots, HotspotSearchRequest, HotspotSearchAnswer,
-                   tableOp<HotspotSearchAnswer, kOpHotspots>())
-IFACE_DIRECT_ENTRY(iface_search_roaming_countries, RoamingCountrySearchRequest,
-                   RoamingCountrySearchAnswer,
-                   tableOp<RoamingCountrySearchAnswer, kOpCountrySearch>())
-IFACE_DIRECT_ENTRY(iface_query_roaming_countries, RequestHeader, RoamingCountriesAnswer,
-                   tableOp<RoamingCountriesAnswer, kOpCountries>(&kCountriesCache))
-IFACE_DIRECT_ENTRY(iface_query_special_zone, PagedRequest, SpecialZoneAnswer,
-                   tableOp<SpecialZoneAnswer, kOpSpecialZone>())
-IFACE_DIRECT_ENTRY(iface_query_adverts, ClientScreenRequest, AdvertsAnswer,
-                   tableOp<AdvertsAnswer, kOpAdverts>())
-IFACE_DIRECT_ENTRY(iface_query_province_entries, ClientVersionRequest, ProvinceEntriesAnswer,
-                   tableOp<ProvinceEntriesAnswer, kOpProvinceEntries>(&kProvinceEntriesCache))
-IFACE_DIRECT_ENTRY(iface_query_share_info, ShareInfoRequest, ShareInfoAnswer,
-                   tableOp<ShareInfoAnswer, kOpShareInfo>())
-IFACE_DIRECT_ENTRY(iface_report_advert_click, AdvertClickRequest, AnswerHeader,
-                   tableOp<AnswerHeader, kOpAdvertClick>())
-IFACE_DIRECT_ENTRY(iface_query_lottery_state, LotteryRequest, LotteryStateAnswer,
-                   tableOp<LotteryStateAnswer, kOpLotteryState>())
-IFACE_DIRECT_ENTRY(iface_draw_lottery, LotteryRequest, LotteryDrawAnswer,
-                   tableOp<LotteryDrawAnswer, kOpLotteryDraw>())
-IFACE_DIRECT_ENTRY(iface_claim_activity_prize, ActivityPrizeRequest, ActivityPrizeAnswer,
-                   tableOp<ActivityPrizeAnswer, kOpActivityPrize>())
-IFACE_DIRECT_ENTRY(iface_join_activity, ActivityJoinRequest, ActivityJoinAnswer,
-                   tableOp<ActivityJoinAnswer, kOpActivityJoin>())
-IFACE_DIRECT_ENTRY(iface_query_prizes, ClientScreenRequest, PrizeListAnswer,
-                   tableOp<PrizeListAnswer, kOpPrizes>())
+IFACE_ENTRY(iface_recharge_by_card, CardRechargeRequest, AnswerHeader, kCardRechargeOp)
+IFACE_ENTRY(iface_query_vip_value, RequestHeader, VipValueAnswer, kVipValueOp)
+IFACE_ENTRY(iface_query_current_cost, CostQueryRequest, CurrentCostAnswer, kCurrentCostOp)
+IFACE_ENTRY(iface_request_login_sms, RequestHeader, AnswerHeader, kLoginSmsOp)
+IFACE_ENTRY(iface_login_profile, LoginRequest, LoginProfileAnswer, kLoginProfileOp)
+IFACE_ENTRY(iface_query_roaming_countries, RequestHeader, RoamingCountriesAnswer, kCountriesOp)
+IFACE_ENTRY(iface_search_roaming_countries, RoamingCountrySearchRequest,
+            RoamingCountrySearchAnswer, kCountrySearchOp)
+IFACE_ENTRY(iface_query_realname_status, RealnameStatusRequest, RealnameStatusAnswer, kRealnameOp)
+IFACE_ENTRY(iface_query_city_numbers, PagedRequest, CityNumbersAnswer, kCityNumbersOp)
+IFACE_ENTRY(iface_query_number_owner, RequestHeader, NumberOwnerAnswer, kNumberOwnerOp)
+IFACE_ENTRY(iface_query_roaming_destinations, PagedRequest, RoamingDestinationsAnswer,
+            kDestinationsOp)
+IFACE_ENTRY(iface_query_special_zone, PagedRequest, SpecialZoneAnswer, kSpecialZoneOp)
+IFACE_ENTRY(iface_query_service_points, ServicePointsRequest, ServicePointsAnswer,
+            kServicePointsOp)
+IFACE_ENTRY(iface_query_place_detail, PlaceDetailRequest, PlaceDetailAnswer, kPlaceDetailOp)
+IFACE_ENTRY(iface_search_hotspots, HotspotSearchRequest, HotspotSearchAnswer, kHotspotsOp)
+IFACE_ENTRY(iface_query_unique_id, UniqueIdRequest, UniqueIdAnswer, kUniqueIdOp)
+IFACE_ENTRY(iface_query_adverts, ClientScreenRequest, AdvertsAnswer, kAdvertsOp)
+IFACE_ENTRY(iface_query_province_entries, ClientVersionRequest, ProvinceEntriesAnswer,
+            kProvinceEntriesOp)
+IFACE_ENTRY(iface_request_password_sms, ClientVersionRequest, PasswordSmsAnswer, kPasswordSmsOp)
+IFACE_ENTRY(iface_query_share_info, ShareInfoRequest, ShareInfoAnswer, kShareInfoOp)
+IFACE_ENTRY(iface_report_advert_click, AdvertClickRequest, AnswerHeader, kAdvertClickOp)
+IFACE_ENTRY(iface_query_lottery_state, LotteryRequest, LotteryStateAnswer, kLotteryStateOp)
+IFACE_ENTRY(iface_draw_lottery, LotteryRequest, LotteryDrawAnswer, kLotteryDrawOp)
+IFACE_ENTRY(iface_claim_activity_prize, ActivityPrizeRequest, ActivityPrizeAnswer,
+            kActivityPrizeOp)
+IFACE_ENTRY(iface_join_activity, ActivityJoinRequest, ActivityJoinAnswer, kActivityJoinOp)
+IFACE_ENTRY(iface_query_prizes, ClientScreenRequest, PrizeListAnswer, kPrizesOp)

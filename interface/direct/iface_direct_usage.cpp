@@ -7,20 +7,25 @@
 
 #include "interface/direct/iface_direct.h"
 #include "interface/direct/iface_direct_codec.h"
-#include "interface/direct/iface_direct_flow.h"
 #include "interface/iface_envelope.h"
+#include "interface/iface_operation.h"
 
 namespace iface_direct {
 namespace {
 
-constexpr Field kPhoneCityProvince[] = {IFACE_HEADER_FIELD(HeaderOnly, "TEL_NO", phoneNumber),
-                                        IFACE_HEADER_FIELD(HeaderOnly, "LOC_CITY", city),
-                                        IFACE_HEADER_FIELD(HeaderOnly, "LOC_PROVINCE", province)};
+constexpr IfaceRequestField kPhoneCityProvinceFields[] = {
+    IFACE_SEND_HEADER(HeaderOnly, "TEL_NO", phoneNumber),
+    IFACE_SEND_HEADER(HeaderOnly, "LOC_CITY", city),
+    IFACE_SEND_HEADER(HeaderOnly, "LOC_PROVINCE", province)};
+constexpr IfaceRequestLayout kPhoneCityProvince = requestLayout(kPhoneCityProvinceFields);
 
 // The four amounts of a ResourcesLeftInfo, as UsageDetail and DataUsageItem name them.
 template <class T>
-constexpr Field kAmounts[] = {IFACE_FIELD(T, MealFreeResources), IFACE_FIELD(T, UsageAmount),
-                              IFACE_FIELD(T, SuRplus), IFACE_FIELD(T, Unit)};
+constexpr IfaceFieldSpec kAmountFields[] = {DIRECT_FIELD(T, MealFreeResources),
+                                            DIRECT_FIELD(T, UsageAmount), DIRECT_FIELD(T, SuRplus),
+                                            DIRECT_FIELD(T, Unit)};
+template <class T>
+constexpr IfaceRecordLayout kAmounts = fieldsLayout(sizeof(T), kAmountFields<T>);
 
 // One level of a nested answer: a missing name field counts 1 unless a child fails, whose result
 // then decides; the first failing child ends the level.
@@ -35,8 +40,8 @@ int readLevel(IXML_Node* element, const char* childName, int nameMissing, ReadCh
 }
 
 int readNamed(IXML_Node* element, const char* name, char* field, std::size_t width) {
-    const Field f{name, 0, width};
-    return readFields(element, std::span(&f, 1), field);
+    return readField(element, IfaceFieldSpec{name, 0, static_cast<std::uint32_t>(width), false},
+                     field);
 }
 
 // ---- 2801 ----
@@ -137,14 +142,17 @@ void writeTotals(const Category& category) {
     std::snprintf(totals->unit, sizeof totals->unit, "%s", category.unit);
 }
 
-void releaseCategory(UsageCategory*& category) {
-    if (!category) return;
-    if (category->totals) {
-        freeItems(category->totals->details);
-        std::free(category->totals);
+void releaseCategories(PackageUsageAnswer& answer) {
+    for (UsageCategory** category : {&answer.voice, &answer.SMS, &answer.MMS, &answer.data,
+                                     &answer.wlanByTime, &answer.wlanByVolume}) {
+        if (!*category) continue;
+        if ((*category)->totals) {
+            freeItems((*category)->totals->details);
+            std::free((*category)->totals);
+        }
+        std::free(*category);
+        *category = nullptr;
     }
-    std::free(category);
-    category = nullptr;
 }
 
 // Sorts the details of the meals into the categories of body; 1 on an unknown resource code or
@@ -181,6 +189,7 @@ int sumCategories(const std::vector<Meal>& meals, PackageUsageAnswer& body) {
     return 0;
 }
 
+// A failure delivers no body at all.
 int readPackageUsage(const char* text, std::size_t length, void* image) {
     ParsedAnswer parsed(text, length, "QryInfoRsp");
     if (parsed.result != 0 || !parsed.root) return parsed.result;
@@ -194,15 +203,10 @@ int readPackageUsage(const char* text, std::size_t length, void* image) {
     }
     int result = sumCategories(meals, body);
     if (result != 0) {
-        iface_release_package_usage(&body);
+        releaseCategories(body);
         return result;
     }
-    auto* answer = static_cast<PackageUsageAnswer*>(image);
-    std::memcpy(answer->OprTime, body.OprTime, sizeof body.OprTime);
-    for (auto member : {&PackageUsageAnswer::voice, &PackageUsageAnswer::SMS,
-                        &PackageUsageAnswer::MMS, &PackageUsageAnswer::data,
-                        &PackageUsageAnswer::wlanByTime, &PackageUsageAnswer::wlanByVolume})
-        answer->*member = body.*member;
+    bodyFromRecord(body, image);
     return 0;
 }
 
@@ -225,15 +229,12 @@ int readDataUsageItem(IXML_Node* element, DataUsageItem& item) {
     });
 }
 
-int readDataUsage(const char* text, std::size_t length, void* image) {
-    ParsedAnswer parsed(text, length, "ROOT");
-    if (parsed.result != 0 || !parsed.root) return parsed.result;
-    auto* answer = static_cast<DataUsageAnswer*>(image);
-    if (readNamed(parsed.root, "Extd", answer->Extd, sizeof answer->Extd) != 0) return 1;
-    IXML_Node* list = childElement(parsed.root, "DTL_LIST");
+int readDataUsageInto(IXML_Node* root, DataUsageAnswer& answer) {
+    if (readNamed(root, "Extd", answer.Extd, sizeof answer.Extd) != 0) return 1;
+    IXML_Node* list = childElement(root, "DTL_LIST");
     for (IXML_Node* element = childElement(list, "MealInfoIn"); element;
          element = nextSiblingElement(element, "MealInfoIn")) {
-        DataUsageItem* item = appendItem(&answer->DTL_LIST);
+        DataUsageItem* item = appendItem(&answer.DTL_LIST);
         if (!item) return 0;
         int result = readDataUsageItem(element, *item);
         if (result != 0) return result;
@@ -241,31 +242,50 @@ int readDataUsage(const char* text, std::size_t length, void* image) {
     return 0;
 }
 
-void releaseDataUsage(void* record) {
-    freeItems(static_cast<DataUsageAnswer*>(record)->DTL_LIST);
+int readDataUsage(const char* text, std::size_t length, void* body) {
+    ParsedAnswer parsed(text, length, "ROOT");
+    if (parsed.result != 0 || !parsed.root) return parsed.result;
+    DataUsageAnswer answer{};
+    int result = readDataUsageInto(parsed.root, answer);
+    bodyFromRecord(answer, body);
+    return result;
+}
+
+void releaseDataUsage(void* body) {
+    auto answer = recordFromBody<DataUsageAnswer>(body);
+    freeItems(answer.DTL_LIST);
+    bodyFromRecord(answer, body);
 }
 
 // ---- 203 ----
 
-#define RECOMMENDATION_FIELDS(T)                                                              \
-    IFACE_FIELD(T, PDCT_ID), IFACE_FIELD(T, PDCT_NAME), IFACE_FIELD(T, PDCT_TAG),             \
-        IFACE_FIELD(T, PDCT_TYPE), IFACE_FIELD(T, PDCT_IMG_URL), IFACE_FIELD(T, PDCT_SECNM)
-constexpr Field kRecommendation[] = {RECOMMENDATION_FIELDS(RecommendationItem),
-                                     IFACE_FIELD(RecommendationItem, GUID_FLG)};
-constexpr Field kRecommendationDetail[] = {RECOMMENDATION_FIELDS(RecommendationDetailItem)};
-constexpr ListSpec kRecommendationList{
-    "INFO_LIST", "ITEM", offsetof(RecommendationsAnswer, INFO_LIST), sizeof(RecommendationItem),
-    offsetof(RecommendationItem, next), kRecommendation};
-constexpr ListSpec kRecommendationDetailList{
-    "SINFO_LIST", "ITEM", offsetof(RecommendationsAnswer, SINFO_LIST),
-    sizeof(RecommendationDetailItem), offsetof(RecommendationDetailItem, next),
-    kRecommendationDetail};
-constexpr Field kContent[] = {
-    IFACE_FIELD(RecommendationContent, PDCT_ID), IFACE_FIELD(RecommendationContent, PDCT_CONTENT),
-    IFACE_FIELD(RecommendationContent, PDCT_IMGNAME),
-    IFACE_FIELD(RecommendationContent, EFFCT_MODE), IFACE_FIELD(RecommendationContent, PRICE_INFO)};
-constexpr Field kRecommendationsHead[] = {IFACE_FIELD(RecommendationsAnswer, TOTAL_PDCT),
-                                          IFACE_FIELD(RecommendationsAnswer, STOTAL_PDCT)};
+#define RECOMMENDATION_FIELDS(T)                                                       \
+    DIRECT_FIELD(T, PDCT_ID), DIRECT_FIELD(T, PDCT_NAME), DIRECT_FIELD(T, PDCT_TAG),      \
+        DIRECT_FIELD(T, PDCT_TYPE), DIRECT_FIELD(T, PDCT_IMG_URL), DIRECT_FIELD(T, PDCT_SECNM)
+constexpr IfaceFieldSpec kRecommendationFields[] = {RECOMMENDATION_FIELDS(RecommendationItem),
+                                                    DIRECT_FIELD(RecommendationItem, GUID_FLG)};
+constexpr IfaceRecordLayout kRecommendationItem =
+    fieldsLayout(sizeof(RecommendationItem), kRecommendationFields);
+constexpr IfaceFieldSpec kRecommendationDetailFields[] = {
+    RECOMMENDATION_FIELDS(RecommendationDetailItem)};
+constexpr IfaceRecordLayout kRecommendationDetailItem =
+    fieldsLayout(sizeof(RecommendationDetailItem), kRecommendationDetailFields);
+// Offsets within a whole RecommendationsAnswer: the reader works on a whole record.
+constexpr IfaceListSpec kRecommendationList{
+    "ITEM", offsetof(RecommendationsAnswer, INFO_LIST), offsetof(RecommendationItem, next),
+    &kRecommendationItem, "INFO_LIST"};
+constexpr IfaceListSpec kRecommendationDetailList{
+    "ITEM", offsetof(RecommendationsAnswer, SINFO_LIST), offsetof(RecommendationDetailItem, next),
+    &kRecommendationDetailItem, "SINFO_LIST"};
+constexpr IfaceFieldSpec kContentFields[] = {
+    DIRECT_FIELD(RecommendationContent, PDCT_ID), DIRECT_FIELD(RecommendationContent, PDCT_CONTENT),
+    DIRECT_FIELD(RecommendationContent, PDCT_IMGNAME),
+    DIRECT_FIELD(RecommendationContent, EFFCT_MODE), DIRECT_FIELD(RecommendationContent, PRICE_INFO)};
+constexpr IfaceRecordLayout kContent = fieldsLayout(sizeof(RecommendationContent), kContentFields);
+constexpr IfaceFieldSpec kRecommendationsHeadFields[] = {
+    DIRECT_FIELD(RecommendationsAnswer, TOTAL_PDCT), DIRECT_FIELD(RecommendationsAnswer, STOTAL_PDCT)};
+constexpr IfaceRecordLayout kRecommendationsHead =
+    fieldsLayout(sizeof(RecommendationsAnswer), kRecommendationsHeadFields);
 
 bool named(IXML_Node* node, const char* name) {
     const char* nodeName = ixmlNode_getNodeName(node);
@@ -275,47 +295,47 @@ bool named(IXML_Node* node, const char* name) {
 
 // Every INFO_LIST, SINFO_LIST and PDCT_INFO of ROOT in document order; the result is that of
 // the last item or content read, and an incomplete content ends the walk.
-int readRecommendations(const char* text, std::size_t length, void* image) {
-    ParsedAnswer parsed(text, length, "ROOT");
-    if (parsed.result != 0 || !parsed.root) return parsed.result;
-    auto* answer = static_cast<RecommendationsAnswer*>(image);
-    int result = readFields(parsed.root, kRecommendationsHead, answer);
+int readRecommendationsInto(IXML_Node* root, RecommendationsAnswer& answer) {
+    int result = readFields(root, kRecommendationsHead, &answer);
     if (result != 0) return result;
-    for (IXML_Node* node = ixmlNode_getFirstChild(parsed.root); node;
-         node = ixmlNode_getNextSibling(node)) {
+    for (IXML_Node* node = ixmlNode_getFirstChild(root); node; node = ixmlNode_getNextSibling(node)) {
         if (named(node, "INFO_LIST") && childElement(node, "ITEM")) {
-            result = readItems(node, kRecommendationList, answer);
+            result = readItems(node, kRecommendationList, &answer);
         } else if (named(node, "SINFO_LIST") && childElement(node, "ITEM")) {
-            result = readItems(node, kRecommendationDetailList, answer);
+            result = readItems(node, kRecommendationDetailList, &answer);
         } else if (named(node, "PDCT_INFO")) {
-            result = readFields(node, kContent, &answer->PDCT_INFO);
+            result = readFields(node, kContent, &answer.PDCT_INFO);
             if (result != 0) break;
         }
     }
     return result;
 }
 
-void releaseRecommendations(void* record) {
-    auto* answer = static_cast<RecommendationsAnswer*>(record);
-    freeItems(answer->INFO_LIST);
-    freeItems(answer->SINFO_LIST);
+int readRecommendations(const char* text, std::size_t length, void* body) {
+    ParsedAnswer parsed(text, length, "ROOT");
+    if (parsed.result != 0 || !parsed.root) return parsed.result;
+    RecommendationsAnswer answer{};
+    int result = readRecommendationsInto(parsed.root, answer);
+    bodyFromRecord(answer, body);
+    return result;
 }
 
-constexpr Field kRecommendationsRequest[] = {IFACE_FIELD(RecommendationsRequest, LOC_CITY),
-                                             IFACE_FIELD(RecommendationsRequest, LOC_PROVINCE),
-                                             IFACE_FIELD(RecommendationsRequest, GUID_FLAG)};
-
-int buildPhoneCityProvince(const void* request, char** text, char* code) {
-    return buildRequest(request, kPhoneCityProvince, text, code);
-}
-int buildRecommendations(const void* request, char** text, char* code) {
-    return buildRequest(request, kRecommendationsRequest, text, code);
+void releaseRecommendations(void* body) {
+    auto answer = recordFromBody<RecommendationsAnswer>(body);
+    freeItems(answer.INFO_LIST);
+    freeItems(answer.SINFO_LIST);
+    bodyFromRecord(answer, body);
 }
 
-constexpr DirectOp kDataUsageOp{sizeof(DataUsageAnswer), buildPhoneCityProvince, readDataUsage,
-                                releaseDataUsage};
-constexpr DirectOp kRecommendationsOp{sizeof(RecommendationsAnswer), buildRecommendations,
-                                      readRecommendations, releaseRecommendations};
+constexpr IfaceRequestField kRecommendationsFields[] = {
+    IFACE_SEND(RecommendationsRequest, LOC_CITY), IFACE_SEND(RecommendationsRequest, LOC_PROVINCE),
+    IFACE_SEND(RecommendationsRequest, GUID_FLAG)};
+constexpr IfaceRequestLayout kRecommendationsRequest = requestLayout(kRecommendationsFields);
+
+constexpr iface::OperationSpec kDataUsageOp = ownOp<DataUsageAnswer>(
+    buildWith<kPhoneCityProvince>, readDataUsage, releaseDataUsage);
+constexpr iface::OperationSpec kRecommendationsOp = ownOp<RecommendationsAnswer>(
+    buildWith<kRecommendationsRequest>, readRecommendations, releaseRecommendations);
 
 }  // namespace
 }  // namespace iface_direct
@@ -325,35 +345,23 @@ using namespace iface_direct;
 extern "C" {
 
 int iface_build_package_usage_request(const void* request, char** requestText, char* codeText) {
-    return buildPhoneCityProvince(request, requestText, codeText);
+    return buildByLayout(kPhoneCityProvince, request, requestText, codeText);
 }
 
-int iface_read_package_usage_answer(const char* answerText, std::size_t length,
-                                    void* answerImage) {
-    if (!answerImage) return kStatusArgumentMissing;
-    return readPackageUsage(answerText, length, answerImage);
+int iface_read_package_usage_answer(const char* answerText, std::size_t length, void* body) {
+    if (!body) return kStatusArgumentMissing;
+    return readPackageUsage(answerText, length, body);
 }
 
-void iface_release_package_usage(PackageUsageAnswer* answer) {
-    if (!answer) return;
-    for (UsageCategory** category : {&answer->voice, &answer->SMS, &answer->MMS, &answer->data,
-                                     &answer->wlanByTime, &answer->wlanByVolume})
-        releaseCategory(*category);
-}
-
-void iface_query_data_usage(const RequestHeader* request, DataUsageAnswer** answer) {
-    runDirect(request, reinterpret_cast<void**>(answer), kDataUsageOp);
-}
-void iface_query_data_usage_free(DataUsageAnswer* answer) {
-    freeDirect(answer, kDataUsageOp);
-}
-
-void iface_query_recommendations(const RecommendationsRequest* request,
-                                 RecommendationsAnswer** answer) {
-    runDirect(request, reinterpret_cast<void**>(answer), kRecommendationsOp);
-}
-void iface_query_recommendations_free(RecommendationsAnswer* answer) {
-    freeDirect(answer, kRecommendationsOp);
+void iface_release_package_usage(void* body) {
+    if (!body) return;
+    auto answer = recordFromBody<PackageUsageAnswer>(body);
+    releaseCategories(answer);
+    bodyFromRecord(answer, body);
 }
 
 }  // extern "C"
+
+IFACE_ENTRY(iface_query_data_usage, RequestHeader, DataUsageAnswer, kDataUsageOp)
+IFACE_ENTRY(iface_query_recommendations, RecommendationsRequest, RecommendationsAnswer,
+            kRecommendationsOp)

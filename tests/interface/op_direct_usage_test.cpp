@@ -42,13 +42,15 @@ std::string usageAnswer(const std::vector<UsageMeal>& meals) {
     return xml + "</QryInfoRsp>\n";
 }
 
+// A package-usage record read by the codec as the operation reads it: into the body image.
 struct UsageRecord {
     PackageUsageAnswer answer{};
     int result = 0;
+    void* body() { return reinterpret_cast<char*>(&answer) + sizeof(AnswerHeader); }
     explicit UsageRecord(const std::string& text) {
-        result = iface_read_package_usage_answer(text.c_str(), text.size(), &answer);
+        result = iface_read_package_usage_answer(text.c_str(), text.size(), body());
     }
-    ~UsageRecord() { iface_release_package_usage(&answer); }
+    ~UsageRecord() { iface_release_package_usage(body()); }
 };
 
 // "free/used/left unit" of a category, or "none".
