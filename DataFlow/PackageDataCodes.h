@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace dataflow::packers {
 
@@ -39,9 +40,28 @@ std::string coordinateText(double value);
 // Text trimmed of spaces and tabs at both ends.
 std::string trimmed(std::string_view text);
 
+// An all-zero record (12, 24, 40).
+template <class Record>
+RequestRecord packZero(PackContext&) {
+    return RequestRecord::make<Record>();
+}
+
+// A record whose header is the local header and whose other fields stay empty (the header
+// alone: 55, 67, 68, 72, 701, 801, 1301, 1401, 2701, 2801; 9, 19, 60).
+template <class Record>
+RequestRecord packHeaderCopy(PackContext& c) {
+    RequestRecord record = RequestRecord::make<Record>();
+    if (auto* r = record.as<Record>()) {
+        if constexpr (std::is_same_v<Record, RequestHeader>) {
+            c.copyHeader(*r);
+        } else {
+            c.copyHeader(r->header);
+        }
+    }
+    return record;
+}
+
 // Fed from the session, the settings and the device.
-RequestRecord packHeaderOnly(PackContext& c);  // 55, 67, 68, 72, 701, 801, 1301, 1401, 2701, 2801
-RequestRecord packBlank(PackContext& c);       // 40: an all-zero record
 RequestRecord packCurrentCost(PackContext& c);      // 66
 RequestRecord packRecommendations(PackContext& c);  // 203
 RequestRecord packClientVersion(PackContext& c);    // 98, 100
@@ -52,19 +72,14 @@ RequestRecord packLoginReport(PackContext& c);      // 69
 RequestRecord packRealnameStatus(PackContext& c);   // 81
 RequestRecord packUniqueId(PackContext& c);         // 95
 RequestRecord packStartup(PackContext& c);          // 1 (sent as 5401 with automatic login)
-RequestRecord packPointsHistory(PackContext& c);    // 9
-RequestRecord packBlankMonth(PackContext& c);       // 12: all zero
 RequestRecord packSearchKeys(PackContext& c);       // 15
 RequestRecord packAppList(PackContext& c);          // 17
-RequestRecord packAccountChange(PackContext& c);    // 19
-RequestRecord packBlankIdCard(PackContext& c);      // 24: all zero
 RequestRecord packSessionProduct(PackContext& c);   // 34
 RequestRecord packSpendingLimit(PackContext& c);    // 38
 RequestRecord packAdvertVersions(PackContext& c);   // 48
 RequestRecord packLoginPush(PackContext& c);        // 53, 99
 RequestRecord packDeviceInfo(PackContext& c);       // 56
 RequestRecord packUserActions(PackContext& c);      // 57
-RequestRecord packRoamingOperators(PackContext& c); // 60
 RequestRecord packBillDetailSms(PackContext& c);    // 61
 RequestRecord packBusinessDetail(PackContext& c);   // 70
 RequestRecord packOrderBusiness(PackContext& c);    // 2001

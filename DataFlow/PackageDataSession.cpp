@@ -37,16 +37,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-RequestRecord packHeaderOnly(PackContext& c) {
-    RequestRecord record = RequestRecord::make<RequestHeader>();
-    if (record) c.copyHeader(*record.as<RequestHeader>());
-    return record;
-}
-
-RequestRecord packBlank(PackContext&) {
-    return RequestRecord::make<RequestHeader>();
-}
-
 RequestRecord packCurrentCost(PackContext& c) {
     RequestRecord record = RequestRecord::make<CostQueryRequest>();
     auto* r = record.as<CostQueryRequest>();
@@ -189,13 +179,6 @@ std::string distinguishingIdentifier() {
     return core::Config::shared().string(kDistinguishKey);
 }
 
-template <class Record>
-RequestRecord withHeader(PackContext& c) {
-    RequestRecord record = RequestRecord::make<Record>();
-    if (auto* r = record.as<Record>()) c.copyHeader(r->header);
-    return record;
-}
-
 void releaseUserActions(void* record) {
     iface_report_user_actions_request_free(static_cast<UserActionRequest*>(record));
 }
@@ -230,16 +213,8 @@ RequestRecord packStartup(PackContext& c) {
     return record;
 }
 
-RequestRecord packPointsHistory(PackContext& c) {
-    return withHeader<PointsHistoryRequest>(c);
-}
-
-RequestRecord packBlankMonth(PackContext&) {
-    return RequestRecord::make<MonthQueryRequest>();
-}
-
 RequestRecord packSearchKeys(PackContext& c) {
-    RequestRecord record = withHeader<SearchKeysRequest>(c);
+    RequestRecord record = packHeaderCopy<SearchKeysRequest>(c);
     if (auto* r = record.as<SearchKeysRequest>()) {
         copyAtMost(r->LOC_CITY, sessionText("LocCity"), 9);
         copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 9);
@@ -248,21 +223,13 @@ RequestRecord packSearchKeys(PackContext& c) {
 }
 
 RequestRecord packAppList(PackContext& c) {
-    RequestRecord record = withHeader<AppListRequest>(c);
+    RequestRecord record = packHeaderCopy<AppListRequest>(c);
     if (auto* r = record.as<AppListRequest>()) copyAtMost(r->IMEI, CommonClass::getIMEI(), 19);
     return record;
 }
 
-RequestRecord packAccountChange(PackContext& c) {
-    return withHeader<AccountChangeRequest>(c);
-}
-
-RequestRecord packBlankIdCard(PackContext&) {
-    return RequestRecord::make<IdCardRequest>();
-}
-
 RequestRecord packSessionProduct(PackContext& c) {
-    RequestRecord record = withHeader<ProductDetailRequest>(c);
+    RequestRecord record = packHeaderCopy<ProductDetailRequest>(c);
     if (auto* r = record.as<ProductDetailRequest>()) {
         copyAtMost(r->PRODUCT_ID, sessionText("bussinessDirCode"), 39);
     }
@@ -270,7 +237,7 @@ RequestRecord packSessionProduct(PackContext& c) {
 }
 
 RequestRecord packSpendingLimit(PackContext& c) {
-    RequestRecord record = withHeader<SpendingLimitRequest>(c);
+    RequestRecord record = packHeaderCopy<SpendingLimitRequest>(c);
     if (auto* r = record.as<SpendingLimitRequest>()) {
         copyAtMost(r->IMSI, CommonClass::getSimIMSI(), 19);
     }
@@ -278,7 +245,7 @@ RequestRecord packSpendingLimit(PackContext& c) {
 }
 
 RequestRecord packAdvertVersions(PackContext& c) {
-    RequestRecord record = withHeader<AdvertVersionsRequest>(c);
+    RequestRecord record = packHeaderCopy<AdvertVersionsRequest>(c);
     if (auto* r = record.as<AdvertVersionsRequest>()) {
         copyAtMost(r->SCN_TYPE, PackageData::screenClass(), sizeof r->SCN_TYPE - 1);
     }
@@ -286,7 +253,7 @@ RequestRecord packAdvertVersions(PackContext& c) {
 }
 
 RequestRecord packLoginPush(PackContext& c) {
-    RequestRecord record = withHeader<LoginPushRequest>(c);
+    RequestRecord record = packHeaderCopy<LoginPushRequest>(c);
     if (auto* r = record.as<LoginPushRequest>()) {
         copyAtMost(r->MEAL, sessionText("mealCode"), 39);
         copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
@@ -296,7 +263,7 @@ RequestRecord packLoginPush(PackContext& c) {
 }
 
 RequestRecord packDeviceInfo(PackContext& c) {
-    RequestRecord record = withHeader<DeviceInfoRequest>(c);
+    RequestRecord record = packHeaderCopy<DeviceInfoRequest>(c);
     auto* r = record.as<DeviceInfoRequest>();
     if (r == nullptr) return record;
     if (!CommonClass::isGuest()) {
@@ -354,18 +321,14 @@ RequestRecord packUserActions(PackContext& c) {
     return record;
 }
 
-RequestRecord packRoamingOperators(PackContext& c) {
-    return withHeader<RoamingOperatorsRequest>(c);
-}
-
 RequestRecord packBillDetailSms(PackContext& c) {
-    RequestRecord record = withHeader<BillDetailSmsRequest>(c);
+    RequestRecord record = packHeaderCopy<BillDetailSmsRequest>(c);
     if (auto* r = record.as<BillDetailSmsRequest>()) copyAtMost(r->BIZ_CODE, "63", 39);
     return record;
 }
 
 RequestRecord packBusinessDetail(PackContext& c) {
-    RequestRecord record = withHeader<BusinessDetailRequest>(c);
+    RequestRecord record = packHeaderCopy<BusinessDetailRequest>(c);
     if (auto* r = record.as<BusinessDetailRequest>()) {
         copyAtMost(r->PCTID, sessionText("bussinessDirCode"), 39);
         copyAtMost(r->PROCODE, sessionText("LocProvince"), 39);
@@ -374,7 +337,7 @@ RequestRecord packBusinessDetail(PackContext& c) {
 }
 
 RequestRecord packOrderBusiness(PackContext& c) {
-    RequestRecord record = withHeader<OrderBusinessRequest>(c);
+    RequestRecord record = packHeaderCopy<OrderBusinessRequest>(c);
     if (auto* r = record.as<OrderBusinessRequest>()) {
         copyAtMost(r->PRODUCT_ID, sessionText("bussinessDirCode"), 39);
     }

@@ -1,0 +1,135 @@
+// The request road's own cost: from CommonClass::dataRequest to the callback on the main run
+// loop, less the fixed pause of 0.3 s, beside the bare entry function of the same operation
+// against the same in-process stand-in (balance, code 701). The road's own cost is the
+// difference of the two; the packing and the conversion alone are measured on their own.
+#include "DataFlow/CommonClass.h"
+#include "DataFlow/PackageData.h"
+#include "DataFlow/ParserData.h"
+#include "DataFlow/RequestData.h"
+#include "interface/iface.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/RunLoop.h"
+#include "standin/Server.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace dataflow;
+
+struct Environment {
+    std::filesystem::path root;
+    standin::Server* server = nullptr;
+
+    Environment() {
+        core::RunLoop::main();  // this thread is the main thread
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "bench-request-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
+        root = tmpl;
+        core::AppPaths::setHomeForTesting(root / "home");
+        const auto documents = root / "home" / "Documents";
+        std::filesystem::create_directories(documents / "cusionFile");
+        std::filesystem::create_directories(documents / "checkFilePath");
+        standin::Server::Options options;
+        options.dataDir = (root / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server = new standin::Server(options);
+        if (!server->start()) std::abort();
+        iface_set_endpoints(
+            ("https://localhost:" + std::to_string(server->httpsPort()) + "/tcpbus/mobile").c_str(),
+            ("http://127.0.0.1:" + std::to_string(server->httpPort()) + "/Behavior/work").c_str(),
+            server->caCertPath().c_str());
+        iface_set_proxy("", "");
+        iface_setup((documents / "cusionFile").c_str(), (documents / "checkFilePath").c_str(), 0);
+        SavedDictionary::shared().load();
+        CommonClass::setLogOnNumber("13800138000");
+        SessionDictionary::shared().set("LocProvince", "11");
+        SessionDictionary::shared().set("LocCity", "1101");
+    }
+    ~Environment() {
+        iface_shutdown();
+        server->stop();
+        delete server;
+        core::AppPaths::setHomeForTesting({});
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+Environment& env() {
+    static Environment e;
+    return e;
+}
+
+// The entry function alone, as a worker calls it.
+void BM_BareBalanceCall(benchmark::State& state) {
+    env();
+    PackageData package;
+    package.packaging(nullptr, 701);
+    for (auto _ : state) {
+        AmountAnswer* answer = nullptr;
+        iface_query_balance(package.dataPacked().as<RequestHeader>(), &answer);
+        benchmark::DoNotOptimize(answer);
+        iface_query_balance_free(answer);
+    }
+}
+BENCHMARK(BM_BareBalanceCall)->Unit(benchmark::kMillisecond);
+
+// dataRequest to callback, the fixed pause taken out of each iteration's time.
+void roadIteration(benchmark::State& state, int code) {
+    env();
+    for (auto _ : state) {
+        bool done = false;
+        const auto start = std::chrono::steady_clock::now();
+        CommonClass::dataRequest(code, nullptr, [&](std::shared_ptr<DataStruct>) { done = true; });
+        core::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(30));
+        const auto elapsed = std::chrono::steady_clock::now() - start - RequestData::kPause;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+    core::RunLoop::main().runUntil([] { return RequestData::inFlight() == 0; });
+}
+
+void BM_RoadBalance(benchmark::State& state) {
+    roadIteration(state, 701);
+}
+BENCHMARK(BM_RoadBalance)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A code without an operation: thread, pause, notification registration and the hand-over
+// to the main thread only.
+void BM_RoadWithoutTransfer(benchmark::State& state) {
+    roadIteration(state, 7);
+}
+BENCHMARK(BM_RoadWithoutTransfer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(30);
+
+// Packing a points-history request and converting an answer of 30 items (a code without an
+// action id, so that no statistics write is timed).
+void BM_PackAndConvertPointsHistory(benchmark::State& state) {
+    env();
+    PointsHistoryAnswer answer{};
+    answer.header.status = 200;
+    PointsItem items[30]{};
+    for (int i = 0; i < 30; ++i) {
+        std::strcpy(items[i].SCORE_TIME, "2026-12-01 10:00:00");
+        std::strcpy(items[i].SCORE, "120");
+        if (i + 1 < 30) items[i].next = &items[i + 1];
+    }
+    answer.body.entries = &items[0];
+    for (auto _ : state) {
+        PackageData package;
+        package.packaging(nullptr, 9);
+        ParserData parser;
+        parser.parser(9, &answer, 0);
+        benchmark::DoNotOptimize(parser.dataStruct());
+    }
+}
+BENCHMARK(BM_PackAndConvertPointsHistory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
