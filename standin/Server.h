@@ -1,7 +1,8 @@
 // The stand-in of the operator's servers on loopback: the interface server's XML protocol over
 // HTTPS (service path) and plain HTTP (behaviour path), with demo answers from data files, a
 // session per cookie, test controls (overrides of the answer per business code) and a log of
-// every request received. Tests start it in-process on free ports; the `standin` program runs
+// every request received; beside it, on the same ports, the dispatch server's pages, pictures
+// and uploads (`dispatch()`). Tests start it in-process on free ports; the `standin` program runs
 // it beside the client. At first start it makes a test CA and a server certificate for
 // "localhost" in its data folder; clients trust `caCertPath()`.
 // Thread rule: construct, `start`, `stop` and `addRoute` from one thread (routes before

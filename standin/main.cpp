@@ -1,4 +1,6 @@
-// The `standin` program: serves the stand-in servers on loopback until SIGINT or SIGTERM.
+// The `standin` program: serves the stand-in servers on loopback until SIGINT or SIGTERM:
+// the interface server and, on the same ports, the dispatch server (web pages, pictures,
+// picture uploads, the payment page).
 // Options: --data DIR (certificates and the ready file, default ./standin-data),
 // --https-port N (9043), --http-port N (8080), --host ADDR (127.0.0.1), --demo DIR (demo
 // data, default the source tree's), --config FILE (the client's configuration; read for

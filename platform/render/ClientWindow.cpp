@@ -2,6 +2,7 @@
 
 #include "platform/render/ControlPainter.h"
 #include "platform/render/TextPainter.h"
+#include "platform/render/WebKitWebViewEngine.h"
 #include "platform/ui/Application.h"
 
 #include <gtk/gtk.h>
@@ -72,6 +73,7 @@ ClientWindow::ClientWindow(const std::string& title) {
     };
     hooks.closed = [this] { quit(); };
     host_ = std::make_unique<WindowHost>(title, std::move(hooks));
+    WebKitWebViewEngine::install(*host_);
     host_->setPortrait(stage_->portrait());
     source_ = std::make_unique<GlibRunLoopSource>([this] { afterTurn(); });
 }

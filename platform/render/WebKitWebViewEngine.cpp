@@ -1,0 +1,360 @@
+#include "platform/render/WebKitWebViewEngine.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Config.h"
+#include "platform/render/WindowHost.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace render {
+
+namespace {
+
+// Every engine alive, for the geometry sync after a repaint.
+std::set<WebKitWebViewEngine*>& engines() {
+    static auto* all = new std::set<WebKitWebViewEngine*>;  // engines may go at exit
+    return *all;
+}
+
+guint gSyncSource = 0;
+
+void syncAll() {
+    for (auto* engine : engines()) engine->syncGeometry();
+}
+
+// The window was painted: the view tree may have moved, so the browser views follow once
+// the frame is over.
+void onPainted(GdkFrameClock*, gpointer) {
+    if (gSyncSource == 0) {
+        gSyncSource = g_idle_add(
+            [](gpointer) -> gboolean {
+                gSyncSource = 0;
+                syncAll();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    }
+}
+
+void followFrames(GtkWidget* area, gpointer) {
+    g_signal_connect(gtk_widget_get_frame_clock(area), "after-paint", G_CALLBACK(onPainted),
+                     nullptr);
+}
+
+ui::WebNavigationType navigationType(WebKitNavigationType type) {
+    switch (type) {
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return ui::WebNavigationType::LinkClicked;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+            return ui::WebNavigationType::FormSubmitted;
+        case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+            return ui::WebNavigationType::BackForward;
+        case WEBKIT_NAVIGATION_TYPE_RELOAD:
+            return ui::WebNavigationType::Reload;
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return ui::WebNavigationType::FormResubmitted;
+        default:
+            return ui::WebNavigationType::Other;
+    }
+}
+
+// Whether `view` and every view above it are shown, and it lies in the key window.
+bool visibleInKeyWindow(const ui::View& view) {
+    const auto window = view.window();
+    if (!window || window != ui::Application::shared().keyWindow()) return false;
+    for (const ui::View* v = &view; v != nullptr; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    }
+    return true;
+}
+
+// A certificate that chains to the configured CA bundle and names the host of `uri`.
+bool trustedByConfiguredCA(const char* uri, GTlsCertificate* certificate) {
+    const std::string bundle = core::Config::shared().string(core::Config::kCABundle);
+    if (bundle.empty()) return false;
+    GError* error = nullptr;
+    GTlsDatabase* database = g_tls_file_database_new(bundle.c_str(), &error);
+    if (database == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    GSocketConnectable* identity = g_network_address_parse_uri(uri, 443, &error);
+    bool trusted = false;
+    if (identity != nullptr) {
+        const GTlsCertificateFlags flags = g_tls_database_verify_chain(
+            database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity,
+            nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
+        trusted = error == nullptr && flags == 0;
+        g_object_unref(identity);
+    }
+    g_clear_error(&error);
+    g_object_unref(database);
+    return trusted;
+}
+
+struct ScriptCall {
+    ui::WebViewEngine::ScriptResult done;
+};
+
+}  // namespace
+
+// GTK signal handlers; `self` is the engine.
+struct WebKitWebViewEngine::Signals {
+    static gboolean decidePolicy(WebKitWebView* web, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self) {
+        auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const std::string uri = webkit_uri_request_get_uri(request);
+        if (engine->retrying_ && uri == engine->retryURI_) {
+            // The same load again after its certificate was verified: already allowed.
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        const auto alive = engine->alive_;
+        const bool allowed = engine->view_.engineShouldStartLoad(
+            uri, navigationType(webkit_navigation_action_get_navigation_type(action)));
+        if (!*alive || !allowed) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // A page that opens a window gets the address in this view instead.
+            webkit_policy_decision_ignore(decision);
+            webkit_web_view_load_request(web, request);
+            return TRUE;
+        }
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        if (event == WEBKIT_LOAD_STARTED) {
+            engine->failed_ = false;
+            if (engine->retrying_) {
+                // Told already, when the first attempt started.
+                engine->retrying_ = false;
+                engine->retryURI_.clear();
+                return;
+            }
+            engine->view_.engineDidStartLoad();
+        } else if (event == WEBKIT_LOAD_FINISHED) {
+            if (!engine->pendingRetry_.empty()) {
+                engine->retryURI_ = std::move(engine->pendingRetry_);
+                engine->pendingRetry_.clear();
+                engine->retrying_ = true;
+                webkit_web_view_load_uri(engine->web_, engine->retryURI_.c_str());
+                return;
+            }
+            if (engine->failed_) return;
+            engine->fitPageToWidth();
+            engine->view_.engineDidFinishLoad();
+        }
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                               gpointer self) {
+        auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        engine->failed_ = true;
+        engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed");
+        return TRUE;  // no error page: the view keeps what it showed
+    }
+
+    static gboolean tlsErrors(WebKitWebView* web, gchar* uri, GTlsCertificate* certificate,
+                              GTlsCertificateFlags, gpointer self) {
+        auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+        const std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr
+                                     ? g_uri_get_host(parsed)
+                                     : "";
+        if (parsed != nullptr) g_uri_unref(parsed);
+        // One verified retry per host; a second failure is a failure.
+        if (host.empty() || engine->tlsRetried_.count(host) > 0 ||
+            !trustedByConfiguredCA(uri, certificate)) {
+            return FALSE;
+        }
+        engine->tlsRetried_.insert(host);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(web),
+                                                          certificate, host.c_str());
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        engine->pendingRetry_ = uri;
+        return TRUE;
+    }
+
+    static void scriptDone(GObject* web, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web), result, &error);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        std::string text;
+        if (value != nullptr) {
+            if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+                char* s = jsc_value_to_string(value);
+                if (s != nullptr) text = s;
+                g_free(s);
+            }
+            g_object_unref(value);
+        }
+        if (!cancelled) call->done(text);
+    }
+};
+
+void WebKitWebViewEngine::install(WindowHost& host) {
+    GtkWidget* layer = host.overlayLayer();
+    ui::WebView::setEngineFactory([layer](ui::WebView& view) -> std::unique_ptr<ui::WebViewEngine> {
+        return std::make_unique<WebKitWebViewEngine>(view, layer);
+    });
+    // The frame clock exists once the drawing area is realized.
+    GtkWidget* area = host.drawingArea();
+    if (gtk_widget_get_realized(area)) {
+        followFrames(area, nullptr);
+    } else {
+        g_signal_connect(area, "realize", G_CALLBACK(followFrames), nullptr);
+    }
+    // Web views made after the window has gone stay headless.
+    g_signal_connect(layer, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                         ui::WebView::setEngineFactory(nullptr);
+                     }),
+                     nullptr);
+}
+
+WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
+    : view_(view), layer_(layer) {
+    web_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    g_object_ref_sink(web_);
+    cancellable_ = g_cancellable_new();
+    g_signal_connect(web_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(web_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(web_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsErrors), this);
+    gtk_fixed_put(GTK_FIXED(layer_), GTK_WIDGET(web_), 0, 0);
+    gtk_widget_hide(GTK_WIDGET(web_));
+    engines().insert(this);
+    settingsChanged();
+}
+
+WebKitWebViewEngine::~WebKitWebViewEngine() {
+    *alive_ = false;
+    engines().erase(this);
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    g_signal_handlers_disconnect_by_data(web_, this);
+    webkit_web_view_stop_loading(web_);
+    gtk_widget_destroy(GTK_WIDGET(web_));
+    g_object_unref(web_);
+}
+
+void WebKitWebViewEngine::loadURL(const std::string& url, std::chrono::milliseconds) {
+    syncGeometry();
+    webkit_web_view_load_uri(web_, url.c_str());
+}
+
+void WebKitWebViewEngine::loadHTML(const std::string& html, const std::string& baseURL) {
+    syncGeometry();
+    webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void WebKitWebViewEngine::evaluateScript(const std::string& script, ScriptResult done) {
+    webkit_web_view_evaluate_javascript(web_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, cancellable_, Signals::scriptDone,
+                                        new ScriptCall{std::move(done)});
+}
+
+void WebKitWebViewEngine::stopLoading() {
+    webkit_web_view_stop_loading(web_);
+}
+
+void WebKitWebViewEngine::reload() {
+    webkit_web_view_reload(web_);
+}
+
+bool WebKitWebViewEngine::canGoBack() const {
+    return webkit_web_view_can_go_back(web_);
+}
+
+bool WebKitWebViewEngine::canGoForward() const {
+    return webkit_web_view_can_go_forward(web_);
+}
+
+void WebKitWebViewEngine::goBack() {
+    webkit_web_view_go_back(web_);
+}
+
+void WebKitWebViewEngine::goForward() {
+    webkit_web_view_go_forward(web_);
+}
+
+bool WebKitWebViewEngine::isLoading() const {
+    return webkit_web_view_is_loading(web_);
+}
+
+std::string WebKitWebViewEngine::currentURL() const {
+    const char* uri = webkit_web_view_get_uri(web_);
+    return uri != nullptr ? uri : "";
+}
+
+void WebKitWebViewEngine::settingsChanged() {
+    // A page that must not scroll gets its overflow hidden in every frame.
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_);
+    webkit_user_content_manager_remove_all_style_sheets(content);
+    if (!view_.isScrollEnabled()) {
+        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+            "html, body { overflow: hidden !important; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(content, sheet);
+        webkit_user_style_sheet_unref(sheet);
+    }
+    fitPageToWidth();
+}
+
+void WebKitWebViewEngine::fitPageToWidth() {
+    if (!view_.scalesPageToFit()) {
+        webkit_web_view_set_zoom_level(web_, 1.0);
+        return;
+    }
+    // Zoom a page wider than the view out until it fits; never zoom in.
+    const double width = view_.bounds().width();
+    const auto alive = alive_;
+    evaluateScript("document.documentElement.scrollWidth", [this, alive, width](const std::string& r) {
+        if (!*alive) return;
+        const double pageWidth = std::atof(r.c_str());
+        const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
+        webkit_web_view_set_zoom_level(web_, zoom);
+    });
+}
+
+void WebKitWebViewEngine::syncGeometry() {
+    const bool visible = visibleInKeyWindow(view_);
+    if (visible) {
+        const ui::Rect f = view_.frameInWindow();
+        const int x = static_cast<int>(std::lround(f.x())), y = static_cast<int>(std::lround(f.y()));
+        const int w = std::max(1, static_cast<int>(std::lround(f.width())));
+        const int h = std::max(1, static_cast<int>(std::lround(f.height())));
+        if (x != x_ || y != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), x, y);
+        if (w != width_ || h != height_) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
+        x_ = x, y_ = y, width_ = w, height_ = h;
+        // A clear, non-opaque web view lets the window show through where the page has no
+        // background; an opaque one without a colour of its own is white.
+        const ui::Color& c = view_.backgroundColor();
+        GdkRGBA rgba{c.r(), c.g(), c.b(), c.a()};
+        if (view_.isOpaque()) rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
+        webkit_web_view_set_background_color(web_, &rgba);
+    }
+    if (visible != shown_) {
+        gtk_widget_set_visible(GTK_WIDGET(web_), visible);
+        shown_ = visible;
+    }
+}
+
+}  // namespace render

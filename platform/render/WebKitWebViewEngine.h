@@ -1,0 +1,74 @@
+// WebKitWebViewEngine: the web view engine of the running client, a WebKitGTK browser view
+// laid in the window host's layer above the drawing area at the web view's frame in the
+// window, and shown only while the web view is visible in the key window. Each navigation
+// (the first load included) is put to the web view's delegate; load events and script
+// results come back on the main thread.
+// TLS: WebKit checks peers against the system's trusted certificates; a certificate that
+// chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
+// (chain and host name) and then allowed for that host. Nothing else is ever accepted.
+// The cairo renderer draws nothing for web views: the browser view lies over the window.
+// Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/ui/WebView.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GCancellable GCancellable;
+
+namespace render {
+
+class WindowHost;
+
+class WebKitWebViewEngine : public ui::WebViewEngine {
+  public:
+    // Web views made from now on get a WebKit engine in `host`'s web view layer; their
+    // places follow every repaint of the window.
+    static void install(WindowHost& host);
+
+    WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer);
+    ~WebKitWebViewEngine() override;
+
+    void loadURL(const std::string& url, std::chrono::milliseconds timeout) override;
+    void loadHTML(const std::string& html, const std::string& baseURL) override;
+    void evaluateScript(const std::string& script, ScriptResult done) override;
+    void stopLoading() override;
+    void reload() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
+    void goBack() override;
+    void goForward() override;
+    bool isLoading() const override;
+    std::string currentURL() const override;
+    void settingsChanged() override;
+
+    // Moves, sizes, shows or hides the browser view after the web view.
+    void syncGeometry();
+    // The browser view (for tests).
+    WebKitWebView* webView() const { return web_; }
+
+  private:
+    struct Signals;
+    void fitPageToWidth();
+
+    ui::WebView& view_;
+    GtkWidget* layer_;
+    WebKitWebView* web_ = nullptr;
+    GCancellable* cancellable_ = nullptr;
+    bool failed_ = false;
+    // Hosts whose certificate was verified against the configured CA and allowed.
+    std::set<std::string> tlsRetried_;
+    // The load to run again once its certificate was allowed, and that load while it starts.
+    std::string pendingRetry_;
+    std::string retryURI_;
+    bool retrying_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
+    bool shown_ = false;
+};
+
+}  // namespace render

@@ -1,0 +1,181 @@
+// The WebKitGTK engine end to end: a web view in the client window loads pages from the
+// stand-in dispatch server (plain HTTP and HTTPS with the stand-in's CA from the
+// configuration), puts navigations to the delegate and evaluates scripts. Needs a display:
+// the suite skips without one (ctest also runs it under xvfb-run when that is installed).
+#include "platform/render/WebKitWebViewEngine.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/ClientWindow.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "standin/Server.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool haveDisplay() {
+    static bool ok = gtk_init_check(nullptr, nullptr);
+    return ok;
+}
+
+// Runs GLib (and with it the run loop) until `pred` holds or `timeout` passes.
+template <class Pred>
+bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // A ticking source so that an idle GLib wakes up to look at the clock.
+    const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
+                                     nullptr);
+    while (!pred() && std::chrono::steady_clock::now() < deadline) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_remove(tick);
+    return pred();
+}
+
+class Recorder : public ui::WebViewDelegate {
+  public:
+    bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
+                                ui::WebNavigationType) override {
+        asked.push_back(url);
+        return url.rfind("mobilefunc:", 0) != 0;
+    }
+    void webViewDidStartLoad(ui::WebView&) override { ++started; }
+    void webViewDidFinishLoad(ui::WebView&) override { ++finished; }
+    void webViewDidFailLoad(ui::WebView&, const std::string& error) override {
+        failures.push_back(error);
+    }
+    std::vector<std::string> asked;
+    std::vector<std::string> failures;
+    int started = 0;
+    int finished = 0;
+};
+
+class WebKitWebViewEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!haveDisplay()) GTEST_SKIP() << "no display";
+        core::RunLoop::main();
+        core::AppPaths::setHomeForTesting(home_.path() / "home");
+        standin::Server::Options options;
+        options.dataDir = (home_.path() / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server_ = std::make_unique<standin::Server>(options);
+        ASSERT_TRUE(server_->start()) << server_->lastError();
+        core::Config::shared().set(core::Config::kCABundle, server_->caCertPath());
+
+        auto& app = ui::Application::shared();
+        app.reset();
+        auto controller = std::make_shared<ui::ViewController>();
+        app.keyWindow()->setRootViewController(controller);
+        app.keyWindow()->makeKeyAndVisible();
+        window_ = std::make_unique<render::ClientWindow>("web view test");
+        window_->host().show();
+        view_ = ui::View::make<ui::WebView>(ui::Rect{35, 100, 700, 579});
+        controller->view()->addSubview(view_);
+        recorder_ = std::make_shared<Recorder>();
+        view_->setDelegate(recorder_);
+        engine_ = dynamic_cast<render::WebKitWebViewEngine*>(&view_->engine());
+        ASSERT_NE(engine_, nullptr);
+    }
+    void TearDown() override {
+        if (!haveDisplay()) return;
+        view_.reset();
+        ui::Application::shared().reset();
+        window_.reset();
+        if (server_) server_->stop();
+        core::AppPaths::setHomeForTesting({});
+    }
+
+    std::string evaluate(const std::string& script) {
+        std::optional<std::string> result;
+        view_->evaluateScript(script, [&](const std::string& r) { result = r; });
+        EXPECT_TRUE(iterateUntil([&] { return result.has_value(); }));
+        return result.value_or("<none>");
+    }
+
+    testsupport::TempDir home_;
+    std::unique_ptr<standin::Server> server_;
+    std::unique_ptr<render::ClientWindow> window_;
+    std::shared_ptr<ui::WebView> view_;
+    std::shared_ptr<Recorder> recorder_;
+    render::WebKitWebViewEngine* engine_ = nullptr;
+};
+
+TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/pages/probe.html";
+    view_->loadURL(url);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }))
+        << "no load event";
+    ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
+    EXPECT_EQ(recorder_->asked.front(), url);
+    EXPECT_EQ(recorder_->started, 1);
+    EXPECT_EQ(view_->url(), url);
+
+    EXPECT_EQ(evaluate("probeValue"), "42");
+    EXPECT_EQ(evaluate("document.getElementById('text').textContent"), "页面已加载");
+    EXPECT_EQ(evaluate("undefined"), "");
+
+    // The browser view lies over the window at the web view's frame.
+    GtkWidget* widget = GTK_WIDGET(engine_->webView());
+    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_visible(widget); }, 5s));
+    int w = 0, h = 0;
+    gtk_widget_get_size_request(widget, &w, &h);
+    EXPECT_EQ(w, 700);
+    EXPECT_EQ(h, 579);
+    view_->setHidden(true);
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return !gtk_widget_get_visible(widget); }, 5s));
+}
+
+TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateAndRefused) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/pages/";
+    view_->loadHTMLString(
+        "<html><body><a id='l' href='mobilefunc:%7B%22CODE%22%3A3%3Ax%7D'>x</a></body></html>",
+        base);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    EXPECT_EQ(recorder_->asked.front(), base);
+    evaluate("document.getElementById('l').click(); 'clicked'");
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->asked.size() >= 2; }));
+    EXPECT_EQ(recorder_->asked[1], "mobilefunc:%7B%22CODE%22%3A3%3Ax%7D");
+    // The page stays.
+    EXPECT_EQ(view_->url(), base);
+    EXPECT_EQ(recorder_->started, 1);
+}
+
+TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
+    const std::string url =
+        "https://localhost:" + std::to_string(server_->httpsPort()) + "/pages/probe.html";
+    view_->loadURL(url);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
+    EXPECT_EQ(recorder_->started, 1);
+    EXPECT_EQ(evaluate("probeValue"), "42");
+}
+
+TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
+    core::Config::shared().set(core::Config::kCABundle, "");
+    const std::string url =
+        "https://localhost:" + std::to_string(server_->httpsPort()) + "/pages/probe.html";
+    view_->loadURL(url);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    EXPECT_EQ(recorder_->failures.size(), 1u);
+    EXPECT_EQ(recorder_->finished, 0);
+}
+
+}  // namespace
