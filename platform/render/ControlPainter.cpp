@@ -28,6 +28,9 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 namespace render {
 
@@ -431,12 +434,9 @@ void paintGroupedSections(cairo_t* cr, const ui::TableView& table) {
         panels[ip.section] = it == panels.end() ? r : it->second.unionWith(r);
     }
     for (const auto& [section, r] : panels) {
-        Rect sectionRect = table.rectForSection(section);
-        // Round the ends only where the section really starts or ends.
         Rect panel = r.insetBy(10, 0);
         fillRounded(cr, panel, 9, Color::white());
         strokeRounded(cr, panel, 9, kHairline, 1);
-        (void)sectionRect;
     }
 }
 
@@ -524,55 +524,133 @@ bool paintPopoverPanel(cairo_t* cr, const ui::View& view, const Rect& local) {
     return false;
 }
 
+void paintTable(cairo_t* cr, const ui::TableView& table, const Rect& local) {
+    if (table.style() != ui::TableViewStyle::Grouped) return;
+    if (table.backgroundColor().isClear() && !table.backgroundView())
+        fillRounded(cr, local, 0, kGroupedBackground);
+    paintGroupedSections(cr, table);
+}
+
+// A painter that needs neither the paint state nor decorations.
+template <class T>
+Painter<T> simple(void (*fn)(cairo_t*, const T&, const Rect&)) {
+    return {[fn](cairo_t* cr, const T& v, const Rect& local, const PaintState&) {
+                fn(cr, v, local);
+            },
+            {},
+            {}};
+}
+
+void registerStandardPainters() {
+    ControlPainter::registerPainter<ui::View>(
+        {[](cairo_t* cr, const ui::View& view, const Rect& local, const PaintState&) {
+             // Only plain views can be a popover's panel.
+             if (std::string_view(view.className()) == "View") paintPopoverPanel(cr, view, local);
+         },
+         {},
+         {}});
+    ControlPainter::registerPainter<ui::Label>(simple<ui::Label>(paintLabel));
+    ControlPainter::registerPainter<ui::ImageView>(
+        {[](cairo_t* cr, const ui::ImageView& v, const Rect&, const PaintState&) {
+             paintImageView(cr, v);
+         },
+         {},
+         {}});
+    ControlPainter::registerPainter<ui::Button>(simple<ui::Button>(paintButton));
+    ControlPainter::registerPainter<ui::TextField>(
+        {[](cairo_t* cr, const ui::TextField& v, const Rect& local, const PaintState& state) {
+             paintTextField(cr, v, local, state.drawCaret);
+         },
+         {},
+         {}});
+    ControlPainter::registerPainter<ui::TextView>(
+        {[](cairo_t* cr, const ui::TextView& v, const Rect& local, const PaintState& state) {
+             paintTextView(cr, v, local, state.drawCaret);
+         },
+         {},
+         {}});
+    ControlPainter::registerPainter<ui::TableView>(
+        {[](cairo_t* cr, const ui::TableView& v, const Rect& local, const PaintState&) {
+             paintTable(cr, v, local);
+         },
+         paintSeparators,
+         {}});
+    ControlPainter::registerPainter<ui::TableViewCell>(simple<ui::TableViewCell>(paintCell));
+    ControlPainter::registerPainter<ui::Switch>(simple<ui::Switch>(paintSwitch));
+    ControlPainter::registerPainter<ui::SegmentedControl>(
+        simple<ui::SegmentedControl>(paintSegmented));
+    ControlPainter::registerPainter<ui::PageControl>(simple<ui::PageControl>(paintPageControl));
+    auto activity = simple<ui::ActivityIndicator>(paintActivity);
+    activity.isAnimating = [](const ui::ActivityIndicator& ai) { return ai.isAnimating(); };
+    ControlPainter::registerPainter<ui::ActivityIndicator>(std::move(activity));
+    ControlPainter::registerPainter<ui::PickerView>(simple<ui::PickerView>(paintPicker));
+    ControlPainter::registerPainter<ui::AlertView>(simple<ui::AlertView>(paintAlert));
+    ControlPainter::registerPainter<ui::ActionSheet>(simple<ui::ActionSheet>(paintSheet));
+    ControlPainter::registerPainter<ui::Toast>(simple<ui::Toast>(paintToast));
+}
+
+struct Entry {
+    std::type_index type;
+    std::function<bool(const ui::View*)> match;
+    Painter<ui::View> painter;
+};
+
+struct Registry {
+    std::vector<Entry> entries;
+    // The entry chosen for each concrete class met so far (-1: none fits).
+    std::unordered_map<std::type_index, int> chosen;
+    bool seeded = false;
+
+    const Painter<ui::View>* find(const ui::View& view) {
+        std::type_index type(typeid(view));
+        auto it = chosen.find(type);
+        if (it == chosen.end()) {
+            int index = -1;
+            for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i) {
+                if (entries[i].match(&view)) {
+                    index = i;
+                    break;
+                }
+            }
+            it = chosen.emplace(type, index).first;
+        }
+        return it->second < 0 ? nullptr : &entries[it->second].painter;
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    if (!r.seeded) {
+        r.seeded = true;  // before registering, which comes back here
+        registerStandardPainters();
+    }
+    return r;
+}
+
 }  // namespace
 
-void ControlPainter::paint(cairo_t* cr, const ui::View& view, const Rect& local, bool drawCaret) {
-    if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
-        paintLabel(cr, *label, local);
-    } else if (auto* iv = dynamic_cast<const ui::ImageView*>(&view)) {
-        paintImageView(cr, *iv);
-    } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        paintButton(cr, *button, local);
-    } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
-        paintTextField(cr, *field, local, drawCaret);
-    } else if (auto* tv = dynamic_cast<const ui::TextView*>(&view)) {
-        paintTextView(cr, *tv, local, drawCaret);
-    } else if (auto* table = dynamic_cast<const ui::TableView*>(&view)) {
-        if (table->style() == ui::TableViewStyle::Grouped) {
-            if (table->backgroundColor().isClear() && !table->backgroundView())
-                fillRounded(cr, local, 0, kGroupedBackground);
-            paintGroupedSections(cr, *table);
-        }
-    } else if (auto* cell = dynamic_cast<const ui::TableViewCell*>(&view)) {
-        paintCell(cr, *cell, local);
-    } else if (auto* sw = dynamic_cast<const ui::Switch*>(&view)) {
-        paintSwitch(cr, *sw, local);
-    } else if (auto* seg = dynamic_cast<const ui::SegmentedControl*>(&view)) {
-        paintSegmented(cr, *seg, local);
-    } else if (auto* pc = dynamic_cast<const ui::PageControl*>(&view)) {
-        paintPageControl(cr, *pc, local);
-    } else if (auto* ai = dynamic_cast<const ui::ActivityIndicator*>(&view)) {
-        paintActivity(cr, *ai, local);
-    } else if (auto* picker = dynamic_cast<const ui::PickerView*>(&view)) {
-        paintPicker(cr, *picker, local);
-    } else if (auto* alert = dynamic_cast<const ui::AlertView*>(&view)) {
-        paintAlert(cr, *alert, local);
-    } else if (auto* sheet = dynamic_cast<const ui::ActionSheet*>(&view)) {
-        paintSheet(cr, *sheet, local);
-    } else if (auto* toast = dynamic_cast<const ui::Toast*>(&view)) {
-        paintToast(cr, *toast, local);
-    } else if (std::string_view(view.className()) == "View") {
-        paintPopoverPanel(cr, view, local);
-    }
+void ControlPainter::add(const std::type_info& type, std::function<bool(const ui::View*)> match,
+                         Painter<ui::View> painter) {
+    Registry& r = registry();
+    std::erase_if(r.entries, [&](const Entry& e) { return e.type == std::type_index(type); });
+    r.entries.push_back({std::type_index(type), std::move(match), std::move(painter)});
+    r.chosen.clear();
+}
+
+void ControlPainter::paint(cairo_t* cr, const ui::View& view, const Rect& local,
+                           const PaintState& state) {
+    const Painter<ui::View>* p = registry().find(view);
+    if (p && p->paint) p->paint(cr, view, local, state);
 }
 
 void ControlPainter::paintAfterSubviews(cairo_t* cr, const ui::View& view) {
-    if (auto* table = dynamic_cast<const ui::TableView*>(&view)) paintSeparators(cr, *table);
+    const Painter<ui::View>* p = registry().find(view);
+    if (p && p->paintAfterSubviews) p->paintAfterSubviews(cr, view);
 }
 
 bool ControlPainter::isAnimating(const ui::View& view) {
-    auto* ai = dynamic_cast<const ui::ActivityIndicator*>(&view);
-    return ai && ai->isAnimating();
+    const Painter<ui::View>* p = registry().find(view);
+    return p && p->isAnimating && p->isAnimating(view);
 }
 
 }  // namespace render

@@ -68,15 +68,7 @@ double PangoTextMetrics::widthOf(const std::string& text, const ui::Font& font) 
 }
 
 double PangoTextMetrics::lineHeight(const ui::Font& font) const {
-    auto key = std::make_tuple(font.name(), font.pointSize(), font.isBold(), font.isItalic());
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (auto it = lineHeights_.find(key); it != lineHeights_.end()) return it->second;
-    }
-    double h = TextPainter::lineHeight(font);
-    std::lock_guard<std::mutex> lock(mutex_);
-    lineHeights_[key] = h;
-    return h;
+    return TextPainter::lineHeight(font);
 }
 
 std::string PangoTextMetrics::fit(const std::string& line, const ui::Font& font, double maxWidth,

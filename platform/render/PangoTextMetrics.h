@@ -2,7 +2,7 @@
 // draws with, so that labels sized to fit hold exactly their drawn text. The running client
 // installs it with `ui::TextMetrics::setCurrent`.
 // Thread rule: `layout`, `widthOf` and `lineHeight` may be called from any thread (each
-// thread measures with its own pango context; the line-height cache has a lock).
+// thread measures with its own pango context and line heights; the layout cache has a lock).
 #pragma once
 
 #include "platform/ui/TextMetrics.h"
@@ -40,7 +40,6 @@ class PangoTextMetrics : public ui::TextMetrics {
     static constexpr size_t kCacheLimit = 2048;
     using LayoutKey = std::tuple<std::string, std::string, double, bool, bool, double, int, int>;
     mutable std::mutex mutex_;
-    mutable std::map<std::tuple<std::string, double, bool, bool>, double> lineHeights_;
     mutable std::map<LayoutKey, ui::TextLayout> layouts_;
 };
 

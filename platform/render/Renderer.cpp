@@ -123,7 +123,7 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
 }
 
 void Renderer::drawContent(cairo_t* cr, const ui::View& view, const ui::Rect& local) const {
-    ControlPainter::paint(cr, view, local, drawsCaret_);
+    ControlPainter::paint(cr, view, local, PaintState{drawsCaret_});
 }
 
 void Renderer::drawScreen(cairo_t* cr, const ui::View& root, int width, int height,

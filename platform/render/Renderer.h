@@ -1,9 +1,7 @@
 // Renderer: draws a view tree with cairo and pango: background colours (solid or pattern),
-// alpha, hidden views, clipping with corner radius, borders and layer shadows, and the
-// standard content of each control (label text, button pictures, image views by content
-// mode and stretchable caps, text fields, switches, segmented and page controls, activity
-// indicators, tables, alerts, action sheets, popovers and toasts), then each view's custom
-// drawing hook through a cairo DrawContext. Views outside the visible area are skipped.
+// alpha, hidden views, clipping with corner radius, borders and layer shadows, the content
+// of each view by the painter its class registered with ControlPainter, then each view's
+// custom drawing hook through a cairo DrawContext. Views outside the visible area are skipped.
 // Thread rule: main thread only (it reads the toolkit's views).
 #pragma once
 

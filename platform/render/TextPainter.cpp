@@ -52,11 +52,19 @@ double TextPainter::lineWidth(const std::string& text, const ui::Font& font) {
 }
 
 double TextPainter::lineHeight(const ui::Font& font) {
+    // Every label asks for its font's line height on every frame: shaping a sample line
+    // each time cost a fifth of a frame, so each thread remembers the height per font.
+    using Key = std::tuple<std::string, double, bool, bool>;
+    thread_local std::map<Key, double> heights;
+    Key key{font.name(), font.pointSize(), font.isBold(), font.isItalic()};
+    if (auto it = heights.find(key); it != heights.end()) return it->second;
     // Latin and CJK samples, so that mixed lines fit.
     auto layout = lineLayout("Ag\xE4\xB8\xAD", font);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return std::ceil(static_cast<double>(logical.height) / PANGO_SCALE);
+    const double h = std::ceil(static_cast<double>(logical.height) / PANGO_SCALE);
+    heights.emplace(std::move(key), h);
+    return h;
 }
 
 PangoLayout* TextPainter::cachedLine(const std::string& text, const ui::Font& font) {

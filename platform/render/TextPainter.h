@@ -38,7 +38,8 @@ class TextPainter {
     static PangoLayout* cachedLine(const std::string& text, const ui::Font& font);
     // The logical width of `text` on one line.
     static double lineWidth(const std::string& text, const ui::Font& font);
-    // The distance between baselines of `font` (the logical height of one line).
+    // The distance between baselines of `font` (the logical height of one line), measured
+    // once per font and thread.
     static double lineHeight(const ui::Font& font);
 
     // Draws `text` inside `rect`, broken by ui::TextMetrics::current(): lines aligned by

@@ -66,10 +66,10 @@ TEST_F(CommonClassStatistics, ActionsAreGroupedByNumberAndGuestApart) {
 TEST_F(CommonClassStatistics, UploadBatchRemovesOnlyWhatWasSent) {
     CommonClass::setLogOnNumber("13800000000");
     for (int i = 0; i < 20; ++i)
-        CommonClass::tollUserAction(1001, "a" + std::to_string(i), "e", true);
+        CommonClass::tollUserAction(1001, std::string("a").append(std::to_string(i)), "e", true);
     CommonClass::setLogOnNumber("13900000000");
     for (int i = 0; i < 15; ++i)
-        CommonClass::tollUserAction(3003, "b" + std::to_string(i), "e", true);
+        CommonClass::tollUserAction(3003, std::string("b").append(std::to_string(i)), "e", true);
     ASSERT_EQ(UserActionLog::count(), 35u);
 
     const UserActionLog::Batch batch = UserActionLog::takeBatch();

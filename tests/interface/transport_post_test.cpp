@@ -13,6 +13,16 @@ namespace {
 using Transport = TransportTest;
 using namespace std::chrono_literals;
 
+// An override answering with `body` (and the given codes when set).
+standin::Override answering(std::string body, std::optional<int> httpStatus = {},
+                            std::optional<int> rspCode = {}) {
+    standin::Override o;
+    o.body.emplace(std::move(body));
+    o.httpStatus = httpStatus;
+    o.rspCode = rspCode;
+    return o;
+}
+
 TEST_F(Transport, ChoosesEndpointByWholeCodeText) {
     struct Case {
         const char* code;
@@ -135,27 +145,18 @@ TEST_F(Transport, AnswerStatusesFollowRspCodeAndHttpStatus) {
         std::string answer;
         int failures;
     };
-    standin::Override http500;
-    http500.httpStatus = 500;
-    http500.body = "<ROOT>server trouble</ROOT>";
-    standin::Override http500Empty;
-    http500Empty.httpStatus = 500;
-    http500Empty.body = "";
+    const standin::Override http500 = answering("<ROOT>server trouble</ROOT>", 500);
+    const standin::Override http500Empty = answering("", 500);
     standin::Override refused;
     refused.rspCode = 1;
     refused.messageCode = "7202";
-    standin::Override refusedEmpty;
-    refusedEmpty.rspCode = 1;
-    refusedEmpty.body = "";
-    standin::Override withNul;
-    withNul.body = std::string(kAck) + '\0' + "trailing";
+    const standin::Override refusedEmpty = answering("", {}, 1);
+    const standin::Override withNul = answering(std::string(kAck) + '\0' + "trailing");
     standin::Override unknown;
     unknown.rspCode = 7;
-    standin::Override malformed;
-    malformed.body = "<ROOT><open>";
-    standin::Override compressed;
+    const standin::Override malformed = answering("<ROOT><open>");
+    standin::Override compressed = answering(std::string(kAck) + std::string(3000, ' '));
     compressed.gzip = true;
-    compressed.body = std::string(kAck) + std::string(3000, ' ');
     const std::vector<Case> cases = {
         {"500 keeps its body", http500, 500, true, "<ROOT>server trouble</ROOT>", 0},
         {"500 without a body", http500Empty, 500, true, "", 0},

@@ -164,7 +164,8 @@ struct Regions : PickerViewDataSource, PickerViewDelegate {
         return c == 0 ? 3 : p.selectedRowInComponent(0) + 1;
     }
     std::string titleForRow(PickerView&, int row, int c) override {
-        return (c == 0 ? "P" : "C") + std::to_string(row);
+        std::string title = c == 0 ? "P" : "C";
+        return title += std::to_string(row);
     }
     void didSelectRow(PickerView& p, int row, int c) override {
         picks.push_back({row, c});
