@@ -69,9 +69,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(
     root_ = std::make_shared<RootViewController>();
     nav_ = ui::NavigationController::create(root_);
     nav_->setNavigationBarHidden(true);
+    window_->setRootViewController(nav_);
     if (const int version = systemMajorVersion(); version >= 5 && version < 7)
         nav_->navigationBar()->setBackgroundImage(ui::Image::named("nav_bar.png"));
-    window_->setRootViewController(nav_);
     window_->setBackgroundColor(ui::Color::white());
     window_->makeKeyAndVisible();
     installToolboxHooks();

@@ -11,7 +11,12 @@ CusPopoverBackgroundView::CusPopoverBackgroundView(const ui::Rect& frame)
     imageView_ = std::make_shared<ui::ImageView>(picture ? picture->stretchableImage(120, 80)
                                                          : nullptr);
     imageView_->setFrame(ui::Rect(-6, 0, frame.width() + 12, frame.height() + 10));
-    addSubview(imageView_);
+}
+
+std::shared_ptr<CusPopoverBackgroundView> CusPopoverBackgroundView::create(const ui::Rect& frame) {
+    auto view = std::make_shared<CusPopoverBackgroundView>(frame);
+    view->addSubview(view->imageView_);
+    return view;
 }
 
 }  // namespace shell

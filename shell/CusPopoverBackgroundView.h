@@ -15,6 +15,7 @@ class CusPopoverBackgroundView : public ui::View {
     static constexpr double kArrowBase = 42.0;
 
     explicit CusPopoverBackgroundView(const ui::Rect& frame);
+    static std::shared_ptr<CusPopoverBackgroundView> create(const ui::Rect& frame);
     const char* className() const override { return "CusPopoverBackgroundView"; }
     // The picture keeps its frame.
     void layoutSubviews() override {}

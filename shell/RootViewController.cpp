@@ -72,7 +72,7 @@ void RootViewController::loadView() {
     popover_->setDelegate(std::static_pointer_cast<ui::PopoverDelegate>(
         std::static_pointer_cast<RootViewController>(shared_from_this())));
     popover_->setBackgroundViewFactory(
-        [](const ui::Rect& frame) { return std::make_shared<CusPopoverBackgroundView>(frame); });
+        [](const ui::Rect& frame) { return CusPopoverBackgroundView::create(frame); });
 }
 
 void RootViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,

@@ -76,6 +76,10 @@ class FakePictureQueue : public shell::PictureDownloadQueue {
 class ShellFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        exits.clear();
+        sent.clear();
+        answers.clear();
+        queue.reset();
         core::RunLoop::main();
         core::AppPaths::setHomeForTesting(dir_.path());
         core::Config::shared().reload();

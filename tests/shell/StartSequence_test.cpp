@@ -144,7 +144,9 @@ TEST_F(StartSequence, UpdateAlertsForcedQuitOnEveryButtonOptionalMayBeIgnored) {
             EXPECT_EQ(alert->buttonTitleAtIndex(1), "立即升级");
             ui::testing::answerAlert(c.button);
         }
-        if (c.entersHome) EXPECT_TRUE(waitForHome());
+        if (c.entersHome) {
+            EXPECT_TRUE(waitForHome());
+        }
         EXPECT_EQ(!exits.empty(), c.quits);
         EXPECT_EQ(core::SystemHooks::openedURLs() ==
                       std::vector<std::string>{"http://localhost/client.apk"},
