@@ -6,6 +6,7 @@
 //                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
 #include "DataFlow/CommonClass.h"
+#include "DataFlow/RequestData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/RunLoop.h"
@@ -22,6 +23,8 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -62,6 +65,22 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return o;
 }
 
+// Requests still running need the main loop for their callbacks and must not outlive the
+// process's shared state: let them end (bounded) before the client goes.
+bool drainRequests() {
+    return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
+                                          std::chrono::seconds(5));
+}
+
+// Ends the client: the delegate's termination, then the process. Used for the start's
+// alerts that quit and after the window closed.
+[[noreturn]] void terminate(const std::shared_ptr<shell::AppDelegate>& delegate, int status) {
+    const bool drained = drainRequests();
+    if (delegate) delegate->applicationWillTerminate();
+    if (!drained) std::_Exit(status);  // a worker still runs: skip the static destructors
+    std::exit(status);
+}
+
 // The delegate, launched; it receives the local notifications from now on.
 std::shared_ptr<shell::AppDelegate> launch() {
     auto delegate = std::make_shared<shell::AppDelegate>();
@@ -82,6 +101,7 @@ std::shared_ptr<shell::AppDelegate> launch() {
         return ui::Image::fromSurface(surface.release());
     });
     delegate->didFinishLaunchingWithOptions();
+    core::SystemHooks::setExitHandler([weak](int status) { terminate(weak.lock(), status); });
     return delegate;
 }
 
@@ -152,6 +172,5 @@ int main(int argc, char** argv) {
         window.run();
         status = driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
     }
-    delegate->applicationWillTerminate();
-    return status;
+    terminate(delegate, status);
 }

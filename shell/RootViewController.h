@@ -98,8 +98,11 @@ class RootViewController : public ui::ViewController,
     // ---- start
     // The 0.2 s start: the network check and then the alerts or the requests.
     void start();
+    // The cache-information request (55), and once it has come back, whatever its outcome,
+    // the client start (1): the two would otherwise race for the one session cookie of the
+    // library, and the server would see them in either order.
     void checkNewVersion();
-    void receiveCacheInfo(std::shared_ptr<dataflow::DataStruct>) {}
+    void receiveCacheInfo(std::shared_ptr<dataflow::DataStruct>);
     void receiveCheckVersionData(std::shared_ptr<dataflow::DataStruct> result);
     void refreshAutoLoginFail();
     void checkIsNeedUpdate();
@@ -169,6 +172,7 @@ class RootViewController : public ui::ViewController,
     core::Array pushInfo_;
     std::string currentTime_;
     bool homeEntered_ = false;
+    bool startPending_ = false;  // the client start waits for the cache-information answer
 
     RequestSender sender_;
     std::shared_ptr<core::Timer> startTimer_, tollTimer_;

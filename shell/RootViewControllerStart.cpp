@@ -161,7 +161,13 @@ void RootViewController::start() {
 }
 
 void RootViewController::checkNewVersion() {
+    startPending_ = true;
     send(55, &RootViewController::receiveCacheInfo);
+}
+
+void RootViewController::receiveCacheInfo(std::shared_ptr<DataStruct>) {
+    if (!startPending_) return;
+    startPending_ = false;
     send(1, &RootViewController::receiveCheckVersionData);
 }
 

@@ -115,8 +115,9 @@ class ShellFixture : public ::testing::Test {
     }
 
     // Launches the client; the start's requests go to `answers` (a code without an entry
-    // is recorded and never answered).
+    // is recorded and never answered; 55 is answered plainly unless the test says otherwise).
     void launch() {
+        if (!answers.count(55)) answers[55] = [] { return answer(0); };
         delegate = std::make_shared<shell::AppDelegate>();
         delegate->didFinishLaunchingWithOptions();
         root()->setRequestSender([this](int code, auto callback) {

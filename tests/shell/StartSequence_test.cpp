@@ -71,6 +71,27 @@ TEST_F(StartSequence, PlainStartEntersTheHomePageAndSendsTheReports) {
     EXPECT_TRUE(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag));
 }
 
+TEST_F(StartSequence, ClientStartWaitsForTheCacheInformationAnswerEvenAFailedOne) {
+    notFirstRun();
+    std::function<void()> release55;
+    answers[1] = [] { return answer(0, startData()); };
+    launch();
+    // Hold the answer of 55 until the test lets it go.
+    root()->setRequestSender([&](int code, auto callback) {
+        sent.push_back(code);
+        if (code == 55)
+            release55 = [callback] { callback(answer(-4, core::Value::dictionary(), "失败")); };
+        else if (code == 1)
+            core::RunLoop::main().post([callback] { callback(answer(0, startData())); });
+    });
+    ASSERT_TRUE(pump([&] { return bool(release55); }));
+    pump([] { return false; }, 400ms);
+    EXPECT_EQ(sent, std::vector<int>{55});
+    release55();
+    ASSERT_TRUE(waitForHome());
+    EXPECT_EQ(sent[1], 1);
+}
+
 TEST_F(StartSequence, RefusedAutomaticLoginIsForgottenAndTheStartRepeatedWithoutIt) {
     notFirstRun();
     CommonClass::setKeyWords("13800138000", "F001-1");
