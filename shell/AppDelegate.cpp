@@ -200,15 +200,32 @@ void AppDelegate::didReceiveLocalNotification(const core::LocalNotification& n,
         static_cast<int>(app.applicationIconBadgeNumber() - n.badgeNumber));
 }
 
-void AppDelegate::setShareKitURLHandler(const std::string& target,
-                                        std::function<bool(const std::string&)> h) {
-    shareKits_[target] = std::move(h);
+bool AppDelegate::handleOpenURL(const std::string& url) {
+    if (shareType_ == "Xinlang") {
+        auto kit = weiboInit();
+        return kit && kit->handleOpenURL(url);
+    }
+    if (shareType_ != "Weixin" && shareType_ != "TencentWeibo") return false;
+    if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
+    return shareVC_ && shareVC_->handleOpenURL(shareType_, url);
 }
 
-bool AppDelegate::handleOpenURL(const std::string& url) {
-    auto it = shareKits_.find(shareType_);
-    if (it == shareKits_.end() || !it->second) return false;
-    return it->second(url);
+std::shared_ptr<ui::MicroblogKit> AppDelegate::weiboInit() {
+    if (sinaweibo_) return sinaweibo_;
+    if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
+    sinaweibo_ = ui::MicroblogKit::fromConfig(shareVC_ ? shareVC_->microblogDelegate()
+                                                      : std::weak_ptr<ui::MicroblogKitDelegate>());
+    const core::Value auth = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
+    const core::Value& token = auth[ui::MicroblogKit::kAccessTokenKey];
+    const core::Value& expiry = auth[ui::MicroblogKit::kExpirationDateKey];
+    const core::Value& user = auth[ui::MicroblogKit::kUserIDKey];
+    if (sinaweibo_ && !token.isNull() && !expiry.isNull() && !user.isNull()) {
+        // Access tokens are kept sealed with the installation key.
+        sinaweibo_->setAccessToken(CommonClass::passwordFromStoredForm(token.toString()));
+        if (expiry.isDate()) sinaweibo_->setExpirationDate(expiry.asDate());
+        sinaweibo_->setUserID(user.toString());
+    }
+    return sinaweibo_;
 }
 
 bool AppDelegate::supportsOrientation(ui::InterfaceOrientation o) const {
@@ -232,6 +249,19 @@ std::shared_ptr<LoginPage> AppDelegate::loginVC() {
     return loginVC_;
 }
 
+bool AppDelegate::rootIsLandscape() const {
+    return !ui::isPortrait(root_->interfaceOrientation());
+}
+
+ui::ViewPtr AppDelegate::frameOverlay(const ui::ViewPtr& page) {
+    if (!coverViewController_) coverViewController_ = ShellScreens::shared().cover();
+    const ui::Rect frame = rootIsLandscape() ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
+    const auto coverView = coverViewController_ ? coverViewController_->controller()->view() : nullptr;
+    if (coverView) coverView->setFrame(frame);
+    page->setFrame(frame);
+    return coverView;
+}
+
 void AppDelegate::goLoginView() {
     if (!nav_ || !root_) return;
     const auto navView = nav_->view();
@@ -241,15 +271,9 @@ void AppDelegate::goLoginView() {
     auto login = loginVC();
     if (!login) return;
     login->setSuperViewController(root_->landScapeViewController());
-    if (!coverViewController_) coverViewController_ = ShellScreens::shared().cover();
-
-    const bool landscape = !ui::isPortrait(root_->interfaceOrientation());
-    const ui::Rect frame = landscape ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
     const auto loginView = login->controller()->view();
-    const auto coverView = coverViewController_ ? coverViewController_->controller()->view() : nullptr;
-    if (coverView) coverView->setFrame(frame);
-    loginView->setFrame(frame);
-    login->setFrame(landscape ? 1 : 0);
+    const auto coverView = frameOverlay(loginView);
+    login->setFrame(rootIsLandscape() ? 1 : 0);
     if (coverViewController_) coverViewController_->enterNotice();
     loginView->setTag(kLoginViewTag);
 
@@ -340,15 +364,10 @@ void AppDelegate::goLoginView() {
 void AppDelegate::goShareAppView(int code) {
     if (!nav_ || !root_) return;
     if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
-    if (!coverViewController_) coverViewController_ = ShellScreens::shared().cover();
     if (!shareVC_) return;
-    const bool landscape = !ui::isPortrait(root_->interfaceOrientation());
-    const ui::Rect frame = landscape ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
     const auto shareView = shareVC_->controller()->view();
-    const auto coverView = coverViewController_ ? coverViewController_->controller()->view() : nullptr;
-    if (coverView) coverView->setFrame(frame);
-    shareView->setFrame(frame);
-    shareVC_->setOriention(landscape ? "LEFT OR RIGHT" : "UP OR DOWN");
+    const auto coverView = frameOverlay(shareView);
+    shareVC_->setOriention(rootIsLandscape() ? "LEFT OR RIGHT" : "UP OR DOWN");
     shareVC_->setupShareViews();
     ui::Transition t;
     t.type = ui::Transition::kFade;

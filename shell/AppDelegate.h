@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +51,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     int getCurrentNetWorkStaus() const { return remoteHostStatus_; }
     // A local notification; `applicationActive` false when the user opened it.
     void didReceiveLocalNotification(const core::LocalNotification& n, bool applicationActive);
-    // Routes a return URL by the last share target; false when no kit takes it.
+    // Routes a return URL by the last share target: "Weixin" and "TencentWeibo" to the share
+    // panel's kits, "Xinlang" to the first microblog kit; false for anything else.
     bool handleOpenURL(const std::string& url);
-    // The share kits' URL handlers by target ("Weixin", "TencentWeibo", "Xinlang").
-    void setShareKitURLHandler(const std::string& target, std::function<bool(const std::string&)> h);
+    // The first microblog service's kit, made on first use with the configured key and the
+    // stored authorisation ("SinaWeiboAuthData"); also makes the share panel.
+    std::shared_ptr<ui::MicroblogKit> weiboInit();
     // Landscape only while `initStatusType` is 1, else all four orientations.
     bool supportsOrientation(ui::InterfaceOrientation o) const;
     void applicationWillEnterForeground();
@@ -81,6 +82,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   private:
     std::weak_ptr<AppDelegate> weakSelf() { return weak_from_this(); }
     void installToolboxHooks();
+    // Landscape (neither portrait orientation) by the root controller's stored orientation.
+    bool rootIsLandscape() const;
+    // Frames the cover (made on first use) and a full-screen page for that orientation;
+    // returns the cover's view (null without a cover).
+    ui::ViewPtr frameOverlay(const ui::ViewPtr& page);
 
     std::shared_ptr<RootViewController> root_;
     std::shared_ptr<core::Timer> hostReach_;
@@ -93,7 +99,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     core::ObserverToken loginRotationObserver_;
     int initStatusType_ = 0;
     std::string shareType_;
-    std::map<std::string, std::function<bool(const std::string&)>> shareKits_;
+    std::shared_ptr<ui::MicroblogKit> sinaweibo_;
     std::shared_ptr<ui::Window> window_;
 };
 

@@ -117,7 +117,6 @@ class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
     }
     void setLoginGridCount_(int section) override { loginGridCount_ = section; }
     int currentSection() const override { return current_; }
-    int loginGridCount() const { return loginGridCount_; }
 
     void loadView() override {
         auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));

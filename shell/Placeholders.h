@@ -32,7 +32,6 @@ class PlaceholderScreen : public OverTimeViewController {
     void loadView() override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
-    const std::string& titleText() const { return title_; }
 
   private:
     void layout(ui::Size size);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/ShareKit.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
@@ -100,6 +101,15 @@ class SharePanel {
     // Shows the panel's main view and hides its microblog view.
     virtual void setupShareViews() = 0;
     virtual void setShareCode_(int code) = 0;
+    // The delegate of the first microblog service's kit (the delegate's `weiboInit`).
+    virtual std::weak_ptr<ui::MicroblogKitDelegate> microblogDelegate() { return {}; }
+    // A return address of the chat service ("Weixin") or of the second microblog service
+    // ("TencentWeibo"), handed to that kit with the panel as its delegate.
+    virtual bool handleOpenURL(const std::string& shareType, const std::string& url) {
+        (void)shareType;
+        (void)url;
+        return false;
+    }
 };
 
 // The new-version guide (`ScrollingViewController`, page type 2); `jumpPress` is called when

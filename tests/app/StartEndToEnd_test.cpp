@@ -5,6 +5,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "standin/Server.h"
+#include "tests/shell/StandInAnswers.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,7 @@ TEST(StartEndToEnd, ClientStartsAgainstTheStandInAndShowsTheHomePage) {
     ASSERT_TRUE(server.start()) << server.lastError();
     // A client start without an update (the demo answer asks for a forced one).
     standin::Override noUpdate;
-    noUpdate.body =
-        "<ROOT>\n<CURSYS_DATE_TIME>2026-12-12 10:00:00</CURSYS_DATE_TIME>\n<CONF_VER>3</CONF_VER>\n"
-        "<NEW_LOGIN_URL></NEW_LOGIN_URL>\n<CLIENT_VER>1.3.0</CLIENT_VER>\n<DOWN_TYPE>2</DOWN_TYPE>\n"
-        "<DOWN_URL>https://localhost/download/client</DOWN_URL>\n<UPDATE_MSG></UPDATE_MSG>\n"
-        "<NEW_USER_URL>https://localhost/guide</NEW_USER_URL>\n</ROOT>\n";
+    noUpdate.body = shelltest::kStartWithoutUpdate;
     server.setOverride("1", noUpdate);
 
     // The client's configuration points at this stand-in.

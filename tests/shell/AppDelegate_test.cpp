@@ -1,5 +1,6 @@
 // The delegate: preparation, launching notification, notifications while running, the login
 // page opener, open-URL routing, the orientation lock and termination.
+#include "FakeScreens.h"
 #include "ShellFixture.h"
 
 #include "interface/iface.h"
@@ -88,18 +89,41 @@ TEST_F(AppDelegateTest, LoginPageOpensOnceOverEverything) {
 }
 
 TEST_F(AppDelegateTest, OpenURLRoutedByTheLastShareTarget) {
+    struct Panel : FakeSharePanel {
+        bool handleOpenURL(const std::string& type, const std::string& url) override {
+            handled.push_back(type + " " + url);
+            return true;
+        }
+        std::vector<std::string> handled;
+    };
+    auto panel = std::make_shared<Panel>();
+    shell::ShellScreens::shared().sharePanel = [panel] { return panel; };
     launch();
-    std::vector<std::string> chat;
-    delegate->setShareKitURLHandler("Weixin", [&](const std::string& u) {
-        chat.push_back(u);
-        return true;
-    });
     EXPECT_FALSE(delegate->handleOpenURL("wx123://oauth"));  // no share target yet
     delegate->setShareType("Weixin");
     EXPECT_TRUE(delegate->handleOpenURL("wx123://oauth"));
+    delegate->setShareType("TencentWeibo");
+    EXPECT_TRUE(delegate->handleOpenURL("tencent://back"));
+    // The first microblog kit answers only its own return address.
     delegate->setShareType("Xinlang");
-    EXPECT_FALSE(delegate->handleOpenURL("sina://x"));
-    EXPECT_EQ(chat, std::vector<std::string>{"wx123://oauth"});
+    EXPECT_FALSE(delegate->handleOpenURL("wx123://oauth"));
+    EXPECT_EQ(panel->handled, (std::vector<std::string>{"Weixin wx123://oauth", "TencentWeibo tencent://back"}));
+    EXPECT_EQ(delegate->weiboInit(), delegate->weiboInit());
+}
+
+TEST_F(AppDelegateTest, MicroblogKitTakesTheStoredAuthorisation) {
+    core::UserDefaults::standard().setObject(
+        "SinaWeiboAuthData",
+        core::Value::dictionary({{"AccessTokenKey", CommonClass::storedPasswordForm("tok-1")},
+                                 {"ExpirationDateKey", core::Value(std::chrono::system_clock::now() +
+                                                                   std::chrono::hours(24))},
+                                 {"UserIDKey", "42"}}));
+    launch();
+    auto kit = delegate->weiboInit();
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->accessToken(), "tok-1");
+    EXPECT_EQ(kit->userID(), "42");
+    EXPECT_TRUE(kit->isAuthValid());
 }
 
 TEST_F(AppDelegateTest, OrientationLockAllowsOnlyLandscape) {
