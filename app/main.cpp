@@ -89,15 +89,16 @@ std::shared_ptr<shell::AppDelegate> launch() {
     std::weak_ptr<shell::AppDelegate> weak = delegate;
     notifications.setHandler([weak](const core::LocalNotification& n) {
         if (auto d = weak.lock())
-            d->didReceiveLocalNotification(n, core::LocalNotifications::shared().isApplicationActive());
+            d->didReceiveLocalNotification(
+                n, core::LocalNotifications::shared().isApplicationActive());
     });
     // The share entry's screenshot: the key window as it is drawn.
     dataflow::CommonClass::setScreenshotHook([]() -> std::shared_ptr<const ui::Image> {
         const auto& window = ui::Application::shared().keyWindow();
         window->layoutIfNeeded();
         const auto size = window->bounds().size;
-        auto surface = render::Renderer().renderToSurface(*window, int(size.width),
-                                                          int(size.height));
+        auto surface =
+            render::Renderer().renderToSurface(*window, int(size.width), int(size.height));
         return ui::Image::fromSurface(surface.release());
     });
     delegate->didFinishLaunchingWithOptions();

@@ -150,7 +150,8 @@ void AppDelegate::appInit() {
         ui::Application::shared().setApplicationIconBadgeNumber(0);
     }
     if (previous["startTime"].isString())
-        CommonClass::setTollIndex(dataflow::TollIndexExceptionTime, previous["startTime"].asString());
+        CommonClass::setTollIndex(dataflow::TollIndexExceptionTime,
+                                  previous["startTime"].asString());
     CommonClass::setTollIndex(dataflow::TollIndexStartTime, std::nullopt);
 
     // The reachability monitor: the interface server's host, measured now and then; a
@@ -163,8 +164,9 @@ void AppDelegate::appInit() {
         });
     core::SystemHooks::setReachabilityHost(
         core::Config::shared().string(core::Config::kServiceHost));
-    hostReach_ = core::RunLoop::main().scheduleTimer(
-        kReachabilityInterval, true, [](core::Timer&) { core::SystemHooks::measureReachability(); });
+    hostReach_ = core::RunLoop::main().scheduleTimer(kReachabilityInterval, true, [](core::Timer&) {
+        core::SystemHooks::measureReachability();
+    });
 
     changeWlanProxy();
 }
@@ -214,7 +216,7 @@ std::shared_ptr<ui::MicroblogKit> AppDelegate::weiboInit() {
     if (sinaweibo_) return sinaweibo_;
     if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
     sinaweibo_ = ui::MicroblogKit::fromConfig(shareVC_ ? shareVC_->microblogDelegate()
-                                                      : std::weak_ptr<ui::MicroblogKitDelegate>());
+                                                       : std::weak_ptr<ui::MicroblogKitDelegate>());
     const core::Value auth = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
     const core::Value& token = auth[ui::MicroblogKit::kAccessTokenKey];
     const core::Value& expiry = auth[ui::MicroblogKit::kExpirationDateKey];
@@ -255,8 +257,10 @@ bool AppDelegate::rootIsLandscape() const {
 
 ui::ViewPtr AppDelegate::frameOverlay(const ui::ViewPtr& page) {
     if (!coverViewController_) coverViewController_ = ShellScreens::shared().cover();
-    const ui::Rect frame = rootIsLandscape() ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
-    const auto coverView = coverViewController_ ? coverViewController_->controller()->view() : nullptr;
+    const ui::Rect frame =
+        rootIsLandscape() ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
+    const auto coverView =
+        coverViewController_ ? coverViewController_->controller()->view() : nullptr;
     if (coverView) coverView->setFrame(frame);
     page->setFrame(frame);
     return coverView;

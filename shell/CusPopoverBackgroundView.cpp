@@ -8,8 +8,8 @@ CusPopoverBackgroundView::CusPopoverBackgroundView(const ui::Rect& frame)
     : ui::View(ui::Rect(frame.x(), frame.y(), frame.width() + 20, frame.height() + 20)) {
     setBackgroundColor(ui::Color::clear());
     auto picture = ui::Image::named("popMenuPic.png");
-    imageView_ = std::make_shared<ui::ImageView>(picture ? picture->stretchableImage(120, 80)
-                                                         : nullptr);
+    imageView_ =
+        std::make_shared<ui::ImageView>(picture ? picture->stretchableImage(120, 80) : nullptr);
     imageView_->setFrame(ui::Rect(-6, 0, frame.width() + 12, frame.height() + 10));
 }
 

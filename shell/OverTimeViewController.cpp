@@ -10,8 +10,8 @@ std::weak_ptr<ui::AlertViewDelegate> OverTimeViewController::alertDelegate() {
 }
 
 void OverTimeViewController::showErrorAlert(const dataflow::DataStruct& result) {
-    auto alert = ui::AlertView::create("", result.strReturnMess().value_or(""), alertDelegate(),
-                                       "确定");
+    auto alert =
+        ui::AlertView::create("", result.strReturnMess().value_or(""), alertDelegate(), "确定");
     if (result.intReturn() == kTimeOutTag) alert->setTag(kTimeOutTag);
     alert->show();
 }

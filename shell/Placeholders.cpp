@@ -170,14 +170,12 @@ std::shared_ptr<PlaceholderScreen> overlay(const std::string& title, const std::
     auto holder = std::make_shared<std::weak_ptr<PlaceholderScreen>>();
     auto screen = std::make_shared<PlaceholderScreen>(
         title,
-        std::vector<PlaceholderScreen::Action>{{button,
-                                                [holder, closing] {
-                                                    if (auto s = holder->lock())
-                                                        s->view()->removeFromSuperview();
-                                                    if (!closing.empty())
-                                                        core::NotificationCenter::defaultCenter()
-                                                            .post(closing);
-                                                }}},
+        std::vector<PlaceholderScreen::Action>{
+            {button,
+             [holder, closing] {
+                 if (auto s = holder->lock()) s->view()->removeFromSuperview();
+                 if (!closing.empty()) core::NotificationCenter::defaultCenter().post(closing);
+             }}},
         ui::Color::rgb255(236, 240, 245));
     *holder = screen;
     return screen;
@@ -240,7 +238,8 @@ class PlaceholderGuide : public Guide {
   public:
     explicit PlaceholderGuide(std::function<void()> jumpPress)
         : screen_(std::make_shared<PlaceholderScreen>(
-              "新版本导读", std::vector<PlaceholderScreen::Action>{{"立即体验", std::move(jumpPress)}},
+              "新版本导读",
+              std::vector<PlaceholderScreen::Action>{{"立即体验", std::move(jumpPress)}},
               ui::Color::rgb255(236, 240, 245))) {}
     ui::ViewController::Ptr controller() override { return screen_; }
 

@@ -263,7 +263,8 @@ void RootViewController::showWithLable(const std::string& text) {
 }
 
 void RootViewController::closeLoadingEndFrame() {
-    if (loadingView_value_ && loadingView_value_->superview()) loadingView_value_->removeFromSuperview();
+    if (loadingView_value_ && loadingView_value_->superview())
+        loadingView_value_->removeFromSuperview();
 }
 
 void RootViewController::closeLoadingFrame() {
@@ -301,7 +302,8 @@ void RootViewController::buildTopBar() {
     auto logo = ui::Image::named("nav_logo.png");
     logoView_ = std::make_shared<ui::ImageView>(logo);
     const ui::Size logoSize = logo ? logo->size() : ui::Size{0, 0};
-    logoView_->setFrame(ui::Rect(1, (44 - logoSize.height) / 2 + 20, logoSize.width, logoSize.height));
+    logoView_->setFrame(
+        ui::Rect(1, (44 - logoSize.height) / 2 + 20, logoSize.width, logoSize.height));
     navView->addSubview(logoView_);
 
     provinceBt_ = ui::Button::create(ui::ButtonType::Custom);

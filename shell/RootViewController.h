@@ -132,7 +132,8 @@ class RootViewController : public ui::ViewController,
     core::Value valueForKey(std::string_view) const override { return {}; }
 
   private:
-    void send(int code, void (RootViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
+    void send(int code,
+              void (RootViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
     void sendWithoutCallback(int code);
     void showStartAlert(int tag, const std::string& message, const std::string& cancel,
                         std::vector<std::string> others = {});

@@ -45,7 +45,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 std::optional<int> dayNumber(const std::string& text) {
     if (text.size() < 10) return std::nullopt;
     int y = 0, m = 0, d = 0;
-    if (std::sscanf(text.substr(0, 10).c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3) return std::nullopt;
+    if (std::sscanf(text.substr(0, 10).c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3)
+        return std::nullopt;
     if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
     return y * 10000 + m * 100 + d;
 }
@@ -150,10 +151,12 @@ void RootViewController::start() {
     theAnimation();
     core::SystemHooks::measureReachability();
     if (core::SystemHooks::reachability() == core::NetworkStatus::NotReachable) {
-        showStartAlert(kAlertNoNetwork, "对不起，您的网络连接存在问题，建议您查看网络设置，谢谢", "退出");
+        showStartAlert(kAlertNoNetwork, "对不起，您的网络连接存在问题，建议您查看网络设置，谢谢",
+                       "退出");
     } else if (CommonClass::isFirstRun()) {
         showStartAlert(kAlertFirstRun,
-                       "尊敬的用户，本软件为免费下载，在澜川通信网络接入产生的数据流量，短信或彩信通信费，按现有标准执行",
+                       "尊敬的用户，本软件为免费下载，在澜川通信网络接入产生的数据流量，短信或彩信"
+                       "通信费，按现有标准执行",
                        "知道了");
     } else {
         checkNewVersion();
@@ -174,11 +177,11 @@ void RootViewController::receiveCacheInfo(std::shared_ptr<DataStruct>) {
 void RootViewController::showStartAlert(int tag, const std::string& message,
                                         const std::string& cancel,
                                         std::vector<std::string> others) {
-    auto alert = ui::AlertView::create(
-        "", message,
-        std::static_pointer_cast<ui::AlertViewDelegate>(
-            std::static_pointer_cast<RootViewController>(shared_from_this())),
-        cancel, std::move(others));
+    auto alert =
+        ui::AlertView::create("", message,
+                              std::static_pointer_cast<ui::AlertViewDelegate>(
+                                  std::static_pointer_cast<RootViewController>(shared_from_this())),
+                              cancel, std::move(others));
     alert->setTag(tag);
     if ((tag == kAlertForcedUpdate || tag == kAlertOptionalUpdate) && systemMajorVersion() >= 7)
         alert->messageLabel()->setTextAlignment(ui::TextAlignment::Left);
@@ -192,7 +195,8 @@ void RootViewController::refreshAutoLoginFail() {
 void RootViewController::receiveCheckVersionData(std::shared_ptr<DataStruct> result) {
     if (!result || result->intReturn() != 0) {
         if (!CommonClass::connectedToNetWork()) {
-            showStartAlert(kAlertNoNetwork, "对不起，您的网络连接存在问题，建议您查看网络设置，谢谢", "退出");
+            showStartAlert(kAlertNoNetwork,
+                           "对不起，您的网络连接存在问题，建议您查看网络设置，谢谢", "退出");
             return;
         }
         const std::string message = result ? result->strReturnMess().value_or("") : "";
@@ -212,12 +216,14 @@ void RootViewController::receiveCheckVersionData(std::shared_ptr<DataStruct> res
     }
     startImgInfo_ = data["StartImgList"].isArray() ? data["StartImgList"].asArray() : core::Array{};
     currentTime_ = data["SysTime"].toString();
-    for (const char* key : {"NewUserUrl", "B002-3", "B002-2", "B002-4"}) session.set(key, data[key]);
-    session.set("PushInfoList", data["PushInfoList"].isArray() ? core::Value(pushInfo_) : core::Value());
+    for (const char* key : {"NewUserUrl", "B002-3", "B002-2", "B002-4"})
+        session.set(key, data[key]);
+    session.set("PushInfoList",
+                data["PushInfoList"].isArray() ? core::Value(pushInfo_) : core::Value());
     session.set("CurTime", currentTime_);
     if (CommonClass::isAutoLogin() && !data["Brand"].toString().empty()) {
-        core::Value kept = core::Value::dictionary({{"B003-2", data["Brand"]},
-                                                    {"B003-1", data["UserName"]}});
+        core::Value kept =
+            core::Value::dictionary({{"B003-2", data["Brand"]}, {"B003-1", data["UserName"]}});
         for (const char* key : {"AreaCode", "LocCity", "LocProvince", "UnRead", "FdBackTime"})
             if (!data[key].isNull()) kept.set(key, data[key]);
         if (kept["B003-1"].isNull()) kept.remove("B003-1");
@@ -261,7 +267,8 @@ void RootViewController::guideOrHome() {
         newerGuide();
     else
         enterMainPage();
-    if (auto push = ShellScreens::shared().pushHandling) startDetached([push] { push->pushDefaultInfo(); });
+    if (auto push = ShellScreens::shared().pushHandling)
+        startDetached([push] { push->pushDefaultInfo(); });
 }
 
 void RootViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
@@ -388,7 +395,8 @@ void RootViewController::tollAttributes() {
     const core::Value attributes = CommonClass::getCommonDict().get("userAttributes");
     bool guestReported = false;
     if (attributes.isArray())
-        for (const auto& a : attributes.asArray()) guestReported = guestReported || a.toString() == "guest";
+        for (const auto& a : attributes.asArray())
+            guestReported = guestReported || a.toString() == "guest";
     if (!guestReported) send(56, &RootViewController::receiveUserAttributesData);
     CommonClass::setTollIndex(dataflow::TollIndexEndTime, std::nullopt);
     sendWithoutCallback(69);
@@ -468,8 +476,9 @@ void RootViewController::deleteOverTimeStartFiles() {
     if (expired.empty()) return;
     core::Array kept = list.asArray();
     for (const auto& file : expired) {
-        auto it = std::find_if(kept.begin(), kept.end(),
-                               [&](const core::Value& r) { return r["fileName"].toString() == file; });
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const core::Value& r) {
+            return r["fileName"].toString() == file;
+        });
         if (it != kept.end()) kept.erase(it);
     }
     CommonClass::setKeyWords(core::Value(std::move(kept)), "StartImgList");
@@ -490,16 +499,16 @@ void RootViewController::downloadStartImages() {
     for (size_t i = 0; i < startImgInfo_.size(); ++i) {
         const core::Value& item = startImgInfo_[i];
         const std::string begins = item["StartImgDataTime"].toString();
-        const bool known = std::any_of(recordedStartImages_.begin(), recordedStartImages_.end(),
-                                       [&](const core::Value& r) {
-                                           return r["StartImgDataTime"].toString() == begins;
-                                       });
+        const bool known = std::any_of(
+            recordedStartImages_.begin(), recordedStartImages_.end(),
+            [&](const core::Value& r) { return r["StartImgDataTime"].toString() == begins; });
         if (known) continue;
         ++downloadTotal_;
         const int n = static_cast<int>(i) + currMaxTag_ + 1;
         const std::string name = "Default-" + std::to_string(n) + "@2x.png";
         downloadNames_[static_cast<int>(i)] = {n, name};
-        networkQueue_->add(item["StartImgUrl"].toString(), startPicturePath(name), static_cast<int>(i));
+        networkQueue_->add(item["StartImgUrl"].toString(), startPicturePath(name),
+                           static_cast<int>(i));
     }
     if (networkQueue_->requestsCount() == 0) {
         networkQueue_.reset();

@@ -68,11 +68,12 @@ void BM_ProcessStartToFirstShot(benchmark::State& state) {
     std::ofstream(script) << "shot first.png\nquit\n";
     for (auto _ : state) {
         const auto home = folder / "home";
-        std::string client = SELFSERVICE_CLIENT, homeArg = home.string(), scriptArg = script.string(),
-                    shots = folder.string();
-        char* argv[] = {client.data(), const_cast<char*>("--home"), homeArg.data(),
-                        const_cast<char*>("--script"), scriptArg.data(),
-                        const_cast<char*>("--headless-shots"), shots.data(), nullptr};
+        std::string client = SELFSERVICE_CLIENT, homeArg = home.string(),
+                    scriptArg = script.string(), shots = folder.string();
+        char* argv[] = {client.data(),    const_cast<char*>("--home"),
+                        homeArg.data(),   const_cast<char*>("--script"),
+                        scriptArg.data(), const_cast<char*>("--headless-shots"),
+                        shots.data(),     nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start the client");

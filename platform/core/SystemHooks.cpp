@@ -171,8 +171,8 @@ std::string ipv6RouteInterface(const std::string& root, const in6_addr& address)
         bool match = true;
         for (int bit = 0; bit < prefix && match; ++bit) {
             const int byte = bit / 8;
-            const auto destByte =
-                static_cast<unsigned>(std::strtoul(dest.substr(size_t(byte) * 2, 2).c_str(), nullptr, 16));
+            const auto destByte = static_cast<unsigned>(
+                std::strtoul(dest.substr(size_t(byte) * 2, 2).c_str(), nullptr, 16));
             const unsigned maskBit = 0x80u >> (bit % 8);
             match = (destByte & maskBit) == (address.s6_addr[byte] & maskBit);
         }
@@ -215,7 +215,8 @@ NetworkStatus measure(const std::string& root, const std::string& host) {
     } else {
         // A name: any default route of either family.
         iface = ipv4RouteInterface(root, 0);
-        if (iface.empty() || !interfaceIsUp(root, iface)) iface = ipv6RouteInterface(root, in6_addr{});
+        if (iface.empty() || !interfaceIsUp(root, iface))
+            iface = ipv6RouteInterface(root, in6_addr{});
     }
     if (iface.empty() || iface == "lo" || !interfaceIsUp(root, iface))
         return NetworkStatus::NotReachable;

@@ -39,7 +39,8 @@ std::vector<std::string> words(const std::string& s) {
 // A shot or dump name is a plain file name ending in `suffix`: no folders, so a script cannot
 // write outside the shot folder.
 bool plainFileName(const std::string& n, const std::string& suffix) {
-    if (n.size() <= suffix.size() || n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (n.size() <= suffix.size() ||
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
     if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos) return false;
     if (n.find('\0') != std::string::npos || n[0] == '.') return false;

@@ -28,8 +28,7 @@ std::vector<ui::ViewPtr> visibleViews() {
 bool ScriptTarget::tapText(const std::string& text, std::string& error) {
     bool seen = false;
     for (const auto& v : visibleViews()) {
-        if (ui::testing::textOf(*v) != text || std::string(v->className()) == "AlertView")
-            continue;
+        if (ui::testing::textOf(*v) != text || std::string(v->className()) == "AlertView") continue;
         seen = true;
         if (ui::testing::tap(v)) return true;
     }
@@ -111,10 +110,10 @@ void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    timer_ = core::RunLoop::main().after(std::chrono::milliseconds(100), [this, alive, &c,
-                                                                          deadline] {
-        if (auto a = alive.lock(); a && *a) poll(c, deadline);
-    });
+    timer_ =
+        core::RunLoop::main().after(std::chrono::milliseconds(100), [this, alive, &c, deadline] {
+            if (auto a = alive.lock(); a && *a) poll(c, deadline);
+        });
 }
 
 void ScriptDriver::step() {

@@ -54,7 +54,8 @@ TEST(StartEndToEnd, ClientStartsAgainstTheStandInAndShowsTheHomePage) {
     config.set(core::Config::kServicePort, server.httpsPort());
     config.set(core::Config::kBehaviourPort, server.httpPort());
     config.set(core::Config::kCABundle, server.caCertPath());
-    config.set(core::Config::kDispatchURL, "https://localhost:" + std::to_string(server.httpsPort()));
+    config.set(core::Config::kDispatchURL,
+               "https://localhost:" + std::to_string(server.httpsPort()));
     config.set(core::Config::kMallURL, "http://localhost:" + std::to_string(server.httpPort()));
     core::AppPaths::setHomeForTesting({});
 

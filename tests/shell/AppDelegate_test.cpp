@@ -39,7 +39,10 @@ TEST_F(AppDelegateTest, FirstLaunchPreparesFoldersDictionariesAndStatistics) {
     dataflow::SessionDictionary::shared().clear();
     launch();
     EXPECT_EQ(CommonClass::getLocCommonDict().string("LocProvince"), "20");
-    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("exceptionTime")->toString(),
+    EXPECT_EQ(core::UserDefaults::standard()
+                  .dictionaryForKey("tollIndex")
+                  .find("exceptionTime")
+                  ->toString(),
               previousStart);
 }
 
@@ -82,7 +85,9 @@ TEST_F(AppDelegateTest, LoginPageOpensOnceOverEverything) {
     delegate->goLoginView();
     const auto& navView = delegate->navController()->view();
     EXPECT_EQ(std::count_if(navView->subviews().begin(), navView->subviews().end(),
-                            [](const ui::ViewPtr& v) { return v->tag() == shell::AppDelegate::kLoginViewTag; }),
+                            [](const ui::ViewPtr& v) {
+                                return v->tag() == shell::AppDelegate::kLoginViewTag;
+                            }),
               1);
     EXPECT_EQ(navView->subviews().back()->tag(), shell::AppDelegate::kLoginViewTag);
     EXPECT_EQ(navView->subviews().back()->frame(), ui::Rect(0, 0, 1024, 768));
@@ -107,17 +112,19 @@ TEST_F(AppDelegateTest, OpenURLRoutedByTheLastShareTarget) {
     // The first microblog kit answers only its own return address.
     delegate->setShareType("Xinlang");
     EXPECT_FALSE(delegate->handleOpenURL("wx123://oauth"));
-    EXPECT_EQ(panel->handled, (std::vector<std::string>{"Weixin wx123://oauth", "TencentWeibo tencent://back"}));
+    EXPECT_EQ(panel->handled,
+              (std::vector<std::string>{"Weixin wx123://oauth", "TencentWeibo tencent://back"}));
     EXPECT_EQ(delegate->weiboInit(), delegate->weiboInit());
 }
 
 TEST_F(AppDelegateTest, MicroblogKitTakesTheStoredAuthorisation) {
     core::UserDefaults::standard().setObject(
         "SinaWeiboAuthData",
-        core::Value::dictionary({{"AccessTokenKey", CommonClass::storedPasswordForm("tok-1")},
-                                 {"ExpirationDateKey", core::Value(std::chrono::system_clock::now() +
-                                                                   std::chrono::hours(24))},
-                                 {"UserIDKey", "42"}}));
+        core::Value::dictionary(
+            {{"AccessTokenKey", CommonClass::storedPasswordForm("tok-1")},
+             {"ExpirationDateKey",
+              core::Value(std::chrono::system_clock::now() + std::chrono::hours(24))},
+             {"UserIDKey", "42"}}));
     launch();
     auto kit = delegate->weiboInit();
     ASSERT_TRUE(kit);
@@ -139,8 +146,9 @@ TEST_F(AppDelegateTest, OrientationLockAllowsOnlyLandscape) {
 TEST_F(AppDelegateTest, TerminationRecordsTheFailureCount) {
     launch();
     delegate->applicationWillTerminate();
-    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("errorCnt")->toString(),
-              std::to_string(iface_get_failure_count()));
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("errorCnt")->toString(),
+        std::to_string(iface_get_failure_count()));
 }
 
 }  // namespace

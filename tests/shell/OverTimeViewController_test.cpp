@@ -60,7 +60,8 @@ TEST_F(FeatureScreenBase, OnlyTheTimeOutAlertLogsOut) {
 }
 
 TEST_F(FeatureScreenBase, ScreenWithAlertsOfItsOwnStillLogsOutThroughTheBase) {
-    auto own = ui::AlertView::create("", "自己的提示", std::static_pointer_cast<ui::AlertViewDelegate>(screen), "确定");
+    auto own = ui::AlertView::create(
+        "", "自己的提示", std::static_pointer_cast<ui::AlertViewDelegate>(screen), "确定");
     own->setTag(7);
     own->show();
     ui::testing::answerAlert(0);

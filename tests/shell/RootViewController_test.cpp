@@ -65,10 +65,11 @@ TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
     EXPECT_TRUE(ui::testing::findByText("加载中...", cover, true));
     // A second show changes nothing; the frame covers everything, the top bar too.
     CommonClass::showLoading();
-    EXPECT_EQ(std::count(cover->superview()->subviews().begin(), cover->superview()->subviews().end(),
-                         cover),
+    EXPECT_EQ(std::count(cover->superview()->subviews().begin(),
+                         cover->superview()->subviews().end(), cover),
               1);
-    EXPECT_FALSE(ui::testing::tap(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+    EXPECT_FALSE(
+        ui::testing::tap(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
 
     // Finished requests close it without a cancel; the next show is framed for portrait.
     CommonClass::disappearLoading();
@@ -81,9 +82,11 @@ TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
     EXPECT_EQ(cancels, 0);
 
     // The user closes it: every listening request is cancelled.
-    auto close = ui::testing::find([](const ui::View& v) {
-        return dynamic_cast<const ui::Button*>(&v) && v.frame() == ui::Rect(147, 10, 40, 40);
-    }, cover);
+    auto close = ui::testing::find(
+        [](const ui::View& v) {
+            return dynamic_cast<const ui::Button*>(&v) && v.frame() == ui::Rect(147, 10, 40, 40);
+        },
+        cover);
     ASSERT_TRUE(ui::testing::tap(close));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(cover->superview(), nullptr);

@@ -35,7 +35,8 @@ using dataflow::CommonClass;
 using dataflow::DataStruct;
 
 // A result as the request service would deliver it.
-inline std::shared_ptr<DataStruct> answer(int intReturn, core::Value data = core::Value::dictionary(),
+inline std::shared_ptr<DataStruct> answer(int intReturn,
+                                          core::Value data = core::Value::dictionary(),
                                           std::string message = "",
                                           std::optional<std::string> code = std::nullopt) {
     auto d = std::make_shared<DataStruct>();

@@ -54,9 +54,10 @@ TEST_F(ShellToolbox, ShareEntryTakesAScreenshotUnlessSharingFromMore) {
     ASSERT_TRUE(first);
     EXPECT_EQ(share->codes, std::vector<int>{1101});
     EXPECT_EQ(share->orientation, "LEFT OR RIGHT");
-    EXPECT_EQ(CommonClass::getLocCommonDict().string("shareContent"),
-              "我正在使用#澜川通信随身服务站#，可以方便查询余额、套餐、附近的营业厅，推荐给你，来试试吧。"
-              "http://localhost:8080/vetcclient/");
+    EXPECT_EQ(
+        CommonClass::getLocCommonDict().string("shareContent"),
+        "我正在使用#澜川通信随身服务站#，可以方便查询余额、套餐、附近的营业厅，推荐给你，来试试吧。"
+        "http://localhost:8080/vetcclient/");
 
     CommonClass::getLocCommonDict().set("shareType", "more");
     CommonClass::goShareView(-1);
@@ -70,7 +71,9 @@ TEST_F(ShellToolbox, LoginFromTheMallExceptForAServicePasswordUser) {
         const char* number;  // nullptr: guest
         const char* loginType;
         bool opens;
-    } cases[] = {{"13800138000", "1", false}, {"13800138000", "2", true}, {nullptr, "1", true},
+    } cases[] = {{"13800138000", "1", false},
+                 {"13800138000", "2", true},
+                 {nullptr, "1", true},
                  {"1", "1", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.number ? c.number : "guest") + " " + c.loginType);

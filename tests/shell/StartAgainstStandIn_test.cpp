@@ -65,9 +65,10 @@ TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart)
     CommonClass::settingValued(
         core::Value::dictionary(
             {{"13800138000",
-              core::Value::dictionary({{"F001", core::Value::dictionary(
-                                                    {{"F001-3", CommonClass::storedPasswordForm("999999")},
-                                                     {"F001-4", "YES"}})}})}}),
+              core::Value::dictionary(
+                  {{"F001",
+                    core::Value::dictionary({{"F001-3", CommonClass::storedPasswordForm("999999")},
+                                             {"F001-4", "YES"}})}})}}),
         dataflow::SettingClientList);
     launchWithTheRealRoad();
     auto alert = [&] {

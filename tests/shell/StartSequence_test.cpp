@@ -44,10 +44,12 @@ TEST_F(StartSequence, PlainStartEntersTheHomePageAndSendsTheReports) {
     notFirstRun();
     answers[1] = [] { return answer(0, startData({{"B002-2", "2"}, {"B002-4", "说明"}})); };
     answers[15] = [] {
-        return answer(0, core::Value::dictionary(
-                             {{"ItemList", core::Value::array({core::Value::dictionary({{"KeyWord", "流量"}}),
-                                                               core::Value::dictionary({{"KeyWord", "话费"}}),
-                                                               core::Value::dictionary({{"KeyWord", "流量"}})})}}));
+        return answer(
+            0, core::Value::dictionary(
+                   {{"ItemList",
+                     core::Value::array({core::Value::dictionary({{"KeyWord", "流量"}}),
+                                         core::Value::dictionary({{"KeyWord", "话费"}}),
+                                         core::Value::dictionary({{"KeyWord", "流量"}})})}}));
     };
     answers[95] = [] { return answer(0, core::Value::dictionary({{"UniqueID", "U-1"}})); };
     answers[56] = [] { return answer(0); };
@@ -57,15 +59,15 @@ TEST_F(StartSequence, PlainStartEntersTheHomePageAndSendsTheReports) {
     ASSERT_TRUE(pump([&] { return sent.size() >= 6; }));
     EXPECT_EQ(sent, (std::vector<int>{55, 1, 56, 69, 15, 95}));
     pump([] { return CommonClass::getLocCommonDict().contains("keyList"); });
-    EXPECT_EQ(CommonClass::getLocCommonDict().get("keyList"),
-              core::Value::array({"流量", "话费"}));
+    EXPECT_EQ(CommonClass::getLocCommonDict().get("keyList"), core::Value::array({"流量", "话费"}));
     EXPECT_EQ(core::UserDefaults::standard().objectForKey("UniqueID").toString(), "U-1");
     EXPECT_EQ(CommonClass::getCommonDict().get("userAttributes"), core::Value::array({"guest"}));
     EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "1");
     EXPECT_EQ(CommonClass::getLocCommonDict().string("CurTime"), "2026-12-12 10:00:00");
     // Flag "2": the statistics type code stays as the new-version check left it ("4").
-    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("typeCode")->toString(),
-              "4");
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("typeCode")->toString(),
+        "4");
     // The start picture is gone, the top bar is up.
     EXPECT_EQ(root()->startView(), nullptr);
     EXPECT_TRUE(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag));
@@ -96,9 +98,9 @@ TEST_F(StartSequence, RefusedAutomaticLoginIsForgottenAndTheStartRepeatedWithout
     notFirstRun();
     CommonClass::setKeyWords("13800138000", "F001-1");
     CommonClass::settingValued(
-        core::Value::dictionary({{"13800138000",
-                                  core::Value::dictionary({{"F001", core::Value::dictionary(
-                                                                        {{"F001-4", "YES"}})}})}}),
+        core::Value::dictionary(
+            {{"13800138000",
+              core::Value::dictionary({{"F001", core::Value::dictionary({{"F001-4", "YES"}})}})}}),
         dataflow::SettingClientList);
     int starts = 0;
     answers[1] = [&] {
@@ -136,7 +138,7 @@ TEST_F(StartSequence, UpdateAlertsForcedQuitOnEveryButtonOptionalMayBeIgnored) {
     struct Case {
         const char* flag;
         int button;
-        int tag;           // 0: no alert
+        int tag;  // 0: no alert
         const char* message;
         bool quits, opensDownload, entersHome;
     } cases[] = {
@@ -152,7 +154,8 @@ TEST_F(StartSequence, UpdateAlertsForcedQuitOnEveryButtonOptionalMayBeIgnored) {
         SetUp();
         notFirstRun();
         answers[1] = [&c] {
-            core::Dictionary f{{"B002-4", "新版本@修复问题"}, {"B002-3", "http://localhost/client.apk"}};
+            core::Dictionary f{{"B002-4", "新版本@修复问题"},
+                               {"B002-3", "http://localhost/client.apk"}};
             if (*c.flag) f.set("B002-2", c.flag);
             return answer(0, startData(std::move(f)));
         };
@@ -202,16 +205,17 @@ TEST_F(StartSequence, StartPicturesAreRecordedOnlyForGoodDownloads) {
                                                      {"fileName", "Default-4@2x.png"}})}),
         "StartImgList");
     auto picture = [](const char* url, const char* begins) {
-        return core::Value::dictionary({{"StartImgUrl", url},
-                                        {"StartImgDataTime", begins},
-                                        {"EndImgDataTime", "2027-02-01"}});
+        return core::Value::dictionary(
+            {{"StartImgUrl", url}, {"StartImgDataTime", begins}, {"EndImgDataTime", "2027-02-01"}});
     };
     answers[1] = [&] {
-        return answer(0, startData({{"StartImgList",
-                                     core::Value::array({picture("http://localhost/old.png", "2026-12-01"),
-                                                         picture("http://localhost/a.png", "2026-12-05"),
-                                                         picture("http://localhost/b.png", "2026-12-06"),
-                                                         picture("http://localhost/c.png", "2026-12-07")})}}));
+        return answer(
+            0,
+            startData({{"StartImgList",
+                        core::Value::array({picture("http://localhost/old.png", "2026-12-01"),
+                                            picture("http://localhost/a.png", "2026-12-05"),
+                                            picture("http://localhost/b.png", "2026-12-06"),
+                                            picture("http://localhost/c.png", "2026-12-07")})}}));
     };
     launch();
     ASSERT_TRUE(pump([&] { return queue && queue->items.size() == 3; }));
@@ -253,14 +257,15 @@ TEST_F(StartSequence, ExpiredStartPicturesAreDeletedAndTheNextOneChosen) {
                                         {"Tag", std::to_string(n)},
                                         {"fileName", "Default-" + std::to_string(n) + "@2x.png"}});
     };
-    for (int n : {1, 2, 3, 4}) testsupport::writeFile(cache / ("Default-" + std::to_string(n) + "@2x.png"), "x");
+    for (int n : {1, 2, 3, 4})
+        testsupport::writeFile(cache / ("Default-" + std::to_string(n) + "@2x.png"), "x");
     CommonClass::setKeyWords("Default-1@2x.png", "UILaunchImageFile");
     // 1 expired (and was the next picture), 2 and 3 have started, 4 starts later.
-    CommonClass::setKeyWords(core::Value::array({record(1, "2020-01-01", "2020-02-01"),
-                                                 record(2, "2020-03-01", "2999-01-01"),
-                                                 record(3, "2020-04-01", "2999-01-01"),
-                                                 record(4, "2998-01-01", "2999-01-01")}),
-                             "StartImgList");
+    CommonClass::setKeyWords(
+        core::Value::array(
+            {record(1, "2020-01-01", "2020-02-01"), record(2, "2020-03-01", "2999-01-01"),
+             record(3, "2020-04-01", "2999-01-01"), record(4, "2998-01-01", "2999-01-01")}),
+        "StartImgList");
     launch();
     EXPECT_FALSE(std::filesystem::exists(cache / "Default-1@2x.png"));
     EXPECT_TRUE(std::filesystem::exists(cache / "Default-2@2x.png"));

@@ -148,13 +148,13 @@ TEST_F(SystemHooksTest, ReachabilityIsMeasuredFromTheRouteToTheHost) {
         {"localhost", false, NetworkStatus::ReachableViaWiFi},
         {"127.0.0.1", false, NetworkStatus::ReachableViaWiFi},
         {"::1", false, NetworkStatus::ReachableViaWiFi},
-        {"192.0.2.7", false, NetworkStatus::ReachableViaWiFi},         // LAN route
-        {"198.51.100.1", true, NetworkStatus::ReachableViaWWAN},      // default route
-        {"service.example", true, NetworkStatus::ReachableViaWWAN},   // name: default route
-        {"198.51.100.1", false, NetworkStatus::NotReachable},          // wwan0 down
+        {"192.0.2.7", false, NetworkStatus::ReachableViaWiFi},       // LAN route
+        {"198.51.100.1", true, NetworkStatus::ReachableViaWWAN},     // default route
+        {"service.example", true, NetworkStatus::ReachableViaWWAN},  // name: default route
+        {"198.51.100.1", false, NetworkStatus::NotReachable},        // wwan0 down
         {"service.example", false, NetworkStatus::NotReachable},
         {"2001:db8::5", false, NetworkStatus::ReachableViaWiFi},
-        {"2001:db9::5", false, NetworkStatus::NotReachable},           // no IPv6 route
+        {"2001:db9::5", false, NetworkStatus::NotReachable},  // no IPv6 route
     };
     std::vector<int> announced;
     auto token = core::NotificationCenter::defaultCenter().addObserver(
