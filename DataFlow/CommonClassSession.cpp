@@ -82,12 +82,12 @@ std::string CommonClass::getMainMobileNumberPswd() {
 }
 
 std::string CommonClass::storedPasswordForm(std::string_view password) {
-    return StoredSecret::seal(password);
+    return StoredSecret::seal(password, "F001-3");
 }
 
 std::string CommonClass::passwordFromStoredForm(std::string_view stored) {
     if (stored.empty()) return "";
-    return StoredSecret::open(stored).value_or("");
+    return StoredSecret::open(stored, "F001-3").value_or("");
 }
 
 bool CommonClass::isAutoLogin() {

@@ -56,10 +56,7 @@ std::optional<fs::path> sysSetPath(bool createFolder) {
     const std::string number = SavedDictionary::shared().string("MobileNo");
     if (!core::isPlainName(number)) return std::nullopt;
     const fs::path folder = core::AppPaths::documents() / number;
-    if (createFolder) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-    }
+    if (createFolder) core::AppPaths::makeFolder(folder);
     return folder / kSysSetFile;
 }
 
@@ -143,7 +140,7 @@ fs::path cacheFolder() {
     const fs::path folder = core::AppPaths::documents() / kCacheFolder;
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
+        core::AppPaths::makeFolder(folder);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
     return folder;
@@ -322,8 +319,7 @@ std::optional<fs::path> CommonClass::getCommonDestFilePath(std::string_view name
 std::optional<fs::path> CommonClass::setDirPath(std::string_view name) {
     if (!core::isPlainName(name)) return std::nullopt;
     const fs::path folder = core::AppPaths::documents() / name;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    core::AppPaths::makeFolder(folder);
     return folder;
 }
 
@@ -331,8 +327,7 @@ std::optional<fs::path> CommonClass::getDocFilePath(std::string_view name) {
     const std::string number = SavedDictionary::shared().string("MobileNo");
     if (!core::isPlainName(number) || !core::isPlainName(name)) return std::nullopt;
     const fs::path folder = core::AppPaths::documents() / number;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    core::AppPaths::makeFolder(folder);
     return folder / name;
 }
 

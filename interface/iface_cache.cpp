@@ -13,11 +13,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <openssl/evp.h>
 
 #include "interface/iface_transport.h"
 #include "interface/iface_version.h"
+#include "platform/core/AtomicFile.h"
 
 namespace {
 
@@ -92,25 +94,11 @@ bool entryPath(const CacheEntry* entry, std::string& out) {
     return true;
 }
 
-// Writes the bytes to a temporary file in the same folder (0600) and renames it over path.
+// Replaces the file whole and durably (temporary file in the same folder, fsync, rename),
+// readable by the owner only.
 bool writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t length) {
-    std::size_t slash = path.rfind('/');
-    std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < length;) {
-        ssize_t written = write(fd, bytes + done, length - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(written);
-    }
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+    return core::writeFileAtomic(path, text, 0600);
 }
 
 // The two characters after the stored server date's first "-", or false without a "-".

@@ -8,6 +8,7 @@
 
 #include "interface/iface_operation.h"
 #include "interface/iface_version.h"
+#include "interface/iface_xml_guard.h"
 
 extern "C" {
 
@@ -484,7 +485,7 @@ void iface_finish_request(IXML_Document* doc, char** requestText) {
 }
 
 IXML_Document* iface_parse_text(const char* text, std::size_t length) {
-    if (!text) return nullptr;
+    if (!text || !iface_xml_depth_ok(text, length, kIfaceMaxXmlDepth)) return nullptr;
     std::string copy(text, length);
     return ixmlParseBuffer(copy.c_str());
 }

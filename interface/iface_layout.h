@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include <upnp/ixml.h>
 
@@ -109,6 +110,8 @@ void iface_layout_build(const IfaceRequestLayout* layout, const void* requestRec
     IfaceRecordLayout {                                                                 \
         sizeof(Record), fieldArray, std::size(fieldArray), listArray, std::size(listArray) \
     }
+#define IFACE_LAYOUT_LISTS(Record, listArray) \
+    IfaceRecordLayout { sizeof(Record), nullptr, 0, listArray, std::size(listArray) }
 #define IFACE_LAYOUT_FIELDS(Record, fieldArray) \
     IfaceRecordLayout { sizeof(Record), fieldArray, std::size(fieldArray), nullptr, 0 }
 

@@ -9,6 +9,7 @@
 // worker thread, several at once, and posts with the thread's cancel token.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -80,12 +81,25 @@ inline const RequestHeader* requestHeader(const OperationSpec& spec, const void*
 int readTableAnswer(const char* answerText, std::size_t length, std::int32_t interfaceId,
                     void* body, bool* accepted);
 
+// The body image is copied right after the header: an answer record whose body is a member
+// `body` has no gap there.
+template <typename Answer>
+constexpr bool bodyFollowsHeader() {
+    if constexpr (requires { &Answer::body; }) {
+        return offsetof(Answer, body) == sizeof(AnswerHeader);
+    } else {
+        return true;
+    }
+}
+
 // Typed face of an operation: binds the request and answer record types to their spec, so
 // that an entry function is one line and cannot pass the wrong record.
 template <typename Request, typename Answer>
 struct Operation {
+    static_assert(bodyFollowsHeader<Answer>(), "the body must follow the header directly");
     const OperationSpec& spec;
     void run(const Request* request, Answer** answer) const {
+        assert(spec.answerSize == sizeof(Answer));
         runOperation(spec, request, reinterpret_cast<void**>(answer));
     }
     void release(Answer* answer) const { freeAnswer(spec, answer); }

@@ -37,6 +37,7 @@ enum AnswerStatus : std::int32_t {
     kStatusBusinessError = 220,
     kStatusSessionTimedOut = 240,
     kStatusUnknownRspCode = -1,
+    kStatusAnswerTooLarge = -2,  // the answer passed the size limit; nothing of it was kept
 };
 
 // Message categories of a status-220 answer.

@@ -17,15 +17,24 @@
 //
 // Security. The service endpoint is HTTPS with peer verification on (chain and host name)
 // against the system trust store plus the configured CA bundle; that store is built once per
-// bundle file and shared by all connections. libcurl's diagnostics are
-// printed only when the debug setting is on, and then with cookies, tickets and bodies left
-// out. Requests are HTTP/1.1 (HTTP/2 is never offered), so that the status headers keep the
-// spelling "RspCode" and "TicketID" by which they are matched.
+// bundle file and shared by all connections, and TLS sessions are resumed only with the trust
+// store that verified them. A cookie received over HTTPS is never sent over plain HTTP.
+// libcurl's diagnostics are printed only when the debug setting is on, and then with cookies,
+// tickets and bodies left out. Requests are HTTP/1.1 (HTTP/2 is never offered). The status
+// headers "RspCode" and "TicketID" are matched by their whole name (ignoring case) and only
+// among the final answer's headers. An answer is held to the answer size limit (8 MB unless
+// set otherwise): a larger one ends with kStatusAnswerTooLarge and nothing of it is kept.
+//
+// Session. The session's cookies live in one store in memory; libcurl never reads or writes
+// a cookie file. After a transfer completed, the cookies and the ticket of its answer are
+// taken into the session together, and "cookie.txt" and "ticketid.txt" are rewritten whole
+// (temporary file, fsync, rename) when they changed. Every end of the session (status 240,
+// `iface_reset_session`, `iface_reset_session_files`, `iface_shutdown`, set-up) starts a new
+// session generation: a post that began earlier takes nothing into the new session.
 //
 // Thread rule: every function may be called from any thread. Settings are guarded by one lock
-// of the library, the failure counter is atomic, the ticket file is written whole (temporary
-// file and rename), and the cookie-jar write at the end of a post and the deletion of the
-// session files after a timed-out session are serialised by one session-file lock.
+// of the library, the failure counter is atomic, and the session store, its files and their
+// deletion are guarded by one session lock.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +45,9 @@ extern "C" {
 
 struct IfaceCancelToken;
 
+// The default answer size limit: 8 MB of decoded answer body.
+inline constexpr std::size_t kIfaceDefaultMaxAnswerSize = 8u * 1024u * 1024u;
+
 // One post's working state, shared by the two transfer callbacks.
 struct TransferState {
     int rspCode = 0;           // value of the "RspCode" answer header; 0 until one is read
@@ -44,6 +56,8 @@ struct TransferState {
     char* body = nullptr;      // answer body, always NUL-terminated once allocated (malloc)
     std::size_t capacity = 0;  // bytes allocated for `body`
     bool outOfMemory = false;  // the body could not be grown; the transfer was stopped
+    std::size_t limit = kIfaceDefaultMaxAnswerSize;  // most bytes of body taken
+    bool tooLarge = false;     // the body passed `limit`; the transfer was stopped
     IfaceCancelToken* cancel = nullptr;  // the request's cancel token, may be null
 };
 
@@ -72,6 +86,10 @@ const char* iface_session_folder(void);
 // path "/tcpbus/mobile"; any other selector uses the configured URLs as they stand.
 void iface_set_endpoints(const char* serviceUrl, const char* behaviourUrl,
                          const char* caBundlePath);
+// The answer size limit in bytes of decoded body for the posts that start afterwards; 0 goes
+// back to the default kIfaceDefaultMaxAnswerSize.
+void iface_set_max_answer_size(std::size_t bytes);
+std::size_t iface_max_answer_size(void);
 // Non-zero turns on libcurl's diagnostics (with secrets left out) on standard error.
 void iface_set_debug(int on);
 // The HTTP proxy: nothing changes when either text is missing; either text empty, or both
@@ -104,8 +122,9 @@ int iface_compose_token(const char* folder, char* buffer, std::size_t bound);
 // status with the body as the answer (an empty text when no body came); RspCode 1 gives 220
 // with the body, RspCode 3 gives 240 and deletes the session files, any other RspCode -1; a
 // failed transfer gives its libcurl result code (27 when the answer could not be stored for
-// lack of memory: a truncated answer never passes); 9 when the request's token is cancelled;
-// 2 for a missing argument or before set-up.
+// lack of memory or the handle could not be made: a truncated answer never passes);
+// kStatusAnswerTooLarge when the answer passed the size limit; 9 when the request's token is
+// cancelled; 2 for a missing argument or before set-up.
 int iface_post(RequestHeader header, const char* request, int interfaceId, const char* code,
                char** answer, std::size_t* length);
 int iface_route_post(RequestHeader header, const char* request, int interfaceId, const char* code,
@@ -115,16 +134,20 @@ int iface_is_behaviour_code(const char* code);
 int iface_post_behaviour(const char* code, const char* request, char** answer, std::size_t* length);
 int iface_post_service(const char* code, const char* request, char** answer, std::size_t* length);
 
-// libcurl callbacks of a post; `state` is the post's TransferState.
+// libcurl callbacks of a post; `state` is the post's TransferState. The body callback stops
+// the transfer past `limit`; the header callback only records the status headers of the
+// answer (the post takes the ticket into the session once the transfer completed).
 std::size_t iface_on_body(char* block, std::size_t size, std::size_t count, void* state);
 std::size_t iface_on_header(char* line, std::size_t size, std::size_t count, void* state);
 
 // Session files in the session folder; nothing happens while it is empty, a missing file is
 // no error.
+// Each deletion ends the session the file belongs to (a new generation, see above).
 void iface_reset_session_files(void);
 void iface_delete_cookie(void);
 void iface_delete_ticket(void);
-// Rewrites "ticketid.txt" with the value in decimal when the value is positive.
+// Rewrites "ticketid.txt" with the value in decimal when the value is positive and differs
+// from the ticket it holds.
 void iface_write_ticket(int value);
 // The JSESSIONID value of the cookie file in `folder` into `place` (513 bytes); 0 or -1 when
 // the file cannot be opened. A file without JSESSIONID gives "" and 0.

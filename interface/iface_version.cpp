@@ -14,6 +14,7 @@
 
 #include "interface/iface_cache.h"
 #include "interface/iface_envelope.h"
+#include "interface/iface_xml_guard.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ void iface_verstore_get_server_url(VersionStore* self, char** place) {
 }
 
 int iface_verstore_check(VersionStore*, const char* text) {
-    if (!text) return 1;
+    if (!text || !iface_xml_depth_ok(text, std::strlen(text), kIfaceMaxXmlDepth)) return 1;
     IXML_Document* doc = ixmlParseBuffer(text);
     if (!doc) return 1;
     ixmlDocument_free(doc);

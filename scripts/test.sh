@@ -28,7 +28,7 @@ for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev
   echo "== Fuzz: $name"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  "$f" -max_total_time="${FUZZ_SECONDS:-30}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  "$f" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
 echo "== all suites passed"

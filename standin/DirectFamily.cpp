@@ -28,21 +28,8 @@ json readJson(const std::string& path) {
     return json::parse(text.str(), nullptr, false);
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string element(const std::string& name, const std::string& value) {
-    return "<" + name + ">" + escaped(value) + "</" + name + ">\n";
+    return "<" + name + ">" + InterfaceService::xmlEscape(value) + "</" + name + ">\n";
 }
 
 InterfaceReply refused(const std::string& messageCode) {
@@ -184,8 +171,8 @@ class DirectFamily {
         }
         const std::string list = category.value("list", "");
         return ok(element("TP", type) + element("CNT", std::to_string(count)) +
-                  element("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items +
-                  "</" + list + ">\n");
+                  element("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items + "</" +
+                  list + ">\n");
     }
 
     InterfaceReply cardRecharge(const InterfaceRequest& request) {
@@ -239,8 +226,8 @@ class DirectFamily {
 
 void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir) {
     auto family = std::make_shared<DirectFamily>(service.demoDir(), dataDir);
-    auto bind = [&service, family](const std::string& code,
-                                   InterfaceReply (DirectFamily::*answer)(const InterfaceRequest&)) {
+    auto bind = [&service, family](const std::string& code, InterfaceReply (DirectFamily::*answer)(
+                                                                const InterfaceRequest&)) {
         service.addResponder(code, [family, answer](const InterfaceRequest& request) {
             return ((*family).*answer)(request);
         });

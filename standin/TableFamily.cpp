@@ -1,10 +1,8 @@
 #include "standin/TableFamily.h"
 
-#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "standin/InterfaceService.h"
 
@@ -108,11 +106,11 @@ void addProfile(Json& body, const Json& subscriber) {
     body["PERSONFLAG"] = "0";
 }
 
-Json advertCodes(const char* item, const char* code, bool login) {
+// The advertisement codes offered to a guest (element CODE) or a signed-in user (CODE_LOGIN).
+Json advertCodes(const char* code, bool login) {
     Json list = Json::array();
     for (const char* value : {"AD001", "AD002"}) list.push_back({{code, value}});
     if (login) list.push_back({{code, "AD101"}});
-    (void)item;
     return list;
 }
 
@@ -141,9 +139,9 @@ InterfaceReply startClient(const DemoData& data, const InterfaceRequest& request
     };
     if (login) {
         addProfile(body, *subscriber);
-        body["ADD_ITEM_LOGIN"] = advertCodes("ADD_ITEM_LOGIN", "CODE_LOGIN", true);
+        body["ADD_ITEM_LOGIN"] = advertCodes("CODE_LOGIN", true);
     } else {
-        body["ADD_ITEM"] = advertCodes("ADD_ITEM", "CODE", false);
+        body["ADD_ITEM"] = advertCodes("CODE", false);
     }
     return answer(body);
 }
@@ -155,7 +153,7 @@ InterfaceReply login(const DemoData& data, const InterfaceRequest& request) {
     addProfile(body, *data.subscriber(number));
     body["CUR_DATETIME"] = now();
     body["PUSH_ITEM"] = pushItems();
-    body["ADD_ITEM_LOGIN"] = advertCodes("ADD_ITEM_LOGIN", "CODE_LOGIN", true);
+    body["ADD_ITEM_LOGIN"] = advertCodes("CODE_LOGIN", true);
     return answer(body);
 }
 

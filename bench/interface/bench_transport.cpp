@@ -1,13 +1,14 @@
 // One answer posted through iface_post beside a bare libcurl POST of the same bytes to the same
-// in-process stand-in, over plain HTTP (behaviour endpoint) and HTTPS (service endpoint), so
-// that the library's own cost reads as the ratio of the two. Every post uses a new handle and
-// "Connection: close", as the library does.
+// in-process stand-in, over plain HTTP (behaviour endpoint) and HTTPS (service endpoint),
+// timed interleaved, so that the library's own cost reads as the ratio of the two. Every post
+// uses a new handle and "Connection: close", as the library does.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,7 +72,17 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
 
 enum class Trust { CaOnly, SystemAndCa };
 
-void barePost(const std::string& url, const char* code, Trust trust) {
+// A share handle that keeps TLS sessions, for bare posts that resume them as the library does.
+CURLSH* sessionShare() {
+    static CURLSH* share = [] {
+        CURLSH* made = curl_share_init();
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        return made;
+    }();
+    return share;
+}
+
+void barePost(const std::string& url, const char* code, Trust trust, bool resume = false) {
     CURL* h = curl_easy_init();
     curl_slist* headers = nullptr;
     const std::string codeHeader = std::string("Code: ") + code;
@@ -92,45 +103,73 @@ void barePost(const std::string& url, const char* code, Trust trust) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
     }
+    if (resume) curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     if (curl_easy_perform(h) != CURLE_OK) std::abort();
     curl_slist_free_all(headers);
     curl_easy_cleanup(h);
 }
 
-void ifacePost(benchmark::State& state, const char* code) {
-    env();
+bool ifacePost(const char* code) {
     RequestHeader header{};
-    for (auto _ : state) {
-        char* answer = nullptr;
-        std::size_t length = 0;
-        if (iface_post(header, kRequest, 0, code, &answer, &length) != 200) {
-            state.SkipWithError("post failed");
-            break;
-        }
-        std::free(answer);
-    }
+    char* answer = nullptr;
+    std::size_t length = 0;
+    const int status = iface_post(header, kRequest, 0, code, &answer, &length);
+    std::free(answer);
+    return status == 200;
 }
 
-void BM_IfacePostBehaviourHttp(benchmark::State& state) {
-    ifacePost(state, "57");
+// The library's post and the bare post of the same bytes, one after the other in each
+// iteration (their order alternating), so that both see the same load on the machine. The
+// counters give the mean time of each and the ratio of the two.
+void interleaved(benchmark::State& state, const std::string& url, const char* code,
+                 bool bareResumes = false) {
+    env();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration bare{};
+    Clock::duration library{};
+    bool libraryFirst = false;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool libraryTurn = (turn == 0) == libraryFirst;
+            const auto start = Clock::now();
+            if (libraryTurn) {
+                if (!ifacePost(code)) {
+                    state.SkipWithError("post failed");
+                    return;
+                }
+                library += Clock::now() - start;
+            } else {
+                barePost(url, code, Trust::CaOnly, bareResumes);
+                bare += Clock::now() - start;
+            }
+        }
+        libraryFirst = !libraryFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
+    const double libraryUs = std::chrono::duration<double, std::micro>(library).count() / n;
+    state.counters["bare_us"] = bareUs;
+    state.counters["iface_us"] = libraryUs;
+    state.counters["ratio"] = libraryUs / bareUs;
 }
-void BM_BarePostBehaviourHttp(benchmark::State& state) {
-    for (auto _ : state) barePost(env().behaviourUrl, "57", Trust::CaOnly);
+
+void BM_InterleavedBehaviourHttp(benchmark::State& state) {
+    interleaved(state, env().behaviourUrl, "57");
 }
-void BM_IfacePostServiceHttps(benchmark::State& state) {
-    ifacePost(state, "5");
+void BM_InterleavedServiceHttps(benchmark::State& state) {
+    interleaved(state, env().serviceUrl, "5");
 }
-void BM_BarePostServiceHttpsCaOnly(benchmark::State& state) {
-    for (auto _ : state) barePost(env().serviceUrl, "5", Trust::CaOnly);
+// For reference: the bare post resuming TLS sessions too, and a bare post that loads the system trust store on every connection.
+void BM_InterleavedServiceHttpsBareResuming(benchmark::State& state) {
+    interleaved(state, env().serviceUrl, "5", true);
 }
 void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
     for (auto _ : state) barePost(env().serviceUrl, "5", Trust::SystemAndCa);
 }
 
-BENCHMARK(BM_IfacePostBehaviourHttp)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BarePostBehaviourHttp)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_IfacePostServiceHttps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BarePostServiceHttpsCaOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterleavedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_InterleavedServiceHttps)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_InterleavedServiceHttpsBareResuming)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BarePostServiceHttpsSystemAndCa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,8 +14,14 @@
 // Status of a direct answer. A reader counts what the answer lacks: the count of missing head
 // fields, single-record fields or fields of the first incomplete list item becomes the answer
 // status (200 when nothing is missing). The fields that were present stay filled, and a list
-// keeps its items up to and including the first incomplete one. 6: the answer is not XML;
-// 1: it cannot be parsed.
+// keeps its items up to and including the first incomplete one. 6: the answer is not XML (it
+// is parsed once, so a text the parser rejects is 6). An answer without its root element is read
+// as an empty body with status 200.
+//
+// Caches: the roaming countries (72) in {cache root}/72/72, the province entries (98) per client
+// version, the itemised-bill access (64) for the session and the itemised bill's past months.
+// Only an answer that its reader accepted is stored, and a path level taken from a request (a
+// number, a month, a client version) must be a plain name, else nothing is read or stored.
 //
 // Entry functions take the request record (read only) and the address of the caller's null
 // answer pointer; on return the pointer holds a new answer record unless an address was null or

@@ -26,7 +26,8 @@ constexpr IfaceRequestField kDetailFields[] = {
 constexpr IfaceRequestLayout kDetailRequest = requestLayout(kDetailFields);
 
 constexpr IfaceFieldSpec kDetailTypeFields[] = {I(DetailTypeItem, TP), I(DetailTypeItem, TP_NAME)};
-constexpr IfaceRecordLayout kDetailTypeItem = fieldsLayout(sizeof(DetailTypeItem), kDetailTypeFields);
+constexpr IfaceRecordLayout kDetailTypeItem =
+    fieldsLayout(sizeof(DetailTypeItem), kDetailTypeFields);
 constexpr IfaceListSpec kDetailTypeList = DIRECT_BODY_LIST(
     BillDetailAccessAnswer, INFO_LIST, "INFO_LIST", "ITEM", DetailTypeItem, kDetailTypeItem);
 constexpr IfaceRecordLayout kAccessBody =
@@ -41,9 +42,9 @@ constexpr IfaceFieldSpec kFixedFee[] = {I(FixedFeeItem, BTIME), I(FixedFeeItem, 
 constexpr IfaceFieldSpec kCall[] = {I(CallItem, STIME), I(CallItem, CPL), I(CallItem, MOD),
                                     I(CallItem, OTL),   I(CallItem, CTM), I(CallItem, CTP),
                                     I(CallItem, MFB),   I(CallItem, CFE)};
-constexpr IfaceFieldSpec kMessage[] = {I(MessageItem, STIME), I(MessageItem, CPL), I(MessageItem, OTL),
-                                       I(MessageItem, ITP),   I(MessageItem, BNM), I(MessageItem, MEL),
-                                       I(MessageItem, CFE),   I(MessageItem, MOD)};
+constexpr IfaceFieldSpec kMessage[] = {
+    I(MessageItem, STIME), I(MessageItem, CPL), I(MessageItem, OTL), I(MessageItem, ITP),
+    I(MessageItem, BNM),   I(MessageItem, MEL), I(MessageItem, CFE), I(MessageItem, MOD)};
 constexpr IfaceFieldSpec kDataSession[] = {I(DataSessionItem, STIME), I(DataSessionItem, CPL),
                                            I(DataSessionItem, NTP),   I(DataSessionItem, CTM),
                                            I(DataSessionItem, SFL),   I(DataSessionItem, MEL),
@@ -51,19 +52,18 @@ constexpr IfaceFieldSpec kDataSession[] = {I(DataSessionItem, STIME), I(DataSess
 constexpr IfaceFieldSpec kValueAdded[] = {I(ValueAddedItem, STIME), I(ValueAddedItem, UMD),
                                           I(ValueAddedItem, BNM), I(ValueAddedItem, SPT),
                                           I(ValueAddedItem, FEE)};
-constexpr IfaceFieldSpec kAgencyFee[] = {I(AgencyFeeItem, STIME), I(AgencyFeeItem, UMD),
-                                         I(AgencyFeeItem, BNM),   I(AgencyFeeItem, BPT),
-                                         I(AgencyFeeItem, ISP),   I(AgencyFeeItem, SID),
-                                         I(AgencyFeeItem, FTY),   I(AgencyFeeItem, FEE)};
+constexpr IfaceFieldSpec kAgencyFee[] = {
+    I(AgencyFeeItem, STIME), I(AgencyFeeItem, UMD), I(AgencyFeeItem, BNM), I(AgencyFeeItem, BPT),
+    I(AgencyFeeItem, ISP),   I(AgencyFeeItem, SID), I(AgencyFeeItem, FTY), I(AgencyFeeItem, FEE)};
 constexpr IfaceFieldSpec kOtherFee[] = {I(OtherFeeItem, STIME), I(OtherFeeItem, FTY),
                                         I(OtherFeeItem, BNM), I(OtherFeeItem, FEE)};
 
 // A detail category: the item layout, the list of its element and the answer body.
-#define DETAIL_CATEGORY(name, listName, Item, fields)                                          \
-    constexpr IfaceRecordLayout name##Item = fieldsLayout(sizeof(Item), fields);               \
-    constexpr IfaceListSpec name##List =                                                       \
-        DIRECT_BODY_LIST(BillDetailAnswer, listName, #listName, "ITEM", Item, name##Item);     \
-    constexpr IfaceRecordLayout name##Body =                                                   \
+#define DETAIL_CATEGORY(name, listName, Item, fields)                                      \
+    constexpr IfaceRecordLayout name##Item = fieldsLayout(sizeof(Item), fields);           \
+    constexpr IfaceListSpec name##List =                                                   \
+        DIRECT_BODY_LIST(BillDetailAnswer, listName, #listName, "ITEM", Item, name##Item); \
+    constexpr IfaceRecordLayout name##Body =                                               \
         listLayout(bodySize<BillDetailAnswer>(), kDetailHead, name##List)
 DETAIL_CATEGORY(kFixedFees, FIXLIST, FixedFeeItem, kFixedFee);
 DETAIL_CATEGORY(kCalls, CALLIST, CallItem, kCall);
@@ -133,6 +133,30 @@ constexpr iface::OperationSpec kAgencyFeesOp = detailOp<6306, kAgencyFeesBody>()
 constexpr iface::OperationSpec kOtherFeesOp = detailOp<6307, kOtherFeesBody>();
 
 }  // namespace
+
+const iface::OperationSpec* billOperation(int businessCode) {
+    switch (businessCode) {
+        case 64:
+            return &kAccessOp;
+        case 6301:
+            return &kFixedFeesOp;
+        case 6302:
+            return &kCallsOp;
+        case 6303:
+            return &kMessagesOp;
+        case 6304:
+            return &kDataSessionsOp;
+        case 6305:
+            return &kValueAddedOp;
+        case 6306:
+            return &kAgencyFeesOp;
+        case 6307:
+            return &kOtherFeesOp;
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;

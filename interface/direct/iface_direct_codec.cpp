@@ -45,7 +45,8 @@ ParsedAnswer::~ParsedAnswer() {
 
 IXML_Node* childElement(IXML_Node* parent, const char* name) {
     if (!parent) return nullptr;
-    for (IXML_Node* node = ixmlNode_getFirstChild(parent); node; node = ixmlNode_getNextSibling(node))
+    for (IXML_Node* node = ixmlNode_getFirstChild(parent); node;
+         node = ixmlNode_getNextSibling(node))
         if (isElementNamed(node, name)) return node;
     return nullptr;
 }
@@ -76,6 +77,7 @@ int readFields(IXML_Node* parent, const IfaceRecordLayout& layout, void* base) {
 }
 
 int readList(IXML_Node* parent, const IfaceListSpec& list, void* base) {
+    if (!list.listElement) return 0;  // a table-family list has no container to read from
     return readItems(childElement(parent, list.listElement), list, base);
 }
 

@@ -50,25 +50,27 @@ constexpr std::uint32_t bodyOffset(std::size_t offsetInRecord) {
 }
 
 // A field of an item (or of a nested record) read from the element of its own name.
-#define DIRECT_FIELD(Record, member)                                                       \
-    IfaceFieldSpec {                                                                       \
-        #member, offsetof(Record, member), ::iface_direct::widthOf<decltype(Record::member)>(), \
-            false                                                                          \
+#define DIRECT_FIELD(Record, member)                                                              \
+    IfaceFieldSpec {                                                                              \
+#member, offsetof(Record, member), ::iface_direct::widthOf < decltype(Record::member)>(), \
+            false                                                                                 \
     }
 // A field of a flat answer record's body.
-#define DIRECT_BODY_FIELD(Answer, member)                                          \
-    IfaceFieldSpec {                                                               \
-        #member, ::iface_direct::bodyOffset<Answer>(offsetof(Answer, member)),     \
-            ::iface_direct::widthOf<decltype(Answer::member)>(), false             \
+#define DIRECT_BODY_FIELD(Answer, member)                                        \
+    IfaceFieldSpec {                                                             \
+#member, ::iface_direct::bodyOffset < Answer>(offsetof(Answer, member)), \
+            ::iface_direct::widthOf < decltype(Answer::member)>(), false         \
     }
 // The list of a flat answer record's body, and the nested list of an item.
-#define DIRECT_BODY_LIST(Answer, head, listName, itemName, Item, itemLayout)                  \
-    IfaceListSpec {                                                                           \
-        itemName, ::iface_direct::bodyOffset<Answer>(offsetof(Answer, head)),                 \
-            offsetof(Item, next), &itemLayout, listName                                       \
+#define DIRECT_BODY_LIST(Answer, head, listName, itemName, Item, itemLayout)  \
+    IfaceListSpec {                                                           \
+        itemName, ::iface_direct::bodyOffset<Answer>(offsetof(Answer, head)), \
+            offsetof(Item, next), &itemLayout, listName                       \
     }
-#define DIRECT_ITEM_LIST(Owner, head, listName, itemName, Item, itemLayout) \
-    IfaceListSpec { itemName, offsetof(Owner, head), offsetof(Item, next), &itemLayout, listName }
+#define DIRECT_ITEM_LIST(Owner, head, listName, itemName, Item, itemLayout)          \
+    IfaceListSpec {                                                                  \
+        itemName, offsetof(Owner, head), offsetof(Item, next), &itemLayout, listName \
+    }
 
 template <std::size_t F>
 constexpr IfaceRecordLayout fieldsLayout(std::uint32_t size, const IfaceFieldSpec (&fields)[F]) {
@@ -198,5 +200,12 @@ constexpr iface::OperationSpec headerOnlyOp() {
     spec.build = buildWith<Request>;
     return spec;
 }
+
+// The operation of a direct-family business code (6301 to 6307 each; 2801, 16 and 80 are
+// operations of the table family), or null; for the fuzz driver that feeds every reader.
+const iface::OperationSpec* directOperation(int businessCode);
+// The same for the codes of the usage and itemised-bill files.
+const iface::OperationSpec* usageOperation(int businessCode);
+const iface::OperationSpec* billOperation(int businessCode);
 
 }  // namespace iface_direct

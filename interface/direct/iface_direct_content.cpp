@@ -15,7 +15,8 @@ constexpr IfaceRequestField kContentSearchFields[] = {
     IFACE_SEND(ContentSearchRequest, CUR_PAGE)};
 constexpr IfaceRequestLayout kContentSearchRequest = requestLayout(kContentSearchFields);
 constexpr IfaceFieldSpec kTotalCountFields[] = {DIRECT_FIELD(ContentSearchAnswer, TOTAL_COUNT)};
-constexpr IfaceRecordLayout kTotalCount = fieldsLayout(sizeof(ContentSearchAnswer), kTotalCountFields);
+constexpr IfaceRecordLayout kTotalCount =
+    fieldsLayout(sizeof(ContentSearchAnswer), kTotalCountFields);
 constexpr IfaceFieldSpec kMatchFields[] = {DIRECT_FIELD(ContentSearchItem, PRODUCT_ID),
                                            DIRECT_FIELD(ContentSearchItem, PRODUCT_NAME),
                                            DIRECT_FIELD(ContentSearchItem, SECH_TYPE)};
@@ -34,7 +35,8 @@ int readMatches(IXML_Node* root, ContentSearchAnswer& answer) {
     int missing = readFields(root, kTotalCount, &answer);
     if (missing != 0) return missing;
     IXML_Node* list = childElement(root, "INFO_LIST");
-    for (IXML_Node* node = childElement(list, "ITEM"); node; node = nextSiblingElement(node, "ITEM")) {
+    for (IXML_Node* node = childElement(list, "ITEM"); node;
+         node = nextSiblingElement(node, "ITEM")) {
         ContentSearchItem match{};
         missing = readFields(node, kMatch, &match);
         if (missing != 0) return missing;

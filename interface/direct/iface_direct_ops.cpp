@@ -19,33 +19,39 @@ namespace {
 
 constexpr IfaceRequestField kPhoneOnly[] = {SH(HeaderOnly, "TEL_NO", phoneNumber)};
 constexpr IfaceRequestField kCostRequest[] = {SH(CostQueryRequest, "TEL_NO", phoneNumber),
-                                  S(CostQueryRequest, QUERY_DATE)};
+                                              S(CostQueryRequest, QUERY_DATE)};
 constexpr IfaceRequestField kLoginSmsRequest[] = {SH(HeaderOnly, "TEL", phoneNumber)};
 constexpr IfaceRequestField kRealnameRequest[] = {
     SH(RealnameStatusRequest, "TEL_NO", phoneNumber), SH(RealnameStatusRequest, "LOC_CITY", city),
     SH(RealnameStatusRequest, "LOC_PROVINCE", province), S(RealnameStatusRequest, STATUS),
     S(RealnameStatusRequest, FLAG)};
-constexpr IfaceRequestField kUniqueIdRequest[] = {S(UniqueIdRequest, SYS_VER), S(UniqueIdRequest, CLIENT_VER),
-                                      SH(UniqueIdRequest, "SYS_TYPE", systemType)};
+constexpr IfaceRequestField kUniqueIdRequest[] = {S(UniqueIdRequest, SYS_VER),
+                                                  S(UniqueIdRequest, CLIENT_VER),
+                                                  SH(UniqueIdRequest, "SYS_TYPE", systemType)};
 constexpr IfaceRequestField kPasswordSmsRequest[] = {
-    SH(ClientVersionRequest, "TEL_NO", phoneNumber), SH(ClientVersionRequest, "PROV_CODE", province),
-    S(ClientVersionRequest, CLIENT_VER), SH(ClientVersionRequest, "SYS_TYPE", systemType)};
+    SH(ClientVersionRequest, "TEL_NO", phoneNumber),
+    SH(ClientVersionRequest, "PROV_CODE", province), S(ClientVersionRequest, CLIENT_VER),
+    SH(ClientVersionRequest, "SYS_TYPE", systemType)};
 constexpr IfaceRequestField kPagedRequest[] = {SH(PagedRequest, "LOC_CITY", city),
-                                   SH(PagedRequest, "LOC_PROVINCE", province),
-                                   S(PagedRequest, PAGE), S(PagedRequest, UNIT)};
+                                               SH(PagedRequest, "LOC_PROVINCE", province),
+                                               S(PagedRequest, PAGE), S(PagedRequest, UNIT)};
 constexpr IfaceRequestField kServicePointsRequest[] = {
     SH(ServicePointsRequest, "LOC_CITY", city), SH(ServicePointsRequest, "LOC_PROVINCE", province),
     S(ServicePointsRequest, TYPE), S(ServicePointsRequest, PAGE), S(ServicePointsRequest, UNIT)};
-constexpr IfaceRequestField kPlaceDetailRequest[] = {S(PlaceDetailRequest, ID), S(PlaceDetailRequest, TYPE)};
-constexpr IfaceRequestField kHotspotRequest[] = {
-    S(HotspotSearchRequest, KEY_WORD),    SH(HotspotSearchRequest, "PROVINCE_ID", province),
-    SH(HotspotSearchRequest, "CITY_CODE", city), S(HotspotSearchRequest, PAGE),
-    S(HotspotSearchRequest, UNIT),        S(HotspotSearchRequest, LONGITUDE),
-    S(HotspotSearchRequest, LATITUDE),    SH(HotspotSearchRequest, "SYS_TYPE", systemType),
-    S(HotspotSearchRequest, MAP_TYPE)};
+constexpr IfaceRequestField kPlaceDetailRequest[] = {S(PlaceDetailRequest, ID),
+                                                     S(PlaceDetailRequest, TYPE)};
+constexpr IfaceRequestField kHotspotRequest[] = {S(HotspotSearchRequest, KEY_WORD),
+                                                 SH(HotspotSearchRequest, "PROVINCE_ID", province),
+                                                 SH(HotspotSearchRequest, "CITY_CODE", city),
+                                                 S(HotspotSearchRequest, PAGE),
+                                                 S(HotspotSearchRequest, UNIT),
+                                                 S(HotspotSearchRequest, LONGITUDE),
+                                                 S(HotspotSearchRequest, LATITUDE),
+                                                 SH(HotspotSearchRequest, "SYS_TYPE", systemType),
+                                                 S(HotspotSearchRequest, MAP_TYPE)};
 constexpr IfaceRequestField kCountrySearchRequest[] = {S(RoamingCountrySearchRequest, KEY)};
 constexpr IfaceRequestField kCityProvince[] = {SH(HeaderOnly, "LOC_CITY", city),
-                                   SH(HeaderOnly, "LOC_PROVINCE", province)};
+                                               SH(HeaderOnly, "LOC_PROVINCE", province)};
 constexpr IfaceRequestField kSpecialZoneRequest[] = {
     SH(PagedRequest, "LOC_CITY", city), SH(PagedRequest, "LOC_PROVINCE", province),
     SH(PagedRequest, "SYS_TYPE", systemType), S(PagedRequest, PAGE), S(PagedRequest, UNIT)};
@@ -55,28 +61,32 @@ constexpr IfaceRequestField kAdvertsRequest[] = {
     S(ClientScreenRequest, SCN_TYPE)};
 constexpr IfaceRequestField kPrizesRequest[] = {
     SH(ClientScreenRequest, "LOC_CITY", city), SH(ClientScreenRequest, "LOC_PROVINCE", province),
-    S(ClientScreenRequest, CLIENT_VER), SH(ClientScreenRequest, "SYS_TYPE", systemType),
-    S(ClientScreenRequest, SCN_TYPE),   SH(ClientScreenRequest, "TEL_NO", phoneNumber)};
-constexpr IfaceRequestField kProvinceEntriesRequest[] = {S(ClientVersionRequest, CLIENT_VER),
-                                             SH(ClientVersionRequest, "SYS_TYPE", systemType)};
+    S(ClientScreenRequest, CLIENT_VER),        SH(ClientScreenRequest, "SYS_TYPE", systemType),
+    S(ClientScreenRequest, SCN_TYPE),          SH(ClientScreenRequest, "TEL_NO", phoneNumber)};
+constexpr IfaceRequestField kProvinceEntriesRequest[] = {
+    S(ClientVersionRequest, CLIENT_VER), SH(ClientVersionRequest, "SYS_TYPE", systemType)};
 constexpr IfaceRequestField kShareInfoRequest[] = {S(ShareInfoRequest, CLIENT_VER),
-                                       SH(ShareInfoRequest, "SYS_TYPE", systemType),
-                                       S(ShareInfoRequest, FUN_CODE)};
-constexpr IfaceRequestField kAdvertClickRequest[] = {
-    SH(AdvertClickRequest, "TEL_NO", phoneNumber), S(AdvertClickRequest, IMEI),
-    S(AdvertClickRequest, LFLAG),                 S(AdvertClickRequest, CLIENT_VER),
-    SH(AdvertClickRequest, "SYS_TYPE", systemType), S(AdvertClickRequest, CODE),
-    S(AdvertClickRequest, CODE_NAME),             SH(AdvertClickRequest, "PROV_CODE", province),
-    S(AdvertClickRequest, TYPE),                  S(AdvertClickRequest, SYSTIME)};
+                                                   SH(ShareInfoRequest, "SYS_TYPE", systemType),
+                                                   S(ShareInfoRequest, FUN_CODE)};
+constexpr IfaceRequestField kAdvertClickRequest[] = {SH(AdvertClickRequest, "TEL_NO", phoneNumber),
+                                                     S(AdvertClickRequest, IMEI),
+                                                     S(AdvertClickRequest, LFLAG),
+                                                     S(AdvertClickRequest, CLIENT_VER),
+                                                     SH(AdvertClickRequest, "SYS_TYPE", systemType),
+                                                     S(AdvertClickRequest, CODE),
+                                                     S(AdvertClickRequest, CODE_NAME),
+                                                     SH(AdvertClickRequest, "PROV_CODE", province),
+                                                     S(AdvertClickRequest, TYPE),
+                                                     S(AdvertClickRequest, SYSTIME)};
 
 // The lottery and activity requests share their first seven elements.
-#define ACTIVITY_HEAD(Type)                                                       \
-    SH(Type, "LOC_CITY", city), SH(Type, "LOC_PROVINCE", province), S(Type, CLIENT_VER), \
+#define ACTIVITY_HEAD(Type)                                                                   \
+    SH(Type, "LOC_CITY", city), SH(Type, "LOC_PROVINCE", province), S(Type, CLIENT_VER),      \
         SH(Type, "SYS_TYPE", systemType), S(Type, SCN_TYPE), SH(Type, "TEL_NO", phoneNumber), \
         S(Type, PROD_ID)
 constexpr IfaceRequestField kLotteryRequest[] = {ACTIVITY_HEAD(LotteryRequest)};
 constexpr IfaceRequestField kActivityPrizeRequest[] = {ACTIVITY_HEAD(ActivityPrizeRequest),
-                                           S(ActivityPrizeRequest, ACTIVE_ID)};
+                                                       S(ActivityPrizeRequest, ACTIVE_ID)};
 constexpr IfaceRequestField kActivityJoinRequest[] = {
     ACTIVITY_HEAD(ActivityJoinRequest), S(ActivityJoinRequest, ACTIVE_FLAG),
     S(ActivityJoinRequest, PRESENT_NO), S(ActivityJoinRequest, PRIZE_ID),
@@ -102,23 +112,28 @@ constexpr IfaceFieldSpec kRealnameFields[] = {B(RealnameStatusAnswer, STATUS),
 constexpr IfaceRecordLayout kRealnameBody =
     fieldsLayout(bodySize<RealnameStatusAnswer>(), kRealnameFields);
 constexpr IfaceFieldSpec kUniqueIdFields[] = {B(UniqueIdAnswer, UID)};
-constexpr IfaceRecordLayout kUniqueIdBody = fieldsLayout(bodySize<UniqueIdAnswer>(), kUniqueIdFields);
+constexpr IfaceRecordLayout kUniqueIdBody =
+    fieldsLayout(bodySize<UniqueIdAnswer>(), kUniqueIdFields);
 constexpr IfaceFieldSpec kPasswordSmsFields[] = {
     B(PasswordSmsAnswer, FLAG), B(PasswordSmsAnswer, MESSAGE), B(PasswordSmsAnswer, SENDNUM),
     B(PasswordSmsAnswer, SENDINFO)};
 constexpr IfaceRecordLayout kPasswordSmsBody =
     fieldsLayout(bodySize<PasswordSmsAnswer>(), kPasswordSmsFields);
 constexpr IfaceFieldSpec kLoginProfileFields[] = {
-    B(LoginProfileAnswer, CITY),  B(LoginProfileAnswer, PROV),        B(LoginProfileAnswer, CTIME),
-    B(LoginProfileAnswer, PVNE),  B(LoginProfileAnswer, CYNE),        B(LoginProfileAnswer, UNRD),
-    B(LoginProfileAnswer, BRAND), B(LoginProfileAnswer, CLIENT_NAME), B(LoginProfileAnswer, PERSONFLAG)};
+    B(LoginProfileAnswer, CITY),      B(LoginProfileAnswer, PROV),
+    B(LoginProfileAnswer, CTIME),     B(LoginProfileAnswer, PVNE),
+    B(LoginProfileAnswer, CYNE),      B(LoginProfileAnswer, UNRD),
+    B(LoginProfileAnswer, BRAND),     B(LoginProfileAnswer, CLIENT_NAME),
+    B(LoginProfileAnswer, PERSONFLAG)};
 constexpr IfaceRecordLayout kLoginProfileBody =
     fieldsLayout(bodySize<LoginProfileAnswer>(), kLoginProfileFields);
 
-constexpr IfaceFieldSpec kCityNumberFields[] = {I(CityNumberItem, TELNO), I(CityNumberItem, TELDESC)};
-constexpr IfaceRecordLayout kCityNumberItem = fieldsLayout(sizeof(CityNumberItem), kCityNumberFields);
-constexpr IfaceListSpec kCityNumberList =
-    DIRECT_BODY_LIST(CityNumbersAnswer, TELLIST, "TELLIST", "ITEM", CityNumberItem, kCityNumberItem);
+constexpr IfaceFieldSpec kCityNumberFields[] = {I(CityNumberItem, TELNO),
+                                                I(CityNumberItem, TELDESC)};
+constexpr IfaceRecordLayout kCityNumberItem =
+    fieldsLayout(sizeof(CityNumberItem), kCityNumberFields);
+constexpr IfaceListSpec kCityNumberList = DIRECT_BODY_LIST(CityNumbersAnswer, TELLIST, "TELLIST",
+                                                           "ITEM", CityNumberItem, kCityNumberItem);
 constexpr IfaceFieldSpec kCityNumbersFields[] = {B(CityNumbersAnswer, TOTAL_COUNT)};
 constexpr IfaceRecordLayout kCityNumbersBody =
     listLayout(bodySize<CityNumbersAnswer>(), kCityNumbersFields, kCityNumberList);
@@ -130,7 +145,8 @@ constexpr IfaceRecordLayout kNumberOwnerBody =
 
 constexpr IfaceFieldSpec kChargeFields[] = {I(DestinationChargeItem, YNM),
                                             I(DestinationChargeItem, CNFEE)};
-constexpr IfaceRecordLayout kChargeItem = fieldsLayout(sizeof(DestinationChargeItem), kChargeFields);
+constexpr IfaceRecordLayout kChargeItem =
+    fieldsLayout(sizeof(DestinationChargeItem), kChargeFields);
 constexpr IfaceListSpec kChargeList =
     DIRECT_ITEM_LIST(DestinationItem, CNLIST, "CNLIST", "CNM", DestinationChargeItem, kChargeItem);
 constexpr IfaceFieldSpec kDestinationFields[] = {I(DestinationItem, CNCNM)};
@@ -143,9 +159,9 @@ constexpr IfaceFieldSpec kDestinationsFields[] = {B(RoamingDestinationsAnswer, T
 constexpr IfaceRecordLayout kDestinationsBody =
     listLayout(bodySize<RoamingDestinationsAnswer>(), kDestinationsFields, kDestinationList);
 
-constexpr IfaceFieldSpec kServicePointFields[] = {I(ServicePointItem, ID), I(ServicePointItem, NAME),
-                                                  I(ServicePointItem, ADDR),
-                                                  I(ServicePointItem, HOTL)};
+constexpr IfaceFieldSpec kServicePointFields[] = {
+    I(ServicePointItem, ID), I(ServicePointItem, NAME), I(ServicePointItem, ADDR),
+    I(ServicePointItem, HOTL)};
 constexpr IfaceRecordLayout kServicePointItem =
     fieldsLayout(sizeof(ServicePointItem), kServicePointFields);
 constexpr IfaceListSpec kServicePointList = DIRECT_BODY_LIST(
@@ -160,10 +176,10 @@ constexpr IfaceFieldSpec kPlaceDetailFields[] = {
 constexpr IfaceRecordLayout kPlaceDetailBody =
     fieldsLayout(bodySize<PlaceDetailAnswer>(), kPlaceDetailFields);
 
-constexpr IfaceFieldSpec kHotspotFields[] = {
-    I(HotspotItem, NAME),     I(HotspotItem, ADD_TYPE),  I(HotspotItem, AREA_NAME),
-    I(HotspotItem, ADDRESS),  I(HotspotItem, LATITUDE),  I(HotspotItem, LONGITUDE),
-    I(HotspotItem, SSID),     I(HotspotItem, DIST)};
+constexpr IfaceFieldSpec kHotspotFields[] = {I(HotspotItem, NAME),      I(HotspotItem, ADD_TYPE),
+                                             I(HotspotItem, AREA_NAME), I(HotspotItem, ADDRESS),
+                                             I(HotspotItem, LATITUDE),  I(HotspotItem, LONGITUDE),
+                                             I(HotspotItem, SSID),      I(HotspotItem, DIST)};
 constexpr IfaceRecordLayout kHotspotItem = fieldsLayout(sizeof(HotspotItem), kHotspotFields);
 constexpr IfaceListSpec kHotspotList =
     DIRECT_BODY_LIST(HotspotSearchAnswer, WLANLIST, "WLANLIST", "ITEM", HotspotItem, kHotspotItem);
@@ -188,8 +204,8 @@ constexpr IfaceFieldSpec kCountryFields[] = {
     I(RoamingCountryItem, CNID), I(RoamingCountryItem, CNENM), I(RoamingCountryItem, CNCNM),
     I(RoamingCountryItem, CNCT), I(RoamingCountryItem, NTNM)};
 constexpr IfaceRecordLayout kCountryItem = fieldsLayout(sizeof(RoamingCountryItem), kCountryFields);
-constexpr IfaceListSpec kCountryList =
-    DIRECT_BODY_LIST(RoamingCountriesAnswer, CNLIST, "CNLIST", "CNM", RoamingCountryItem, kCountryItem);
+constexpr IfaceListSpec kCountryList = DIRECT_BODY_LIST(RoamingCountriesAnswer, CNLIST, "CNLIST",
+                                                        "CNM", RoamingCountryItem, kCountryItem);
 constexpr IfaceFieldSpec kCountriesFields[] = {B(RoamingCountriesAnswer, NTUR)};
 constexpr IfaceRecordLayout kCountriesBody =
     listLayout(bodySize<RoamingCountriesAnswer>(), kCountriesFields, kCountryList);
@@ -206,8 +222,8 @@ constexpr IfaceFieldSpec kSpecialZoneHead[] = {B(SpecialZoneAnswer, TOTAL_COUNT)
 constexpr IfaceRecordLayout kSpecialZoneBody =
     listLayout(bodySize<SpecialZoneAnswer>(), kSpecialZoneHead, kSpecialZoneList);
 
-constexpr IfaceFieldSpec kAdvertFields[] = {I(AdvertItem, ADD_CODE), I(AdvertItem, ADD_URL),
-                                            I(AdvertItem, ADD_TYPE), I(AdvertItem, ADD_NAME),
+constexpr IfaceFieldSpec kAdvertFields[] = {I(AdvertItem, ADD_CODE),   I(AdvertItem, ADD_URL),
+                                            I(AdvertItem, ADD_TYPE),   I(AdvertItem, ADD_NAME),
                                             I(AdvertItem, VISIT_TYPE), I(AdvertItem, VISIT_URL)};
 constexpr IfaceRecordLayout kAdvertItem = fieldsLayout(sizeof(AdvertItem), kAdvertFields);
 constexpr IfaceListSpec kAdvertList =
@@ -226,10 +242,10 @@ constexpr IfaceListSpec kProvinceList = DIRECT_BODY_LIST(
 constexpr IfaceRecordLayout kProvinceEntriesBody =
     listOnlyLayout(bodySize<ProvinceEntriesAnswer>(), kProvinceList);
 
-constexpr IfaceFieldSpec kShareInfoFields[] = {B(ShareInfoAnswer, SHARE_DESC),
-                                               B(ShareInfoAnswer, PIC_PATH),
-                                               B(ShareInfoAnswer, SHARE_URL)};
-constexpr IfaceRecordLayout kShareInfoBody = fieldsLayout(bodySize<ShareInfoAnswer>(), kShareInfoFields);
+constexpr IfaceFieldSpec kShareInfoFields[] = {
+    B(ShareInfoAnswer, SHARE_DESC), B(ShareInfoAnswer, PIC_PATH), B(ShareInfoAnswer, SHARE_URL)};
+constexpr IfaceRecordLayout kShareInfoBody =
+    fieldsLayout(bodySize<ShareInfoAnswer>(), kShareInfoFields);
 
 constexpr IfaceFieldSpec kLotteryStateFields[] = {
     B(LotteryStateAnswer, PROD_ID), B(LotteryStateAnswer, STAT_FLAG),
@@ -237,8 +253,9 @@ constexpr IfaceFieldSpec kLotteryStateFields[] = {
 constexpr IfaceRecordLayout kLotteryStateBody =
     fieldsLayout(bodySize<LotteryStateAnswer>(), kLotteryStateFields);
 constexpr IfaceFieldSpec kLotteryDrawFields[] = {
-    B(LotteryDrawAnswer, ACTIVE_ID), B(LotteryDrawAnswer, ERNIE_FLAG), B(LotteryDrawAnswer, PRIZE_ID),
-    B(LotteryDrawAnswer, PRIZE_NAME), B(LotteryDrawAnswer, ERNIE_DESC)};
+    B(LotteryDrawAnswer, ACTIVE_ID), B(LotteryDrawAnswer, ERNIE_FLAG),
+    B(LotteryDrawAnswer, PRIZE_ID), B(LotteryDrawAnswer, PRIZE_NAME),
+    B(LotteryDrawAnswer, ERNIE_DESC)};
 constexpr IfaceRecordLayout kLotteryDrawBody =
     fieldsLayout(bodySize<LotteryDrawAnswer>(), kLotteryDrawFields);
 constexpr IfaceFieldSpec kActivityPrizeFields[] = {
@@ -363,6 +380,68 @@ constexpr iface::OperationSpec kLoginProfileOp = loginProfileOp();
 constexpr iface::OperationSpec kCardRechargeOp = cardRechargeOp();
 
 }  // namespace
+
+const iface::OperationSpec* directOperation(int businessCode) {
+    switch (businessCode) {
+        case 62:
+            return &kCardRechargeOp;
+        case 66:
+            return &kCurrentCostOp;
+        case 67:
+            return &kVipValueOp;
+        case 71:
+            return &kCountrySearchOp;
+        case 72:
+            return &kCountriesOp;
+        case 73:
+            return &kLoginSmsOp;
+        case 74:
+            return &kLoginProfileOp;
+        case 81:
+            return &kRealnameOp;
+        case 84:
+            return &kCityNumbersOp;
+        case 85:
+            return &kNumberOwnerOp;
+        case 86:
+            return &kDestinationsOp;
+        case 88:
+            return &kServicePointsOp;
+        case 89:
+            return &kPlaceDetailOp;
+        case 90:
+            return &kHotspotsOp;
+        case 91:
+            return &kSpecialZoneOp;
+        case 95:
+            return &kUniqueIdOp;
+        case 97:
+            return &kAdvertsOp;
+        case 98:
+            return &kProvinceEntriesOp;
+        case 100:
+            return &kPasswordSmsOp;
+        case 101:
+            return &kShareInfoOp;
+        case 102:
+            return &kAdvertClickOp;
+        case 103:
+            return &kLotteryStateOp;
+        case 104:
+            return &kLotteryDrawOp;
+        case 105:
+            return &kActivityPrizeOp;
+        case 106:
+            return &kActivityJoinOp;
+        case 107:
+            return &kPrizesOp;
+        default:
+            break;
+    }
+    if (const iface::OperationSpec* spec = usageOperation(businessCode)) return spec;
+    return billOperation(businessCode);
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;
@@ -378,16 +457,15 @@ IFACE_ENTRY(iface_query_current_cost, CostQueryRequest, CurrentCostAnswer, kCurr
 IFACE_ENTRY(iface_request_login_sms, RequestHeader, AnswerHeader, kLoginSmsOp)
 IFACE_ENTRY(iface_login_profile, LoginRequest, LoginProfileAnswer, kLoginProfileOp)
 IFACE_ENTRY(iface_query_roaming_countries, RequestHeader, RoamingCountriesAnswer, kCountriesOp)
-IFACE_ENTRY(iface_search_roaming_countries, RoamingCountrySearchRequest,
-            RoamingCountrySearchAnswer, kCountrySearchOp)
+IFACE_ENTRY(iface_search_roaming_countries, RoamingCountrySearchRequest, RoamingCountrySearchAnswer,
+            kCountrySearchOp)
 IFACE_ENTRY(iface_query_realname_status, RealnameStatusRequest, RealnameStatusAnswer, kRealnameOp)
 IFACE_ENTRY(iface_query_city_numbers, PagedRequest, CityNumbersAnswer, kCityNumbersOp)
 IFACE_ENTRY(iface_query_number_owner, RequestHeader, NumberOwnerAnswer, kNumberOwnerOp)
 IFACE_ENTRY(iface_query_roaming_destinations, PagedRequest, RoamingDestinationsAnswer,
             kDestinationsOp)
 IFACE_ENTRY(iface_query_special_zone, PagedRequest, SpecialZoneAnswer, kSpecialZoneOp)
-IFACE_ENTRY(iface_query_service_points, ServicePointsRequest, ServicePointsAnswer,
-            kServicePointsOp)
+IFACE_ENTRY(iface_query_service_points, ServicePointsRequest, ServicePointsAnswer, kServicePointsOp)
 IFACE_ENTRY(iface_query_place_detail, PlaceDetailRequest, PlaceDetailAnswer, kPlaceDetailOp)
 IFACE_ENTRY(iface_search_hotspots, HotspotSearchRequest, HotspotSearchAnswer, kHotspotsOp)
 IFACE_ENTRY(iface_query_unique_id, UniqueIdRequest, UniqueIdAnswer, kUniqueIdOp)
@@ -399,7 +477,6 @@ IFACE_ENTRY(iface_query_share_info, ShareInfoRequest, ShareInfoAnswer, kShareInf
 IFACE_ENTRY(iface_report_advert_click, AdvertClickRequest, AnswerHeader, kAdvertClickOp)
 IFACE_ENTRY(iface_query_lottery_state, LotteryRequest, LotteryStateAnswer, kLotteryStateOp)
 IFACE_ENTRY(iface_draw_lottery, LotteryRequest, LotteryDrawAnswer, kLotteryDrawOp)
-IFACE_ENTRY(iface_claim_activity_prize, ActivityPrizeRequest, ActivityPrizeAnswer,
-            kActivityPrizeOp)
+IFACE_ENTRY(iface_claim_activity_prize, ActivityPrizeRequest, ActivityPrizeAnswer, kActivityPrizeOp)
 IFACE_ENTRY(iface_join_activity, ActivityJoinRequest, ActivityJoinAnswer, kActivityJoinOp)
 IFACE_ENTRY(iface_query_prizes, ClientScreenRequest, PrizeListAnswer, kPrizesOp)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "interface/direct/iface_direct.h"
@@ -88,7 +89,8 @@ struct Category {
 
 unsigned long long leadingDigits(const char* text) {
     unsigned long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<unsigned>(*text - '0');
     return value;
 }
 
@@ -155,53 +157,64 @@ void releaseCategories(PackageUsageAnswer& answer) {
     }
 }
 
-// Sorts the details of the meals into the categories of body; 1 on an unknown resource code or
-// WLAN unit.
+// Sorts the details of the meals into the categories of body and writes their totals; 1 on an
+// unknown resource code or WLAN unit. A detail that cannot be allocated ends the sorting.
 int sumCategories(const std::vector<Meal>& meals, PackageUsageAnswer& body) {
     Category voice{&body.voice, "01", "01", false}, sms{&body.SMS, "02", "02", false},
         mms{&body.MMS, "03", "02", false}, data{&body.data, "04", "99", true},
-        wlanTime{&body.wlanByTime, "05", "01", false}, wlanVolume{&body.wlanByVolume, "05", "99", true};
+        wlanTime{&body.wlanByTime, "05", "01", false},
+        wlanVolume{&body.wlanByVolume, "05", "99", true};
     Category* byCode[] = {&voice, &sms, &mms, &data};
-    for (const Meal& meal : meals) {
-        for (const Resource& resource : meal.resources) {
-            Category* category = nullptr;
-            bool wlan = std::strcmp(resource.ResourcesCode, "05") == 0;
-            for (Category* candidate : byCode)
-                if (std::strcmp(resource.ResourcesCode, candidate->code) == 0) category = candidate;
-            if (!category && !wlan) return 1;
-            if (category && !openCategory(*category)) return 0;
-            for (const SecResource& item : resource.items) {
-                Category* target = category;
-                if (wlan) {
-                    if (std::strcmp(item.detail.Unit, "99") == 0)
-                        target = &wlanVolume;
-                    else if (std::strcmp(item.detail.Unit, "01") == 0)
-                        target = &wlanTime;
-                    else
-                        return 1;
+    auto sort = [&]() {
+        for (const Meal& meal : meals) {
+            for (const Resource& resource : meal.resources) {
+                Category* category = nullptr;
+                bool wlan = std::strcmp(resource.ResourcesCode, "05") == 0;
+                for (Category* candidate : byCode)
+                    if (std::strcmp(resource.ResourcesCode, candidate->code) == 0)
+                        category = candidate;
+                if (!category && !wlan) return 1;
+                if (category && !openCategory(*category)) return 0;
+                for (const SecResource& item : resource.items) {
+                    Category* target = category;
+                    if (wlan) {
+                        if (std::strcmp(item.detail.Unit, "99") == 0)
+                            target = &wlanVolume;
+                        else if (std::strcmp(item.detail.Unit, "01") == 0)
+                            target = &wlanTime;
+                        else
+                            return 1;
+                    }
+                    if (!addDetail(*target, meal.MealName, item.detail)) return 0;
                 }
-                if (!addDetail(*target, meal.MealName, item.detail)) return 0;
             }
         }
-    }
+        return 0;
+    };
+    int result = sort();
+    if (result != 0) return result;
     for (Category* category : {&voice, &sms, &mms, &data, &wlanTime, &wlanVolume})
         writeTotals(*category);
     return 0;
 }
 
-// A failure delivers no body at all.
+// A failure delivers no body at all; so does running out of memory for the working records.
 int readPackageUsage(const char* text, std::size_t length, void* image) {
     ParsedAnswer parsed(text, length, "QryInfoRsp");
     if (parsed.result != 0 || !parsed.root) return parsed.result;
     PackageUsageAnswer body{};
     if (readNamed(parsed.root, "OprTime", body.OprTime, sizeof body.OprTime) != 0) return 1;
-    std::vector<Meal> meals;
-    for (IXML_Node* element = childElement(parsed.root, "MealInfoIn"); element;
-         element = nextSiblingElement(element, "MealInfoIn")) {
-        int result = readMeal(element, meals.emplace_back());
-        if (result != 0) return result;
+    int result = 0;
+    try {
+        std::vector<Meal> meals;
+        for (IXML_Node* element = childElement(parsed.root, "MealInfoIn"); element && result == 0;
+             element = nextSiblingElement(element, "MealInfoIn"))
+            result = readMeal(element, meals.emplace_back());
+        if (result == 0) result = sumCategories(meals, body);
+    } catch (const std::bad_alloc&) {
+        releaseCategories(body);
+        return 0;
     }
-    int result = sumCategories(meals, body);
     if (result != 0) {
         releaseCategories(body);
         return result;
@@ -217,11 +230,12 @@ int readDataUsageItem(IXML_Node* element, DataUsageItem& item) {
     // Each ResourcesInfo writes over what an earlier one wrote; only its first SecResourcesInfo
     // counts.
     return readLevel(element, "ResourcesInfo", missing, [&](IXML_Node* resource) {
-        int code = readNamed(resource, "ResourcesCode", item.ResourcesCode, sizeof item.ResourcesCode);
+        int code =
+            readNamed(resource, "ResourcesCode", item.ResourcesCode, sizeof item.ResourcesCode);
         IXML_Node* sec = childElement(resource, "SecResourcesInfo");
         if (!sec) return code;
-        int name = readNamed(sec, "SecResourcesName", item.SecResourcesName,
-                             sizeof item.SecResourcesName);
+        int name =
+            readNamed(sec, "SecResourcesName", item.SecResourcesName, sizeof item.SecResourcesName);
         int secResult = readLevel(sec, "ResourcesLeftInfo", name, [&](IXML_Node* left) {
             return readFields(left, kAmounts<DataUsageItem>, &item);
         });
@@ -259,8 +273,8 @@ void releaseDataUsage(void* body) {
 
 // ---- 203 ----
 
-#define RECOMMENDATION_FIELDS(T)                                                       \
-    DIRECT_FIELD(T, PDCT_ID), DIRECT_FIELD(T, PDCT_NAME), DIRECT_FIELD(T, PDCT_TAG),      \
+#define RECOMMENDATION_FIELDS(T)                                                     \
+    DIRECT_FIELD(T, PDCT_ID), DIRECT_FIELD(T, PDCT_NAME), DIRECT_FIELD(T, PDCT_TAG), \
         DIRECT_FIELD(T, PDCT_TYPE), DIRECT_FIELD(T, PDCT_IMG_URL), DIRECT_FIELD(T, PDCT_SECNM)
 constexpr IfaceFieldSpec kRecommendationFields[] = {RECOMMENDATION_FIELDS(RecommendationItem),
                                                     DIRECT_FIELD(RecommendationItem, GUID_FLG)};
@@ -271,19 +285,21 @@ constexpr IfaceFieldSpec kRecommendationDetailFields[] = {
 constexpr IfaceRecordLayout kRecommendationDetailItem =
     fieldsLayout(sizeof(RecommendationDetailItem), kRecommendationDetailFields);
 // Offsets within a whole RecommendationsAnswer: the reader works on a whole record.
-constexpr IfaceListSpec kRecommendationList{
-    "ITEM", offsetof(RecommendationsAnswer, INFO_LIST), offsetof(RecommendationItem, next),
-    &kRecommendationItem, "INFO_LIST"};
+constexpr IfaceListSpec kRecommendationList{"ITEM", offsetof(RecommendationsAnswer, INFO_LIST),
+                                            offsetof(RecommendationItem, next),
+                                            &kRecommendationItem, "INFO_LIST"};
 constexpr IfaceListSpec kRecommendationDetailList{
     "ITEM", offsetof(RecommendationsAnswer, SINFO_LIST), offsetof(RecommendationDetailItem, next),
     &kRecommendationDetailItem, "SINFO_LIST"};
-constexpr IfaceFieldSpec kContentFields[] = {
-    DIRECT_FIELD(RecommendationContent, PDCT_ID), DIRECT_FIELD(RecommendationContent, PDCT_CONTENT),
-    DIRECT_FIELD(RecommendationContent, PDCT_IMGNAME),
-    DIRECT_FIELD(RecommendationContent, EFFCT_MODE), DIRECT_FIELD(RecommendationContent, PRICE_INFO)};
+constexpr IfaceFieldSpec kContentFields[] = {DIRECT_FIELD(RecommendationContent, PDCT_ID),
+                                             DIRECT_FIELD(RecommendationContent, PDCT_CONTENT),
+                                             DIRECT_FIELD(RecommendationContent, PDCT_IMGNAME),
+                                             DIRECT_FIELD(RecommendationContent, EFFCT_MODE),
+                                             DIRECT_FIELD(RecommendationContent, PRICE_INFO)};
 constexpr IfaceRecordLayout kContent = fieldsLayout(sizeof(RecommendationContent), kContentFields);
 constexpr IfaceFieldSpec kRecommendationsHeadFields[] = {
-    DIRECT_FIELD(RecommendationsAnswer, TOTAL_PDCT), DIRECT_FIELD(RecommendationsAnswer, STOTAL_PDCT)};
+    DIRECT_FIELD(RecommendationsAnswer, TOTAL_PDCT),
+    DIRECT_FIELD(RecommendationsAnswer, STOTAL_PDCT)};
 constexpr IfaceRecordLayout kRecommendationsHead =
     fieldsLayout(sizeof(RecommendationsAnswer), kRecommendationsHeadFields);
 
@@ -298,7 +314,8 @@ bool named(IXML_Node* node, const char* name) {
 int readRecommendationsInto(IXML_Node* root, RecommendationsAnswer& answer) {
     int result = readFields(root, kRecommendationsHead, &answer);
     if (result != 0) return result;
-    for (IXML_Node* node = ixmlNode_getFirstChild(root); node; node = ixmlNode_getNextSibling(node)) {
+    for (IXML_Node* node = ixmlNode_getFirstChild(root); node;
+         node = ixmlNode_getNextSibling(node)) {
         if (named(node, "INFO_LIST") && childElement(node, "ITEM")) {
             result = readItems(node, kRecommendationList, &answer);
         } else if (named(node, "SINFO_LIST") && childElement(node, "ITEM")) {
@@ -332,12 +349,24 @@ constexpr IfaceRequestField kRecommendationsFields[] = {
     IFACE_SEND(RecommendationsRequest, GUID_FLAG)};
 constexpr IfaceRequestLayout kRecommendationsRequest = requestLayout(kRecommendationsFields);
 
-constexpr iface::OperationSpec kDataUsageOp = ownOp<DataUsageAnswer>(
-    buildWith<kPhoneCityProvince>, readDataUsage, releaseDataUsage);
+constexpr iface::OperationSpec kDataUsageOp =
+    ownOp<DataUsageAnswer>(buildWith<kPhoneCityProvince>, readDataUsage, releaseDataUsage);
 constexpr iface::OperationSpec kRecommendationsOp = ownOp<RecommendationsAnswer>(
     buildWith<kRecommendationsRequest>, readRecommendations, releaseRecommendations);
 
 }  // namespace
+
+const iface::OperationSpec* usageOperation(int businessCode) {
+    switch (businessCode) {
+        case 68:
+            return &kDataUsageOp;
+        case 203:
+            return &kRecommendationsOp;
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace iface_direct
 
 using namespace iface_direct;

@@ -203,41 +203,36 @@ constexpr IfaceListSpec kFeedbackNotesLists[] = {
     IFACE_LIST(FeedbackNotesBody, notes, "ITEM", FeedbackNoteItem, kFeedbackNoteItem),
 };
 
-template <typename Record, std::size_t n>
-constexpr IfaceRequestLayout sendWithPhone(const IfaceRequestField (&fields)[n]) {
-    return {true, 0, fields, n, nullptr};
-}
-
 }  // namespace
 
-const IfaceRequestLayout kBillDetailSmsRequest = sendWithPhone<BillDetailSmsRequest>(kBillDetailSmsFields);
-const IfaceRequestLayout kMonthlyBillRequest = sendWithPhone<MonthQueryRequest>(kMonthlyBillFields);
+const IfaceRequestLayout kBillDetailSmsRequest = send(true, 0, kBillDetailSmsFields);
+const IfaceRequestLayout kMonthlyBillRequest = send(true, 0, kMonthlyBillFields);
 const IfaceRequestLayout kMonthlyTrafficRequest =
-    sendWithPhone<MonthQueryRequest>(kMonthlyTrafficFields);
-const IfaceRequestLayout kPaymentHistoryRequest = sendWithPhone<HeaderOnly>(kHeaderPlaceFields);
+    send(true, 0, kMonthlyTrafficFields);
+const IfaceRequestLayout kPaymentHistoryRequest = send(true, 0, kHeaderPlaceFields);
 const IfaceRequestLayout kPointsRequest{true, 0, nullptr, 0, nullptr};
 const IfaceRequestLayout kPointsHistoryRequest =
-    sendWithPhone<PointsHistoryRequest>(kPointsHistoryFields);
+    send(true, 0, kPointsHistoryFields);
 const IfaceRequestLayout kBalanceRequest{true, 0, nullptr, 0, nullptr};
-const IfaceRequestLayout kAccountInfoRequest = sendWithPhone<HeaderOnly>(kHeaderPlaceFields);
-const IfaceRequestLayout kOrderedBusinessesRequest = sendWithPhone<HeaderOnly>(kHeaderPlaceFields);
+const IfaceRequestLayout kAccountInfoRequest = send(true, 0, kHeaderPlaceFields);
+const IfaceRequestLayout kOrderedBusinessesRequest = send(true, 0, kHeaderPlaceFields);
 const IfaceRequestLayout kAccountChangeRequest{true, 0, nullptr, 0, appendAccountChanges};
 const IfaceRequestLayout kOrderBusinessRequest =
-    sendWithPhone<OrderBusinessRequest>(kOrderBusinessFields);
+    send(true, 0, kOrderBusinessFields);
 const IfaceRequestLayout kCancelBusinessRequest =
-    sendWithPhone<CancelBusinessRequest>(kCancelBusinessFields);
+    send(true, 0, kCancelBusinessFields);
 const IfaceRequestLayout kChangePasswordRequest =
-    sendWithPhone<ChangePasswordRequest>(kChangePasswordFields);
-const IfaceRequestLayout kIdCardRequest = sendWithPhone<IdCardRequest>(kIdCardFields);
+    send(true, 0, kChangePasswordFields);
+const IfaceRequestLayout kIdCardRequest = send(true, 0, kIdCardFields);
 const IfaceRequestLayout kFeedbackSubmitRequest =
-    sendWithPhone<FeedbackSubmitRequest>(kFeedbackSubmitFields);
+    send(true, 0, kFeedbackSubmitFields);
 const IfaceRequestLayout kSpendingLimitRequest =
-    sendWithPhone<SpendingLimitRequest>(kSpendingLimitFields);
-const IfaceRequestLayout kPaymentAmountRequest = sendWithPhone<HeaderOnly>(kHeaderPlaceFields);
+    send(true, 0, kSpendingLimitFields);
+const IfaceRequestLayout kPaymentAmountRequest = send(true, 0, kHeaderPlaceFields);
 const IfaceRequestLayout kFeedbackNotesRequest =
-    sendWithPhone<FeedbackNotesRequest>(kFeedbackNotesFields);
+    send(true, 0, kFeedbackNotesFields);
 const IfaceRequestLayout kCardRechargeRequest =
-    sendWithPhone<CardRechargeRequest>(kCardRechargeFields);
+    send(true, 0, kCardRechargeFields);
 
 const IfaceRecordLayout kMonthlyBillBody =
     IFACE_LAYOUT(MonthlyBillBody, kMonthlyBillFieldsIn, kMonthlyBillLists);
@@ -249,8 +244,7 @@ const IfaceRecordLayout kPointsBody = IFACE_LAYOUT_FIELDS(AmountBody, kPointsFie
 const IfaceRecordLayout kBalanceBody = IFACE_LAYOUT_FIELDS(AmountBody, kBalanceFieldsIn);
 const IfaceRecordLayout kPointsHistoryBody =
     IFACE_LAYOUT(PointsHistoryBody, kPointsHistoryFieldsIn, kPointsHistoryLists);
-const IfaceRecordLayout kAccountInfoBody{sizeof(AccountInfoBody), nullptr, 0, kAccountInfoLists,
-                                         std::size(kAccountInfoLists)};
+const IfaceRecordLayout kAccountInfoBody = IFACE_LAYOUT_LISTS(AccountInfoBody, kAccountInfoLists);
 const IfaceRecordLayout kOrderedBusinessesBody =
     IFACE_LAYOUT(OrderedBusinessesBody, kOrderedBusinessesFieldsIn, kOrderedBusinessesLists);
 // The change operations' answer: parsed, nothing read.
@@ -262,11 +256,6 @@ const IfaceRecordLayout kFeedbackNotesBody =
     IFACE_LAYOUT(FeedbackNotesBody, kFeedbackNotesFieldsIn, kFeedbackNotesLists);
 
 namespace {
-
-template <typename Answer>
-constexpr OperationSpec plain(std::int32_t interfaceId, const IfaceRecordLayout* body) {
-    return OperationSpec{.interfaceId = interfaceId, .answerSize = sizeof(Answer), .bodyLayout = body};
-}
 
 // Past months are cached; the current month (and every month before a server date is known) is
 // always fetched.

@@ -224,12 +224,6 @@ constexpr IfaceListSpec kRoamingOperatorsLists[] = {
     IFACE_LIST(RoamingOperatorsBody, operators, "ITEM", RoamingOperatorItem, kRoamingOperatorItem),
 };
 
-template <std::size_t n>
-constexpr IfaceRequestLayout send(bool withPhone, std::size_t headerOffset,
-                                  const IfaceRequestField (&fields)[n]) {
-    return {withPhone, static_cast<std::uint32_t>(headerOffset), fields, n, nullptr};
-}
-
 }  // namespace
 
 const IfaceRequestLayout kNearbyPointsRequest = send(false, 0, kNearbyPointsFields);
@@ -253,17 +247,14 @@ const IfaceRequestLayout kAdvertVersionsRequest{false, 0, kAdvertVersionsFields,
 const IfaceRequestLayout kRoamingChargeRequest = send(false, 0, kRoamingQueryFields);
 const IfaceRequestLayout kRoamingOperatorsRequest = send(false, 0, kRoamingOperatorsFields);
 
-const IfaceRecordLayout kNearbyPointsBody{sizeof(NearbyPointsBody), nullptr, 0, kNearbyPointsLists,
-                                          std::size(kNearbyPointsLists)};
+const IfaceRecordLayout kNearbyPointsBody = IFACE_LAYOUT_LISTS(NearbyPointsBody, kNearbyPointsLists);
 const IfaceRecordLayout kHallDetailBody = IFACE_LAYOUT_FIELDS(HallDetailBody, kHallDetailFieldsIn);
 const IfaceRecordLayout kHotspotDetailBody =
     IFACE_LAYOUT_FIELDS(HotspotDetailBody, kHotspotDetailFieldsIn);
-const IfaceRecordLayout kSearchKeysBody{sizeof(SearchKeysBody), nullptr, 0, kSearchKeysLists,
-                                        std::size(kSearchKeysLists)};
+const IfaceRecordLayout kSearchKeysBody = IFACE_LAYOUT_LISTS(SearchKeysBody, kSearchKeysLists);
 const IfaceRecordLayout kBusinessDetailBody =
     IFACE_LAYOUT_FIELDS(BusinessDetailBody, kBusinessDetailFieldsIn);
-const IfaceRecordLayout kAppListBody{sizeof(AppListBody), nullptr, 0, kAppListLists,
-                                     std::size(kAppListLists)};
+const IfaceRecordLayout kAppListBody = IFACE_LAYOUT_LISTS(AppListBody, kAppListLists);
 const IfaceRecordLayout kProductListBody =
     IFACE_LAYOUT(ProductListBody, kProductListFieldsIn, kProductListLists);
 const IfaceRecordLayout kProductDetailBody =
@@ -282,28 +273,6 @@ const IfaceRecordLayout kRoamingOperatorsBody{sizeof(RoamingOperatorsBody), null
                                               std::size(kRoamingOperatorsLists)};
 
 namespace {
-
-template <typename Answer>
-constexpr OperationSpec plain(std::int32_t interfaceId, const IfaceRecordLayout* body,
-                              std::size_t headerOffset = 0) {
-    return OperationSpec{.interfaceId = interfaceId,
-                         .answerSize = sizeof(Answer),
-                         .headerOffset = headerOffset,
-                         .bodyLayout = body};
-}
-
-// A cached list: looked up before the build, a cache-only request stops after it, an accepted
-// answer is stored.
-template <typename Answer>
-constexpr OperationSpec cachedList(std::int32_t interfaceId, const IfaceRecordLayout* body,
-                                   std::size_t headerOffset = 0) {
-    return OperationSpec{.interfaceId = interfaceId,
-                         .answerSize = sizeof(Answer),
-                         .headerOffset = headerOffset,
-                         .cacheOnly = CacheOnlyTest::Always,
-                         .cacheRule = tableCacheRule,
-                         .bodyLayout = body};
-}
 
 // UPDATE_FLAG "1" when the request went to the server, "0" when the cache answered; code 29 is
 // never cached and always says "0".

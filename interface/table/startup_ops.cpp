@@ -171,8 +171,7 @@ const IfaceRequestLayout kUserActionRequest{false, 0, nullptr, 0, appendUserActi
 const IfaceRecordLayout kLoginBody = IFACE_LAYOUT(LoginBody, kLoginBodyFields, kLoginBodyLists);
 const IfaceRecordLayout kStartupBody =
     IFACE_LAYOUT(StartupBody, kStartupBodyFields, kStartupBodyLists);
-const IfaceRecordLayout kLoginPushBody{sizeof(LoginPushBody), nullptr, 0, kLoginPushLists,
-                                       std::size(kLoginPushLists)};
+const IfaceRecordLayout kLoginPushBody = IFACE_LAYOUT_LISTS(LoginPushBody, kLoginPushLists);
 const IfaceRecordLayout kDataVersionBody = IFACE_LAYOUT_FIELDS(DataVersionList, kDataVersionFields);
 
 namespace {

@@ -4,8 +4,12 @@
 // Thread rule: constant tables.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "interface/iface_envelope.h"
 #include "interface/iface_layout.h"
+#include "interface/iface_operation.h"
 
 namespace iface::table {
 
@@ -13,6 +17,34 @@ namespace iface::table {
 template <const IfaceRequestLayout* layout>
 void layoutBuilder(const void* requestRecord, char** requestText, char* codeText) {
     iface_layout_build(layout, requestRecord, requestText, codeText);
+}
+
+// A request layout of plain fields.
+template <std::size_t n>
+constexpr IfaceRequestLayout send(bool withPhone, std::size_t headerOffset,
+                                  const IfaceRequestField (&fields)[n]) {
+    return {withPhone, static_cast<std::uint32_t>(headerOffset), fields, n, nullptr};
+}
+
+// An operation of the plain flow: no cache, the interface tables' codecs.
+template <typename Answer>
+constexpr OperationSpec plain(std::int32_t interfaceId, const IfaceRecordLayout* body,
+                              std::size_t headerOffset = 0) {
+    return OperationSpec{.interfaceId = interfaceId,
+                         .answerSize = sizeof(Answer),
+                         .headerOffset = headerOffset,
+                         .bodyLayout = body};
+}
+
+// A cached list: looked up before the build by its row of the cached-operations table, a
+// cache-only request stops after the build, an accepted answer is stored.
+template <typename Answer>
+constexpr OperationSpec cachedList(std::int32_t interfaceId, const IfaceRecordLayout* body,
+                                   std::size_t headerOffset = 0) {
+    OperationSpec spec = plain<Answer>(interfaceId, body, headerOffset);
+    spec.cacheOnly = CacheOnlyTest::Always;
+    spec.cacheRule = tableCacheRule;
+    return spec;
 }
 
 // Start-up, login and reports (ids 1, 7, 52, 53, 54, 55).

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -30,14 +31,6 @@ std::filesystem::path chooseHome() {
     return std::filesystem::temp_directory_path() / "selfservice";
 }
 
-// Creates `dir` (and its parents) when missing; a folder made here gets `mode`.
-void ensureFolder(const std::filesystem::path& dir, mode_t mode) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) return;
-    std::filesystem::create_directories(dir, ec);
-    ::chmod(dir.c_str(), mode);
-}
-
 }  // namespace
 
 void AppPaths::configure(int argc, const char* const* argv) {
@@ -58,13 +51,13 @@ void AppPaths::configure(int argc, const char* const* argv) {
 
 std::filesystem::path AppPaths::home() {
     auto h = chooseHome();
-    ensureFolder(h, 0700);
+    makeFolder(h);
     return h;
 }
 
 std::filesystem::path AppPaths::documents() {
     auto d = home() / "Documents";
-    ensureFolder(d, 0700);
+    makeFolder(d);
     return d;
 }
 
@@ -84,6 +77,17 @@ std::optional<std::filesystem::path> AppPaths::resource(std::string_view name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
     return p;
+}
+
+bool AppPaths::makeFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (dir.empty()) return false;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    // Parents first; a folder that another thread or process makes meanwhile is fine.
+    const auto parent = dir.parent_path();
+    if (!parent.empty() && parent != dir && !makeFolder(parent)) return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return std::filesystem::is_directory(dir, ec);
 }
 
 void AppPaths::setHomeForTesting(const std::filesystem::path& path) {

@@ -17,7 +17,7 @@ class AppPaths {
   public:
     // Reads "--home DIR" / "--home=DIR" from the command line.
     static void configure(int argc, const char* const* argv);
-    // The home folder (created 0700 when missing).
+    // The home folder (created 0700 when missing, as every folder the client makes).
     static std::filesystem::path home();
     // home/"Documents" (created when missing).
     static std::filesystem::path documents();
@@ -25,6 +25,9 @@ class AppPaths {
     // The resource file `name`; nullopt when `name` is not a plain name or the file is
     // missing.
     static std::optional<std::filesystem::path> resource(std::string_view name);
+    // Creates `dir` and its missing parents, each folder made here with mode 0700 (private to
+    // the user); an existing folder keeps its mode. True when `dir` is a folder afterwards.
+    static bool makeFolder(const std::filesystem::path& dir);
     // Points the home at `path` (tests give each case a fresh folder); an empty path goes
     // back to the normal choice.
     static void setHomeForTesting(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,21 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+constexpr std::string_view kTempSuffix = ".XXXXXX";
+
+// ".<name>.XXXXXX" with six characters in place of the X: a name of `writeFileAtomic`.
+bool isTemporaryName(const std::string& name) {
+    const std::size_t suffix = kTempSuffix.size();
+    if (name.size() < suffix + 2 || name[0] != '.' || name[name.size() - suffix] != '.') {
+        return false;
+    }
+    for (std::size_t i = name.size() - suffix + 1; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
@@ -55,7 +71,7 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     // Hidden temporary name beside the target: ".<name>.XXXXXX".
     std::string tempName = path.filename().string();
     tempName.insert(tempName.begin(), '.');
-    tempName.append(".XXXXXX");
+    tempName.append(kTempSuffix);
     std::string temp = (folder / tempName).string();
     int raw = ::mkstemp(temp.data());
     if (raw < 0) return false;
@@ -80,6 +96,21 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
 bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsigned mode) {
     return writeFileAtomic(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), mode);
+}
+
+void removeTemporaryFiles(const std::filesystem::path& folder, bool recursive) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec) break;
+        if (fs::is_directory(status)) {
+            if (recursive) removeTemporaryFiles(it->path(), true);
+        } else if (fs::is_regular_file(status) && isTemporaryName(it->path().filename().string())) {
+            fs::remove(it->path(), ec);
+            ec.clear();
+        }
+    }
 }
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {

@@ -18,6 +18,10 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                      unsigned mode = 0644);
 bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsigned mode = 0644);
 
+// Removes the temporary files that writes interrupted by a kill left in `folder` (and in its
+// sub-folders when `recursive`). Call it only while no write into those folders runs.
+void removeTemporaryFiles(const std::filesystem::path& folder, bool recursive);
+
 // The whole file; nullopt when it cannot be read.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 

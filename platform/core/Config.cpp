@@ -121,7 +121,7 @@ void Config::loadLocked() const {
     }
     // A file that exists but cannot be read is left alone (the defaults serve in memory).
     if (changed && (readable || !existed)) {
-        std::filesystem::create_directories(home, ec);
+        AppPaths::makeFolder(home);
         Plist::writeFileAtomic(file_, Value(values_), kFileMode);
     }
 }
@@ -159,8 +159,7 @@ bool Config::set(std::string key, Value value) {
         values_.remove(key);
     else
         values_.set(std::move(key), std::move(value));
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    AppPaths::makeFolder(file_.parent_path());
     return Plist::writeFileAtomic(file_, Value(values_), kFileMode);
 }
 

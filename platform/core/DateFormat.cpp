@@ -96,6 +96,12 @@ std::optional<Date> DateFormat::fromComponents(const DateComponents& c) {
     std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1) && !(c.year == 1969 || c.year == 1970))
         return std::nullopt;
+    // A year the clock cannot hold (before 1678 or after 2261 in nanoseconds) is no date.
+    using std::chrono::duration_cast;
+    using std::chrono::seconds;
+    if (t <= duration_cast<seconds>(Date::min().time_since_epoch()).count() ||
+        t >= duration_cast<seconds>(Date::max().time_since_epoch()).count())
+        return std::nullopt;
     return Date(std::chrono::duration_cast<Date::duration>(
         std::chrono::seconds(t) + std::chrono::milliseconds(c.millisecond)));
 }

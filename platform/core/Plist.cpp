@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -41,13 +42,16 @@ Value fromNode(plist_t node, int depth) {
             plist_get_real_val(node, &d);
             return Value(d);
         }
-        case PLIST_STRING:
+        case PLIST_STRING: {
+            // By pointer and length: the copying reader asserts (ends the process) on a
+            // string holding a NUL byte, which a damaged binary file can carry.
+            std::uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            return Value(s ? std::string(s, length) : std::string());
+        }
         case PLIST_KEY: {
             char* s = nullptr;
-            if (plist_get_node_type(node) == PLIST_KEY)
-                plist_get_key_val(node, &s);
-            else
-                plist_get_string_val(node, &s);
+            plist_get_key_val(node, &s);
             std::string text = s ? s : "";
             std::free(s);
             return Value(std::move(text));
@@ -159,6 +163,23 @@ std::optional<Value> Plist::parse(std::string_view bytes) {
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;
     PlistPtr owner(root);
+    if (plist_is_binary(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+        // A binary list keeps each text's declared length, which a damaged file can set past
+        // a NUL byte, and the library's text readers assert (end the process) on that. The
+        // list is read through its XML form instead, where every text is whole; a form that
+        // holds a NUL byte is damaged.
+        char* xml = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root, &xml, &length);
+        if (!xml) return std::nullopt;
+        std::unique_ptr<char, void (*)(char*)> xmlOwner(xml, plist_to_xml_free);
+        if (std::strlen(xml) != length) return std::nullopt;
+        plist_t again = nullptr;
+        plist_from_xml(xml, length, &again);
+        if (!again) return std::nullopt;
+        owner.reset(again);
+        root = again;
+    }
     return fromNode(root, 0);
 }
 

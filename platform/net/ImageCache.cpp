@@ -50,8 +50,11 @@ std::optional<std::string> ImageCache::cachedData(std::string_view url) const {
 }
 
 bool ImageCache::store(std::string_view url, const std::string& bytes) {
+    return storeIn(root(), url, bytes);
+}
+
+bool ImageCache::storeIn(const fs::path& folder, std::string_view url, const std::string& bytes) {
     if (url.empty()) return false;
-    const fs::path folder = root();
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
         fs::create_directories(folder, ec);
@@ -73,7 +76,9 @@ RequestId ImageCache::fetch(const std::string& url, Validator isPicture, Complet
             [bytes = std::move(bytes), completion = std::move(completion)] { completion(bytes); });
         return 0;
     }
-    return client_.start(HttpRequest::get(url), [this, url, isPicture = std::move(isPicture),
+    // The answer may come after this cache has gone: it holds only the folder.
+    return client_.start(HttpRequest::get(url), [folder = root(), url,
+                                                 isPicture = std::move(isPicture),
                                                  completion = std::move(completion)](
                                                     const HttpResult& result) {
         const std::string& body = result.response.body;
@@ -81,7 +86,7 @@ RequestId ImageCache::fetch(const std::string& url, Validator isPicture, Complet
             completion(std::nullopt);
             return;
         }
-        store(url, body);
+        storeIn(folder, url, body);
         completion(body);
     });
 }

@@ -46,6 +46,9 @@ class ImageCache {
     void cancel(RequestId id);
 
   private:
+    static bool storeIn(const std::filesystem::path& folder, std::string_view url,
+                        const std::string& bytes);
+
     std::function<std::filesystem::path()> root_;
     HttpClient& client_;
 };

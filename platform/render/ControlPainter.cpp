@@ -534,11 +534,10 @@ void paintTable(cairo_t* cr, const ui::TableView& table, const Rect& local) {
 // A painter that needs neither the paint state nor decorations.
 template <class T>
 Painter<T> simple(void (*fn)(cairo_t*, const T&, const Rect&)) {
-    return {[fn](cairo_t* cr, const T& v, const Rect& local, const PaintState&) {
-                fn(cr, v, local);
-            },
-            {},
-            {}};
+    return {
+        [fn](cairo_t* cr, const T& v, const Rect& local, const PaintState&) { fn(cr, v, local); },
+        {},
+        {}};
 }
 
 void registerStandardPainters() {

@@ -121,7 +121,13 @@ struct WebKitWebViewEngine::Signals {
         const auto alive = engine->alive_;
         const bool allowed = engine->view_.engineShouldStartLoad(
             uri, navigationType(webkit_navigation_action_get_navigation_type(action)));
-        if (!*alive || !allowed) {
+        if (!*alive) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (!allowed) {
+            // A refused load has nothing left to time out.
+            if (!webkit_web_view_is_loading(web)) engine->stopTimer();
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -154,6 +160,7 @@ struct WebKitWebViewEngine::Signals {
                 webkit_web_view_load_uri(engine->web_, engine->retryURI_.c_str());
                 return;
             }
+            engine->stopTimer();
             if (engine->failed_) return;
             engine->fitPageToWidth();
             engine->view_.engineDidFinishLoad();
@@ -164,6 +171,7 @@ struct WebKitWebViewEngine::Signals {
                                gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         engine->failed_ = true;
+        if (engine->timedOut_) return TRUE;  // reported when the time ran out
         engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed");
         return TRUE;  // no error page: the view keeps what it showed
     }
@@ -246,6 +254,7 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
 
 WebKitWebViewEngine::~WebKitWebViewEngine() {
     *alive_ = false;
+    stopTimer();
     engines().erase(this);
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
@@ -255,13 +264,38 @@ WebKitWebViewEngine::~WebKitWebViewEngine() {
     g_object_unref(web_);
 }
 
-void WebKitWebViewEngine::loadURL(const std::string& url, std::chrono::milliseconds) {
+void WebKitWebViewEngine::loadURL(const std::string& url, std::chrono::milliseconds timeout) {
     syncGeometry();
     webkit_web_view_load_uri(web_, url.c_str());
+    // A load still running when its time is up is stopped and reported as failed (WebKit
+    // itself says nothing when a load is stopped before its first answer).
+    stopTimer();
+    timedOut_ = false;
+    if (timeout.count() > 0) {
+        loadTimer_ = g_timeout_add(
+            static_cast<guint>(timeout.count()),
+            [](gpointer self) -> gboolean {
+                auto* engine = static_cast<WebKitWebViewEngine*>(self);
+                engine->loadTimer_ = 0;
+                engine->timedOut_ = true;
+                engine->failed_ = true;
+                webkit_web_view_stop_loading(engine->web_);
+                engine->view_.engineDidFailLoad("The request timed out.");
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+}
+
+void WebKitWebViewEngine::stopTimer() {
+    if (loadTimer_ != 0) g_source_remove(loadTimer_);
+    loadTimer_ = 0;
 }
 
 void WebKitWebViewEngine::loadHTML(const std::string& html, const std::string& baseURL) {
     syncGeometry();
+    stopTimer();
+    timedOut_ = false;
     webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 

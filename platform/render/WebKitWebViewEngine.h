@@ -54,12 +54,14 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
   private:
     struct Signals;
     void fitPageToWidth();
+    void stopTimer();
 
     ui::WebView& view_;
     GtkWidget* layer_;
     WebKitWebView* web_ = nullptr;
     GCancellable* cancellable_ = nullptr;
     bool failed_ = false;
+    bool timedOut_ = false;
     // Hosts whose certificate was verified against the configured CA and allowed.
     std::set<std::string> tlsRetried_;
     // The load to run again once its certificate was allowed, and that load while it starts.
@@ -69,6 +71,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
     bool shown_ = false;
+    unsigned loadTimer_ = 0;  // GLib source of the running load's time-out
 };
 
 }  // namespace render

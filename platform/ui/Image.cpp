@@ -70,7 +70,22 @@ cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
+bool withinPixelBudget(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= Image::kMaxDecodedPixels / height;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+
 cairo_surface_t* decodePng(const std::uint8_t* data, size_t size) {
+    // The size comes from the header chunk, which a PNG must have first: signature (8 bytes),
+    // chunk length and type "IHDR", then width and height.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
+        !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20))) {
+        return nullptr;
+    }
     ReadCursor cur{data, size};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readBytes, &cur);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -108,6 +123,10 @@ bool decodeJpegRgb(const std::uint8_t* data, size_t size, std::vector<std::uint8
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
+    if (!withinPixelBudget(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     width = int(cinfo.output_width);

@@ -35,7 +35,11 @@ class Image {
     static ImagePtr namedOrPlaceholder(const std::string& name, Size placeholderSize);
     // A PNG or JPEG file at `path`; null when absent or undecodable.
     static ImagePtr fromFile(const std::string& path);
-    // PNG or JPEG bytes (recognised by their signature); null when undecodable.
+    // Most pixels a decoded picture may have; larger pictures are refused from their header,
+    // before any pixel memory is taken (a small file can announce a huge picture).
+    static constexpr std::int64_t kMaxDecodedPixels = 4096LL * 4096LL;
+    // PNG or JPEG bytes (recognised by their signature); null when undecodable or larger
+    // than kMaxDecodedPixels.
     static ImagePtr fromBytes(const std::vector<std::uint8_t>& bytes);
     static ImagePtr fromBytes(const std::uint8_t* data, size_t size);
     // A neutral grey picture standing for a missing one.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -87,8 +88,8 @@ double distanceBetween(Coordinate a, Coordinate b) {
     const double dLat = (b.latitude - a.latitude) * rad;
     const double dLon = (b.longitude - a.longitude) * rad;
     const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(a.latitude * rad) * std::cos(b.latitude * rad) *
-                         std::sin(dLon / 2) * std::sin(dLon / 2);
+                     std::cos(a.latitude * rad) * std::cos(b.latitude * rad) * std::sin(dLon / 2) *
+                         std::sin(dLon / 2);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
@@ -155,8 +156,7 @@ void LocationManager::postPosition() {
         }
         Location now{*dev.position, 5};
         if (self->location_ && self->distanceFilter_ > 0 &&
-            distanceBetween(self->location_->coordinate, now.coordinate) <
-                self->distanceFilter_) {
+            distanceBetween(self->location_->coordinate, now.coordinate) < self->distanceFilter_) {
             return;
         }
         std::optional<Location> old = self->location_;
@@ -220,8 +220,8 @@ void DevicePosition::failLocating() {
             auto self = weak.lock();
             if (!self || !self->isUpdatingLocation()) return;
             if (auto d = self->delegate())
-                d->didFailWithError(*self, {LocationError::LocationUnknown,
-                                            "the position cannot be found"});
+                d->didFailWithError(
+                    *self, {LocationError::LocationUnknown, "the position cannot be found"});
         });
     }
 }

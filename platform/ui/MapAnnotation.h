@@ -46,7 +46,9 @@ class PointAnnotation : public Annotation {
 // The user's own position, kept by the map view while it shows the user.
 class UserLocationAnnotation : public Annotation {
   public:
-    Coordinate coordinate() const override { return location_ ? location_->coordinate : Coordinate{}; }
+    Coordinate coordinate() const override {
+        return location_ ? location_->coordinate : Coordinate{};
+    }
     std::string title() const override { return title_; }
     void setTitle(std::string t) { title_ = std::move(t); }
     const std::optional<Location>& location() const { return location_; }

@@ -14,8 +14,8 @@ namespace {
 
 bool gEngineStarted = false;
 
-constexpr double kTileSize = 256;     // points of the whole world at zoom level 0
-constexpr double kMaxSin = 0.9999;    // keeps the poles finite
+constexpr double kTileSize = 256;          // points of the whole world at zoom level 0
+constexpr double kMaxSin = 0.9999;         // keeps the poles finite
 constexpr double kEquator = 40075016.686;  // metres
 constexpr double kCalloutHeight = 50;
 constexpr double kCalloutGap = 5;
@@ -38,8 +38,8 @@ Coordinate fromWorld(Point p, double size) {
 
 // The grid step in degrees that puts lines at least `minPoints` apart.
 double gridStep(double degreesPerPoint, double minPoints) {
-    static const double steps[] = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02,
-                                   0.05,   0.1,    0.2,    0.5,   1,     2,     5,     10, 30};
+    static const double steps[] = {0.0001, 0.0002, 0.0005, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05,
+                                   0.1,    0.2,    0.5,    1,     2,     5,     10,   30};
     for (double s : steps)
         if (s / degreesPerPoint >= minPoints) return s;
     return 30;
@@ -80,6 +80,8 @@ class CalloutView : public View {
         accessory_ = accessory;
     }
     const char* className() const override { return "CalloutView"; }
+    // A tap on the bubble itself keeps it open (it would otherwise reach the map).
+    bool handleTap(const Touch&) override { return true; }
 
     // Takes in its parts, sizes itself to its texts (140 to 300 points wide) and lays the
     // parts out.
@@ -98,8 +100,8 @@ class CalloutView : public View {
         subtitle_->setFrame({10, 26, textW, 18});
         if (accessory_) {
             Rect f = accessory_->frame();
-            accessory_->setFrame({w - 8 - f.width(), (kCalloutHeight - f.height()) / 2,
-                                  f.width(), f.height()});
+            accessory_->setFrame(
+                {w - 8 - f.width(), (kCalloutHeight - f.height()) / 2, f.width(), f.height()});
         }
     }
 
@@ -412,7 +414,8 @@ void MapView::placeViews() {
         const Point anchor = e.view->anchorPoint();
         const Rect f = e.view->frame();
         e.view->setFrame({p.x - anchor.x, p.y - anchor.y, f.width(), f.height()});
-        e.view->setHidden(e.annotation == user_ && !user_->location_);
+        // The user's mark waits for a first position.
+        if (e.annotation == user_) e.view->setHidden(!user_->location_);
     }
     placeCallout();
 }

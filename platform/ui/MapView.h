@@ -47,9 +47,7 @@ class MapViewDelegate {
   public:
     virtual ~MapViewDelegate() = default;
     // The view of `annotation`; null for the map's default view.
-    virtual AnnotationViewPtr viewForAnnotation(MapView&, const AnnotationPtr&) {
-        return nullptr;
-    }
+    virtual AnnotationViewPtr viewForAnnotation(MapView&, const AnnotationPtr&) { return nullptr; }
     // Views newly put on the map, in the order they were made.
     virtual void didAddAnnotationViews(MapView&, const std::vector<AnnotationViewPtr>&) {}
     virtual void didSelectAnnotationView(MapView&, const AnnotationViewPtr&) {}

@@ -28,8 +28,7 @@ void registerDefaults() {
                                 "https://127.0.0.1/2/oauth2/authorize");
         Config::registerDefault(MicroblogKit::kApiURLKey, "https://127.0.0.1/2/");
         Config::registerDefault(MicroblogEngine::kAppKeyKey, "801274935");
-        Config::registerDefault(MicroblogEngine::kAppSecretKey,
-                                "4e7a9c2b6d8f0a1c3e5b7d9f2a4c6e81");
+        Config::registerDefault(MicroblogEngine::kAppSecretKey, "4e7a9c2b6d8f0a1c3e5b7d9f2a4c6e81");
         Config::registerDefault(ChatKit::kAppIdKey, "cs5a3e9d27b41c6f08");
         Config::registerDefault(ShareServiceStandin::kLoginOutcomeKey, "succeed");
         Config::registerDefault(ShareServiceStandin::kPostOutcomeKey, "succeed");
@@ -188,10 +187,12 @@ void MicroblogKit::receiveAuthorizationCode(const std::string& code) {
                                              {"code", code},
                                              {"redirect_uri", redirectURI_}})});
     const auto outcome = standin.loginOutcome();
-    later([weak = weak_from_this(), outcome, empty = code.empty()] {
+    // The service exchanges a code only for a client that names its secret.
+    const bool exchangeable = !code.empty() && !appSecret_.empty();
+    later([weak = weak_from_this(), outcome, exchangeable] {
         auto self = weak.lock();
         if (!self) return;
-        if (outcome == ShareServiceStandin::Outcome::Succeed && !empty) {
+        if (outcome == ShareServiceStandin::Outcome::Succeed && exchangeable) {
             self->finishLogIn(newToken(), kTokenLifetime, "1000001", newToken());
         } else if (outcome == ShareServiceStandin::Outcome::Cancel) {
             if (auto d = self->delegate()) d->logInDidCancel(*self);
@@ -287,9 +288,8 @@ core::Value MicroblogKit::storedAuthData() const {
     if (!isLoggedIn() || !expiration_) return {};
     const std::string token = core::SealedValue::seal(accessToken_);
     if (token.empty()) return {};
-    core::Value v = core::Value::dictionary({{kAccessTokenKey, token},
-                                             {kExpirationDateKey, *expiration_},
-                                             {kUserIDKey, userID_}});
+    core::Value v = core::Value::dictionary(
+        {{kAccessTokenKey, token}, {kExpirationDateKey, *expiration_}, {kUserIDKey, userID_}});
     if (!refreshToken_.empty()) v.set(kRefreshTokenKey, core::SealedValue::seal(refreshToken_));
     return v;
 }
@@ -312,8 +312,7 @@ bool MicroblogKit::restoreAuthData(const core::Value& stored) {
 // ---------------------------------------------------------------------------------------
 // Microblog service 2
 
-std::shared_ptr<MicroblogEngine> MicroblogEngine::create(std::string appKey,
-                                                         std::string appSecret,
+std::shared_ptr<MicroblogEngine> MicroblogEngine::create(std::string appKey, std::string appSecret,
                                                          std::string redirectURI) {
     std::shared_ptr<MicroblogEngine> e(new MicroblogEngine());
     e->appKey_ = std::move(appKey);
@@ -329,10 +328,12 @@ std::shared_ptr<MicroblogEngine> MicroblogEngine::fromConfig(std::string redirec
 void MicroblogEngine::logIn(std::weak_ptr<MicroblogEngineDelegate> wd) {
     auto& standin = ShareServiceStandin::shared();
     if (!isLoggedIn())
-        standin.record({"microblog2", "authorize",
-                        core::Value::dictionary(
-                            {{"client_id", appKey_}, {"redirect_uri", redirectURI_}})});
-    const bool ok = isLoggedIn() || standin.loginOutcome() == ShareServiceStandin::Outcome::Succeed;
+        standin.record(
+            {"microblog2", "authorize",
+             core::Value::dictionary({{"client_id", appKey_}, {"redirect_uri", redirectURI_}})});
+    const bool ok =
+        isLoggedIn() ||
+        (!appSecret_.empty() && standin.loginOutcome() == ShareServiceStandin::Outcome::Succeed);
     later([weak = weak_from_this(), wd, ok] {
         auto self = weak.lock();
         if (!self) return;
@@ -350,10 +351,11 @@ void MicroblogEngine::logIn(std::weak_ptr<MicroblogEngineDelegate> wd) {
 void MicroblogEngine::postPictureURL(const std::string& format, const std::string& text,
                                      const std::string& clientIP, const std::string& pictureURL,
                                      std::weak_ptr<MicroblogEngineDelegate> d) {
-    post("t/add_pic_url", core::Value::dictionary({{"format", format},
-                                                  {"content", text},
-                                                  {"clientip", clientIP},
-                                                  {"pic_url", pictureURL}}),
+    post("t/add_pic_url",
+         core::Value::dictionary({{"format", format},
+                                  {"content", text},
+                                  {"clientip", clientIP},
+                                  {"pic_url", pictureURL}}),
          std::move(d));
 }
 
@@ -361,10 +363,11 @@ void MicroblogEngine::postPicture(const std::string& format, const std::string& 
                                   const std::string& clientIP,
                                   const std::vector<std::uint8_t>& jpeg,
                                   std::weak_ptr<MicroblogEngineDelegate> d) {
-    post("t/add_pic", core::Value::dictionary({{"format", format},
-                                              {"content", text},
-                                              {"clientip", clientIP},
-                                              {"pic", core::Bytes(jpeg.begin(), jpeg.end())}}),
+    post("t/add_pic",
+         core::Value::dictionary({{"format", format},
+                                  {"content", text},
+                                  {"clientip", clientIP},
+                                  {"pic", core::Bytes(jpeg.begin(), jpeg.end())}}),
          std::move(d));
 }
 
@@ -372,7 +375,8 @@ void MicroblogEngine::post(const char* call, core::Value params,
                            std::weak_ptr<MicroblogEngineDelegate> wd) {
     auto& standin = ShareServiceStandin::shared();
     standin.record({"microblog2", call, params});
-    const bool ok = isLoggedIn() && standin.postOutcome() == ShareServiceStandin::Outcome::Succeed &&
+    const bool ok = isLoggedIn() &&
+                    standin.postOutcome() == ShareServiceStandin::Outcome::Succeed &&
                     !params["content"].toString().empty();
     later([wd, ok, signedIn = isLoggedIn()] {
         auto d = wd.lock();
@@ -380,8 +384,8 @@ void MicroblogEngine::post(const char* call, core::Value params,
         if (ok) {
             d->onSucceedSend();
         } else {
-            d->onFailSend({signedIn ? 1 : 3, signedIn ? "the service refused the post"
-                                                      : "not signed in"});
+            d->onFailSend(
+                {signedIn ? 1 : 3, signedIn ? "the service refused the post" : "not signed in"});
         }
     });
 }

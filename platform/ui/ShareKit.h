@@ -46,8 +46,9 @@ struct ShareError {
 
 class ShareServiceStandin {
   public:
-    static constexpr const char* kLoginOutcomeKey = "ShareStandinLogin";  // "succeed" / "fail" / "cancel"
-    static constexpr const char* kPostOutcomeKey = "ShareStandinPost";    // "succeed" / "fail"
+    static constexpr const char* kLoginOutcomeKey =
+        "ShareStandinLogin";  // "succeed" / "fail" / "cancel"
+    static constexpr const char* kPostOutcomeKey = "ShareStandinPost";  // "succeed" / "fail"
     static constexpr const char* kChatInstalledKey = "ShareStandinChatInstalled";
     static constexpr const char* kScreenNameKey = "ShareStandinScreenName";
 
@@ -187,8 +188,7 @@ class MicroblogKit : public std::enable_shared_from_this<MicroblogKit> {
     // An API request by path ("users/show.json"); `params` as the service takes them
     // (texts, and data for "pic"). The token is added. Without a valid token the request
     // fails and the kit's delegate hears that the token is invalid or expired.
-    std::shared_ptr<MicroblogRequest> requestWithPath(const std::string& path,
-                                                      core::Value params,
+    std::shared_ptr<MicroblogRequest> requestWithPath(const std::string& path, core::Value params,
                                                       const std::string& httpMethod,
                                                       std::weak_ptr<MicroblogRequestDelegate> d);
     // The service's own application returning to the client

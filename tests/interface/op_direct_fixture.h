@@ -4,31 +4,25 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "interface/iface.h"
+#include "tests/interface/table_test_support.h"
 #include "tests/interface/transport_fixture.h"
 
 namespace direct_test {
 
-// Copies text into a fixed-width request field (cut to width - 1 bytes, as the request service
-// does).
-template <std::size_t N>
-void put(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
-}
+using table_test::header;  // a request header as the request service fills it, signed in
+using table_test::put;     // a fixed-width request field, cut to width - 1 bytes
 
-// A request header as the request service fills it for a signed-in number.
-inline RequestHeader header(const std::string& code, const std::string& number = "13800138000") {
-    RequestHeader h{};
-    put(h.phoneNumber, number);
-    put(h.systemType, "7");
-    put(h.interfaceCode, code);
-    put(h.province, "11");
-    put(h.city, "1101");
-    return h;
+// The number of items of a list.
+template <class Item>
+int count(const Item* item) {
+    int n = 0;
+    for (; item; item = item->next) ++n;
+    return n;
 }
 
 // Owns an answer record and releases it with its operation's free function.
@@ -46,11 +40,23 @@ struct Owned {
 
 // Runs an entry function and returns the owned record.
 template <class Request, class Answer>
-std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**), void (*release)(Answer*),
-                                   const Request& request) {
+std::unique_ptr<Owned<Answer>> run(void (*entry)(const Request*, Answer**),
+                                   void (*release)(Answer*), const Request& request) {
     auto owned = std::make_unique<Owned<Answer>>(release);
     entry(&request, &owned->record);
     return owned;
+}
+
+// A call of an entry function on a fixed record whose answer is released when the last owner
+// lets go; for tables of cases over several operations.
+using Call = std::function<std::shared_ptr<const void>()>;
+template <class Request, class Answer>
+Call call(void (*entry)(const Request*, Answer**), void (*release)(Answer*), Request request) {
+    return [=] {
+        Answer* answer = nullptr;
+        entry(&request, &answer);
+        return std::shared_ptr<const void>(answer, release);
+    };
 }
 
 inline const AnswerHeader& head(const void* record) {
@@ -59,9 +65,11 @@ inline const AnswerHeader& head(const void* record) {
 
 class DirectOpTest : public transport_test::TransportTest {
   protected:
-    // The server answers the code with this body (status 200, no RspCode).
+    // The server answers the code with this body (status 200, no RspCode, whatever the
+    // responder of the code would have said).
     void answerWith(const std::string& code, const std::string& body) {
         standin::Override o;
+        o.rspCode = 0;
         o.body = body;
         server().setOverride(code, o);
     }

@@ -80,8 +80,7 @@ TEST(PackageUsageCodec, SumsEachCategoryOverAllMealsInAnswerOrder) {
     EXPECT_STREQ(r.answer.OprTime, "2026-03-12 08:00:00");
     EXPECT_EQ(totals(r.answer.voice), "01:120/21/99 01");  // integer parts
     EXPECT_EQ(totals(r.answer.data), "04:120.75/20.75/100.00 99");
-    EXPECT_EQ(detailNames(r.answer.voice),
-              (std::vector<std::string>{"套餐A|主叫", "套餐B|亲情"}));
+    EXPECT_EQ(detailNames(r.answer.voice), (std::vector<std::string>{"套餐A|主叫", "套餐B|亲情"}));
     const UsageDetail* second = r.answer.data->totals->details->next;
     EXPECT_STREQ(second->MealFreeResources, "20.25");
     EXPECT_STREQ(second->Unit, "99");
@@ -98,21 +97,27 @@ TEST(PackageUsageCodec, CategoryRulesAndFailures) {
     };
     const std::vector<Case> cases = {
         {"an N free amount marks its category only",
-         {{"M", {{"01", {{"a", "N", "5", "N", "01"}, {"b", "10", "2", "8", "01"}}},
-                 {"02", {{"c", "100", "3", "97", "02"}}}}}},
+         {{"M",
+           {{"01", {{"a", "N", "5", "N", "01"}, {"b", "10", "2", "8", "01"}}},
+            {"02", {{"c", "100", "3", "97", "02"}}}}}},
          0,
          {"01:N/N/N 01", "02:100/3/97 02", "none", "none", "none", "none"}},
         {"WLAN in both units gives two categories",
-         {{"M", {{"05", {{"t", "600", "30", "570", "01"}, {"v", "2048", "100.5", "1947.5", "99"}}}}}},
+         {{"M",
+           {{"05", {{"t", "600", "30", "570", "01"}, {"v", "2048", "100.5", "1947.5", "99"}}}}}},
          0,
          {"none", "none", "none", "none", "05:600/30/570 01", "05:2048.00/100.50/1947.50 99"}},
         {"a resource without items still opens its category",
          {{"M", {{"02", {}}, {"03", {}}, {"04", {}}}}},
          0,
          {"none", "02:0/0/0 02", "03:0/0/0 02", "04:0.00/0.00/0.00 99", "none", "none"}},
-        {"an unknown resource code fails", {{"M", {{"01", {{"a", "1", "1", "0", "01"}}}, {"06", {}}}}}, 1,
+        {"an unknown resource code fails",
+         {{"M", {{"01", {{"a", "1", "1", "0", "01"}}}, {"06", {}}}}},
+         1,
          {"none", "none", "none", "none", "none", "none"}},
-        {"a WLAN item of another unit fails", {{"M", {{"05", {{"a", "1", "1", "0", "02"}}}}}}, 1,
+        {"a WLAN item of another unit fails",
+         {{"M", {{"05", {{"a", "1", "1", "0", "02"}}}}}},
+         1,
          {"none", "none", "none", "none", "none", "none"}},
     };
     for (const Case& c : cases) {
@@ -120,10 +125,10 @@ TEST(PackageUsageCodec, CategoryRulesAndFailures) {
         UsageRecord r(usageAnswer(c.meals));
         EXPECT_EQ(r.result, c.result);
         const PackageUsageAnswer& a = r.answer;
-        EXPECT_EQ((std::vector<std::string>{totals(a.voice), totals(a.SMS), totals(a.MMS),
-                                            totals(a.data), totals(a.wlanByTime),
-                                            totals(a.wlanByVolume)}),
-                  c.expected);
+        EXPECT_EQ(
+            (std::vector<std::string>{totals(a.voice), totals(a.SMS), totals(a.MMS), totals(a.data),
+                                      totals(a.wlanByTime), totals(a.wlanByVolume)}),
+            c.expected);
     }
 }
 
@@ -145,10 +150,11 @@ TEST(PackageUsageCodec, MissingElementsAreCounted) {
         {"no OprTime", without("OprTime"), 1},
         {"no Unit", without("Unit"), 1},
         {"no MealName", without("MealName"), 1},
-        {"empty ResourcesLeftInfo", "<QryInfoRsp><OprTime>t</OprTime><MealInfoIn><MealName>M</MealName>"
-                                    "<ResourcesInfo><ResourcesCode>01</ResourcesCode><SecResourcesInfo>"
-                                    "<SecResourcesName>a</SecResourcesName><ResourcesLeftInfo/>"
-                                    "</SecResourcesInfo></ResourcesInfo></MealInfoIn></QryInfoRsp>",
+        {"empty ResourcesLeftInfo",
+         "<QryInfoRsp><OprTime>t</OprTime><MealInfoIn><MealName>M</MealName>"
+         "<ResourcesInfo><ResourcesCode>01</ResourcesCode><SecResourcesInfo>"
+         "<SecResourcesName>a</SecResourcesName><ResourcesLeftInfo/>"
+         "</SecResourcesInfo></ResourcesInfo></MealInfoIn></QryInfoRsp>",
          4},
         {"no QryInfoRsp", "<ROOT><OprTime>t</OprTime></ROOT>", 0},
         {"not XML", "RspCode=0", 6},

@@ -341,6 +341,7 @@ TEST_F(AccountOperations, OnlyAnsweredBillsAreCached) {
              EXPECT_EQ(a.header.status, 6);
              EXPECT_STREQ(a.header.messageText, StatusTextTable[5].text);
          });
+    EXPECT_FALSE(cached("11/1380013800008/1101"));
     server().clearOverrides();
     call(iface_query_monthly_bill, iface_query_monthly_bill_free, month("1101", "08", "13700000000"),
          [](MonthlyBillAnswer& a) {

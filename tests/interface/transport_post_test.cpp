@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "standin/TestCertificates.h"
 #include "tests/interface/transport_fixture.h"
 
 namespace transport_test {
@@ -274,6 +275,28 @@ TEST_F(Transport, RefusesServerOfUntrustedCa) {
     other.stop();
 }
 
+TEST_F(Transport, ResumesTlsSessionsOnlyUnderTheTrustThatVerifiedThem) {
+    ASSERT_EQ(post("5").status, 200);
+    iface_set_debug(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(post("5").status, 200);
+    const std::string out = testing::internal::GetCapturedStderr();
+    iface_set_debug(0);
+    EXPECT_NE(out.find("re-using session"), std::string::npos) << out;
+
+    // Another CA trusted instead: the same server's certificate is now the wrong one, and a
+    // session cached for its host and port must not let it through.
+    testsupport::TempDir otherCa("other-ca");
+    standin::TestCertificates other(otherCa.str());
+    std::string error;
+    ASSERT_TRUE(other.ensure(&error)) << error;
+    iface_set_endpoints(nullptr, nullptr, other.caPath().c_str());
+    const int failures = iface_get_failure_count();
+    EXPECT_EQ(post("5").status, CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(iface_get_failure_count(), failures + 1);
+    useServer(server());
+}
+
 TEST_F(Transport, RefusesCertificateForAnotherHostName) {
     // A stand-in with the trusted certificate, which names localhost and 127.0.0.1, listening
     // on 127.0.0.2: the chain is trusted but the name does not match.
@@ -298,6 +321,19 @@ TEST_F(Transport, FailedConnectionIsCountedWithItsResultCode) {
     const int failures = iface_get_failure_count();
     EXPECT_EQ(post("57").status, CURLE_COULDNT_CONNECT);
     EXPECT_EQ(iface_get_failure_count(), failures + 1);
+}
+
+TEST_F(Transport, HandleThatCannotBeSetUpFailsWithItsReasonNotAsACancel) {
+    // libcurl refuses option texts longer than 8 MB.
+    const std::string tooLong = serviceUrl(server()) + "?" + std::string(9 * 1024 * 1024, 'a');
+    iface_set_endpoints(tooLong.c_str(), nullptr, nullptr);
+    const int failures = iface_get_failure_count();
+    PostResult r = post("5");
+    EXPECT_EQ(r.status, CURLE_BAD_FUNCTION_ARGUMENT);
+    EXPECT_FALSE(r.hasAnswer);
+    EXPECT_EQ(iface_get_failure_count(), failures + 1);
+    EXPECT_TRUE(server().received().empty());
+    useServer(server());
 }
 
 TEST_F(Transport, ProxySettingRules) {

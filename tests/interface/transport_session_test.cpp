@@ -1,4 +1,9 @@
 // Session files and the session token, and the two transfer callbacks.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -74,55 +79,105 @@ TEST_F(TransportSession, TokenNamesTheServerSession) {
     EXPECT_EQ(std::string(token), expected);
 }
 
-TEST_F(TransportSession, SessionFilesAreWrittenPrivatelyAndWhole) {
+TEST_F(TransportSession, SessionFilesArePrivateAndRewrittenOnlyWhenChanged) {
     post("5");
     namespace fs = std::filesystem;
-    EXPECT_EQ(fs::status(cookieFile()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(fs::status(ticketFile()).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
-
-    // Tickets written from several threads at once: the file always holds one whole value.
-    std::vector<std::thread> writers;
-    for (int t = 1; t <= 4; ++t) {
-        writers.emplace_back([t] {
-            for (int i = 0; i < 50; ++i) iface_write_ticket(t * 100000 + i);
-        });
+    for (const auto& file : {cookieFile(), ticketFile()}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
     }
-    for (int i = 0; i < 200; ++i) {
-        char ticket[25];
-        ASSERT_EQ(iface_read_ticket(sessionFolder().c_str(), ticket), 0);
-        EXPECT_EQ(std::strlen(ticket), 6u) << ticket;
-    }
-    for (auto& w : writers) w.join();
-    int leftovers = 0;
-    for (const auto& entry : fs::directory_iterator(sessionFolder())) {
-        if (entry.path().filename().string().rfind("ticketid.txt.", 0) == 0) ++leftovers;
-    }
-    EXPECT_EQ(leftovers, 0);
+    // The same session answering again changes neither file, so neither is replaced (a
+    // replacement by rename would give the file a new inode).
+    auto inode = [](const std::filesystem::path& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info.st_ino;
+    };
+    const auto cookieBefore = inode(cookieFile());
+    const auto ticketBefore = inode(ticketFile());
+    post("5");
+    EXPECT_EQ(inode(cookieFile()), cookieBefore);
+    EXPECT_EQ(inode(ticketFile()), ticketBefore);
 }
 
-TEST_F(TransportSession, HeaderCallbackReadsStatusHeaders) {
+TEST_F(TransportSession, KilledWriterLeavesWholeFilesAndSetupSweepsItsDebris) {
+    // A writer killed at arbitrary moments: the ticket file is always absent or one whole
+    // value, never empty or cut.
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        iface_delete_ticket();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int value = 1;; ++value) iface_write_ticket(value % 2 ? 7 : 1234567890);
+        }
+        waitUntil([&] { return fileExists(ticketFile()); });
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string text = readFile(ticketFile());
+        EXPECT_TRUE(text == "7" || text == "1234567890") << "'" << text << "'";
+    }
+
+    // Temporary files of interrupted writes go at set-up; the others stay.
+    namespace fs = std::filesystem;
+    const fs::path session = sessionFolder();
+    const fs::path cache = cacheRoot();
+    fs::create_directories(cache / "30" / "k");
+    const std::vector<fs::path> debris = {session / ".cookie.txt.a1B2c3",
+                                          session / ".ticketid.txt.ZZZZZZ",
+                                          session / "Configfile" / ".Verchecklist.q9w8e7",
+                                          cache / "30" / "k" / ".answer.000000"};
+    const std::vector<fs::path> kept = {session / "notes.txt", session / ".hidden",
+                                        session / ".cookie.txt.short",
+                                        cache / "30" / "k" / "answer"};
+    for (const auto& file : debris) writeFile(file, "partial");
+    for (const auto& file : kept) writeFile(file, "keep");
+    ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
+    for (const auto& file : debris) EXPECT_FALSE(fileExists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fileExists(file)) << file;
+}
+
+TEST_F(TransportSession, HeaderCallbackTakesOnlyTheFinalAnswersStatusHeaders) {
     struct Case {
-        const char* line;
+        const char* name;
+        std::vector<std::string> lines;
         int rspCode;
         int ticketId;
     };
     const std::vector<Case> cases = {
-        {"HTTP/1.1 200 OK\r\n", 0, 0}, {"RspCode: 3\r\n", 3, 0},
-        {"RspCode:    12\r\n", 12, 0}, {"RspCode:\r\n", 0, 0},
-        {"RspCode: abc\r\n", 0, 0},    {"TicketID: 4711\r\n", 0, 4711},
-        {"TicketID: -2\r\n", 0, -2},   {"TicketID: 99999999999999\r\n", 0, 2147483647},
+        {"plain", {"HTTP/1.1 200 OK\r\n", "RspCode: 3\r\n", "TicketID: 4711\r\n"}, 3, 4711},
+        {"blanks and no digits", {"RspCode:    12\r\n", "TicketID: abc\r\n"}, 12, 0},
+        {"empty value", {"RspCode:\r\n"}, 0, 0},
+        {"negative ticket", {"TicketID: -2\r\n"}, 0, -2},
+        {"clamped", {"TicketID: 99999999999999\r\n"}, 0, 2147483647},
+        {"name in any case", {"rspcode: 1\r\n", "TICKETID: 5\r\n"}, 1, 5},
+        {"name inside another header", {"X-Note: see RspCode 3 docs\r\n"}, 0, 0},
+        {"longer names", {"RspCodeX: 3\r\n", "X-TicketID: 8\r\n", "TicketIDs: 9\r\n"}, 0, 0},
+        {"blank before the colon", {"RspCode : 3\r\n"}, 0, 0},
+        {"interim answer",
+         {"HTTP/1.1 100 Continue\r\n", "RspCode: 3\r\n", "TicketID: 5\r\n", "\r\n",
+          "HTTP/1.1 200 OK\r\n", "Content-Length: 0\r\n"},
+         0,
+         0},
+        {"proxy answer first",
+         {"HTTP/1.1 200 Connection established\r\n", "RspCode: 1\r\n", "\r\n",
+          "HTTP/1.1 200 OK\r\n", "TicketID: 77\r\n"},
+         0,
+         77},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.name);
         TransferState state;
-        std::string line = c.line;
-        EXPECT_EQ(iface_on_header(line.data(), 1, line.size(), &state), line.size());
+        for (std::string line : c.lines) {
+            EXPECT_EQ(iface_on_header(line.data(), 1, line.size(), &state), line.size());
+        }
         EXPECT_EQ(state.rspCode, c.rspCode);
         EXPECT_EQ(state.ticketId, c.ticketId);
     }
-    EXPECT_EQ(readFile(ticketFile()), "2147483647");
+    // The callback only records: the ticket reaches its file with the completed answer.
+    EXPECT_FALSE(fileExists(ticketFile()));
 }
 
 TEST_F(TransportSession, BodyCallbackAppendsAndTerminates) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "tests/platform/core/TempHome.h"
@@ -34,6 +36,27 @@ TEST(AppPaths, HomeForTestingAndDocumentsCreated) {
     EXPECT_EQ(AppPaths::home(), home.path());
     EXPECT_EQ(AppPaths::documents(), home.path() / "Documents");
     EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Documents"));
+}
+
+TEST(AppPaths, FoldersTheClientMakesArePrivate) {
+    namespace fs = std::filesystem;
+    core::testing::TempHome home;
+    fs::create_directories(home.path() / "shared");
+    fs::permissions(home.path() / "shared", fs::perms(0755));
+    // With a permissive umask, new folders are still private; an existing one keeps its mode.
+    const mode_t umaskBefore = ::umask(0);
+    const bool made = AppPaths::makeFolder(home.path() / "shared" / "a" / "b");
+    AppPaths::makeFolder(home.path() / "Documents" / "13800000000");
+    ::umask(umaskBefore);
+    ASSERT_TRUE(made);
+    for (const fs::path& folder :
+         {home.path() / "shared" / "a", home.path() / "shared" / "a" / "b",
+          home.path() / "Documents", home.path() / "Documents" / "13800000000"}) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+    EXPECT_EQ(fs::status(home.path() / "shared").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_FALSE(AppPaths::makeFolder(""));
 }
 
 TEST(AppPaths, CommandLineHomeIsUsedWhenNoTestHome) {

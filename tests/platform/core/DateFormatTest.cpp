@@ -83,6 +83,9 @@ TEST_F(DateFormatTest, ParseRejectsMalformedOrImpossibleDates) {
         {"", DateFormat::kCompactDate},
         {"2013050", DateFormat::kCompactDate},
         {"2013-05-01 08:30:07", DateFormat::kDateTimeMillis},
+        // Years the clock cannot hold.
+        {"000612", DateFormat::kYearMonth},
+        {"9999-12-31", DateFormat::kDate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);

@@ -101,6 +101,20 @@ TEST(Plist, MalformedInputGivesNothing) {
     EXPECT_FALSE(Plist::readFile("/nonexistent/folder/x.plist"));
 }
 
+TEST(Plist, DamagedBinaryStringDoesNotEndTheProcess) {
+    // A binary file whose key and string hold a NUL byte within their declared length (the
+    // library's text readers assert on it): read as damaged, not a crash.
+    const std::string bytes(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd4\x01\x02\x03\x04\x05\x06\x0a\x0d\x51\x61\x66"
+        "\x00\x08\x00\x00\x00\x10\x01\xa3\x07\x08\x09\x09\x23\x40\x04\x00\x74\x00\x00\x00"
+        "\x00\x54\x00\x65\x78\x74\xd1\x0b\x0c\x51\x64\x42\x00\x01\x51\x78\x08\x00\x00\x00"
+        "\x00\x00\x00\x01\x01\x00\x00\x00\x18\x13\x15\x17\x19\x1b\x1f\x20\x29\x2e\x31\x33"
+        "\x36\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x0e\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x38",
+        113);
+    EXPECT_FALSE(Plist::parse(std::string_view(bytes)));
+}
+
 TEST(Plist, ValueHoldingNullCannotBeSerialised) {
     EXPECT_FALSE(Plist::isSerialisable(Value()));
     EXPECT_EQ(Plist::toXml(Value::dictionary({{"a", Value()}})), "");

@@ -112,7 +112,9 @@ TEST_F(ControlPainterTest, UnregisteredSubclassKeepsTheStandardLookOfItsBase) {
 TEST_F(ControlPainterTest, DecorationsLieAboveSubviewsAndAnimationIsAsked) {
     render::ControlPainter::registerPainter<Framed>(
         {{},
-         [](cairo_t* cr, const Framed& v) { fill(cr, {0, 0, v.bounds().width(), 4}, 0, 0, 1); },
+         [](cairo_t* cr, const Framed& v) {
+             fill(cr, {0, 0, v.bounds().width(), 4}, 0, 0, 1);
+         },
          {}});
     auto framed = add<Framed>({0, 0, 60, 40});
     auto child = ui::View::make(Rect{0, 0, 60, 40});

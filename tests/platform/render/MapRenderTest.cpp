@@ -63,7 +63,8 @@ TEST_F(MapRenderTest, DrawsBackgroundGridPinsCalloutScaleBarAndUser) {
 
     ui::MapEngine::start();
     auto map = addMap();
-    auto red = std::make_shared<ui::PointAnnotation>(ui::Coordinate{30.26, 120.13}, "甲", "地址:甲");
+    auto red =
+        std::make_shared<ui::PointAnnotation>(ui::Coordinate{30.26, 120.13}, "甲", "地址:甲");
     auto green = std::make_shared<ui::PointAnnotation>(ui::Coordinate{30.24, 120.17}, "乙");
     map->addAnnotations({red, green});
     std::static_pointer_cast<ui::PinAnnotationView>(map->viewForAnnotation(green))

@@ -13,15 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
-#include "platform/core/RunLoop.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
-#include "standin/Server.h"
-#include "tests/support/TestFiles.h"
+#include "tests/platform/net/DispatchFixture.h"
 
 namespace {
 
@@ -64,18 +61,11 @@ class Recorder : public ui::WebViewDelegate {
     int finished = 0;
 };
 
-class WebKitWebViewEngineTest : public ::testing::Test {
+class WebKitWebViewEngineTest : public DispatchFixture {
   protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
-        core::RunLoop::main();
-        core::AppPaths::setHomeForTesting(home_.path() / "home");
-        standin::Server::Options options;
-        options.dataDir = (home_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server_->start()) << server_->lastError();
+        DispatchFixture::SetUp();
         core::Config::shared().set(core::Config::kCABundle, server_->caCertPath());
 
         auto& app = ui::Application::shared();
@@ -97,8 +87,7 @@ class WebKitWebViewEngineTest : public ::testing::Test {
         view_.reset();
         ui::Application::shared().reset();
         window_.reset();
-        if (server_) server_->stop();
-        core::AppPaths::setHomeForTesting({});
+        DispatchFixture::TearDown();
     }
 
     std::string evaluate(const std::string& script) {
@@ -108,8 +97,6 @@ class WebKitWebViewEngineTest : public ::testing::Test {
         return result.value_or("<none>");
     }
 
-    testsupport::TempDir home_;
-    std::unique_ptr<standin::Server> server_;
     std::unique_ptr<render::ClientWindow> window_;
     std::shared_ptr<ui::WebView> view_;
     std::shared_ptr<Recorder> recorder_;
@@ -117,8 +104,7 @@ class WebKitWebViewEngineTest : public ::testing::Test {
 };
 
 TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
-    const std::string url =
-        "http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/pages/probe.html";
+    const std::string url = http("/pages/probe.html");
     view_->loadURL(url);
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }))
         << "no load event";
@@ -144,7 +130,7 @@ TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScri
 }
 
 TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateAndRefused) {
-    const std::string base = "http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/pages/";
+    const std::string base = http("/pages/");
     view_->loadHTMLString(
         "<html><body><a id='l' href='mobilefunc:%7B%22CODE%22%3A3%3Ax%7D'>x</a></body></html>",
         base);
@@ -159,8 +145,7 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
 }
 
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
-    const std::string url =
-        "https://localhost:" + std::to_string(server_->httpsPort()) + "/pages/probe.html";
+    const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
@@ -170,9 +155,16 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification
 
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     core::Config::shared().set(core::Config::kCABundle, "");
-    const std::string url =
-        "https://localhost:" + std::to_string(server_->httpsPort()) + "/pages/probe.html";
+    const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    EXPECT_EQ(recorder_->failures.size(), 1u);
+    EXPECT_EQ(recorder_->finished, 0);
+}
+
+TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
+    server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
+    view_->loadURL(http("/pages/probe.html"), 300ms);
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);

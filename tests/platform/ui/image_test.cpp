@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -93,6 +94,51 @@ TEST_F(ImageTest, PngRoundTripKeepsPixelsAndJpegStaysClose) {
     std::vector<std::uint8_t> cutPng(png->begin(), png->begin() + 30);
     EXPECT_EQ(Image::fromBytes(cutPng), nullptr);
     EXPECT_EQ(Image::fromBytes(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9'}), nullptr);
+}
+
+// Pictures whose header announces more pixels than the budget: refused from the header, so
+// no pixel memory is asked for (an allocation of tens of gigabytes would end the test).
+TEST_F(ImageTest, PicturesLargerThanThePixelBudgetAreRefusedFromTheirHeader) {
+    auto img = halves();
+    const auto png = img->encodePng();
+    const auto jpeg = img->encodeJpeg(0.9);
+    ASSERT_TRUE(png && jpeg);
+    auto setBigEndian = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v,
+                           int width) {
+        for (int i = width - 1; i >= 0; --i, v >>= 8) bytes[at + std::size_t(i)] = v & 0xFF;
+    };
+    // PNG: width and height of the IHDR chunk; JPEG: height and width of the frame header.
+    auto pngSized = [&](std::uint32_t w, std::uint32_t h) {
+        auto bytes = *png;
+        setBigEndian(bytes, 16, w, 4);
+        setBigEndian(bytes, 20, h, 4);
+        // A valid chunk checksum, so that only the size is wrong.
+        setBigEndian(bytes, 29, std::uint32_t(crc32(0, bytes.data() + 12, 17)), 4);
+        return bytes;
+    };
+    auto jpegSized = [&](std::uint16_t w, std::uint16_t h) {
+        auto bytes = *jpeg;
+        for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
+            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+                setBigEndian(bytes, i + 5, h, 2);
+                setBigEndian(bytes, i + 7, w, 2);
+                break;
+            }
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    for (const Case& c : {Case{"PNG 100000 x 100000", pngSized(100000, 100000)},
+                          Case{"PNG 4097 x 4096", pngSized(4097, 4096)},
+                          Case{"PNG 2^31 x 1", pngSized(0x80000000u, 1)},
+                          Case{"JPEG 65535 x 65535", jpegSized(65535, 65535)},
+                          Case{"JPEG 4097 x 4096", jpegSized(4097, 4096)}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Image::fromBytes(c.bytes), nullptr);
+    }
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {

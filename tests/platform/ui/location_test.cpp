@@ -80,7 +80,8 @@ TEST_F(LocationTest, DeniedOrUnknownPositionIsAFailure) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         configure(DevicePosition::kAuthorizationKey, c.answer);
-        configure(DevicePosition::kLatitudeKey, c.hasPosition ? core::Value(30.0) : core::Value("none"));
+        configure(DevicePosition::kLatitudeKey,
+                  c.hasPosition ? core::Value(30.0) : core::Value("none"));
         DevicePosition::reset();
         auto rec = std::make_shared<Recorder>();
         auto m = managerFor(rec);

@@ -138,14 +138,17 @@ TEST_F(MapViewTest, SelectionOpensOneCalloutAndReportsEachChange) {
     EXPECT_NEAR(callout->frame().midX(), pin.midX(), 1e-6);
     EXPECT_TRUE(map->viewForAnnotation(a)->isSelected());
 
-    // Tapping the other pin moves the selection; tapping the bare map closes it.
+    // A tap on the bubble keeps it; tapping the other pin moves the selection; tapping the
+    // bare map closes it.
+    ASSERT_TRUE(tap(findByText("地址:甲路", callout)));
+    EXPECT_EQ(map->calloutView(), callout);
     ASSERT_TRUE(tap(map->viewForAnnotation(b)));
     EXPECT_EQ(map->selectedAnnotations(), (std::vector<AnnotationPtr>{b}));
     tapAt({5, 595});
     EXPECT_TRUE(map->selectedAnnotations().empty());
     EXPECT_FALSE(map->calloutView());
-    EXPECT_EQ(maker->log, (std::vector<std::string>{"select 甲", "deselect 甲", "select 乙",
-                                                    "deselect 乙"}));
+    EXPECT_EQ(maker->log,
+              (std::vector<std::string>{"select 甲", "deselect 甲", "select 乙", "deselect 乙"}));
 
     // Removing the selected annotation closes its callout, with a report.
     map->selectAnnotation(a, false);

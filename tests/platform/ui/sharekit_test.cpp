@@ -14,7 +14,9 @@ namespace {
 
 using Outcome = ShareServiceStandin::Outcome;
 
-struct KitLog : MicroblogKitDelegate, MicroblogRequestDelegate, MicroblogEngineDelegate,
+struct KitLog : MicroblogKitDelegate,
+                MicroblogRequestDelegate,
+                MicroblogEngineDelegate,
                 ChatKitDelegate {
     std::vector<std::string> events;
     core::Value result;
@@ -88,10 +90,11 @@ TEST_F(ShareKitTest, SignInAsksForTheAuthorisationPageThenTakesTheCode) {
     kit->logIn();
     ASSERT_EQ(doors.size(), 1u);
     EXPECT_EQ(doors[0]["appRedirectURI"], core::Value("http://127.0.0.1/back/"));
-    EXPECT_EQ(doors[0]["params"], core::Value::dictionary({{"client_id", "1234567890"},
-                                                           {"response_type", "code"},
-                                                           {"redirect_uri", "http://127.0.0.1/back/"},
-                                                           {"display", "mobile"}}));
+    EXPECT_EQ(doors[0]["params"],
+              core::Value::dictionary({{"client_id", "1234567890"},
+                                       {"response_type", "code"},
+                                       {"redirect_uri", "http://127.0.0.1/back/"},
+                                       {"display", "mobile"}}));
 
     kit->receiveAuthorizationCode("4f3c");
     ASSERT_TRUE(events(1));
@@ -125,15 +128,18 @@ TEST_F(ShareKitTest, RefusedSignInsReportFailureOrCancel) {
         {"service refuses the code", Outcome::Fail, false, "fail"},
         {"user cancels", Outcome::Cancel, false, "cancel"},
         {"page returns an error", Outcome::Succeed, true, "fail"},
+        {"client without a secret", Outcome::Succeed, false, "fail"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log->events.clear();
         ShareServiceStandin::shared().setLoginOutcome(c.outcome);
-        auto kit = MicroblogKit::fromConfig(log);
+        auto kit = std::string(c.name) == "client without a secret"
+                       ? MicroblogKit::create("1234567890", "", "http://r/", log)
+                       : MicroblogKit::fromConfig(log);
         if (c.pageError) {
-            kit->receiveAuthorizationError(core::Value::dictionary(
-                {{"error", "access_denied"}, {"error_code", "21330"}}));
+            kit->receiveAuthorizationError(
+                core::Value::dictionary({{"error", "access_denied"}, {"error_code", "21330"}}));
         } else {
             kit->receiveAuthorizationCode("4f3c");
         }
@@ -178,8 +184,8 @@ TEST_F(ShareKitTest, StoredTokenIsSealedAndRestores) {
 TEST_F(ShareKitTest, ApiRequestsAnswerByPathAndRefuseWithoutAValidToken) {
     auto kit = signedInKit();
     const core::Bytes pic{0xFF, 0xD8, 0xFF};
-    kit->requestWithPath("users/show.json",
-                         core::Value::dictionary({{"uid", kit->userID()}}), "GET", log);
+    kit->requestWithPath("users/show.json", core::Value::dictionary({{"uid", kit->userID()}}),
+                         "GET", log);
     kit->requestWithPath("statuses/upload.json",
                          core::Value::dictionary({{"status", "分享"}, {"pic", pic}}), "POST", log);
     kit->requestWithPath("statuses/upload.json", core::Value::dictionary({{"status", "分享"}}),
@@ -214,13 +220,14 @@ TEST_F(ShareKitTest, ReturnURLOfTheServiceApplicationSignsIn) {
     auto kit = MicroblogKit::create("1234567890", "secret", "http://r/", log);
     EXPECT_FALSE(kit->handleOpenURL("mblog2.1234567890://response?access_token=x"));
     EXPECT_FALSE(kit->handleOpenURL("cs00://platformId=chat?errCode=0"));
-    ASSERT_TRUE(kit->handleOpenURL(
-        "mblog1.1234567890://response?access_token=abc&expires_in=3600&uid=42"));
+    ASSERT_TRUE(
+        kit->handleOpenURL("mblog1.1234567890://response?access_token=abc&expires_in=3600&uid=42"));
     ASSERT_TRUE(events(1));
     EXPECT_EQ(log->events.back(), "login");
     EXPECT_EQ(kit->accessToken(), "abc");
     EXPECT_EQ(kit->userID(), "42");
-    ASSERT_TRUE(kit->handleOpenURL("mblog1.1234567890://response?error=user%20denied&error_code=1"));
+    ASSERT_TRUE(
+        kit->handleOpenURL("mblog1.1234567890://response?error=user%20denied&error_code=1"));
     ASSERT_TRUE(events(2));
     EXPECT_EQ(log->events.back(), "fail");
 }

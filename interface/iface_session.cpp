@@ -1,0 +1,328 @@
+// The session: one cookie store in memory for the process, the ticket, their two files
+// "cookie.txt" and "ticketid.txt" in the session folder, the session generation, and the
+// session token composed from the files.
+//
+// libcurl is never given a cookie file: each post hands its handle's cookie engine the
+// store's cookies and, after the transfer completed, takes back what the answer changed.
+// The files are written whole (temporary file, fsync, rename) under the session lock, and
+// only when their content changed. Every end of the session (status 240, reset, shutdown)
+// advances the generation, and a post whose generation is no longer current takes nothing
+// into the session, so an answer that arrives after a logout cannot bring the session back.
+#include "interface/iface_transport.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/iface_transport_detail.h"
+#include "platform/core/AtomicFile.h"
+
+namespace {
+
+constexpr const char* kCookieFile = "/cookie.txt";
+constexpr const char* kTicketFile = "/ticketid.txt";
+constexpr const char* kCookieFileHead = "# Netscape HTTP Cookie File\n\n";
+constexpr const char* kHttpOnlyPrefix = "#HttpOnly_";
+constexpr std::size_t kSecureField = 3;
+constexpr unsigned kPrivateFile = 0600;
+
+struct Session {
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+    std::string folder;
+    std::map<std::string, std::string> cookies;  // cookie key -> libcurl cookie line
+    int ticket = 0;                              // the ticket the ticket file holds; 0: none
+};
+
+Session& session() {
+    static Session* s = new Session;  // lives until the process ends; workers may outlive main
+    return *s;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+bool isSecureLine(const std::string& line) {
+    auto fields = splitFields(line);
+    return fields.size() > kSecureField && fields[kSecureField] == "TRUE";
+}
+
+// The same cookie line, marked to travel over HTTPS only.
+std::string secureLine(const std::string& line) {
+    auto fields = splitFields(line);
+    if (fields.size() <= kSecureField) return line;
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += '\t';
+        out += i == kSecureField ? std::string_view("TRUE") : fields[i];
+    }
+    return out;
+}
+
+void unlinkInFolder(const std::string& folder, const char* name) {
+    if (folder.empty()) return;
+    ::unlink((folder + name).c_str());
+}
+
+// The caller holds the session lock.
+void writeCookieFileLocked(const Session& s) {
+    if (s.folder.empty()) return;
+    // Cookies received over HTTPS (the service's session) first: the session token names
+    // the first JSESSIONID of the file.
+    std::string text = kCookieFileHead;
+    for (bool secure : {true, false}) {
+        for (const auto& [key, line] : s.cookies) {
+            if (isSecureLine(line) == secure) text.append(line).append("\n");
+        }
+    }
+    // A file that cannot be written lags behind; the session goes on in memory.
+    core::writeFileAtomic(s.folder + kCookieFile, text, kPrivateFile);
+}
+
+// The caller holds the session lock.
+void writeTicketLocked(Session& s, int value) {
+    if (s.folder.empty() || value <= 0 || value == s.ticket) return;
+    if (core::writeFileAtomic(s.folder + kTicketFile, std::to_string(value), kPrivateFile)) {
+        s.ticket = value;
+    }
+}
+
+// Deletes the cookie file and then the ticket file and forgets the session; the caller holds
+// the session lock.
+void endSessionLocked(Session& s) {
+    ++s.generation;
+    s.cookies.clear();
+    s.ticket = 0;
+    unlinkInFolder(s.folder, kCookieFile);
+    unlinkInFolder(s.folder, kTicketFile);
+}
+
+// The first word of a ticket file's text, at most 24 characters.
+std::string ticketWord(const std::string& text) {
+    std::size_t start = text.find_first_not_of(" \t\r\n\v\f");
+    if (start == std::string::npos) return "";
+    std::size_t end = text.find_first_of(" \t\r\n\v\f", start);
+    std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+    return word.substr(0, 24);
+}
+
+}  // namespace
+
+namespace iface::detail {
+
+std::string cookieKey(const std::string& line) {
+    auto fields = splitFields(line);
+    if (fields.size() < 7) return "";
+    std::string_view domain = fields[0];
+    if (domain.starts_with(kHttpOnlyPrefix)) domain.remove_prefix(std::strlen(kHttpOnlyPrefix));
+    std::string key(domain);
+    key.append("\t").append(fields[2]).append("\t").append(fields[5]);
+    return key;
+}
+
+std::vector<std::string> parseCookieFile(const std::string& text) {
+    std::map<std::string, std::string> byKey;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || (line[0] == '#' && !line.starts_with(kHttpOnlyPrefix))) continue;
+        if (line.find('\0') != std::string::npos) continue;
+        std::string key = cookieKey(line);
+        if (!key.empty()) byKey[key] = line;
+    }
+    std::vector<std::string> lines;
+    for (auto& [key, line] : byKey) lines.push_back(std::move(line));
+    return lines;
+}
+
+SessionSnapshot sessionBegin(bool https) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    SessionSnapshot snapshot;
+    snapshot.generation = s.generation;
+    for (const auto& [key, line] : s.cookies) {
+        if (https || !isSecureLine(line)) snapshot.cookieLines.push_back(line);
+    }
+    return snapshot;
+}
+
+void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
+                   int ticketId) {
+    std::map<std::string, std::string> sent;
+    for (const std::string& line : snapshot.cookieLines) sent[cookieKey(line)] = line;
+    std::map<std::string, std::string> kept;
+    for (const curl_slist* item = handleCookies; item != nullptr; item = item->next) {
+        std::string line = item->data;
+        std::string key = cookieKey(line);
+        if (!key.empty()) kept[key] = std::move(line);
+    }
+
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    if (snapshot.generation != s.generation) return;
+    bool changed = false;
+    // A plain-HTTP answer while the session holds cookies received over HTTPS belongs to
+    // another session: it cannot replace those cookies nor the ticket that goes with them.
+    bool otherSession = false;
+    if (!https) {
+        for (const auto& [key, line] : s.cookies) otherSession = otherSession || isSecureLine(line);
+    }
+    // Cookies the answer removed (expired) among those this post sent.
+    for (const auto& [key, line] : sent) {
+        if (kept.count(key) == 0 && s.cookies.erase(key) > 0) changed = true;
+    }
+    // Cookies the answer set or changed; one received over HTTPS stays on HTTPS, and a plain
+    // HTTP answer cannot replace a cookie that came over HTTPS.
+    for (auto& [key, line] : kept) {
+        auto before = sent.find(key);
+        if (before != sent.end() && before->second == line) continue;
+        auto current = s.cookies.find(key);
+        if (!https && current != s.cookies.end() && isSecureLine(current->second)) continue;
+        std::string stored = https ? secureLine(line) : line;
+        if (current == s.cookies.end() || current->second != stored) {
+            s.cookies[key] = std::move(stored);
+            changed = true;
+        }
+    }
+    if (changed) writeCookieFileLocked(s);
+    if (!otherSession) writeTicketLocked(s, ticketId);
+}
+
+void sessionEnd() {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    endSessionLocked(s);
+}
+
+void sessionLoad(const std::string& folder) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    ++s.generation;
+    s.folder = folder;
+    s.cookies.clear();
+    s.ticket = 0;
+    if (folder.empty()) return;
+    if (auto text = core::readFileBytes(folder + kCookieFile)) {
+        for (std::string& line : parseCookieFile(*text)) {
+            std::string key = cookieKey(line);
+            s.cookies[key] = std::move(line);
+        }
+    }
+    if (auto text = core::readFileBytes(folder + kTicketFile)) {
+        s.ticket = std::atoi(ticketWord(*text).c_str());
+        if (s.ticket < 0) s.ticket = 0;
+    }
+}
+
+void sweepTemporaryFiles(const std::string& cacheRoot, const std::string& sessionFolder) {
+    if (!sessionFolder.empty()) {
+        core::removeTemporaryFiles(sessionFolder, false);
+        core::removeTemporaryFiles(sessionFolder + "/Configfile", false);
+    }
+    if (!cacheRoot.empty()) core::removeTemporaryFiles(cacheRoot, true);
+}
+
+}  // namespace iface::detail
+
+extern "C" {
+
+void iface_reset_session_files(void) {
+    iface::detail::sessionEnd();
+}
+
+void iface_delete_cookie(void) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    ++s.generation;
+    s.cookies.clear();
+    unlinkInFolder(s.folder, kCookieFile);
+}
+
+void iface_delete_ticket(void) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    ++s.generation;
+    s.ticket = 0;
+    unlinkInFolder(s.folder, kTicketFile);
+}
+
+void iface_write_ticket(int value) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    writeTicketLocked(s, value);
+}
+
+int iface_read_session_cookie(const char* folder, char* place) {
+    if (folder == nullptr || place == nullptr) return -1;
+    place[0] = '\0';
+    const std::string path = std::string(folder) + kCookieFile;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    if (!file) return -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, file.get()) != nullptr) {
+        line[std::strcspn(line, "\n")] = '\0';
+        if (line[0] == '\0') continue;
+        const char* name = std::strstr(line, "JSESSIONID");
+        if (name == nullptr) continue;
+        const char* value = name + 10;
+        while (*value == ' ' || *value == '\t') ++value;
+        std::snprintf(place, 513, "%s", value);
+        break;
+    }
+    return 0;
+}
+
+int iface_read_ticket(const char* folder, char* place) {
+    if (folder == nullptr || place == nullptr) return -1;
+    place[0] = '\0';
+    const std::string path = std::string(folder) + kTicketFile;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    if (!file) return -1;
+    if (std::fscanf(file.get(), "%24s", place) != 1) place[0] = '\0';
+    return 0;
+}
+
+int iface_compose_token(const char* folder, char* buffer, std::size_t bound) {
+    if (folder == nullptr || buffer == nullptr || bound == 0) return -5;
+    if (iface::detail::sessionFolderCopy() != folder) return -1;
+    char cookie[513];
+    char ticket[25];
+    {
+        // Both files of one session: no commit or reset runs between the two reads.
+        std::lock_guard lock(session().mutex);
+        if (iface_read_session_cookie(folder, cookie) != 0) return -2;
+        if (iface_read_ticket(folder, ticket) != 0) return -3;
+    }
+    const std::string token = std::string("JSESSIONID=") + cookie + ";TicketID=" + ticket;
+    if (token.size() + 1 > bound) return -4;
+    std::memcpy(buffer, token.c_str(), token.size() + 1);
+    return 0;
+}
+
+int iface_get_session_token(const char* folder, char* buffer) {
+    return iface_compose_token(folder, buffer, 1024) == 0 ? 0 : 1;
+}
+
+}  // extern "C"

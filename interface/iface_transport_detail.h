@@ -1,0 +1,81 @@
+// Internals shared by the transport's sources (settings, trust, cancel tokens, session store
+// and the post itself). Not part of the library's interface.
+// Thread rule: as in iface_transport.h; each function says which lock it takes.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct IfaceCancelToken;
+
+namespace iface::detail {
+
+// ---- Settings (iface_settings.cpp) ----
+
+// What one post needs of the settings, copied under the settings lock at the post's start.
+struct PostConfig {
+    std::string url;
+    std::string sessionFolder;
+    std::string proxy;
+    std::string caBundle;
+    std::size_t maxAnswer = 0;
+    bool debug = false;
+};
+PostConfig postConfig(bool service);
+std::string sessionFolderCopy();
+void countFailure();
+
+// ---- Cancel tokens (iface_cancel.cpp) ----
+
+bool isCancelled(const IfaceCancelToken* token);
+IfaceCancelToken* currentCancelToken();
+
+// ---- Trust and connection sharing (iface_trust.cpp) ----
+
+// The trust store of verified connections for one CA bundle (system store plus the bundle),
+// and the share handle of the posts that use it: DNS cache, public-suffix list and TLS
+// sessions. A session is only resumed with the trust store that verified it, so a changed
+// bundle starts a new share.
+struct TlsContext;
+std::shared_ptr<TlsContext> tlsContext(const std::string& caBundle);
+CURLSH* shareHandle(const TlsContext& context);
+// SSL_CTX callback: puts the context's trust store into the connection's TLS context.
+CURLcode useTrustStore(CURL* handle, void* sslCtx, void* tlsContext);
+
+// ---- Session store (iface_session.cpp) ----
+
+// The cookies a post sends, taken at its start, and the session generation they belong to.
+struct SessionSnapshot {
+    std::uint64_t generation = 0;
+    std::vector<std::string> cookieLines;  // libcurl's cookie-file lines
+};
+// The cookies of the current session that may travel over this scheme: a cookie received
+// over HTTPS never goes out over plain HTTP.
+SessionSnapshot sessionBegin(bool https);
+// Takes the cookies the answer left in the handle's cookie engine and the answer's ticket
+// into the session, and writes "cookie.txt" and "ticketid.txt" when they changed, together
+// under the session lock. Nothing is taken when the session was reset since `snapshot`.
+void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
+                   int ticketId);
+// Ends the session (status 240, reset, shutdown): advances the generation, empties the
+// store and deletes the cookie file and then the ticket file.
+void sessionEnd();
+// Points the store at a session folder and loads its files.
+void sessionLoad(const std::string& folder);
+// Removes temporary files that an interrupted atomic write left in the session folder, its
+// version store and the cache root.
+void sweepTemporaryFiles(const std::string& cacheRoot, const std::string& sessionFolder);
+
+// The cookie lines of a cookie file text (comments and blank lines left out, "#HttpOnly_"
+// lines kept), keyed by domain, path and name; a later line of the same key wins.
+std::vector<std::string> parseCookieFile(const std::string& text);
+// The key of one cookie line (domain without "#HttpOnly_", path, name), "" when the line has
+// fewer than seven fields.
+std::string cookieKey(const std::string& line);
+
+}  // namespace iface::detail

@@ -1,0 +1,149 @@
+// Hostile answers: bodies past the size limit (plain and as a gzip bomb), nesting too deep
+// for the XML reader, and status-header names hidden inside other headers.
+#include <string>
+#include <vector>
+
+#include "interface/iface_envelope.h"
+#include "interface/iface_xml_guard.h"
+#include "tests/interface/transport_fixture.h"
+
+namespace transport_test {
+namespace {
+
+using TransportBounds = TransportTest;
+
+TEST_F(TransportBounds, AnswerSizeLimitHasItsOwnStatus) {
+    constexpr std::size_t kLimit = 64 * 1024;
+    struct Case {
+        const char* name;
+        std::string body;
+        bool gzip;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"exactly the limit", std::string(kLimit, 'a'), false, 200},
+        {"announced larger", std::string(kLimit + 1, 'a'), false, kStatusAnswerTooLarge},
+        {"gzip bomb", std::string(64 * kLimit, '\0'), true, kStatusAnswerTooLarge},
+        {"compressed, within the limit", std::string(kLimit, 'b'), true, 200},
+    };
+    ASSERT_EQ(iface_max_answer_size(), kIfaceDefaultMaxAnswerSize);
+    iface_set_max_answer_size(kLimit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::Override o;
+        o.body = c.body;
+        o.gzip = c.gzip;
+        server().setOverride("5", o);
+        const int failures = iface_get_failure_count();
+        PostResult r = post("5");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.hasAnswer, c.status == 200);
+        if (c.status == 200) {
+            EXPECT_EQ(r.length, c.body.size());
+        }
+        EXPECT_EQ(iface_get_failure_count(), failures + (c.status == 200 ? 0 : 1));
+    }
+    iface_set_max_answer_size(0);
+    EXPECT_EQ(iface_max_answer_size(), kIfaceDefaultMaxAnswerSize);
+}
+
+TEST_F(TransportBounds, BodyCallbackStopsPastTheLimit) {
+    TransferState state;
+    state.limit = 10;
+    std::string block = "0123456789";
+    EXPECT_EQ(iface_on_body(block.data(), 1, 6, &state), 6u);
+    EXPECT_EQ(iface_on_body(block.data(), 1, 4, &state), 4u);
+    EXPECT_FALSE(state.tooLarge);
+    EXPECT_EQ(iface_on_body(block.data(), 1, 1, &state), 0u);
+    EXPECT_TRUE(state.tooLarge);
+    EXPECT_EQ(std::string(state.body), "0123450123");
+    std::free(state.body);
+}
+
+std::string nested(std::size_t depth, const std::string& inner = "x") {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "<E>";
+    text += inner;
+    for (std::size_t i = 0; i < depth; ++i) text += "</E>";
+    return text;
+}
+
+TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", nested(kIfaceMaxXmlDepth), true},
+        {"one level more", nested(kIfaceMaxXmlDepth + 1), false},
+        {"far too deep", nested(100000), false},
+        {"never closed", [] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "<E>";
+             return s;
+         }(),
+         false},
+        {"siblings do not nest", "<R>" + std::string(200, 'a') + nested(1) + nested(1) + "</R>",
+         true},
+        {"self-closing elements", "<R>" + [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += "<I a=\"1\"/>";
+             return s;
+         }() + "</R>",
+         true},
+        {"markup inside comments, CDATA, attributes and the document type",
+         "<?xml version=\"1.0\"?><!DOCTYPE R [<!ELEMENT R ANY>]>" +
+             nested(kIfaceMaxXmlDepth - 1,
+                    "<A t=\"<<<<>\"><!-- <a><b><c> --><![CDATA[<d><e><f>]]></A>"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(iface_xml_depth_ok(c.text.data(), c.text.size(), kIfaceMaxXmlDepth) == 1,
+                  c.accepted);
+        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
+        if (!c.accepted) {
+            EXPECT_FALSE(doc);
+        }
+    }
+    EXPECT_EQ(iface_xml_depth_ok(nullptr, 0, kIfaceMaxXmlDepth), 0);
+    // Nesting within the limit still reaches the parser and is read.
+    const std::string ok = nested(kIfaceMaxXmlDepth);
+    IfaceDocument doc(iface_parse_text(ok.data(), ok.size()));
+    EXPECT_TRUE(doc);
+}
+
+TEST_F(TransportBounds, StatusHeaderNamesInsideOtherHeadersAreIgnored) {
+    standin::Server::Options options;
+    options.dataDir = serverData_->str();
+    options.httpsPort = 0;
+    options.httpPort = 0;
+    standin::Server noisy(options);
+    noisy.addRoute(standin::Scheme::Https, "/noisy", [](const standin::HttpRequest&) {
+        standin::HttpAnswer answer;
+        answer.headers = {{"X-Note", "see RspCode 3 docs"},
+                          {"X-Trace", "TicketID: 99"},
+                          {"Set-Cookie", "JSESSIONID=NOISY; Path=/"},
+                          {"TicketID", "31"}};
+        answer.body = kAck;
+        return answer;
+    });
+    ASSERT_TRUE(noisy.start()) << noisy.lastError();
+    const std::string url = "https://localhost:" + std::to_string(noisy.httpsPort()) + "/noisy";
+    iface_set_endpoints(url.c_str(), nullptr, nullptr);
+    const int failures = iface_get_failure_count();
+    PostResult r = post("5");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.answer, kAck);
+    EXPECT_EQ(iface_get_failure_count(), failures);
+    EXPECT_EQ(readFile(ticketFile()), "31");
+    char cookie[513];
+    ASSERT_EQ(iface_read_session_cookie(sessionFolder().c_str(), cookie), 0);
+    EXPECT_STREQ(cookie, "NOISY");
+    noisy.stop();
+    useServer(server());
+}
+
+}  // namespace
+}  // namespace transport_test

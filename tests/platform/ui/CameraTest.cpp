@@ -1,0 +1,132 @@
+#include "ServiceFixture.h"
+#include "platform/ui/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace ui::test {
+namespace {
+
+// Collects what captures deliver; the completions run on the capture thread.
+struct Captures {
+    std::mutex mutex;
+    std::vector<std::optional<std::vector<std::uint8_t>>> results;
+    std::vector<std::thread::id> threads;
+    CaptureSession::Completion completion() {
+        return [this](std::optional<std::vector<std::uint8_t>> jpeg) {
+            std::lock_guard lock(mutex);
+            results.push_back(std::move(jpeg));
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    size_t count() {
+        std::lock_guard lock(mutex);
+        return results.size();
+    }
+    ImagePtr picture(size_t i) {
+        std::lock_guard lock(mutex);
+        return results.at(i) ? Image::fromBytes(*results.at(i)) : nullptr;
+    }
+};
+
+class CameraTest : public ServiceFixture {
+  protected:
+    Captures captures;
+};
+
+TEST_F(CameraTest, WithoutACameraNothingIsCaptured) {
+    configure(CaptureDevice::kAvailableKey, false);
+    EXPECT_FALSE(CaptureDevice::defaultVideoDevice());
+    auto session = CaptureSession::create();
+    EXPECT_FALSE(session->addInput(CaptureDevice::defaultVideoDevice()));
+    session->startRunning();
+    EXPECT_FALSE(session->isRunning());
+    session->captureStillImage(captures.completion());
+    ASSERT_TRUE(pump([&] { return captures.count() == 1; }));
+    EXPECT_FALSE(captures.results[0]);
+}
+
+TEST_F(CameraTest, TestPatternIsLiveUntilStoppedAndCapturedOnTheCaptureQueue) {
+    auto session = CaptureSession::create();
+    ASSERT_TRUE(session->addInput(CaptureDevice::defaultVideoDevice()));
+    std::vector<bool> focus;
+    session->device()->setFocusObserver([&](bool adjusting) { focus.push_back(adjusting); });
+    auto preview = View::make<CameraPreviewView>(Rect{0, 0, 320, 240});
+    preview->setSession(session);
+    window->addSubview(preview);
+
+    // Stopped: nothing to capture.
+    session->captureStillImage(captures.completion());
+    ASSERT_TRUE(pump([&] { return captures.count() == 1; }));
+    EXPECT_FALSE(captures.results[0]);
+
+    session->startRunning();
+    const unsigned long generation = preview->displayGeneration();
+    ASSERT_TRUE(pump([&] { return session->frameNumber() >= 2 && focus.size() == 2; }));
+    EXPECT_GT(preview->displayGeneration(), generation);
+    EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+
+    session->captureStillImage(captures.completion());
+    ASSERT_TRUE(pump([&] { return captures.count() == 2; }));
+    ImagePtr picture = captures.picture(1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), CaptureDevice::kPatternWidth);
+    EXPECT_EQ(picture->pixelHeight(), CaptureDevice::kPatternHeight);
+    // White, yellow and blue bars (JPEG: near enough).
+    const Color white = picture->pixelAt(64, 100), yellow = picture->pixelAt(192, 100),
+                blue = picture->pixelAt(832, 100);
+    EXPECT_GT(white.b(), 0.9);
+    EXPECT_LT(yellow.b(), 0.15);
+    EXPECT_GT(yellow.r(), 0.9);
+    EXPECT_LT(blue.r(), 0.15);
+    EXPECT_GT(blue.b(), 0.9);
+    EXPECT_NE(captures.threads[1], std::this_thread::get_id());
+
+    // Stopped from the capture queue, as the camera helper does: the frame timer goes and
+    // the preview freezes.
+    session->captureStillImage([session](auto) { session->stopRunning(); });
+    auto& loop = core::RunLoop::main();
+    ASSERT_TRUE(pump([&] {
+        return !session->isRunning() &&
+               loop.timeUntilNextTimer() == std::chrono::milliseconds::max();
+    }));
+    const unsigned frozen = session->frameNumber();
+    loop.runOnce();
+    EXPECT_EQ(session->frameNumber(), frozen);
+}
+
+TEST_F(CameraTest, FolderPicturesAreCapturedInNameOrderRoundAndRound) {
+    const auto folder = home.path() / "camera";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const char* name, const Color& c) {
+        auto png = Image::filled({40, 30}, c)->encodePng();
+        testsupport::writeFile(folder / name, std::string(png->begin(), png->end()));
+    };
+    write("b.png", Color::blue());
+    write("a.png", Color::red());
+    testsupport::writeFile(folder / "notes.txt", "not a picture");
+    configure(CaptureDevice::kPictureFolderKey, folder.string());
+
+    auto session = CaptureSession::create();
+    ASSERT_TRUE(session->addInput(CaptureDevice::defaultVideoDevice()));
+    session->startRunning();
+    for (int i = 0; i < 3; ++i) {
+        session->captureStillImage(captures.completion());
+        ASSERT_TRUE(pump([&] { return captures.count() == size_t(i + 1); }));
+    }
+    const double expectedRed[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ImagePtr p = captures.picture(i);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->pixelWidth(), 40);
+        EXPECT_NEAR(p->pixelAt(20, 15).r(), expectedRed[i], 0.1);
+    }
+    session->stopRunning();
+}
+
+}  // namespace
+}  // namespace ui::test
