@@ -18,7 +18,8 @@ constexpr const char* kScreenScaleKey = "ScreenScale";
 }  // namespace
 
 RequestRecord::RequestRecord(RequestRecord&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), release_(std::exchange(other.release_, nullptr)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      release_(std::exchange(other.release_, nullptr)) {}
 
 RequestRecord& RequestRecord::operator=(RequestRecord&& other) noexcept {
     if (this != &other) {
@@ -56,12 +57,15 @@ void PackageData::packaging(NamedProperties* screen, int code) {
 
     context.phone = CommonClass::isGuest() ? std::string() : CommonClass::getMainMobileNumber();
     // The service-password login sends the typed number, never the stored one.
-    if (code != 291) copyString(context.header.phoneNumber, context.phone, sizeof context.header.phoneNumber);
+    if (code != 291)
+        copyString(context.header.phoneNumber, context.phone, sizeof context.header.phoneNumber);
     copyString(context.header.systemType, "7", sizeof context.header.systemType);
-    copyString(context.header.interfaceCode, std::to_string(code), sizeof context.header.interfaceCode);
+    copyString(context.header.interfaceCode, std::to_string(code),
+               sizeof context.header.interfaceCode);
     auto& session = SessionDictionary::shared();
     copyString(context.header.city, session.string("LocCity"), sizeof context.header.city);
-    copyString(context.header.province, session.string("LocProvince"), sizeof context.header.province);
+    copyString(context.header.province, session.string("LocProvince"),
+               sizeof context.header.province);
     // Read back by the answer conversion for the statistics entry.
     session.set("actionStartTime_" + std::to_string(code), CommonClass::getCurrentTollTime());
 

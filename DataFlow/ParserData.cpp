@@ -15,24 +15,16 @@ constexpr const char* kTimedOutText =
     "尊敬的用户，您已超过10分钟未进行任何操作，为保证账号安全，建议您重新登录";
 constexpr const char* kUnavailableText =
     "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解";
-constexpr const char* kCancelFailedFormat = "尊敬的用户，您好，%s业务退订失败。原因：%s";
-constexpr const char* kOrderFailedFormat = "尊敬的用户，您好，%s业务办理失败。原因：%s";
+// "尊敬的用户，您好，%@业务退订失败。原因：%@" and "…%@业务办理失败。原因：%@".
+constexpr const char* kRefusalGreeting = "尊敬的用户，您好，";
+constexpr const char* kCancelFailed = "业务退订失败。原因：";
+constexpr const char* kOrderFailed = "业务办理失败。原因：";
 
 // The header's message, or the system-or-network sentence when it is missing or empty.
 std::string messageOrFallback(const AnswerHeader& header) {
     auto text = fields::fixedText(header.messageText);
     if (!text || text->empty()) return kUnavailableText;
     return *text;
-}
-
-std::string formatSentence(const char* format, const std::string& first,
-                           const std::string& second) {
-    std::string out(format);
-    const auto a = out.find("%s");
-    out.replace(a, 2, first);
-    const auto b = out.find("%s", a + first.size());
-    out.replace(b, 2, second);
-    return out;
 }
 
 }  // namespace
@@ -81,12 +73,17 @@ std::optional<std::string> fixedText(const char* field, std::size_t width) {
     return std::string(bytes);
 }
 
-void put(core::Dictionary& into, std::string key, const char* field, std::size_t width) {
-    if (auto text = fixedText(field, width)) {
-        into.set(std::move(key), std::move(*text));
-    } else {
+std::optional<std::string> acceptedText(const char* field, std::size_t width) {
+    auto text = fixedText(field, width);
+    if (!text) {
         std::fputs("errDic....", stdout);
+        std::fflush(stdout);
     }
+    return text;
+}
+
+void put(core::Dictionary& into, std::string key, const char* field, std::size_t width) {
+    if (auto text = acceptedText(field, width)) into.set(std::move(key), std::move(*text));
 }
 
 void putAllocated(core::Dictionary& into, std::string key, const char* text) {
@@ -113,8 +110,8 @@ void ParserData::parserResultCodeInfo() {
     // Every finished request with an action id leaves one user action, before it is judged.
     const int actionId = CommonClass::ActionID(intBussinessCode_);
     if (actionId > 0) {
-        const core::Value start = SessionDictionary::shared().get(
-            "actionStartTime_" + std::to_string(intBussinessCode_));
+        const core::Value start =
+            SessionDictionary::shared().get("actionStartTime_" + std::to_string(intBussinessCode_));
         const std::string end = CommonClass::getCurrentTollTime();
         CommonClass::tollUserAction(actionId, start.isString() ? start.asString() : end, end,
                                     header.status == kStatusSuccess);
@@ -132,14 +129,13 @@ void ParserData::parserResultCodeInfo() {
         case kStatusBusinessError: {
             result.setIntReturn(-1);
             result.setRetErrorFlag(header.messageCategory);
-            result.setErrorCodeStr(
-                fields::fixedText(header.messageCode).value_or(std::string()));
+            result.setErrorCodeStr(fields::fixedText(header.messageCode).value_or(std::string()));
             if (header.messageCategory == kMessageHandlingFailure) {
                 const std::string name = SessionDictionary::shared().string("SecondBackName");
                 const auto reason = fields::fixedText(header.messageText).value_or("");
-                result.setStrReturnMess(formatSentence(
-                    intBussinessCode_ == 2301 ? kCancelFailedFormat : kOrderFailedFormat, name,
-                    reason));
+                result.setStrReturnMess(std::string(kRefusalGreeting) + name +
+                                        (intBussinessCode_ == 2301 ? kCancelFailed : kOrderFailed) +
+                                        reason);
             } else {
                 result.setStrReturnMess(messageOrFallback(header));
             }

@@ -19,7 +19,9 @@ const Answer& as(const AnswerHeader* a) {
 // A session value from an answer field, written only when the field is valid text.
 template <std::size_t N>
 void putSession(std::string key, const char (&field)[N]) {
-    if (auto text = fields::fixedText(field)) SessionDictionary::shared().set(std::move(key), *text);
+    if (auto text = fields::acceptedText(field)) {
+        SessionDictionary::shared().set(std::move(key), *text);
+    }
 }
 
 // One row of a package-usage category: its totals and their details.
@@ -139,11 +141,11 @@ void dataUsage(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void billDetailAccess(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("DetailVerifyList",
-          listOf(as<BillDetailAccessAnswer>(a).INFO_LIST, [](const DetailTypeItem& t, Dictionary& e) {
-              put(e, "Code", t.TP);
-              put(e, "Name", t.TP_NAME);
-          }));
+    d.set("DetailVerifyList", listOf(as<BillDetailAccessAnswer>(a).INFO_LIST,
+                                     [](const DetailTypeItem& t, Dictionary& e) {
+                                         put(e, "Code", t.TP);
+                                         put(e, "Name", t.TP_NAME);
+                                     }));
 }
 
 void billDetail(const AnswerHeader* a, int code, Dictionary& d) {
@@ -344,7 +346,8 @@ void paymentHistory(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void accountInfo(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("List", listOf(as<AccountInfoAnswer>(a).body.items, [](const AccountItem& i, Dictionary& e) {
+    d.set("List",
+          listOf(as<AccountInfoAnswer>(a).body.items, [](const AccountItem& i, Dictionary& e) {
               put(e, "Index", i.ID);
               put(e, "Value", i.VALUE);
               put(e, "ModifFlag", i.EDITABLE_FLAG);

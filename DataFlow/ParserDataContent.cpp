@@ -19,11 +19,8 @@ const Answer& as(const AnswerHeader* a) {
 // Every "," of a valid text replaced by a line break; the key is left out otherwise.
 template <std::size_t N>
 void putLines(Dictionary& d, std::string key, const char (&field)[N]) {
-    auto text = fields::fixedText(field);
-    if (!text) {
-        put(d, std::move(key), field);  // prints the diagnostic
-        return;
-    }
+    auto text = fields::acceptedText(field);
+    if (!text) return;
     for (char& ch : *text) {
         if (ch == ',') ch = '\n';
     }
@@ -58,14 +55,14 @@ void adverts(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void provinceEntries(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("ProvinceList", listOf(as<ProvinceEntriesAnswer>(a).PROVLIST,
-                                 [](const ProvinceEntryItem& p, Dictionary& e) {
-                                     put(e, "ProCode", p.PROCODE);
-                                     e.set("CodeList", listOf(p.DIVLIST, [](const BizCodeItem& b,
-                                                                            Dictionary& c) {
-                                               put(c, "BusCode", b.BIZ_CODE);
-                                           }));
-                                 }));
+    d.set("ProvinceList",
+          listOf(as<ProvinceEntriesAnswer>(a).PROVLIST,
+                 [](const ProvinceEntryItem& p, Dictionary& e) {
+                     put(e, "ProCode", p.PROCODE);
+                     e.set("CodeList", listOf(p.DIVLIST, [](const BizCodeItem& b, Dictionary& c) {
+                               put(c, "BusCode", b.BIZ_CODE);
+                           }));
+                 }));
 }
 
 void shareInfo(const AnswerHeader* a, int, Dictionary& d) {
@@ -211,7 +208,8 @@ void activityJoin(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void prizes(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("dataArray", listOf(as<PrizeListAnswer>(a).PRZLIST, [](const PrizeItem& i, Dictionary& e) {
+    d.set("dataArray",
+          listOf(as<PrizeListAnswer>(a).PRZLIST, [](const PrizeItem& i, Dictionary& e) {
               put(e, "ProId", i.PROD_ID);
               put(e, "ActiveId", i.ACTIVE_ID);
               putAllocated(e, "ResultDesc", i.RESULT_DESC);
@@ -306,9 +304,9 @@ void appList(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void searchKeys(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("ItemList", listOf(as<SearchKeysAnswer>(a).body.keys, [](const SearchKeyItem& i, Dictionary& e) {
-              put(e, "KeyWord", i.KEY_NAME);
-          }));
+    d.set("ItemList",
+          listOf(as<SearchKeysAnswer>(a).body.keys,
+                 [](const SearchKeyItem& i, Dictionary& e) { put(e, "KeyWord", i.KEY_NAME); }));
 }
 
 void advertVersions(const AnswerHeader* a, int, Dictionary& d) {
@@ -408,13 +406,13 @@ void feedbackNotes(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void loginPush(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("LoginPushList", listOf(as<LoginPushAnswer>(a).body.items,
-                                  [](const LoginPushItem& i, Dictionary& e) {
-                                      put(e, "PushId", i.PUSH_ID);
-                                      put(e, "PushInfo", i.PUSH_INFO);
-                                      put(e, "PushType", i.PUSH_TYPE);
-                                      put(e, "PushFlag", i.PUSH_FLAG);
-                                  }));
+    d.set("LoginPushList",
+          listOf(as<LoginPushAnswer>(a).body.items, [](const LoginPushItem& i, Dictionary& e) {
+              put(e, "PushId", i.PUSH_ID);
+              put(e, "PushInfo", i.PUSH_INFO);
+              put(e, "PushType", i.PUSH_TYPE);
+              put(e, "PushFlag", i.PUSH_FLAG);
+          }));
 }
 
 }  // namespace dataflow::converters

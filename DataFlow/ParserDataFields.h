@@ -24,6 +24,13 @@ std::optional<std::string> fixedText(const char (&field)[N]) {
     return fixedText(field, N);
 }
 
+// The field's text when it is valid; otherwise nullopt, and the diagnostic is printed.
+std::optional<std::string> acceptedText(const char* field, std::size_t width);
+template <std::size_t N>
+std::optional<std::string> acceptedText(const char (&field)[N]) {
+    return acceptedText(field, N);
+}
+
 // Stores the field under `key` when it is valid text, else prints the diagnostic.
 void put(core::Dictionary& into, std::string key, const char* field, std::size_t width);
 template <std::size_t N>

@@ -15,7 +15,7 @@ namespace {
 
 // Codes whose requests always deliver: they register for no "cancel_notification" (97 and 98
 // listen only for the notification named after their own code).
-constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61, 66,
+constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61,  66,
                                         67, 69, 95, 97, 98, 99, 701, 801};
 
 std::atomic<std::size_t>& inFlightCounter() {
@@ -61,6 +61,13 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
     inFlightCounter().fetch_add(1);
     std::thread([self = shared_from_this()]() mutable {
         self->run();
+        // The screen (and whatever the callback holds) may be the last reference to toolkit
+        // objects, which are torn down on the main thread only.
+        core::RunLoop::main().post([screen = std::move(self->superController_),
+                                    callback = std::move(self->callbackFun_)]() mutable {
+            callback = nullptr;
+            screen.reset();
+        });
         self.reset();  // the request ends on its worker
         inFlightCounter().fetch_sub(1);
     }).detach();

@@ -8,7 +8,8 @@
 // its callback. The statistics upload (57) is answered here; the login report (69) never
 // calls back.
 // Thread rule: `request` is called on the sending thread; the worker owns the object until
-// it ends; the cancel observer runs on the posting thread. The cancel flag is atomic.
+// it ends, and then hands the screen and the callback to the main thread to be released
+// there; the cancel observer runs on the posting thread. The cancel flag is atomic.
 #pragma once
 
 #include "DataFlow/CommonClass.h"
@@ -49,7 +50,6 @@ class RequestData : public std::enable_shared_from_this<RequestData> {
 
     int bussinessCode() const { return bussinessCode_; }
     const std::shared_ptr<NamedProperties>& superController() const { return superController_; }
-    bool isCancelled() const { return isCancel_.load(); }
 
     // Whether requests of `code` listen for a cancel, and the notification's name.
     static std::optional<std::string> cancelNotificationName(int code);

@@ -2,6 +2,7 @@
 // the device, and the codes read from a calling screen's named properties, checked in the
 // records it builds.
 #include "DataFlow/PackageData.h"
+#include "DataFlow/UserActionLog.h"
 #include "RequestFakes.h"
 #include "TestHome.h"
 #include "interface/iface.h"
@@ -59,7 +60,8 @@ TEST_F(RequestPackage, CommonHeaderFromSessionAndLogin) {
 }
 
 TEST_F(RequestPackage, EveryCodeStoresItsStartTimeAndUnknownCodesPackNothing) {
-    core::Clock::setForTesting(core::DateFormat::parse("2026-12-12 09:30:00", core::DateFormat::kDateTime).value());
+    core::Clock::setForTesting(
+        core::DateFormat::parse("2026-12-12 09:30:00", core::DateFormat::kDateTime).value());
     package_.packaging(nullptr, 7);
     EXPECT_FALSE(package_.dataPacked());
     EXPECT_EQ(package_.bussinessCode(), 7);
@@ -75,7 +77,10 @@ TEST_F(RequestPackage, CurrentCostAsksForTheServerMonth) {
         {"2026-03-31 23:59", "03"}, {"2026-1", ""}, {nullptr, ""}};
     for (const auto& [now, month] : cases) {
         SCOPED_TRACE(now ? now : "absent");
-        if (now) session.set("CurTime", now); else session.remove("CurTime");
+        if (now)
+            session.set("CurTime", now);
+        else
+            session.remove("CurTime");
         EXPECT_EQ(fieldText(pack<CostQueryRequest>(66).QUERY_DATE), month);
     }
 }
@@ -93,13 +98,13 @@ TEST_F(RequestPackage, RecommendationsFlagFollowsTheNetworkKind) {
 
 TEST_F(RequestPackage, LoginReportJoinsTwelvePlaces) {
     CommonClass::setLogOnNumber(std::nullopt);
-    core::UserDefaults::standard().setObject(
-        "tollIndex", core::Value::dictionary({{"bussCode", "54"},
-                                              {"typeCode", "4"},
-                                              {"startTime", "s"},
-                                              {"endTime", "e"},
-                                              {"exceptionTime", "x"},
-                                              {"errorCnt", "0"}}));
+    core::UserDefaults::standard().setObject("tollIndex",
+                                             core::Value::dictionary({{"bussCode", "54"},
+                                                                      {"typeCode", "4"},
+                                                                      {"startTime", "s"},
+                                                                      {"endTime", "e"},
+                                                                      {"exceptionTime", "x"},
+                                                                      {"errorCnt", "0"}}));
     const std::string expected = "|" + CommonClass::getIMEI() + "|B2001|" +
                                  CommonClass::getAppVersion() + "|7|" +
                                  CommonClass::getNetType().value_or("") + "|54|4|s|e||0";
@@ -165,9 +170,8 @@ TEST_F(RequestPackage, HotspotSearchByWordsOrAroundAPoint) {
     EXPECT_EQ(around.valueForKey("commonFlag_").asInteger(), 1);
 
     // By words with the stored position: page size 20, and commonFlag_ back to 0.
-    FakeScreen words(core::Dictionary{{"commonFlag_", -1},
-                                      {"keyStr", std::string(130, 'k')},
-                                      {"requestPage", 3}});
+    FakeScreen words(core::Dictionary{
+        {"commonFlag_", -1}, {"keyStr", std::string(130, 'k')}, {"requestPage", 3}});
     const auto& w = pack<HotspotSearchRequest>(90, &words);
     EXPECT_EQ(fieldText(w.KEY_WORD), std::string(120, 'k'));
     EXPECT_EQ(fieldText(w.UNIT), "20");
@@ -183,8 +187,8 @@ TEST_F(RequestPackage, HotspotSearchByWordsOrAroundAPoint) {
 }
 
 TEST_F(RequestPackage, ScreenPropertiesReachTheirFields) {
-    FakeScreen points(core::Dictionary{
-        {"ProvCode", "100"}, {"CityCode", "010"}, {"Type", "1"}, {"Page", 2}});
+    FakeScreen points(
+        core::Dictionary{{"ProvCode", "100"}, {"CityCode", "010"}, {"Type", "1"}, {"Page", 2}});
     const auto& sp = pack<ServicePointsRequest>(88, &points);
     // Only the code, province and city of the header.
     EXPECT_EQ(fieldText(sp.header.interfaceCode), "88");
@@ -208,16 +212,16 @@ TEST_F(RequestPackage, ScreenPropertiesReachTheirFields) {
     FakeScreen owner(core::Dictionary{{"queryText", "13500001111"}});
     EXPECT_EQ(fieldText(pack<RequestHeader>(85, &owner).phoneNumber), "13500001111");
 
-    FakeScreen search(core::Dictionary{
-        {"inputFild", "  流量 套餐\t"}, {"searchPage", 2}, {"searchType_", 1}});
+    FakeScreen search(
+        core::Dictionary{{"inputFild", "  流量 套餐\t"}, {"searchPage", 2}, {"searchType_", 1}});
     const auto& cs = pack<ContentSearchRequest>(80, &search);
     EXPECT_EQ(fieldText(cs.KEY_NAME), "流量 套餐");
     EXPECT_EQ(fieldText(cs.CUR_PAGE), "2");
     EXPECT_EQ(fieldText(cs.SECH_TYPE), "1");
     EXPECT_EQ(fieldText(cs.LOC_CITY), "0571");
 
-    FakeScreen bill(core::Dictionary{{"_codestring", "02"},
-                                     {"littview", core::Value::array({"x", "11"})}});
+    FakeScreen bill(
+        core::Dictionary{{"_codestring", "02"}, {"littview", core::Value::array({"x", "11"})}});
     const auto& bd = pack<BillDetailRequest>(6302, &bill);
     EXPECT_EQ(fieldText(bd.header.interfaceCode), "63");
     EXPECT_EQ(fieldText(bd.header.phoneNumber), "13912345678");
@@ -239,6 +243,124 @@ TEST_F(RequestPackage, MissingPropertiesLeaveFieldsEmpty) {
     EXPECT_EQ(fieldText(pack<PlaceDetailRequest>(89, &shortList).ID), "");
 }
 
+TEST_F(RequestPackage, StartWithoutAutomaticLogin) {
+    const auto& r = pack<StartupRequest>(1);
+    EXPECT_EQ(package_.bussinessCode(), 1);
+    EXPECT_EQ(fieldText(r.header.interfaceCode), "1");
+    EXPECT_EQ(fieldText(r.PS), "");
+    EXPECT_EQ(fieldText(r.SYS_TYPE), "7");
+    EXPECT_EQ(fieldText(r.DISTINGUISH).size(), 39u);
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+        "1");
+    // Codes 12 and 24 carry nothing at all, header included.
+    EXPECT_TRUE(allZero(pack<MonthQueryRequest>(12)));
+    EXPECT_TRUE(allZero(pack<IdCardRequest>(24)));
+}
+
+TEST_F(RequestPackage, StatisticsUploadCarriesAtMostThirtyActions) {
+    const std::pair<const char*, int> entries[] = {
+        {"13900000001", 20}, {"13900000002", 15}, {"13900000003", 4}};
+    for (const auto& [number, count] : entries) {
+        for (int i = 0; i < count; ++i) UserActionLog::append(number, 3003, "s", "e", true);
+    }
+    const auto& r = pack<UserActionRequest>(57);
+    ASSERT_NE(r.groups, nullptr);
+    EXPECT_EQ(fieldText(r.groups->TL), "13900000001");
+    EXPECT_EQ(fieldText(r.groups->CNT), "20");
+    ASSERT_NE(r.groups->next, nullptr);
+    EXPECT_EQ(fieldText(r.groups->next->CNT), "10");
+    EXPECT_EQ(r.groups->next->next, nullptr);
+    int items = 0;
+    for (auto* item = r.groups->next->actions; item != nullptr; item = item->next) ++items;
+    EXPECT_EQ(items, 10);
+    EXPECT_EQ(fieldText(r.groups->actions->AID), "3003");
+    EXPECT_EQ(fieldText(r.groups->actions->RFG), "1");
+    EXPECT_EQ(package_.userActions().count(), 30u);
+}
+
+TEST_F(RequestPackage, ProductListsByGuestAndCacheFlag) {
+    FakeScreen list(core::Dictionary{{"currPage_", 3}, {"cusionFlag_", 1}});
+    const auto& cached = pack<ProductListRequest>(32, &list);
+    EXPECT_EQ(fieldText(cached.header.cacheOnly), "1");
+    EXPECT_EQ(fieldText(cached.PAGE), "3");
+    list.set("cusionFlag_", 0);
+    EXPECT_EQ(fieldText(pack<ProductListRequest>(32, &list).header.cacheOnly), "0");
+    // Only 32 and 42 carry the flag.
+    EXPECT_EQ(fieldText(pack<ProductListRequest>(31, &list).header.cacheOnly), "");
+
+    CommonClass::setLogOnNumber(std::nullopt);
+    const auto& guestNews = pack<ProductListRequest>(31, &list);
+    EXPECT_EQ(fieldText(guestNews.LOC_PROVINCE), "9999");
+    EXPECT_EQ(fieldText(guestNews.LOC_CITY), "");
+    const auto& guestOffers = pack<ProductListRequest>(32, &list);
+    EXPECT_EQ(fieldText(guestOffers.LOC_PROVINCE), "571");
+    EXPECT_EQ(fieldText(guestOffers.LOC_CITY), "0571");
+}
+
+TEST_F(RequestPackage, HallSearchResetsCommonFlag) {
+    // The stored position goes only with commonFlag_ -1; the flag is 0 afterwards either way.
+    CommonClass::myLocationSet(30.5, 120.25);
+    FakeScreen halls(
+        core::Dictionary{{"commonFlag_", 2}, {"keyStr", "营业厅"}, {"requestPage", 1}});
+    const auto& r = pack<HallSearchRequest>(5, &halls);
+    EXPECT_EQ(fieldText(r.LATITUDE), "");
+    EXPECT_EQ(fieldText(r.KEY_WORD), "营业厅");
+    EXPECT_EQ(halls.valueForKey("commonFlag_").asInteger(), 0);
+
+    halls.set("commonFlag_", -1);
+    EXPECT_EQ(fieldText(pack<HallSearchRequest>(3, &halls).LONGITUDE), "120.250000");
+    EXPECT_EQ(halls.valueForKey("commonFlag_").asInteger(), 0);
+}
+
+TEST_F(RequestPackage, LoginAndAccountScreens) {
+    // The typed number goes over the number the device is signed in with.
+    FakeScreen login(core::Dictionary{{"userNumbers", "135"}, {"userPwd", "1234567890"}});
+    const auto& sms = pack<LoginRequest>(74, &login);
+    EXPECT_EQ(fieldText(sms.header.phoneNumber), "135");
+    EXPECT_EQ(fieldText(sms.PS), "123456789");
+    EXPECT_EQ(fieldText(sms.EB), "1");
+    CommonClass::settingValued("0", SettingLoginSMSNotification);
+    EXPECT_EQ(fieldText(pack<LoginRequest>(291, &login).EB), "0");
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+        "2");
+
+    FakeScreen pay(core::Dictionary{{"phoneNumTextField_", "13500000000"},
+                                    {"cardPwdTextField_", std::string(80, '7')}});
+    EXPECT_EQ(fieldText(pack<CardRechargeRequest>(62, &pay).CARDPWD), std::string(60, '7'));
+
+    FakeScreen other(core::Dictionary{{"commonFlag_", 1}, {"mobailNumber_", "13600000000"}});
+    EXPECT_EQ(fieldText(pack<RequestHeader>(4701, &other).phoneNumber), "13600000000");
+    other.set("commonFlag_", 0);
+    EXPECT_EQ(fieldText(pack<RequestHeader>(4701, &other).phoneNumber), "13912345678");
+
+    FakeScreen services(core::Dictionary{
+        {"selectCount_", 1},
+        {"secondArray_",
+         core::Value::array(
+             {core::Value::dictionary({{"BusId", "A"}}),
+              core::Value::dictionary(
+                  {{"BunessType", "01"}, {"SPID", "900"}, {"BizCode", "B7"}, {"BusId", "P7"}})})}});
+    const auto& cancel = pack<CancelBusinessRequest>(2301, &services);
+    EXPECT_EQ(fieldText(cancel.BunessType), "01");
+    EXPECT_EQ(fieldText(cancel.PRODUCT_ID), "P7");
+    services.set("selectCount_", 5);  // beyond the list: nothing chosen
+    EXPECT_EQ(fieldText(pack<CancelBusinessRequest>(2301, &services).PRODUCT_ID), "");
+
+    FakeScreen feedback(core::Dictionary{{"serviceInfo_", "很好"},
+                                         {"selectedType", 2},
+                                         {"selecteRate", 5},
+                                         {"numTextField", "13700000000"},
+                                         {"pictureArray", core::Value::array({"http://p/1.jpg"})}});
+    const auto& f = pack<FeedbackSubmitRequest>(26, &feedback);
+    EXPECT_EQ(fieldText(f.header.phoneNumber), "13700000000");
+    EXPECT_EQ(fieldText(f.MESSTYPE), "2");
+    EXPECT_EQ(fieldText(f.STAT), "1");
+    EXPECT_EQ(fieldText(f.URLAD), "http://p/1.jpg");
+    EXPECT_EQ(fieldText(f.MBTYPE), "2");
+}
+
 TEST(RequestPackageRules, CopyAndCut) {
     char field[6];
     std::fill(std::begin(field), std::end(field), 'x');
@@ -249,6 +371,11 @@ TEST(RequestPackageRules, CopyAndCut) {
     // Cut at a character boundary: "汉" takes three bytes.
     PackageData::copyString(field, "ab汉字", sizeof field);
     EXPECT_EQ(fieldText(field), "ab汉");
+    // Empty text leaves the field; a shorter text over a longer one keeps none of its tail.
+    PackageData::copyString(field, "", sizeof field);
+    EXPECT_EQ(fieldText(field), "ab汉");
+    PackageData::copyString(field, "x", sizeof field);
+    EXPECT_EQ(fieldText(field), "x");
 
     EXPECT_EQ(PackageData::mySubstr("流量套餐", 2), "流量");
     EXPECT_EQ(PackageData::mySubstr("流量", 5), "流量");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace dataflow::testing {
 namespace {
 
@@ -45,8 +47,8 @@ TEST_F(RequestParser, StatusesMapToOutcomeAndTexts) {
         std::optional<std::string> errorCode;
     };
     const Case cases[] = {
-        {"success keeps the server text", 66, header(200, 0, "", "提交成功！"), 0, "提交成功！",
-         0, std::nullopt},
+        {"success keeps the server text", 66, header(200, 0, "", "提交成功！"), 0, "提交成功！", 0,
+         std::nullopt},
         {"success with an empty text", 66, header(200), 0, "", 0, std::nullopt},
         {"session timed out", 66, header(240, 0, "", "anything"), -3,
          "尊敬的用户，您已超过10分钟未进行任何操作，为保证账号安全，建议您重新登录", 0,
@@ -106,7 +108,7 @@ TEST_F(RequestParser, EveryFinishedRequestWithAnActionIdIsRecorded) {
     DataUsageAnswer usage{};
     usage.header = header(220, 0, "7223", "x");
     parse(68, &usage);  // action 3014, failed
-    usage.header = header(200);
+    usage.header = header(0);
     usage.header.cacheOnlyMiss = 1;
     parse(68, &usage);  // a cache-only miss is recorded too
     CurrentCostAnswer cost{};
@@ -149,8 +151,10 @@ TEST_F(RequestParser, PackageUsageJoinsBothWlanUnitsInOneList) {
     const core::Value data = parse(2801, &answer)->arrayReturnData();
     const core::Value& wlan = data["ResourceInfoWLANList"];
     ASSERT_EQ(wlan.size(), 2u);
-    EXPECT_EQ(wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(), "99");
-    EXPECT_EQ(wlan[std::size_t{1}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(), "01");
+    EXPECT_EQ(wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(),
+              "99");
+    EXPECT_EQ(wlan[std::size_t{1}]["ResourceInfoChildList"][std::size_t{0}]["Unit"].asString(),
+              "01");
     const core::Value& row = wlan[std::size_t{0}]["ResourceInfoChildList"][std::size_t{0}];
     EXPECT_EQ(row["Expand"].asString(), "1");
     EXPECT_EQ(row["SecResourceList"][std::size_t{0}]["MealName"].asString(), "校园套餐");
@@ -295,6 +299,95 @@ TEST_F(RequestParser, BillDetailUsesTheKeysOfItsKind) {
     EXPECT_EQ(item["Phone"].asString(), "13800000000");
     EXPECT_EQ(item["Consume"].asString(), "0.20");
     EXPECT_EQ(item.size(), 8u);
+}
+
+TEST_F(RequestParser, StartupAndLoginAnswersFeedTheSession) {
+    auto& session = SessionDictionary::shared();
+    StartupAnswer start{};
+    start.header = header(200);
+    fill(start.body.CLIENT_VER, "3.2");
+    fill(start.body.PROVINCE_NAME, "北京");
+    fill(start.body.CITY_NAME, "北京");
+    fill(start.body.UNREAD, "2");
+    fill(start.body.CLIENT_NAME, "张明");
+    core::Value data = parse(5401, &start)->arrayReturnData();
+    EXPECT_EQ(data["B002-1"].asString(), "3.2");
+    EXPECT_EQ(data["UserName"].asString(), "张明");
+    // Without push items or start pictures the lists are there, empty.
+    EXPECT_TRUE(data["PushInfoList"].isArray());
+    EXPECT_TRUE(data["PushInfoList"].empty());
+    EXPECT_TRUE(data["StartImgList"].isArray());
+    EXPECT_EQ(session.string("ProvinceName"), "北京");
+    EXPECT_EQ(session.string("UnRead"), "2");
+
+    PushItem push{};
+    fill(push.PUSH_ID, "P01");
+    LoginAnswer login{};
+    login.header = header(200);
+    login.body.pushItems = &push;
+    fill(login.body.CITY_NAME, "广州");
+    fill(login.body.CUR_DATETIME, "2026-12-12 10:00");
+    data = parse(291, &login)->arrayReturnData();
+    EXPECT_EQ(data["PushList"].size(), 1u);
+    EXPECT_EQ(data["CurTime"].asString(), "2026-12-12 10:00");
+    EXPECT_EQ(session.string("CityName"), "广州");
+    EXPECT_FALSE(data.contains("CityName"));  // a session value, not an answer key
+}
+
+TEST_F(RequestParser, AccountAnswers) {
+    AmountAnswer balance{};
+    balance.header = header(200);
+    fill(balance.body.amount, "86.50");
+    core::Value data = parse(701, &balance)->arrayReturnData();
+    EXPECT_EQ(data["Balance"].asString(), "86.50");
+    EXPECT_TRUE(data["List"].isArray());
+    EXPECT_TRUE(data["List"].empty());
+    data = parse(801, &balance)->arrayReturnData();
+    EXPECT_EQ(data["Available"].asString(), "86.50");
+    EXPECT_FALSE(data.contains("List"));
+
+    // A bill entry without sub-items carries an empty "B004-A4".
+    BillEntryItem entry{};
+    fill(entry.BillEntries, "月租费");
+    fill(entry.BillEntriesValue, "58.00");
+    MonthlyBillAnswer bill{};
+    bill.header = header(200);
+    fill(bill.body.ToatlBill, "88.00");
+    bill.body.entries = &entry;
+    data = parse(1101, &bill)->arrayReturnData();
+    EXPECT_EQ(data["ToatlBill"].asString(), "88.00");
+    const core::Value& first = std::as_const(data)["B004-A"][std::size_t{0}];
+    EXPECT_EQ(first["B003-B2"].asString(), "月租费");
+    EXPECT_TRUE(first["B004-A4"].isArray());
+    EXPECT_TRUE(first["B004-A4"].empty());
+}
+
+TEST_F(RequestParser, ContentAnswers) {
+    // Roaming charges: "0" free, "-1" not opened, other texts unchanged.
+    RoamingChargeItem charge{};
+    fill(charge.YNM, "NTT");
+    fill(charge.DL, "0");
+    fill(charge.MY, "-1");
+    fill(charge.QT, "2元");
+    RoamingChargesAnswer roaming{};
+    roaming.header = header(200);
+    roaming.body.charges = &charge;
+    const core::Value charges = parse(75, &roaming)->arrayReturnData();
+    const core::Value& item = charges["RoamList"][std::size_t{0}];
+    EXPECT_EQ(item["SPName"].asString(), "NTT");
+    EXPECT_EQ(item["CChina"].asString(), "免费");
+    EXPECT_EQ(item["CRoam"].asString(), "未开通");
+    EXPECT_EQ(item["COther"].asString(), "2元");
+    EXPECT_EQ(item["GPRS"].asString(), "");
+
+    // A business detail without its content text still has "ProductContent".
+    BusinessDetailAnswer detail{};
+    detail.header = header(200);
+    fill(detail.body.PCTID, "P1");
+    EXPECT_EQ(parse(70, &detail)->arrayReturnData()["ProductContent"].asString(), "");
+    std::string content = "<p>套餐</p>";
+    detail.body.PCTCT = content.data();
+    EXPECT_EQ(parse(70, &detail)->arrayReturnData()["ProductContent"].asString(), content);
 }
 
 }  // namespace

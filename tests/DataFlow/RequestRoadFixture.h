@@ -49,7 +49,8 @@ class RequestRoad : public TestHome {
         std::filesystem::create_directories(cache);
         std::filesystem::create_directories(session);
         iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile").c_str(),
+            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
+                .c_str(),
             ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
             server_->caCertPath().c_str());
         ASSERT_EQ(iface_setup(cache.c_str(), session.c_str(), 0), 0);
@@ -74,7 +75,10 @@ class RequestRoad : public TestHome {
             call.data = std::move(data);
         };
     }
-    bool allDone() { return core::RunLoop::main().runUntil([] { return RequestData::inFlight() == 0; }, std::chrono::seconds(30)); }
+    bool allDone() {
+        return core::RunLoop::main().runUntil([] { return RequestData::inFlight() == 0; },
+                                              std::chrono::seconds(30));
+    }
 
     // Requests the stand-in received with this "Code" header.
     std::vector<standin::HttpRequest> receivedWithCode(const std::string& code) const {

@@ -38,13 +38,48 @@ TEST_F(RequestRoad, AutoLoginStartIsSentAs5401WhileTheScreenHearsCode1) {
     ASSERT_TRUE(call.data);
     EXPECT_EQ(call.data->intReturn(), 0);
     EXPECT_EQ(call.data->arrayReturnData()["UserName"].asString(), "张明");
-    EXPECT_EQ(core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
-              "54");
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("bussCode")->asString(),
+        "54");
     // A refused automatic login is not tried again within the session.
     SessionDictionary::shared().set("autoLoginFail", "1");
     CommonClass::dataRequest(1, screen, record("again"));
     ASSERT_TRUE(allDone());
     EXPECT_EQ(receivedWithCode("1").size(), 1u);
+}
+
+// A screen whose callback is one of its member functions.
+class BalanceScreen : public FakeScreen {
+  public:
+    BalanceScreen(int& callsWhenGone, bool& goneOnMainThread)
+        : callsWhenGone_(callsWhenGone), goneOnMainThread_(goneOnMainThread) {}
+    ~BalanceScreen() override {
+        callsWhenGone_ = calls_;
+        goneOnMainThread_ = core::RunLoop::isMainThread();
+    }
+    void receiveData(std::shared_ptr<DataStruct> data) {
+        if (data && data->intReturn() == 0) ++calls_;
+    }
+
+  private:
+    int& callsWhenGone_;
+    bool& goneOnMainThread_;
+    int calls_ = 0;
+};
+
+TEST_F(RequestRoad, TheRequestKeepsItsScreenUntilTheCallbackReturned) {
+    CommonClass::setLogOnNumber("13800138000");
+    int callsWhenGone = -1;
+    bool goneOnMainThread = false;
+    auto screen = std::make_shared<BalanceScreen>(callsWhenGone, goneOnMainThread);
+    std::weak_ptr<BalanceScreen> watch = screen;
+    CommonClass::dataRequest(701, screen, &BalanceScreen::receiveData);
+    screen.reset();  // the screen was closed meanwhile
+    EXPECT_FALSE(watch.expired());
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return watch.expired(); }));
+    // It went only after its callback had run, and on the main thread.
+    EXPECT_EQ(callsWhenGone, 1);
+    EXPECT_TRUE(goneOnMainThread);
 }
 
 TEST_F(RequestRoad, CancelReachesOnlyTheRequestsThatListen) {
@@ -145,7 +180,8 @@ TEST_F(RequestRoad, ServerOutcomesReachTheScreen) {
     broken.body = "";
     const Case cases[] = {{"1401", refused, -1}, {"1301", timedOut, -3}, {"4701", broken, -4}};
     for (const auto& c : cases) server().setOverride(c.code, c.answer);
-    for (const auto& c : cases) CommonClass::dataRequest(std::stoi(c.code), nullptr, record(c.code));
+    for (const auto& c : cases)
+        CommonClass::dataRequest(std::stoi(c.code), nullptr, record(c.code));
     ASSERT_TRUE(allDone());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -48,7 +48,8 @@ TEST_F(RequestRoad, StressMixedCodesWithCancels) {
     }
     // A last round after every cancel: all of it delivers.
     for (int i = 0; i < 40; ++i, ++turn) {
-        send(turn % 2 ? kListening[turn % kListening.size()] : kDelivering[turn % kDelivering.size()],
+        send(turn % 2 ? kListening[turn % kListening.size()]
+                      : kDelivering[turn % kDelivering.size()],
              false);
     }
     ASSERT_EQ(sent.size(), 200u);
