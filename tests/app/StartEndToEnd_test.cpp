@@ -42,9 +42,9 @@ TEST(StartEndToEnd, ClientStartsAgainstTheStandInAndShowsTheHomePage) {
     options.httpPort = 0;
     standin::Server server(options);
     ASSERT_TRUE(server.start()) << server.lastError();
-    // A client start without an update (the demo answer asks for a forced one).
+    // A client start without an update (the demo answer's update flag "0" is a forced one).
     standin::Override noUpdate;
-    noUpdate.body = shelltest::kStartWithoutUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
     server.setOverride("1", noUpdate);
 
     // The client's configuration points at this stand-in.

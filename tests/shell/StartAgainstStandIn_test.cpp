@@ -46,7 +46,7 @@ class StartAgainstStandIn : public ShellFixture {
 
 TEST_F(StartAgainstStandIn, CacheInformationComesBeforeTheClientStart) {
     standin::Override start;
-    start.body = kStartWithoutUpdate;
+    start.body = startAnswer("2");
     server->setOverride("1", start);
     launchWithTheRealRoad();
     ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
@@ -58,7 +58,7 @@ TEST_F(StartAgainstStandIn, CacheInformationComesBeforeTheClientStart) {
 
 TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart) {
     standin::Override start;
-    start.body = kStartWithoutUpdate;
+    start.body = startAnswer("2");
     server->setOverride("1", start);
     // Automatic login with a remembered password the server does not take.
     CommonClass::setKeyWords("13800138000", "F001-1");
@@ -88,13 +88,17 @@ TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart)
 }
 
 TEST_F(StartAgainstStandIn, ServersForcedUpdateQuitsOnEveryButton) {
-    launchWithTheRealRoad();  // the demo answer's update flag is "0"
+    standin::Override start;
+    start.body = startAnswer("0");
+    server->setOverride("1", start);
+    launchWithTheRealRoad();
     auto alert = [&] {
         pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms);
         return ui::testing::topAlert();
     }();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->tag(), 102);
+    EXPECT_EQ(alert->message(), "新版本\n 修复问题");
     ui::testing::answerAlert(0);
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_FALSE(root()->homeEntered());
