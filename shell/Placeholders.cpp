@@ -123,7 +123,7 @@ class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
         root->setBackgroundColor(ui::Color::clear());
         popMenu_ = std::make_shared<ui::ImageView>(nullptr);
         popMenu_->setFrame(root->bounds());
-        popMenu_->setBackgroundColor(ui::Color::rgb255(38, 52, 72));
+        popMenu_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
         popMenu_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         root->addSubview(popMenu_);
         std::weak_ptr<ui::ViewController> self = weak_from_this();
@@ -132,7 +132,8 @@ class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
             auto b = ui::Button::create(ui::ButtonType::Custom);
             b->setFrame(ui::Rect(20, 40 + (tag - 1) * 64, 210, 52));
             b->setTitle(name);
-            b->setTitleColor(ui::Color::white());
+            // Dark on light: readable on the panel's own picture and in the popover's frame.
+            b->setTitleColor(ui::Color::rgb255(38, 52, 72));
             b->titleLabel()->setFont(ui::Font::boldSystemFont(19));
             b->setTag(tag);
             b->addTarget(ui::TouchUpInside, [self, tag] {
