@@ -38,6 +38,7 @@ class Image;
 struct Rect;
 struct Size;
 enum class InterfaceOrientation : int;
+class ViewController;
 }  // namespace ui
 
 namespace dataflow {
@@ -201,6 +202,57 @@ class CommonClass {
         if (owner) owner.reset();
     }
 
+    // ---- Shell services: busy indicator, toast, sharing entry, login from the mall,
+    // re-layout. The application shell installs the hooks that reach its root controller,
+    // side panel and delegate (this layer does not include the shell); without them these
+    // helpers do nothing. Main thread only.
+    struct ShellHooks {
+        // The root controller's loading frame (`showWithLable:`, `closeLoadingEndFrame`).
+        std::function<void(const std::string& text)> showLoadingFrame;
+        std::function<void()> closeLoadingFrame;
+        // The root controller's stored orientation; `willAnimateRotation…` on it.
+        std::function<ui::InterfaceOrientation()> rootOrientation;
+        std::function<void(ui::InterfaceOrientation)> rotateRoot;
+        // The delegate's share panel opener (`goShareAppView:`).
+        std::function<void(int businessCode)> goShareAppView;
+        // The side panel: the section to reopen after a login, and its login opener.
+        std::function<void(int section)> setLoginGridCount;
+        std::function<void(int value)> goLoginView;
+    };
+    static void setShellHooks(ShellHooks hooks);
+    // The screenshot of the key window for sharing; installed by the running client, which
+    // links the renderer. Null when none is installed or nothing could be drawn.
+    static void setScreenshotHook(std::function<std::shared_ptr<const ui::Image>()> hook);
+
+    // Shows the application-wide busy frame with "加载中..."; `disappearLoading` removes it.
+    static void showLoading();
+    static void disappearLoading();
+    // A toast: `text` on black at 60 % opacity over the key window, faded in, hidden with a
+    // fade 1.5 s later and then removed.
+    static void presentAlert(const std::string& text);
+    static constexpr double kToastSeconds = 1.5;
+
+    // Sharing entry. The screenshot is kept here ("shareImg"): the dictionaries cannot hold
+    // a picture. Unless the session "shareType" is "more", a new screenshot replaces it;
+    // the window draws upright in every orientation, so it is not turned.
+    static void goShareView(int businessCode);
+    static void goShareViewDefault(int businessCode);
+    static void shareMsg(const std::string& text, const std::shared_ptr<const ui::Image>& image);
+    static std::shared_ptr<const ui::Image> shareImg();
+    // The default share text with the client's page on the configured web host.
+    static std::string defaultShareText();
+    static constexpr const char* kShareWebHostKey = "ShareWebHost";
+
+    // A login asked for by a points-mall screen: nothing when a user is signed in with the
+    // service password ("loginType" "1"); otherwise "loginType" = "2", the screen is kept
+    // weakly (`jfRemainView`), the side panel records section 5 and opens the login page.
+    static void loginProgressFromJF(const std::shared_ptr<ui::ViewController>& screen);
+    static std::shared_ptr<ui::ViewController> jfRemainView();
+
+    // Re-layout: the screen's `willAnimateRotation…` with its current orientation and
+    // duration 0; the root controller's with `orientation`.
+    static void loadDirectionView(ui::ViewController& screen);
+    static void updateRootDirection(ui::InterfaceOrientation orientation);
     // ---- Request road ----------------------------------------------------------------
     // The screen's callback: runs on the main thread with the request's result (null for a
     // business code that no operation answers) while the request's worker waits for it.

@@ -1,23 +1,30 @@
-// The client's entry. Options:
+// The client's entry: the run loop, the window (or the headless script run) and the
+// application delegate, which prepares the client and starts it. Options:
 //   --home DIR            the application's home folder
-//   --script FILE         plays a driver script (tap, tap-tag, type, rotate, wait, shot, quit)
+//   --script FILE         plays a driver script (see platform/render/Script.h)
 //   --headless-shots DIR  runs without a window (no display needed) and writes the script's
-//                         shots into DIR
+//                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
-#include "DemoViewController.h"
-
+#include "DataFlow/CommonClass.h"
+#include "DataFlow/RequestData.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/LocalNotifications.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "shell/AppDelegate.h"
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -58,10 +65,45 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return o;
 }
 
-void showDemoScreen() {
-    auto& window = ui::Application::shared().keyWindow();
-    window->setRootViewController(std::make_shared<DemoViewController>());
-    window->makeKeyAndVisible();
+// Requests still running need the main loop for their callbacks and must not outlive the
+// process's shared state: let them end (bounded) before the client goes.
+bool drainRequests() {
+    return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
+                                          std::chrono::seconds(5));
+}
+
+// Ends the client: the delegate's termination, then the process. Used for the start's
+// alerts that quit and after the window closed.
+[[noreturn]] void terminate(const std::shared_ptr<shell::AppDelegate>& delegate, int status) {
+    const bool drained = drainRequests();
+    if (delegate) delegate->applicationWillTerminate();
+    if (!drained) std::_Exit(status);  // a worker still runs: skip the static destructors
+    std::exit(status);
+}
+
+// The delegate, launched; it receives the local notifications from now on.
+std::shared_ptr<shell::AppDelegate> launch() {
+    auto delegate = std::make_shared<shell::AppDelegate>();
+    auto& notifications = core::LocalNotifications::shared();
+    notifications.setApplicationActive(true);
+    std::weak_ptr<shell::AppDelegate> weak = delegate;
+    notifications.setHandler([weak](const core::LocalNotification& n) {
+        if (auto d = weak.lock())
+            d->didReceiveLocalNotification(
+                n, core::LocalNotifications::shared().isApplicationActive());
+    });
+    // The share entry's screenshot: the key window as it is drawn.
+    dataflow::CommonClass::setScreenshotHook([]() -> std::shared_ptr<const ui::Image> {
+        const auto& window = ui::Application::shared().keyWindow();
+        window->layoutIfNeeded();
+        const auto size = window->bounds().size;
+        auto surface =
+            render::Renderer().renderToSurface(*window, int(size.width), int(size.height));
+        return ui::Image::fromSurface(surface.release());
+    });
+    delegate->didFinishLaunchingWithOptions();
+    core::SystemHooks::setExitHandler([weak](int status) { terminate(weak.lock(), status); });
+    return delegate;
 }
 
 // Plays `commands` without a window; returns the exit status.
@@ -112,23 +154,24 @@ int main(int argc, char** argv) {
     render::PangoTextMetrics::install();
 
     const bool headless = options->headlessShots.has_value() || !gtk_init_check(&argc, &argv);
+    if (headless && !options->script) {
+        std::cerr << "no display: run with --script FILE to drive the client headless\n";
+        return 2;
+    }
+    auto delegate = launch();
+    int status = 0;
     if (headless) {
-        if (!options->script) {
-            std::cerr << "no display: run with --script FILE to drive the client headless\n";
-            return 2;
+        status = runHeadless(std::move(commands), shotFolder);
+    } else {
+        render::ClientWindow window("随身服务站");
+        std::unique_ptr<render::ScriptDriver> driver;
+        if (options->script) {
+            driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,
+                                                            window.stage());
+            driver->start();
         }
-        showDemoScreen();
-        return runHeadless(std::move(commands), shotFolder);
+        window.run();
+        status = driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
     }
-
-    showDemoScreen();
-    render::ClientWindow window("网上营业厅");
-    std::unique_ptr<render::ScriptDriver> driver;
-    if (options->script) {
-        driver =
-            std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder, window.stage());
-        driver->start();
-    }
-    window.run();
-    return driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
+    terminate(delegate, status);
 }

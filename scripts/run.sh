@@ -21,6 +21,9 @@ if [ ! -x "$bin/app/selfservice" ]; then
   exit 0
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: the client runs on a virtual display (Xvfb), where nobody can see it."
+  echo "To see it, run this command in a desktop session or over ssh -X. To drive it, pass"
+  echo "--script FILE (see README: shots and dumps are written beside the script)."
   xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/app/selfservice" --home "$home" "$@"
   exit $?
 fi

@@ -1,12 +1,19 @@
 #include "platform/core/SystemHooks.h"
 
+#include <arpa/inet.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/NotificationCenter.h"
@@ -21,6 +28,9 @@ namespace {
 struct State {
     std::mutex mutex;
     NetworkStatus status = NetworkStatus::ReachableViaWiFi;
+    bool forced = false;
+    std::string host;
+    std::string systemRoot = "/";
     bool proxyFromEnvironment = true;
     std::optional<ProxySettings> proxy;
     std::vector<std::string> opened;
@@ -93,6 +103,138 @@ bool spawnXdgOpen(const std::string& url) {
     return true;
 }
 
+// ---- reachability measurement
+
+std::string readSmallFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool isLoopbackHost(const std::string& host) {
+    const std::string h = lower(host);
+    if (h == "localhost" || h == "ip6-localhost" || h == "ip6-loopback") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, h.c_str(), &v6) == 1) {
+        static const in6_addr loop = IN6ADDR_LOOPBACK_INIT;
+        return std::memcmp(&v6, &loop, sizeof v6) == 0;
+    }
+    return false;
+}
+
+// The interface of the longest matching usable route of the IPv4 table (`address` in
+// network order; 0 with `anyDefault` asks for the default route). "" when none.
+std::string ipv4RouteInterface(const std::string& root, std::uint32_t address) {
+    std::istringstream table(readSmallFile(root + "proc/net/route"));
+    std::string line, best;
+    int bestLength = -1;
+    std::getline(table, line);  // header
+    while (std::getline(table, line)) {
+        std::istringstream f(line);
+        std::string iface, dest, gateway, flags, refcnt, use, metric, mask;
+        if (!(f >> iface >> dest >> gateway >> flags >> refcnt >> use >> metric >> mask)) continue;
+        // The kernel prints each address as the raw 32-bit value, so it compares with the
+        // network-order value as stored.
+        const auto d = static_cast<std::uint32_t>(std::strtoul(dest.c_str(), nullptr, 16));
+        const auto m = static_cast<std::uint32_t>(std::strtoul(mask.c_str(), nullptr, 16));
+        const auto fl = std::strtoul(flags.c_str(), nullptr, 16);
+        constexpr unsigned long kUp = 0x1, kReject = 0x200;
+        if (!(fl & kUp) || (fl & kReject) || (address & m) != d) continue;
+        const int length = std::popcount(m);
+        if (length > bestLength) {
+            bestLength = length;
+            best = iface;
+        }
+    }
+    return best;
+}
+
+std::string ipv6RouteInterface(const std::string& root, const in6_addr& address) {
+    std::istringstream table(readSmallFile(root + "proc/net/ipv6_route"));
+    std::string line, best;
+    int bestLength = -1;
+    while (std::getline(table, line)) {
+        std::istringstream f(line);
+        std::string dest, length, src, srcLength, next, metric, ref, use, flags, iface;
+        if (!(f >> dest >> length >> src >> srcLength >> next >> metric >> ref >> use >> flags >>
+              iface) ||
+            dest.size() != 32)
+            continue;
+        const auto fl = std::strtoul(flags.c_str(), nullptr, 16);
+        constexpr unsigned long kUp = 0x1, kReject = 0x200;
+        if (!(fl & kUp) || (fl & kReject)) continue;
+        const int prefix = static_cast<int>(std::strtol(length.c_str(), nullptr, 16));
+        if (prefix > 128) continue;
+        bool match = true;
+        for (int bit = 0; bit < prefix && match; ++bit) {
+            const int byte = bit / 8;
+            const auto destByte = static_cast<unsigned>(
+                std::strtoul(dest.substr(size_t(byte) * 2, 2).c_str(), nullptr, 16));
+            const unsigned maskBit = 0x80u >> (bit % 8);
+            match = (destByte & maskBit) == (address.s6_addr[byte] & maskBit);
+        }
+        if (match && prefix > bestLength) {
+            bestLength = prefix;
+            best = iface;
+        }
+    }
+    return best;
+}
+
+// Whether the interface is administratively up (IFF_UP) and its link is not down (operational
+// state "up", or "unknown" for links that do not report one, such as tunnels).
+bool interfaceIsUp(const std::string& root, const std::string& iface) {
+    const std::string folder = root + "sys/class/net/" + iface + "/";
+    const std::string flags = readSmallFile(folder + "flags");
+    if (flags.empty() || !(std::strtoul(flags.c_str(), nullptr, 16) & 0x1)) return false;
+    std::string oper = readSmallFile(folder + "operstate");
+    oper.erase(oper.find_last_not_of(" \n") + 1);
+    return oper == "up" || oper == "unknown";
+}
+
+NetworkStatus interfaceKind(const std::string& root, const std::string& iface) {
+    const std::string uevent = readSmallFile(root + "sys/class/net/" + iface + "/uevent");
+    const bool mobile = uevent.find("DEVTYPE=wwan") != std::string::npos ||
+                        iface.rfind("wwan", 0) == 0 || iface.rfind("ppp", 0) == 0 ||
+                        iface.rfind("rmnet", 0) == 0;
+    return mobile ? NetworkStatus::ReachableViaWWAN : NetworkStatus::ReachableViaWiFi;
+}
+
+NetworkStatus measure(const std::string& root, const std::string& host) {
+    if (isLoopbackHost(host)) return NetworkStatus::ReachableViaWiFi;
+    std::string iface;
+    in_addr v4{};
+    in6_addr v6{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        iface = ipv4RouteInterface(root, v4.s_addr);
+    } else if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        iface = ipv6RouteInterface(root, v6);
+    } else {
+        // A name: any default route of either family.
+        iface = ipv4RouteInterface(root, 0);
+        if (iface.empty() || !interfaceIsUp(root, iface))
+            iface = ipv6RouteInterface(root, in6_addr{});
+    }
+    if (iface.empty() || iface == "lo" || !interfaceIsUp(root, iface))
+        return NetworkStatus::NotReachable;
+    return interfaceKind(root, iface);
+}
+
+void announceReachability(NetworkStatus status) {
+    auto announce = [status] {
+        NotificationCenter::defaultCenter().post(
+            SystemHooks::kReachabilityChangedNotification, nullptr,
+            Value::dictionary({{"status", static_cast<int>(status)}}));
+    };
+    if (RunLoop::isMainThread())
+        announce();
+    else
+        RunLoop::main().post(announce);
+}
+
 }  // namespace
 
 NetworkStatus SystemHooks::reachability() {
@@ -103,18 +245,48 @@ NetworkStatus SystemHooks::reachability() {
 void SystemHooks::setReachability(NetworkStatus status) {
     {
         std::lock_guard lock(state().mutex);
+        state().forced = true;
         if (state().status == status) return;
         state().status = status;
     }
-    auto announce = [status] {
-        NotificationCenter::defaultCenter().post(
-            kReachabilityChangedNotification, nullptr,
-            Value::dictionary({{"status", static_cast<int>(status)}}));
-    };
-    if (RunLoop::isMainThread())
-        announce();
-    else
-        RunLoop::main().post(announce);
+    announceReachability(status);
+}
+
+void SystemHooks::setReachabilityHost(std::string host) {
+    {
+        std::lock_guard lock(state().mutex);
+        state().host = std::move(host);
+    }
+    measureReachability();
+}
+
+std::string SystemHooks::reachabilityHost() {
+    std::lock_guard lock(state().mutex);
+    return state().host;
+}
+
+NetworkStatus SystemHooks::measureReachability() {
+    std::string host, root;
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().host.empty()) return state().status;
+        host = state().host;
+        root = state().systemRoot;
+    }
+    const NetworkStatus measured = measure(root, host);
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().forced || state().status == measured) return measured;
+        state().status = measured;
+    }
+    announceReachability(measured);
+    return measured;
+}
+
+void SystemHooks::setSystemRootForTesting(std::string root) {
+    if (root.empty() || root.back() != '/') root += '/';
+    std::lock_guard lock(state().mutex);
+    state().systemRoot = std::move(root);
 }
 
 std::optional<ProxySettings> SystemHooks::systemProxy() {
@@ -195,6 +367,9 @@ void SystemHooks::resetForTesting() {
     std::lock_guard lock(state().mutex);
     State& s = state();
     s.status = NetworkStatus::ReachableViaWiFi;
+    s.forced = false;
+    s.host.clear();
+    s.systemRoot = "/";
     s.proxyFromEnvironment = true;
     s.proxy.reset();
     s.opened.clear();

@@ -2,6 +2,13 @@
 // reachability (with change notifications), the system HTTP proxy, opening a URL in
 // another application, and ending the process. Each is settable so that tests can
 // drive and observe it.
+// Reachability is measured for one host, the interface server's: a loopback host is always
+// reachable; any other host is reachable when an interface that is up holds a route to it
+// (the longest matching route of the kernel's IPv4 or IPv6 table; for a host name, which is
+// not resolved here so that nothing waits for a name server, the default route). The type
+// comes from that interface: a mobile-broadband interface (wwan, ppp, rmnet) is the mobile
+// network, every other kind (wireless, wired, loopback) counts as Wi-Fi. Measuring reads
+// only the kernel's tables under /proc and /sys and never blocks.
 // Thread rule: every member may be called from any thread. Reachability changes are
 // announced with the notification named `kReachabilityChangedNotification` on the main
 // run loop (synchronously when set on the main thread).
@@ -27,10 +34,22 @@ class SystemHooks {
     static constexpr const char* kReachabilityChangedNotification =
         "kNetworkReachabilityChangedNotification";
 
-    // Current reachability (default ReachableViaWiFi).
+    // Current reachability: the last measured (or forced) status; ReachableViaWiFi until a
+    // host is set or a status is forced.
     static NetworkStatus reachability();
-    // Sets it; when it changed, posts the change notification (userInfo {"status": int}).
+    // Forces a status (tests: "not reachable"); measuring no longer changes it until
+    // `resetForTesting`. When it changed, posts the change notification (userInfo
+    // {"status": int}).
     static void setReachability(NetworkStatus status);
+    // The host measured (a name or an address literal); setting it measures at once.
+    static void setReachabilityHost(std::string host);
+    static std::string reachabilityHost();
+    // Measures the host now and, unless a status is forced, makes the result current
+    // (announcing a change). Returns the measured status; without a host, the current one.
+    static NetworkStatus measureReachability();
+    // Where the kernel's tables are read ("/" by default; tests point it at a fake tree
+    // holding proc/net/route, proc/net/ipv6_route and sys/class/net/IF/{flags,uevent}).
+    static void setSystemRootForTesting(std::string root);
 
     // The system HTTP proxy; default from the environment (http_proxy / HTTP_PROXY).
     static std::optional<ProxySettings> systemProxy();

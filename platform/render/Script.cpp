@@ -36,10 +36,12 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
-// A shot name is a plain file name ending in .png: no folders, so a script cannot write
-// outside the shot folder.
-bool plainPngName(const std::string& n) {
-    if (n.size() < 5 || n.compare(n.size() - 4, 4, ".png") != 0) return false;
+// A shot or dump name is a plain file name ending in `suffix`: no folders, so a script cannot
+// write outside the shot folder.
+bool plainFileName(const std::string& n, const std::string& suffix) {
+    if (n.size() <= suffix.size() ||
+        n.compare(n.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
     if (n.find('/') != std::string::npos || n.find('\\') != std::string::npos) return false;
     if (n.find('\0') != std::string::npos || n[0] == '.') return false;
     return true;
@@ -74,11 +76,13 @@ Script::Parsed Script::parse(const std::string& text) {
         } else if (verb == "tap-tag") {
             c.kind = ScriptCommand::Kind::TapTag;
             if (args.size() != 1 || !toInt(args[0], c.tag)) return fail("expected tap-tag N");
-        } else if (verb == "type") {
-            c.kind = ScriptCommand::Kind::Type;
+        } else if (verb == "type" || verb == "tap-text" || verb == "expect-text") {
+            c.kind = verb == "type"       ? ScriptCommand::Kind::Type
+                     : verb == "tap-text" ? ScriptCommand::Kind::TapText
+                                          : ScriptCommand::Kind::ExpectText;
             // Everything after the verb and one separator, inner spaces kept.
             c.text = space == std::string::npos ? "" : line.substr(space + 1);
-            if (c.text.empty()) return fail("expected type TEXT");
+            if (c.text.empty()) return fail("expected " + verb + " TEXT");
         } else if (verb == "rotate") {
             c.kind = ScriptCommand::Kind::Rotate;
             if (!args.empty()) return fail("rotate takes no argument");
@@ -88,8 +92,13 @@ Script::Parsed Script::parse(const std::string& text) {
                 return fail("expected wait SECONDS");
         } else if (verb == "shot") {
             c.kind = ScriptCommand::Kind::Shot;
-            if (args.size() != 1 || !plainPngName(args[0]))
+            if (args.size() != 1 || !plainFileName(args[0], ".png"))
                 return fail("expected shot NAME.png (a plain file name)");
+            c.text = args[0];
+        } else if (verb == "dump") {
+            c.kind = ScriptCommand::Kind::Dump;
+            if (args.size() != 1 || !plainFileName(args[0], ".txt"))
+                return fail("expected dump NAME.txt (a plain file name)");
             c.text = args[0];
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Kind::Quit;

@@ -1,6 +1,7 @@
-// Script: the commands of a driver script, one a line: `tap X Y`, `tap-tag N`, `type TEXT`,
-// `rotate`, `wait SECONDS`, `shot NAME.png`, `quit`; blank lines and lines starting with `#`
-// are skipped. Parsing reports the first bad line instead of guessing.
+// Script: the commands of a driver script, one a line: `tap X Y`, `tap-tag N`, `tap-text TEXT`,
+// `type TEXT`, `expect-text TEXT`, `rotate`, `wait SECONDS`, `shot NAME.png`, `dump NAME.txt`,
+// `quit`; blank lines and lines starting with `#` are skipped. TEXT is the rest of the line
+// (inner blanks kept). Parsing reports the first bad line instead of guessing.
 // Thread rule: plain values; any thread.
 #pragma once
 
@@ -11,13 +12,13 @@
 namespace render {
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapTag, Type, Rotate, Wait, Shot, Quit };
+    enum class Kind { Tap, TapTag, TapText, Type, ExpectText, Rotate, Wait, Shot, Dump, Quit };
     Kind kind = Kind::Quit;
     double x = 0;
     double y = 0;
     int tag = 0;
     double seconds = 0;
-    std::string text;  // typed text or shot file name
+    std::string text;  // typed or sought text, shot or dump file name
     int line = 0;      // 1-based line in the script
 };
 

@@ -1,13 +1,16 @@
 // ScriptDriver: plays a driver script (see Script.h) against the running client. Each command
 // runs as a task on the main run loop; `wait` schedules the next command on a timer, so the
 // loop (and with it GTK, when a window is up) keeps running while the script waits. Shots are
-// written into the shot folder. The same driver serves the window and the headless mode; only
+// written into the shot folder. `expect-text` looks for its text every 100 ms for up to
+// `kExpectTimeout` and ends the script with an error naming its line when the text never
+// shows. The same driver serves the window and the headless mode; only
 // the `ScriptTarget` differs.
 // Thread rule: main thread only.
 #pragma once
 
 #include "platform/render/Script.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +33,23 @@ class ScriptTarget {
     virtual bool rotate(std::string& error) = 0;
     virtual bool shot(const std::string& path, std::string& error) = 0;
     virtual void quit() = 0;
+
+    // The screen read as text. The defaults act on the toolkit's key window, which is what
+    // both the window and the headless run show.
+    // Taps the first visible view showing `text` (a label's text, a button's title, a field's
+    // text) that a tap can reach; false when none shows it or every one is covered.
+    virtual bool tapText(const std::string& text, std::string& error);
+    // Whether a visible view shows `text`.
+    virtual bool showsText(const std::string& text);
+    // Writes the visible view tree, one view a line indented by depth: class, frame in
+    // window points, tag and text.
+    virtual bool dump(const std::string& path, std::string& error);
 };
 
 class ScriptDriver {
   public:
+    static constexpr std::chrono::milliseconds kExpectTimeout{10000};
+
     // `finished(ok)` runs once, after `quit`, after the last command, or after the first
     // failing command (then ok is false and the failure went to standard error).
     ScriptDriver(std::vector<ScriptCommand> commands, std::string shotFolder, ScriptTarget& target,
@@ -42,6 +58,8 @@ class ScriptDriver {
     ScriptDriver(const ScriptDriver&) = delete;
     ScriptDriver& operator=(const ScriptDriver&) = delete;
 
+    // How long `expect-text` looks (default kExpectTimeout).
+    void setExpectTimeout(std::chrono::milliseconds t) { expectTimeout_ = t; }
     // Queues the first command on the main run loop.
     void start();
     bool isFinished() const { return finished_; }
@@ -52,11 +70,16 @@ class ScriptDriver {
   private:
     void step();
     void finish(bool ok);
+    void fail(const ScriptCommand& c, const std::string& error);
+    void scheduleStep(std::chrono::milliseconds delay);
+    // Looks for the text of `expect-text` until it shows or the time is up.
+    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
 
     std::vector<ScriptCommand> commands_;
     std::string shotFolder_;
     ScriptTarget& target_;
     std::function<void(bool)> onFinished_;
+    std::chrono::milliseconds expectTimeout_ = kExpectTimeout;
     size_t next_ = 0;
     bool finished_ = false;
     bool ok_ = false;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "tests/support/TestFiles.h"
 
 using core::NetworkStatus;
 using core::SystemHooks;
@@ -99,4 +101,77 @@ TEST_F(SystemHooksTest, ExitGoesThroughTheHandler) {
     SystemHooks::setExitHandler([&](int c) { code = c; });
     SystemHooks::exitProcess(3);
     EXPECT_EQ(code, 3);
+}
+
+namespace {
+
+// A fake kernel tree: one IPv4 table, one IPv6 table and the interfaces' flags and kinds.
+struct FakeSystem {
+    testsupport::TempDir dir;
+    void write(const std::string& relative, const std::string& text) {
+        auto path = dir.path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        testsupport::writeFile(path, text);
+    }
+    void iface(const std::string& name, bool up, const std::string& devtype) {
+        write("sys/class/net/" + name + "/flags", up ? "0x1003\n" : "0x1002\n");
+        write("sys/class/net/" + name + "/operstate", up ? "up\n" : "down\n");
+        write("sys/class/net/" + name + "/uevent",
+              "INTERFACE=" + name + "\n" + (devtype.empty() ? "" : "DEVTYPE=" + devtype + "\n"));
+    }
+};
+
+const char* kRouteHeader =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+
+}  // namespace
+
+TEST_F(SystemHooksTest, ReachabilityIsMeasuredFromTheRouteToTheHost) {
+    FakeSystem sys;
+    // Wired LAN 192.0.2.0/24 on eth0, mobile broadband default route on wwan0 (down in one
+    // case), an IPv6 route for 2001:db8::/32 over wlan0.
+    sys.write("proc/net/route", std::string(kRouteHeader) +
+                                    "wwan0\t00000000\t01020A0A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+                                    "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n");
+    sys.write("proc/net/ipv6_route",
+              "20010db8000000000000000000000000 20 00000000000000000000000000000000 00 "
+              "00000000000000000000000000000000 00000100 00000001 00000000 00000001 wlan0\n");
+    sys.iface("eth0", true, "");
+    sys.iface("wlan0", true, "wlan");
+    SystemHooks::setSystemRootForTesting(sys.dir.str());
+
+    struct Case {
+        const char* host;
+        bool wwanUp;
+        NetworkStatus expected;
+    } cases[] = {
+        {"localhost", false, NetworkStatus::ReachableViaWiFi},
+        {"127.0.0.1", false, NetworkStatus::ReachableViaWiFi},
+        {"::1", false, NetworkStatus::ReachableViaWiFi},
+        {"192.0.2.7", false, NetworkStatus::ReachableViaWiFi},       // LAN route
+        {"198.51.100.1", true, NetworkStatus::ReachableViaWWAN},     // default route
+        {"service.example", true, NetworkStatus::ReachableViaWWAN},  // name: default route
+        {"198.51.100.1", false, NetworkStatus::NotReachable},        // wwan0 down
+        {"service.example", false, NetworkStatus::NotReachable},
+        {"2001:db8::5", false, NetworkStatus::ReachableViaWiFi},
+        {"2001:db9::5", false, NetworkStatus::NotReachable},  // no IPv6 route
+    };
+    std::vector<int> announced;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        SystemHooks::kReachabilityChangedNotification, nullptr, [&](const core::Notification& n) {
+            announced.push_back(static_cast<int>(n.userInfo["status"].asInteger()));
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        sys.iface("wwan0", c.wwanUp, "wwan");
+        SystemHooks::setReachabilityHost(c.host);
+        EXPECT_EQ(SystemHooks::reachability(), c.expected);
+    }
+    // Every change was announced, and only changes.
+    EXPECT_EQ(announced, (std::vector<int>{2, 0, 1, 0}));
+
+    // A forced status stays whatever is measured.
+    SystemHooks::setReachability(NetworkStatus::NotReachable);
+    SystemHooks::setReachabilityHost("localhost");
+    EXPECT_EQ(SystemHooks::reachability(), NetworkStatus::NotReachable);
 }

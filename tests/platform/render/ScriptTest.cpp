@@ -16,9 +16,12 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
         "rotate\n"
         "wait 0.25\n"
         "shot home.png\n"
-        "quit\n");
+        "quit\n"
+        "tap-text 我的 账单\n"
+        "expect-text 加载中...\n"
+        "dump home.txt\n");
     ASSERT_TRUE(p.ok()) << p.error;
-    ASSERT_EQ(p.commands.size(), 7u);
+    ASSERT_EQ(p.commands.size(), 10u);
     EXPECT_EQ(p.commands[0].kind, Kind::Tap);
     EXPECT_DOUBLE_EQ(p.commands[0].x, 100);
     EXPECT_DOUBLE_EQ(p.commands[0].y, 200.5);
@@ -29,6 +32,12 @@ TEST(Script, ParsesEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_DOUBLE_EQ(p.commands[4].seconds, 0.25);
     EXPECT_EQ(p.commands[5].text, "home.png");
     EXPECT_EQ(p.commands[6].kind, Kind::Quit);
+    EXPECT_EQ(p.commands[7].kind, Kind::TapText);
+    EXPECT_EQ(p.commands[7].text, "我的 账单");
+    EXPECT_EQ(p.commands[8].kind, Kind::ExpectText);
+    EXPECT_EQ(p.commands[8].text, "加载中...");
+    EXPECT_EQ(p.commands[9].kind, Kind::Dump);
+    EXPECT_EQ(p.commands[9].text, "home.txt");
 }
 
 TEST(Script, ReportsTheFirstBadLine) {
@@ -36,6 +45,7 @@ TEST(Script, ReportsTheFirstBadLine) {
         "tap 1",          "tap x 2",        "tap-tag",          "tap-tag 1.5", "type",
         "rotate now",     "wait -1",        "wait soon",        "shot",        "shot a.jpg",
         "shot ../up.png", "shot dir/a.png", "shot .hidden.png", "quit 0",      "swipe 1 2",
+        "tap-text",       "expect-text",    "dump",             "dump a.png",  "dump ../a.txt",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);

@@ -6,6 +6,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/render/ScriptDriver.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestFiles.h"
@@ -132,4 +134,59 @@ TEST_F(ToolkitStageTest, ShotWritesAPngOfTheScreen) {
     ASSERT_TRUE(stage.shot(path.string(), error)) << error;
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     EXPECT_FALSE(stage.shot("/nonexistent-dir/shot.png", error));
+}
+
+// The text commands read the screen as a user sees it: hidden and covered views do not count.
+TEST_F(ToolkitStageTest, ScriptReadsAndTapsTheScreenByText) {
+    auto root = controller->view();
+    int tapped = 0;
+    auto go = ui::Button::create(ui::ButtonType::RoundedRect);
+    go->setFrame(Rect(100, 100, 120, 40));
+    go->setTitle("查询");
+    go->setTag(7);
+    go->addTarget(ui::TouchUpInside, [&] { ++tapped; });
+    root->addSubview(go);
+    auto hidden = ui::Button::create(ui::ButtonType::RoundedRect);
+    hidden->setFrame(Rect(300, 100, 120, 40));
+    hidden->setTitle("隐藏");
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    // A label that shows up only after a while, as a screen does after its answer came.
+    auto later = std::make_shared<ui::Label>();
+    later->setFrame(Rect(100, 200, 200, 30));
+    root->addSubview(later);
+    auto timer = core::RunLoop::main().after(std::chrono::milliseconds(300),
+                                             [&] { later->setText("已完成"); });
+
+    testsupport::TempDir dir;
+    struct Case {
+        const char* script;
+        bool ok;
+        int taps;
+    } cases[] = {
+        {"tap-text 查询\nexpect-text 已完成\ndump tree.txt\n", true, 1},
+        {"tap-text 隐藏\n", false, 0},
+        {"expect-text 隐藏\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        tapped = 0;
+        auto parsed = render::Script::parse(c.script);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(parsed.commands, dir.str(), stage, [&](bool success) {
+            finished = true;
+            ok = success;
+        });
+        driver.setExpectTimeout(std::chrono::milliseconds(1000));
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
+                                                   std::chrono::milliseconds(5000)));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(tapped, c.taps);
+    }
+    const std::string tree = testsupport::readFile(dir.path() / "tree.txt");
+    EXPECT_NE(tree.find("Button (100, 100, 120, 40) tag=7 \"查询\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"已完成\""), std::string::npos);
+    EXPECT_EQ(tree.find("隐藏"), std::string::npos);
 }

@@ -1,0 +1,54 @@
+#include "shell/OverTimeViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "shell/AppDelegate.h"
+
+namespace shell {
+
+std::weak_ptr<ui::AlertViewDelegate> OverTimeViewController::alertDelegate() {
+    return std::dynamic_pointer_cast<OverTimeViewController>(shared_from_this());
+}
+
+void OverTimeViewController::showErrorAlert(const dataflow::DataStruct& result) {
+    auto alert =
+        ui::AlertView::create("", result.strReturnMess().value_or(""), alertDelegate(), "确定");
+    if (result.intReturn() == kTimeOutTag) alert->setTag(kTimeOutTag);
+    alert->show();
+}
+
+void OverTimeViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
+    if (alert.tag() != kTimeOutTag) return;
+    dataflow::CommonClass::getLocCommonDict().set("overtime", "0");
+    if (auto app = AppDelegate::current())
+        if (auto root = app->appRootViewContoller())
+            if (auto panel = root->landScapeViewController()) panel->switchUser();
+}
+
+void OverTimeViewController::loadDirectionView() {
+    dataflow::CommonClass::loadDirectionView(*this);
+}
+
+void OverTimeViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    loadDirectionView();
+}
+
+core::Value OverTimeViewController::valueForKey(std::string_view key) const {
+    if (key == "busCode_") return busCode_value_;
+    if (key == "commonFlag_") return commonFlag_value_;
+    return {};
+}
+
+bool OverTimeViewController::setValueForKey(std::string_view key, const core::Value& value) {
+    if (key == "busCode_") {
+        busCode_value_ = static_cast<std::int32_t>(value.asInteger());
+        return true;
+    }
+    if (key == "commonFlag_") {
+        commonFlag_value_ = static_cast<std::int32_t>(value.asInteger());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace shell

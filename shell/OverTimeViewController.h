@@ -1,0 +1,74 @@
+// OverTimeViewController: the base of the client's feature screens. It shows a failed
+// request's message (`showErrorAlert`), turns the session time-out alert into a logout and
+// the login page, lays the screen out for the current orientation every time it is shown,
+// and keeps the values the request builder reads (`busCode_`, `commonFlag_`) together with
+// the page that opened it.
+//
+// How a screen derives from it:
+// - lay every view out for an orientation in `willAnimateRotationToInterfaceOrientation`
+//   (the base calls it with duration 0 on every appearance; the toolkit calls it on rotation);
+// - call the base's `viewWillAppear` when overriding it, and pass every alert button to the
+//   base's `alertViewClickedButtonAtIndex` first, so that the time-out alert still logs out;
+// - answer the properties its business codes read in `valueForKey` (falling back to the
+//   base's), send requests with `CommonClass::dataRequest(code, self, &Screen::receiveX)`
+//   and call `showErrorAlert` from the callback when `intReturn` is not 0.
+// Thread rule: main thread only.
+#pragma once
+
+#include "DataFlow/DataStruct.h"
+#include "DataFlow/NamedProperties.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class OverTimeViewController : public ui::ViewController,
+                               public dataflow::NamedProperties,
+                               public ui::AlertViewDelegate {
+  public:
+    using ui::ViewController::ViewController;
+    const char* className() const override { return "OverTimeViewController"; }
+
+    // The page that opened this one; not kept alive by it.
+    std::shared_ptr<ui::ViewController> superViewController() const {
+        return superViewController_.lock();
+    }
+    void setSuperViewController(const std::shared_ptr<ui::ViewController>& vc) {
+        superViewController_ = vc;
+    }
+    std::int32_t commonFlag_() const { return commonFlag_value_; }
+    void setCommonFlag_(std::int32_t v) { commonFlag_value_ = v; }
+    std::int32_t busCode_() const { return busCode_value_; }
+    void setBusCode_(std::int32_t v) { busCode_value_ = v; }
+
+    // An alert without title with the result's message and "确定", this screen as delegate;
+    // tag -3 for a session time-out.
+    virtual void showErrorAlert(const dataflow::DataStruct& result);
+    // The time-out alert (tag -3), whatever the button: session "overtime" = "0", then the
+    // side panel's `switchUser`. Other alerts are left to the screen.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    // Lays the screen out for its current orientation.
+    virtual void loadDirectionView();
+    void viewWillAppear(bool animated) override;
+
+    // "busCode_" and "commonFlag_".
+    core::Value valueForKey(std::string_view key) const override;
+    bool setValueForKey(std::string_view key, const core::Value& value) override;
+
+    static constexpr int kTimeOutTag = -3;
+
+  protected:
+    // This screen as an alert delegate.
+    std::weak_ptr<ui::AlertViewDelegate> alertDelegate();
+
+  private:
+    std::weak_ptr<ui::ViewController> superViewController_;
+    std::int32_t commonFlag_value_ = 0;
+    std::int32_t busCode_value_ = 0;
+};
+
+}  // namespace shell

@@ -1,0 +1,167 @@
+// ShellScreens: how the application start reaches the screens that other parts of the shell
+// and other subsystems build: the side panel, the section container with its home page,
+// the login page, the dimming cover, the share panel, the new-version guide, the province
+// and search overlays, and the handling of opened notifications. Each is an interface of
+// ours with the operations the start, the root controller and the delegate call; a factory
+// per screen makes it. Until a screen's own issue registers its factory, a plain
+// placeholder screen of ours stands in (Placeholders.h); tests register small fakes.
+// Thread rule: main thread only.
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/ShareKit.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+// The home page of the section container.
+class HomePage {
+  public:
+    virtual ~HomePage() = default;
+    // Reloads the province's adverts and tiles after the client start.
+    virtual void provinceChangeRequest() = 0;
+    // Shows the current number's figures after the home page was entered.
+    virtual void refreshLeftNumber() = 0;
+};
+
+// The section container (`RootDetailViewController`): home, query menu, service catalogue,
+// recharge, points mall and "more".
+class SectionContainer {
+  public:
+    virtual ~SectionContainer() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    virtual std::shared_ptr<HomePage> homePage() = 0;
+};
+
+// The side panel (`LandScapeViewController`).
+class SidePanel {
+  public:
+    virtual ~SidePanel() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    // The picture behind the panel while it stands in the root view (null when none).
+    virtual ui::ViewPtr popMenuImgView() = 0;
+    virtual void setDetailOfRootViewContrller(const std::shared_ptr<SectionContainer>& c) = 0;
+    // -1 (or a guest): the login page; a signed-in user is asked first.
+    virtual void goLoginView(int value) = 0;
+    // The logout and the login page (session time-out).
+    virtual void switchUser() = 0;
+    virtual void setLoginGridCount_(int section) = 0;
+    // The tag of the current section's button (1 home … 6 more).
+    virtual int currentSection() const = 0;
+};
+
+// The views and switches of the login page that its opener arranges (any may be null).
+struct LoginPageParts {
+    std::shared_ptr<ui::TextField> userNumbers, userPwd;
+    ui::ViewPtr chooseBtnView, backgroundImgView, BT_ServPwdLogin, BT_CancelLogin, BT_SmsPwdLogin;
+    ui::ViewPtr alertLabel, integralGuideBtn_, messageGuideBtn_, modalViewControl;
+};
+
+// The login page (`LoginViewController`).
+class LoginPage {
+  public:
+    virtual ~LoginPage() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    virtual void setSuperViewController(const std::weak_ptr<SidePanel>& panel) = 0;
+    // 1 landscape, 0 portrait.
+    virtual void setFrame(int landscape) = 0;
+    virtual void initLoginData() = 0;
+    virtual void servPwdLogin() = 0;
+    // Observer of "RotationHappen".
+    virtual void receiveMsg(const core::Notification& n) = 0;
+    virtual LoginPageParts parts() = 0;
+    virtual bool isRememberPswd() const = 0;
+    virtual void setIsRememberPswd(bool on) = 0;
+    virtual bool isAutoLogin() const = 0;
+    virtual void setIsAutoLogin(bool on) = 0;
+    // The page's own switch operations with no sender.
+    virtual void switchRememberPswd() = 0;
+    virtual void switchAutoLogin() = 0;
+};
+
+// The dimming cover (`CoverViewController`).
+class Cover {
+  public:
+    virtual ~Cover() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    virtual void enterNotice() = 0;
+};
+
+// The share panel (`ShareAppViewController`).
+class SharePanel {
+  public:
+    virtual ~SharePanel() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    virtual void setOriention(const std::string& text) = 0;
+    // Shows the panel's main view and hides its microblog view.
+    virtual void setupShareViews() = 0;
+    virtual void setShareCode_(int code) = 0;
+    // The delegate of the first microblog service's kit (the delegate's `weiboInit`).
+    virtual std::weak_ptr<ui::MicroblogKitDelegate> microblogDelegate() { return {}; }
+    // A return address of the chat service ("Weixin") or of the second microblog service
+    // ("TencentWeibo"), handed to that kit with the panel as its delegate.
+    virtual bool handleOpenURL(const std::string& shareType, const std::string& url) {
+        (void)shareType;
+        (void)url;
+        return false;
+    }
+};
+
+// The new-version guide (`ScrollingViewController`, page type 2); `jumpPress` is called when
+// the user leaves it.
+class Guide {
+  public:
+    virtual ~Guide() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+};
+
+class ProvinceSelectPage {
+  public:
+    virtual ~ProvinceSelectPage() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    virtual void setPageStatus(bool status) = 0;
+    virtual void refreshFrame(int orientation) = 0;
+};
+
+class SearchOverlay {
+  public:
+    virtual ~SearchOverlay() = default;
+    virtual ui::ViewController::Ptr controller() = 0;
+    // Gives the search field (`inputFild`) the focus.
+    virtual void focusInput() = 0;
+    virtual void bgSwipeUp() = 0;
+};
+
+// Opened notifications and the start-up push items.
+class PushHandling {
+  public:
+    virtual ~PushHandling() = default;
+    // Shows the notification kept in the session's "ReadyForPushInfo".
+    virtual void clickPushHandler() = 0;
+    // Stores the client-start answer's push items (runs on a worker thread).
+    virtual void pushDefaultInfo() = 0;
+};
+
+struct ShellScreens {
+    std::function<std::shared_ptr<SidePanel>()> sidePanel;
+    std::function<std::shared_ptr<SectionContainer>()> sectionContainer;
+    std::function<std::shared_ptr<LoginPage>()> loginPage;
+    std::function<std::shared_ptr<Cover>()> cover;
+    std::function<std::shared_ptr<SharePanel>()> sharePanel;
+    std::function<std::shared_ptr<Guide>(std::function<void()> jumpPress)> guide;
+    std::function<std::shared_ptr<ProvinceSelectPage>()> provinceSelectPage;
+    std::function<std::shared_ptr<SearchOverlay>()> searchOverlay;
+    std::shared_ptr<PushHandling> pushHandling;
+
+    // The factories in use; every one starts as the placeholder's.
+    static ShellScreens& shared();
+    // Back to the placeholders (tests).
+    static void reset();
+};
+
+}  // namespace shell

@@ -1,0 +1,155 @@
+// The delegate: preparation, launching notification, notifications while running, the login
+// page opener, open-URL routing, the orientation lock and termination.
+#include "FakeScreens.h"
+#include "ShellFixture.h"
+
+#include "interface/iface.h"
+
+namespace shelltest {
+namespace {
+
+class AppDelegateTest : public ShellFixture {};
+
+TEST_F(AppDelegateTest, FirstLaunchPreparesFoldersDictionariesAndStatistics) {
+    ui::Application::shared().setApplicationIconBadgeNumber(3);
+    launch();
+    const auto documents = core::AppPaths::documents();
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "cusionFile"));
+    EXPECT_TRUE(std::filesystem::is_directory(documents / "checkFilePath"));
+    EXPECT_EQ(std::string(iface_session_folder()), (documents / "checkFilePath").string());
+    EXPECT_EQ(CommonClass::getCommonDict().string("lastProvinceId"), "9999");
+    auto& session = CommonClass::getLocCommonDict();
+    EXPECT_EQ(session.string("LocProvince"), "9999");
+    EXPECT_EQ(session.string("LocCity"), "");
+    EXPECT_TRUE(session.get("localCusion").isDictionary());
+    const core::Dictionary toll = core::UserDefaults::standard().dictionaryForKey("tollIndex");
+    EXPECT_TRUE(toll.contains("startTime"));
+    EXPECT_FALSE(toll.contains("exceptionTime"));
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 0);
+    EXPECT_EQ(delegate->initStatusType(), 0);
+    // The navigation bar is hidden until the home page is entered; the start picture covers all.
+    EXPECT_TRUE(delegate->navController()->isNavigationBarHidden());
+    EXPECT_TRUE(root()->startView() && root()->startView()->superview());
+
+    // The next launch keeps the chosen province and records the previous start time.
+    const std::string previousStart = toll.find("startTime")->toString();
+    CommonClass::setKeyWords("20", "lastProvinceId");
+    delegate.reset();
+    ui::Application::shared().reset();
+    dataflow::SessionDictionary::shared().clear();
+    launch();
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("LocProvince"), "20");
+    EXPECT_EQ(core::UserDefaults::standard()
+                  .dictionaryForKey("tollIndex")
+                  .find("exceptionTime")
+                  ->toString(),
+              previousStart);
+}
+
+TEST_F(AppDelegateTest, LaunchFromANotificationOtherThanTheMonthEndReminder) {
+    for (const char* kind : {"billPush", "loginPush"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        core::LocalNotification n;
+        n.userInfo = core::Value::dictionary({{"PushKind", kind}, {"PushId", "7"}});
+        delegate = std::make_shared<shell::AppDelegate>();
+        delegate->didFinishLaunchingWithOptions(n);
+        const bool pending = std::string(kind) != "billPush";
+        EXPECT_EQ(CommonClass::getLocCommonDict().string("ReadyForPush"), pending ? "1" : "");
+        EXPECT_EQ(CommonClass::getLocCommonDict().contains("ReadyForPushInfo"), pending);
+    }
+}
+
+TEST_F(AppDelegateTest, NotificationOpenedByTheUserIsHandedToTheRootController) {
+    launch();
+    int clicks = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "clickPushNotification", nullptr, [&](const core::Notification&) { ++clicks; });
+    ui::Application::shared().setApplicationIconBadgeNumber(3);
+    core::LocalNotification n;
+    n.badgeNumber = 1;
+    n.userInfo = core::Value::dictionary({{"PushKind", "loginPush"}});
+    delegate->didReceiveLocalNotification(n, true);  // arrived while active
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 2);
+    delegate->didReceiveLocalNotification(n, false);  // opened from outside
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(CommonClass::getLocCommonDict().get("ReadyForPushInfo"), n.userInfo);
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 1);
+}
+
+TEST_F(AppDelegateTest, LoginPageOpensOnceOverEverything) {
+    launch();
+    delegate->goLoginView();
+    delegate->goLoginView();
+    const auto& navView = delegate->navController()->view();
+    EXPECT_EQ(std::count_if(navView->subviews().begin(), navView->subviews().end(),
+                            [](const ui::ViewPtr& v) {
+                                return v->tag() == shell::AppDelegate::kLoginViewTag;
+                            }),
+              1);
+    EXPECT_EQ(navView->subviews().back()->tag(), shell::AppDelegate::kLoginViewTag);
+    EXPECT_EQ(navView->subviews().back()->frame(), ui::Rect(0, 0, 1024, 768));
+}
+
+TEST_F(AppDelegateTest, OpenURLRoutedByTheLastShareTarget) {
+    struct Panel : FakeSharePanel {
+        bool handleOpenURL(const std::string& type, const std::string& url) override {
+            handled.push_back(type + " " + url);
+            return true;
+        }
+        std::vector<std::string> handled;
+    };
+    auto panel = std::make_shared<Panel>();
+    shell::ShellScreens::shared().sharePanel = [panel] { return panel; };
+    launch();
+    EXPECT_FALSE(delegate->handleOpenURL("wx123://oauth"));  // no share target yet
+    delegate->setShareType("Weixin");
+    EXPECT_TRUE(delegate->handleOpenURL("wx123://oauth"));
+    delegate->setShareType("TencentWeibo");
+    EXPECT_TRUE(delegate->handleOpenURL("tencent://back"));
+    // The first microblog kit answers only its own return address.
+    delegate->setShareType("Xinlang");
+    EXPECT_FALSE(delegate->handleOpenURL("wx123://oauth"));
+    EXPECT_EQ(panel->handled,
+              (std::vector<std::string>{"Weixin wx123://oauth", "TencentWeibo tencent://back"}));
+    EXPECT_EQ(delegate->weiboInit(), delegate->weiboInit());
+}
+
+TEST_F(AppDelegateTest, MicroblogKitTakesTheStoredAuthorisation) {
+    core::UserDefaults::standard().setObject(
+        "SinaWeiboAuthData",
+        core::Value::dictionary(
+            {{"AccessTokenKey", CommonClass::storedPasswordForm("tok-1")},
+             {"ExpirationDateKey",
+              core::Value(std::chrono::system_clock::now() + std::chrono::hours(24))},
+             {"UserIDKey", "42"}}));
+    launch();
+    auto kit = delegate->weiboInit();
+    ASSERT_TRUE(kit);
+    EXPECT_EQ(kit->accessToken(), "tok-1");
+    EXPECT_EQ(kit->userID(), "42");
+    EXPECT_TRUE(kit->isAuthValid());
+}
+
+TEST_F(AppDelegateTest, OrientationLockAllowsOnlyLandscape) {
+    launch();
+    using O = ui::InterfaceOrientation;
+    delegate->setInitStatusType(1);
+    EXPECT_TRUE(delegate->supportsOrientation(O::LandscapeLeft));
+    EXPECT_FALSE(delegate->supportsOrientation(O::Portrait));
+    delegate->setInitStatusType(0);
+    EXPECT_TRUE(delegate->supportsOrientation(O::PortraitUpsideDown));
+}
+
+TEST_F(AppDelegateTest, TerminationRecordsTheFailureCount) {
+    launch();
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(
+        core::UserDefaults::standard().dictionaryForKey("tollIndex").find("errorCnt")->toString(),
+        std::to_string(iface_get_failure_count()));
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,101 @@
+// The root controller's split layout, popover, rotation notice and loading frame.
+#include "ShellFixture.h"
+
+#include "platform/ui/Popover.h"
+
+namespace shelltest {
+namespace {
+
+class RootLayout : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        notFirstRun();
+        answers[1] = [] { return answer(0, startData()); };
+        launch();
+        ASSERT_TRUE(waitForHome());
+        ui::testing::finishAnimations();
+    }
+    ui::ViewPtr panelView() { return root()->landScapeViewController()->controller()->view(); }
+};
+
+TEST_F(RootLayout, PortraitMovesTheSidePanelIntoThePopoverAndBack) {
+    std::vector<std::string> keys;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "RotationHappen", nullptr,
+        [&](const core::Notification& n) { keys.push_back(n.userInfo["key"].toString()); });
+
+    EXPECT_EQ(panelView()->superview(), root()->view());
+    EXPECT_EQ(panelView()->frame(), ui::Rect(0, -1, 250, 748));
+    EXPECT_EQ(root()->detailViewController()->controller()->view()->frame(),
+              ui::Rect(250, 0, 800, 748));
+    EXPECT_TRUE(root()->navBarBt()->isHidden());
+
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    EXPECT_EQ(root()->interfaceOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(panelView()->superview(), nullptr);
+    EXPECT_EQ(root()->detailViewController()->controller()->view()->frame(),
+              ui::Rect(0, 0, 768, 960));
+    EXPECT_FALSE(root()->navBarBt()->isHidden());
+    EXPECT_EQ(root()->provinceBt()->frame(), ui::Rect(60, 20, 74, 44));
+
+    // The menu button opens the panel in the popover.
+    ASSERT_TRUE(ui::testing::tap(root()->navBarBt()));
+    ASSERT_TRUE(root()->barButtonItemPopover()->isPopoverVisible());
+    EXPECT_TRUE(panelView()->isDescendantOf(*root()->barButtonItemPopover()->panelView()));
+
+    // Back to landscape with the popover open: it closes and the panel is at the left again.
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft));
+    EXPECT_FALSE(root()->barButtonItemPopover()->isPopoverVisible());
+    EXPECT_EQ(panelView()->superview(), root()->view());
+    EXPECT_EQ(panelView()->frame(), ui::Rect(0, -1, 250, 748));
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::PortraitUpsideDown));
+    EXPECT_EQ(keys, (std::vector<std::string>{"UP OR DOWN", "LEFT OR RIGHT", "UP OR DOWN"}));
+}
+
+TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
+    int cancels = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "cancel_notification", nullptr, [&](const core::Notification&) { ++cancels; });
+    CommonClass::showLoading();
+    auto cover = root()->loadingView_();
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->frame(), ui::Rect(0, 0, 1024, 768));
+    EXPECT_EQ(cover->backgroundColor(), ui::Color(0, 0, 0, 0.6));
+    EXPECT_TRUE(ui::testing::findByText("加载中...", cover, true));
+    // A second show changes nothing; the frame covers everything, the top bar too.
+    CommonClass::showLoading();
+    EXPECT_EQ(std::count(cover->superview()->subviews().begin(),
+                         cover->superview()->subviews().end(), cover),
+              1);
+    EXPECT_FALSE(
+        ui::testing::tap(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+
+    // Finished requests close it without a cancel; the next show is framed for portrait.
+    CommonClass::disappearLoading();
+    EXPECT_EQ(cover->superview(), nullptr);
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    root()->showWithLable("正在提交...");
+    EXPECT_EQ(cover->frame(), ui::Rect(0, 0, 768, 1024));
+    EXPECT_EQ(root()->smallLoadingView()->center(), ui::Point(384, 512));
+    EXPECT_TRUE(ui::testing::findByText("正在提交...", cover, true));
+    EXPECT_EQ(cancels, 0);
+
+    // The user closes it: every listening request is cancelled.
+    auto close = ui::testing::find(
+        [](const ui::View& v) {
+            return dynamic_cast<const ui::Button*>(&v) && v.frame() == ui::Rect(147, 10, 40, 40);
+        },
+        cover);
+    ASSERT_TRUE(ui::testing::tap(close));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(cover->superview(), nullptr);
+}
+
+TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
+    core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr, core::Value("广东"));
+    EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");
+}
+
+}  // namespace
+}  // namespace shelltest

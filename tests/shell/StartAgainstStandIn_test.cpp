@@ -1,0 +1,108 @@
+// The start through the real request road against the stand-in interface server in this
+// process: the order of the requests it receives, the refused automatic login, the update
+// flag of the server's own answer.
+#include "ShellFixture.h"
+#include "StandInAnswers.h"
+
+#include "DataFlow/RequestData.h"
+#include "standin/Server.h"
+
+namespace shelltest {
+namespace {
+
+class StartAgainstStandIn : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        standin::Server::Options options;
+        options.dataDir = (dir_.path() / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server = std::make_unique<standin::Server>(options);
+        ASSERT_TRUE(server->start()) << server->lastError();
+        auto& config = core::Config::shared();
+        config.set(core::Config::kServicePort, server->httpsPort());
+        config.set(core::Config::kBehaviourPort, server->httpPort());
+        config.set(core::Config::kCABundle, server->caCertPath());
+        notFirstRun();
+    }
+    void TearDown() override {
+        // Requests still running finish before the server and the home go.
+        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        ShellFixture::TearDown();
+        server->stop();
+    }
+    void launchWithTheRealRoad() {
+        delegate = std::make_shared<shell::AppDelegate>();
+        delegate->didFinishLaunchingWithOptions();
+    }
+    std::vector<std::string> receivedCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& r : server->received()) codes.push_back(r.header("Code"));
+        return codes;
+    }
+    std::unique_ptr<standin::Server> server;
+};
+
+TEST_F(StartAgainstStandIn, CacheInformationComesBeforeTheClientStart) {
+    standin::Override start;
+    start.body = startAnswer("2");
+    server->setOverride("1", start);
+    launchWithTheRealRoad();
+    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+    const auto codes = receivedCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], "55");
+    EXPECT_EQ(codes[1], "1");
+}
+
+TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart) {
+    standin::Override start;
+    start.body = startAnswer("2");
+    server->setOverride("1", start);
+    // Automatic login with a remembered password the server does not take.
+    CommonClass::setKeyWords("13800138000", "F001-1");
+    CommonClass::settingValued(
+        core::Value::dictionary(
+            {{"13800138000",
+              core::Value::dictionary(
+                  {{"F001",
+                    core::Value::dictionary({{"F001-3", CommonClass::storedPasswordForm("999999")},
+                                             {"F001-4", "YES"}})}})}}),
+        dataflow::SettingClientList);
+    launchWithTheRealRoad();
+    auto alert = [&] {
+        pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms);
+        return ui::testing::topAlert();
+    }();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 105);
+    EXPECT_FALSE(alert->message().empty());
+    EXPECT_EQ(CommonClass::getCommonDict().string("F001-1"), "");
+    ui::testing::answerAlert(0);
+    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+    const auto codes = receivedCodes();
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 4),
+              (std::vector<std::string>{"55", "5401", "55", "1"}));
+}
+
+TEST_F(StartAgainstStandIn, ServersForcedUpdateQuitsOnEveryButton) {
+    standin::Override start;
+    start.body = startAnswer("0");
+    server->setOverride("1", start);
+    launchWithTheRealRoad();
+    auto alert = [&] {
+        pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms);
+        return ui::testing::topAlert();
+    }();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 102);
+    EXPECT_EQ(alert->message(), "新版本\n 修复问题");
+    ui::testing::answerAlert(0);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_FALSE(root()->homeEntered());
+}
+
+}  // namespace
+}  // namespace shelltest
