@@ -127,7 +127,7 @@ InterfaceReply startClient(const DemoData& data, const InterfaceRequest& request
         {"CONF_VER", "3"},
         {"NEW_LOGIN_URL", ""},
         {"CLIENT_VER", "1.0.0"},
-        {"DOWN_TYPE", "0"},
+        {"DOWN_TYPE", "2"},  // "2": no update, so the demo client goes on to the home page
         {"DOWN_URL", "https://localhost/download/client"},
         {"UPDATE_MSG", "当前已是最新版本"},
         {"NEW_USER_URL", "https://localhost/guide"},
