@@ -19,6 +19,8 @@
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "places/PlacesScreens.h"
+#include "queries/QueriesScreens.h"
 #include "shell/AppDelegate.h"
 
 #include <gtk/gtk.h>
@@ -83,6 +85,9 @@ bool drainRequests() {
 
 // The delegate, launched; it receives the local notifications from now on.
 std::shared_ptr<shell::AppDelegate> launch() {
+    // The feature subsystems hand their screens to the shell before anything is shown.
+    queries::registerScreens();
+    places::registerScreens();
     auto delegate = std::make_shared<shell::AppDelegate>();
     auto& notifications = core::LocalNotifications::shared();
     notifications.setApplicationActive(true);
