@@ -1,0 +1,91 @@
+// The running client end to end: the stand-in servers in the test's process on free ports, a
+// fresh home whose configuration points at them, and the client program in a real window on
+// a virtual display, driven by a script of tests/app. Each end-to-end suite uses this.
+#pragma once
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "standin/Server.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+// Runs a program and waits for it; its exit status, or -1.
+inline int run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One end-to-end run: a temporary folder with the stand-in's data, the client's home, the
+// script and what the script saves (shots, dumps).
+class Client {
+  public:
+    explicit Client(const std::string& name) : dir_(name) {
+        standin::Server::Options options;
+        options.dataDir = (dir_.path() / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server_ = std::make_unique<standin::Server>(options);
+    }
+    ~Client() { server_->stop(); }
+
+    // Starts the stand-in and writes the client's configuration for it. False on failure.
+    bool start() {
+        if (!server_->start()) return false;
+        core::AppPaths::setHomeForTesting(home());
+        auto& config = core::Config::shared();
+        config.reload();
+        config.set(core::Config::kServicePort, server_->httpsPort());
+        config.set(core::Config::kBehaviourPort, server_->httpPort());
+        config.set(core::Config::kCABundle, server_->caCertPath());
+        config.set(core::Config::kDispatchURL,
+                   "https://localhost:" + std::to_string(server_->httpsPort()));
+        config.set(core::Config::kMallURL,
+                   "http://localhost:" + std::to_string(server_->httpPort()));
+        core::AppPaths::setHomeForTesting({});
+        return true;
+    }
+
+    // Plays the script of tests/app named `script` in the client; the client's exit status.
+    int play(const std::string& script) {
+        const auto copy = dir_.path() / script;
+        std::filesystem::copy_file(std::string(SELFSERVICE_E2E_DIR) + "/" + script, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return run({XVFB_RUN, "-a", "-s", "-screen 0 1280x1024x24", SELFSERVICE_CLIENT,
+                    "--home", home().string(), "--script", copy.string()});
+    }
+
+    standin::Server& server() { return *server_; }
+    std::filesystem::path home() const { return dir_.path() / "home"; }
+    // Where the script's shots and dumps are saved.
+    std::filesystem::path output() const { return dir_.path(); }
+    // A saved shot exists and is not empty.
+    bool hasShot(const std::string& name) const {
+        const auto png = dir_.path() / name;
+        return std::filesystem::exists(png) && std::filesystem::file_size(png) > 1000u;
+    }
+
+  private:
+    testsupport::TempDir dir_;
+    std::unique_ptr<standin::Server> server_;
+};
+
+}  // namespace e2e
