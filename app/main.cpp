@@ -22,6 +22,7 @@
 #include "places/PlacesScreens.h"
 #include "queries/QueriesScreens.h"
 #include "shell/AppDelegate.h"
+#include "shell/ShellScreensRegistry.h"
 
 #include <gtk/gtk.h>
 
@@ -86,6 +87,7 @@ bool drainRequests() {
 // The delegate, launched; it receives the local notifications from now on.
 std::shared_ptr<shell::AppDelegate> launch() {
     // The feature subsystems hand their screens to the shell before anything is shown.
+    shell::registerShellScreens();
     queries::registerScreens();
     places::registerScreens();
     auto delegate = std::make_shared<shell::AppDelegate>();

@@ -1,0 +1,12 @@
+#include "shell/ShellScreensRegistry.h"
+
+#include "shell/FeatureScreens.h"
+
+namespace shell {
+
+void registerShellScreens() {
+    // Each screen that is opened by its class name adds its line here:
+    // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+}
+
+}  // namespace shell
