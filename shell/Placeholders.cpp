@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
 
 namespace shell {
 
@@ -55,6 +56,9 @@ void PlaceholderScreen::layout(ui::Size size) {
 namespace {
 
 constexpr const char* kSectionNames[] = {"首页", "查询", "业务办理", "充值", "积分商城", "更多"};
+constexpr const char* kSectionClasses[] = {"MainPageViewController", "QueryViewController",
+                                           "BussinessViewController", "PayViewController",
+                                           "", ""};
 
 class PlaceholderHome : public HomePage {
   public:
@@ -72,27 +76,38 @@ class PlaceholderContainer : public SectionContainer, public OverTimeViewControl
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 800, 768));
         root->setBackgroundColor(ui::Color::white());
         setView(root);
-        for (const char* name : kSectionNames)
-            sections_.push_back(std::make_shared<PlaceholderScreen>(name));
+        // A section whose screen is registered by class name shows that screen.
+        for (size_t i = 0; i < std::size(kSectionNames); ++i) {
+            auto screen = FeatureScreens::make(kSectionClasses[i]);
+            if (!screen) screen = std::make_shared<PlaceholderScreen>(kSectionNames[i]);
+            sections_.push_back(std::move(screen));
+        }
         show(1);
     }
     void show(int section) {
         if (section < 1 || section > int(sections_.size())) return;
+        const bool visible = isViewVisible();
         if (current_) {
+            if (visible) current_->beginAppearance(false, false);
             current_->view()->removeFromSuperview();
             current_->removeFromParentViewController();
+            if (visible) current_->endAppearance(false);
         }
         current_ = sections_[size_t(section - 1)];
         current_->view()->setFrame(view()->bounds());
         current_->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         view()->addSubview(current_->view());
         addChildViewController(current_);
+        if (visible) {
+            current_->beginAppearance(true, false);
+            current_->endAppearance(false);
+        }
     }
 
   private:
     std::shared_ptr<PlaceholderHome> home_ = std::make_shared<PlaceholderHome>();
-    std::vector<std::shared_ptr<PlaceholderScreen>> sections_;
-    std::shared_ptr<PlaceholderScreen> current_;
+    std::vector<ui::ViewController::Ptr> sections_;
+    ui::ViewController::Ptr current_;
 };
 
 class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {

@@ -229,7 +229,10 @@ ui::ViewController::Ptr QueryViewController::makePage(int n) {
     const auto& tab = kTabs[size_t(n - 1)];
     auto page = FeatureScreens::make(tab.pageClass);
     if (!page) {
-        page = std::make_shared<PlaceholderScreen>(tabTitle(tab));
+        // Clear, as the page area overlaps the right edge of the tab column.
+        page = std::make_shared<PlaceholderScreen>(tabTitle(tab),
+                                                   std::vector<PlaceholderScreen::Action>{},
+                                                   ui::Color::clear());
         page->view()->setFrame(backgroundView_->bounds());
         page->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     }
