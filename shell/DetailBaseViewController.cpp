@@ -75,8 +75,8 @@ void DetailBaseViewController::viewDidUnload() {
     OverTimeViewController::viewDidUnload();
 }
 
-void DetailBaseViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void DetailBaseViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                         double) {
     if (!backgroundImgView_ || !backgroundView_) return;
     if (ui::isPortrait(o)) {
         backgroundImgView_->setFrame(kPortraitFrame);

@@ -230,9 +230,8 @@ ui::ViewController::Ptr QueryViewController::makePage(int n) {
     auto page = FeatureScreens::make(tab.pageClass);
     if (!page) {
         // Clear, as the page area overlaps the right edge of the tab column.
-        page = std::make_shared<PlaceholderScreen>(tabTitle(tab),
-                                                   std::vector<PlaceholderScreen::Action>{},
-                                                   ui::Color::clear());
+        page = std::make_shared<PlaceholderScreen>(
+            tabTitle(tab), std::vector<PlaceholderScreen::Action>{}, ui::Color::clear());
         page->view()->setFrame(backgroundView_->bounds());
         page->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     }
@@ -270,7 +269,8 @@ void QueryViewController::viewDidAppear(bool animated) {
 void QueryViewController::sharePressed() {
     auto& session = CommonClass::getLocCommonDict();
     session.set("shareType", "other");
-    session.set("shareContent", shareText(currBt_ && currBt_->titleLabel_() ? currBt_->titleLabel_()->text() : ""));
+    session.set("shareContent",
+                shareText(currBt_ && currBt_->titleLabel_() ? currBt_->titleLabel_()->text() : ""));
     int code = 0;
     if (auto page = std::dynamic_pointer_cast<OverTimeViewController>(currentViewController()))
         code = page->busCode_();

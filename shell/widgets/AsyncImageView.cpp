@@ -30,8 +30,7 @@ void AsyncImageView::build() {
     centerImage_value_->setImage(picture);
     addSubview(centerImage_value_);
 
-    detailText_value_ =
-        std::make_shared<ui::Label>(ui::Rect{10, bgSize.height - 50, w - 18, 30});
+    detailText_value_ = std::make_shared<ui::Label>(ui::Rect{10, bgSize.height - 50, w - 18, 30});
     detailText_value_->setTextAlignment(ui::TextAlignment::Center);
     detailText_value_->setBackgroundColor(ui::Color::clear());
     addSubview(detailText_value_);
@@ -75,8 +74,8 @@ void AsyncImageView::finished(const net::HttpResult& result) {
     if (isNotFound_ || !result.ok()) return;
     const std::string& bytes = result.response.body;
     // An error page or a broken body is neither kept nor shown.
-    auto picture = ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                        bytes.size());
+    auto picture =
+        ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (!picture) return;
     if (!urlString_value_.empty()) net::ImageCache::shared().store(urlString_value_, bytes);
     show(picture);

@@ -17,9 +17,9 @@ TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("query.script"), 0);
-    for (const char* shot : {"query-landscape.png", "query-login.png",
-                             "query-belonging-landscape.png", "query-portrait.png",
-                             "query-hall-portrait.png"}) {
+    for (const char* shot :
+         {"query-landscape.png", "query-login.png", "query-belonging-landscape.png",
+          "query-portrait.png", "query-hall-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

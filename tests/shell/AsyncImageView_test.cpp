@@ -53,8 +53,8 @@ class AsyncImageViewTest : public DispatchFixture {
     void settle(size_t count) {
         ASSERT_TRUE(core::RunLoop::main().runUntil(
             [&] { return server_->received().size() >= count; }, 15s));
-        core::RunLoop::main().runUntil(
-            [] { return net::HttpClient::shared().runningCount() == 0; }, 15s);
+        core::RunLoop::main().runUntil([] { return net::HttpClient::shared().runningCount() == 0; },
+                                       15s);
     }
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -85,7 +85,8 @@ TEST_F(AsyncImageViewTest, DownloadIsShownCachedUnderTheMd5OfTheAddressAndHanded
     ASSERT_TRUE(waitForPicture(*view));
     EXPECT_EQ(view->centerImage_()->image()->size(), (ui::Size{200, 80}));
 
-    const auto file = core::AppPaths::documents() / "cusionFile" / net::ImageCache::fileNameFor(url);
+    const auto file =
+        core::AppPaths::documents() / "cusionFile" / net::ImageCache::fileNameFor(url);
     EXPECT_EQ(file.filename().string().size(), 32u);
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(testsupport::readFile(file), bytes);
@@ -104,8 +105,12 @@ TEST_F(AsyncImageViewTest, PictureIsPlacedByTheTagOfItsCentreView) {
         bool gotIt;
     } cases[] = {
         {"narrower than the view", 300, 0, {200, 80}, {50, 20, 200, dh}, false},
-        {"wider than the view: from the old width", 300, 0, {400, 80},
-         {std::trunc((300 - dw) / 2), 20, dw, dh}, false},
+        {"wider than the view: from the old width",
+         300,
+         0,
+         {400, 80},
+         {std::trunc((300 - dw) / 2), 20, dw, dh},
+         false},
         {"square", 320, 101, {300, 300}, {10, 20, 300, 300}, true},
         {"banner", 320, 101, {300, 200}, {10, 20, 300, 130}, true},
         {"narrow", 300, 1101, {200, 80}, {50, 20, 60, dh}, false},
