@@ -20,6 +20,13 @@ def ring(c, cx, cy, r, col, w=3):
     c.circle(cx, cy, r, col, ring=w)
 
 
+def cut(c, x0, y0, x1, y1):
+    """Makes a rectangle transparent again (holes in filled shapes)."""
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            c.px[y * c.w + x] = [0, 0, 0, 0]
+
+
 def icon(kind, col):
     c = Canvas(S, S)
     m = S / 2
@@ -37,14 +44,13 @@ def icon(kind, col):
         c.line(20, 27, 25, 30, 3, col)
     elif kind == "belonging":  # a map pin
         c.circle(m, 15, 10, col)
-        c.circle(m, 15, 4, (0, 0, 0, 0))
         c.line(11, 19, m, 35, 3.5, col)
         c.line(29, 19, m, 35, 3.5, col)
-        c.circle(m, 15, 4.2, (255, 255, 255, 0))
+        cut(c, 18, 13, 22, 17)
     elif kind == "terminal":  # a handset with a wrench dot
         c.rounded(11, 4, 29, 36, 4, col)
-        c.rect(14, 8, 26, 28, (0, 0, 0, 0))
-        c.circle(m, 32, 1.8, (200, 200, 200, 255) if col == WHITE else (230, 230, 230, 255))
+        cut(c, 14, 8, 26, 28)
+        cut(c, 19, 31, 21, 33)
     elif kind == "wlan":  # radio waves
         c.circle(m, 32, 3.5, col)
         for r in (10, 17, 24):
@@ -59,11 +65,7 @@ def icon(kind, col):
         c.rect(6, 33, 35, 36, col)
     elif kind == "meal":  # a pie
         c.circle(m, m, 16, col)
-        c.rect(int(m), 4, 37, int(m), (0, 0, 0, 0))
-        for y in range(4, int(m)):
-            for x in range(int(m), 37):
-                c.px[y * S + x] = [0, 0, 0, 0]
-        c.circle(m + 3, m - 3, 1, (0, 0, 0, 0))
+        cut(c, int(m), 4, 37, int(m))
         for y in range(2, int(m) - 2):
             for x in range(int(m) + 2, 38):
                 if math.hypot(x - m - 2, y - m + 2) < 15:
@@ -71,10 +73,7 @@ def icon(kind, col):
     elif kind == "bill":  # a sheet with lines
         c.rounded(9, 4, 31, 36, 3, col)
         for y in (11, 17, 23, 29):
-            c.rect(13, y, 27, y + 2, (0, 0, 0, 0))
-            for x in range(13, 27):
-                c.px[y * S + x] = [0, 0, 0, 0]
-                c.px[(y + 1) * S + x] = [0, 0, 0, 0]
+            cut(c, 13, y, 27, y + 2)
     elif kind == "flow":  # up and down arrows
         c.line(14, 34, 14, 8, 3.5, col)
         c.line(14, 8, 8, 15, 3, col)
@@ -84,9 +83,7 @@ def icon(kind, col):
         c.line(26, 32, 32, 25, 3, col)
     elif kind == "order":  # a check in a box
         c.rounded(6, 6, 34, 34, 4, col)
-        for y in range(10, 30):
-            for x in range(10, 30):
-                c.px[y * S + x] = [0, 0, 0, 0]
+        cut(c, 10, 10, 30, 30)
         c.line(12, 20, 18, 26, 3.5, col)
         c.line(18, 26, 29, 13, 3.5, col)
     elif kind == "payhistory":  # a clock
@@ -101,10 +98,7 @@ def icon(kind, col):
         c.line(11, 27, 9, 35, 3, col)
         c.line(9, 35, 18, 28, 3, col)
         for x in (13, 20, 27):
-            c.circle(x, 18, 2.2, (0, 0, 0, 0))
-            for y in range(16, 21):
-                for xx in range(x - 2, x + 3):
-                    c.px[y * S + xx] = [0, 0, 0, 0]
+            cut(c, x - 2, 16, x + 3, 21)
     elif kind == "number":  # a handset
         c.line(10, 9, 14, 6, 5, col)
         c.line(10, 9, 11, 20, 4, col)
@@ -113,9 +107,7 @@ def icon(kind, col):
         c.line(31, 30, 34, 26, 5, col)
     elif kind == "detailbill":  # a sheet with a magnifier
         c.rounded(6, 4, 26, 34, 3, col)
-        for y in range(8, 30):
-            for x in range(10, 22):
-                c.px[y * S + x] = [0, 0, 0, 0]
+        cut(c, 10, 8, 22, 30)
         ring(c, 26, 24, 7, col, 3)
         c.line(31, 29, 36, 35, 3.5, col)
     return c

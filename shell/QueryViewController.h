@@ -98,6 +98,7 @@ class QueryViewController : public OverTimeViewController, public ui::LocationMa
     ui::ViewController::Ptr currentViewController() const { return currentViewController_.lock(); }
 
   private:
+    std::weak_ptr<QueryViewController> weakSelf();
     ui::ViewController::Ptr makePage(int tab);
     void keepTabInSight();
     double tabHeight() const;
