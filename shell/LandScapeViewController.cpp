@@ -84,7 +84,7 @@ void LandScapeViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));
     root->setBackgroundColor(ui::Color::clear());
     root->setClipsToBounds(true);
-    popMenuImgView_ = std::make_shared<ui::ImageView>(ui::Image::named("popMenuPic.png"));
+    popMenuImgView_ = std::make_shared<ui::ImageView>(nullptr);
     popMenuImgView_->setFrame(root->bounds());
     popMenuImgView_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
     popMenuImgView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -102,13 +102,13 @@ void LandScapeViewController::loadView() {
 
 void LandScapeViewController::buildCard() {
     // Signed in only: avatar, name and number (tag 2); last-login line and VIP mark (tag 3).
-    auto who = std::make_shared<ui::View>(ui::Rect(0, 0, 250, 70));
+    auto who = std::make_shared<ui::View>(ui::Rect(0, 12, 250, 56));
     who->setTag(kCardNameTag);
     avatarView_ = std::make_shared<ui::ImageView>(nullptr);
-    avatarView_->setFrame(ui::Rect(14, 10, 56, 56));
+    avatarView_->setFrame(ui::Rect(14, 2, 52, 52));
     who->addSubview(avatarView_);
-    userName_value_ = makeLabel(ui::Rect(80, 14, 160, 22), 18, true, kCardText);
-    userPhoneNumber_value_ = makeLabel(ui::Rect(80, 40, 160, 20), 15, false, kCardText);
+    userName_value_ = makeLabel(ui::Rect(76, 4, 164, 22), 18, true, kCardText);
+    userPhoneNumber_value_ = makeLabel(ui::Rect(76, 30, 164, 20), 15, false, kCardText);
     who->addSubview(userName_value_);
     who->addSubview(userPhoneNumber_value_);
     auto line = std::make_shared<ui::View>(ui::Rect(0, 68, 250, 22));
@@ -133,7 +133,9 @@ void LandScapeViewController::buildCard() {
         };
     };
     login_value_ = ui::Button::create(ui::ButtonType::Custom);
-    login_value_->setFrame(ui::Rect(14, 92, 150, 36));
+    login_value_->setFrame(ui::Rect(14, 94, 150, 34));
+    login_value_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    login_value_->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, -40});
     login_value_->setTag(kLoginButtonTag);
     login_value_->setImage(ui::Image::named("ico_login.png"));
     login_value_->setImage(ui::Image::named("ico_loginpressed.png"), ui::StateHighlighted);
@@ -145,7 +147,7 @@ void LandScapeViewController::buildCard() {
             s->goLoginView(1);
     });
     settingBt_ = ui::Button::create(ui::ButtonType::Custom);
-    settingBt_->setFrame(ui::Rect(170, 92, 66, 36));
+    settingBt_->setFrame(ui::Rect(170, 94, 66, 34));
     settingBt_->setTag(kSettingButtonTag);
     settingBt_->setTitle("设置");
     settingBt_->setTitleColor(kCardText);

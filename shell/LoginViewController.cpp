@@ -167,7 +167,6 @@ void LoginViewController::buildViews() {
     Label_AutoLogin_->setFrame(ui::Rect(322, 200, 70, 30));
     BT_ForgetPswd_ = makeTextButton("忘记密码?", 15, kGrey);
     BT_ForgetPswd_->setFrame(ui::Rect(408, 200, 90, 30));
-    for (const auto& b : {BT_RememberPswd_value_, BT_AutoLogin_value_}) b->setBorderWidth(1);
     for (const ui::ViewPtr& v : {ui::ViewPtr(BT_RememberPswd_value_), ui::ViewPtr(Label_RememberPswd_),
                                  ui::ViewPtr(BT_AutoLogin_value_), ui::ViewPtr(Label_AutoLogin_),
                                  ui::ViewPtr(BT_ForgetPswd_)})

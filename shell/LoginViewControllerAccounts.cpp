@@ -31,6 +31,7 @@ void LoginViewController::showSwitch(const std::shared_ptr<ui::Button>& button,
     button->setBackgroundImage(picture);
     // Without its picture the switch is a small box, filled while on.
     button->setBackgroundColor(picture ? ui::Color::clear() : (on ? kOnColour : ui::Color::white()));
+    button->setBorderWidth(picture ? 0 : 1);
     button->setBorderColor(on ? kOnColour : kOffColour);
     label->setTextColor(on ? kOnColour : kOffColour);
 }
