@@ -23,5 +23,25 @@ TEST_F(LoginAgainstStandIn, ServicePasswordLoginShowsTheSignedInPanelWithItsFigu
     EXPECT_EQ(p->pointTextLabel()->text(), "3280");
 }
 
+TEST_F(LoginAgainstStandIn, LoginExpiresAfterTheIdleTimeWithASessionTimeOut) {
+    launchToHome();
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+
+    server->setLoginIdleTimeout(0ms);
+    std::shared_ptr<DataStruct> expired;
+    CommonClass::dataRequest(701, nullptr, [&](std::shared_ptr<DataStruct> r) { expired = r; });
+    ASSERT_TRUE(pump([&] { return expired != nullptr; }, 15000ms));
+    EXPECT_EQ(expired->intReturn(), -3);
+
+    // The expired session is gone: the next request starts a new one, not signed in, which
+    // does not expire.
+    std::shared_ptr<DataStruct> next;
+    CommonClass::dataRequest(701, nullptr, [&](std::shared_ptr<DataStruct> r) { next = r; });
+    ASSERT_TRUE(pump([&] { return next != nullptr; }, 15000ms));
+    EXPECT_NE(next->intReturn(), -3);
+}
+
 }  // namespace
 }  // namespace shelltest
