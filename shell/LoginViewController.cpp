@@ -451,6 +451,7 @@ void LoginViewController::receiveDynamicData(std::shared_ptr<DataStruct> result)
 }
 
 void LoginViewController::timeToRefresh() {
+    if (!countdownRuns()) return;
     checkCodeButton_->setTitle(countdownTitle(currentTime_value_));
     --currentTime_value_;
     if (currentTime_value_ == -1) resetPswdBtn(1);

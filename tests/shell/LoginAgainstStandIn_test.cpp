@@ -2,6 +2,8 @@
 // the side panel shows the signed-in state and the account figures, and logs out again.
 #include "LoginStandInFixture.h"
 
+#include "DataFlow/SettingType.h"
+
 namespace shelltest {
 namespace {
 
@@ -41,6 +43,121 @@ TEST_F(LoginAgainstStandIn, LoginExpiresAfterTheIdleTimeWithASessionTimeOut) {
     CommonClass::dataRequest(701, nullptr, [&](std::shared_ptr<DataStruct> r) { next = r; });
     ASSERT_TRUE(pump([&] { return next != nullptr; }, 15000ms));
     EXPECT_NE(next->intReturn(), -3);
+}
+
+TEST_F(LoginAgainstStandIn, FirstLoginIsRememberedAndStartsTheFollowUpsASecondLoginDoesNot) {
+    launchToHome();
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return received("53") && received("56") && received("69"); }, 15000ms));
+    EXPECT_TRUE(received("55"));
+
+    const core::Value record =
+        CommonClass::settingsForType(dataflow::SettingClientList)["13800138000"];
+    EXPECT_EQ(record["F001"]["F001-4"].toString(), "NO");
+    EXPECT_EQ(record["F001"]["F001-5"].toString(), "NO");
+    EXPECT_EQ(CommonClass::passwordFromStoredForm(record["F001"]["F001-3"].toString()), "123456");
+    EXPECT_NE(record["F001"]["F001-3"].toString(), "123456");
+    EXPECT_FALSE(record["lastLoginTime"].toString().empty());
+    EXPECT_EQ(CommonClass::getCommonDict().get("ServiceLoginList"),
+              core::Value::array({"13800138000"}));
+    EXPECT_EQ(CommonClass::getCommonDict().string("F001-1"), "13800138000");
+
+    // A second login (confirming with the service password while signed in).
+    pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+    server->clearReceived();
+    CommonClass::getLocCommonDict().set("loginType", "2");
+    panel()->goLoginView(-1);
+    ASSERT_TRUE(pageShown());
+    EXPECT_EQ(page()->userNumbers()->text(), "13800138000");
+    typeInto(page()->userPwd(), "123456");
+    page()->loginPressed();
+    ASSERT_TRUE(pump([&] { return !pageShown(); }, 15000ms));
+    pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+    EXPECT_TRUE(panel()->isSecondLogin_());
+    for (const char* code : {"53", "55", "56", "69", "701"}) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(received(code));
+    }
+}
+
+TEST_F(LoginAgainstStandIn, RefusedLoginShowsTheServersMessageAndKeepsThePageOpen) {
+    launchToHome();
+    serviceLogin("13800138000", "654321");
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms));
+    EXPECT_FALSE(ui::testing::topAlert()->message().empty());
+    EXPECT_TRUE(pageShown());
+    EXPECT_TRUE(CommonClass::isGuest());
+    EXPECT_FALSE(page()->isLoading_());
+    EXPECT_EQ(page()->userPwd()->text(), "654321");
+    EXPECT_TRUE(pump([&] { return received("69"); }, 15000ms));
+}
+
+TEST_F(LoginAgainstStandIn, SmsPasswordLoginAndItsLogoutPostsNoMallLogout) {
+    launchToHome();
+    panel()->goLoginView(-1);
+    ASSERT_TRUE(pageShown());
+    page()->smsPwdLogin();
+    typeInto(page()->userNumbers(), "13800138000");
+    page()->checkCodePressed();
+    EXPECT_EQ(page()->currentTime_(), 59);
+    EXPECT_FALSE(page()->checkCodeButton()->isEnabled());
+    const auto codeFile = dir_.path() / "standin" / "sms" / "13800138000.txt";
+    ASSERT_TRUE(pump([&] { return std::filesystem::exists(codeFile); }, 15000ms));
+    // The countdown's titles, second by second (its timer may have ticked meanwhile), down
+    // to "重新获取" after the tick that shows 0.
+    int left = page()->currentTime_();
+    ASSERT_GT(left, 0);
+    ASSERT_LE(left, 59);
+    for (; left >= 1; --left) {
+        page()->timeToRefresh();
+        EXPECT_EQ(ui::testing::textOf(*page()->checkCodeButton()),
+                  std::to_string(left) + "秒后再次获取");
+        EXPECT_FALSE(page()->checkCodeButton()->isEnabled());
+    }
+    page()->timeToRefresh();
+    EXPECT_EQ(ui::testing::textOf(*page()->checkCodeButton()), "重新获取");
+    EXPECT_TRUE(page()->checkCodeButton()->isEnabled());
+    EXPECT_EQ(page()->currentTime_(), -1);
+
+    typeInto(page()->userPwd(), testsupport::readFile(codeFile));
+    page()->loginPressed();
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "2");
+    EXPECT_EQ(CommonClass::getCommonDict().get("SMSLoginList"),
+              core::Value::array({"13800138000"}));
+
+    int logouts = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "logout", nullptr, [&](const core::Notification&) { ++logouts; });
+    panel()->switchUser();
+    EXPECT_EQ(logouts, 0);
+    EXPECT_TRUE(CommonClass::isGuest());
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "1");
+    EXPECT_TRUE(pageShown());
+    EXPECT_TRUE(panel()->dataView()->isHidden());
+}
+
+TEST_F(LoginAgainstStandIn, GuestPressingRechargeLogsInFirstAndThenGetsTheRechargeSection) {
+    launchToHome();
+    panel()->tabPressed(4);
+    ASSERT_TRUE(pageShown());
+    EXPECT_EQ(panel()->currentSection(), 1);
+    page()->viewControlPressed();
+    typeInto(page()->userNumbers(), "13800138000");
+    typeInto(page()->userPwd(), "123456");
+    page()->loginPressed();
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    EXPECT_EQ(panel()->currentSection(), 4);
+    EXPECT_EQ(panel()->loginGridCount_(), 0);
+
+    // Signed in, the service-password logout tells the mall.
+    int logouts = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "logout", nullptr, [&](const core::Notification&) { ++logouts; });
+    panel()->switchUser();
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(panel()->currentSection(), 1);
 }
 
 }  // namespace
