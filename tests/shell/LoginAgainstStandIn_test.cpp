@@ -3,6 +3,8 @@
 #include "LoginStandInFixture.h"
 
 #include "DataFlow/SettingType.h"
+#include "shell/QueryViewController.h"
+#include "shell/ShellScreensRegistry.h"
 
 namespace shelltest {
 namespace {
@@ -158,6 +160,46 @@ TEST_F(LoginAgainstStandIn, GuestPressingRechargeLogsInFirstAndThenGetsTheRechar
     panel()->switchUser();
     EXPECT_EQ(logouts, 1);
     EXPECT_EQ(panel()->currentSection(), 1);
+}
+
+TEST_F(LoginAgainstStandIn, QueryTabThatNeedsALoginIsOpenedAfterIt) {
+    shell::registerShellScreens();
+    launchToHome();
+    panel()->tabPressed(2);
+    auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
+        root()->detailViewController()->sectionController(2));
+    ASSERT_TRUE(query);
+    query->tabPressed(8);
+    ASSERT_TRUE(pageShown());
+    page()->viewControlPressed();
+    typeInto(page()->userNumbers(), "13800138000");
+    typeInto(page()->userPwd(), "123456");
+    page()->loginPressed();
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    EXPECT_EQ(panel()->currentSection(), 2);
+    ASSERT_TRUE(query->currBt());
+    EXPECT_EQ(query->currBt()->tag(), 8);
+    EXPECT_TRUE(query->page(8));
+}
+
+TEST_F(LoginAgainstStandIn, AutomaticLoginAtStartSignsInTheRememberedNumber) {
+    CommonClass::setKeyWords("13800138000", "F001-1");
+    CommonClass::settingValued(
+        core::Value::dictionary(
+            {{"13800138000",
+              core::Value::dictionary(
+                  {{"F001", core::Value::dictionary(
+                                {{"MobileNo", "13800138000"},
+                                 {"F001-3", CommonClass::storedPasswordForm("123456")},
+                                 {"F001-4", "YES"},
+                                 {"F001-5", "YES"}})}})}}),
+        dataflow::SettingClientList);
+    launchToHome();
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    EXPECT_EQ(CommonClass::getMainMobileNumber(), "13800138000");
+    EXPECT_EQ(panel()->userPhoneNumber_()->text(), "13800138000");
+    EXPECT_FALSE(pageShown());
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "1");
 }
 
 }  // namespace
