@@ -53,20 +53,18 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double size, bool bo
     return l;
 }
 
-// "%d月%d日 %@:%@" from a server time "yyyy-MM-dd HH:mm…": month and day lose their leading
-// zeros, hour and minute keep them. "" when the text is too short.
-std::string monthDayTime(const std::string& t) {
-    if (t.size() < 16) return "";
-    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
-           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
-           t.substr(14, 2);
-}
-
 bool answeredBy(const std::shared_ptr<DataStruct>& r) {
     return r && r->intReturn() == 0;
 }
 
 }  // namespace
+
+std::string LandScapeViewController::monthDayTime(const std::string& t) {
+    if (t.size() < 16) return "";
+    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
+           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
+           t.substr(14, 2);
+}
 
 LandScapeViewController::LandScapeViewController() = default;
 LandScapeViewController::~LandScapeViewController() = default;
@@ -164,12 +162,10 @@ void LandScapeViewController::buildFigures() {
         std::shared_ptr<ui::Label>* value;
         void (LandScapeViewController::*refresh)();
     };
-    const std::array<Row, 3> rows = {{{"话费余额:", &balanceTextLabel_,
-                                       &LandScapeViewController::balanceRefreshPressed},
-                                      {"积分:", &pointTextLabel_,
-                                       &LandScapeViewController::pointRefreshPressed},
-                                      {"本月消费:", &costTextLabel_,
-                                       &LandScapeViewController::costRefreshPressed}}};
+    const std::array<Row, 3> rows = {
+        {{"话费余额:", &balanceTextLabel_, &LandScapeViewController::balanceRefreshPressed},
+         {"积分:", &pointTextLabel_, &LandScapeViewController::pointRefreshPressed},
+         {"本月消费:", &costTextLabel_, &LandScapeViewController::costRefreshPressed}}};
     double y = 8;
     int tag = 1;
     for (const auto& row : rows) {
@@ -321,8 +317,9 @@ void LandScapeViewController::goLoginView(int value) {
         login->receiveLoginData(result);
         return;
     }
-    auto alert = ui::AlertView::create("", "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？",
-                                       alertDelegate(), "取消", {"确定"});
+    auto alert =
+        ui::AlertView::create("", "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？",
+                              alertDelegate(), "取消", {"确定"});
     alert->setTag(kSwitchAccountAlertTag);
     alert->show();
 }
@@ -339,8 +336,8 @@ void LandScapeViewController::showLastLogin() {
     if (last.isString() && !last.asString().empty())
         loginRemindLabel_->setText("上次登录:" + last.asString());
     else
-        loginRemindLabel_->setText(
-            "首次登录:" + monthDayTime(CommonClass::getLocCommonDict().string("CurTime")));
+        loginRemindLabel_->setText("首次登录:" +
+                                   monthDayTime(CommonClass::getLocCommonDict().string("CurTime")));
     loginRemindLabel_->setHidden(
         CommonClass::settingsForType(dataflow::SettingLoginNotification).toString() != "1");
 }
@@ -428,8 +425,8 @@ void LandScapeViewController::enterFuncByBeforeLogin() {
         tabPressed(g);
         opened = true;
         if (g == 5)
-            if (auto mall = std::dynamic_pointer_cast<MallLoginContinuation>(
-                    CommonClass::jfRemainView()))
+            if (auto mall =
+                    std::dynamic_pointer_cast<MallLoginContinuation>(CommonClass::jfRemainView()))
                 mall->enterCertain(MallLoginHandover::authenticated());
     }
     if (s != 0) {
@@ -523,8 +520,7 @@ void LandScapeViewController::goSettingView() {
     detail->controller()->presentModal(settings, true);
     const bool portrait = ui::isPortrait(ui::Application::shared().statusBarOrientation());
     if (auto container = settings->view()->superview())
-        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630)
-                                     : ui::Rect(245, 100, 532, 630));
+        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630) : ui::Rect(245, 100, 532, 630));
 }
 
 void LandScapeViewController::setMark(int tag, bool loading) {
@@ -620,10 +616,6 @@ void LandScapeViewController::receiveVIPData(std::shared_ptr<DataStruct> result)
     const bool vip = result->arrayReturnData()["Flag"].toString() == "01";
     CommonClass::getLocCommonDict().set("clientVIPAttribute", vip ? "1" : "0");
     VIPIconImage_value_->setHidden(!vip);
-}
-
-core::Value LandScapeViewController::valueForKey(std::string_view key) const {
-    return OverTimeViewController::valueForKey(key);
 }
 
 }  // namespace shell

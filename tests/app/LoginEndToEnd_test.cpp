@@ -20,12 +20,12 @@ TEST(LoginEndToEnd, DemoSubscriberLogsInSeesThePanelAndLogsOut) {
     client.server().setOverride("1", noUpdate);
 
     ASSERT_EQ(client.play("login.script"), 0);
-    for (const char* shot : {"signed-in-landscape.png", "signed-in-portrait.png", "logged-out.png"}) {
+    for (const char* shot :
+         {"signed-in-landscape.png", "signed-in-portrait.png", "logged-out.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
-    const std::string signedIn =
-        testsupport::readFile(client.output() / "signed-in-landscape.txt");
+    const std::string signedIn = testsupport::readFile(client.output() / "signed-in-landscape.txt");
     EXPECT_NE(signedIn.find("13800138000"), std::string::npos);
     const std::string loggedOut = testsupport::readFile(client.output() / "logged-out.txt");
     EXPECT_EQ(loggedOut.find("86.50"), std::string::npos);

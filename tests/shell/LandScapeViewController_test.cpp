@@ -20,9 +20,7 @@ class RecordingSection : public shell::OverTimeViewController, public shell::Sec
   public:
     void clearAll() override { calls.push_back("clearAll"); }
     void tabPressed(int tag) override { calls.push_back("tab " + std::to_string(tag)); }
-    void setIsNeedForRequest(bool need) override {
-        calls.push_back(need ? "need" : "no need");
-    }
+    void setIsNeedForRequest(bool need) override { calls.push_back(need ? "need" : "no need"); }
     std::vector<std::string> calls;
 };
 
@@ -57,7 +55,8 @@ class SidePanel : public ShellFixture {
 
 TEST_F(SidePanel, SectionsAreMadeByClassNameWithPlaceholdersForTheRest) {
     EXPECT_EQ(container->queryListingController(), query);
-    EXPECT_TRUE(std::dynamic_pointer_cast<shell::PlaceholderScreen>(container->payManageViewController()));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<shell::PlaceholderScreen>(container->payManageViewController()));
     EXPECT_EQ(container->currentSubViewController(), container->mainPageListingContrller());
     container->switchView(2);
     EXPECT_EQ(container->currentSubViewController(), query);
@@ -149,7 +148,8 @@ TEST_F(SidePanel, LoginShowsTheCardAndFirstLoginLineAndReopensTheRecordedQueryTa
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->text(), "R值:");
     EXPECT_FALSE(panel->dataView()->isHidden());
-    EXPECT_EQ(posted, (std::vector<std::string>{"MainPageBackToRoot", "toPopToRootViewController"}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"MainPageBackToRoot", "toPopToRootViewController"}));
     EXPECT_EQ(panel->currentSection(), 2);
     ASSERT_TRUE(query);
     EXPECT_EQ(query->calls, std::vector<std::string>{"tab 8"});

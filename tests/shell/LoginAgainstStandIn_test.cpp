@@ -188,11 +188,11 @@ TEST_F(LoginAgainstStandIn, AutomaticLoginAtStartSignsInTheRememberedNumber) {
         core::Value::dictionary(
             {{"13800138000",
               core::Value::dictionary(
-                  {{"F001", core::Value::dictionary(
-                                {{"MobileNo", "13800138000"},
-                                 {"F001-3", CommonClass::storedPasswordForm("123456")},
-                                 {"F001-4", "YES"},
-                                 {"F001-5", "YES"}})}})}}),
+                  {{"F001",
+                    core::Value::dictionary({{"MobileNo", "13800138000"},
+                                             {"F001-3", CommonClass::storedPasswordForm("123456")},
+                                             {"F001-4", "YES"},
+                                             {"F001-5", "YES"}})}})}}),
         dataflow::SettingClientList);
     launchToHome();
     ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));

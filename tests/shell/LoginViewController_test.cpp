@@ -31,6 +31,12 @@ class LoginPage : public ShellFixture {
         ui::testing::typeText(text);
         return field->text();
     }
+    void showMode(bool sms) {
+        if (sms)
+            page->smsPwdLogin();
+        else
+            page->servPwdLogin();
+    }
     std::string alertText() {
         auto a = ui::testing::topAlert();
         return a ? a->message() : "";
@@ -68,10 +74,7 @@ TEST_F(LoginPage, InputRulesRefuseLettersAndDigitsBeyondEachFieldsLength) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sms)
-            page->smsPwdLogin();
-        else
-            page->servPwdLogin();
+        showMode(c.sms);
         auto field = c.numberField ? page->userNumbers() : page->userPwd();
         field->setText("");
         EXPECT_EQ(type(field, c.typed), c.kept);
@@ -99,8 +102,8 @@ TEST_F(LoginPage, ChecksBeforeSendingShowTheirAlertAndEmptyTheField) {
     };
     const Case cases[] = {
         {"ten digits", false, "1380013800", "123456", "对不起,请您输入11位澜川手机号码,谢谢", true},
-        {"not the operator's", false, "12345678901", "123456", "对不起，您输入的号码不是澜川手机号码",
-         true},
+        {"not the operator's", false, "12345678901", "123456",
+         "对不起，您输入的号码不是澜川手机号码", true},
         {"five digits", false, "13800138000", "12345", "对不起，服务密码不能为空", false},
         {"seven digits", false, "13800138000", "1234567", "对不起，服务密码不能为空", false},
         {"empty SMS password", true, "13800138000", "",
@@ -108,10 +111,7 @@ TEST_F(LoginPage, ChecksBeforeSendingShowTheirAlertAndEmptyTheField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sms)
-            page->smsPwdLogin();
-        else
-            page->servPwdLogin();
+        showMode(c.sms);
         page->userNumbers()->setText(c.number);
         page->userPwd()->setText(c.password);
         page->loginPressed();
@@ -160,9 +160,9 @@ TEST_F(LoginPage, EachModeKeepsItsOwnNumber) {
 
 TEST_F(LoginPage, CountdownOfTheSmsPasswordGoesOnAfterTheViewIsLoadedAgain) {
     core::Clock::setForTesting(core::Clock::now());
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         core::Clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
+            .count();
     struct Case {
         const char* name;
         std::int64_t askedAgo;
@@ -227,17 +227,13 @@ TEST_F(LoginPage, SecondLoginAnswerFillsTheSessionWithoutFollowUps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.sms)
-            page->smsPwdLogin();
-        else
-            page->servPwdLogin();
+        showMode(c.sms);
         page->userNumbers()->setText("13800138000");
         page->userPwd()->setText("123456");
-        page->receiveLoginData(answer(
-            0, core::Value::dictionary({{"B003-1", "张明"},
-                                        {"B003-2", "02"},
-                                        {"CurTime", c.curTime},
-                                        {"LocProvince", "11"}})));
+        page->receiveLoginData(answer(0, core::Value::dictionary({{"B003-1", "张明"},
+                                                                  {"B003-2", "02"},
+                                                                  {"CurTime", c.curTime},
+                                                                  {"LocProvince", "11"}})));
         auto& session = CommonClass::getLocCommonDict();
         EXPECT_EQ(session.string("loginType"), c.loginType);
         EXPECT_EQ(session.string("lastLoginTime"), "7月5日 09:30");
@@ -262,8 +258,10 @@ TEST_F(LoginPage, LoginMessagesAreStoredOncePerPushIdAndAnnouncedSixSecondsApart
         return true;
     });
     auto item = [](const char* id) {
-        return core::Value::dictionary(
-            {{"PushId", id}, {"PushInfo", std::string("消息") + id}, {"PushType", "1"}, {"PushFlag", "0"}});
+        return core::Value::dictionary({{"PushId", id},
+                                        {"PushInfo", std::string("消息") + id},
+                                        {"PushType", "1"},
+                                        {"PushFlag", "0"}});
     };
     page->pushInfoProcess({item("a"), item("old"), item("b")});
 
@@ -291,6 +289,41 @@ TEST_F(LoginPage, MessageStoreKeepsFiftyEntriesPerNumber) {
     ASSERT_EQ(list.size(), 50u);
     EXPECT_EQ(list.front()["PushId"].toString(), "54");
     EXPECT_EQ(list.back()["PushId"].toString(), "5");
+}
+
+TEST_F(LoginPage, ForgottenPasswordAnswerShowsTheServersMessageOnlyWithFlagT) {
+    struct Case {
+        const char* flag;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"T", "密码已发送"},
+        {"F", shell::GetPassword::kHotlineText},
+        {"", shell::GetPassword::kHotlineText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        auto get = std::make_shared<shell::GetPassword>();
+        get->receivePassword(
+            answer(0, core::Value::dictionary({{"Flag", c.flag}, {"Message", "密码已发送"}})));
+        EXPECT_EQ(alertText(), c.shown);
+        EXPECT_EQ(get->message(), c.shown);
+        int focus = 0;
+        auto token = core::NotificationCenter::defaultCenter().addObserver(
+            "becomeFirstResponser", nullptr, [&](const core::Notification&) { ++focus; });
+        ui::testing::answerAlert(0);
+        EXPECT_EQ(focus, 1);
+    }
+}
+
+TEST_F(LoginPage, GuestForgettingThePasswordGetsTheHotline) {
+    page->forgetPswdPressed();
+    auto alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), LoginViewController::kForgetAlertTag);
+    EXPECT_EQ(alert->message(), "尊敬的用户，您可以拨打40517，根据语音提示进行密码重置，谢谢");
+    ui::testing::answerAlert(0);
+    EXPECT_TRUE(page->userPwd()->isFirstResponder());
 }
 
 }  // namespace
