@@ -21,7 +21,7 @@ class PassValueDelegate {
     virtual void passValue(const std::optional<std::string>& value) = 0;
 };
 
-class DDList {
+class DDList : public std::enable_shared_from_this<DDList> {
   public:
     static constexpr double kRowHeight = 40;
 

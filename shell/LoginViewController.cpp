@@ -73,7 +73,7 @@ void showAlert(const std::string& text, std::weak_ptr<ui::AlertViewDelegate> del
 
 }  // namespace
 
-LoginViewController::LoginViewController() : ddList_(std::make_unique<DDList>()) {}
+LoginViewController::LoginViewController() : ddList_(std::make_shared<DDList>()) {}
 
 LoginViewController::~LoginViewController() {
     if (countDownTimer_) countDownTimer_->invalidate();

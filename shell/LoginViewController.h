@@ -161,7 +161,7 @@ class LoginViewController : public ui::ViewController,
     std::int64_t getCurrentTime_ = 0;
     std::shared_ptr<core::Timer> countDownTimer_, titleTimer_;
     std::string smsLoginNumber_, serviceLoginNumber_, serviceLoginPswd_, smsLoginPhoneNum_;
-    std::unique_ptr<DDList> ddList_;
+    std::shared_ptr<DDList> ddList_;
 
     ui::ViewPtr fatherView_, chooseBtnView_, modalViewControl_;
     std::shared_ptr<ui::ImageView> backgroundImgView_, lanchuanLogoImgView_, segmentImgView_;
