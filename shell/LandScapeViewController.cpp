@@ -12,6 +12,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
+#include "shell/RootDetailViewController.h"
 
 #include <array>
 #include <cstdlib>
@@ -290,7 +291,8 @@ void LandScapeViewController::tabPressed(int tag) {
     if (currentSection() == before && loginGridCount_value_ == 0) {
         // Pressing the shown section again only closes a search detail page over it.
         if (detail)
-            if (auto page = detail->controller()->view()->viewWithTag(1281))
+            if (auto page = detail->controller()->view()->viewWithTag(
+                    RootDetailViewController::kSearchDetailTag))
                 page->removeFromSuperview();
         return;
     }
