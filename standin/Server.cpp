@@ -156,6 +156,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     if (state_->options.demoDir.empty()) state_->options.demoDir = STANDIN_DEMO_DIR;
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
+    interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
@@ -258,6 +259,10 @@ std::string Server::caCertPath() const {
 }
 std::string Server::lastError() const {
     return state_->error;
+}
+
+void Server::setLoginIdleTimeout(std::chrono::milliseconds idle) {
+    state_->interface->setLoginIdleTimeout(idle);
 }
 
 void Server::setOverride(const std::string& code, Override override) {
