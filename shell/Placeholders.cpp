@@ -5,6 +5,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
+#include "shell/ProvinceSelectViewController.h"
+#include "shell/PushNotificationHandler.h"
 
 namespace shell {
 
@@ -67,13 +70,24 @@ class PlaceholderContainer : public SectionContainer, public OverTimeViewControl
   public:
     const char* className() const override { return "RootDetailViewController"; }
     ui::ViewController::Ptr controller() override { return shared_from_this(); }
-    std::shared_ptr<HomePage> homePage() override { return home_; }
+    std::shared_ptr<HomePage> homePage() override {
+        view();
+        return home_;
+    }
     void loadView() override {
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 800, 768));
         root->setBackgroundColor(ui::Color::white());
         setView(root);
-        for (const char* name : kSectionNames)
-            sections_.push_back(std::make_shared<PlaceholderScreen>(name));
+        // The home page, once registered, stands in the first section.
+        auto home = FeatureScreens::make("MainPageViewController");
+        auto page = std::dynamic_pointer_cast<HomePage>(home);
+        if (page) home_ = page;
+        for (const char* name : kSectionNames) {
+            if (sections_.empty() && page)
+                sections_.push_back(home);
+            else
+                sections_.push_back(std::make_shared<PlaceholderScreen>(name));
+        }
         show(1);
     }
     void show(int section) {
@@ -90,9 +104,9 @@ class PlaceholderContainer : public SectionContainer, public OverTimeViewControl
     }
 
   private:
-    std::shared_ptr<PlaceholderHome> home_ = std::make_shared<PlaceholderHome>();
-    std::vector<std::shared_ptr<PlaceholderScreen>> sections_;
-    std::shared_ptr<PlaceholderScreen> current_;
+    std::shared_ptr<HomePage> home_ = std::make_shared<PlaceholderHome>();
+    std::vector<ui::ViewController::Ptr> sections_;
+    ui::ViewController::Ptr current_;
 };
 
 class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
@@ -248,20 +262,6 @@ class PlaceholderGuide : public Guide {
     std::shared_ptr<PlaceholderScreen> screen_;
 };
 
-class PlaceholderProvince : public ProvinceSelectPage {
-  public:
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void setPageStatus(bool) override {}
-    void refreshFrame(int orientation) override {
-        screen_->view()->setFrame(ui::isPortrait(ui::orientationFromInt(orientation))
-                                      ? ui::Rect(0, 0, 768, 1024)
-                                      : ui::Rect(0, 0, 1024, 768));
-    }
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_ = overlay("选择省份", "", "关闭");
-};
-
 class PlaceholderSearch : public SearchOverlay {
   public:
     ui::ViewController::Ptr controller() override { return screen_; }
@@ -284,7 +284,8 @@ ShellScreens placeholderScreens() {
     s.guide = [](std::function<void()> jumpPress) {
         return std::make_shared<PlaceholderGuide>(std::move(jumpPress));
     };
-    s.provinceSelectPage = [] { return std::make_shared<PlaceholderProvince>(); };
+    s.provinceSelectPage = [] { return std::make_shared<ProvinceSelectViewController>(); };
+    s.pushHandling = std::make_shared<PushNotificationHandler>();
     s.searchOverlay = [] { return std::make_shared<PlaceholderSearch>(); };
     return s;
 }
