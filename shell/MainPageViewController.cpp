@@ -146,7 +146,7 @@ void MainPageViewController::viewDidLoad() {
         });
     const auto& page = view();
 
-    backgroundImgView_ = std::make_shared<ui::ImageView>(ui::Image::named("home_background.png"));
+    backgroundImgView_ = std::make_shared<ui::ImageView>(nullptr);
     backgroundImgView_->setFrame(page->bounds());
     backgroundImgView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     page->addSubview(backgroundImgView_);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "standin/DirectFamily.h"
+#include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
@@ -157,6 +158,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
     addDirectFamilyResponders(*interface, state_->options.dataDir);
+    addHomeResponders(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
