@@ -111,10 +111,8 @@ def glyph(c, kind):
 
 def tile(name, color, kind):
     c = Canvas(72, 72)
-    top = tuple(min(255, v + 30) for v in color) + (255,)
-    c.rounded(2, 2, 70, 70, 16, (0, 0, 0, 40))
-    c.rounded(0, 0, 70, 70, 16, top)
-    c.vgradient(0, 36, 70, 70, (0, 0, 0, 0), tuple(color) + (120,))
+    c.rounded(2, 2, 72, 72, 16, (0, 0, 0, 40))
+    c.rounded(0, 0, 70, 70, 16, tuple(color) + (255,))
     glyph(c, kind)
     c.save(name)
 
