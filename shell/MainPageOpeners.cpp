@@ -1,6 +1,7 @@
 #include "shell/MainPageOpeners.h"
 
 #include "DataFlow/NamedProperties.h"
+#include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/OverTimeViewController.h"
 #include "shell/Placeholders.h"
@@ -21,6 +22,10 @@ bool setScreenValue(const ui::ViewController::Ptr& screen, std::string_view key,
 
 void enterFromFather(const ui::ViewController::Ptr& page, const ui::ViewController::Ptr& parent) {
     if (!page || !parent) return;
+    if (auto full = std::dynamic_pointer_cast<DetailBaseViewController>(page)) {
+        full->enterFromFather(parent);
+        return;
+    }
     page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
     ui::Transition fade;
     fade.type = ui::Transition::kFade;

@@ -38,9 +38,9 @@ ui::ViewController::Ptr makeFeatureScreen(const std::string& className, const st
 bool setScreenValue(const ui::ViewController::Ptr& screen, std::string_view key,
                     const core::Value& value);
 
-// Shows `page` over `parent` as a full page: view frame (0, 0, 1000, 1000), a 0.4 s fade
-// from the right on the parent's view, the page's view added and the page made a child of
-// `parent`, which becomes its `superViewController`.
+// Shows `page` over `parent` as a full page: a full-page screen opens itself; any other gets
+// the view frame (0, 0, 1000, 1000), a 0.4 s fade from the right on the parent's view, its
+// view added and itself made a child of `parent`, which becomes its `superViewController`.
 void enterFromFather(const ui::ViewController::Ptr& page, const ui::ViewController::Ptr& parent);
 
 // The detail page for an item: super controller `parent`, business directory code, main

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "shell/AppDelegate.h"
 #include "shell/MainPageOpeners.h"
+#include "shell/QueryViewController.h"
 #include "shell/RootViewController.h"
 #include "shell/SystemVersion.h"
 
@@ -26,37 +27,63 @@ constexpr auto kEnterDelay = std::chrono::milliseconds(300);
 constexpr int kDetailBillCode = 63, kRealnameCode = 81, kSpecialZoneCode = 91,
               kLotteryCode = 103;
 
-// The running client's host: the root controller's side panel for what it offers; the
-// pending login item and the section switching until the side panel offers them.
+// The running client's host: the root controller's side panel, and the query menu and
+// recharge screens of its section container.
 class DefaultHost : public MainPageHost {
   public:
-    int loginGridCount_() const override { return gridCount_; }
+    int loginGridCount_() const override {
+        auto panel = sidePanel();
+        return panel ? panel->loginGridCount_() : 0;
+    }
     void setLoginGridCount_(int section) override {
-        gridCount_ = section;
         if (auto panel = sidePanel()) panel->setLoginGridCount_(section);
     }
-    int loginSecondGridCount_() const override { return secondGridCount_; }
-    void setSecondGridCount(int item) override { secondGridCount_ = item; }
-    void guestPressed(int) override {}
-    void tabPressed(int) override {}
+    int loginSecondGridCount_() const override {
+        auto panel = sidePanel();
+        return panel ? panel->loginSecondGridCount_() : 0;
+    }
+    void setSecondGridCount(int item) override {
+        if (auto panel = sidePanel()) panel->setSecondGridCount(item);
+    }
+    void guestPressed(int section) override {
+        if (auto panel = sidePanel()) panel->guestPressed(section);
+    }
+    void tabPressed(int section) override {
+        if (auto panel = sidePanel()) panel->tabPressed(section);
+    }
     void goLoginView(int value) override {
         if (auto panel = sidePanel()) panel->goLoginView(value);
     }
-    void enterFuncByBeforeLogin() override {}
-    // The query menu's tabs that need a login, and the one that needs the service password.
-    bool isNeedLogin(int tab) override { return (tab >= 7 && tab <= 13) || tab == 15; }
-    bool isNeedSecondLogin(int tab) override { return tab == 12; }
-    void queryTabPressed(int) override {}
-    void setUpListView(int) override {}
+    void enterFuncByBeforeLogin() override {
+        if (auto panel = sidePanel()) panel->enterFuncByBeforeLogin();
+    }
+    bool isNeedLogin(int tab) override { return QueryViewController::isNeedLogin(tab); }
+    bool isNeedSecondLogin(int tab) override { return QueryViewController::isNeedSecondLogin(tab); }
+    void queryTabPressed(int tab) override {
+        if (auto query = queryMenu()) query->tabPressed(tab);
+    }
+    void setUpListView(int tabs) override {
+        if (auto query = queryMenu()) query->setUpListView(tabs);
+    }
+    // The recharge section offers no card-recharge switch yet; it opens on its first view.
     void showPayCardView() override {}
 
   private:
-    static std::shared_ptr<SidePanel> sidePanel() {
+    static std::shared_ptr<RootViewController> root() {
         auto app = AppDelegate::current();
-        auto root = app ? app->appRootViewContoller() : nullptr;
-        return root ? root->landScapeViewController() : nullptr;
+        return app ? app->appRootViewContoller() : nullptr;
     }
-    int gridCount_ = 0, secondGridCount_ = 0;
+    static std::shared_ptr<SidePanel> sidePanel() {
+        auto r = root();
+        return r ? r->landScapeViewController() : nullptr;
+    }
+    static std::shared_ptr<QueryViewController> queryMenu() {
+        auto r = root();
+        auto container = r ? r->detailViewController() : nullptr;
+        return container
+                   ? std::dynamic_pointer_cast<QueryViewController>(container->sectionController(2))
+                   : nullptr;
+    }
 };
 
 void postCancel(int code) {
@@ -455,6 +482,7 @@ void MainPageViewController::resetSpecialView() {
 }
 
 void MainPageViewController::provinceChangeRequest() {
+    view();  // the loaded page observes the change it may post below
     const std::string province = CommonClass::getLocCommonDict().string("LocProvince");
     if (!CommonClass::isGuest() && provinceID_ == province) {
         const int g = host_->loginGridCount_(), s = host_->loginSecondGridCount_();
@@ -470,6 +498,11 @@ void MainPageViewController::provinceChangeRequest() {
     const auto name = CommonClass::getNameFromID(province);
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr,
                                                    core::Value(name.value_or("")));
+}
+
+void MainPageViewController::setTipBtnHidden(bool hidden) {
+    view();
+    tipBtn_value_->setHidden(hidden);
 }
 
 void MainPageViewController::refreshLeftNumber() {

@@ -56,6 +56,7 @@ std::shared_ptr<MainPageHost> defaultMainPageHost();
 
 class MainPageViewController : public OverTimeViewController,
                                public HomePage,
+                               public SectionScreen,
                                public ui::ScrollViewDelegate {
   public:
     static constexpr int kGridTag = 1;
@@ -113,10 +114,12 @@ class MainPageViewController : public OverTimeViewController,
     void news_Site();
     void feedback();
     void promotinPressed();
-    void realRegisterPressed();
-    void lotteryPressed();
+    void realRegisterPressed() override;
+    void lotteryPressed() override;
     void detailBillPressed();
-    void SpecialZone();
+    void SpecialZone() override;
+    // The side panel hides the tip button at logout.
+    void setTipBtnHidden(bool hidden) override;
 
     // ---- banner carousel
     void initDefaultImages();

@@ -2,6 +2,7 @@
 
 #include "shell/FeatureScreens.h"
 #include "shell/MainPageViewController.h"
+#include "shell/QueryViewController.h"
 
 namespace shell {
 
@@ -10,6 +11,8 @@ void registerShellScreens() {
     // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
     FeatureScreens::registerFactory("MainPageViewController",
                                     [] { return std::make_shared<MainPageViewController>(); });
+    FeatureScreens::registerFactory("QueryViewController",
+                                    [] { return std::make_shared<QueryViewController>(); });
 }
 
 }  // namespace shell
