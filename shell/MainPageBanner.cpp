@@ -177,7 +177,8 @@ void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (scrollView.tag() == kGridTag) {
         const double width = scrollView.frame().size.width;
         if (width > 0)
-            gridPageControl_value_->setCurrentPage(int(std::lround(scrollView.contentOffset().x / width)));
+            gridPageControl_value_->setCurrentPage(
+                int(std::lround(scrollView.contentOffset().x / width)));
         return;
     }
     if (&scrollView != scrollView_value_.get()) return;
@@ -229,8 +230,8 @@ void MainPageViewController::singleTapAction(int tag) {
     if (webPage && !isWebAddress(url)) return;
 
     const int code = webPage ? 0 : type == "1" ? 36 : 35;
-    auto page = openDetailPage(shared_from_this(), ad["AdCode"].toString(),
-                               ad["AdName"].toString(), code);
+    auto page =
+        openDetailPage(shared_from_this(), ad["AdCode"].toString(), ad["AdName"].toString(), code);
     if (webPage) {
         if (auto detail = std::dynamic_pointer_cast<DetailPresentPage>(page)) {
             if (auto field = detail->textField()) field->setText("优惠活动");
@@ -242,9 +243,9 @@ void MainPageViewController::singleTapAction(int tag) {
             if (web) {
                 const ui::Rect f = web->frame();
                 const double top = middle ? middle->frame().origin.y : f.origin.y;
-                const double bottom = background ? background->frame().origin.y +
-                                                       background->frame().size.height
-                                                 : f.origin.y + f.size.height;
+                const double bottom =
+                    background ? background->frame().origin.y + background->frame().size.height
+                               : f.origin.y + f.size.height;
                 web->setFrame(ui::Rect(f.origin.x, top, f.size.width, bottom - top));
                 web->setUserInteractionEnabled(true);
                 web->setScalesPageToFit(true);
@@ -259,10 +260,10 @@ void MainPageViewController::singleTapAction(int tag) {
 void MainPageViewController::statisticalShufflingFigure() {
     if (!currentArray_value_ || size_t(selectCount_value_) >= currentArray_value_->size()) return;
     const core::Value& ad = (*currentArray_value_)[size_t(selectCount_value_)];
-    CommonClass::getLocCommonDict().set(
-        "staticalTapInfo", core::Value::dictionary({{"staticalType", "1"},
-                                                    {"staticalCode", ad["AdCode"]},
-                                                    {"staticalName", ad["AdName"]}}));
+    CommonClass::getLocCommonDict().set("staticalTapInfo",
+                                        core::Value::dictionary({{"staticalType", "1"},
+                                                                 {"staticalCode", ad["AdCode"]},
+                                                                 {"staticalName", ad["AdName"]}}));
     send(102, nullptr);
 }
 

@@ -8,8 +8,7 @@
 
 namespace shell {
 
-ui::ViewController::Ptr makeFeatureScreen(const std::string& className,
-                                          const std::string& title) {
+ui::ViewController::Ptr makeFeatureScreen(const std::string& className, const std::string& title) {
     if (auto screen = FeatureScreens::make(className)) return screen;
     return std::make_shared<PlaceholderScreen>(title);
 }

@@ -24,8 +24,7 @@ constexpr double kTileWidth = 128, kTileHeight = 112;
 constexpr auto kEnterDelay = std::chrono::milliseconds(300);
 
 // Business codes of the province tiles.
-constexpr int kDetailBillCode = 63, kRealnameCode = 81, kSpecialZoneCode = 91,
-              kLotteryCode = 103;
+constexpr int kDetailBillCode = 63, kRealnameCode = 81, kSpecialZoneCode = 91, kLotteryCode = 103;
 
 // The running client's host: the root controller's side panel, and the query menu and
 // recharge screens of its section container.
@@ -239,16 +238,19 @@ void MainPageViewController::viewDidLoad() {
         else
             showIconPosition(tile, 11, true);
     }
-    realRegisterBtView_ = makeTile("home_realname.png", "实名登记",
-                                   &MainPageViewController::realRegisterPressed);
+    realRegisterBtView_ =
+        makeTile("home_realname.png", "实名登记", &MainPageViewController::realRegisterPressed);
     specialBusinessBtView_ =
         makeTile("home_special.png", "特色专区", &MainPageViewController::SpecialZone);
     detailBtView_ =
         makeTile("home_detail.png", "详单查询", &MainPageViewController::detailBillPressed);
-    lotteryBtView_ = makeTile("home_lottery.png", "幸运抽奖", &MainPageViewController::lotteryPressed);
-    mobileInfoBtView_ = makeTile("home_userinfo.png", "个人信息", &MainPageViewController::userInfo);
+    lotteryBtView_ =
+        makeTile("home_lottery.png", "幸运抽奖", &MainPageViewController::lotteryPressed);
+    mobileInfoBtView_ =
+        makeTile("home_userinfo.png", "个人信息", &MainPageViewController::userInfo);
     smsBtView_ = makeTile("home_sms.png", "短信营业厅", &MainPageViewController::SMS_Site);
-    for (const auto& tile : {realRegisterBtView_, specialBusinessBtView_, detailBtView_, lotteryBtView_})
+    for (const auto& tile :
+         {realRegisterBtView_, specialBusinessBtView_, detailBtView_, lotteryBtView_})
         tile->setHidden(true);
     showIconPosition(mobileInfoBtView_, 12, true);
     showIconPosition(smsBtView_, 13, true);
@@ -537,16 +539,36 @@ void MainPageViewController::enterFunc(int tab) {
     host_->queryTabPressed(tab);
 }
 
-void MainPageViewController::roamingPressed() { enterFunc(1); }
-void MainPageViewController::myPackage() { enterFunc(7); }
-void MainPageViewController::myBill() { enterFunc(8); }
-void MainPageViewController::flowPressed() { enterFunc(9); }
-void MainPageViewController::myBusiness() { enterFunc(10); }
-void MainPageViewController::paymentRecord() { enterFunc(11); }
-void MainPageViewController::userInfo() { enterFunc(12); }
-void MainPageViewController::SMS_Site() { enterFunc(13); }
-void MainPageViewController::commonNumber() { enterFunc(14); }
-void MainPageViewController::detailBillPressed() { enterFunc(15); }
+void MainPageViewController::roamingPressed() {
+    enterFunc(1);
+}
+void MainPageViewController::myPackage() {
+    enterFunc(7);
+}
+void MainPageViewController::myBill() {
+    enterFunc(8);
+}
+void MainPageViewController::flowPressed() {
+    enterFunc(9);
+}
+void MainPageViewController::myBusiness() {
+    enterFunc(10);
+}
+void MainPageViewController::paymentRecord() {
+    enterFunc(11);
+}
+void MainPageViewController::userInfo() {
+    enterFunc(12);
+}
+void MainPageViewController::SMS_Site() {
+    enterFunc(13);
+}
+void MainPageViewController::commonNumber() {
+    enterFunc(14);
+}
+void MainPageViewController::detailBillPressed() {
+    enterFunc(15);
+}
 
 void MainPageViewController::bussinessHall() {
     host_->guestPressed(2);
@@ -558,7 +580,9 @@ void MainPageViewController::WLAN_Site() {
     host_->queryTabPressed(5);
 }
 
-void MainPageViewController::pay() { host_->tabPressed(4); }
+void MainPageViewController::pay() {
+    host_->tabPressed(4);
+}
 
 void MainPageViewController::payCard() {
     host_->tabPressed(4);
@@ -568,7 +592,9 @@ void MainPageViewController::payCard() {
         host_->showPayCardView();
 }
 
-void MainPageViewController::mallPressed() { host_->tabPressed(5); }
+void MainPageViewController::mallPressed() {
+    host_->tabPressed(5);
+}
 
 void MainPageViewController::openOverPage(const ui::ViewController::Ptr& page) {
     enterFromFather(page, shared_from_this());

@@ -145,7 +145,9 @@ class MainPageViewController : public OverTimeViewController,
     const std::shared_ptr<ui::Button>& feedBackBtn_() const { return feedBackBtn_value_; }
     int newGridCount_() const { return newGridCount_value_; }
     const std::shared_ptr<ui::ScrollView>& backgroundView() const { return backgroundView_; }
-    const std::shared_ptr<GrayPageControl>& gridPageControl_() const { return gridPageControl_value_; }
+    const std::shared_ptr<GrayPageControl>& gridPageControl_() const {
+        return gridPageControl_value_;
+    }
     const ui::ViewPtr& realRegisterBtView() const { return realRegisterBtView_; }
     const ui::ViewPtr& specialBusinessBtView() const { return specialBusinessBtView_; }
     const ui::ViewPtr& detailBtView() const { return detailBtView_; }
@@ -192,7 +194,7 @@ class MainPageViewController : public OverTimeViewController,
     bool isPersonalRequstStarted_ = false;
     std::shared_ptr<ui::ScrollView> backgroundView_;
     std::shared_ptr<ui::ImageView> backgroundImgView_;
-    std::shared_ptr<ui::ImageView> firstMaskView_, endMaskView_;
+    std::shared_ptr<ui::ImageView> firstMaskView_;
     std::shared_ptr<core::Array> adReceiveLocalArray_;
     std::shared_ptr<ui::Button> moreButton_;
     std::string provinceID_;

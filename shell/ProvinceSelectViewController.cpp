@@ -63,9 +63,9 @@ void ProvinceSelectViewController::viewDidLoad() {
     provineceGround_->setBackgroundColor(ui::Color::clear());
     view()->addSubview(provineceGround_);
 
-    selectedProStr_ = CommonClass::getNameFromID(
-                          CommonClass::getLocCommonDict().string("LocProvince"))
-                          .value_or("");
+    selectedProStr_ =
+        CommonClass::getNameFromID(CommonClass::getLocCommonDict().string("LocProvince"))
+            .value_or("");
     createBtn();
     provineceGround_->setClipsToBounds(true);
 }

@@ -60,13 +60,14 @@ bool PushNotificationHandler::insideHours(const std::string& hours, int hour) {
 }
 
 void PushNotificationHandler::pushDefaultInfo() {
-    const std::string month = std::to_string(core::DateFormat::components(core::Clock::now()).month);
+    const core::DateComponents now = core::DateFormat::components(core::Clock::now());
+    const std::string month = std::to_string(now.month);
     const core::Value last = CommonClass::getCommonDict().get("isHaveBillPush");
     isNeedPushBill_ = (last.isNull() || last.toString() != month) && settingIsOne(kSettingBillPush);
     if (!settingIsOne(kSettingPush)) return;
 
-    const int hour = core::DateFormat::components(core::Clock::now()).hour;
-    const bool inside = insideHours(CommonClass::settingsForType(kSettingPushHours).toString(), hour);
+    const bool inside =
+        insideHours(CommonClass::settingsForType(kSettingPushHours).toString(), now.hour);
     auto& session = CommonClass::getLocCommonDict();
     session.set("pushAdjustTime", inside ? "1" : "0");
 
@@ -94,9 +95,8 @@ void PushNotificationHandler::pushInfoProcess() {
         for (size_t i = 0; i < count; ++i) {
             const core::Value& item = items[i];
             const core::Value pushId = item["PushId"];
-            const bool known = findEntry(guest, [&](const core::Value& e) {
-                return e["PushId"] == pushId;
-            });
+            const bool known =
+                findEntry(guest, [&](const core::Value& e) { return e["PushId"] == pushId; });
             if (known) continue;
             core::Value entry = core::Value::dictionary(
                 {{"PushKind", "checkPush"}, {"ReadStaus", "0"}, {"PushTime", curTime}});
@@ -132,7 +132,8 @@ void PushNotificationHandler::setReadForItem(const core::Value& item) {
         core::Value* list = store.find(listKey);
         if (!list) return false;
         core::Value* entry = findEntry(*list, [&](const core::Value& e) {
-            if (kind == "billPush" || kind == "realRegisterPush") return e["PushKind"].toString() == kind;
+            if (kind == "billPush" || kind == "realRegisterPush")
+                return e["PushKind"].toString() == kind;
             return e["PushId"] == item["PushId"];
         });
         if (!entry) return false;
@@ -154,9 +155,8 @@ void PushNotificationHandler::clickPushHandler() {
         if (auto home = container->homePage()) home->refreshLeftNumber();
 
     if (kind == "billPush" || kind == "realRegisterPush") return;
-    if (kind == "loginPush" &&
-        (CommonClass::isGuest() ||
-         info["PushNumber"].toString() != CommonClass::getMainMobileNumber()))
+    if (kind == "loginPush" && (CommonClass::isGuest() || info["PushNumber"].toString() !=
+                                                              CommonClass::getMainMobileNumber()))
         return;
     const std::string type = info["PushType"].toString();
     const int code = type == "1" ? 36 : type == "2" ? 35 : 0;

@@ -1,32 +1,20 @@
 // The home page through the real request road against the stand-in in this process: the
 // adverts and tiles of a province, the tap statistics, and the stand-in's refusals, which
 // leave the page as it was without an alert.
+#include "LoginStandInFixture.h"
 #include "MainPageFakes.h"
-#include "ShellFixture.h"
 
-#include "DataFlow/RequestData.h"
 #include "shell/FeatureScreens.h"
-#include "standin/Server.h"
 
 namespace shelltest {
 namespace {
 
 using shell::MainPageViewController;
 
-class HomeAgainstStandIn : public ShellFixture {
+class HomeAgainstStandIn : public LoginStandInFixture {
   protected:
     void SetUp() override {
-        ShellFixture::SetUp();
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
+        LoginStandInFixture::SetUp();
         // The library's folders and settings, as at the client's start.
         delegate = std::make_shared<shell::AppDelegate>();
         delegate->appInit();
@@ -38,8 +26,7 @@ class HomeAgainstStandIn : public ShellFixture {
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
         page.reset();
         shell::FeatureScreens::reset();
-        ShellFixture::TearDown();
-        server->stop();
+        LoginStandInFixture::TearDown();
     }
     std::vector<std::string> bodies(const std::string& code) const {
         std::vector<std::string> out;
@@ -51,7 +38,6 @@ class HomeAgainstStandIn : public ShellFixture {
         return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
     }
 
-    std::unique_ptr<standin::Server> server;
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::shared_ptr<MainPageViewController> page = std::make_shared<MainPageViewController>(host);
 };
@@ -79,8 +65,8 @@ TEST_F(HomeAgainstStandIn, RefusalsLeaveThePageWithoutAlert) {
     refused.messageCode = "other";
     server->setOverride("98", refused);
     page->passValue("台湾");
-    ASSERT_TRUE(pump([&] { return bodies("97").size() == 1 && bodies("98").size() == 1; },
-                     15000ms));
+    ASSERT_TRUE(
+        pump([&] { return bodies("97").size() == 1 && bodies("98").size() == 1; }, 15000ms));
     ASSERT_TRUE(idle());
     EXPECT_EQ(page->pageControl_()->numberOfPages(), 4);  // the default pictures
     EXPECT_EQ(page->currentArray_(), nullptr);

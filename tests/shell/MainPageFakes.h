@@ -24,14 +24,22 @@ class FakeHost : public shell::MainPageHost {
     }
     int loginSecondGridCount_() const override { return secondCount; }
     void setSecondGridCount(int item) override { secondCount = item; }
-    void guestPressed(int section) override { calls.push_back("guestPressed " + std::to_string(section)); }
-    void tabPressed(int section) override { calls.push_back("tabPressed " + std::to_string(section)); }
-    void goLoginView(int value) override { calls.push_back("goLoginView " + std::to_string(value)); }
+    void guestPressed(int section) override {
+        calls.push_back("guestPressed " + std::to_string(section));
+    }
+    void tabPressed(int section) override {
+        calls.push_back("tabPressed " + std::to_string(section));
+    }
+    void goLoginView(int value) override {
+        calls.push_back("goLoginView " + std::to_string(value));
+    }
     void enterFuncByBeforeLogin() override { calls.push_back("enterFuncByBeforeLogin"); }
     bool isNeedLogin(int tab) override { return (tab >= 7 && tab <= 13) || tab == 15; }
     bool isNeedSecondLogin(int tab) override { return tab == 12; }
     void queryTabPressed(int tab) override { calls.push_back("queryTab " + std::to_string(tab)); }
-    void setUpListView(int tabs) override { calls.push_back("setUpListView " + std::to_string(tabs)); }
+    void setUpListView(int tabs) override {
+        calls.push_back("setUpListView " + std::to_string(tabs));
+    }
     void showPayCardView() override { calls.push_back("showPayCardView"); }
 
     int gridCount = 0, secondCount = 0;
@@ -49,8 +57,8 @@ class FakeDetailPage : public shell::OverTimeViewController, public shell::Detai
         web_ = std::make_shared<ui::WebView>(ui::Rect(20, 330, 660, 300));
         field_ = std::make_shared<ui::TextField>(ui::Rect(20, 20, 660, 40));
         date_ = std::make_shared<ui::Label>(ui::Rect(20, 70, 200, 20));
-        for (const ui::ViewPtr& v : {background_, middle_, ui::ViewPtr(web_), ui::ViewPtr(field_),
-                                     ui::ViewPtr(date_)})
+        for (const ui::ViewPtr& v :
+             {background_, middle_, ui::ViewPtr(web_), ui::ViewPtr(field_), ui::ViewPtr(date_)})
             root->addSubview(v);
         setView(root);
     }
@@ -58,7 +66,8 @@ class FakeDetailPage : public shell::OverTimeViewController, public shell::Detai
         properties[std::string(key)] = value;
         if (key == "requestDataByCode") {
             codes.push_back(int(value.asInteger()));
-            if (auto parent = superViewController()) shell::enterFromFather(shared_from_this(), parent);
+            if (auto parent = superViewController())
+                shell::enterFromFather(shared_from_this(), parent);
         }
         return true;
     }

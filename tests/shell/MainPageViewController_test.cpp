@@ -16,7 +16,9 @@ core::Value entry(const char* province, std::initializer_list<const char*> codes
     return core::Value::dictionary({{"ProCode", province}, {"CodeList", list}});
 }
 
-ui::Point origin(const ui::ViewPtr& v) { return v->frame().origin; }
+ui::Point origin(const ui::ViewPtr& v) {
+    return v->frame().origin;
+}
 
 class HomePage : public ShellFixture {
   protected:
@@ -93,8 +95,8 @@ TEST_F(HomePage, NoMatchingProvinceEntryOffersNothing) {
 }
 
 TEST_F(HomePage, AllFourProvinceTilesMoveTheClosingTilesOn) {
-    showProvince("北京", core::Value::array({entry("11", {"63", "81", "2801"}),
-                                             entry("9999", {"91", "103"})}));
+    showProvince("北京", core::Value::array(
+                             {entry("11", {"63", "81", "2801"}), entry("9999", {"91", "103"})}));
     EXPECT_EQ(CommonClass::getLocCommonDict().get("PersonFlag"),
               core::Value::array({"63", "81", "2801", "91", "103"}));
     EXPECT_EQ(origin(page->detailBtView()), ui::Point(151, 233));
@@ -128,8 +130,8 @@ TEST_F(HomePage, AllFourProvinceTilesMoveTheClosingTilesOn) {
 
 TEST_F(HomePage, NationwideCountsOnlyTheFirstNationwideEntry) {
     // The page starts with no province, so the nationwide one is a change too.
-    showProvince("全国", core::Value::array({entry("9999", {"63"}), entry("11", {"81"}),
-                                             entry("9999", {"103"})}));
+    showProvince("全国", core::Value::array(
+                             {entry("9999", {"63"}), entry("11", {"81"}), entry("9999", {"103"})}));
     EXPECT_EQ(page->provinceID(), "9999");
     EXPECT_EQ(CommonClass::getLocCommonDict().get("PersonFlag"), core::Value::array({"63"}));
     EXPECT_FALSE(page->detailBtView()->isHidden());
@@ -151,7 +153,8 @@ TEST_F(HomePage, ProvinceChangesStoreTheIdAndRequestOnce) {
     EXPECT_EQ(codes(), (std::vector<int>{97, 98}));
     // A change while both requests are in flight cancels them first.
     page->passValue("北京");
-    EXPECT_EQ(cancels, (std::vector<std::string>{"cancel_notification_97", "cancel_notification_98"}));
+    EXPECT_EQ(cancels,
+              (std::vector<std::string>{"cancel_notification_97", "cancel_notification_98"}));
     EXPECT_EQ(codes(), (std::vector<int>{97, 98, 97, 98}));
 
     // The first answer of the province list is kept for every later change.
@@ -204,28 +207,94 @@ TEST_F(HomePage, FunctionsThatNeedALoginRecordWhereToGoOn) {
         std::vector<std::string> calls;
         const char* loginTypeAfter;
     } cases[] = {
-        {"bill as guest", false, "1", &MainPageViewController::myBill, 2, 8,
-         {"setLoginGridCount_ 2", "goLoginView -1"}, "1"},
-        {"bill signed in", true, "1", &MainPageViewController::myBill, 0, 0,
-         {"guestPressed 2", "queryTab 8"}, "1"},
-        {"account after an SMS login", true, "2", &MainPageViewController::userInfo, 2, 12,
-         {"setLoginGridCount_ 2", "goLoginView -1"}, "2"},
-        {"account as guest", false, "1", &MainPageViewController::userInfo, 2, 12,
-         {"setLoginGridCount_ 2", "goLoginView -1"}, "2"},
-        {"roaming as guest", false, "1", &MainPageViewController::roamingPressed, 0, 0,
-         {"guestPressed 2", "queryTab 1"}, "1"},
-        {"halls", false, "1", &MainPageViewController::bussinessHall, 0, 0,
-         {"guestPressed 2", "queryTab 6"}, "1"},
-        {"lottery as guest", false, "1", &MainPageViewController::lotteryPressed, 1, 2,
-         {"setLoginGridCount_ 1", "goLoginView -1"}, "1"},
-        {"special zone after an SMS login", true, "2", &MainPageViewController::SpecialZone, 1,
-         1, {"setLoginGridCount_ 1", "goLoginView -1"}, "2"},
-        {"real name as guest", false, "1", &MainPageViewController::realRegisterPressed, 1, 3,
-         {"setLoginGridCount_ 1", "goLoginView -1"}, "2"},
-        {"card recharge as guest", false, "1", &MainPageViewController::payCard, 0, 1,
-         {"tabPressed 4"}, "1"},
-        {"card recharge signed in", true, "1", &MainPageViewController::payCard, 0, 0,
-         {"tabPressed 4", "showPayCardView"}, "1"},
+        {"bill as guest",
+         false,
+         "1",
+         &MainPageViewController::myBill,
+         2,
+         8,
+         {"setLoginGridCount_ 2", "goLoginView -1"},
+         "1"},
+        {"bill signed in",
+         true,
+         "1",
+         &MainPageViewController::myBill,
+         0,
+         0,
+         {"guestPressed 2", "queryTab 8"},
+         "1"},
+        {"account after an SMS login",
+         true,
+         "2",
+         &MainPageViewController::userInfo,
+         2,
+         12,
+         {"setLoginGridCount_ 2", "goLoginView -1"},
+         "2"},
+        {"account as guest",
+         false,
+         "1",
+         &MainPageViewController::userInfo,
+         2,
+         12,
+         {"setLoginGridCount_ 2", "goLoginView -1"},
+         "2"},
+        {"roaming as guest",
+         false,
+         "1",
+         &MainPageViewController::roamingPressed,
+         0,
+         0,
+         {"guestPressed 2", "queryTab 1"},
+         "1"},
+        {"halls",
+         false,
+         "1",
+         &MainPageViewController::bussinessHall,
+         0,
+         0,
+         {"guestPressed 2", "queryTab 6"},
+         "1"},
+        {"lottery as guest",
+         false,
+         "1",
+         &MainPageViewController::lotteryPressed,
+         1,
+         2,
+         {"setLoginGridCount_ 1", "goLoginView -1"},
+         "1"},
+        {"special zone after an SMS login",
+         true,
+         "2",
+         &MainPageViewController::SpecialZone,
+         1,
+         1,
+         {"setLoginGridCount_ 1", "goLoginView -1"},
+         "2"},
+        {"real name as guest",
+         false,
+         "1",
+         &MainPageViewController::realRegisterPressed,
+         1,
+         3,
+         {"setLoginGridCount_ 1", "goLoginView -1"},
+         "2"},
+        {"card recharge as guest",
+         false,
+         "1",
+         &MainPageViewController::payCard,
+         0,
+         1,
+         {"tabPressed 4"},
+         "1"},
+        {"card recharge signed in",
+         true,
+         "1",
+         &MainPageViewController::payCard,
+         0,
+         0,
+         {"tabPressed 4", "showPayCardView"},
+         "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

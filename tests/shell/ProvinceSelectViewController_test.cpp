@@ -82,8 +82,8 @@ TEST_F(ProvincePanel, PlacementByOrientationAndStatus) {
     core::NotificationCenter::defaultCenter().post(
         "RotationHappen", nullptr, core::Value::dictionary({{"key", "UP OR DOWN"}}));
     EXPECT_EQ(panel->selectBackGround()->frame().origin.x, 40);
-    core::NotificationCenter::defaultCenter().post(
-        "RotationHappen", nullptr, core::Value::dictionary({{"key", "SIDEWAYS"}}));
+    core::NotificationCenter::defaultCenter().post("RotationHappen", nullptr,
+                                                   core::Value::dictionary({{"key", "SIDEWAYS"}}));
     EXPECT_EQ(panel->selectBackGround()->frame().origin.x, 40);
 }
 

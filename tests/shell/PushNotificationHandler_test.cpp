@@ -71,9 +71,9 @@ TEST_F(PushItems, NotificationHours) {
         const char* hours;
         int hour;
         bool inside;
-    } cases[] = {{"09:00-20:00", 20, false}, {"09:00-20:00", 9, true},   {"09:00-20:00", 8, false},
-                 {"22:00-07:00", 23, true},  {"22:00-07:00", 6, true},   {"22:00-07:00", 7, false},
-                 {"22:00-07:00", 12, false}, {"08:00-08:00", 3, true},   {"", 10, true},
+    } cases[] = {{"09:00-20:00", 20, false}, {"09:00-20:00", 9, true}, {"09:00-20:00", 8, false},
+                 {"22:00-07:00", 23, true},  {"22:00-07:00", 6, true}, {"22:00-07:00", 7, false},
+                 {"22:00-07:00", 12, false}, {"08:00-08:00", 3, true}, {"", 10, true},
                  {"9-20", 21, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.hours) + " at " + std::to_string(c.hour));
@@ -85,7 +85,8 @@ TEST_F(PushItems, NewItemsAreStoredAndAnnouncedInsideTheHours) {
     at(23);
     CommonClass::settingValued(core::Value("22:00-07:00"), 5);
     storeList(MessageStore::kGuestList, {stored("B")});
-    CommonClass::getLocCommonDict().set("PushInfoList", core::Value::array({item("A"), item("B"), item("C", "1")}));
+    CommonClass::getLocCommonDict().set("PushInfoList",
+                                        core::Value::array({item("A"), item("B"), item("C", "1")}));
     handler.pushDefaultInfo();
 
     EXPECT_EQ(CommonClass::getLocCommonDict().string("pushAdjustTime"), "1");
@@ -221,12 +222,14 @@ TEST_F(OpenedNotification, OnlyMarksWhatItDoesNotOpen) {
         const char* list;
     } cases[] = {
         {"login notice of another number",
-         core::Value::dictionary({{"PushKind", "loginPush"}, {"PushId", "L1"},
-                                  {"PushNumber", "13900000000"}, {"PushType", "2"}}),
+         core::Value::dictionary({{"PushKind", "loginPush"},
+                                  {"PushId", "L1"},
+                                  {"PushNumber", "13900000000"},
+                                  {"PushType", "2"}}),
          "13900000000"},
         {"month-end reminder", core::Value::dictionary({{"PushKind", "billPush"}}), "guest"},
-        {"account state", core::Value::dictionary({{"PushKind", "realRegisterPush"},
-                                                   {"PushNumber", "13800138000"}}),
+        {"account state",
+         core::Value::dictionary({{"PushKind", "realRegisterPush"}, {"PushNumber", "13800138000"}}),
          "13800138000"},
     };
     storeList("13900000000", {stored("L1", "loginPush")});
