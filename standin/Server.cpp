@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "standin/DirectFamily.h"
+#include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
@@ -158,6 +159,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     InterfaceService* interface = state_->interface.get();
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
+    addHomeResponders(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
