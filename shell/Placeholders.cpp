@@ -153,7 +153,7 @@ class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
         root->addSubview(login);
         setView(root);
     }
-    void tabPressed(int section) {
+    void tabPressed(int section) override {
         current_ = section;
         if (auto c = container_.lock()) c->show(section);
     }

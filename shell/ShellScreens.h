@@ -53,6 +53,8 @@ class SidePanel {
     virtual void setLoginGridCount_(int section) = 0;
     // The tag of the current section's button (1 home … 6 more).
     virtual int currentSection() const = 0;
+    // Highlights a section's button and switches the content pane to that section.
+    virtual void tabPressed(int section) { (void)section; }
 };
 
 // The views and switches of the login page that its opener arranges (any may be null).
