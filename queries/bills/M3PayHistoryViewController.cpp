@@ -272,7 +272,8 @@ void M3PayHistoryViewController::receivePayBillData(std::shared_ptr<dataflow::Da
     const double bottom = std::floor(bg.origin.y + bg.size.height);
     infoTextView_value_->setFrame({10, bottom + 5, 470, 44});
     goPayBtn_value_->setFrame({10, bottom + 5 + 44, 470, 44});
-    const double listHeight = table_->contentSize().height;
+    // The list is as tall as its rows, so the page itself scrolls rather than the list.
+    const double listHeight = table_->rectForSection(0).maxY();
     table_->setFrame({8, 15, bg.size.width - 25, listHeight});
     if (auto root = std::dynamic_pointer_cast<ui::ScrollView>(view()))
         root->setContentSize({0, listHeight + 40 + 150});
