@@ -526,6 +526,8 @@ std::shared_ptr<ui::TableViewCell> M3billHistoryViewController::cellForRow(ui::T
         cell->detailImgView()->setHidden(true);
         cell->titleImgView()->setFrame({10, 20, 15, 15});
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        // Amounts and the column caption stay whole in their narrow column.
+        cell->detailLabel()->setAdjustsFontSizeToFitWidth(true);
     }
     const auto& rows = rows_[static_cast<size_t>(pageOf(table))];
     const auto r = static_cast<size_t>(ip.row);

@@ -11,6 +11,7 @@
 #include "shell/ShellScreens.h"
 #include "shell/SystemVersion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace queries {
@@ -185,6 +186,7 @@ void MyInfoViewController::fitAddress() {
     auto address = rowValue(9);
     if (!address) return;
     address->setNumberOfLines(0);
+    address->setLineBreakMode(ui::LineBreakMode::WordWrap);
     const ui::Rect af = address->frame();
     const double width = std::floor(
         ui::TextMetrics::current().measure(address->text(), ui::Font::systemFont(18)).width);
@@ -201,6 +203,9 @@ void MyInfoViewController::fitAddress() {
         f.origin.y -= 7;
         f.size.height = 50;
     }
+    // Two whole lines in the fonts at hand, never more.
+    const double twoLines = 2 * std::ceil(ui::TextMetrics::current().lineHeight(ui::Font::systemFont(18)));
+    f.size.height = std::max(f.size.height, twoLines);
     address->setFrame(f);
 }
 
