@@ -86,6 +86,33 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double fontSize, con
     return label;
 }
 
+MonthStrip makeMonthStrip(const ui::ViewPtr& root, double separatorX) {
+    MonthStrip strip;
+    strip.numberText = makeLabel({20, 6, 300, 22}, 16, ui::Color::rgb255(51, 51, 51));
+    const ui::Color yearColour = ui::Color::rgb255(102, 102, 102);
+    strip.firstYear = makeLabel({20, 34, 60, 16}, 13, yearColour);
+    strip.secondYear = makeLabel({20, 34, 60, 16}, 13, yearColour);
+    strip.separator = std::make_shared<ui::ImageView>(
+        ui::Image::filled({1, 16}, ui::Color::rgb255(190, 190, 190)));
+    strip.separator->setFrame({separatorX, 34, 1, 16});
+    strip.marker = std::make_shared<ui::ImageView>(ui::Image::named("bill_month_circle.png"));
+    strip.marker->setFrame({0, 47, 44, 44});
+    for (const ui::ViewPtr& v : std::initializer_list<ui::ViewPtr>{
+             strip.numberText, strip.firstYear, strip.secondYear, strip.separator, strip.marker})
+        root->addSubview(v);
+    for (int k = 0; k < 6; ++k) {
+        auto b = ui::Button::create(ui::ButtonType::Custom);
+        b->setFrame({12.0 + k * 79, 52, 70, 34});
+        b->setTag(k);
+        b->setTitleColor(ui::Color::rgb255(51, 51, 51));
+        b->titleLabel()->setFont(ui::Font::systemFont(17));
+        strip.buttons[static_cast<size_t>(k)] = b;
+        root->addSubview(b);
+    }
+    strip.marker->setCenter(strip.buttons[5]->center());
+    return strip;
+}
+
 void openRechargeSection() {
     if (auto app = shell::AppDelegate::current())
         if (auto root = app->appRootViewContoller())

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +48,16 @@ std::shared_ptr<ui::Button> makeWideButton(const std::string& title, std::functi
 // A clear label of the system font.
 std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double fontSize, const ui::Color& color,
                                      const std::string& text = "");
+// The head of the bill and payment pages, as their layouts make it: the main-number label,
+// the two year labels with their separator, the marker and the six month buttons (tags 0 to
+// 5, the current month last), added to `root` in this order.
+struct MonthStrip {
+    std::shared_ptr<ui::Label> numberText, firstYear, secondYear;
+    std::shared_ptr<ui::ImageView> separator, marker;
+    std::array<std::shared_ptr<ui::Button>, 6> buttons;
+};
+MonthStrip makeMonthStrip(const ui::ViewPtr& root, double separatorX);
+
 // The recharge section, as the side panel's section button 4 opens it.
 void openRechargeSection();
 

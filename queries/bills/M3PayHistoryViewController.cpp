@@ -81,31 +81,16 @@ M3PayHistoryViewController::Slots M3PayHistoryViewController::sortIntoSlots(
 void M3PayHistoryViewController::loadView() {
     auto root = std::make_shared<ui::ScrollView>(ui::Rect(19, 0, 492, 672));
     root->setBackgroundColor(ui::Color::clear());
-    numberText_ = makeLabel({20, 6, 300, 22}, 16, ui::Color::rgb255(51, 51, 51));
-    root->addSubview(numberText_);
+    MonthStrip strip = makeMonthStrip(root, 0);
+    numberText_ = strip.numberText;
+    firstYearView_value_ = strip.firstYear;
+    secondYearView_value_ = strip.secondYear;
+    segYearView_value_ = strip.separator;
+    circleView_ = strip.marker;
+    monthBtns_ = strip.buttons;
+    // Captions only: the payment history has no month selection.
+    for (const auto& b : monthBtns_) b->setUserInteractionEnabled(false);
     const ui::Color yearColour = ui::Color::rgb255(102, 102, 102);
-    firstYearView_value_ = makeLabel({20, 34, 60, 16}, 13, yearColour);
-    secondYearView_value_ = makeLabel({20, 34, 60, 16}, 13, yearColour);
-    segYearView_value_ = std::make_shared<ui::ImageView>(
-        ui::Image::filled({1, 16}, ui::Color::rgb255(190, 190, 190)));
-    segYearView_value_->setFrame({0, 34, 1, 16});
-    root->addSubview(firstYearView_value_);
-    root->addSubview(secondYearView_value_);
-    root->addSubview(segYearView_value_);
-    circleView_ = std::make_shared<ui::ImageView>(ui::Image::named("bill_month_circle.png"));
-    circleView_->setFrame({0, 47, 44, 44});
-    root->addSubview(circleView_);
-    for (int k = 0; k < kSlots; ++k) {
-        auto b = ui::Button::create(ui::ButtonType::Custom);
-        b->setFrame({12.0 + k * 79, 52, 70, 34});
-        b->setTag(k);
-        b->setTitleColor(ui::Color::rgb255(51, 51, 51));
-        b->titleLabel()->setFont(ui::Font::systemFont(17));
-        b->setUserInteractionEnabled(false);  // captions only: there is no month selection
-        monthBtns_[static_cast<size_t>(k)] = b;
-        root->addSubview(b);
-    }
-    circleView_->setCenter(monthBtns_[kSlots - 1]->center());
     timeText_value_ = makeLabel({20, 94, 460, 20}, 15, yearColour);
     root->addSubview(timeText_value_);
     bgView_ = std::make_shared<ui::ImageView>(nullptr);

@@ -104,34 +104,20 @@ ui::ViewPtr M3billHistoryViewController::makePage(int page) const {
 void M3billHistoryViewController::loadView() {
     auto root = std::make_shared<ui::ScrollView>(ui::Rect(19, 0, 492, 672));
     root->setBackgroundColor(ui::Color::clear());
-    numberText_value_ = makeLabel({20, 6, 300, 22}, 16, ui::Color::rgb255(51, 51, 51));
-    root->addSubview(numberText_value_);
-    const ui::Color yearColour = ui::Color::rgb255(102, 102, 102);
-    firstYearView_value_ = makeLabel({20, 34, 60, 16}, 13, yearColour);
-    secondYearView_value_ = makeLabel({20, 34, 60, 16}, 13, yearColour);
-    segYearView_value_ = std::make_shared<ui::ImageView>(
-        ui::Image::filled({1, 16}, ui::Color::rgb255(190, 190, 190)));
-    segYearView_value_->setFrame({20, 34, 1, 16});
-    root->addSubview(firstYearView_value_);
-    root->addSubview(secondYearView_value_);
-    root->addSubview(segYearView_value_);
-    circleView_value_ = std::make_shared<ui::ImageView>(ui::Image::named("bill_month_circle.png"));
-    circleView_value_->setFrame({0, 47, 44, 44});
-    root->addSubview(circleView_value_);
+    MonthStrip strip = makeMonthStrip(root, 20);
+    numberText_value_ = strip.numberText;
+    firstYearView_value_ = strip.firstYear;
+    secondYearView_value_ = strip.secondYear;
+    segYearView_value_ = strip.separator;
+    circleView_value_ = strip.marker;
+    monthBtns_ = strip.buttons;
     std::weak_ptr<ui::ViewController> self = weak_from_this();
-    for (int p = 0; p < kPages; ++p) {
-        auto b = ui::Button::create(ui::ButtonType::Custom);
-        b->setFrame({12.0 + p * 79, 52, 70, 34});
-        b->setTag(p);
-        b->setTitleColor(ui::Color::rgb255(51, 51, 51));
-        b->titleLabel()->setFont(ui::Font::systemFont(17));
+    for (const auto& b : monthBtns_) {
         std::weak_ptr<ui::Button> weakButton = b;
         b->addTarget(ui::TouchUpInside, [self, weakButton] {
             auto s = std::dynamic_pointer_cast<M3billHistoryViewController>(self.lock());
             if (auto button = weakButton.lock(); s && button) s->monthSelect(button);
         });
-        monthBtns_[static_cast<size_t>(p)] = b;
-        root->addSubview(b);
     }
     perBillView_ = makePage(kCurrentPage);
     bgView_ = subviewWithTag<ui::ImageView>(perBillView_, 1);

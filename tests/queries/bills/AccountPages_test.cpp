@@ -1,7 +1,7 @@
 // The account pages headless: the screens are built, fed answers as the request service
 // delivers them, and their pages, rows and texts read back.
 #include "DataFlow/CommonClass.h"
-#include "platform/core/AppPaths.h"
+#include "DataFlow/RequestData.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
@@ -9,17 +9,13 @@
 #include "queries/bills/M3PayHistoryViewController.h"
 #include "queries/bills/M3billHistoryViewController.h"
 #include "queries/bills/MyInfoViewController.h"
-#include "standin/Server.h"
-#include "tests/support/TestFiles.h"
-#include "DataFlow/RequestData.h"
-#include "DataFlow/SavedDictionary.h"
-#include "interface/iface.h"
-
-#include <chrono>
-#include <filesystem>
-#include <functional>
+#include "tests/DataFlow/RequestRoadFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -29,49 +25,19 @@ using queries::M3billHistoryViewController;
 using queries::M3PayHistoryViewController;
 using queries::MyInfoViewController;
 
-class AccountPages : public ::testing::Test {
+// The request road against the stand-in (its demo subscriber 13600136000 signed in), and a
+// fresh toolkit per test.
+class AccountPages : public dataflow::testing::RequestRoad {
   protected:
-    static void SetUpTestSuite() {
-        core::RunLoop::main();  // the test thread is the main thread
-        serverData_ = new testsupport::TempDir("account-pages-standin");
-        standin::Server::Options options;
-        options.dataDir = serverData_->str();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = new standin::Server(options);
-        ASSERT_TRUE(server_->start()) << server_->lastError();
-    }
-    static void TearDownTestSuite() {
-        server_->stop();
-        delete server_;
-        server_ = nullptr;
-        delete serverData_;
-        serverData_ = nullptr;
-    }
     void SetUp() override {
-        core::AppPaths::setHomeForTesting(dir_.path());
+        RequestRoad::SetUp();
         ui::Application::shared().reset();
-        dataflow::SavedDictionary::shared().load();
-        CommonClass::getLocCommonDict().clear();
         CommonClass::getLocCommonDict().set("LocProvince", "11");
         CommonClass::setLogOnNumber("13600136000");
-        const auto documents = dir_.path() / "Documents";
-        std::filesystem::create_directories(documents / "cusionFile");
-        std::filesystem::create_directories(documents / "checkFilePath");
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile").c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
-        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(), (documents / "checkFilePath").c_str(), 0), 0);
-        server_->clearReceived();
     }
     void TearDown() override {
-        // No request may outlive the test's home.
-        EXPECT_TRUE(settled());
-        iface_shutdown();
-        CommonClass::setLogOnNumber(std::nullopt);
+        RequestRoad::TearDown();
         ui::Application::shared().reset();
-        core::AppPaths::setHomeForTesting({});
     }
     static bool settled() {
         return core::RunLoop::main().runUntil(
@@ -80,14 +46,10 @@ class AccountPages : public ::testing::Test {
     static bool until(const std::function<bool()>& pred) {
         return core::RunLoop::main().runUntil(pred, std::chrono::seconds(30));
     }
-    static size_t sent(const std::string& code) {
-        size_t n = 0;
-        for (const auto& r : server_->received()) n += r.header("Code") == code ? 1 : 0;
-        return n;
-    }
+    size_t sent(const std::string& code) const { return receivedWithCode(code).size(); }
     static std::string lastMonthAsked() {
         std::string month;
-        for (const auto& r : server_->received()) {
+        for (const auto& r : server().received()) {
             if (r.header("Code") != "1101") continue;
             const auto at = r.body.find("<QUERY_DATE>");
             if (at != std::string::npos) month = r.body.substr(at + 12, 2);
@@ -114,9 +76,6 @@ class AccountPages : public ::testing::Test {
         table->layoutIfNeeded();
         return ui::testing::findByText(text, table) != nullptr;
     }
-    testsupport::TempDir dir_{"account-pages"};
-    static inline standin::Server* server_ = nullptr;
-    static inline testsupport::TempDir* serverData_ = nullptr;
 };
 
 TEST(BillMonths, SixMonthsAcrossTheYearBoundary) {
