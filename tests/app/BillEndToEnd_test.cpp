@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(BillEndToEnd, AccountTabsAreReachedThroughTheQueryMenu) {
+TEST(BillEndToEnd, QuerySectionIsReachedInBothOrientations) {
     e2e::Client client("bill-e2e");
     ASSERT_TRUE(client.start()) << client.server().lastError();
     standin::Override noUpdate;
@@ -17,12 +17,14 @@ TEST(BillEndToEnd, AccountTabsAreReachedThroughTheQueryMenu) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("bill.script"), 0);
-    for (const char* shot : {"bill-menu-landscape.png", "bill-gate-landscape.png",
-                             "bill-gate-portrait.png"}) {
+    for (const char* shot : {"bill-query-landscape.png", "bill-query-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
-    const std::string portrait = testsupport::readFile(client.output() / "bill-gate-portrait.txt");
+    const std::string landscape =
+        testsupport::readFile(client.output() / "bill-query-landscape.txt");
+    EXPECT_NE(landscape.find("Window (0, 0, 1024, 768)"), std::string::npos);
+    const std::string portrait = testsupport::readFile(client.output() / "bill-query-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
     // A guest asks the server for no account data.
     for (const auto& r : client.server().received())
