@@ -170,6 +170,40 @@ TEST_F(AccountPages, BillMonthsFetchedOnceAndUnfoldedOnPastMonthsOnly) {
     EXPECT_EQ(lastMonthAsked(), "11");
 }
 
+TEST_F(AccountPages, PagesFollowTheOrientation) {
+    setToday("2014-03-09 08:00:00");
+    auto bill = std::make_shared<M3billHistoryViewController>();
+    auto pay = std::make_shared<M3PayHistoryViewController>();
+    auto info = std::make_shared<MyInfoViewController>();
+    bill->view();
+    bill->viewWillAppear(false);
+    ASSERT_TRUE(until([&] { return bill->isPageLoaded(5); }));
+    struct Case {
+        ui::InterfaceOrientation orientation;
+        double rootHeight, infoHeight, noteY, buttonY, listHeight;
+    };
+    const Case cases[] = {
+        {ui::InterfaceOrientation::Portrait, 926, 930, 718, 783, 658},
+        {ui::InterfaceOrientation::LandscapeRight, 672, 680, 465, 530, 405},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        ui::Application::shared().setStatusBarOrientation(c.orientation);
+        for (const std::shared_ptr<shell::OverTimeViewController>& screen :
+             std::initializer_list<std::shared_ptr<shell::OverTimeViewController>>{bill, pay, info}) {
+            screen->view();
+            screen->loadDirectionView();
+        }
+        EXPECT_EQ(bill->view()->frame(), ui::Rect(19, 0, 492, c.rootHeight));
+        EXPECT_EQ(pay->view()->frame(), ui::Rect(19, 0, 492, c.rootHeight));
+        EXPECT_EQ(info->view()->frame(), ui::Rect(19, 0, 480, c.infoHeight));
+        EXPECT_EQ(bill->currTextView_()->frame(), ui::Rect(15, c.noteY, 470, 50));
+        EXPECT_EQ(bill->goPayBtn_()->frame(), ui::Rect(10, c.buttonY, 470, 44));
+        EXPECT_EQ(bill->pageTable(5)->frame().size.height, c.listHeight);
+        EXPECT_EQ(bill->scrollView_()->frame().size.height, c.rootHeight);
+    }
+}
+
 TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
     setToday("2014-03-09 08:00:00");
     auto screen = std::make_shared<M3billHistoryViewController>();
