@@ -3,6 +3,7 @@
 #include "standin/InterfaceService.h"
 #include "standin/TableFamily.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -51,10 +52,25 @@ InterfaceReply reply(const Json& stored) {
     return {0, xmlFromJson(stored)};
 }
 
+// Whether `list` holds `value`.
+bool holds(const Json& list, int value) {
+    if (!list.is_array()) return false;
+    for (const Json& v : list)
+        if (v.is_number_integer() && v.get<int>() == value) return true;
+    return false;
+}
+
 InterfaceReply monthlyBill(const Json& stored, const InterfaceRequest& request) {
     if (stored.contains("refuse")) return reply(stored);
+    const std::string month = field(request, "QUERY_DATE").substr(0, 2);
+    const int asked = std::atoi(month.c_str());
+    const int back = (localNow().tm_mon + 1 - asked + 12) % 12;
+    if (holds(stored.value("noBillMonthsBack", Json::array()), back))
+        return reply(Json{{"refuse", "7222"}});
+    if (holds(stored.value("emptyMonthsBack", Json::array()), back))
+        return reply(Json{{"InBill", month}, {"ToatlBill", "0.00"}, {"OprTime", nowText(localNow())}});
     const Json& months = stored.value("months", Json::object());
-    auto it = months.find(field(request, "QUERY_DATE").substr(0, 2));
+    auto it = months.find(month);
     if (it == months.end()) return reply(Json{{"refuse", "7291"}});
     Json answer = *it;
     if (answer.is_object() && !answer.contains("refuse")) answer["OprTime"] = nowText(localNow());

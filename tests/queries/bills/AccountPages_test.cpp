@@ -119,15 +119,19 @@ TEST_F(AccountPages, BillMonthButtonsAndYearLabelsInMarch) {
     EXPECT_EQ(screen->getSelectMonth(), "03");
 }
 
+// The demo bills of 13600136000 count from the present month: the month three back has no bill
+// data (message category 2), the month four back no fee categories; the others have the six
+// (five in months 3, 6, 9 and 12) categories with the voice fees' three items.
 TEST_F(AccountPages, BillMonthsFetchedOnceAndUnfoldedOnPastMonthsOnly) {
-    setToday("2014-03-09 08:00:00");
+    setToday(CommonClass::getCurrentTime());
+    const auto now = queries::CurrentDate::fromSession();
     auto screen = std::make_shared<M3billHistoryViewController>();
     screen->view();
     screen->viewWillAppear(false);
     ASSERT_TRUE(until([&] { return screen->isPageLoaded(5); }));
-    EXPECT_EQ(lastMonthAsked(), "03");
-    // March of the demo bill: header, total and five categories.
-    ASSERT_EQ(screen->pageRows(5).size(), 7u);
+    EXPECT_EQ(lastMonthAsked(), now.monthText);
+    const size_t rows = screen->pageRows(5).size();
+    ASSERT_GE(rows, 7u);
     EXPECT_EQ(screen->pageRows(5)[2].title, "固定费用");
     EXPECT_TRUE(listShows(screen->pageTable(5), "语音通信费"));
     EXPECT_FALSE(screen->goPayBtn_()->isHidden());
@@ -135,43 +139,43 @@ TEST_F(AccountPages, BillMonthsFetchedOnceAndUnfoldedOnPastMonthsOnly) {
     EXPECT_EQ(note.rfind("以上信息为澜川用户13600136000截止至", 0), 0u) << note;
     // The current month's categories do not unfold.
     screen->didSelectRow(*screen->pageTable(5), {0, 2});
-    EXPECT_EQ(screen->pageRows(5).size(), 7u);
+    EXPECT_EQ(screen->pageRows(5).size(), rows);
 
-    screen->monthSelect(screen->monthButton(2));
-    ASSERT_TRUE(until([&] { return screen->isPageLoaded(2); }));
-    EXPECT_EQ(lastMonthAsked(), "12");
-    auto table = screen->pageTable(2);
-    EXPECT_EQ(screen->numberOfRow(), 7);
+    screen->monthSelect(screen->monthButton(3));
+    ASSERT_TRUE(until([&] { return screen->isPageLoaded(3); }));
+    EXPECT_EQ(lastMonthAsked(), queries::getIntString(queries::monthBack(now, 2)));
+    auto table = screen->pageTable(3);
+    const int shown = screen->numberOfRow();
     const double before = screen->getTotalHeight();
     screen->didSelectRow(*table, {0, 3});  // the three items of the voice fees unfold
-    EXPECT_EQ(screen->numberOfRow(), 10);
+    EXPECT_EQ(screen->numberOfRow(), shown + 3);
     EXPECT_EQ(screen->getTotalHeight() - before, 78);
-    EXPECT_EQ(screen->pageRows(2)[4].level, 2);
-    EXPECT_EQ(screen->pageRows(2)[4].number, 3);
+    EXPECT_EQ(screen->pageRows(3)[4].level, 2);
+    EXPECT_EQ(screen->pageRows(3)[4].number, 3);
     EXPECT_TRUE(listShows(table, "国内长途费"));
     for (int row : {0, 1}) screen->didSelectRow(*table, {0, row});  // header, total: nothing
-    EXPECT_EQ(screen->numberOfRow(), 10);
+    EXPECT_EQ(screen->numberOfRow(), shown + 3);
 
     // Leaving the month keeps it unfolded; coming back sends nothing.
     screen->monthSelect(screen->monthButton(5));
-    screen->monthSelect(screen->monthButton(2));
-    screen->monthSelect(screen->monthButton(2));
-    EXPECT_EQ(screen->numberOfRow(), 10);
+    screen->monthSelect(screen->monthButton(3));
+    screen->monthSelect(screen->monthButton(3));
+    EXPECT_EQ(screen->numberOfRow(), shown + 3);
     EXPECT_TRUE(settled());
     EXPECT_EQ(sent("1101"), 2u);
     screen->didSelectRow(*table, {0, 3});
-    EXPECT_EQ(screen->numberOfRow(), 7);
+    EXPECT_EQ(screen->numberOfRow(), shown);
 
     // Swiping the pager past half a page selects the month that comes into view.
     const double w = screen->scrollView_()->frame().size.width;
-    screen->scrollView_()->setContentOffset({w, 0});
-    EXPECT_EQ(screen->currPage_(), 1);
-    ASSERT_TRUE(until([&] { return screen->isPageLoaded(1); }));
-    EXPECT_EQ(lastMonthAsked(), "11");
+    screen->scrollView_()->setContentOffset({4 * w, 0});
+    EXPECT_EQ(screen->currPage_(), 4);
+    ASSERT_TRUE(until([&] { return screen->isPageLoaded(4); }));
+    EXPECT_EQ(lastMonthAsked(), queries::getIntString(queries::monthBack(now, 1)));
 }
 
 TEST_F(AccountPages, PagesFollowTheOrientation) {
-    setToday("2014-03-09 08:00:00");
+    setToday(CommonClass::getCurrentTime());
     auto bill = std::make_shared<M3billHistoryViewController>();
     auto pay = std::make_shared<M3PayHistoryViewController>();
     auto info = std::make_shared<MyInfoViewController>();
@@ -205,13 +209,13 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
 }
 
 TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
-    setToday("2014-03-09 08:00:00");
+    setToday(CommonClass::getCurrentTime());
     auto screen = std::make_shared<M3billHistoryViewController>();
     screen->view();
-    // February has no bill data (message category 2): the server's text on the page, and the
-    // month counts as loaded.
-    screen->monthSelect(screen->monthButton(4));
-    ASSERT_TRUE(until([&] { return screen->isPageLoaded(4); }));
+    // No bill data three months back (message category 2): the server's text on the page,
+    // and the month counts as loaded.
+    screen->monthSelect(screen->monthButton(2));
+    ASSERT_TRUE(until([&] { return screen->isPageLoaded(2); }));
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
     EXPECT_NE(ui::testing::find(
                   [](const ui::View& v) {
@@ -219,18 +223,15 @@ TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
                   },
                   screen->scrollView_()),
               nullptr);
-    screen->monthSelect(screen->monthButton(3));
-    screen->monthSelect(screen->monthButton(4));
-    EXPECT_TRUE(settled());
-    EXPECT_EQ(sent("1101"), 2u);  // February and January once each
-
-    // A month without categories: the no-bill text on its page.
-    screen->setCurrPage_(0);
-    screen->receiveCallBillData(success(core::Value::dictionary(
-        {{"ToatlBill", "0.00"}, {"B004-A", core::Value::array()}})));
-    EXPECT_TRUE(screen->isPageLoaded(0));
+    // No fee categories four months back: the no-bill text on its page.
+    screen->monthSelect(screen->monthButton(1));
+    ASSERT_TRUE(until([&] { return screen->isPageLoaded(1); }));
     EXPECT_NE(ui::testing::findByText(M3billHistoryViewController::kNoBillText, screen->scrollView_()),
               nullptr);
+    screen->monthSelect(screen->monthButton(2));
+    screen->monthSelect(screen->monthButton(1));
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(sent("1101"), 2u);  // each month once
 }
 
 TEST_F(AccountPages, RefusedBillAlertsAndIsAskedAgain) {
