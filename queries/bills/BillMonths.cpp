@@ -102,7 +102,7 @@ MonthStrip makeMonthStrip(const ui::ViewPtr& root, double separatorX) {
         root->addSubview(v);
     for (int k = 0; k < 6; ++k) {
         auto b = ui::Button::create(ui::ButtonType::Custom);
-        b->setFrame({12.0 + k * 79, 52, 70, 34});
+        b->setFrame({12.0 + k * 72, 52, 70, 34});
         b->setTag(k);
         b->setTitleColor(ui::Color::rgb255(51, 51, 51));
         b->titleLabel()->setFont(ui::Font::systemFont(17));

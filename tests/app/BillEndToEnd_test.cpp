@@ -1,5 +1,6 @@
-// The account pages in the running client against the stand-in, reached through the side
-// panel's query section and the query menu's tabs, in both orientations.
+// The monthly bill in the running client against the stand-in: reached through the side
+// panel's query section and the query menu's tab after the login, its current month, a month
+// without bill data and an unfolded fee category, in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "tests/shell/StandInAnswers.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-TEST(BillEndToEnd, QuerySectionIsReachedInBothOrientations) {
+TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     e2e::Client client("bill-e2e");
     ASSERT_TRUE(client.start()) << client.server().lastError();
     standin::Override noUpdate;
@@ -17,18 +18,22 @@ TEST(BillEndToEnd, QuerySectionIsReachedInBothOrientations) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("bill.script"), 0);
-    for (const char* shot : {"bill-query-landscape.png", "bill-query-portrait.png"}) {
+    for (const char* shot : {"bill-portrait.png", "bill-nodata-portrait.png",
+                             "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
+                             "bill-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
-    const std::string landscape =
-        testsupport::readFile(client.output() / "bill-query-landscape.txt");
-    EXPECT_NE(landscape.find("Window (0, 0, 1024, 768)"), std::string::npos);
-    const std::string portrait = testsupport::readFile(client.output() / "bill-query-portrait.txt");
+    const std::string portrait = testsupport::readFile(client.output() / "bill-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
-    // A guest asks the server for no account data.
-    for (const auto& r : client.server().received())
-        for (const char* code : {"1101", "1301", "1401"}) EXPECT_NE(r.header("Code"), code);
+    EXPECT_NE(portrait.find("13600136000"), std::string::npos);
+    const std::string landscape =
+        testsupport::readFile(client.output() / "bill-unfolded-landscape.txt");
+    EXPECT_NE(landscape.find("Window (0, 0, 1024, 768)"), std::string::npos);
+    // The current month, the month without data and the unfolded month: three bill requests.
+    size_t bills = 0;
+    for (const auto& r : client.server().received()) bills += r.header("Code") == "1101" ? 1 : 0;
+    EXPECT_EQ(bills, 3u);
 }
 
 }  // namespace
