@@ -68,7 +68,8 @@ InterfaceReply monthlyBill(const Json& stored, const InterfaceRequest& request) 
     if (holds(stored.value("noBillMonthsBack", Json::array()), back))
         return reply(Json{{"refuse", "7222"}});
     if (holds(stored.value("emptyMonthsBack", Json::array()), back))
-        return reply(Json{{"InBill", month}, {"ToatlBill", "0.00"}, {"OprTime", nowText(localNow())}});
+        return reply(
+            Json{{"InBill", month}, {"ToatlBill", "0.00"}, {"OprTime", nowText(localNow())}});
     const Json& months = stored.value("months", Json::object());
     auto it = months.find(month);
     if (it == months.end()) return reply(Json{{"refuse", "7291"}});
@@ -112,7 +113,8 @@ void addAccountQueryResponders(InterfaceService& service) {
         service.addResponder(code, [accounts, code, before](const InterfaceRequest& request) {
             auto number = accounts->find(field(request, "TEL_NO"));
             if (number == accounts->end() || !number->contains(code)) {
-                return before ? before(request) : InterfaceReply{1, InterfaceService::messageCodeBody("6014")};
+                return before ? before(request)
+                              : InterfaceReply{1, InterfaceService::messageCodeBody("6014")};
             }
             const Json& stored = (*number)[code];
             if (code == "1101") return monthlyBill(stored, request);

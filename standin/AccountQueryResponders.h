@@ -7,11 +7,11 @@
 // writes it, or {"refuse": "<message code>"} for a business refusal. The bill keeps one entry
 // per month ("01" to "12"); the months counted back from the present month listed in
 // "noBillMonthsBack" are refused as having no bill data (message category 2), those in
-// "emptyMonthsBack" answered without fee categories. The payment history lists months by how far they lie before the
-// present month ("monthsBack") with the day, time, channel code and amount of each payment,
-// so that its answer always covers the months the client shows; the answer's month numbers
-// and dates are made from the present date.
-// Thread rule: the responders only read the data loaded when they were added.
+// "emptyMonthsBack" answered without fee categories. The payment history lists months by how far
+// they lie before the present month ("monthsBack") with the day, time, channel code and amount of
+// each payment, so that its answer always covers the months the client shows; the answer's month
+// numbers and dates are made from the present date. Thread rule: the responders only read the data
+// loaded when they were added.
 #pragma once
 
 namespace standin {

@@ -10,7 +10,8 @@ const ui::Color kTextColour = ui::Color::rgb255(51, 51, 51);
 
 std::shared_ptr<HistoryCustomCell> HistoryCustomCell::fromInterfaceFile(
     const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<HistoryCustomCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
+    auto cell =
+        std::make_shared<HistoryCustomCell>(ui::TableViewCellStyle::Default, reuseIdentifier);
     cell->setFrame({0, 0, 480, kRowHeight});
     cell->setBackgroundColor(ui::Color::clear());
     const auto& content = cell->contentView();
@@ -22,7 +23,8 @@ std::shared_ptr<HistoryCustomCell> HistoryCustomCell::fromInterfaceFile(
     cell->amount_->setTextAlignment(ui::TextAlignment::Right);
     cell->caption_ = makeLabel({20, 12, 150, 21}, 16, text);
     cell->caption_->setHidden(true);
-    for (const auto& label : {cell->date_, cell->time_, cell->channel_, cell->amount_, cell->caption_})
+    for (const auto& label :
+         {cell->date_, cell->time_, cell->channel_, cell->amount_, cell->caption_})
         content->addSubview(label);
     return cell;
 }

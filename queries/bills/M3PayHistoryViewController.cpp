@@ -175,8 +175,8 @@ void M3PayHistoryViewController::viewDidLoad() {
     infoTextView_value_->setFont(ui::Font::systemFont(14));
     infoTextView_value_->setEditable(false);
     infoTextView_value_->setUserInteractionEnabled(false);
-    const std::string time =
-        endTime_.size() >= 16 ? endTime_.substr(0, 16) : CommonClass::getCurrentTime().substr(0, 16);
+    const std::string time = endTime_.size() >= 16 ? endTime_.substr(0, 16)
+                                                   : CommonClass::getCurrentTime().substr(0, 16);
     infoTextView_value_->setText("以上信息为澜川用户" + CommonClass::getMainMobileNumber() +
                                  "截止至" + time + "的查询结果");
     monthBtns_[kSlots - 1]->setTitle("当月");
@@ -311,7 +311,8 @@ double M3PayHistoryViewController::heightForRow(ui::TableView&, const ui::IndexP
 
 std::shared_ptr<ui::TableViewCell> M3PayHistoryViewController::cellForRow(ui::TableView& table,
                                                                           const ui::IndexPath& ip) {
-    auto cell = std::dynamic_pointer_cast<HistoryCustomCell>(table.dequeueReusableCell(kCellIdentifier));
+    auto cell =
+        std::dynamic_pointer_cast<HistoryCustomCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
         cell = HistoryCustomCell::fromInterfaceFile(kCellIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -256,7 +256,8 @@ std::vector<M3billHistoryViewController::Row> M3billHistoryViewController::initD
         const core::Value& items = entry["B004-A4"];
         if (items.isArray())
             for (const core::Value& item : items.asArray())
-                row.sub.push_back(Row{field(item, "B003-B2"), field(item, "B004-A2"), {}, 2, false, 0});
+                row.sub.push_back(
+                    Row{field(item, "B003-B2"), field(item, "B004-A2"), {}, 2, false, 0});
         rows.push_back(std::move(row));
     }
     return rows;
@@ -418,15 +419,17 @@ void M3billHistoryViewController::monthSelect(const std::shared_ptr<ui::Button>&
         pager_->scrollRectToVisible({tag * w, 0, w, pager_->frame().size.height}, false);
     }
     loadPage_ = currPage_value_;
-    if (auto root = std::dynamic_pointer_cast<ui::ScrollView>(view())) root->setContentOffset({0, 0});
+    if (auto root = std::dynamic_pointer_cast<ui::ScrollView>(view()))
+        root->setContentOffset({0, 0});
     if (!loaded_[static_cast<size_t>(currPage_value_)]) {
         requestFeebyTiming(0);
     } else {
         if (auto page = pageView(currPage_value_))
-            if (auto note = subviewWithTag<ui::TextView>(page, kFootnoteTag)) currTextView_value_ = note;
+            if (auto note = subviewWithTag<ui::TextView>(page, kFootnoteTag))
+                currTextView_value_ = note;
         const double h = getTotalHeight();
-        setRootContentSize(320, currPage_value_ == kCurrentPage && !isNotCurrentHasData ? h + 260
-                                                                                        : h + 150);
+        setRootContentSize(
+            320, currPage_value_ == kCurrentPage && !isNotCurrentHasData ? h + 260 : h + 150);
     }
     loadDirectionView();
 }
@@ -453,8 +456,8 @@ void M3billHistoryViewController::payForPage() {
 void M3billHistoryViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double) {
     if (!isViewLoaded() || !pager_) return;
-    const bool portrait =
-        o == ui::InterfaceOrientation::Portrait || o == ui::InterfaceOrientation::PortraitUpsideDown;
+    const bool portrait = o == ui::InterfaceOrientation::Portrait ||
+                          o == ui::InterfaceOrientation::PortraitUpsideDown;
     const bool landscape = o == ui::InterfaceOrientation::LandscapeLeft ||
                            o == ui::InterfaceOrientation::LandscapeRight;
     const double d = landscape ? 0 : 253;
@@ -504,9 +507,10 @@ double M3billHistoryViewController::heightForRow(ui::TableView& table, const ui:
     return r < rows.size() && rows[r].level == 1 ? kCategoryRowHeight : kItemRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> M3billHistoryViewController::cellForRow(ui::TableView& table,
-                                                                           const ui::IndexPath& ip) {
-    auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell(kCellIdentifier));
+std::shared_ptr<ui::TableViewCell> M3billHistoryViewController::cellForRow(
+    ui::TableView& table, const ui::IndexPath& ip) {
+    auto cell =
+        std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
         cell = shell::MoreViewCell::fromInterfaceFile(kCellIdentifier);
         cell->detailImgView()->setHidden(true);
@@ -581,7 +585,8 @@ void M3billHistoryViewController::didSelectRow(ui::TableView& table, const ui::I
                    rows.begin() + static_cast<std::ptrdiff_t>(r) + 1 + count);
         numberOfRow_ -= static_cast<int>(count);
     }
-    if (subviewWithTag<ui::ImageView>(pageView(p), 1)) setRootContentSize(470, getTotalHeight() + 150);
+    if (subviewWithTag<ui::ImageView>(pageView(p), 1))
+        setRootContentSize(470, getTotalHeight() + 150);
     loadPage_ = p;
     table.reloadData();
 }

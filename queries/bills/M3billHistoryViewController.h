@@ -45,7 +45,7 @@ class M3billHistoryViewController : public shell::OverTimeViewController,
     struct Row {
         std::optional<std::string> title, detail;
         std::vector<Row> sub;
-        int level = 1;         // "Class": 1 header, total and categories; 2 items
+        int level = 1;          // "Class": 1 header, total and categories; 2 items
         bool expanded = false;  // "Expand"
         int number = 0;         // "Number": position of the top-level row in the answer
     };

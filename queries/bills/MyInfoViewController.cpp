@@ -164,21 +164,38 @@ void MyInfoViewController::receiveAccountData(std::shared_ptr<dataflow::DataStru
 
 void MyInfoViewController::applyEntry(int index, const std::string& value) {
     switch (index) {
-        case 3: userName_value_->setText(value); break;
-        case 16: if (auto l = rowValue(10)) l->setText(value); break;
+        case 3:
+            userName_value_->setText(value);
+            break;
+        case 16:
+            if (auto l = rowValue(10)) l->setText(value);
+            break;
         case 17:
             if (auto l = rowValue(9)) {
                 l->setText(value);
                 fitAddress();
             }
             break;
-        case 18: if (auto l = rowValue(8)) l->setText(value); break;
-        case 19: if (auto l = rowValue(7)) l->setText(value); break;
-        case 20: if (auto l = rowValue(6)) l->setText(joiningDate(value)); break;
-        case 36: vipType_->setText(CommonClass::getBossString(15, value)); break;
-        case 37: vipCardNumber_->setText(groupedCardNumber(value)); break;
-        case 38: vipFreeTimes_->setText("机场贵宾区服务免费次数：" + value + "次"); break;
-        default: break;
+        case 18:
+            if (auto l = rowValue(8)) l->setText(value);
+            break;
+        case 19:
+            if (auto l = rowValue(7)) l->setText(value);
+            break;
+        case 20:
+            if (auto l = rowValue(6)) l->setText(joiningDate(value));
+            break;
+        case 36:
+            vipType_->setText(CommonClass::getBossString(15, value));
+            break;
+        case 37:
+            vipCardNumber_->setText(groupedCardNumber(value));
+            break;
+        case 38:
+            vipFreeTimes_->setText("机场贵宾区服务免费次数：" + value + "次");
+            break;
+        default:
+            break;
     }
 }
 
@@ -204,7 +221,8 @@ void MyInfoViewController::fitAddress() {
         f.size.height = 50;
     }
     // Two whole lines in the fonts at hand, never more.
-    const double twoLines = 2 * std::ceil(ui::TextMetrics::current().lineHeight(ui::Font::systemFont(18)));
+    const double twoLines =
+        2 * std::ceil(ui::TextMetrics::current().lineHeight(ui::Font::systemFont(18)));
     f.size.height = std::max(f.size.height, twoLines);
     address->setFrame(f);
 }
@@ -219,8 +237,8 @@ void MyInfoViewController::pageLayout() {
     const std::string province = session("ProvinceName");
     const std::string city = session("CityName");
     const std::string home = city == province ? province : province + city;
-    static const char* const captions[] = {"", "归 属  地:", "入网时间:", "联系电话:",
-                                           "电子邮箱:", "联系地址:", "邮政编码:"};
+    static const char* const captions[] = {
+        "", "归 属  地:", "入网时间:", "联系电话:", "电子邮箱:", "联系地址:", "邮政编码:"};
     const double top = isVIP_value_ ? 351 : 209;
     const ui::Color captionColour = isVIP_value_ ? kBrown : ui::Color::rgb255(102, 102, 102);
     const ui::Color valueColour = isVIP_value_ ? kBrown : kDark;
@@ -281,7 +299,8 @@ void MyInfoViewController::regularBackgroundViewLayout() {
     userName_value_->setText(session("B003-1"));
     number_->setText(CommonClass::getMainMobileNumber());
     brand_->setText(session("B003-2"));
-    for (const auto& label : {userName_value_, number_, brand_}) label->setFont(ui::Font::systemFont(20));
+    for (const auto& label : {userName_value_, number_, brand_})
+        label->setFont(ui::Font::systemFont(20));
     place(card, userName_value_, {152, 30, 280, 22});
     place(card, number_, {152, 69, 280, 22});
     place(card, brand_, {152, 112, 280, 22});
@@ -301,8 +320,8 @@ void MyInfoViewController::refreshView() {
 void MyInfoViewController::changePswd() {
     auto app = shell::AppDelegate::current();
     auto root = app ? app->appRootViewContoller() : nullptr;
-    auto container = root && root->detailViewController() ? root->detailViewController()->controller()
-                                                           : nullptr;
+    auto container =
+        root && root->detailViewController() ? root->detailViewController()->controller() : nullptr;
     if (!container) return;
     auto page = shell::FeatureScreens::make("ChangePasswordViewController");
     if (!page) page = std::make_shared<shell::PlaceholderScreen>("修改密码");

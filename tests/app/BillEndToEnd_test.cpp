@@ -18,9 +18,9 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("bill.script"), 0);
-    for (const char* shot : {"bill-portrait.png", "bill-nodata-portrait.png",
-                             "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
-                             "bill-landscape.png"}) {
+    for (const char* shot :
+         {"bill-portrait.png", "bill-nodata-portrait.png", "bill-unfolded-portrait.png",
+          "bill-unfolded-landscape.png", "bill-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

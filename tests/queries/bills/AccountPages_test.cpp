@@ -40,8 +40,8 @@ class AccountPages : public dataflow::testing::RequestRoad {
         ui::Application::shared().reset();
     }
     static bool settled() {
-        return core::RunLoop::main().runUntil(
-            [] { return dataflow::RequestData::inFlight() == 0; }, std::chrono::seconds(30));
+        return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
+                                              std::chrono::seconds(30));
     }
     static bool until(const std::function<bool()>& pred) {
         return core::RunLoop::main().runUntil(pred, std::chrono::seconds(30));
@@ -194,7 +194,8 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
         SCOPED_TRACE(static_cast<int>(c.orientation));
         ui::Application::shared().setStatusBarOrientation(c.orientation);
         for (const std::shared_ptr<shell::OverTimeViewController>& screen :
-             std::initializer_list<std::shared_ptr<shell::OverTimeViewController>>{bill, pay, info}) {
+             std::initializer_list<std::shared_ptr<shell::OverTimeViewController>>{bill, pay,
+                                                                                   info}) {
             screen->view();
             screen->loadDirectionView();
         }
@@ -226,8 +227,9 @@ TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
     // No fee categories four months back: the no-bill text on its page.
     screen->monthSelect(screen->monthButton(1));
     ASSERT_TRUE(until([&] { return screen->isPageLoaded(1); }));
-    EXPECT_NE(ui::testing::findByText(M3billHistoryViewController::kNoBillText, screen->scrollView_()),
-              nullptr);
+    EXPECT_NE(
+        ui::testing::findByText(M3billHistoryViewController::kNoBillText, screen->scrollView_()),
+        nullptr);
     screen->monthSelect(screen->monthButton(2));
     screen->monthSelect(screen->monthButton(1));
     EXPECT_TRUE(settled());
@@ -270,7 +272,8 @@ TEST_F(AccountPages, CacheOnlyMissIsResentOnceWithoutLoop) {
 
 TEST_F(AccountPages, PaymentsSortedIntoMonthSlots) {
     auto payment = [](const char* when, const char* channel, const char* amount) {
-        return core::Value::dictionary({{"B005-A2", when}, {"B005-A3", channel}, {"B005-A5", amount}});
+        return core::Value::dictionary(
+            {{"B005-A2", when}, {"B005-A3", channel}, {"B005-A5", amount}});
     };
     auto month = [](const char* m, core::Value payments) {
         return core::Value::dictionary({{"B005-A1", m}, {"B004-A4", std::move(payments)}});
@@ -312,7 +315,8 @@ TEST_F(AccountPages, PaymentHistoryMonthCaptions) {
         setToday(c.today);
         auto screen = std::make_shared<M3PayHistoryViewController>();
         screen->view();
-        EXPECT_EQ(screen->monthButton(std::string(c.january) == "当月" ? 5 : 4)->currentTitle(), c.january);
+        EXPECT_EQ(screen->monthButton(std::string(c.january) == "当月" ? 5 : 4)->currentTitle(),
+                  c.january);
         EXPECT_EQ(screen->timeText_()->text(), c.period);
         EXPECT_EQ(screen->secondYearView_()->isHidden(), !c.secondYear);
         if (c.secondYear) {
@@ -371,8 +375,9 @@ TEST_F(AccountPages, PaymentHistoryRefusedOrEmpty) {
         {{"B005-A", core::Value::array({core::Value::dictionary(
                         {{"B005-A1", "06"}, {"B004-A4", core::Value::array()}})})}})));
     ASSERT_NE(empty->noDataView(), nullptr);
-    EXPECT_NE(ui::testing::findByText(M3PayHistoryViewController::kNoPaymentText, empty->noDataView()),
-              nullptr);
+    EXPECT_NE(
+        ui::testing::findByText(M3PayHistoryViewController::kNoPaymentText, empty->noDataView()),
+        nullptr);
     EXPECT_EQ(empty->goPayBtn_()->superview(), empty->noDataView());
 }
 
@@ -417,8 +422,8 @@ TEST_F(AccountPages, AccountItemsByIndexWithTheVipFlagLast) {
     screen->view();
     screen->receiveAccountData(success(core::Value::dictionary(
         {{"List", core::Value::array({item("3", "王芳"), item("20", "2009-06-18 10:22:31"),
-                                      item("16", "100010"), item("36", "02"),
-                                      item("37", "621088"), item("99", "x"), item("35", "01")})}})));
+                                      item("16", "100010"), item("36", "02"), item("37", "621088"),
+                                      item("99", "x"), item("35", "01")})}})));
     EXPECT_TRUE(screen->isVIP_());
     EXPECT_EQ(CommonClass::getLocCommonDict().string("clientVIPAttribute"), "1");
     EXPECT_EQ(screen->userName_()->text(), "王芳");
