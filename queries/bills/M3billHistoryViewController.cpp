@@ -1,13 +1,11 @@
 #include "queries/bills/M3billHistoryViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "platform/core/Clock.h"
 #include "platform/ui/Font.h"
 #include "shell/widgets/MoreViewCell.h"
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace queries {
 
