@@ -174,6 +174,12 @@ void InterfaceService::addResponder(const std::string& code, Responder responder
     responders_[code] = std::move(responder);
 }
 
+InterfaceService::Responder InterfaceService::responder(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    auto it = responders_.find(code);
+    return it != responders_.end() ? it->second : Responder();
+}
+
 void InterfaceService::setOverride(const std::string& code, Override override) {
     std::lock_guard lock(mutex_);
     overrides_[code] = std::move(override);

@@ -43,6 +43,9 @@ class InterfaceService {
 
     // Adds or replaces the responder of one business code.
     void addResponder(const std::string& code, Responder responder);
+    // The responder of one business code (empty when none), for a responder that answers a
+    // few numbers itself and hands the others on.
+    Responder responder(const std::string& code);
     HttpAnswer handle(const HttpRequest& request);
 
     void setOverride(const std::string& code, Override override);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
@@ -160,6 +161,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
+    addAccountQueryResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
