@@ -172,7 +172,9 @@ TEST_F(MealPage, BarsAndHeaderFollowTheUsage) {
         ASSERT_TRUE(link);
         EXPECT_EQ(!link->isHidden(), c.link);
         if (c.link) {
-            ui::testing::tap(link);
+            // The table widens its header views; alone the link lies past the header's edge.
+            header->setFrame({0, 0, 480, c.headerHeight});
+            EXPECT_TRUE(ui::testing::tap(link));
             EXPECT_EQ(dataUsageOpenings, 1);
         }
         header->removeFromSuperview();
