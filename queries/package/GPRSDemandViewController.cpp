@@ -27,11 +27,6 @@ namespace {
 constexpr double kPi = 3.14;  // the dial turns by this approximation of π
 constexpr double kPointerHeight = 120;
 
-std::string text(const core::Value& dict, const char* key) {
-    const core::Value& v = dict[key];
-    return v.isString() ? v.asString() : std::string();
-}
-
 std::shared_ptr<ui::Label> valueLabel(const ui::Rect& frame, double size, const ui::Color& colour,
                                       const std::string& initial = "") {
     auto l = label(frame, size, 0, initial);
@@ -286,7 +281,7 @@ void GPRSDemandViewController::receiveDetailData(std::shared_ptr<dataflow::DataS
 }
 
 void GPRSDemandViewController::refreshView() {
-    const std::string extData = text(receiveDic_value_, "ExtData");
+    const std::string extData = textOf(receiveDic_value_, "ExtData");
     beyondLabel->setText(extData == "Z" ? "--.--" : twoDecimals(readNumber(extData)));
     const core::Value& entries = receiveDic_value_["MealInfoList"];
     if (!entries.isArray() || entries.empty()) {
@@ -332,14 +327,14 @@ void GPRSDemandViewController::switchMeal() {
     if (!entries.isArray() || entries.empty()) return;
     if (currCount_ >= int(entries.size())) currCount_ = 0;
     const core::Value& entry = entries[size_t(currCount_)];
-    totalLabel->setText(twoDecimals(readNumber(text(entry, "MealFreeResources"))));
-    remainLabel->setText(twoDecimals(readNumber(text(entry, "SuRplus"))));
-    usedLabel->setText(twoDecimals(readNumber(text(entry, "UsageAmount"))));
+    totalLabel->setText(twoDecimals(readNumber(textOf(entry, "MealFreeResources"))));
+    remainLabel->setText(twoDecimals(readNumber(textOf(entry, "SuRplus"))));
+    usedLabel->setText(twoDecimals(readNumber(textOf(entry, "UsageAmount"))));
     if (currCount_ == 0) {
         titleLabel->setText("数据流量总量");
         titleLabel->setAdjustsFontSizeToFitWidth(false);
     } else {
-        titleLabel->setText(text(entry, "MealName"));
+        titleLabel->setText(textOf(entry, "MealName"));
         titleLabel->setAdjustsFontSizeToFitWidth(true);
     }
     const DialFigures dial = dialFigures(totalLabel->text(), usedLabel->text());
@@ -398,9 +393,8 @@ void GPRSDemandViewController::copyParameter(int tag) {
 }
 
 void GPRSDemandViewController::goGPRSRecommendView() {
-    const core::Value code = CommonClass::getLocCommonDict().get("gprsCode");
-    if (code.isString() && !code.asString().empty()) {
-        gotoManage(code.asString());
+    if (auto code = PackageRoutes::keptProduct("gprsCode")) {
+        gotoManage(code);
         return;
     }
     CommonClass::getLocCommonDict().set("interActCode", "gprs");
@@ -416,8 +410,7 @@ void GPRSDemandViewController::receiveGprsData(std::shared_ptr<dataflow::DataStr
         if (result) showErrorAlert(*result);
         return;
     }
-    const core::Value code = CommonClass::getLocCommonDict().get("gprsCode");
-    gotoManage(code.isString() ? std::optional<std::string>(code.asString()) : std::nullopt);
+    gotoManage(PackageRoutes::keptProduct("gprsCode"));
 }
 
 void GPRSDemandViewController::gotoManage(const std::optional<std::string>& productCode) {

@@ -29,20 +29,6 @@ const char* const kQueryTimeTexts[] = {
     "以上信息为澜川用户%@截止%@的查询结果，其他类业务不在此处进行退订"};
 constexpr int kValueAddedTab = 2;
 
-std::string text(const core::Value& dict, const char* key) {
-    const core::Value& v = dict[key];
-    return v.isString() ? v.asString() : std::string();
-}
-
-std::string replaceEach(std::string pattern, std::initializer_list<std::string> values) {
-    for (const std::string& value : values) {
-        const auto at = pattern.find("%@");
-        if (at == std::string::npos) break;
-        pattern.replace(at, 2, value);
-    }
-    return pattern;
-}
-
 int tabOfType(const std::string& type) {
     if (type == "02") return 2;
     if (type == "03") return 3;
@@ -56,7 +42,7 @@ const ui::Font& nameFont() {
 }
 
 int linesOfName(const core::Value& row) {
-    return nameLines(ui::TextMetrics::current().widthOf(text(row, "BusName"), nameFont()));
+    return nameLines(ui::TextMetrics::current().widthOf(textOf(row, "BusName"), nameFont()));
 }
 
 }  // namespace
@@ -121,14 +107,14 @@ void M3UserBussinessViewController::receiveUseBusinessData(
     isLoadingData_ = 1;
     for (auto& rows : arrays_) rows.clear();
     const core::Value& data = result->arrayReturnData();
-    endTime_value_ = text(data, "OprTime");
+    endTime_value_ = textOf(data, "OprTime");
 
     std::array<bool, kTabCount> filled{};
     const core::Value& groups = data["List"];
     const size_t count = groups.isArray() ? std::min<size_t>(groups.size(), kTabCount) : 0;
     for (size_t i = 0; i < count; ++i) {
         const core::Value& group = groups[i];
-        const int tab = tabOfType(text(group, "ProductType"));
+        const int tab = tabOfType(textOf(group, "ProductType"));
         // A later group of the same type replaces an earlier one.
         auto& rows = arrays_[tab - 1];
         rows.clear();
@@ -204,11 +190,9 @@ void M3UserBussinessViewController::showDetailDescription() {
         line->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
         view()->addSubview(line);
     }
-    const std::string when = endTime_value_.size() > 15
-                                 ? endTime_value_.substr(0, 16)
-                                 : CommonClass::getCurrentTime().substr(0, 16);
+    const std::string when = queryTime(endTime_value_, CommonClass::getCurrentTime());
     const int tab = selectTab_ >= 1 && selectTab_ <= kTabCount ? selectTab_ : 1;
-    line->setText(replaceEach(kQueryTimeTexts[tab - 1], {CommonClass::getMainMobileNumber(), when}));
+    line->setText(formatted(kQueryTimeTexts[tab - 1], {CommonClass::getMainMobileNumber(), when}));
 }
 
 ui::ViewPtr M3UserBussinessViewController::viewForHeader(ui::TableView& table, int) {
@@ -246,7 +230,7 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
     const int lines = linesOfName(row);
     cell->labelTitleName()->setFrame({10, 1, 400, 19.0 * lines + 18});
     cell->labelTitleName()->setNumberOfLines(0);
-    cell->labelTitleName()->setText(text(row, "BusName"));
+    cell->labelTitleName()->setText(textOf(row, "BusName"));
     const double y1 = static_cast<int>(cell->labelTitleName()->frame().height()) + 1;
     const double y2 = y1 + 25;
 
@@ -284,7 +268,7 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
     if (!values.fee.empty() && next < 4) {
         const Slot& s = slots[next++];
         s.caption->setFrame(s.captionFrame);
-        s.caption->setText(replaceEach("资费标准： %@", {values.fee}));
+        s.caption->setText(formatted("资费标准： %@", {values.fee}));
         s.caption->setHidden(false);
     }
     const int filled = static_cast<int>(next);
@@ -355,8 +339,8 @@ void M3UserBussinessViewController::dismissPressed(int row) {
     selectCount_value_ = row;
     const auto& rows = arrays_[kValueAddedTab - 1];
     const std::string name =
-        row >= 0 && row < int(rows.size()) ? text(rows[size_t(row)], "BusName") : std::string();
-    auto alert = ui::AlertView::create("", replaceEach("尊敬的用户，您将退订%@业务，确定吗？", {name}),
+        row >= 0 && row < int(rows.size()) ? textOf(rows[size_t(row)], "BusName") : std::string();
+    auto alert = ui::AlertView::create("", formatted("尊敬的用户，您将退订%@业务，确定吗？", {name}),
                                        alertDelegate(), "取消", {"确定"});
     alert->setTag(kConfirmTag);
     alert->show();
@@ -376,7 +360,7 @@ void M3UserBussinessViewController::requestDisssmissBusiness() {
     const auto& rows = arrays_[kValueAddedTab - 1];
     if (selectCount_value_ < 0 || selectCount_value_ >= int(rows.size())) return;
     CommonClass::getLocCommonDict().set("SecondBackName",
-                                        text(rows[size_t(selectCount_value_)], "BusName"));
+                                        textOf(rows[size_t(selectCount_value_)], "BusName"));
     CommonClass::showLoading();
     CommonClass::dataRequest(
         2301, std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this()),
@@ -395,9 +379,9 @@ void M3UserBussinessViewController::receiveDisssmissBusiness(
     }
     const auto& rows = arrays_[kValueAddedTab - 1];
     const std::string name = selectCount_value_ >= 0 && selectCount_value_ < int(rows.size())
-                                 ? text(rows[size_t(selectCount_value_)], "BusName")
+                                 ? textOf(rows[size_t(selectCount_value_)], "BusName")
                                  : std::string();
-    ui::AlertView::create("", replaceEach("尊敬的用户，您的%@退订已成功受理，您可以稍后刷新查看", {name}),
+    ui::AlertView::create("", formatted("尊敬的用户，您的%@退订已成功受理，您可以稍后刷新查看", {name}),
                           {}, "知道了")
         ->show();
     selectCount_value_ = -1;

@@ -25,25 +25,6 @@ const char* const kListKeys[] = {"ResourceInfoVoiceList", "ResourceInfoGPRSList"
 const char* const kIcons[] = {"meal_voice.png", "meal_gprs.png", "meal_wlan.png", "meal_sms.png",
                               "meal_mms.png"};
 
-std::string text(const core::Value& dict, const char* key) {
-    const core::Value& v = dict[key];
-    return v.isString() ? v.asString() : std::string();
-}
-
-// "%@" of a format replaced by `value`.
-std::string format(std::string pattern, const std::string& value) {
-    const auto at = pattern.find("%@");
-    if (at != std::string::npos) pattern.replace(at, 2, value);
-    return pattern;
-}
-
-// The query time shown: the first 16 characters of the answer's time when it has more than
-// 15, else the current time to the minute.
-std::string queryTime(const std::string& endTime) {
-    if (endTime.size() > 15) return endTime.substr(0, 16);
-    return CommonClass::getCurrentTime().substr(0, 16);
-}
-
 bool isNewLook() {
     return shell::systemMajorVersion() >= 7;
 }
@@ -136,7 +117,7 @@ void MealViewController::receiveData(std::shared_ptr<dataflow::DataStruct> resul
         showError(kNoPackageText);
         return;
     }
-    endTime_ = text(data, "OprTime");
+    endTime_ = textOf(data, "OprTime");
     layoutTabStrip(strip_, shown);
     selectTab_ = first;
     refreshView(*strip_.tabs[first - 1]);
@@ -160,7 +141,7 @@ void MealViewController::refreshView(shell::UICustomTabButton& tab) {
     if (shownRows().empty()) {
         table_->setHidden(true);
         auto notice = noticeView({0, 72, 477, 673}, {10, 300, 460, 46},
-                                 format("尊敬的用户，您好，您暂未订购%@套餐", kTitles[selectTab_ - 1]));
+                                 formatted("尊敬的用户，您好，您暂未订购%@套餐", {kTitles[selectTab_ - 1]}));
         notice->setTag(kNoRowsTag);
         view()->addSubview(notice);
         return;
@@ -180,7 +161,7 @@ double MealViewController::heightForRow(ui::TableView&, const ui::IndexPath& ip)
     const auto& rows = shownRows();
     if (ip.row < 0 || ip.row >= int(rows.size())) return 90;
     const core::Value& row = rows[ip.row];
-    if (text(row, "Expand") == "0") return 90;
+    if (textOf(row, "Expand") == "0") return 90;
     return double(row["SecResourceList"].size()) * subItemHeight() + 90;
 }
 
@@ -252,7 +233,7 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
         if (i == m - 1) item->segView_->setHidden(true);
         cell->subView_->addSubview(item);
     }
-    if (text(row, "Expand") == "0") {
+    if (textOf(row, "Expand") == "0") {
         cell->subView_->setHidden(true);
         cell->bgImageView_->setHidden(true);
         cell->icoBtn_->setImage(ui::Image::named("FAQ_downArrow.png"));
@@ -292,10 +273,9 @@ ui::ViewPtr MealViewController::viewForHeader(ui::TableView&, int section) {
     auto line1 = label({30, 8, 450, 35}, 14, 0.6);
     line1->setNumberOfLines(0);
     line1->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
-    std::string when = queryTime(endTime_);
-    std::string message = format("以上信息为澜川用户%@截止至%@的查询结果",
-                                 CommonClass::getMainMobileNumber());
-    line1->setText(format(message, when));
+    line1->setText(formatted("以上信息为澜川用户%@截止至%@的查询结果",
+                             {CommonClass::getMainMobileNumber(),
+                              queryTime(endTime_, CommonClass::getCurrentTime())}));
     header->addSubview(line1);
     auto line2 = label({27, 40, 450, 15}, 14, 0.6);
     line2->setAdjustsFontSizeToFitWidth(false);
@@ -355,7 +335,7 @@ void MealViewController::didSelectRow(ui::TableView& table, const ui::IndexPath&
     auto& rows = shownRows();
     if (ip.row < 0 || ip.row >= int(rows.size())) return;
     core::Value& row = rows[ip.row];
-    row.set("Expand", text(row, "Expand") == "1" ? "0" : "1");
+    row.set("Expand", textOf(row, "Expand") == "1" ? "0" : "1");
     table.reloadData();
     loadDirectionView();
 }
@@ -400,9 +380,8 @@ void MealViewController::showError(const std::string& message) {
 }
 
 void MealViewController::entryWlan() {
-    const core::Value code = CommonClass::getLocCommonDict().get("wlanCode");
-    if (code.isString() && !code.asString().empty()) {
-        gotoManage(code.asString());
+    if (auto code = PackageRoutes::keptProduct("wlanCode")) {
+        gotoManage(code);
         return;
     }
     CommonClass::getLocCommonDict().set("interActCode", "wlan");
@@ -417,8 +396,7 @@ void MealViewController::receiveWlanData(std::shared_ptr<dataflow::DataStruct> r
         if (result) showErrorAlert(*result);
         return;
     }
-    const core::Value code = CommonClass::getLocCommonDict().get("wlanCode");
-    gotoManage(code.isString() ? std::optional<std::string>(code.asString()) : std::nullopt);
+    gotoManage(PackageRoutes::keptProduct("wlanCode"));
 }
 
 void MealViewController::gotoManage(const std::optional<std::string>& productCode) {

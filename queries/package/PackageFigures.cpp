@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kUnlimited = "N";
 constexpr const char* kInfinity = "∞";
 
-std::string text(const core::Value& dict, const char* key) {
-    const core::Value& v = dict[key];
-    return v.isString() ? v.asString() : v.isNull() ? std::string() : v.toString();
-}
-
 // Single-precision decimal reading of a text, as the bars use it ("∞" reads 0).
 float readFloat(const std::string& t) {
     return std::strtof(t.c_str(), nullptr);
@@ -38,14 +33,34 @@ std::string barPicture(double ratio, bool subItem) {
 
 }  // namespace
 
+std::string textOf(const core::Value& dict, const char* key) {
+    const core::Value& v = dict[key];
+    return v.isString() ? v.asString() : v.isNull() ? std::string() : v.toString();
+}
+
+std::string formatted(std::string pattern, std::initializer_list<std::string> values) {
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const auto at = pattern.find("%@", from);
+        if (at == std::string::npos) break;
+        pattern.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return pattern;
+}
+
+std::string queryTime(const std::string& answerTime, const std::string& now) {
+    return (answerTime.size() > 15 ? answerTime : now).substr(0, 16);
+}
+
 AllowanceFigures allowanceFigures(const core::Value& allowance, bool subItem) {
     AllowanceFigures f;
-    const std::string total = text(allowance, "MealFreeResources");
-    const std::string used = text(allowance, "UsageAmount");
-    f.leftText = text(allowance, "SuRplus");
+    const std::string total = textOf(allowance, "MealFreeResources");
+    const std::string used = textOf(allowance, "UsageAmount");
+    f.leftText = textOf(allowance, "SuRplus");
     f.totalText = total == kUnlimited ? kInfinity : total;
     f.usedText = used == kUnlimited ? kInfinity : used;
-    f.unit = dataflow::CommonClass::getBossString(9, text(allowance, "Unit"));
+    f.unit = dataflow::CommonClass::getBossString(9, textOf(allowance, "Unit"));
     // An unlimited left amount shows no usage on a row; a sub-item shows its figures as sent.
     const bool unlimitedLeft = !subItem && f.leftText == kUnlimited;
     if (unlimitedLeft) f.usedText = kInfinity;
@@ -63,8 +78,8 @@ int headerPercent(const std::vector<core::Value>& rows) {
     long best = 0;
     bool first = true;
     for (const core::Value& row : rows) {
-        const long total = readInteger(text(row, "MealFreeResources"));
-        const long percent = total == 0 ? 0 : readInteger(text(row, "UsageAmount")) * 100 / total;
+        const long total = readInteger(textOf(row, "MealFreeResources"));
+        const long percent = total == 0 ? 0 : readInteger(textOf(row, "UsageAmount")) * 100 / total;
         if (first || percent > best) best = percent;
         first = false;
     }
@@ -159,8 +174,8 @@ int ServiceValues::filled() const {
 }
 
 ServiceValues serviceValues(const core::Value& row, int tab) {
-    ServiceValues v{text(row, "BusOrderTime"), text(row, "BusStartTime"), text(row, "BusEndTime"),
-                    text(row, "BusTraffic")};
+    ServiceValues v{textOf(row, "BusOrderTime"), textOf(row, "BusStartTime"), textOf(row, "BusEndTime"),
+                    textOf(row, "BusTraffic")};
     // Value-added services show no order or end time, basic functions no end time.
     if (tab == 2) v.orderTime.clear();
     if (tab == 2 || tab == 3) v.endTime.clear();

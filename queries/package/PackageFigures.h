@@ -9,10 +9,20 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Geometry.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace queries::package {
+
+// The text under `key` of an answer's dictionary; "" when absent or not a text.
+std::string textOf(const core::Value& dict, const char* key);
+// `pattern` with each "%@" in turn replaced by the next of `values`.
+std::string formatted(std::string pattern, std::initializer_list<std::string> values);
+
+// The query time a page shows: the first 16 characters of the answer's time when it has
+// more than 15, else `now` ("yyyy-MM-dd HH:mm:ss") to the minute.
+std::string queryTime(const std::string& answerTime, const std::string& now);
 
 // One allowance (a row, or a sub-item when `subItem`) as the bars show it.
 struct AllowanceFigures {

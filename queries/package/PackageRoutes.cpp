@@ -24,6 +24,12 @@ void PackageRoutes::openCatalogue(const std::optional<std::string>& productCode)
     }
 }
 
+std::optional<std::string> PackageRoutes::keptProduct(const char* sessionKey) {
+    const core::Value code = dataflow::CommonClass::getLocCommonDict().get(sessionKey);
+    if (!code.isString() || code.asString().empty()) return std::nullopt;
+    return code.asString();
+}
+
 void PackageRoutes::openBusinessSection() {
     if (routes().openBusinessSection) routes().openBusinessSection();
 }

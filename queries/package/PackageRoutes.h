@@ -28,6 +28,9 @@ class PackageRoutes {
     static void reset() { install({}); }
 
     static void openCatalogue(const std::optional<std::string>& productCode);
+    // The product code an earlier recommendation kept in the session under `sessionKey`
+    // ("wlanCode", "gprsCode"); none when absent or empty.
+    static std::optional<std::string> keptProduct(const char* sessionKey);
     static void openBusinessSection();
     static void openDataUsage();
 };
