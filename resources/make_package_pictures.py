@@ -144,7 +144,7 @@ def main():
     shadow.save("GPRS_BtnShadow.png")
     panel("more_GPRS.png", 110, 32, (245, 140, 30, 255), (220, 120, 20, 255), 6)
     panel("more_GPRSPressed.png", 110, 32, (220, 120, 20, 255), (220, 120, 20, 255), 6)
-    panel("GPRS_hintUp.png", 172, 124, (255, 255, 255, 40), WHITE, 10)
+    panel("GPRS_hintUp.png", 172, 124, (30, 130, 220, 220), WHITE, 10)
     panel("GPRS_hintDown.png", 73, 85, BLUE, WHITE, 10)
 
 

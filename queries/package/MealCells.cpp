@@ -33,18 +33,21 @@ std::shared_ptr<ui::View> bubble(const ui::Rect& frame, std::shared_ptr<ui::Labe
 std::shared_ptr<MealCustomCell> MealCustomCell::fromInterfaceFile() {
     auto cell = std::make_shared<MealCustomCell>(ui::TableViewCellStyle::Default, "MealCustomCell");
     cell->setFrame({0, 0, 480, 90});
-    // Before system version 7 the row's content lies 34 points in from the cell's edge.
+    // Before system version 7 the row's content lies 34 points in from the cell's edge; the
+    // bar the page adds to the cell itself takes that inset into account.
     const double inset = shell::systemMajorVersion() >= 7 ? 0 : 34;
-    auto& content = cell->contentView();
-    content->setFrame({inset, 0, 480 - inset, 90});
+    auto content = std::make_shared<ui::View>(ui::Rect{inset, 0, 480 - inset, 90});
     content->setBackgroundColor(ui::Color::clear());
-    content->setClipsToBounds(false);
+    content->setUserInteractionEnabled(false);
+    cell->addSubview(content);
+    cell->contentView()->setBackgroundColor(ui::Color::clear());
     cell->setClipsToBounds(false);
 
     cell->imageScrollBlock = pictureView({-22, 10, 30, 30}, nullptr);
     cell->itemUsed_ = label({16, 10, 60, 20}, 15, 0.4, "已使用:");
     cell->itemTotal_ = label({76, 10, 230, 20}, 15, 0.2);
-    cell->itemLeft_ = label({300, 10, 90, 20}, 13, 0.6);
+    content->addSubview(label({300, 10, 40, 20}, 13, 0.6, "剩余:"));
+    cell->itemLeft_ = label({340, 10, 60, 20}, 13, 0.6);
     cell->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
     cell->textLable_ = label({16, 10, 200, 20}, 15, 0.2);
     cell->textLable_->setHidden(true);
@@ -74,7 +77,8 @@ std::shared_ptr<MealContentView> MealContentView::fromInterfaceFile(double heigh
     view->itemTotal_ = label({46, 44, 230, 16}, 13, 0.4);
     view->itemUsed_ = label({290, 44, 80, 16}, 13, 0.4);
     view->itemUsed_->setHidden(true);
-    view->itemLeft_ = label({370, 44, 90, 16}, 13, 0.6);
+    view->addSubview(label({370, 44, 40, 16}, 13, 0.6, "剩余:"));
+    view->itemLeft_ = label({410, 44, 50, 16}, 13, 0.6);
     view->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
     view->imageTotal_ = pictureView({46, height - 30, 330, 13}, nullptr);
     view->segView_ = pictureView({20, height - 2, 440, 1}, ui::Image::named("share_segmentLine.png"));
