@@ -9,10 +9,10 @@ namespace queries {
 
 void registerScreens() {
     // Each screen of this subsystem adds its line here:
-    // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
-    shell::FeatureScreens::registerFactory("MealViewController", [] {
-        return std::make_shared<package::MealViewController>();
-    });
+    // shell::FeatureScreens::registerFactory("ClassName", [] { return
+    // std::make_shared<ClassName>(); });
+    shell::FeatureScreens::registerFactory(
+        "MealViewController", [] { return std::make_shared<package::MealViewController>(); });
     shell::FeatureScreens::registerFactory("GPRSDemandViewController", [] {
         return std::make_shared<package::GPRSDemandViewController>();
     });

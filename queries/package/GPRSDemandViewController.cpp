@@ -103,18 +103,20 @@ void GPRSDemandViewController::loadView() {
 
     const char* const captions[] = {"已使用(MB)", "剩余(MB)", "总量(MB)"};
     for (int i = 0; i < 3; ++i)
-        backgroundView->addSubview(valueLabel({20.0 + i * 130, 232, 130, 18}, 14, ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
+        backgroundView->addSubview(valueLabel({20.0 + i * 130, 232, 130, 18}, 14,
+                                              ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
     usedLabel = valueLabel({20, 252, 130, 24}, 20, blue);
     remainLabel = valueLabel({150, 252, 130, 24}, 20, blue);
     totalLabel = valueLabel({280, 252, 130, 24}, 20, blue);
     const char* const dailyCaptions[] = {"超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
     for (int i = 0; i < 3; ++i)
-        backgroundView->addSubview(valueLabel({20.0 + i * 130, 284, 130, 18}, 14, ui::Color{0.6, 0.6, 0.6, 1}, dailyCaptions[i]));
+        backgroundView->addSubview(valueLabel({20.0 + i * 130, 284, 130, 18}, 14,
+                                              ui::Color{0.6, 0.6, 0.6, 1}, dailyCaptions[i]));
     beyondLabel = valueLabel({20, 304, 130, 22}, 17, dark);
     averageDailyLabel = valueLabel({150, 304, 130, 22}, 17, dark);
     suggestLabel = valueLabel({280, 304, 130, 22}, 17, dark);
-    for (const auto& l : {usedLabel, remainLabel, totalLabel, beyondLabel, averageDailyLabel,
-                          suggestLabel})
+    for (const auto& l :
+         {usedLabel, remainLabel, totalLabel, beyondLabel, averageDailyLabel, suggestLabel})
         backgroundView->addSubview(l);
 
     recommendGPRSView = std::make_shared<ui::View>(ui::Rect{0, 336, 430, 36});
@@ -123,7 +125,8 @@ void GPRSDemandViewController::loadView() {
     recommendBtn->setTitle("流量套餐");
     recommendBtn->setTitleColor(ui::Color::white());
     recommendBtn->setBackgroundImage(ui::Image::named("more_GPRS.png"));
-    recommendBtn->setBackgroundImage(ui::Image::named("more_GPRSPressed.png"), ui::StateHighlighted);
+    recommendBtn->setBackgroundImage(ui::Image::named("more_GPRSPressed.png"),
+                                     ui::StateHighlighted);
     std::weak_ptr<GPRSDemandViewController> weak =
         std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
     recommendBtn->addTarget(ui::TouchUpInside, [weak] {
@@ -143,8 +146,8 @@ void GPRSDemandViewController::loadView() {
     backgroundView->addSubview(disTinLabel);
 
     // The pointer as laid out (kept hidden; its turning copy is shown), tag 1 its needle.
-    pointView = std::make_shared<ui::View>(
-        ui::Rect{227.5, 263.5 - kPointerHeight, 20, kPointerHeight});
+    pointView =
+        std::make_shared<ui::View>(ui::Rect{227.5, 263.5 - kPointerHeight, 20, kPointerHeight});
     arrowImgView = pictureView({4, 10, 12, kPointerHeight - 10}, nullptr);
     arrowImgView->setTag(1);
     pointView->addSubview(arrowImgView);
@@ -175,10 +178,15 @@ std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
     heading->setTextAlignment(ui::TextAlignment::Center);
     panel->addSubview(heading);
     const char* const captions[] = {"连接名称", "数据承载", "接入点名称", "接入点名称",
-                                    "IP地址", "主页", "端口"};
-    const char* const values[] = {"澜川数据连接", "分组数据", "lcnet", "lcwap",
-                                  "10.0.0.200", "http://wap.lanchuan.example", "80"};
-    std::shared_ptr<ui::Label>* targets[] = {&connectionName, &dataMode, &accessPointName1,
+                                    "IP地址",   "主页",     "端口"};
+    const char* const values[] = {"澜川数据连接",
+                                  "分组数据",
+                                  "lcnet",
+                                  "lcwap",
+                                  "10.0.0.200",
+                                  "http://wap.lanchuan.example",
+                                  "80"};
+    std::shared_ptr<ui::Label>* targets[] = {&connectionName,   &dataMode,    &accessPointName1,
                                              &accessPointName2, &IPAddresses, &homePage,
                                              &PortLab};
     for (int i = 0; i < 7; ++i) {
@@ -361,7 +369,7 @@ void GPRSDemandViewController::pointRotation(double degrees) {
 }
 
 std::vector<std::shared_ptr<ui::View>> GPRSDemandViewController::dialViews() const {
-    return {backgroundImgView, backgroundView, titleLabel, pointViewY,
+    return {backgroundImgView, backgroundView, titleLabel,   pointViewY,
             table_View,        changeBtn,      _shadowButton};
 }
 
@@ -385,8 +393,9 @@ void GPRSDemandViewController::changeOne(const ui::View* sender) {
 }
 
 void GPRSDemandViewController::copyParameter(int tag) {
-    const std::shared_ptr<ui::Label> labels[] = {connectionName, dataMode, accessPointName1,
-                                                 accessPointName2, IPAddresses, homePage, PortLab};
+    const std::shared_ptr<ui::Label> labels[] = {connectionName,   dataMode,    accessPointName1,
+                                                 accessPointName2, IPAddresses, homePage,
+                                                 PortLab};
     const int index = tag - kFirstCopyTag;
     if (index >= 0 && index < 7) ui::Pasteboard::general().setString(labels[index]->text());
     CommonClass::presentAlert("复制成功！");
@@ -422,7 +431,7 @@ double GPRSDemandViewController::heightForRow(ui::TableView&, const ui::IndexPat
 }
 
 std::shared_ptr<ui::TableViewCell> GPRSDemandViewController::cellForRow(ui::TableView&,
-                                                                       const ui::IndexPath& ip) {
+                                                                        const ui::IndexPath& ip) {
     auto cell = shell::MoreViewCell::fromInterfaceFile("cellIdentifier");
     cell->setFrame({0, 0, 400, 45});
     cell->titleImgView()->setFrame({0, 0, 485, 1});
@@ -451,8 +460,8 @@ void GPRSDemandViewController::didSelectRow(ui::TableView&, const ui::IndexPath&
     view()->addSubview(trafficQuerySettingView);
 }
 
-void GPRSDemandViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void GPRSDemandViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                         double) {
     const bool portrait = ui::isPortrait(o);
     view()->setFrame({19, 0, 492, portrait ? 926.0 : 672.0});
     controlView->setFrame(portrait ? ui::Rect{0, 0, 768, 1024} : ui::Rect{0, 0, 1024, 768});

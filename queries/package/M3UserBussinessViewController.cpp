@@ -17,11 +17,11 @@ using dataflow::CommonClass;
 namespace {
 
 const char* const kTitles[] = {"套餐", "增值业务", "基础功能", "其它"};
-const char* const kEmptyTexts[] = {"尊敬的用户，您好！您暂无订购套餐。", "尊敬的用户，您好！您暂无订购业务。",
-                                   "尊敬的用户，您好！您暂无开通功能。",
-                                   "尊敬的用户，您好！您暂无订购其他业务。"};
-const char* const kListHeaders[] = {"  您当前已订购套餐", "  您当前已订购业务", "  您当前已开通功能",
-                                    "  您当前已订购其他业务"};
+const char* const kEmptyTexts[] = {
+    "尊敬的用户，您好！您暂无订购套餐。", "尊敬的用户，您好！您暂无订购业务。",
+    "尊敬的用户，您好！您暂无开通功能。", "尊敬的用户，您好！您暂无订购其他业务。"};
+const char* const kListHeaders[] = {"  您当前已订购套餐", "  您当前已订购业务",
+                                    "  您当前已开通功能", "  您当前已订购其他业务"};
 const char* const kQueryTimeTexts[] = {
     "以上信息为澜川用户%@截止%@的查询结果，套餐类业务不在此处进行退订",
     "以上信息为澜川用户%@截止%@的查询结果，增值业务可以向左滑动进行退订",
@@ -172,7 +172,8 @@ void M3UserBussinessViewController::refreshView(shell::UICustomTabButton& tab) {
         table_->reloadData();
         table_->setContentOffset({0, 0});
     } else {
-        auto notice = noticeView({0, 72, 477, 400}, {10, 300, 460, 46}, kEmptyTexts[selectTab_ - 1]);
+        auto notice =
+            noticeView({0, 72, 477, 400}, {10, 300, 460, 46}, kEmptyTexts[selectTab_ - 1]);
         notice->setTag(kNoRowsTag);
         view()->addSubview(notice);
         table_->setHidden(true);
@@ -201,12 +202,13 @@ ui::ViewPtr M3UserBussinessViewController::viewForHeader(ui::TableView& table, i
     header->setBackgroundColor(ui::Color::white());
     header->setFont(ui::Font::withName("Helvetica", 16));
     header->setTextColor(ui::Color::rgb255(0, 102, 202));
-    header->setText(kListHeaders[(selectTab_ >= 1 && selectTab_ <= kTabCount ? selectTab_ : 1) - 1]);
+    header->setText(
+        kListHeaders[(selectTab_ >= 1 && selectTab_ <= kTabCount ? selectTab_ : 1) - 1]);
     return header;
 }
 
 std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
-    ui::TableView& table, const ui::IndexPath& ip) {
+    ui::TableView&, const ui::IndexPath& ip) {
     auto cell = shell::BussinessQueryCell::fromInterfaceFile("cellIdentifier");
     const auto& rows = currentArray();
     if (ip.row < 0 || ip.row >= int(rows.size())) return cell;
@@ -219,8 +221,8 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
     cell->labelTitleName()->setFont(nameFont());
     cell->labelTitleName()->setTextColor(ui::Color{0.2, 0.2, 0.2, 1});
     const std::shared_ptr<ui::Label> details[] = {
-        cell->labelTitleDate(), cell->dLineLabel_top(), cell->teleNumLabel(), cell->dLineLabel(),
-        cell->labelTitleDispose(), cell->otherLabel(), cell->fourthLabel_()};
+        cell->labelTitleDate(),    cell->dLineLabel_top(), cell->teleNumLabel(), cell->dLineLabel(),
+        cell->labelTitleDispose(), cell->otherLabel(),     cell->fourthLabel_()};
     for (const auto& l : details) {
         l->setFont(ui::Font::systemFont(15));
         l->setTextColor(ui::Color{0.702, 0.702, 0.702, 1});
@@ -249,9 +251,9 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
         {cell->fourthLabel_(), nullptr, {160, y2, 200, 15}, {}},
     };
     const ServiceValues values = serviceValues(row, tab);
-    const std::pair<const char*, const std::string*> times[] = {
-        {"订购时间：", &values.orderTime}, {"生效时间：", &values.startTime},
-        {"失效时间：", &values.endTime}};
+    const std::pair<const char*, const std::string*> times[] = {{"订购时间：", &values.orderTime},
+                                                                {"生效时间：", &values.startTime},
+                                                                {"失效时间：", &values.endTime}};
     size_t next = 0;
     for (const auto& [caption, value] : times) {
         if (value->empty() || next >= 4) continue;
@@ -302,7 +304,6 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     cell->setBackgroundColor(ui::Color::clear());
-    (void)table;
     return cell;
 }
 
@@ -315,8 +316,7 @@ double M3UserBussinessViewController::heightForRow(ui::TableView&, const ui::Ind
 }
 
 void M3UserBussinessViewController::toggleButton(int row) {
-    auto cell =
-        std::dynamic_pointer_cast<shell::BussinessQueryCell>(table_->cellForRow({0, row}));
+    auto cell = std::dynamic_pointer_cast<shell::BussinessQueryCell>(table_->cellForRow({0, row}));
     if (cell && cell->button()) cell->button()->setHidden(!cell->button()->isHidden());
 }
 
@@ -324,8 +324,7 @@ void M3UserBussinessViewController::didSelectRow(ui::TableView& table, const ui:
     if (selectTab_ != kValueAddedTab) return;
     table.deselectRow(ip, true);
     if (ip.row == selectCount_value_) {
-        auto cell =
-            std::dynamic_pointer_cast<shell::BussinessQueryCell>(table.cellForRow(ip));
+        auto cell = std::dynamic_pointer_cast<shell::BussinessQueryCell>(table.cellForRow(ip));
         const bool hidden = !cell || !cell->button() || cell->button()->isHidden();
         selectCount_value_ = hidden ? ip.row : -1;
     } else {
@@ -340,14 +339,14 @@ void M3UserBussinessViewController::dismissPressed(int row) {
     const auto& rows = arrays_[kValueAddedTab - 1];
     const std::string name =
         row >= 0 && row < int(rows.size()) ? textOf(rows[size_t(row)], "BusName") : std::string();
-    auto alert = ui::AlertView::create("", formatted("尊敬的用户，您将退订%@业务，确定吗？", {name}),
-                                       alertDelegate(), "取消", {"确定"});
+    auto alert =
+        ui::AlertView::create("", formatted("尊敬的用户，您将退订%@业务，确定吗？", {name}),
+                              alertDelegate(), "取消", {"确定"});
     alert->setTag(kConfirmTag);
     alert->show();
 }
 
-void M3UserBussinessViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
-                                                                  int index) {
+void M3UserBussinessViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     shell::OverTimeViewController::alertViewClickedButtonAtIndex(alert, index);
     if (alert.tag() == kConfirmTag && index == 1) dismissProcess();
 }
@@ -381,8 +380,8 @@ void M3UserBussinessViewController::receiveDisssmissBusiness(
     const std::string name = selectCount_value_ >= 0 && selectCount_value_ < int(rows.size())
                                  ? textOf(rows[size_t(selectCount_value_)], "BusName")
                                  : std::string();
-    ui::AlertView::create("", formatted("尊敬的用户，您的%@退订已成功受理，您可以稍后刷新查看", {name}),
-                          {}, "知道了")
+    ui::AlertView::create(
+        "", formatted("尊敬的用户，您的%@退订已成功受理，您可以稍后刷新查看", {name}), {}, "知道了")
         ->show();
     selectCount_value_ = -1;
     table_->reloadData();

@@ -21,7 +21,7 @@ std::shared_ptr<ui::View> bubble(const ui::Rect& frame, std::shared_ptr<ui::Labe
     auto view = std::make_shared<ui::View>(frame);
     view->setBackgroundColor(ui::Color::clear());
     view->addSubview(pictureView({0, 0, frame.width(), frame.height()},
-                               centreStretched("meal_percentBubble.png")));
+                                 centreStretched("meal_percentBubble.png")));
     text = label({0, 0, frame.width(), frame.height() - 3}, fontSize, 1);
     text->setTextAlignment(ui::TextAlignment::Center);
     view->addSubview(text);
@@ -59,8 +59,8 @@ std::shared_ptr<MealCustomCell> MealCustomCell::fromInterfaceFile() {
     cell->segView_ = pictureView({-30, 100, 485, 2}, ui::Image::named("share_segmentLine.png"));
     for (const auto& v : std::initializer_list<ui::ViewPtr>{
              cell->imageScrollBlock, cell->itemUsed_, cell->itemTotal_, cell->itemLeft_,
-             cell->textLable_, cell->imageTotal_, cell->icoBtn_, cell->bgImageView_,
-             cell->subView_, cell->segView_})
+             cell->textLable_, cell->imageTotal_, cell->icoBtn_, cell->bgImageView_, cell->subView_,
+             cell->segView_})
         content->addSubview(v);
     cell->percentView_ = bubble({0, 29, 44, 19}, cell->percentLabel_, 12);
     cell->addSubview(cell->percentView_);
@@ -81,7 +81,8 @@ std::shared_ptr<MealContentView> MealContentView::fromInterfaceFile(double heigh
     view->itemLeft_ = label({410, 44, 50, 16}, 13, 0.6);
     view->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
     view->imageTotal_ = pictureView({46, height - 30, 330, 13}, nullptr);
-    view->segView_ = pictureView({20, height - 2, 440, 1}, ui::Image::named("share_segmentLine.png"));
+    view->segView_ =
+        pictureView({20, height - 2, 440, 1}, ui::Image::named("share_segmentLine.png"));
     for (const auto& v : std::initializer_list<ui::ViewPtr>{
              view->imageScrollBlock, view->itemName_, view->itemTotal_, view->itemUsed_,
              view->itemLeft_, view->imageTotal_, view->segView_})
@@ -108,7 +109,7 @@ void MealContentView::initContentView(const core::Value& subItem) {
     const ui::Rect track = imageTotal_->frame();
     if (bar) bar->removeFromSuperview();
     bar = pictureView({track.x() + 2, track.y() + 2, f.percent * (track.width() - 4) / 100, 9},
-                    centreStretched(f.barPicture));
+                      centreStretched(f.barPicture));
     addSubview(bar);
     ui::Rect b = percentView_->frame();
     b.origin.x = bar->frame().x() + bar->frame().width() - b.width() / 2;

@@ -10,8 +10,6 @@
 #include "shell/SystemVersion.h"
 #include "shell/widgets/UIUnderlinedButton.h"
 
-#include <cstdio>
-
 namespace queries::package {
 
 using dataflow::CommonClass;
@@ -124,10 +122,9 @@ void MealViewController::receiveData(std::shared_ptr<dataflow::DataStruct> resul
 }
 
 std::vector<core::Value>& MealViewController::shownRows() {
-    static std::vector<core::Value> none;
     if (selectTab_ < 1 || selectTab_ > int(busArray_value_.size())) {
-        none.clear();
-        return none;
+        noRows_.clear();
+        return noRows_;
     }
     return busArray_value_[selectTab_ - 1];
 }
@@ -140,8 +137,9 @@ void MealViewController::refreshView(shell::UICustomTabButton& tab) {
     if (auto old = view()->viewWithTag(kNoRowsTag)) old->removeFromSuperview();
     if (shownRows().empty()) {
         table_->setHidden(true);
-        auto notice = noticeView({0, 72, 477, 673}, {10, 300, 460, 46},
-                                 formatted("尊敬的用户，您好，您暂未订购%@套餐", {kTitles[selectTab_ - 1]}));
+        auto notice =
+            noticeView({0, 72, 477, 673}, {10, 300, 460, 46},
+                       formatted("尊敬的用户，您好，您暂未订购%@套餐", {kTitles[selectTab_ - 1]}));
         notice->setTag(kNoRowsTag);
         view()->addSubview(notice);
         return;
@@ -168,8 +166,8 @@ double MealViewController::heightForRow(ui::TableView&, const ui::IndexPath& ip)
 std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&,
                                                                   const ui::IndexPath& ip) {
     if (ip.section == 1) {
-        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                        "indentifire");
+        auto cell =
+            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "indentifire");
         cell->setFrame({0, 0, 479, 60});
         cell->textLabel()->setText("  月末余量提醒");
         cell->textLabel()->setFont(ui::Font::systemFont(17));
@@ -209,7 +207,7 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
     const double barY = 49 + (ip.row == 0 ? 0.5 : 0) - (newLook ? 1 : 0);
     // A percentage above 100 draws a bar longer than its track: the overuse shows.
     cell->bar = pictureView({barX, barY, f.percent * (track.width() - 5) / 100, 16},
-                          centreStretched(f.barPicture));
+                            centreStretched(f.barPicture));
     cell->addSubview(cell->bar);
     cell->imageTotal_->setImage(centreStretched("meal_progressbackground1d.png"));
     ui::Rect bubble = cell->percentView_->frame();
@@ -224,7 +222,7 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
     cell->subView_->setFrame(newLook ? ui::Rect{0, 100, 483, m * h + 10}
                                      : ui::Rect{-30, 100, 485, m * h + 10});
     cell->subView_->addSubview(pictureView({0, 0, cell->subView_->frame().width(), m * h + 10},
-                                         stretched("meal_secondback_P9.png", 0, 10)));
+                                           stretched("meal_secondback_P9.png", 0, 10)));
     for (int i = 0; i < m; ++i) {
         auto item = MealContentView::fromInterfaceFile(h);
         item->setTag(selectTab_);
@@ -273,9 +271,9 @@ ui::ViewPtr MealViewController::viewForHeader(ui::TableView&, int section) {
     auto line1 = label({30, 8, 450, 35}, 14, 0.6);
     line1->setNumberOfLines(0);
     line1->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
-    line1->setText(formatted("以上信息为澜川用户%@截止至%@的查询结果",
-                             {CommonClass::getMainMobileNumber(),
-                              queryTime(endTime_, CommonClass::getCurrentTime())}));
+    line1->setText(formatted(
+        "以上信息为澜川用户%@截止至%@的查询结果",
+        {CommonClass::getMainMobileNumber(), queryTime(endTime_, CommonClass::getCurrentTime())}));
     header->addSubview(line1);
     auto line2 = label({27, 40, 450, 15}, 14, 0.6);
     line2->setAdjustsFontSizeToFitWidth(false);

@@ -83,6 +83,7 @@ class MealViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> table_;
     TabStrip strip_;
     std::vector<std::vector<core::Value>> busArray_value_;
+    std::vector<core::Value> noRows_;  // the rows of a tab before any answer
     std::string endTime_;
     int selectTab_ = 1;
     int isLoading_ = 0;

@@ -24,10 +24,10 @@ long readInteger(const std::string& t) {
 }
 
 std::string barPicture(double ratio, bool subItem) {
-    const char* colour = ratio > 0.99999                      ? "red"
-                         : ratio < 0.69999                    ? "blue"
+    const char* colour = ratio > 0.99999                          ? "red"
+                         : ratio < 0.69999                        ? "blue"
                          : ratio < (subItem ? 0.899999 : 0.89999) ? "yellow"
-                                                              : "orange";
+                                                                  : "orange";
     return std::string("meal_") + colour + (subItem ? "Point9-2.png" : "Point9.png");
 }
 
@@ -115,10 +115,14 @@ std::vector<TabSlot> layoutTabs(const std::vector<bool>& shown) {
         s.separatorFrame = {x + w, 1, 1, 51};
         x += w;
         ++placed;
-        if (n == 1) s.selectedPicture = "tab-middle-selected.png";
-        else if (placed == 1) s.selectedPicture = "tab-left-selected.png";
-        else if (placed == n) s.selectedPicture = "tab-right-selected.png";
-        else s.selectedPicture = "tab-middle-selected.png";
+        if (n == 1)
+            s.selectedPicture = "tab-middle-selected.png";
+        else if (placed == 1)
+            s.selectedPicture = "tab-left-selected.png";
+        else if (placed == n)
+            s.selectedPicture = "tab-right-selected.png";
+        else
+            s.selectedPicture = "tab-middle-selected.png";
     }
     return slots;
 }
@@ -149,11 +153,16 @@ DialFigures dialFigures(const std::string& totalText, const std::string& usedTex
 }
 
 bool pointerOffset(double a, double& offset) {
-    if (a > -30 && a < 30) offset = -15;
-    else if (a > -45 && a < 45) offset = -9;
-    else if (a >= -60 && a < -50) offset = 3;
-    else if (a >= 45) offset = -2;
-    else return false;
+    if (a > -30 && a < 30)
+        offset = -15;
+    else if (a > -45 && a < 45)
+        offset = -9;
+    else if (a >= -60 && a < -50)
+        offset = 3;
+    else if (a >= 45)
+        offset = -2;
+    else
+        return false;
     return true;
 }
 
@@ -174,8 +183,8 @@ int ServiceValues::filled() const {
 }
 
 ServiceValues serviceValues(const core::Value& row, int tab) {
-    ServiceValues v{textOf(row, "BusOrderTime"), textOf(row, "BusStartTime"), textOf(row, "BusEndTime"),
-                    textOf(row, "BusTraffic")};
+    ServiceValues v{textOf(row, "BusOrderTime"), textOf(row, "BusStartTime"),
+                    textOf(row, "BusEndTime"), textOf(row, "BusTraffic")};
     // Value-added services show no order or end time, basic functions no end time.
     if (tab == 2) v.orderTime.clear();
     if (tab == 2 || tab == 3) v.endTime.clear();

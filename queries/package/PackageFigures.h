@@ -48,8 +48,8 @@ HeaderWarning headerWarning(int maxPercent, int tab);
 // The strip of tabs 1..count laid out over 482 points with only the shown tabs.
 struct TabSlot {
     bool shown = false;
-    ui::Rect frame;              // of a shown tab
-    ui::Rect separatorFrame;     // of a shown tab's separator
+    ui::Rect frame;           // of a shown tab
+    ui::Rect separatorFrame;  // of a shown tab's separator
     bool separatorHidden = false;
     std::string selectedPicture;  // highlighted-state picture of a shown tab
 };

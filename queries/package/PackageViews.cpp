@@ -103,8 +103,10 @@ void layoutTabStrip(TabStrip& strip, const std::vector<bool>& shown) {
 
 void setTabSelected(shell::UICustomTabButton& tab, bool selected) {
     tab.setSelected(selected);
-    if (selected) tab.Hilighted();
-    else tab.unHilighted();
+    if (selected)
+        tab.Hilighted();
+    else
+        tab.unHilighted();
 }
 
 std::shared_ptr<ui::Button> wideButton(const ui::Rect& frame, const std::string& title) {

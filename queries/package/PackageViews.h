@@ -19,10 +19,11 @@
 
 namespace queries::package {
 
+// The grey of the pages' notices.
 constexpr double kGreyTitle = 0.4;
 
-// The picture stretched with left cap half its width and top cap half its height
-// (`topHalf` false: top cap `topCap`).
+// The picture stretched from its centre (left cap half its width, top cap half its
+// height), or with the caps given; null when the picture is missing.
 ui::ImagePtr centreStretched(const std::string& name);
 ui::ImagePtr stretched(const std::string& name, int leftCap, int topCap);
 std::shared_ptr<ui::ImageView> pictureView(const ui::Rect& frame, ui::ImagePtr image);

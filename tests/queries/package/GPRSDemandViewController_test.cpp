@@ -14,8 +14,11 @@ namespace {
 using queries::package::GPRSDemandViewController;
 
 core::Value entry(const char* name, const char* total, const char* used, const char* left) {
-    return core::Value::dictionary({{"MealName", name}, {"MealFreeResources", total},
-                                    {"UsageAmount", used}, {"SuRplus", left}, {"Unit", "99"}});
+    return core::Value::dictionary({{"MealName", name},
+                                    {"MealFreeResources", total},
+                                    {"UsageAmount", used},
+                                    {"SuRplus", left},
+                                    {"Unit", "99"}});
 }
 
 core::Value usage(const char* ext, std::vector<core::Value> entries) {
@@ -51,7 +54,8 @@ TEST_F(DataUsagePage, ShowsTheDemoFiguresAndStepsThroughTheEntries) {
     ASSERT_TRUE(page->controlView->superview());
     ASSERT_TRUE(ui::testing::tap(page->downBtn));
     EXPECT_FALSE(page->controlView->superview());
-    EXPECT_FALSE(core::UserDefaults::standard().boolForKey(GPRSDemandViewController::kFirstTouchKey));
+    EXPECT_FALSE(
+        core::UserDefaults::standard().boolForKey(GPRSDemandViewController::kFirstTouchKey));
 
     const auto count = page->receiveDic_()["MealInfoList"].size();
     ASSERT_GE(count, 2u);

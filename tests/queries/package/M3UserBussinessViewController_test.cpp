@@ -12,11 +12,14 @@ namespace {
 using queries::package::M3UserBussinessViewController;
 using shell::BussinessQueryCell;
 
-core::Value service(const std::string& name, const char* order, const char* start,
-                    const char* end, const char* fee) {
-    return core::Value::dictionary({{"BusName", name}, {"BusOrderTime", order},
-                                    {"BusStartTime", start}, {"BusEndTime", end},
-                                    {"BusTraffic", fee}, {"BusId", "P9"}});
+core::Value service(const std::string& name, const char* order, const char* start, const char* end,
+                    const char* fee) {
+    return core::Value::dictionary({{"BusName", name},
+                                    {"BusOrderTime", order},
+                                    {"BusStartTime", start},
+                                    {"BusEndTime", end},
+                                    {"BusTraffic", fee},
+                                    {"BusId", "P9"}});
 }
 
 // An answer of 2701 with one group per (type, rows).
@@ -89,7 +92,8 @@ TEST_F(ServicesPage, TwoTypesShareTheStripAndEmptyOnesAreHidden) {
     EXPECT_EQ(tabs[3]->frame(), ui::Rect(242, 1, 241, 49));
     EXPECT_EQ(page->selectTab(), 3);
     EXPECT_EQ(tabs[2]->backgroundImageForState(ui::StateSelected)->name(), "tab-left-selected.png");
-    EXPECT_EQ(tabs[3]->backgroundImageForState(ui::StateSelected)->name(), "tab-right-selected.png");
+    EXPECT_EQ(tabs[3]->backgroundImageForState(ui::StateSelected)->name(),
+              "tab-right-selected.png");
 }
 
 TEST_F(ServicesPage, NothingOrderedOffersTheBusinessSection) {
@@ -114,9 +118,9 @@ TEST_F(ServicesPage, EmptyTabSaysSoInPlaceOfTheList) {
 }
 
 TEST_F(ServicesPage, DetailsTakeTheNextFreeSlot) {
-    receive(services({{"01", {service("58元畅聊套餐", "2025-03-01", "2025-03-02", "2099-12-31",
-                                      "58元/月")}},
-                      {"02", {service("手机报", "2026-01-10", "2026-01-10", "2099-12-31", "3元/月")}}}));
+    receive(services(
+        {{"01", {service("58元畅聊套餐", "2025-03-01", "2025-03-02", "2099-12-31", "58元/月")}},
+         {"02", {service("手机报", "2026-01-10", "2026-01-10", "2099-12-31", "3元/月")}}}));
     {
         SCOPED_TRACE("package with three times and a fee");
         auto c = cell(0);
@@ -197,10 +201,12 @@ TEST_F(ServicesPage, CancellationIsConfirmedSentAndAcknowledged) {
     const std::string body = server->received().back().body;
     EXPECT_NE(body.find("<PRODUCT_ID>P2001</PRODUCT_ID>"), std::string::npos) << body;
     EXPECT_EQ(CommonClass::getLocCommonDict().string("SecondBackName"), "手机报");
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->message().find("退订已成功受理") != std::string::npos;
-    }, 10000ms));
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->message().find("退订已成功受理") != std::string::npos;
+        },
+        10000ms));
     auto done = ui::testing::topAlert();
     EXPECT_EQ(done->message(), "尊敬的用户，您的手机报退订已成功受理，您可以稍后刷新查看");
     EXPECT_EQ(done->buttonTitleAtIndex(0), "知道了");
@@ -216,11 +222,14 @@ TEST_F(ServicesPage, RefusedCancellationNamesTheServiceAndItsReason) {
     page->didSelectRow(*page->infoTableView_(), {0, 1});
     page->dismissPressed(1);
     ui::testing::answerAlert(1);
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->message().find("退订失败") != std::string::npos;
-    }, 10000ms));
-    EXPECT_EQ(ui::testing::topAlert()->message(), "尊敬的用户，您好，彩铃业务退订失败。原因：产品编码非法");
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->message().find("退订失败") != std::string::npos;
+        },
+        10000ms));
+    EXPECT_EQ(ui::testing::topAlert()->message(),
+              "尊敬的用户，您好，彩铃业务退订失败。原因：产品编码非法");
     EXPECT_EQ(page->selectCount_(), -1);
     EXPECT_FALSE(buttonShown(1));
 }

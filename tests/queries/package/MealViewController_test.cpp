@@ -32,8 +32,8 @@ core::Value package(std::vector<std::optional<std::vector<core::Value>>> tabs,
         if (k < tabs.size() && tabs[k]) {
             core::Value rows = core::Value::array();
             for (const auto& r : *tabs[k]) rows.push(r);
-            groups.push(core::Value::dictionary(
-                {{"ResourceCode", "01"}, {"ResourceInfoChildList", rows}}));
+            groups.push(
+                core::Value::dictionary({{"ResourceCode", "01"}, {"ResourceInfoChildList", rows}}));
         }
         data.set(keys[k], groups);
     }
@@ -102,8 +102,9 @@ TEST_F(MealPage, RefusalsEitherAlertOrOfferTheWlanPackage) {
 }
 
 TEST_F(MealPage, TabsOfEmptyCategoriesAreHiddenAndTheRestShareTheStrip) {
-    receive(package({std::nullopt, std::vector<core::Value>{row("100", "20", "80")}, std::nullopt,
-                     std::vector<core::Value>{}, std::vector<core::Value>{row("10", "1", "9", "02")}}));
+    receive(
+        package({std::nullopt, std::vector<core::Value>{row("100", "20", "80")}, std::nullopt,
+                 std::vector<core::Value>{}, std::vector<core::Value>{row("10", "1", "9", "02")}}));
     const auto& tabs = page->tabs();
     EXPECT_TRUE(tabs[0]->isHidden());
     EXPECT_TRUE(tabs[2]->isHidden());
@@ -159,8 +160,7 @@ TEST_F(MealPage, BarsAndHeaderFollowTheUsage) {
         EXPECT_EQ(cell->bar->image() ? cell->bar->image()->name() : "", c.bar);
         // The bar is as long as the percentage of its track, overuse running past it.
         const double track = cell->imageTotal_->frame().width();
-        EXPECT_DOUBLE_EQ(cell->bar->frame().width(),
-                         std::atoi(c.percent) * (track - 5) / 100);
+        EXPECT_DOUBLE_EQ(cell->bar->frame().width(), std::atoi(c.percent) * (track - 5) / 100);
         auto& table = *page->infoTableView_();
         EXPECT_EQ(page->heightForHeader(table, 1), c.headerHeight);
         auto header = page->viewForHeader(table, 1);
@@ -191,12 +191,18 @@ TEST_F(MealPage, HeaderShowsTheQueryTimeOrNowForAShortTime) {
 
 TEST_F(MealPage, TappingARowOpensAndClosesItsSubItems) {
     auto subs = core::Value::array();
-    subs.push(core::Value::dictionary({{"MealName", "全球通58元套餐"}, {"SecResName", "主叫"},
-                                       {"MealFreeResources", "300"}, {"UsageAmount", "120"},
-                                       {"SuRplus", "N"}, {"Unit", "01"}}));
-    subs.push(core::Value::dictionary({{"MealName", "亲情"}, {"SecResName", "通话"},
-                                       {"MealFreeResources", "100"}, {"UsageAmount", "20"},
-                                       {"SuRplus", "80"}, {"Unit", "01"}}));
+    subs.push(core::Value::dictionary({{"MealName", "全球通58元套餐"},
+                                       {"SecResName", "主叫"},
+                                       {"MealFreeResources", "300"},
+                                       {"UsageAmount", "120"},
+                                       {"SuRplus", "N"},
+                                       {"Unit", "01"}}));
+    subs.push(core::Value::dictionary({{"MealName", "亲情"},
+                                       {"SecResName", "通话"},
+                                       {"MealFreeResources", "100"},
+                                       {"UsageAmount", "20"},
+                                       {"SuRplus", "80"},
+                                       {"Unit", "01"}}));
     receive(package({std::vector<core::Value>{row("400", "140", "260", "01", subs)}}));
     auto& table = *page->infoTableView_();
     EXPECT_EQ(page->heightForRow(table, {0, 0}), 2 * 105 + 90);

@@ -8,10 +8,8 @@ namespace queries::package {
 namespace {
 
 core::Value allowance(const char* total, const char* used, const char* left, const char* unit) {
-    return core::Value::dictionary({{"MealFreeResources", total},
-                                    {"UsageAmount", used},
-                                    {"SuRplus", left},
-                                    {"Unit", unit}});
+    return core::Value::dictionary(
+        {{"MealFreeResources", total}, {"UsageAmount", used}, {"SuRplus", left}, {"Unit", unit}});
 }
 
 TEST(PackageFigures, AllowanceBarsFollowTheUsage) {
@@ -61,8 +59,8 @@ TEST(PackageFigures, HeaderWarnsOnlyNearOrOverTheDataAllowance) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.used) + "/" + c.total + " tab " + std::to_string(c.tab));
-        const int percent = headerPercent({allowance("10", "1", "9", "99"),
-                                           allowance(c.total, c.used, "0", "99")});
+        const int percent =
+            headerPercent({allowance("10", "1", "9", "99"), allowance(c.total, c.used, "0", "99")});
         EXPECT_EQ(percent, std::max(c.percent, 10));
         EXPECT_EQ(headerWarning(percent, c.tab), c.warning);
     }
@@ -105,12 +103,9 @@ TEST(PackageFigures, DialAngleAndPointerLength) {
         double angle, offset;
         bool moves;
     } cases[] = {
-        {"512.00", "128.00", "25%", -30, -9, true},
-        {"100.00", "100.00", "100%", 60, -2, true},
-        {"100.00", "0.00", "0%", -60, 3, true},
-        {"0.00", "5.00", "0%", -60, 3, true},
-        {"100.00", "50.00", "50%", 0, -15, true},
-        {"100.00", "150.00", "150%", 120, -2, true},
+        {"512.00", "128.00", "25%", -30, -9, true}, {"100.00", "100.00", "100%", 60, -2, true},
+        {"100.00", "0.00", "0%", -60, 3, true},     {"0.00", "5.00", "0%", -60, 3, true},
+        {"100.00", "50.00", "50%", 0, -15, true},   {"100.00", "150.00", "150%", 120, -2, true},
         {"100.00", "10.00", "10%", -48, 0, false},
     };
     for (const auto& c : cases) {

@@ -16,8 +16,8 @@
 namespace packagetest {
 
 using namespace std::chrono_literals;
-using shelltest::answer;
 using dataflow::CommonClass;
+using shelltest::answer;
 
 class PackageFixture : public shelltest::ShellFixture {
   protected:
