@@ -101,17 +101,15 @@ void GPRSDemandViewController::loadView() {
     titleLabel = valueLabel({0, 0, 410, 22}, 16, dark);
     backgroundView->addSubview(titleLabel);
 
-    const char* const captions[] = {"已使用(MB)", "剩余(MB)", "总量(MB)"};
-    for (int i = 0; i < 3; ++i)
-        backgroundView->addSubview(valueLabel({20.0 + i * 130, 232, 130, 18}, 14,
-                                              ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
+    // Two rows of three figures, each under its caption.
+    const char* const captions[] = {"已使用(MB)",   "剩余(MB)",     "总量(MB)",
+                                    "超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
+    for (int i = 0; i < 6; ++i)
+        backgroundView->addSubview(valueLabel({20.0 + i % 3 * 130, i < 3 ? 232.0 : 284.0, 130, 18},
+                                              14, ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
     usedLabel = valueLabel({20, 252, 130, 24}, 20, blue);
     remainLabel = valueLabel({150, 252, 130, 24}, 20, blue);
     totalLabel = valueLabel({280, 252, 130, 24}, 20, blue);
-    const char* const dailyCaptions[] = {"超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
-    for (int i = 0; i < 3; ++i)
-        backgroundView->addSubview(valueLabel({20.0 + i * 130, 284, 130, 18}, 14,
-                                              ui::Color{0.6, 0.6, 0.6, 1}, dailyCaptions[i]));
     beyondLabel = valueLabel({20, 304, 130, 22}, 17, dark);
     averageDailyLabel = valueLabel({150, 304, 130, 22}, 17, dark);
     suggestLabel = valueLabel({280, 304, 130, 22}, 17, dark);
