@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include "shell/SkinnedControls.h"
+
 #include "DataFlow/CommonClass.h"
 #include "interface/iface.h"
 #include "platform/core/AppPaths.h"
@@ -63,6 +65,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(
     const std::optional<core::LocalNotification>& launchNotification) {
     currentDelegate() = weak_from_this();
     appInit();
+    installSkins();
 
     auto& app = ui::Application::shared();
     window_ = app.keyWindow();
