@@ -12,6 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "shell/SkinnedControls.h"
 #include "shell/SystemVersion.h"
 
 #include <filesystem>
