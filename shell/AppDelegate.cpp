@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include "shell/SkinnedControls.h"
 
 #include "DataFlow/CommonClass.h"
 #include "interface/iface.h"
