@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-
 #include "DataFlow/CommonClass.h"
 #include "interface/iface.h"
 #include "platform/core/AppPaths.h"
