@@ -102,6 +102,22 @@ def arrow(name, down=False):
     c.save(name)
 
 
+def guide_page(n, top, bottom, title_bars):
+    """A page of the new-version guide: a gradient with white text-like bars and a device
+    outline. The decoder reads pictures by their signature, so the PNG data keeps the
+    ".jpg" name the guide looks for."""
+    c = Canvas(1024, 768)
+    c.vgradient(0, 0, 1024, 768, top, bottom)
+    for i, w in enumerate(title_bars):
+        c.rounded(112, 150 + i * 46, 112 + w, 176 + i * 46, 8, (255, 255, 255, 230))
+    c.rounded(640, 160, 900, 560, 28, (255, 255, 255, 255))
+    c.rect(662, 200, 878, 520, top)
+    c.circle(770, 540, 10, bottom)
+    for k in range(n):
+        c.circle(470 + k * 40, 700, 9, (255, 255, 255, 255))
+    c.save("newer%d.jpg" % n)
+
+
 def main():
     framed("inputPic.png", 21, 21, WHITE, (170, 178, 190, 255), 5)
     button("alert_confirm.png", 21, 43, (40, 140, 225, 255), BLUE_DARK)
@@ -141,6 +157,11 @@ def main():
     logo.circle(60, 60, 36, WHITE, ring=6)
     logo.rounded(48, 38, 72, 82, 6, WHITE)
     logo.save("AboutUs_logo.png")
+    guide_page(1, (28, 120, 210, 255), (10, 70, 150, 255), (380, 300, 260))
+    guide_page(2, (40, 160, 120, 255), (12, 100, 80, 255), (340, 280, 300))
+    guide_page(3, (230, 120, 40, 255), (170, 70, 20, 255), (400, 260, 220))
+    button("try.png", 200, 56, (255, 255, 255, 255), (226, 232, 240, 255))
+    button("try_pressed.png", 200, 56, (226, 232, 240, 255), (200, 208, 218, 255))
     for name, colour, glyph in (
             ("grid_ico_changePwd.png", (232, 120, 40, 255), "key"),
             ("grid_ico_setting.png", (100, 110, 130, 255), "gear"),

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "shell/AppDelegate.h"
+#include "shell/ScrollingViewController.h"
 
 namespace shell {
 
@@ -235,19 +236,6 @@ class PlaceholderShare : public SharePanel {
     std::shared_ptr<PlaceholderScreen> screen_ = overlay("分享", "CancelShare");
 };
 
-class PlaceholderGuide : public Guide {
-  public:
-    explicit PlaceholderGuide(std::function<void()> jumpPress)
-        : screen_(std::make_shared<PlaceholderScreen>(
-              "新版本导读",
-              std::vector<PlaceholderScreen::Action>{{"立即体验", std::move(jumpPress)}},
-              ui::Color::rgb255(236, 240, 245))) {}
-    ui::ViewController::Ptr controller() override { return screen_; }
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_;
-};
-
 class PlaceholderProvince : public ProvinceSelectPage {
   public:
     ui::ViewController::Ptr controller() override { return screen_; }
@@ -282,7 +270,10 @@ ShellScreens placeholderScreens() {
     s.cover = [] { return std::make_shared<PlaceholderCover>(); };
     s.sharePanel = [] { return std::make_shared<PlaceholderShare>(); };
     s.guide = [](std::function<void()> jumpPress) {
-        return std::make_shared<PlaceholderGuide>(std::move(jumpPress));
+        auto guide = std::make_shared<ScrollingViewController>();
+        guide->setPageType_(2);
+        guide->initDelegate(std::move(jumpPress));
+        return guide;
     };
     s.provinceSelectPage = [] { return std::make_shared<PlaceholderProvince>(); };
     s.searchOverlay = [] { return std::make_shared<PlaceholderSearch>(); };

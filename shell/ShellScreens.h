@@ -53,6 +53,10 @@ class SidePanel {
     virtual void setLoginGridCount_(int section) = 0;
     // The tag of the current section's button (1 home … 6 more).
     virtual int currentSection() const = 0;
+    // The item in the recorded section to reopen after a login.
+    virtual void setSecondGridCount(int item) { (void)item; }
+    // Shows or hides the login time hint (`loginRemindLabel`).
+    virtual void setLoginRemindShown(bool shown) { (void)shown; }
 };
 
 // The views and switches of the login page that its opener arranges (any may be null).
