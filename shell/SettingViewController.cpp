@@ -102,7 +102,7 @@ void SettingViewController::viewDidLoad() {
     });
 
     settingTableView_ =
-        std::make_shared<ui::TableView>(ui::Rect(30, 57, 472, 606), ui::TableViewStyle::Grouped);
+        std::make_shared<ui::TableView>(ui::Rect(30, 57, 472, 606), ui::TableViewStyle::Plain);
     settingTableView_->setBackgroundView(nullptr);
     settingTableView_->setBackgroundColor(ui::Color::clear());
     settingTableView_->setScrollEnabled(false);
@@ -112,6 +112,11 @@ void SettingViewController::viewDidLoad() {
     settingTableView_->setTableDelegate(me);
     backgroundView_->addSubview(settingTableView_);
 
+    // The switches' states when the page opened: closing writes only what differs.
+    loginReferOn_ = initValueLoginReferIsOn_ = switchSetting(1);
+    isSendSMS_ = initValueLoginSMSIsOn_ = switchSetting(2);
+    isBillPushOn_value_ = initValueIsBillPushOn_ = switchSetting(3);
+    isPushOn_value_ = initValueIsPushOn_ = switchSetting(4);
     initTimeSegString_ = CommonClass::settingsForType(dataflow::SettingPushNotifacationTime).toString();
     for (int h = 0; h < 24; ++h) {
         char text[8];
@@ -158,14 +163,15 @@ std::shared_ptr<ui::Switch> SettingViewController::addSwitch(ui::TableViewCell& 
         auto w = weakSwitch.lock();
         if (s && w) s->switchValueChange(*w);
     });
-    cell.addSubview(sw);
+    cell.contentView()->addSubview(sw);
     cell.setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     return sw;
 }
 
 std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableView& table,
                                                                      const ui::IndexPath& ip) {
-    // Rows differ in their controls, so each is built afresh (the list never scrolls).
+    // Rows differ in their controls, so each is built afresh (the list never scrolls); the
+    // switches show the page's current states.
     auto cell = MoreViewCell::fromInterfaceFile("cellIdentifier");
     cell->titleLabel()->setFrame(ui::Rect(40, 12, 180, 21));
     cell->titleLabel()->setTextColor(kGrey2);
@@ -188,12 +194,10 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
         }
         case 1:
             title("登录时间提示");
-            loginReferOn_ = initValueLoginReferIsOn_ = switchSetting(1);
             addSwitch(*cell, 1, loginReferOn_);
             break;
         case 2:
             title("登录短信提醒");
-            isSendSMS_ = initValueLoginSMSIsOn_ = switchSetting(2);
             addSwitch(*cell, 5, isSendSMS_);
             break;
         case 3:
@@ -202,12 +206,10 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
             break;
         case 10:
             title("月末套餐余量提醒通知");
-            isBillPushOn_value_ = initValueIsBillPushOn_ = switchSetting(3);
             addSwitch(*cell, 4, isBillPushOn_value_);
             break;
         case 11:
             title("活动信息通知");
-            isPushOn_value_ = initValueIsPushOn_ = switchSetting(4);
             addSwitch(*cell, 2, isPushOn_value_);
             break;
         case 12: {
