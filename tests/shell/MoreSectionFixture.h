@@ -23,12 +23,15 @@ class MoreSectionFixture : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        beforeLaunch();
         shell::ShellScreens::shared().sidePanel = [this] { return panel; };
         notFirstRun();
         answers[1] = [] { return answer(0, startData()); };
         launch();
         ASSERT_TRUE(waitForHome());
     }
+    // Runs in the fresh home before the client starts (configuration of a stand-in).
+    virtual void beforeLaunch() {}
     void TearDown() override {
         ui::AlertView::setLayoutHook(nullptr);
         ShellFixture::TearDown();
