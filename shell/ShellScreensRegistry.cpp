@@ -2,12 +2,15 @@
 
 #include "shell/FeatureScreens.h"
 #include "shell/MoreViewController.h"
+#include "shell/QueryViewController.h"
 
 namespace shell {
 
 void registerShellScreens() {
     // Each screen that is opened by its class name adds its line here:
     // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+    FeatureScreens::registerFactory("QueryViewController",
+                                    [] { return std::make_shared<QueryViewController>(); });
     FeatureScreens::registerFactory("MoreViewController",
                                     [] { return std::make_shared<MoreViewController>(); });
 }
