@@ -11,6 +11,7 @@
 #include "shell/AboutUsViewController.h"
 #include "shell/AppDelegate.h"
 #include "shell/ChangePasswordViewController.h"
+#include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 #include "shell/RootViewController.h"
@@ -81,6 +82,10 @@ ui::ViewController::Ptr featureScreen(const char* className, const char* title) 
 
 // Shows `page` over `parent` as a full page: its view in the parent's view, itself a child.
 void openOver(const ui::ViewController::Ptr& parent, const ui::ViewController::Ptr& page) {
+    if (auto detail = std::dynamic_pointer_cast<DetailBaseViewController>(page)) {
+        detail->enterFromFather(parent);
+        return;
+    }
     page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
     ui::Transition t;
     t.type = ui::Transition::kFade;

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
+#include "shell/ShellScreens.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ class ScrollingViewController;
 
 class MoreViewController : public OverTimeViewController,
                            public ui::TableViewDataSource,
-                           public ui::TableViewDelegate {
+                           public ui::TableViewDelegate,
+                           public SectionScreen {
   public:
     const char* className() const override { return "MoreViewController"; }
 
@@ -36,9 +38,9 @@ class MoreViewController : public OverTimeViewController,
     void didSelectRow(ui::TableView&, const ui::IndexPath&) override;
 
     // The entries that need a login (also reached from search and the side panel).
-    void chagePswd();
-    void goSettings();
-    void enterMessageCenter();
+    void chagePswd() override;
+    void goSettings() override;
+    void enterMessageCenter() override;
     void serviceChannelGuide();
     void newGuidePressed();
     // Told by the guide when the user leaves it.

@@ -8,6 +8,7 @@
 #include "shell/LoginViewController.h"
 #include "shell/RootDetailViewController.h"
 #include "shell/ScrollingViewController.h"
+#include "shell/SearchViewController.h"
 
 namespace shell {
 
@@ -97,16 +98,6 @@ class PlaceholderProvince : public ProvinceSelectPage {
     std::shared_ptr<PlaceholderScreen> screen_ = overlay("选择省份", "", "关闭");
 };
 
-class PlaceholderSearch : public SearchOverlay {
-  public:
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void focusInput() override {}
-    void bgSwipeUp() override {}
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_ = overlay("搜索", "CancelLogin", "关闭");
-};
-
 }  // namespace
 
 ShellScreens placeholderScreens() {
@@ -123,7 +114,7 @@ ShellScreens placeholderScreens() {
         return guide;
     };
     s.provinceSelectPage = [] { return std::make_shared<PlaceholderProvince>(); };
-    s.searchOverlay = [] { return std::make_shared<PlaceholderSearch>(); };
+    s.searchOverlay = [] { return std::make_shared<SearchViewController>(); };
     return s;
 }
 

@@ -47,6 +47,9 @@ class SectionScreen {
     virtual void lotteryPressed() {}
     virtual void realRegisterPressed() {}
     virtual void setTipBtnHidden(bool hidden) { (void)hidden; }
+    // Home page: the promotions and the notices lists.
+    virtual void promotinPressed() {}
+    virtual void news_Site() {}
     // "More" section: password change, settings, message centre.
     virtual void chagePswd() {}
     virtual void goSettings() {}

@@ -15,6 +15,8 @@ class RecordingSidePanel : public FakeSidePanel {
   public:
     void setSecondGridCount(int item) override { secondGridCount = item; }
     void setLoginRemindShown(bool shown) override { remindShown.push_back(shown); }
+    void guestPressed(int tag) override { pressed.push_back(tag); }
+    std::vector<int> pressed;
     int secondGridCount = 0;
     std::vector<bool> remindShown;
 };
