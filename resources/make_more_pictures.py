@@ -127,7 +127,7 @@ def main():
     for suffix, fill in (("", CELL), ("_select", CELL_SEL)):
         cell("more_cell_whole%s.png" % suffix, 17, 27, fill, True, True)
         cell("more_cell_top%s.png" % suffix, 17, 27, fill, True, False)
-        cell("more_cell_middle%s.png" % suffix, 7, 3, fill, False, False)
+        cell("more_cell_middle%s.png" % suffix, 7, 44, fill, False, False)
         cell("more_cell_bottom%s.png" % suffix, 17, 27, fill, False, True)
     seg = Canvas(320, 1, GREY_LINE)
     seg.save("segmentLine.png")
@@ -157,6 +157,22 @@ def main():
     logo.circle(60, 60, 36, WHITE, ring=6)
     logo.rounded(48, 38, 72, 82, 6, WHITE)
     logo.save("AboutUs_logo.png")
+    # The search field and its drop-down window (a transparent band with a pointer on top,
+    # so that the window hangs below the field).
+    framed("search_textField.png", 31, 21, WHITE, (180, 190, 204, 255), 10)
+    win = Canvas(161, 91)
+    win.rounded(0, 14, 161, 91, 8, (170, 178, 190, 255))
+    win.rounded(1, 15, 160, 90, 7, WHITE)
+    for y in range(4, 16):
+        half = (y - 4) * 0.8
+        for x in range(int(60 - half), int(60 + half) + 1):
+            win.blend(x, y, WHITE)
+    win.save("search_resultWindow.png")
+    tri = Canvas(13, 8)
+    for y in range(8):
+        for x in range(y // 1, 13 - y):
+            tri.blend(x, y, (110, 118, 130, 255))
+    tri.save("search_ triangle.png")
     guide_page(1, (28, 120, 210, 255), (10, 70, 150, 255), (380, 300, 260))
     guide_page(2, (40, 160, 120, 255), (12, 100, 80, 255), (340, 280, 300))
     guide_page(3, (230, 120, 40, 255), (170, 70, 20, 255), (400, 260, 220))

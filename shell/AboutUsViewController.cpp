@@ -11,8 +11,9 @@ using dataflow::CommonClass;
 
 SheetFrame buildSheetFrame(ui::View& page, const std::string& title, double contentHeight) {
     SheetFrame f;
-    const double w = page.bounds().width();
-    f.backgroundImgView = std::make_shared<ui::ImageView>(ui::Rect(-14, -14, w + 28, w + 28));
+    // The border goes round the whole page (pages taller than wide included).
+    const double w = page.bounds().width(), h = page.bounds().height();
+    f.backgroundImgView = std::make_shared<ui::ImageView>(ui::Rect(-14, -14, w + 28, h + 28));
     if (auto border = ui::Image::named("more_frame.png"))
         f.backgroundImgView->setImage(border->stretchableImage(39, 90));
     page.addSubview(f.backgroundImgView);

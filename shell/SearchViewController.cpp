@@ -94,7 +94,6 @@ void SearchViewController::viewDidLoad() {
         backgroundImgView_->setImage(p->stretchableImage(15, 10));
     else
         backgroundImgView_->setBackgroundColor(ui::Color::white());
-    backgroundImgView_->setCornerRadius(14);
     view()->addSubview(backgroundImgView_);
     backgroundView_ = std::make_shared<ui::View>();
     backgroundView_->setBackgroundColor(ui::Color::clear());
@@ -106,6 +105,9 @@ void SearchViewController::viewDidLoad() {
     inputFild_->setReturnKeyType(ui::ReturnKeyType::Search);
     inputFild_->setFont(ui::Font::systemFont(15));
     inputFild_->setPlaceholder("搜索功能、业务、活动");
+    // The type button lies over the field's left end; the text starts after it.
+    inputFild_->setLeftView(std::make_shared<ui::View>(ui::Rect(0, 0, 48, 30)));
+    inputFild_->setLeftViewMode(ui::TextFieldViewMode::Always);
     inputFild_->addTarget(ui::EditingChanged, [self] {
         if (auto s = self()) s->textFieldDidChange();
     });
@@ -122,7 +124,7 @@ void SearchViewController::viewDidLoad() {
     typeBtn2_->addTarget(ui::TouchUpInside, [self] {
         if (auto s = self()) s->changeSearchType();
     });
-    searchBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(226, 0, 54, 29));
+    searchBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(212, 0, 50, 29));
     searchBtn_->setTitle("搜索");
     searchBtn_->setTitleColor(ui::Color(0, 0.4, 0.792, 1));
     searchBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(15));
@@ -136,7 +138,6 @@ void SearchViewController::viewDidLoad() {
         smallWindowImgView_->setImage(p->stretchableImage(80, 45));
     else
         smallWindowImgView_->setBackgroundColor(ui::Color::white());
-    smallWindowImgView_->setCornerRadius(8);
     view()->addSubview(smallWindowImgView_);
     typeView_ = std::make_shared<ui::View>();
     for (int tag : {101, 102}) {
