@@ -115,6 +115,12 @@ void MoreViewController::viewDidLoad() {
     moreTableView_->setDataSource(self);
     moreTableView_->setTableDelegate(self);
     backgroundView_->addSubview(moreTableView_);
+    // A message marked read in the message centre changes the unread badge.
+    std::weak_ptr<ui::TableView> table = moreTableView_;
+    readChanged_ = core::NotificationCenter::defaultCenter().addObserver(
+        "messageReadChanged", nullptr, [table](const core::Notification&) {
+            if (auto t = table.lock()) t->reloadData();
+        });
 }
 
 void MoreViewController::viewWillAppear(bool animated) {

@@ -8,6 +8,7 @@
 // Thread rule: main thread only.
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
@@ -81,6 +82,7 @@ class MoreViewController : public OverTimeViewController,
     std::shared_ptr<ui::ImageView> backgroundImgView_;
     ui::ViewPtr backgroundView_;
     std::shared_ptr<ui::TableView> moreTableView_;
+    core::ObserverToken readChanged_;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/ShellScreensRegistry.h"
 
 #include "shell/FeatureScreens.h"
+#include "shell/MessageCenterViewController.h"
 #include "shell/MoreViewController.h"
 #include "shell/QueryViewController.h"
 
@@ -11,6 +12,8 @@ void registerShellScreens() {
     // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
     FeatureScreens::registerFactory("QueryViewController",
                                     [] { return std::make_shared<QueryViewController>(); });
+    FeatureScreens::registerFactory("MessageCenterViewController",
+                                    [] { return std::make_shared<MessageCenterViewController>(); });
     FeatureScreens::registerFactory("MoreViewController",
                                     [] { return std::make_shared<MoreViewController>(); });
 }
