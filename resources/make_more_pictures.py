@@ -173,6 +173,23 @@ def main():
         for x in range(y // 1, 13 - y):
             tri.blend(x, y, (110, 118, 130, 255))
     tri.save("search_ triangle.png")
+    # A code-like picture for the download page (modules from a fixed pattern).
+    qr = Canvas(234, 234, WHITE)
+    seed = 12345
+    for my in range(26):
+        for mx in range(26):
+            seed = (seed * 1103515245 + 12345) & 0x7fffffff
+            finder = any(fx <= mx < fx + 7 and fy <= my < fy + 7
+                         for fx, fy in ((0, 0), (19, 0), (0, 19)))
+            on = (seed >> 16) & 1
+            if finder:
+                fx = 0 if mx < 7 else 19
+                fy = 0 if my < 7 else 19
+                d = max(abs(mx - fx - 3), abs(my - fy - 3))
+                on = d != 2
+            if on:
+                qr.rect(13 + mx * 8, 13 + my * 8, 21 + mx * 8, 21 + my * 8, (20, 20, 20, 255))
+    qr.save("dimension_code.png")
     guide_page(1, (28, 120, 210, 255), (10, 70, 150, 255), (380, 300, 260))
     guide_page(2, (40, 160, 120, 255), (12, 100, 80, 255), (340, 280, 300))
     guide_page(3, (230, 120, 40, 255), (170, 70, 20, 255), (400, 260, 220))

@@ -4,6 +4,7 @@
 #include "shell/MessageCenterViewController.h"
 #include "shell/MoreViewController.h"
 #include "shell/QueryViewController.h"
+#include "shell/TwoDimensionCodeScannerViewController.h"
 
 namespace shell {
 
@@ -14,6 +15,9 @@ void registerShellScreens() {
                                     [] { return std::make_shared<QueryViewController>(); });
     FeatureScreens::registerFactory("MessageCenterViewController",
                                     [] { return std::make_shared<MessageCenterViewController>(); });
+    FeatureScreens::registerFactory("TwoDimensionCodeScannerViewController", [] {
+        return std::make_shared<TwoDimensionCodeScannerViewController>();
+    });
     FeatureScreens::registerFactory("MoreViewController",
                                     [] { return std::make_shared<MoreViewController>(); });
 }
