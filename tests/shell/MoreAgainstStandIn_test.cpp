@@ -1,33 +1,14 @@
 // The "more" section's requests through the real request road against the stand-in server
 // in this process: the password change (2501) with its success and its refusal.
-#include "MoreSectionFixture.h"
+#include "MoreStandInFixture.h"
 
-#include "DataFlow/RequestData.h"
 #include "shell/ChangePasswordViewController.h"
-#include "standin/Server.h"
 
 namespace shelltest {
 namespace {
 
-class MoreAgainstStandIn : public MoreSectionFixture {
+class MoreAgainstStandIn : public MoreStandInFixture {
   protected:
-    void beforeLaunch() override {
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
-    }
-    void TearDown() override {
-        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
-        MoreSectionFixture::TearDown();
-        if (server) server->stop();
-    }
     // The demo subscriber signed in with the service password, remembered with auto-login.
     std::shared_ptr<shell::ChangePasswordViewController> openPasswordChange() {
         signIn("13800138000");
@@ -49,7 +30,6 @@ class MoreAgainstStandIn : public MoreSectionFixture {
         page->confirmPwdField()->setText("246802");
         return page;
     }
-    std::unique_ptr<standin::Server> server;
 };
 
 TEST_F(MoreAgainstStandIn, ChangedPasswordIsForgottenAndTheUserSignedOut) {
@@ -68,14 +48,10 @@ TEST_F(MoreAgainstStandIn, ChangedPasswordIsForgottenAndTheUserSignedOut) {
     ASSERT_TRUE(ui::testing::finishAnimations());
     EXPECT_EQ(root()->presentedViewController(), nullptr);
     // What the server received: the two passwords of the form.
-    bool seen = false;
-    for (const auto& r : server->received())
-        if (r.header("Code") == "2501") {
-            seen = true;
-            EXPECT_NE(r.body.find("<NEW_PSWD>246802</NEW_PSWD>"), std::string::npos);
-            EXPECT_NE(r.body.find("<OLD_PSWD>123456</OLD_PSWD>"), std::string::npos);
-        }
-    EXPECT_TRUE(seen);
+    const auto sent = receivedWithCode("2501");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("<NEW_PSWD>246802</NEW_PSWD>"), std::string::npos);
+    EXPECT_NE(sent[0].body.find("<OLD_PSWD>123456</OLD_PSWD>"), std::string::npos);
 }
 
 TEST_F(MoreAgainstStandIn, RefusedChangeKeepsThePasswordAndThePage) {

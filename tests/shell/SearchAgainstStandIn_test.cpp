@@ -1,37 +1,18 @@
 // The search window against the stand-in server (code 80): history, local matches, server
 // results with paging, the no-result rows and where they lead.
-#include "MoreSectionFixture.h"
+#include "MoreStandInFixture.h"
 
-#include "DataFlow/RequestData.h"
 #include "shell/SearchViewController.h"
-#include "standin/Server.h"
 
 namespace shelltest {
 namespace {
 
-class Search : public MoreSectionFixture {
+class Search : public MoreStandInFixture {
   protected:
-    void beforeLaunch() override {
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
-    }
     void SetUp() override {
-        MoreSectionFixture::SetUp();
+        MoreStandInFixture::SetUp();
         root()->view()->addSubview(search->view());
         search->focusInput();
-    }
-    void TearDown() override {
-        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
-        MoreSectionFixture::TearDown();
-        if (server) server->stop();
     }
     void searchFor(const std::string& text) {
         search->inputFild()->setText(text);
@@ -56,7 +37,6 @@ class Search : public MoreSectionFixture {
     }
     std::shared_ptr<shell::SearchViewController> search =
         std::make_shared<shell::SearchViewController>();
-    std::unique_ptr<standin::Server> server;
 };
 
 TEST(SearchLocal, FunctionNamesMatchByContainingOrPrefixIgnoringCase) {
@@ -109,13 +89,9 @@ TEST_F(Search, ResultsShowLocalAndServerSections) {
     EXPECT_EQ(search->numberOfRows(table, 3), 1);  // notices
     EXPECT_FALSE(search->isHiddenResultWindow());
     // What the server was asked.
-    bool seen = false;
-    for (const auto& r : server->received())
-        if (r.header("Code") == "80") {
-            seen = true;
-            EXPECT_NE(r.body.find("流量"), std::string::npos);
-        }
-    EXPECT_TRUE(seen);
+    const auto sent = receivedWithCode("80");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("流量"), std::string::npos);
 }
 
 TEST_F(Search, NothingFoundOffersFiveFunctions) {
@@ -153,13 +129,9 @@ TEST_F(Search, FailedLaterPageKeepsEarlierResults) {
     refuse.rspCode = 1;
     server->setOverride("80", refuse);
     // Showing the last business row asks for the next page, which fails.
-    auto searches = [&] {
-        int n = 0;
-        for (const auto& r : server->received()) n += r.header("Code") == "80";
-        return n;
-    };
+    auto searches = [&] { return receivedWithCode("80").size(); };
     search->resultListTableView()->layoutIfNeeded();
-    ASSERT_TRUE(pump([&] { return searches() == 2 && dataflow::RequestData::inFlight() == 0; },
+    ASSERT_TRUE(pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; },
                      10000ms));
     EXPECT_EQ(search->searchPage(), 1);
     EXPECT_EQ(search->numberOfRows(*search->resultListTableView(), 1), 2);
