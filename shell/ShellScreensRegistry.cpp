@@ -4,6 +4,7 @@
 #include "shell/MessageCenterViewController.h"
 #include "shell/MoreViewController.h"
 #include "shell/QueryViewController.h"
+#include "shell/SettingViewController.h"
 #include "shell/TwoDimensionCodeScannerViewController.h"
 
 namespace shell {
@@ -18,6 +19,8 @@ void registerShellScreens() {
     FeatureScreens::registerFactory("TwoDimensionCodeScannerViewController", [] {
         return std::make_shared<TwoDimensionCodeScannerViewController>();
     });
+    FeatureScreens::registerFactory("SettingViewController",
+                                    [] { return SettingViewController::initWithDefaultNib(); });
     FeatureScreens::registerFactory("MoreViewController",
                                     [] { return std::make_shared<MoreViewController>(); });
 }
