@@ -171,7 +171,7 @@ void NoticeDetailViewController::receivePersonalListData(
     }
     view()->addSubview(_TableView);
     view()->addSubview(tableviewBacktop);
-    _TableView->reloadData();
+    reloadTable();
 }
 
 void NoticeDetailViewController::showNodata() {
@@ -189,7 +189,12 @@ void NoticeDetailViewController::showNodata() {
     view()->addSubview(noDataView);
 }
 
-int NoticeDetailViewController::numberOfRows(ui::TableView&, int) { return page_; }
+int NoticeDetailViewController::numberOfRows(ui::TableView&, int) { return rowsShown_; }
+
+void NoticeDetailViewController::reloadTable() {
+    rowsShown_ = page_;
+    _TableView->reloadData();
+}
 
 double NoticeDetailViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
     cellheight_ = cellHeightForType(codestring_);
@@ -275,7 +280,7 @@ void NoticeDetailViewController::loadDataBegin() {
         spinner->startAnimating();
         footer_->addSubview(spinner);
     }
-    _TableView->reloadData();
+    reloadTable();
     loadDataEnd();
 }
 

@@ -82,6 +82,7 @@ class NoticeDetailViewController : public shell::OverTimeViewController,
     void loadDataEnd();
     void Screen_adaptation();
     void placeBackTopBar();
+    void reloadTable();
     int recordCount() const { return static_cast<int>(listdata_.size()); }
 
     core::Value littview_;
@@ -89,6 +90,8 @@ class NoticeDetailViewController : public shell::OverTimeViewController,
     int tyteclass_ = 0;
     core::Value listdata_ = core::Value::array();
     int page_ = kPageStep;
+    // The rows the table was last loaded with: a grown page shows only after the next reload.
+    int rowsShown_ = 0;
     int cellheight_ = 60;
     int scroll_ = 0;
     bool loadingMore_ = false;
