@@ -53,6 +53,10 @@ class SidePanel {
     virtual void setLoginGridCount_(int section) = 0;
     // The tag of the current section's button (1 home … 6 more).
     virtual int currentSection() const = 0;
+    // The item within the section to reopen after a login (for the query section the tab
+    // number); 0 none.
+    virtual void setSecondGridCount(int item) { (void)item; }
+    virtual int loginSecondGridCount_() const { return 0; }
 };
 
 // The views and switches of the login page that its opener arranges (any may be null).

@@ -286,11 +286,12 @@ bool MicroblogKit::handleOpenURL(const std::string& url) {
 
 core::Value MicroblogKit::storedAuthData() const {
     if (!isLoggedIn() || !expiration_) return {};
-    const std::string token = core::SealedValue::seal(accessToken_);
+    const std::string token = core::SealedValue::seal(accessToken_, kAccessTokenKey);
     if (token.empty()) return {};
     core::Value v = core::Value::dictionary(
         {{kAccessTokenKey, token}, {kExpirationDateKey, *expiration_}, {kUserIDKey, userID_}});
-    if (!refreshToken_.empty()) v.set(kRefreshTokenKey, core::SealedValue::seal(refreshToken_));
+    if (!refreshToken_.empty())
+        v.set(kRefreshTokenKey, core::SealedValue::seal(refreshToken_, kRefreshTokenKey));
     return v;
 }
 
@@ -299,12 +300,12 @@ bool MicroblogKit::restoreAuthData(const core::Value& stored) {
         stored[kUserIDKey].toString().empty()) {
         return false;
     }
-    auto token = core::SealedValue::open(stored[kAccessTokenKey].asString());
+    auto token = core::SealedValue::open(stored[kAccessTokenKey].asString(), kAccessTokenKey);
     if (!token || token->empty()) return false;
     accessToken_ = *token;
     expiration_ = stored[kExpirationDateKey].asDate();
     userID_ = stored[kUserIDKey].toString();
-    auto refresh = core::SealedValue::open(stored[kRefreshTokenKey].toString());
+    auto refresh = core::SealedValue::open(stored[kRefreshTokenKey].toString(), kRefreshTokenKey);
     refreshToken_ = refresh ? *refresh : "";
     return true;
 }

@@ -158,10 +158,11 @@ TEST_F(ShareKitTest, StoredTokenIsSealedAndRestores) {
     ASSERT_TRUE(stored.isDictionary());
     const std::string sealed = stored[MicroblogKit::kAccessTokenKey].asString();
     EXPECT_EQ(sealed.find(kit->accessToken()), std::string::npos);
-    EXPECT_EQ(core::SealedValue::open(sealed), kit->accessToken());
+    EXPECT_EQ(core::SealedValue::open(sealed, MicroblogKit::kAccessTokenKey), kit->accessToken());
     EXPECT_EQ(stored[MicroblogKit::kUserIDKey], core::Value(kit->userID()));
     EXPECT_TRUE(stored[MicroblogKit::kExpirationDateKey].isDate());
-    EXPECT_EQ(core::SealedValue::open(stored[MicroblogKit::kRefreshTokenKey].asString()),
+    EXPECT_EQ(core::SealedValue::open(stored[MicroblogKit::kRefreshTokenKey].asString(),
+                                      MicroblogKit::kRefreshTokenKey),
               kit->refreshToken());
 
     auto fresh = MicroblogKit::fromConfig(log);
