@@ -1,6 +1,5 @@
 #include "queries/itemised/ItemisedShell.h"
 
-#include "DataFlow/NamedProperties.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "shell/AppDelegate.h"
@@ -11,14 +10,8 @@ namespace queries::itemised {
 
 namespace {
 
-std::shared_ptr<ui::ViewController> findByClass(const ui::ViewController::Ptr& from,
-                                                const char* className) {
-    if (!from) return nullptr;
-    if (std::strcmp(from->className(), className) == 0) return from;
-    for (const auto& child : from->childViewControllers())
-        if (auto found = findByClass(child, className)) return found;
-    return nullptr;
-}
+// The tag of the query menu's share button in the menu's view.
+constexpr int kMenuShareButtonTag = 4321;
 
 }  // namespace
 
@@ -32,14 +25,14 @@ ui::ViewPtr overlayHost() {
     return nullptr;
 }
 
-void setQueryShareButtonHidden(bool hidden) {
-    auto app = shell::AppDelegate::current();
-    if (!app || !app->appRootViewContoller()) return;
-    const auto& container = app->appRootViewContoller()->detailViewController();
-    if (!container) return;
-    auto menu = std::dynamic_pointer_cast<dataflow::NamedProperties>(
-        findByClass(container->controller(), "QueryViewController"));
-    if (menu) menu->setValueForKey("sharedBt_hidden", hidden);
+void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden) {
+    for (auto c = page.parentViewController(); c; c = c->parentViewController()) {
+        if (std::strcmp(c->className(), "QueryViewController") != 0) continue;
+        if (c->isViewLoaded())
+            if (auto button = c->view()->viewWithTag(kMenuShareButtonTag))
+                button->setHidden(hidden);
+        return;
+    }
 }
 
 }  // namespace queries::itemised

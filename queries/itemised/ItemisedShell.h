@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace queries::itemised {
 
@@ -12,9 +13,9 @@ namespace queries::itemised {
 // application delegate, the key window's root view. Null when neither exists.
 ui::ViewPtr overlayHost();
 
-// Hides or shows the query menu's share button. The menu ("QueryViewController", a child
-// of the section container) is asked through its named property "sharedBt_hidden"; nothing
-// happens while no menu is there.
-void setQueryShareButtonHidden(bool hidden);
+// Hides or shows the query menu's share button. The menu is the nearest parent controller of
+// `page` whose class is "QueryViewController"; its share button carries the tag the menu
+// publishes for its pages. Nothing happens while the page lies in no menu.
+void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden);
 
 }  // namespace queries::itemised

@@ -146,12 +146,12 @@ void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(
 
 void NoticeDetailViewController::viewWillAppear(bool animated) {
     shell::OverTimeViewController::viewWillAppear(animated);
-    itemised::setQueryShareButtonHidden(true);
+    itemised::setQueryShareButtonHidden(*this, true);
 }
 
 void NoticeDetailViewController::viewWillDisappear(bool animated) {
     shell::OverTimeViewController::viewWillDisappear(animated);
-    itemised::setQueryShareButtonHidden(false);
+    itemised::setQueryShareButtonHidden(*this, false);
 }
 
 void NoticeDetailViewController::receivePersonalListData(
@@ -339,6 +339,7 @@ void NoticeDetailViewController::enterFromFather(const std::shared_ptr<ui::ViewC
 
 void NoticeDetailViewController::goBack() {
     auto keep = shared_from_this();
+    const auto parent = parentViewController();
     beginAppearance(false, false);
     if (auto superview = view()->superview()) {
         ui::Transition fade;
@@ -352,7 +353,8 @@ void NoticeDetailViewController::goBack() {
     view()->removeFromSuperview();
     endAppearance(false);
     core::NotificationCenter::defaultCenter().post(kAddParentGesture);
-    itemised::setQueryShareButtonHidden(true);
+    // The itemised-bill page under it is still shown: the share button stays hidden.
+    if (parent) itemised::setQueryShareButtonHidden(*parent, true);
 }
 
 core::Value NoticeDetailViewController::valueForKey(std::string_view key) const {

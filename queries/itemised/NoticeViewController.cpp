@@ -200,7 +200,7 @@ void NoticeViewController::willAnimateRotationToInterfaceOrientation(ui::Interfa
 }
 
 void NoticeViewController::viewWillAppear(bool animated) {
-    itemised::setQueryShareButtonHidden(true);
+    itemised::setQueryShareButtonHidden(*this, true);
     shell::OverTimeViewController::viewWillAppear(animated);
     if (haveDataflag_ == 0 && noticeTabPressed_ == 1)
         if (auto host = itemised::overlayHost()) host->addSubview(billDetail_->view());
@@ -209,7 +209,7 @@ void NoticeViewController::viewWillAppear(bool animated) {
 void NoticeViewController::viewWillDisappear(bool animated) {
     shell::OverTimeViewController::viewWillDisappear(animated);
     loadDirectionView();
-    itemised::setQueryShareButtonHidden(false);
+    itemised::setQueryShareButtonHidden(*this, false);
     noticeTabPressed_ = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "queries/QueriesScreens.h"
 #include "queries/itemised/NoticeViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/QueryViewController.h"
 
 namespace itemisedtest {
 namespace {
@@ -156,6 +157,32 @@ TEST_F(BillPage, ChoosingATypeOpensItsRecordsForTheMonthInTwoDigits) {
         EXPECT_TRUE(page->hasSwipes());
         page->view()->removeFromSuperview();
     }
+}
+
+TEST_F(BillPage, MenuShareButtonIsHiddenWhileTheItemisedBillIsShown) {
+    CommonClass::getLocCommonDict().set("CurTime", "2026-12-05 10:00");
+    auto menu = std::make_shared<shell::QueryViewController>();
+    host()->addSubview(menu->view());
+    auto share = menu->view()->viewWithTag(shell::QueryViewController::kShareButtonTag);
+    ASSERT_TRUE(share);
+    auto page = std::make_shared<NoticeViewController>();
+    menu->addChildViewController(page);
+    menu->view()->addSubview(page->view());
+    page->beginAppearance(true, false);
+    page->endAppearance(false);
+    EXPECT_TRUE(share->isHidden());
+
+    page->dialogResponseData(kTypes);
+    page->TableView_->layoutIfNeeded();
+    page->TableView_->userSelectRow({0, 0});
+    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }));
+    EXPECT_TRUE(share->isHidden());
+    page->notice()->goBack();
+    EXPECT_TRUE(share->isHidden());  // the page under the records is still shown
+
+    page->beginAppearance(false, false);
+    page->endAppearance(false);
+    EXPECT_FALSE(share->isHidden());
 }
 
 TEST_F(BillPage, QueryMenuMakesThePageByItsClassName) {
