@@ -16,7 +16,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-ui::Color grey(double w) { return ui::Color::white(w, 1); }
+ui::Color grey(double w) {
+    return ui::Color::white(w, 1);
+}
 
 constexpr ui::Size kPanelSize{470, 360};
 constexpr const char* kAgainTitle = "重新获取";
@@ -126,10 +128,12 @@ void BillDetailDialogViewController::viewDidLoad() {
             if (auto self = weak.lock()) ((*self).*member)();
         };
     };
-    _closeButton->addTarget(ui::TouchUpInside, action(&BillDetailDialogViewController::closeBtnClick));
+    _closeButton->addTarget(ui::TouchUpInside,
+                            action(&BillDetailDialogViewController::closeBtnClick));
     _getCodeButton->addTarget(ui::TouchUpInside,
                               action(&BillDetailDialogViewController::getCodeBtnClick));
-    _sureButton->addTarget(ui::TouchUpInside, action(&BillDetailDialogViewController::sureBtnClick));
+    _sureButton->addTarget(ui::TouchUpInside,
+                           action(&BillDetailDialogViewController::sureBtnClick));
     _passWordText->setDelegate(weak);
     _codeText->setDelegate(weak);
 
@@ -183,22 +187,21 @@ bool BillDetailDialogViewController::shouldChangeCharactersInRange(ui::TextField
 
 void BillDetailDialogViewController::getCodeBtnClick() {
     _getCodeButton->setUserInteractionEnabled(false);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             core::Clock::now().time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
+            .count();
     core::UserDefaults::standard().setInteger(kBillCodeTimeKey, seconds);
     stopCountdown();
     std::weak_ptr<BillDetailDialogViewController> weak =
         std::static_pointer_cast<BillDetailDialogViewController>(shared_from_this());
-    countdown_ = core::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true,
-                                                     [weak](core::Timer&) {
-                                                         if (auto self = weak.lock())
-                                                             self->timeToRefresh();
-                                                     });
+    countdown_ =
+        core::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true, [weak](core::Timer&) {
+            if (auto self = weak.lock()) self->timeToRefresh();
+        });
     time_ = kCountdownSeconds;
-    CommonClass::dataRequest(61, std::static_pointer_cast<BillDetailDialogViewController>(
-                                     shared_from_this()),
-                             &BillDetailDialogViewController::receiveCodeDataCallBack);
+    CommonClass::dataRequest(
+        61, std::static_pointer_cast<BillDetailDialogViewController>(shared_from_this()),
+        &BillDetailDialogViewController::receiveCodeDataCallBack);
 }
 
 void BillDetailDialogViewController::stopCountdown() {
@@ -252,9 +255,9 @@ void BillDetailDialogViewController::sureBtnClick() {
     passWord_ = _passWordText->text();
     codeValue_ = _codeText->text();
     CommonClass::showLoading();
-    CommonClass::dataRequest(64, std::static_pointer_cast<BillDetailDialogViewController>(
-                                     shared_from_this()),
-                             &BillDetailDialogViewController::receiveQueryLoginData);
+    CommonClass::dataRequest(
+        64, std::static_pointer_cast<BillDetailDialogViewController>(shared_from_this()),
+        &BillDetailDialogViewController::receiveQueryLoginData);
 }
 
 void BillDetailDialogViewController::receiveQueryLoginData(
@@ -270,8 +273,8 @@ void BillDetailDialogViewController::receiveQueryLoginData(
 }
 
 void BillDetailDialogViewController::AlertView(const dataflow::DataStruct& data) {
-    auto alert = ui::AlertView::create("", data.strReturnMess().value_or(""), alertDelegate(),
-                                       "知道了");
+    auto alert =
+        ui::AlertView::create("", data.strReturnMess().value_or(""), alertDelegate(), "知道了");
     if (data.intReturn() == kTimeOutTag) alert->setTag(kTimeOutTag);
     alert->show();
 }

@@ -9,7 +9,9 @@ namespace queries {
 
 namespace {
 
-ui::Color grey(double w) { return ui::Color::white(w, 1); }
+ui::Color grey(double w) {
+    return ui::Color::white(w, 1);
+}
 // The amount line of every record type.
 const ui::Color kAmountGreen{0.45, 0.65, 0.11, 1};
 
@@ -34,7 +36,9 @@ std::string format(std::string_view format, std::initializer_list<std::string> v
     return out;
 }
 
-ui::Rect nightFrame(int k) { return {250, 10 + 20.0 * k, 200, 20}; }
+ui::Rect nightFrame(int k) {
+    return {250, 10 + 20.0 * k, 200, 20};
+}
 
 }  // namespace
 
@@ -109,8 +113,7 @@ void NoticeCell::showRecord(const std::string& type, const core::Value& record) 
     } else if (type == "03") {
         const std::string direction = dataflow::CommonClass::getBossString(16, f("COMMode"));
         l = {format("[信息图标] %@  %@", {direction, f("Phone")}),
-             format("[地图指针] %@  %@", {f("Place"), f("Name")}),
-             format("     %@", {f("Meal")})};
+             format("[地图指针] %@  %@", {f("Place"), f("Name")}), format("     %@", {f("Meal")})};
         n = {f("StartTime"), f("TypeName"), format("￥%@", {f("Consume")})};
     } else if (type == "04") {
         l = {format("[wifi图标] %@  [地图指针]%@", {f("NetMode"), f("Place")}),

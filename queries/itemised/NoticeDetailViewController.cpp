@@ -17,7 +17,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-ui::Color grey(double w) { return ui::Color::white(w, 1); }
+ui::Color grey(double w) {
+    return ui::Color::white(w, 1);
+}
 
 // The vertical offset of the previous scroll, shared by every records page.
 double previousOffsetY = 0;
@@ -32,7 +34,9 @@ std::shared_ptr<ui::Label> plainLabel(const ui::Rect& frame, const std::string& 
     return l;
 }
 
-bool portraitNow() { return ui::isPortrait(ui::Application::shared().statusBarOrientation()); }
+bool portraitNow() {
+    return ui::isPortrait(ui::Application::shared().statusBarOrientation());
+}
 
 }  // namespace
 
@@ -81,7 +85,8 @@ void NoticeDetailViewController::viewDidLoad() {
     root->addSubview(back);
 
     imagess = std::make_shared<ui::ImageView>(ui::Rect{0, 94, 490, 590});
-    if (auto picture = ui::Image::named("recipe.png")) imagess->setImage(picture->stretchableImage(0, 0));
+    if (auto picture = ui::Image::named("recipe.png"))
+        imagess->setImage(picture->stretchableImage(0, 0));
     root->addSubview(imagess);
 
     _TableView = std::make_shared<ui::TableView>(ui::Rect{9, 99, 470, 556});
@@ -189,7 +194,9 @@ void NoticeDetailViewController::showNodata() {
     view()->addSubview(noDataView);
 }
 
-int NoticeDetailViewController::numberOfRows(ui::TableView&, int) { return rowsShown_; }
+int NoticeDetailViewController::numberOfRows(ui::TableView&, int) {
+    return rowsShown_;
+}
 
 void NoticeDetailViewController::reloadTable() {
     rowsShown_ = page_;
@@ -209,9 +216,9 @@ ui::ViewPtr NoticeDetailViewController::viewForHeader(ui::TableView& table, int)
     if (page_ <= 0) return nullptr;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 3, 320, 52});
     header->setBackgroundColor(ui::Color::white());
-    header->addSubview(plainLabel(
-        {5, 3, 300, 25}, "客户姓名：" + CommonClass::getLocCommonDict().string("B003-1"),
-        ui::Font::systemFont(14), grey(0.6)));
+    header->addSubview(plainLabel({5, 3, 300, 25},
+                                  "客户姓名：" + CommonClass::getLocCommonDict().string("B003-1"),
+                                  ui::Font::systemFont(14), grey(0.6)));
     header->addSubview(plainLabel({5, 25, 200, 25},
                                   "手机号码：" + CommonClass::getMainMobileNumber(),
                                   ui::Font::systemFont(14), grey(0.6)));
@@ -221,8 +228,8 @@ ui::ViewPtr NoticeDetailViewController::viewForHeader(ui::TableView& table, int)
     return header;
 }
 
-std::shared_ptr<ui::TableViewCell> NoticeDetailViewController::cellForRow(
-    ui::TableView& table, const ui::IndexPath& ip) {
+std::shared_ptr<ui::TableViewCell> NoticeDetailViewController::cellForRow(ui::TableView& table,
+                                                                          const ui::IndexPath& ip) {
     cellheight_ = cellHeightForType(codestring_);
     auto cell = std::dynamic_pointer_cast<NoticeCell>(
         table.dequeueReusableCell(NoticeCell::kRecordIdentifier));
@@ -257,8 +264,8 @@ void NoticeDetailViewController::createTableFooter() {
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{140, 5, 15, 30});
     arrow->setImage(ui::Image::named("upmark.png"));
     footer_->addSubview(arrow);
-    footer_->addSubview(plainLabel({170, 0, 150, 40}, "向上滑动刷新更多",
-                                   ui::Font::systemFont(14), grey(0.6)));
+    footer_->addSubview(
+        plainLabel({170, 0, 150, 40}, "向上滑动刷新更多", ui::Font::systemFont(14), grey(0.6)));
     _TableView->setTableFooterView(footer_);
 }
 
@@ -321,7 +328,8 @@ void NoticeDetailViewController::doloaf() {
     tableviewBacktop->setHidden(true);
 }
 
-void NoticeDetailViewController::enterFromFather(const std::shared_ptr<ui::ViewController>& parent) {
+void NoticeDetailViewController::enterFromFather(
+    const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
     view()->setFrame(portraitNow() ? ui::Rect{0, 6, 495, 913} : ui::Rect{0, 6, 495, 660});
     ui::Transition fade;

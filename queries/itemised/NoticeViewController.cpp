@@ -46,7 +46,8 @@ void NoticeViewController::viewDidLoad() {
     viewBack->setBackgroundColor(ui::Color::clear());
     root->addSubview(viewBack);
     imagess = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 480, 580});
-    if (auto picture = ui::Image::named("recipe.png")) imagess->setImage(picture->stretchableImage(0, 10));
+    if (auto picture = ui::Image::named("recipe.png"))
+        imagess->setImage(picture->stretchableImage(0, 10));
     viewBack->addSubview(imagess);
 
     YearView_ = std::make_shared<ui::Label>(ui::Rect{190, 20, 100, 30});
@@ -73,7 +74,8 @@ void NoticeViewController::viewDidLoad() {
     }
 
     Montharray_.clear();
-    for (int n = kMonths - 1; n >= 1; --n) Montharray_.push_back(CommonClass::getLastMonth(currMonth_, n));
+    for (int n = kMonths - 1; n >= 1; --n)
+        Montharray_.push_back(CommonClass::getLastMonth(currMonth_, n));
     Montharray_.push_back(currMonth_);
 
     // The marker lies behind the month titles.
@@ -178,9 +180,10 @@ void NoticeViewController::handleSwipeFrom(ui::SwipeDirection direction) {
     const ui::Rect picture = imagess->frame();
     auto shift = [this, list, picture](double dx) {
         return [this, list, picture, dx] {
-            TableView_->setFrame({list.origin.x + dx, list.origin.y, list.size.width, list.size.height});
-            imagess->setFrame({picture.origin.x + dx, picture.origin.y, picture.size.width,
-                               picture.size.height});
+            TableView_->setFrame(
+                {list.origin.x + dx, list.origin.y, list.size.width, list.size.height});
+            imagess->setFrame(
+                {picture.origin.x + dx, picture.origin.y, picture.size.width, picture.size.height});
         };
     };
     ui::View::animate(0.3, shift(step));

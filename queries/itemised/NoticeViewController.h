@@ -65,7 +65,9 @@ class NoticeViewController : public shell::OverTimeViewController,
     int haveDataflag() const { return haveDataflag_; }
     const core::Value& tableArray() const { return tableArray_; }
     bool hasSwipes() const { return leftGesture_ != 0 && rightGesture_ != 0; }
-    const std::shared_ptr<BillDetailDialogViewController>& billDetail() const { return billDetail_; }
+    const std::shared_ptr<BillDetailDialogViewController>& billDetail() const {
+        return billDetail_;
+    }
     const std::shared_ptr<NoticeDetailViewController>& notice() const { return notice_; }
 
     std::shared_ptr<ui::View> viewBack;

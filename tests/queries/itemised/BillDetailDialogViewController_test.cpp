@@ -152,8 +152,8 @@ TEST_F(AccessCheck, CountdownHoldsTheButtonForSixtySeconds) {
     EXPECT_FALSE(dialog->_getCodeButton->isUserInteractionEnabled());
     EXPECT_EQ(dialog->_getCodeButton->currentTitle(), "点击获取");
     // The timer's first tick, a second later.
-    ASSERT_TRUE(pump([&] { return dialog->_getCodeButton->currentTitle() == "59秒后再次获取"; },
-                     3000ms));
+    ASSERT_TRUE(
+        pump([&] { return dialog->_getCodeButton->currentTitle() == "59秒后再次获取"; }, 3000ms));
     while (dialog->time() > 0) {
         const int shown = dialog->time();
         dialog->timeToRefresh();
@@ -192,8 +192,8 @@ TEST_F(AccessCheck, ClosingKeepsTextsAndTheRunningCountdown) {
 
 TEST_F(AccessCheck, PanelFollowsRotationAndTyping) {
     auto rotate = [](const char* key) {
-        core::NotificationCenter::defaultCenter().post(
-            "RotationHappen", nullptr, core::Value::dictionary({{"key", key}}));
+        core::NotificationCenter::defaultCenter().post("RotationHappen", nullptr,
+                                                       core::Value::dictionary({{"key", key}}));
     };
     auto origin = [&] { return dialog->_dialogView->frame().origin; };
     EXPECT_EQ(origin(), (ui::Point{300, 220}));  // loaded in landscape

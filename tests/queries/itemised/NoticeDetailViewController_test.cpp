@@ -16,23 +16,25 @@ std::string callsAnswer(int count) {
     std::string items;
     for (int i = 0; i < count; ++i)
         items += "<ITEM><STIME>2026-03-01 10:" + std::to_string(10 + i % 50) +
-                 ":00</STIME><CPL>北京</CPL><MOD>主叫</MOD><OTL>1391234" + std::to_string(1000 + i) +
+                 ":00</STIME><CPL>北京</CPL><MOD>主叫</MOD><OTL>1391234" +
+                 std::to_string(1000 + i) +
                  "</OTL><CTM>00:01:00</CTM><CTP>本地通话</CTP><MFB>套餐内</MFB><CFE>0.10</CFE></"
                  "ITEM>\n";
     return "<ROOT>\n<TP>02</TP>\n<CNT>" + std::to_string(count) +
-           "</CNT>\n<OTIME>2026-12-12 10:00:00</OTIME>\n<CALLIST>\n" + items + "</CALLIST>\n</ROOT>\n";
+           "</CNT>\n<OTIME>2026-12-12 10:00:00</OTIME>\n<CALLIST>\n" + items +
+           "</CALLIST>\n</ROOT>\n";
 }
 
 class Records : public ItemisedFixture {
   protected:
     std::shared_ptr<NoticeDetailViewController> open(const std::string& code,
-                                                      const std::string& month,
-                                                      const std::string& name = "详单") {
+                                                     const std::string& month,
+                                                     const std::string& name = "详单") {
         parent = std::make_shared<ui::ViewController>();
         host()->addSubview(parent->view());
         auto page = std::make_shared<NoticeDetailViewController>();
-        page->setLittview(core::Value::array(
-            {core::Value::dictionary({{"Code", code}, {"Name", name}}), month}));
+        page->setLittview(
+            core::Value::array({core::Value::dictionary({{"Code", code}, {"Name", name}}), month}));
         page->enterFromFather(parent);
         pump([] { return dataflow::RequestData::inFlight() == 0; });
         return page;
@@ -64,7 +66,7 @@ TEST_F(Records, TypeCodeGivesTheBusinessCodeAndRowHeight) {
     struct Case {
         std::string code;
         int number, height;
-    } cases[] = {{"01", 1, 60}, {"02", 2, 80}, {"05", 5, 80}, {"06", 6, 100},
+    } cases[] = {{"01", 1, 60}, {"02", 2, 80}, {"05", 5, 80},  {"06", 6, 100},
                  {"07", 7, 60}, {"1", 0, 60},  {"x12", 12, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -91,8 +93,8 @@ TEST_F(Records, EachTypeAsksWithItsCodeAndMonthAndListsTheRecords) {
         EXPECT_EQ(page->Page(), static_cast<int>(page->listdata().size()));
         EXPECT_EQ(page->_TableView->superview(), page->view());
         page->_TableView->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<queries::NoticeCell>(
-            page->_TableView->cellForRow({0, 0}));
+        auto cell =
+            std::dynamic_pointer_cast<queries::NoticeCell>(page->_TableView->cellForRow({0, 0}));
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->frame().size.height, NoticeDetailViewController::cellHeightForType(code));
         bool amount = false;

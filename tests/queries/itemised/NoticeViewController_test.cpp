@@ -13,9 +13,9 @@ namespace {
 
 using queries::NoticeViewController;
 
-const core::Value kTypes = core::Value::array(
-    {core::Value::dictionary({{"Code", "01"}, {"Name", "套餐及固定费"}}),
-     core::Value::dictionary({{"Code", "02"}, {"Name", "通话详单"}})});
+const core::Value kTypes =
+    core::Value::array({core::Value::dictionary({{"Code", "01"}, {"Name", "套餐及固定费"}}),
+                        core::Value::dictionary({{"Code", "02"}, {"Name", "通话详单"}})});
 
 class BillPage : public ItemisedFixture {
   protected:
