@@ -7,8 +7,7 @@ namespace queries {
 
 void registerScreens() {
     // Each screen of this subsystem adds its line here:
-    // shell::FeatureScreens::registerFactory("ClassName", [] { return
-    // std::make_shared<ClassName>(); });
+    // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
     shell::FeatureScreens::registerFactory("NoticeViewController",
                                            [] { return std::make_shared<NoticeViewController>(); });
 }

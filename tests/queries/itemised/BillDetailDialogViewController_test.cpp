@@ -99,7 +99,7 @@ TEST_F(AccessCheck, ChecksBeforeSendingInOrder) {
 TEST_F(AccessCheck, SixAndEightDigitPasswordsAreSentWithTheCode) {
     for (const std::string password : {"123456", "12345678"}) {
         SCOPED_TRACE(password);
-        server_->clearReceived();
+        server().clearReceived();
         query(password, "654321");
         ASSERT_TRUE(waitForAlert());  // the demo server takes neither
         ui::testing::answerAlert(0);

@@ -1,29 +1,18 @@
-// Fixture of the itemised-bill suites: a fresh home per test with the demo subscriber
-// 13800138000 signed in, a key window whose root view holds the screens, the interface
-// library pointed at one stand-in server for the suite, and helpers to read what it received.
+// Fixture of the itemised-bill suites: the request road's fixture (a fresh home per test, one
+// stand-in interface server for the suite, the interface library pointed at it), with the
+// demo subscriber 13800138000 signed in, the server's time in the session, a key window
+// whose root view holds the screens, and helpers to read what the stand-in received.
 #pragma once
 
-#include "DataFlow/CommonClass.h"
-#include "DataFlow/RequestData.h"
-#include "interface/iface.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Clock.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/UserDefaults.h"
+#include "tests/DataFlow/RequestRoadFixture.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Window.h"
-#include "standin/Server.h"
-#include "tests/support/TestFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace itemisedtest {
 
@@ -33,47 +22,13 @@ using dataflow::CommonClass;
 inline constexpr const char* kNumber = "13800138000";
 inline constexpr const char* kPassword = "123456";
 
-class ItemisedFixture : public ::testing::Test {
+class ItemisedFixture : public dataflow::testing::RequestRoad {
   protected:
-    static void SetUpTestSuite() {
-        core::RunLoop::main();
-        serverData_ = new testsupport::TempDir("itemised-standin");
-        standin::Server::Options options;
-        options.dataDir = serverData_->str();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = new standin::Server(options);
-        ASSERT_TRUE(server_->start()) << server_->lastError();
-    }
-    static void TearDownTestSuite() {
-        server_->stop();
-        delete server_;
-        server_ = nullptr;
-        delete serverData_;
-        serverData_ = nullptr;
-    }
-
     void SetUp() override {
-        core::AppPaths::setHomeForTesting(dir_.path());
-        core::Clock::reset();
-        dataflow::SavedDictionary::shared().load();
-        dataflow::SessionDictionary::shared().clear();
+        RequestRoad::SetUp();
         CommonClass::setLogOnNumber(std::string(kNumber));
         CommonClass::getLocCommonDict().set("CurTime", "2026-12-12 10:00");
         CommonClass::getLocCommonDict().set("B003-1", "张三");
-        const auto cache = dir_.path() / "Documents" / "cusionFile";
-        const auto session = dir_.path() / "Documents" / "checkFilePath";
-        std::filesystem::create_directories(cache);
-        std::filesystem::create_directories(session);
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
-                .c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
-        ASSERT_EQ(iface_setup(cache.c_str(), session.c_str(), 0), 0);
-        server_->clearOverrides();
-        server_->clearReceived();
-
         auto& app = ui::Application::shared();
         app.reset();
         app.rotateTo(ui::InterfaceOrientation::LandscapeRight);
@@ -84,16 +39,12 @@ class ItemisedFixture : public ::testing::Test {
     }
 
     void TearDown() override {
-        // No worker may outlive the test's home.
-        EXPECT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 30000ms));
+        EXPECT_TRUE(allDone());
         // Alerts left open by a test go with it.
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         window_.reset();
         ui::Application::shared().reset();
-        iface_shutdown();
-        server_->clearOverrides();
-        CommonClass::setLogOnNumber(std::nullopt);
-        core::AppPaths::setHomeForTesting({});
+        RequestRoad::TearDown();
     }
 
     static bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 10000ms) {
@@ -106,13 +57,6 @@ class ItemisedFixture : public ::testing::Test {
     // The root view of the key window, where the tests put their screens.
     ui::ViewPtr host() const { return window_->rootViewController()->view(); }
 
-    // The requests the stand-in received with this "Code" header.
-    static std::vector<standin::HttpRequest> receivedWithCode(const std::string& code) {
-        std::vector<standin::HttpRequest> out;
-        for (auto& r : server_->received())
-            if (r.header("Code") == code) out.push_back(r);
-        return out;
-    }
     // The text of the first element `name` of a request body ("" when absent).
     static std::string element(const std::string& body, const std::string& name) {
         const auto open = body.find("<" + name + ">");
@@ -129,19 +73,16 @@ class ItemisedFixture : public ::testing::Test {
         return code;
     }
     static void answerWith(const std::string& code, standin::Override o) {
-        server_->setOverride(code, std::move(o));
+        server().setOverride(code, std::move(o));
     }
-    // A refusal of `code` with a message code the library turns into a text.
+    // A refusal of `code` with the given RspCode (1: a business refusal, 3: session time-out).
     static void refuse(const std::string& code, int rspCode = 1) {
         standin::Override o;
         o.rspCode = rspCode;
-        server_->setOverride(code, o);
+        server().setOverride(code, o);
     }
 
-    testsupport::TempDir dir_{"itemised-test"};
     std::shared_ptr<ui::Window> window_;
-    static inline standin::Server* server_ = nullptr;
-    static inline testsupport::TempDir* serverData_ = nullptr;
 };
 
 }  // namespace itemisedtest

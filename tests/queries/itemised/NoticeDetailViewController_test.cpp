@@ -79,7 +79,7 @@ TEST_F(Records, EachTypeAsksWithItsCodeAndMonthAndListsTheRecords) {
     for (int type = 1; type <= 7; ++type) {
         const std::string code = "0" + std::to_string(type);
         SCOPED_TRACE(code);
-        server_->clearReceived();
+        server().clearReceived();
         auto page = open(code, "04", "类型" + code);
         ASSERT_EQ(ui::testing::topAlert(), nullptr);
         const auto sent = receivedWithCode("63");
