@@ -28,6 +28,16 @@ class NoticeCellRows : public ItemisedFixture {};
 
 // A message's direction is the toolbox's SMS-direction table: "01" receiving, others sending.
 TEST_F(NoticeCellRows, EachTypeFillsItsLinesWithTheAmountInGreen) {
+    auto message = [](const char* mode) {
+        return core::Value::dictionary({{"StartTime", "t"},
+                                        {"Place", "p"},
+                                        {"Phone", "139"},
+                                        {"TypeName", "短信"},
+                                        {"Name", "n"},
+                                        {"Meal", "m"},
+                                        {"Consume", "0.10"},
+                                        {"COMMode", mode}});
+    };
     const std::vector<RowCase> cases = {
         {"01",
          core::Value::dictionary(
@@ -48,26 +58,12 @@ TEST_F(NoticeCellRows, EachTypeFillsItsLinesWithTheAmountInGreen) {
          {"03-03 09:15", "套餐内", "￥0.00", ""},
          2},
         {"03",
-         core::Value::dictionary({{"StartTime", "t"},
-                                  {"Place", "p"},
-                                  {"Phone", "139"},
-                                  {"TypeName", "短信"},
-                                  {"Name", "n"},
-                                  {"Meal", "m"},
-                                  {"Consume", "0.10"},
-                                  {"COMMode", "01"}}),
+         message("01"),
          {"[信息图标] 接收  139", "[地图指针] p  n", "     m", ""},
          {"t", "短信", "￥0.10", ""},
          2},
         {"03",
-         core::Value::dictionary({{"StartTime", "t"},
-                                  {"Place", "p"},
-                                  {"Phone", "139"},
-                                  {"TypeName", "短信"},
-                                  {"Name", "n"},
-                                  {"Meal", "m"},
-                                  {"Consume", "0.10"},
-                                  {"COMMode", "02"}}),
+         message("02"),
          {"[信息图标] 发送  139", "[地图指针] p  n", "     m", ""},
          {"t", "短信", "￥0.10", ""},
          2},
