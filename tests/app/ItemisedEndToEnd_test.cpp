@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ItemisedEndToEnd, QuerySectionIsReachedInBothOrientations) {
+TEST(ItemisedEndToEnd, SignedInUserReachesTheQuerySectionInBothOrientations) {
     e2e::Client client("itemised-e2e");
     ASSERT_TRUE(client.start()) << client.server().lastError();
     standin::Override noUpdate;
@@ -21,6 +21,14 @@ TEST(ItemisedEndToEnd, QuerySectionIsReachedInBothOrientations) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
+    // The query menu is shown: its share button carries the tag it publishes for its pages.
+    const std::string dump =
+        testsupport::readFile(client.output() / "itemised-query-landscape.txt");
+    EXPECT_NE(dump.find("tag=4321"), std::string::npos) << dump;
+    bool loggedIn = false;
+    for (const auto& r : client.server().received())
+        loggedIn = loggedIn || r.header("Code") == "291";
+    EXPECT_TRUE(loggedIn);
 }
 
 }  // namespace
