@@ -159,37 +159,32 @@ TEST_F(BillPage, ChoosingATypeOpensItsRecordsForTheMonthInTwoDigits) {
     }
 }
 
-TEST_F(BillPage, MenuShareButtonIsHiddenWhileTheItemisedBillIsShown) {
+TEST_F(BillPage, QueryMenuOpensThePageWithTheCheckAndHidesItsShareButton) {
     CommonClass::getLocCommonDict().set("CurTime", "2026-12-05 10:00");
+    CommonClass::getLocCommonDict().set("loginType", "1");
+    queries::registerScreens();
     auto menu = std::make_shared<shell::QueryViewController>();
     host()->addSubview(menu->view());
+    menu->setUpListView(15);
+    menu->tabPressed(15);
+    auto page = std::dynamic_pointer_cast<NoticeViewController>(menu->page(15));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->billDetail()->view()->superview(), host());
     auto share = menu->view()->viewWithTag(shell::QueryViewController::kShareButtonTag);
     ASSERT_TRUE(share);
-    auto page = std::make_shared<NoticeViewController>();
-    menu->addChildViewController(page);
-    menu->view()->addSubview(page->view());
-    page->beginAppearance(true, false);
-    page->endAppearance(false);
     EXPECT_TRUE(share->isHidden());
 
     page->dialogResponseData(kTypes);
     page->TableView_->layoutIfNeeded();
     page->TableView_->userSelectRow({0, 0});
-    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }));
+    ASSERT_TRUE(allDone());
     EXPECT_TRUE(share->isHidden());
     page->notice()->goBack();
     EXPECT_TRUE(share->isHidden());  // the page under the records is still shown
 
-    page->beginAppearance(false, false);
-    page->endAppearance(false);
+    menu->tabPressed(1);
     EXPECT_FALSE(share->isHidden());
-}
-
-TEST_F(BillPage, QueryMenuMakesThePageByItsClassName) {
-    queries::registerScreens();
-    auto screen = shell::FeatureScreens::make("NoticeViewController");
-    ASSERT_TRUE(screen);
-    EXPECT_STREQ(screen->className(), "NoticeViewController");
+    shell::FeatureScreens::reset();
 }
 
 }  // namespace
