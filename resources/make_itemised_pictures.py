@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the itemised bill into this folder: the panels behind the month row
 and the records, the month marker, the row arrow and lines, the access dialog's frame and
-buttons, the back button, the no-records mark and the pull-up arrow.
+buttons, the no-records mark and the pull-up arrow (the back button and the title line are
+the query pages' own, drawn by make_query_pictures.py).
 Run it again after changing a picture here; the PNG files are kept in the repository."""
 from make_pictures import Canvas
 
@@ -45,13 +46,11 @@ def main():
     panel("recipe.png", 480, 24, 2, GREY_LINE)
     line("LoginView_SegmentLine.png", 2, 50)
     line("Pay_segmentLine.png", 10, 1)
-    line("news_segmentLine.png", 10, 2, (200, 205, 212, 255))
     # The selected month: a soft blue pill behind the month's title.
     c = Canvas(53, 39)
     c.rounded(0, 0, 53, 39, 19, (52, 142, 226, 70))
     c.save("circle.png")
     chevron("rightArrow.png", 15, 15, [(4, 2), (11, 7.5), (4, 13)], GREY_DARK, 2.2)
-    chevron("back_bt.png", 25, 25, [(16, 3), (7, 12.5), (16, 22)], GREY_DARK, 3)
     c = Canvas(15, 30)
     for (x0, y0), (x1, y1) in (((2, 9), (7.5, 3)), ((7.5, 3), (13, 9)), ((7.5, 3), (7.5, 27))):
         c.line(x0, y0, x1, y1, 2, GREY_DARK)
