@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the itemised bill into this folder: the panels behind the month row
-and the records, the month marker, the row arrow and lines, the access dialog's frame and
-buttons, the no-records mark and the pull-up arrow (the back button and the title line are
-the query pages' own, drawn by make_query_pictures.py).
+"""Draws the pictures of the itemised bill into this folder: the month marker, the divider
+between two years, the row arrow and line, the access dialog's frame and buttons and the
+pull-up arrow. The back button, the title line, the panel behind the lists and the
+no-records mark are shared with the other query pages (make_query_pictures.py,
+make_account_pictures.py).
 Run it again after changing a picture here; the PNG files are kept in the repository."""
 from make_pictures import Canvas
 
@@ -41,9 +42,6 @@ def blue_button(name, top, bottom):
 
 
 def main():
-    # Behind the type list and the records: white with a light edge; it is stretched as a
-    # whole across, so it is drawn at the panels' width.
-    panel("recipe.png", 480, 24, 2, GREY_LINE)
     line("LoginView_SegmentLine.png", 2, 50)
     line("Pay_segmentLine.png", 10, 1)
     # The selected month: a soft blue pill behind the month's title.
@@ -67,13 +65,6 @@ def main():
     panel("bt_click_bg_pressed.png", 11, 11, 4, GREY_LINE, (222, 226, 232, 255))
     blue_button("button_blue.png", BLUE_TOP, BLUE_BOTTOM)
     blue_button("button_blue_select.png", BLUE_BOTTOM, (14, 72, 146, 255))
-    # No records: an exclamation mark in an orange disc.
-    c = Canvas(70, 70)
-    c.circle(35, 35, 33, (242, 152, 46, 255))
-    c.line(35, 16, 35, 42, 7, WHITE)
-    c.circle(35, 53, 4.5, WHITE)
-    c.save("ico_exclamationPoint.png")
-
 
 if __name__ == "__main__":
     main()
