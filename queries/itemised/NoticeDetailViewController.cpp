@@ -34,6 +34,16 @@ std::shared_ptr<ui::Label> plainLabel(const ui::Rect& frame, const std::string& 
     return l;
 }
 
+// The 0.4-second fade that shows or closes the page, from the given side.
+ui::Transition fade(const char* subtype) {
+    ui::Transition t;
+    t.type = ui::Transition::kFade;
+    t.subtype = subtype;
+    t.duration = 0.4;
+    t.key = "animation";
+    return t;
+}
+
 bool portraitNow() {
     return ui::isPortrait(ui::Application::shared().statusBarOrientation());
 }
@@ -332,12 +342,7 @@ void NoticeDetailViewController::enterFromFather(
     const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
     view()->setFrame(portraitNow() ? ui::Rect{0, 6, 495, 913} : ui::Rect{0, 6, 495, 660});
-    ui::Transition fade;
-    fade.type = ui::Transition::kFade;
-    fade.subtype = ui::Transition::kFromRight;
-    fade.duration = 0.4;
-    fade.key = "animation";
-    parent->view()->addTransition(fade);
+    parent->view()->addTransition(fade(ui::Transition::kFromRight));
     parent->view()->addSubview(view());
     parent->addChildViewController(shared_from_this());
     setSuperViewController(parent);
@@ -349,14 +354,8 @@ void NoticeDetailViewController::goBack() {
     auto keep = shared_from_this();
     const auto parent = parentViewController();
     beginAppearance(false, false);
-    if (auto superview = view()->superview()) {
-        ui::Transition fade;
-        fade.type = ui::Transition::kFade;
-        fade.subtype = ui::Transition::kFromLeft;
-        fade.duration = 0.4;
-        fade.key = "animation";
-        superview->addTransition(fade);
-    }
+    if (auto superview = view()->superview())
+        superview->addTransition(fade(ui::Transition::kFromLeft));
     removeFromParentViewController();
     view()->removeFromSuperview();
     endAppearance(false);
