@@ -1,6 +1,7 @@
 #include "shell/CameraImageHelper.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Orientation.h"
 
 namespace shell {
 

@@ -31,7 +31,7 @@ class IdPhotoImage {
     // The watermark's type shrinks until the text fits the picture, but not below this size.
     static constexpr double kMinWaterMarkFontSize = 1;
     // The guide box of the camera page, in screen points.
-    static constexpr ui::Rect kGuideBox{299, 239, 426, 268};
+    static inline const ui::Rect kGuideBox{299, 239, 426, 268};
 
     // The guide box in the pixels of a landscape picture of `pictureSize`: the screen's long
     // side stands for the picture's width, its short side for the picture's height.

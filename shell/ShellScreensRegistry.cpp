@@ -1,12 +1,19 @@
 #include "shell/ShellScreensRegistry.h"
 
 #include "shell/FeatureScreens.h"
+#include "shell/RealnameRegisterViewController.h"
+#include "shell/TakePhotoViewController.h"
 
 namespace shell {
 
 void registerShellScreens() {
     // Each screen that is opened by its class name adds its line here:
     // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+    FeatureScreens::registerFactory("RealnameRegisterViewController", [] {
+        return std::make_shared<RealnameRegisterViewController>();
+    });
+    FeatureScreens::registerFactory("TakePhotoViewController",
+                                    [] { return std::make_shared<TakePhotoViewController>(); });
 }
 
 }  // namespace shell
