@@ -3,8 +3,8 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
+#include "shell/IdPhotoImage.h"
 #include "shell/TakePhotoViewController.h"
-#include "shell/widgets/ImageViewAdditions.h"
 
 #include <optional>
 #include <string>
@@ -168,7 +168,7 @@ void RealnameRegisterViewController::receiveAccountData(
 void RealnameRegisterViewController::refreshBtnState() {
     if (!takePhotoBtn_) return;
     const ui::ImagePtr plain =
-        ImageViewAdditions::stretchable(ui::Image::named("cancelBt.png"));
+        IdPhotoImage::stretchedAtHalf("cancelBt.png");
     ui::ImagePtr pressed = ui::Image::named("cancelBt_pressed.png");
     // Both pictures have the caps of "cancelBt.png".
     if (pressed && plain)

@@ -6,7 +6,6 @@
 #include "shell/AppDelegate.h"
 #include "shell/IdPhotoImage.h"
 #include "shell/TakePhotoViewController.h"
-#include "shell/widgets/ImageViewAdditions.h"
 
 namespace shell {
 namespace {
@@ -62,12 +61,10 @@ void ShowPhotoViewController::loadView() {
     root->addSubview(toolView_);
 
     finishBtn_ = toolButton({104, 170, 112, 56}, "完成");
-    if (auto picture = ui::Image::named("real_wancheng.png"))
-        finishBtn_->setBackgroundImage(ImageViewAdditions::stretchable(picture));
+    finishBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_wancheng.png"));
     photoBtn_ = toolButton({104, 250, 112, 56}, "");
     cancelBtn_ = toolButton({104, 520, 90, 40}, "取消");
-    if (auto picture = ui::Image::named("real_quxiao.png"))
-        cancelBtn_->setBackgroundImage(ImageViewAdditions::stretchable(picture));
+    cancelBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_quxiao.png"));
     finishBtn_->addTarget(ui::TouchUpInside, [this] { finishBtnPressed(); });
     photoBtn_->addTarget(ui::TouchUpInside, [this] { takePhotoPressed(); });
     cancelBtn_->addTarget(ui::TouchUpInside, [this] { cancelBtnPressed(); });
@@ -88,7 +85,7 @@ void ShowPhotoViewController::viewDidLoad() {
 
     view()->bringSubviewToFront(remindBtn_);
     remindBtn_->setBackgroundImage(
-        ImageViewAdditions::stretchable(ui::Image::named("real_wenzitishibeijingkuang.png")));
+        IdPhotoImage::stretchedAtHalf("real_wenzitishibeijingkuang.png"));
     setFrameState(false);
 }
 

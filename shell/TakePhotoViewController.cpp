@@ -11,7 +11,6 @@
 #include "shell/IdPictureUpload.h"
 #include "shell/RealnameRegisterViewController.h"
 #include "shell/ShowPhotoViewController.h"
-#include "shell/widgets/ImageViewAdditions.h"
 
 #include <thread>
 
@@ -78,7 +77,7 @@ void TakePhotoViewController::buildContent() {
         content->addSubview(v);
 
     const ui::ImagePtr buttonPicture =
-        ImageViewAdditions::stretchable(ui::Image::named("cancelBt.png"));
+        IdPhotoImage::stretchedAtHalf("cancelBt.png");
     auto photoButton = [&](const ui::Rect& frame, const char* title, int tag) {
         auto button = ui::Button::create(ui::ButtonType::Custom, frame);
         button->setTitle(title);
