@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "shell/AppDelegate.h"
+#include "shell/RealnameRegisterViewController.h"
 
 namespace shell {
 
@@ -72,8 +73,12 @@ class PlaceholderContainer : public SectionContainer, public OverTimeViewControl
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 800, 768));
         root->setBackgroundColor(ui::Color::white());
         setView(root);
-        for (const char* name : kSectionNames)
-            sections_.push_back(std::make_shared<PlaceholderScreen>(name));
+        for (const char* name : kSectionNames) {
+            std::vector<PlaceholderScreen::Action> actions;
+            // The home page's real-name entry, over the home section.
+            if (sections_.empty()) actions.push_back({"实名登记", [this] { openRealname(); }});
+            sections_.push_back(std::make_shared<PlaceholderScreen>(name, std::move(actions)));
+        }
         show(1);
     }
     void show(int section) {
@@ -90,6 +95,12 @@ class PlaceholderContainer : public SectionContainer, public OverTimeViewControl
     }
 
   private:
+    void openRealname() {
+        auto page = std::make_shared<RealnameRegisterViewController>();
+        page->enterFromFather(sections_.front());
+        page->realnameRequestData();
+    }
+
     std::shared_ptr<PlaceholderHome> home_ = std::make_shared<PlaceholderHome>();
     std::vector<std::shared_ptr<PlaceholderScreen>> sections_;
     std::shared_ptr<PlaceholderScreen> current_;
