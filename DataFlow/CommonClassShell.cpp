@@ -88,16 +88,20 @@ std::shared_ptr<const ui::Image> CommonClass::shareImg() {
     return shell().shareImg;
 }
 
-std::string CommonClass::defaultShareText() {
+std::string CommonClass::clientDownloadPage() {
     // The operator's web host is a deployment fact; the default is the local stand-in.
     static std::once_flag once;
     std::call_once(
         once, [] { core::Config::registerDefault(kShareWebHostKey, "http://localhost:8080"); });
     std::string host = core::Config::shared().string(kShareWebHostKey);
     while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/vetcclient/";
+}
+
+std::string CommonClass::defaultShareText() {
     return "我正在使用#澜川通信随身服务站#"
            "，可以方便查询余额、套餐、附近的营业厅，推荐给你，来试试吧。" +
-           host + "/vetcclient/";
+           clientDownloadPage();
 }
 
 void CommonClass::loginProgressFromJF(const std::shared_ptr<ui::ViewController>& screen) {

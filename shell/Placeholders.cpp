@@ -1,15 +1,14 @@
 #include "shell/Placeholders.h"
 
-#include "DataFlow/CommonClass.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "shell/AppDelegate.h"
-#include "shell/RealnameRegisterViewController.h"
+#include "shell/CoverViewController.h"
+#include "shell/LandScapeViewController.h"
+#include "shell/LoginViewController.h"
+#include "shell/RootDetailViewController.h"
 
 namespace shell {
-
-using dataflow::CommonClass;
 
 PlaceholderScreen::PlaceholderScreen(std::string title, std::vector<Action> actions,
                                      ui::Color background)
@@ -55,127 +54,6 @@ void PlaceholderScreen::layout(ui::Size size) {
 
 namespace {
 
-constexpr const char* kSectionNames[] = {"首页", "查询", "业务办理", "充值", "积分商城", "更多"};
-
-class PlaceholderHome : public HomePage {
-  public:
-    void provinceChangeRequest() override {}
-    void refreshLeftNumber() override {}
-};
-
-// Six section screens; one is shown at a time.
-class PlaceholderContainer : public SectionContainer, public OverTimeViewController {
-  public:
-    const char* className() const override { return "RootDetailViewController"; }
-    ui::ViewController::Ptr controller() override { return shared_from_this(); }
-    std::shared_ptr<HomePage> homePage() override { return home_; }
-    void loadView() override {
-        auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 800, 768));
-        root->setBackgroundColor(ui::Color::white());
-        setView(root);
-        for (const char* name : kSectionNames) {
-            std::vector<PlaceholderScreen::Action> actions;
-            // The home page's real-name entry, over the home section.
-            if (sections_.empty()) actions.push_back({"实名登记", [this] { openRealname(); }});
-            sections_.push_back(std::make_shared<PlaceholderScreen>(name, std::move(actions)));
-        }
-        show(1);
-    }
-    void show(int section) {
-        if (section < 1 || section > int(sections_.size())) return;
-        if (current_) {
-            current_->view()->removeFromSuperview();
-            current_->removeFromParentViewController();
-        }
-        current_ = sections_[size_t(section - 1)];
-        current_->view()->setFrame(view()->bounds());
-        current_->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        view()->addSubview(current_->view());
-        addChildViewController(current_);
-    }
-
-  private:
-    void openRealname() {
-        auto page = std::make_shared<RealnameRegisterViewController>();
-        page->enterFromFather(sections_.front());
-        page->realnameRequestData();
-    }
-
-    std::shared_ptr<PlaceholderHome> home_ = std::make_shared<PlaceholderHome>();
-    std::vector<std::shared_ptr<PlaceholderScreen>> sections_;
-    std::shared_ptr<PlaceholderScreen> current_;
-};
-
-class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
-  public:
-    const char* className() const override { return "LandScapeViewController"; }
-    ui::ViewController::Ptr controller() override { return shared_from_this(); }
-    ui::ViewPtr popMenuImgView() override {
-        view();
-        return popMenu_;
-    }
-    void setDetailOfRootViewContrller(const std::shared_ptr<SectionContainer>& c) override {
-        container_ = std::dynamic_pointer_cast<PlaceholderContainer>(c);
-    }
-    void goLoginView(int) override {
-        if (auto app = AppDelegate::current()) app->goLoginView();
-    }
-    void switchUser() override {
-        CommonClass::setLogOnNumber(std::string());
-        CommonClass::getLocCommonDict().set("loginType", "1");
-        tabPressed(1);
-        goLoginView(-1);
-    }
-    void setLoginGridCount_(int section) override { loginGridCount_ = section; }
-    int currentSection() const override { return current_; }
-
-    void loadView() override {
-        auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));
-        root->setBackgroundColor(ui::Color::clear());
-        popMenu_ = std::make_shared<ui::ImageView>(nullptr);
-        popMenu_->setFrame(root->bounds());
-        popMenu_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
-        popMenu_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        root->addSubview(popMenu_);
-        std::weak_ptr<ui::ViewController> self = weak_from_this();
-        int tag = 1;
-        for (const char* name : kSectionNames) {
-            auto b = ui::Button::create(ui::ButtonType::Custom);
-            b->setFrame(ui::Rect(20, 40 + (tag - 1) * 64, 210, 52));
-            b->setTitle(name);
-            // Dark on light: readable on the panel's own picture and in the popover's frame.
-            b->setTitleColor(ui::Color::rgb255(38, 52, 72));
-            b->titleLabel()->setFont(ui::Font::boldSystemFont(19));
-            b->setTag(tag);
-            b->addTarget(ui::TouchUpInside, [self, tag] {
-                if (auto s = std::dynamic_pointer_cast<PlaceholderSidePanel>(self.lock()))
-                    s->tabPressed(tag);
-            });
-            root->addSubview(b);
-            ++tag;
-        }
-        auto login = ui::Button::create(ui::ButtonType::RoundedRect);
-        login->setFrame(ui::Rect(20, 460, 210, 44));
-        login->setTitle("登录");
-        login->addTarget(ui::TouchUpInside, [self] {
-            if (auto s = std::dynamic_pointer_cast<PlaceholderSidePanel>(self.lock()))
-                s->goLoginView(-1);
-        });
-        root->addSubview(login);
-        setView(root);
-    }
-    void tabPressed(int section) {
-        current_ = section;
-        if (auto c = container_.lock()) c->show(section);
-    }
-
-  private:
-    std::shared_ptr<ui::ImageView> popMenu_;
-    std::weak_ptr<PlaceholderContainer> container_;
-    int current_ = 1;
-    int loginGridCount_ = 0;
-};
-
 // A full-screen page over everything that removes itself and posts `closing` on "取消".
 std::shared_ptr<PlaceholderScreen> overlay(const std::string& title, const std::string& closing,
                                            const std::string& button = "取消") {
@@ -192,48 +70,6 @@ std::shared_ptr<PlaceholderScreen> overlay(const std::string& title, const std::
     *holder = screen;
     return screen;
 }
-
-class PlaceholderLogin : public LoginPage {
-  public:
-    PlaceholderLogin() : screen_(overlay("登录", "CancelLogin")) {}
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void setSuperViewController(const std::weak_ptr<SidePanel>&) override {}
-    void setFrame(int) override {}
-    void initLoginData() override {}
-    void servPwdLogin() override {}
-    void receiveMsg(const core::Notification&) override {}
-    LoginPageParts parts() override { return {}; }
-    bool isRememberPswd() const override { return remember_; }
-    void setIsRememberPswd(bool on) override { remember_ = on; }
-    bool isAutoLogin() const override { return auto_; }
-    void setIsAutoLogin(bool on) override { auto_ = on; }
-    void switchRememberPswd() override { remember_ = !remember_; }
-    void switchAutoLogin() override { auto_ = !auto_; }
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_;
-    bool remember_ = false, auto_ = false;
-};
-
-class PlaceholderCover : public Cover {
-  public:
-    PlaceholderCover() : screen_(std::make_shared<ui::ViewController>()) {}
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void enterNotice() override {
-        screen_->view()->setBackgroundColor(ui::Color(0, 0, 0, 0.4));
-        std::weak_ptr<ui::ViewController> weak = screen_;
-        auto remove = [weak](const core::Notification&) {
-            if (auto s = weak.lock()) s->view()->removeFromSuperview();
-        };
-        auto& center = core::NotificationCenter::defaultCenter();
-        login_ = center.addObserver("CancelLogin", nullptr, remove);
-        share_ = center.addObserver("CancelShare", nullptr, remove);
-    }
-
-  private:
-    std::shared_ptr<ui::ViewController> screen_;
-    core::ObserverToken login_, share_;
-};
 
 class PlaceholderShare : public SharePanel {
   public:
@@ -287,10 +123,10 @@ class PlaceholderSearch : public SearchOverlay {
 
 ShellScreens placeholderScreens() {
     ShellScreens s;
-    s.sidePanel = [] { return std::make_shared<PlaceholderSidePanel>(); };
-    s.sectionContainer = [] { return std::make_shared<PlaceholderContainer>(); };
-    s.loginPage = [] { return std::make_shared<PlaceholderLogin>(); };
-    s.cover = [] { return std::make_shared<PlaceholderCover>(); };
+    s.sidePanel = [] { return std::make_shared<LandScapeViewController>(); };
+    s.sectionContainer = [] { return std::make_shared<RootDetailViewController>(); };
+    s.loginPage = [] { return std::make_shared<LoginViewController>(); };
+    s.cover = [] { return std::make_shared<CoverViewController>(); };
     s.sharePanel = [] { return std::make_shared<PlaceholderShare>(); };
     s.guide = [](std::function<void()> jumpPress) {
         return std::make_shared<PlaceholderGuide>(std::move(jumpPress));

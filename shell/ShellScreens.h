@@ -8,6 +8,7 @@
 // Thread rule: main thread only.
 #pragma once
 
+#include "DataFlow/DataStruct.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ShareKit.h"
 #include "platform/ui/TextField.h"
@@ -29,6 +30,29 @@ class HomePage {
     virtual void refreshLeftNumber() = 0;
 };
 
+// What the side panel asks of the section screens at a login and a logout, and when it
+// reopens what asked for a login. A section screen made by class name derives from it beside
+// its own base and answers the operations it has; the others do nothing.
+class SectionScreen {
+  public:
+    virtual ~SectionScreen() = default;
+    // Recharge and service catalogue: ask the server again the next time they are shown.
+    virtual void setIsNeedForRequest(bool need) { (void)need; }
+    // Query menu: drop every page (after a guest's login and at every logout).
+    virtual void clearAll() {}
+    // Query menu: press tab `tag` (12 own information, 15 itemised bill, …).
+    virtual void tabPressed(int tag) { (void)tag; }
+    // Home page: the special zone, the lottery, real-name registration; its tip button.
+    virtual void SpecialZone() {}
+    virtual void lotteryPressed() {}
+    virtual void realRegisterPressed() {}
+    virtual void setTipBtnHidden(bool hidden) { (void)hidden; }
+    // "More" section: password change, settings, message centre.
+    virtual void chagePswd() {}
+    virtual void goSettings() {}
+    virtual void enterMessageCenter() {}
+};
+
 // The section container (`RootDetailViewController`): home, query menu, service catalogue,
 // recharge, points mall and "more".
 class SectionContainer {
@@ -36,6 +60,15 @@ class SectionContainer {
     virtual ~SectionContainer() = default;
     virtual ui::ViewController::Ptr controller() = 0;
     virtual std::shared_ptr<HomePage> homePage() = 0;
+    // Shows section 1 home, 2 query, 3 business, 4 recharge, 5 points mall, 6 more; -1 none.
+    virtual void switchView(int section) { (void)section; }
+    // The screen of section 1 to 6 (null when there is none).
+    virtual ui::ViewController::Ptr sectionController(int section) {
+        (void)section;
+        return nullptr;
+    }
+    // The shown section's screen: the parent of full pages opened over a section.
+    virtual ui::ViewController::Ptr currentSubViewController() { return nullptr; }
 };
 
 // The side panel (`LandScapeViewController`).
@@ -53,6 +86,23 @@ class SidePanel {
     virtual void setLoginGridCount_(int section) = 0;
     // The tag of the current section's button (1 home … 6 more).
     virtual int currentSection() const = 0;
+
+    // The login road as the sections and pages use it.
+    // Presses section `tag` (its absolute value); a guest pressing recharge gets the login.
+    virtual void tabPressed(int tag) { (void)tag; }
+    // The same from a screen that keeps the popover open.
+    virtual void guestPressed(int tag) { tabPressed(tag); }
+    // The section (1 to 6, -1 settings, 0 none) and the item in it to reopen after a login.
+    virtual int loginGridCount_() const { return 0; }
+    virtual int loginSecondGridCount_() const { return 0; }
+    virtual void setSecondGridCount(int item) { (void)item; }
+    // Reopens the recorded section and item (the home page calls it itself for section 1 and
+    // query tab 15 once its business list has been processed).
+    virtual void enterFuncByBeforeLogin() {}
+    // A successful login; `second` when the user was signed in already.
+    virtual void loginOnProcess(bool second) { (void)second; }
+    // The settings page (a guest is asked to log in first).
+    virtual void goSettingView() {}
 };
 
 // The views and switches of the login page that its opener arranges (any may be null).
@@ -82,6 +132,9 @@ class LoginPage {
     // The page's own switch operations with no sender.
     virtual void switchRememberPswd() = 0;
     virtual void switchAutoLogin() = 0;
+    // Applies a login answer as the page's own (the automatic login at start hands the
+    // client-start answer here).
+    virtual void receiveLoginData(std::shared_ptr<dataflow::DataStruct> result) { (void)result; }
 };
 
 // The dimming cover (`CoverViewController`).

@@ -1,6 +1,7 @@
 #include "shell/ShellScreensRegistry.h"
 
 #include "shell/FeatureScreens.h"
+#include "shell/QueryViewController.h"
 #include "shell/RealnameRegisterViewController.h"
 #include "shell/TakePhotoViewController.h"
 
@@ -9,6 +10,8 @@ namespace shell {
 void registerShellScreens() {
     // Each screen that is opened by its class name adds its line here:
     // FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+    FeatureScreens::registerFactory("QueryViewController",
+                                    [] { return std::make_shared<QueryViewController>(); });
     FeatureScreens::registerFactory("RealnameRegisterViewController", [] {
         return std::make_shared<RealnameRegisterViewController>();
     });

@@ -1,0 +1,87 @@
+// A client launched through the real request road against the stand-in servers in this
+// process, brought to the home page, with helpers that log in through the login page.
+#pragma once
+
+#include "ShellFixture.h"
+#include "StandInAnswers.h"
+
+#include "DataFlow/RequestData.h"
+#include "shell/LandScapeViewController.h"
+#include "shell/LoginViewController.h"
+#include "standin/Server.h"
+
+namespace shelltest {
+
+class LoginStandInFixture : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        standin::Server::Options options;
+        options.dataDir = (dir_.path() / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server = std::make_unique<standin::Server>(options);
+        ASSERT_TRUE(server->start()) << server->lastError();
+        auto& config = core::Config::shared();
+        config.set(core::Config::kServicePort, server->httpsPort());
+        config.set(core::Config::kBehaviourPort, server->httpPort());
+        config.set(core::Config::kCABundle, server->caCertPath());
+        notFirstRun();
+        standin::Override start;
+        start.body = startAnswer("2");
+        server->setOverride("1", start);
+    }
+    void TearDown() override {
+        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        ShellFixture::TearDown();
+        server->stop();
+    }
+    // Launches the client and waits for the home page.
+    void launchToHome() {
+        delegate = std::make_shared<shell::AppDelegate>();
+        delegate->didFinishLaunchingWithOptions();
+        ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        server->clearReceived();
+    }
+    std::shared_ptr<shell::LandScapeViewController> panel() const {
+        return std::dynamic_pointer_cast<shell::LandScapeViewController>(
+            root()->landScapeViewController());
+    }
+    std::shared_ptr<shell::LoginViewController> page() const {
+        return std::dynamic_pointer_cast<shell::LoginViewController>(delegate->loginVC());
+    }
+    bool pageShown() const {
+        auto p = page();
+        return p && p->isViewLoaded() && p->view()->superview() != nullptr;
+    }
+    // Types into a field of the login page through its delegate, as the keyboard does.
+    static void typeInto(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        field->becomeFirstResponder();
+        ui::testing::typeText(text);
+    }
+    // Opens the login page from the panel and logs in with the service password.
+    void serviceLogin(const std::string& number, const std::string& password) {
+        panel()->goLoginView(-1);
+        ASSERT_TRUE(pageShown());
+        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag))
+            page()->viewControlPressed();
+        page()->userNumbers()->setText("");
+        typeInto(page()->userNumbers(), number);
+        typeInto(page()->userPwd(), password);
+        page()->loginPressed();
+    }
+    std::vector<std::string> receivedCodes() const {
+        std::vector<std::string> codes;
+        for (const auto& r : server->received()) codes.push_back(r.header("Code"));
+        return codes;
+    }
+    bool received(const std::string& code) const {
+        for (const auto& c : receivedCodes())
+            if (c == code) return true;
+        return false;
+    }
+    std::unique_ptr<standin::Server> server;
+};
+
+}  // namespace shelltest
