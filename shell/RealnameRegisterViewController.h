@@ -29,6 +29,11 @@ class RealnameRegisterViewController : public DetailBaseViewController {
     RealnameRegisterViewController();
     const char* className() const override { return "RealnameRegisterViewController"; }
 
+    // The home page's real-name entry: a guest, or a user signed in with the SMS password,
+    // is sent to the login page (service password, home section reopened afterwards);
+    // otherwise the page opens over `home` and asks for the state.
+    static void openFromHome(const std::shared_ptr<ui::ViewController>& home);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
