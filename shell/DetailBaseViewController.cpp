@@ -66,7 +66,10 @@ void DetailBaseViewController::viewDidLoad() {
     goBackBtn_ = ui::Button::create(ui::ButtonType::Custom, {10, 18, 100, 35});
     goBackBtn_->setImage(ui::Image::named("back_bt.png"));
     goBackBtn_->setImageEdgeInsets({10, 10, 0, 65});
-    goBackBtn_->addTarget(ui::TouchUpInside, [this] { goBack(); });
+    goBackBtn_->addTarget(ui::TouchUpInside, [weak = weak_from_this()] {
+        if (auto self = std::dynamic_pointer_cast<DetailBaseViewController>(weak.lock()))
+            self->goBack();
+    });
     backgroundView_->addSubview(goBackBtn_);
 }
 
@@ -75,8 +78,8 @@ void DetailBaseViewController::viewDidUnload() {
     OverTimeViewController::viewDidUnload();
 }
 
-void DetailBaseViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void DetailBaseViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                         double) {
     if (!backgroundImgView_ || !backgroundView_) return;
     if (ui::isPortrait(o)) {
         backgroundImgView_->setFrame(kPortraitFrame);

@@ -51,7 +51,9 @@ class DetailBaseViewController : public OverTimeViewController {
 
     // The frame's views (null until the view is loaded).
     const std::shared_ptr<ui::ImageView>& backgroundImgView() const { return backgroundImgView_; }
-    void setBackgroundImgView(std::shared_ptr<ui::ImageView> v) { backgroundImgView_ = std::move(v); }
+    void setBackgroundImgView(std::shared_ptr<ui::ImageView> v) {
+        backgroundImgView_ = std::move(v);
+    }
     const ui::ViewPtr& backgroundView() const { return backgroundView_; }
     void setBackgroundView(ui::ViewPtr v) { backgroundView_ = std::move(v); }
     const std::shared_ptr<ui::Button>& goBackBtn() const { return goBackBtn_; }

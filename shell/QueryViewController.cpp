@@ -61,6 +61,10 @@ void setPageValue(const ui::ViewController::Ptr& page, std::string_view key,
 
 QueryViewController::QueryViewController() : OverTimeViewController("") {}
 
+std::weak_ptr<QueryViewController> QueryViewController::weakSelf() {
+    return std::static_pointer_cast<QueryViewController>(shared_from_this());
+}
+
 void QueryViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     const auto& root = view();
@@ -77,7 +81,9 @@ void QueryViewController::viewDidLoad() {
     sharedBt_value_ = ui::Button::create(ui::ButtonType::Custom, {700, 25, 44, 44});
     sharedBt_value_->setImage(ui::Image::named("query_share.png"));
     sharedBt_value_->setTag(kShareButtonTag);
-    sharedBt_value_->addTarget(ui::TouchUpInside, [this] { sharePressed(); });
+    sharedBt_value_->addTarget(ui::TouchUpInside, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->sharePressed();
+    });
     root->addSubview(sharedBt_value_);
 
     root->sendSubviewToBack(funcTagScrollView_);
@@ -137,7 +143,9 @@ void QueryViewController::setUpListView(int count) {
         auto button = std::make_shared<UICustomTabButton>(ui::Rect{0, y, w, h});
         button->setTag(n);
         button->initPicName(tab.normalIcon, tab.selectedIcon, tabTitle(tab));
-        button->addTarget(ui::TouchUpInside, [this, n] { tabPressed(n); });
+        button->addTarget(ui::TouchUpInside, [weak = weakSelf(), n] {
+            if (auto self = weak.lock()) self->tabPressed(n);
+        });
         button->setBackgroundImage(selected, ui::StateHighlighted);
         funcTagScrollView_->addSubview(button);
         if (n == 1) currBt_ = button->queryHilighted();
@@ -229,7 +237,9 @@ ui::ViewController::Ptr QueryViewController::makePage(int n) {
     const auto& tab = kTabs[size_t(n - 1)];
     auto page = FeatureScreens::make(tab.pageClass);
     if (!page) {
-        page = std::make_shared<PlaceholderScreen>(tabTitle(tab));
+        // Clear, as the page area overlaps the right edge of the tab column.
+        page = std::make_shared<PlaceholderScreen>(
+            tabTitle(tab), std::vector<PlaceholderScreen::Action>{}, ui::Color::clear());
         page->view()->setFrame(backgroundView_->bounds());
         page->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     }
@@ -267,7 +277,8 @@ void QueryViewController::viewDidAppear(bool animated) {
 void QueryViewController::sharePressed() {
     auto& session = CommonClass::getLocCommonDict();
     session.set("shareType", "other");
-    session.set("shareContent", shareText(currBt_ && currBt_->titleLabel_() ? currBt_->titleLabel_()->text() : ""));
+    session.set("shareContent",
+                shareText(currBt_ && currBt_->titleLabel_() ? currBt_->titleLabel_()->text() : ""));
     int code = 0;
     if (auto page = std::dynamic_pointer_cast<OverTimeViewController>(currentViewController()))
         code = page->busCode_();
@@ -284,8 +295,8 @@ bool QueryViewController::startGetMyLocation() {
         return false;
     if (!userLocation_value_) {
         userLocation_value_ = ui::LocationManager::create();
-        userLocation_value_->setDelegate(std::dynamic_pointer_cast<ui::LocationManagerDelegate>(
-            std::static_pointer_cast<QueryViewController>(shared_from_this())));
+        userLocation_value_->setDelegate(
+            std::static_pointer_cast<ui::LocationManagerDelegate>(weakSelf().lock()));
         userLocation_value_->setDesiredAccuracy(ui::LocationManager::kAccuracyBest);
         userLocation_value_->setDistanceFilter(50);
         if (systemMajorVersion() >= 8) userLocation_value_->requestAlwaysAuthorization();

@@ -89,13 +89,16 @@ class QueryViewController : public OverTimeViewController, public ui::LocationMa
     const ui::ViewPtr& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<ui::ImageView>& segView() const { return segView_; }
     const std::shared_ptr<ui::Button>& sharedBt_() const { return sharedBt_value_; }
-    const std::shared_ptr<ui::LocationManager>& userLocation_() const { return userLocation_value_; }
+    const std::shared_ptr<ui::LocationManager>& userLocation_() const {
+        return userLocation_value_;
+    }
     // The page of tab `tab` (1-15) when it has been made, else null.
     ui::ViewController::Ptr page(int tab) const;
     ui::ViewPtr currentView() const { return currentView_.lock(); }
     ui::ViewController::Ptr currentViewController() const { return currentViewController_.lock(); }
 
   private:
+    std::weak_ptr<QueryViewController> weakSelf();
     ui::ViewController::Ptr makePage(int tab);
     void keepTabInSight();
     double tabHeight() const;

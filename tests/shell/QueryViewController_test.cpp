@@ -14,7 +14,9 @@ using shell::QueryViewController;
 // The side panel, recording the login gate's calls in order.
 class RecordingPanel : public FakeSidePanel {
   public:
-    void goLoginView(int value) override { calls.push_back("goLoginView " + std::to_string(value)); }
+    void goLoginView(int value) override {
+        calls.push_back("goLoginView " + std::to_string(value));
+    }
     void setLoginGridCount_(int section) override {
         calls.push_back("setLoginGridCount_ " + std::to_string(section));
     }
@@ -92,9 +94,9 @@ TEST_F(QueryMenu, LoginGateSendsToTheLoginPageOrOpensThePage) {
         bool opens;
         const char* loginTypeAfter;
     } cases[] = {
-        {nullptr, 7, false, "1"},  {nullptr, 12, false, "2"}, {nullptr, 15, false, "1"},
-        {nullptr, 1, true, "1"},   {nullptr, 14, true, "1"},  {"2", 12, false, "2"},
-        {"2", 8, true, "2"},       {"1", 12, true, "1"},
+        {nullptr, 7, false, "1"}, {nullptr, 12, false, "2"}, {nullptr, 15, false, "1"},
+        {nullptr, 1, true, "1"},  {nullptr, 14, true, "1"},  {"2", 12, false, "2"},
+        {"2", 8, true, "2"},      {"1", 12, true, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.who ? c.who : "guest") + " tab " + std::to_string(c.tab));

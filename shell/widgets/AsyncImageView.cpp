@@ -1,0 +1,115 @@
+#include "shell/widgets/AsyncImageView.h"
+
+#include <cmath>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/Image.h"
+
+namespace shell {
+
+std::shared_ptr<AsyncImageView> AsyncImageView::create(const ui::Rect& frame) {
+    auto view = std::make_shared<AsyncImageView>(frame);
+    view->build();
+    return view;
+}
+
+AsyncImageView::AsyncImageView(const ui::Rect& frame) : ui::View(frame) {}
+
+void AsyncImageView::build() {
+    const double w = bounds().width();
+    auto background = ui::Image::named(kBackgroundPicture);
+    const ui::Size bgSize = background ? background->size() : ui::Size{};
+    bgImage_value_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, bgSize.width, bgSize.height});
+    addSubview(bgImage_value_);
+
+    auto picture = ui::Image::named(kDefaultPicture);
+    const ui::Size size = picture ? picture->size() : ui::Size{};
+    centerImage_value_ = std::make_shared<ui::ImageView>(
+        ui::Rect{(w - size.width) / 2, 20, size.width, size.height});
+    centerImage_value_->setImage(picture);
+    addSubview(centerImage_value_);
+
+    detailText_value_ = std::make_shared<ui::Label>(ui::Rect{10, bgSize.height - 50, w - 18, 30});
+    detailText_value_->setTextAlignment(ui::TextAlignment::Center);
+    detailText_value_->setBackgroundColor(ui::Color::clear());
+    addSubview(detailText_value_);
+
+    setBackgroundColor(ui::Color::clear());
+
+    rightBtn_value_ = ui::Button::create(ui::ButtonType::Custom, {260, 5, 50, 50});
+    rightBtn_value_->setBackgroundColor(ui::Color::clear());
+    rightBtn_value_->setHidden(true);
+    addSubview(rightBtn_value_);
+
+    textLabel_value_ = std::make_shared<ui::Label>(ui::Rect{});
+    addSubview(textLabel_value_);
+    textLabel_value_->setBackgroundColor(ui::Color::clear());
+}
+
+ui::ImagePtr AsyncImageView::image() const {
+    if (subviews().empty()) return nullptr;
+    auto first = std::dynamic_pointer_cast<ui::ImageView>(subviews().front());
+    return first ? first->image() : nullptr;
+}
+
+void AsyncImageView::loadImageFromURL(const std::string& url) {
+    if (url.empty()) return;
+    connection_.cancel();
+    auto request = net::HttpRequest::get(url);
+    request.timeout = kTimeout;
+    auto& client = net::HttpClient::shared();
+    // The running download holds the view, as a connection holds its delegate.
+    auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
+    connection_ = net::RequestGuard(
+        client, client.start(std::move(request), [self](const net::HttpResult& result) {
+            self->connection_.release();
+            self->finished(result);
+        }));
+}
+
+void AsyncImageView::finished(const net::HttpResult& result) {
+    if (result.error == net::HttpErrorKind::HttpStatus && result.response.status == 404)
+        isNotFound_ = true;
+    if (isNotFound_ || !result.ok()) return;
+    const std::string& bytes = result.response.body;
+    // An error page or a broken body is neither kept nor shown.
+    auto picture =
+        ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!picture) return;
+    if (!urlString_value_.empty()) net::ImageCache::shared().store(urlString_value_, bytes);
+    show(picture);
+    setNeedsLayout();
+    if (delegate_) delegate_->imageDataProcess(bytes, tag());
+}
+
+void AsyncImageView::show(const ui::ImagePtr& picture) {
+    auto& center = *centerImage_value_;
+    center.setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    center.setNeedsLayout();
+    const ui::Size old = center.image() ? center.image()->size() : ui::Size{};
+    const ui::Size now = picture->size();
+    center.setImage(picture);
+
+    const double w = bounds().width();
+    const bool fits = w >= now.width;
+    const double offset = fits ? (w - now.width) / 2 : (w - old.width) / 2;
+    const double chosen = fits ? now.width : old.width;
+    const double x = std::trunc(offset);
+    const ui::Rect frame = center.frame();
+    const double y = frame.origin.y, h = frame.size.height;
+
+    switch (center.tag()) {
+        case kSquareOrBannerTag:
+            center.setFrame({x, y, 300, std::trunc(chosen) == now.height ? 300.0 : 130.0});
+            core::NotificationCenter::defaultCenter().post(kGotItNotification);
+            break;
+        case kNarrowTag:
+            center.setFrame({x, y, 60, h});
+            break;
+        default:
+            center.setFrame({x, y, std::trunc(chosen), h});
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,34 @@
+// The query menu in the running client against the stand-in: opened from the side panel in
+// landscape, its login gate for a guest, a page without login, and portrait.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
+    e2e::Client client("query-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("query.script"), 0);
+    for (const char* shot :
+         {"query-landscape.png", "query-login.png", "query-belonging-landscape.png",
+          "query-portrait.png", "query-hall-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    const std::string landscape = testsupport::readFile(client.output() / "query-landscape.txt");
+    for (const char* title : {"国际及港澳台漫游", "套餐余量", "常用号码"})
+        EXPECT_NE(landscape.find(title), std::string::npos) << title;
+    EXPECT_EQ(landscape.find("详单查询"), std::string::npos) << "fourteen tabs by default";
+    const std::string portrait = testsupport::readFile(client.output() / "query-portrait.txt");
+    EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
+}
+
+}  // namespace
