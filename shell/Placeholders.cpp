@@ -3,15 +3,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-<<<<<<< HEAD
 #include "shell/CoverViewController.h"
 #include "shell/LandScapeViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/RootDetailViewController.h"
-=======
-#include "shell/AppDelegate.h"
-#include "shell/FeatureScreens.h"
->>>>>>> issue-16b
 
 namespace shell {
 
@@ -59,134 +54,6 @@ void PlaceholderScreen::layout(ui::Size size) {
 
 namespace {
 
-<<<<<<< HEAD
-=======
-constexpr const char* kSectionNames[] = {"首页", "查询", "业务办理", "充值", "积分商城", "更多"};
-constexpr const char* kSectionClasses[] = {"MainPageViewController", "QueryViewController",
-                                           "BussinessViewController", "PayViewController",
-                                           "", ""};
-
-class PlaceholderHome : public HomePage {
-  public:
-    void provinceChangeRequest() override {}
-    void refreshLeftNumber() override {}
-};
-
-// Six section screens; one is shown at a time.
-class PlaceholderContainer : public SectionContainer, public OverTimeViewController {
-  public:
-    const char* className() const override { return "RootDetailViewController"; }
-    ui::ViewController::Ptr controller() override { return shared_from_this(); }
-    std::shared_ptr<HomePage> homePage() override { return home_; }
-    void loadView() override {
-        auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 800, 768));
-        root->setBackgroundColor(ui::Color::white());
-        setView(root);
-        // A section whose screen is registered by class name shows that screen.
-        for (size_t i = 0; i < std::size(kSectionNames); ++i) {
-            auto screen = FeatureScreens::make(kSectionClasses[i]);
-            if (!screen) screen = std::make_shared<PlaceholderScreen>(kSectionNames[i]);
-            sections_.push_back(std::move(screen));
-        }
-        show(1);
-    }
-    void show(int section) {
-        if (section < 1 || section > int(sections_.size())) return;
-        const bool visible = isViewVisible();
-        if (current_) {
-            if (visible) current_->beginAppearance(false, false);
-            current_->view()->removeFromSuperview();
-            current_->removeFromParentViewController();
-            if (visible) current_->endAppearance(false);
-        }
-        current_ = sections_[size_t(section - 1)];
-        current_->view()->setFrame(view()->bounds());
-        current_->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        view()->addSubview(current_->view());
-        addChildViewController(current_);
-        if (visible) {
-            current_->beginAppearance(true, false);
-            current_->endAppearance(false);
-        }
-    }
-
-  private:
-    std::shared_ptr<PlaceholderHome> home_ = std::make_shared<PlaceholderHome>();
-    std::vector<ui::ViewController::Ptr> sections_;
-    ui::ViewController::Ptr current_;
-};
-
-class PlaceholderSidePanel : public SidePanel, public OverTimeViewController {
-  public:
-    const char* className() const override { return "LandScapeViewController"; }
-    ui::ViewController::Ptr controller() override { return shared_from_this(); }
-    ui::ViewPtr popMenuImgView() override {
-        view();
-        return popMenu_;
-    }
-    void setDetailOfRootViewContrller(const std::shared_ptr<SectionContainer>& c) override {
-        container_ = std::dynamic_pointer_cast<PlaceholderContainer>(c);
-    }
-    void goLoginView(int) override {
-        if (auto app = AppDelegate::current()) app->goLoginView();
-    }
-    void switchUser() override {
-        CommonClass::setLogOnNumber(std::string());
-        CommonClass::getLocCommonDict().set("loginType", "1");
-        tabPressed(1);
-        goLoginView(-1);
-    }
-    void setLoginGridCount_(int section) override { loginGridCount_ = section; }
-    int currentSection() const override { return current_; }
-
-    void loadView() override {
-        auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));
-        root->setBackgroundColor(ui::Color::clear());
-        popMenu_ = std::make_shared<ui::ImageView>(nullptr);
-        popMenu_->setFrame(root->bounds());
-        popMenu_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
-        popMenu_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-        root->addSubview(popMenu_);
-        std::weak_ptr<ui::ViewController> self = weak_from_this();
-        int tag = 1;
-        for (const char* name : kSectionNames) {
-            auto b = ui::Button::create(ui::ButtonType::Custom);
-            b->setFrame(ui::Rect(20, 40 + (tag - 1) * 64, 210, 52));
-            b->setTitle(name);
-            // Dark on light: readable on the panel's own picture and in the popover's frame.
-            b->setTitleColor(ui::Color::rgb255(38, 52, 72));
-            b->titleLabel()->setFont(ui::Font::boldSystemFont(19));
-            b->setTag(tag);
-            b->addTarget(ui::TouchUpInside, [self, tag] {
-                if (auto s = std::dynamic_pointer_cast<PlaceholderSidePanel>(self.lock()))
-                    s->tabPressed(tag);
-            });
-            root->addSubview(b);
-            ++tag;
-        }
-        auto login = ui::Button::create(ui::ButtonType::RoundedRect);
-        login->setFrame(ui::Rect(20, 460, 210, 44));
-        login->setTitle("登录");
-        login->addTarget(ui::TouchUpInside, [self] {
-            if (auto s = std::dynamic_pointer_cast<PlaceholderSidePanel>(self.lock()))
-                s->goLoginView(-1);
-        });
-        root->addSubview(login);
-        setView(root);
-    }
-    void tabPressed(int section) {
-        current_ = section;
-        if (auto c = container_.lock()) c->show(section);
-    }
-
-  private:
-    std::shared_ptr<ui::ImageView> popMenu_;
-    std::weak_ptr<PlaceholderContainer> container_;
-    int current_ = 1;
-    int loginGridCount_ = 0;
-};
-
->>>>>>> issue-16b
 // A full-screen page over everything that removes itself and posts `closing` on "取消".
 std::shared_ptr<PlaceholderScreen> overlay(const std::string& title, const std::string& closing,
                                            const std::string& button = "取消") {
