@@ -1,8 +1,7 @@
-// Real-name registration end to end: the home page's entry opens the status page, which asks
-// the stand-in for the registration state. Without a login page in the running client the
-// page asks as a guest and shows the stand-in's refusal with its photo buttons disabled; it
-// is shot in both orientations, asks again with its refresh button and closes with its back
-// button. (The photos and the upload are covered against the stand-in by the shell's tests.)
+// Real-name registration end to end: a guest pressing the home page's entry signs in with the
+// service password of a demo number whose registration is open, the status page shows the
+// state, both ID photos are taken with the camera stand-in and submitted; the stand-in
+// receives exactly one upload and records both pictures.
 #include "tests/app/EndToEnd.h"
 #include "tests/shell/StandInAnswers.h"
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-TEST(RealnameEndToEnd, StatusPageAsksTheStandInAndShowsItsRefusal) {
+TEST(RealnameEndToEnd, LoginStatusPagePhotosAndUpload) {
     e2e::Client client("realname-e2e");
     ASSERT_TRUE(client.start()) << client.server().lastError();
     standin::Override noUpdate;
@@ -21,28 +20,31 @@ TEST(RealnameEndToEnd, StatusPageAsksTheStandInAndShowsItsRefusal) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("realname.script"), 0);
-    std::filesystem::remove_all("/tmp/realname-e2e-out");
-    std::filesystem::copy(client.output(), "/tmp/realname-e2e-out", std::filesystem::copy_options::recursive);
-    for (const char* shot : {"realname-refused.png", "realname-landscape.png",
-                             "realname-portrait.png", "home-after.png"}) {
+    for (const char* shot : {"realname-landscape.png", "realname-portrait.png", "photos-empty.png",
+                             "camera.png", "camera-accept.png", "photos-filled.png",
+                             "submitted.png", "home-after.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
-    const std::string landscape = testsupport::readFile(client.output() / "realname-landscape.txt");
-    EXPECT_NE(landscape.find("\"--\""), std::string::npos) << landscape;
     // The content view is 925 points high in portrait.
     const std::string portrait = testsupport::readFile(client.output() / "realname-portrait.txt");
     EXPECT_NE(portrait.find("742, 925"), std::string::npos) << portrait;
+    // Both pages closed after the acceptance.
     const std::string after = testsupport::readFile(client.output() / "home-after.txt");
-    EXPECT_EQ(after.find("登记状态："), std::string::npos) << after;
+    EXPECT_EQ(after.find("登记状态"), std::string::npos) << after;
+    EXPECT_EQ(after.find("上传正面"), std::string::npos) << after;
 
     const auto received = client.server().received();
     EXPECT_EQ(std::count_if(received.begin(), received.end(),
-                            [](const auto& r) { return r.header("Code") == "81"; }),
-              2);
-    EXPECT_EQ(std::count_if(received.begin(), received.end(),
                             [](const auto& r) { return r.path == "/Authentication/work"; }),
-              0);
+              1);
+    for (const char* picture : {"Picture1", "Picture2"}) {
+        SCOPED_TRACE(picture);
+        const auto folder = client.output() / "standin" / "realname";
+        const std::string name = std::string("13800138000-") + picture;
+        EXPECT_TRUE(std::filesystem::exists(folder / (name + ".png")) ||
+                    std::filesystem::exists(folder / (name + ".jpg")));
+    }
 }
 
 }  // namespace
