@@ -133,8 +133,12 @@ HttpAnswer RealnameRegistry::upload(const HttpRequest& request) {
     }
     auto parts = multipartParts(request.body, boundary);
     const bool deleting = upload.operation == "delete";
-    const auto province = elementText(parts["xmlKey"], deleting ? "LOC_PROVINCE" : "ProvinceCode");
-    const auto number = elementText(parts["xmlKey"], deleting ? "TEL_NO" : "IDItemRange");
+    // The description names province and number one way or the other in either variant.
+    const std::string& xml = parts["xmlKey"];
+    auto province = elementText(xml, "ProvinceCode");
+    if (!province) province = elementText(xml, "LOC_PROVINCE");
+    auto number = elementText(xml, "IDItemRange");
+    if (!number) number = elementText(xml, "TEL_NO");
     upload.picture1 = parts["Picture1"];
     upload.picture2 = parts["Picture2"];
     if (!province || !number || !digitsOnly(*number) || !isPicture(upload.picture1) ||

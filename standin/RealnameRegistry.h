@@ -10,8 +10,8 @@
 //
 // An upload is accepted when its Content-Type is "multipart/form-data" with
 // "Opt_Flag=upload" or "Opt_Flag=delete" and a boundary, and its body holds the part
-// "xmlKey" (the XML with ProvinceCode and IDItemRange, or LOC_PROVINCE and TEL_NO for the
-// delete variant) and the parts "Picture1" and "Picture2", each a PNG or JPEG picture.
+// "xmlKey" (the XML with the province, ProvinceCode or LOC_PROVINCE, and the number,
+// IDItemRange or TEL_NO) and the parts "Picture1" and "Picture2", each a PNG or JPEG picture.
 // Anything else gets HTTP 400 and changes nothing. The pictures of an accepted upload are
 // written to "<data folder>/realname/<number>-Picture1.png" (or ".jpg") and "-Picture2".
 //
