@@ -124,29 +124,25 @@ std::pair<int, std::string> RealnameRegistry::status(const std::string& number) 
 
 HttpAnswer RealnameRegistry::upload(const HttpRequest& request) {
     const std::string type = request.header("Content-Type");
-    Upload upload;
-    upload.operation = afterKey(type, "Opt_Flag=");
+    const std::string operation = afterKey(type, "Opt_Flag=");
     const std::string boundary = afterKey(type, "boundary=");
     if (type.rfind("multipart/form-data", 0) != 0 || boundary.empty() ||
-        (upload.operation != "upload" && upload.operation != "delete")) {
+        (operation != "upload" && operation != "delete")) {
         return plain(400);
     }
     auto parts = multipartParts(request.body, boundary);
-    const bool deleting = upload.operation == "delete";
+    const bool deleting = operation == "delete";
     // The description names province and number one way or the other in either variant.
     const std::string& xml = parts["xmlKey"];
     auto province = elementText(xml, "ProvinceCode");
     if (!province) province = elementText(xml, "LOC_PROVINCE");
     auto number = elementText(xml, "IDItemRange");
     if (!number) number = elementText(xml, "TEL_NO");
-    upload.picture1 = parts["Picture1"];
-    upload.picture2 = parts["Picture2"];
-    if (!province || !number || !digitsOnly(*number) || !isPicture(upload.picture1) ||
+    Upload upload{number.value_or(""), parts["Picture1"], parts["Picture2"]};
+    if (!province || !digitsOnly(upload.number) || !isPicture(upload.picture1) ||
         !isPicture(upload.picture2)) {
         return plain(400);
     }
-    upload.province = *province;
-    upload.number = *number;
     {
         std::lock_guard lock(mutex_);
         auto it = states_.find(upload.number);

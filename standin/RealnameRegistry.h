@@ -21,6 +21,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "standin/Server.h"
 
@@ -35,10 +36,8 @@ class RealnameRegistry {
         std::string status;
         std::string cause;
     };
-    // One accepted upload as the registry understood it.
+    // One accepted upload: its number and pictures.
     struct Upload {
-        std::string operation;  // "upload" or "delete"
-        std::string province;
         std::string number;
         std::string picture1, picture2;
     };
