@@ -15,12 +15,10 @@ def button(name, w, h, top, bottom, border):
 
 
 def main():
-    # Plain and pressed (or disabled) buttons of both pages, stretched at half their size.
+    # Plain and pressed (or disabled) buttons of both pages, stretched at half their size
+    # (the small refresh button's pictures are the client's shared ones).
     button("cancelBt.png", 41, 41, (250, 250, 250, 255), (226, 230, 236, 255), (170, 176, 186, 255))
     button("cancelBt_pressed.png", 41, 41, (214, 218, 224, 255), (196, 200, 208, 255),
-           (160, 166, 176, 255))
-    button("smallbtP9.png", 21, 21, (250, 250, 250, 255), (228, 232, 238, 255), (170, 176, 186, 255))
-    button("smallbtP9_pressed.png", 21, 21, (210, 216, 224, 255), (194, 200, 210, 255),
            (160, 166, 176, 255))
     # The submit button once both pictures are there, and pressed.
     button("bt_login_p9.png", 11, 11, (40, 140, 214, 255), (20, 104, 180, 255), (14, 84, 150, 255))

@@ -6,6 +6,8 @@
 #include "shell/CoverViewController.h"
 #include "shell/LandScapeViewController.h"
 #include "shell/LoginViewController.h"
+#include "shell/ProvinceSelectViewController.h"
+#include "shell/PushNotificationHandler.h"
 #include "shell/RootDetailViewController.h"
 
 namespace shell {
@@ -95,20 +97,6 @@ class PlaceholderGuide : public Guide {
     std::shared_ptr<PlaceholderScreen> screen_;
 };
 
-class PlaceholderProvince : public ProvinceSelectPage {
-  public:
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void setPageStatus(bool) override {}
-    void refreshFrame(int orientation) override {
-        screen_->view()->setFrame(ui::isPortrait(ui::orientationFromInt(orientation))
-                                      ? ui::Rect(0, 0, 768, 1024)
-                                      : ui::Rect(0, 0, 1024, 768));
-    }
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_ = overlay("选择省份", "", "关闭");
-};
-
 class PlaceholderSearch : public SearchOverlay {
   public:
     ui::ViewController::Ptr controller() override { return screen_; }
@@ -131,7 +119,8 @@ ShellScreens placeholderScreens() {
     s.guide = [](std::function<void()> jumpPress) {
         return std::make_shared<PlaceholderGuide>(std::move(jumpPress));
     };
-    s.provinceSelectPage = [] { return std::make_shared<PlaceholderProvince>(); };
+    s.provinceSelectPage = [] { return std::make_shared<ProvinceSelectViewController>(); };
+    s.pushHandling = std::make_shared<PushNotificationHandler>();
     s.searchOverlay = [] { return std::make_shared<PlaceholderSearch>(); };
     return s;
 }
