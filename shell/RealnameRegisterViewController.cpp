@@ -3,7 +3,6 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
-#include "shell/AppDelegate.h"
 #include "shell/IdPhotoImage.h"
 #include "shell/TakePhotoViewController.h"
 
@@ -46,23 +45,6 @@ std::shared_ptr<ui::Button> photoButton(const ui::Rect& frame, const char* title
 
 RealnameRegisterViewController::RealnameRegisterViewController()
     : DetailBaseViewController("RealnameRegisterViewController") {}
-
-void RealnameRegisterViewController::openFromHome(const std::shared_ptr<ui::ViewController>& home) {
-    auto& session = CommonClass::getLocCommonDict();
-    if (CommonClass::isGuest() || session.string("loginType") == "2") {
-        session.set("loginType", "2");
-        auto app = AppDelegate::current();
-        auto root = app ? app->appRootViewContoller() : nullptr;
-        if (auto panel = root ? root->landScapeViewController() : nullptr) {
-            panel->setLoginGridCount_(1);
-            panel->goLoginView(-1);
-        }
-        return;
-    }
-    auto page = std::make_shared<RealnameRegisterViewController>();
-    page->enterFromFather(home);
-    page->realnameRequestData();
-}
 
 void RealnameRegisterViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
@@ -160,6 +142,13 @@ void RealnameRegisterViewController::realnameRequestData() {
         kBusinessCode,
         std::static_pointer_cast<RealnameRegisterViewController>(shared_from_this()),
         &RealnameRegisterViewController::receiveAccountData);
+}
+
+bool RealnameRegisterViewController::setValueForKey(std::string_view key,
+                                                    const core::Value& value) {
+    if (key != "realnameRequestData") return DetailBaseViewController::setValueForKey(key, value);
+    realnameRequestData();
+    return true;
 }
 
 void RealnameRegisterViewController::receiveAccountData(

@@ -29,16 +29,13 @@ class RealnameRegisterViewController : public DetailBaseViewController {
     RealnameRegisterViewController();
     const char* className() const override { return "RealnameRegisterViewController"; }
 
-    // The home page's real-name entry: a guest, or a user signed in with the SMS password,
-    // is sent to the login page (service password, home section reopened afterwards);
-    // otherwise the page opens over `home` and asks for the state.
-    static void openFromHome(const std::shared_ptr<ui::ViewController>& home);
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // Shows the busy indicator and asks for the registration state (code 81).
+    // Shows the busy indicator and asks for the registration state (code 81). Openers that
+    // know the page by class name only set its property "realnameRequestData".
     void realnameRequestData();
+    bool setValueForKey(std::string_view key, const core::Value& value) override;
     // The answer of code 81.
     void receiveAccountData(std::shared_ptr<dataflow::DataStruct> data);
     // Both photo buttons: enabled, with the plain background, exactly when pictures may be

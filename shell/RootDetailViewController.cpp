@@ -7,7 +7,6 @@
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
 #include "shell/Placeholders.h"
-#include "shell/RealnameRegisterViewController.h"
 
 namespace shell {
 
@@ -48,17 +47,6 @@ void RootDetailViewController::viewDidLoad() {
 void RootDetailViewController::makeSections() {
     for (size_t i = 0; i < sections_.size(); ++i) {
         auto screen = FeatureScreens::make(kSectionClasses[i]);
-        if (!screen && i == 0) {
-            // Until the home page is there, its placeholder offers the real-name entry.
-            auto home = std::make_shared<std::weak_ptr<ui::ViewController>>();
-            screen = std::make_shared<PlaceholderScreen>(
-                kSectionTitles[i], std::vector<PlaceholderScreen::Action>{
-                                       {"实名登记", [home] {
-                                            if (auto h = home->lock())
-                                                RealnameRegisterViewController::openFromHome(h);
-                                        }}});
-            *home = screen;
-        }
         if (!screen) screen = std::make_shared<PlaceholderScreen>(kSectionTitles[i]);
         sections_[i] = screen;
     }

@@ -1,5 +1,5 @@
-// Real-name registration end to end: a guest pressing the home page's entry signs in with the
-// service password of a demo number whose registration is open, the status page shows the
+// Real-name registration end to end: signed in with the service password of a demo number
+// whose registration is open, the home page's tile opens the status page, which shows the
 // state, both ID photos are taken with the camera stand-in and submitted; the stand-in
 // receives exactly one upload and records both pictures.
 #include "tests/app/EndToEnd.h"

@@ -40,7 +40,8 @@ class RealnameFixture : public LoginStandInFixture {
         CommonClass::setLogOnNumber(number);
         auto page = std::make_shared<shell::RealnameRegisterViewController>();
         page->enterFromFather(home);
-        page->realnameRequestData();
+        // As the home page asks a page it knows by class name only.
+        EXPECT_TRUE(page->setValueForKey("realnameRequestData", core::Value()));
         waitForRequests();
         return page;
     }
