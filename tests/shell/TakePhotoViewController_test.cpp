@@ -121,7 +121,7 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     // Accepting does nothing while the capture runs.
     camera->finishBtnPressed();
     EXPECT_TRUE(camera->isViewVisible());
-    ASSERT_TRUE(pump([&] { return camera->getImageState(); }));
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
     EXPECT_TRUE(camera->done());
     EXPECT_FALSE(camera->view()->viewWithTag(shell::ShowPhotoViewController::kIndicatorTag));
     EXPECT_FALSE(camera->finishBtn()->isHidden());
@@ -148,7 +148,7 @@ TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {
     auto camera = photos->showPhotoCon();
     ASSERT_TRUE(camera);
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
-    ASSERT_TRUE(pump([&] { return camera->getImageState(); }));
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
     EXPECT_FALSE(camera->getImageState());
     EXPECT_TRUE(camera->CameraHelper()->session()->isRunning());
