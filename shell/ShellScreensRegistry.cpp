@@ -7,6 +7,8 @@
 #include "shell/QueryViewController.h"
 #include "shell/SettingViewController.h"
 #include "shell/TwoDimensionCodeScannerViewController.h"
+#include "shell/RealnameRegisterViewController.h"
+#include "shell/TakePhotoViewController.h"
 
 namespace shell {
 
@@ -25,6 +27,11 @@ void registerShellScreens() {
                                     [] { return SettingViewController::initWithDefaultNib(); });
     FeatureScreens::registerFactory("MoreViewController",
                                     [] { return std::make_shared<MoreViewController>(); });
+    FeatureScreens::registerFactory("RealnameRegisterViewController", [] {
+        return std::make_shared<RealnameRegisterViewController>();
+    });
+    FeatureScreens::registerFactory("TakePhotoViewController",
+                                    [] { return std::make_shared<TakePhotoViewController>(); });
 }
 
 }  // namespace shell
