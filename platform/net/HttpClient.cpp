@@ -184,6 +184,9 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, TrustStore::install);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caBundle);
+        // libcurl would otherwise keep the first trust store it saw for the whole process,
+        // past a change of the configured CA bundle.
+        curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
         if (r.useCookies) {
             curl_easy_setopt(h, CURLOPT_SHARE, share);
             curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
