@@ -1,5 +1,6 @@
 #include "queries/QueriesScreens.h"
 
+#include "queries/business/BussinessViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace queries {
@@ -7,6 +8,8 @@ namespace queries {
 void registerScreens() {
     // Each screen of this subsystem adds its line here:
     // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+    shell::FeatureScreens::registerFactory(
+        "BussinessViewController", [] { return std::make_shared<BussinessViewController>(); });
 }
 
 }  // namespace queries

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "standin/CatalogueResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
@@ -157,6 +158,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
     addDirectFamilyResponders(*interface, state_->options.dataDir);
+    addCatalogueResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
