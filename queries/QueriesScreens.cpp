@@ -1,6 +1,7 @@
 #include "queries/QueriesScreens.h"
 
 #include "queries/business/BussinessViewController.h"
+#include "queries/pay/PayViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace queries {
@@ -10,6 +11,8 @@ void registerScreens() {
     // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
     shell::FeatureScreens::registerFactory(
         "BussinessViewController", [] { return std::make_shared<BussinessViewController>(); });
+    shell::FeatureScreens::registerFactory(
+        "PayViewController", [] { return std::make_shared<PayViewController>(); });
 }
 
 }  // namespace queries

@@ -20,6 +20,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
 #include "shell/OverTimeViewController.h"
+#include "shell/ShellScreens.h"
 
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 namespace queries {
 
 class BussinessViewController : public shell::OverTimeViewController,
+                                public shell::SectionScreen,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
   public:
@@ -42,7 +44,8 @@ class BussinessViewController : public shell::OverTimeViewController,
 
     // Opens the catalogue on a first-level entry (from the allowance and data-usage pages).
     void requestGprsData(const std::string& productId);
-    void setIsNeedForRequest(int value) { isNeedForRequest_value_ = value; }
+    // The side panel sends 0 (false) after a login: the next appearance reloads.
+    void setIsNeedForRequest(bool value) override { isNeedForRequest_value_ = value ? 1 : 0; }
     int isNeedForRequest() const { return isNeedForRequest_value_; }
     // "ProvinceChange": reloads at once while section 3 is the current section.
     void posterDidSomething();
