@@ -1,6 +1,7 @@
 #include "queries/QueriesScreens.h"
 
 #include "queries/business/BussinessViewController.h"
+#include "queries/detail/DetailPresentViewController.h"
 #include "queries/pay/PayViewController.h"
 #include "shell/FeatureScreens.h"
 
@@ -13,6 +14,9 @@ void registerScreens() {
         "BussinessViewController", [] { return std::make_shared<BussinessViewController>(); });
     shell::FeatureScreens::registerFactory(
         "PayViewController", [] { return std::make_shared<PayViewController>(); });
+    shell::FeatureScreens::registerFactory("DetailPresentViewController", [] {
+        return std::make_shared<DetailPresentViewController>();
+    });
 }
 
 }  // namespace queries
