@@ -112,6 +112,8 @@ class CommonClass {
     static std::string getNewCode(std::string_view cityCode, std::string_view provinceCode);
     static std::optional<std::string> getIDFromName(std::string_view provinceName);
     static std::optional<std::string> getNameFromID(std::string_view provinceId);
+    // The names (field 2) of every line of "provinceID.txt", in file order.
+    static std::vector<std::string> getProvinceNames();
     static std::vector<CountryNameWrapper> getFileArray(std::string_view resourceName);
 
     // ---- Code tables and formatting --------------------------------------------------

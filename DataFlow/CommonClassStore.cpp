@@ -424,6 +424,19 @@ std::optional<std::string> CommonClass::getNameFromID(std::string_view provinceI
     return provinceLookup(provinceId, 1, 2);
 }
 
+std::vector<std::string> CommonClass::getProvinceNames() {
+    std::vector<std::string> names;
+    const auto text = readUtf16Resource("provinceID.txt");
+    if (!text) return names;
+    for (const auto& line : resourceLines(*text)) {
+        auto fields = splitFields(line);
+        if (fields.size() < 3) continue;
+        std::erase(fields[2], '\r');
+        names.push_back(fields[2]);
+    }
+    return names;
+}
+
 std::vector<CountryNameWrapper> CommonClass::getFileArray(std::string_view resourceName) {
     std::vector<CountryNameWrapper> countries;
     const auto text = readUtf16Resource(resourceName);

@@ -40,8 +40,8 @@ void CoverViewController::enterNotice() {
     };
     login_ = center.addObserver("CancelLogin", nullptr,
                                 with([](CoverViewController& c, const auto&) { c.discover(); }));
-    share_ = center.addObserver(
-        "CancelShare", nullptr, with([](CoverViewController& c, const auto&) { c.removeShare(); }));
+    share_ = center.addObserver("CancelShare", nullptr,
+                                with([](CoverViewController& c, const auto&) { c.removeShare(); }));
     rotation_ = center.addObserver(
         "RotationHappen", nullptr,
         with([](CoverViewController& c, const core::Notification& n) { c.receiveMsg(n); }));

@@ -16,6 +16,7 @@ DDList::DDList() : view_(std::make_shared<ui::View>(ui::Rect(50, 45, 250, 0))) {
 void DDList::updateData() {
     view_->removeAllSubviews();
     // Rows hold their index only; the list may change under them before they are tapped.
+    std::weak_ptr<DDList> weak = weak_from_this();
     for (size_t i = 0; i < resultList_.size(); ++i) {
         const double y = kRowHeight * double(i);
         auto row = ui::Button::create(ui::ButtonType::Custom);
@@ -25,7 +26,9 @@ void DDList::updateData() {
         row->titleLabel()->setFont(ui::Font::systemFont(14));
         row->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         row->setTitleEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
-        row->addTarget(ui::TouchUpInside, [this, i] { choose(i); });
+        row->addTarget(ui::TouchUpInside, [weak, i] {
+            if (auto list = weak.lock()) list->choose(i);
+        });
         auto del = ui::Button::create(ui::ButtonType::Custom);
         del->setFrame(ui::Rect(255, y, 50, kRowHeight));
         del->setTag(int(i) + 1);
@@ -33,7 +36,9 @@ void DDList::updateData() {
         del->setImage(close);
         del->setImage(close, ui::StateHighlighted);
         del->setImageEdgeInsets(ui::EdgeInsets{13, 35, 13, 0});
-        del->addTarget(ui::TouchUpInside, [this, i] { remove(i); });
+        del->addTarget(ui::TouchUpInside, [weak, i] {
+            if (auto list = weak.lock()) list->remove(i);
+        });
         view_->addSubview(row);
         view_->addSubview(del);
     }

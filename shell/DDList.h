@@ -1,9 +1,8 @@
 // DDList: the drop-down of remembered numbers under the login page's number field. Each row
-// (40 points high) shows a number and a close button tagged row + 1. Choosing a row hands the number to
-// the delegate and collapses the list; deleting a row removes the number from the list the
-// drop-down holds and tells the delegate with no value, which stores that list (the saved
-// list is never changed in place: the drop-down holds a copy).
-// Thread rule: main thread only.
+// (40 points high) shows a number and a close button tagged row + 1. Choosing a row hands the
+// number to the delegate and collapses the list; deleting a row removes the number from the list
+// the drop-down holds and tells the delegate with no value, which stores that list (the saved list
+// is never changed in place: the drop-down holds a copy). Thread rule: main thread only.
 #pragma once
 
 #include "platform/core/Value.h"
@@ -22,7 +21,7 @@ class PassValueDelegate {
     virtual void passValue(const std::optional<std::string>& value) = 0;
 };
 
-class DDList {
+class DDList : public std::enable_shared_from_this<DDList> {
   public:
     static constexpr double kRowHeight = 40;
 

@@ -12,6 +12,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
+#include "shell/RootDetailViewController.h"
 
 #include <array>
 #include <cstdlib>
@@ -53,20 +54,18 @@ std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double size, bool bo
     return l;
 }
 
-// "%d月%d日 %@:%@" from a server time "yyyy-MM-dd HH:mm…": month and day lose their leading
-// zeros, hour and minute keep them. "" when the text is too short.
-std::string monthDayTime(const std::string& t) {
-    if (t.size() < 16) return "";
-    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
-           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
-           t.substr(14, 2);
-}
-
 bool answeredBy(const std::shared_ptr<DataStruct>& r) {
     return r && r->intReturn() == 0;
 }
 
 }  // namespace
+
+std::string LandScapeViewController::monthDayTime(const std::string& t) {
+    if (t.size() < 16) return "";
+    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
+           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
+           t.substr(14, 2);
+}
 
 LandScapeViewController::LandScapeViewController() = default;
 LandScapeViewController::~LandScapeViewController() = default;
@@ -84,7 +83,7 @@ void LandScapeViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));
     root->setBackgroundColor(ui::Color::clear());
     root->setClipsToBounds(true);
-    popMenuImgView_ = std::make_shared<ui::ImageView>(ui::Image::named("popMenuPic.png"));
+    popMenuImgView_ = std::make_shared<ui::ImageView>(nullptr);
     popMenuImgView_->setFrame(root->bounds());
     popMenuImgView_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
     popMenuImgView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -102,13 +101,13 @@ void LandScapeViewController::loadView() {
 
 void LandScapeViewController::buildCard() {
     // Signed in only: avatar, name and number (tag 2); last-login line and VIP mark (tag 3).
-    auto who = std::make_shared<ui::View>(ui::Rect(0, 0, 250, 70));
+    auto who = std::make_shared<ui::View>(ui::Rect(0, 12, 250, 56));
     who->setTag(kCardNameTag);
     avatarView_ = std::make_shared<ui::ImageView>(nullptr);
-    avatarView_->setFrame(ui::Rect(14, 10, 56, 56));
+    avatarView_->setFrame(ui::Rect(14, 2, 52, 52));
     who->addSubview(avatarView_);
-    userName_value_ = makeLabel(ui::Rect(80, 14, 160, 22), 18, true, kCardText);
-    userPhoneNumber_value_ = makeLabel(ui::Rect(80, 40, 160, 20), 15, false, kCardText);
+    userName_value_ = makeLabel(ui::Rect(76, 4, 164, 22), 18, true, kCardText);
+    userPhoneNumber_value_ = makeLabel(ui::Rect(76, 30, 164, 20), 15, false, kCardText);
     who->addSubview(userName_value_);
     who->addSubview(userPhoneNumber_value_);
     auto line = std::make_shared<ui::View>(ui::Rect(0, 68, 250, 22));
@@ -133,7 +132,9 @@ void LandScapeViewController::buildCard() {
         };
     };
     login_value_ = ui::Button::create(ui::ButtonType::Custom);
-    login_value_->setFrame(ui::Rect(14, 92, 150, 36));
+    login_value_->setFrame(ui::Rect(14, 94, 150, 34));
+    login_value_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    login_value_->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, -40});
     login_value_->setTag(kLoginButtonTag);
     login_value_->setImage(ui::Image::named("ico_login.png"));
     login_value_->setImage(ui::Image::named("ico_loginpressed.png"), ui::StateHighlighted);
@@ -145,7 +146,7 @@ void LandScapeViewController::buildCard() {
             s->goLoginView(1);
     });
     settingBt_ = ui::Button::create(ui::ButtonType::Custom);
-    settingBt_->setFrame(ui::Rect(170, 92, 66, 36));
+    settingBt_->setFrame(ui::Rect(170, 94, 66, 34));
     settingBt_->setTag(kSettingButtonTag);
     settingBt_->setTitle("设置");
     settingBt_->setTitleColor(kCardText);
@@ -162,12 +163,10 @@ void LandScapeViewController::buildFigures() {
         std::shared_ptr<ui::Label>* value;
         void (LandScapeViewController::*refresh)();
     };
-    const std::array<Row, 3> rows = {{{"话费余额:", &balanceTextLabel_,
-                                       &LandScapeViewController::balanceRefreshPressed},
-                                      {"积分:", &pointTextLabel_,
-                                       &LandScapeViewController::pointRefreshPressed},
-                                      {"本月消费:", &costTextLabel_,
-                                       &LandScapeViewController::costRefreshPressed}}};
+    const std::array<Row, 3> rows = {
+        {{"话费余额:", &balanceTextLabel_, &LandScapeViewController::balanceRefreshPressed},
+         {"积分:", &pointTextLabel_, &LandScapeViewController::pointRefreshPressed},
+         {"本月消费:", &costTextLabel_, &LandScapeViewController::costRefreshPressed}}};
     double y = 8;
     int tag = 1;
     for (const auto& row : rows) {
@@ -292,7 +291,8 @@ void LandScapeViewController::tabPressed(int tag) {
     if (currentSection() == before && loginGridCount_value_ == 0) {
         // Pressing the shown section again only closes a search detail page over it.
         if (detail)
-            if (auto page = detail->controller()->view()->viewWithTag(1281))
+            if (auto page = detail->controller()->view()->viewWithTag(
+                    RootDetailViewController::kSearchDetailTag))
                 page->removeFromSuperview();
         return;
     }
@@ -319,8 +319,9 @@ void LandScapeViewController::goLoginView(int value) {
         login->receiveLoginData(result);
         return;
     }
-    auto alert = ui::AlertView::create("", "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？",
-                                       alertDelegate(), "取消", {"确定"});
+    auto alert =
+        ui::AlertView::create("", "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？",
+                              alertDelegate(), "取消", {"确定"});
     alert->setTag(kSwitchAccountAlertTag);
     alert->show();
 }
@@ -337,8 +338,8 @@ void LandScapeViewController::showLastLogin() {
     if (last.isString() && !last.asString().empty())
         loginRemindLabel_->setText("上次登录:" + last.asString());
     else
-        loginRemindLabel_->setText(
-            "首次登录:" + monthDayTime(CommonClass::getLocCommonDict().string("CurTime")));
+        loginRemindLabel_->setText("首次登录:" +
+                                   monthDayTime(CommonClass::getLocCommonDict().string("CurTime")));
     loginRemindLabel_->setHidden(
         CommonClass::settingsForType(dataflow::SettingLoginNotification).toString() != "1");
 }
@@ -426,8 +427,8 @@ void LandScapeViewController::enterFuncByBeforeLogin() {
         tabPressed(g);
         opened = true;
         if (g == 5)
-            if (auto mall = std::dynamic_pointer_cast<MallLoginContinuation>(
-                    CommonClass::jfRemainView()))
+            if (auto mall =
+                    std::dynamic_pointer_cast<MallLoginContinuation>(CommonClass::jfRemainView()))
                 mall->enterCertain(MallLoginHandover::authenticated());
     }
     if (s != 0) {
@@ -521,8 +522,7 @@ void LandScapeViewController::goSettingView() {
     detail->controller()->presentModal(settings, true);
     const bool portrait = ui::isPortrait(ui::Application::shared().statusBarOrientation());
     if (auto container = settings->view()->superview())
-        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630)
-                                     : ui::Rect(245, 100, 532, 630));
+        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630) : ui::Rect(245, 100, 532, 630));
 }
 
 void LandScapeViewController::setMark(int tag, bool loading) {
@@ -618,10 +618,6 @@ void LandScapeViewController::receiveVIPData(std::shared_ptr<DataStruct> result)
     const bool vip = result->arrayReturnData()["Flag"].toString() == "01";
     CommonClass::getLocCommonDict().set("clientVIPAttribute", vip ? "1" : "0");
     VIPIconImage_value_->setHidden(!vip);
-}
-
-core::Value LandScapeViewController::valueForKey(std::string_view key) const {
-    return OverTimeViewController::valueForKey(key);
 }
 
 }  // namespace shell

@@ -99,7 +99,9 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     void accountCostFeeFreshReceiveData(std::shared_ptr<dataflow::DataStruct> result);
     void receiveVIPData(std::shared_ptr<dataflow::DataStruct> result);
 
-    core::Value valueForKey(std::string_view key) const override;
+    // "%d月%d日 %@:%@" from a server time "yyyy-MM-dd HH:mm…" (month and day without their
+    // leading zeros, hour and minute with them); "" for a shorter text.
+    static std::string monthDayTime(const std::string& serverTime);
 
   private:
     std::shared_ptr<LandScapeViewController> self();

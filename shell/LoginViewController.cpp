@@ -11,10 +11,9 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "shell/AppDelegate.h"
+#include "shell/LandScapeViewController.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace shell {
 
@@ -24,26 +23,16 @@ using dataflow::DataStruct;
 namespace {
 
 constexpr const char* kPassWordTime = "passWordTime";
-const ui::Color kSwitchOn{0, 0.4, 0.8, 1};
 const ui::Color kGrey{0.4, 0.4, 0.4, 1};
 const ui::Color kModeBlue = ui::Color::rgb255(18, 131, 233);
 
 std::int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               core::Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
         .count();
 }
 
 std::string countdownTitle(int seconds) {
     return std::to_string(seconds) + "秒后再次获取";
-}
-
-// "7月5日 09:30" from "2013-07-05 09:30…"; "" when the text is too short.
-std::string lastLoginText(const std::string& t) {
-    if (t.size() < 16) return "";
-    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
-           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
-           t.substr(14, 2);
 }
 
 std::shared_ptr<ui::TextField> makeField(int tag) {
@@ -84,7 +73,7 @@ void showAlert(const std::string& text, std::weak_ptr<ui::AlertViewDelegate> del
 
 }  // namespace
 
-LoginViewController::LoginViewController() : ddList_(std::make_unique<DDList>()) {}
+LoginViewController::LoginViewController() : ddList_(std::make_shared<DDList>()) {}
 
 LoginViewController::~LoginViewController() {
     if (countDownTimer_) countDownTimer_->invalidate();
@@ -167,10 +156,9 @@ void LoginViewController::buildViews() {
     Label_AutoLogin_->setFrame(ui::Rect(322, 200, 70, 30));
     BT_ForgetPswd_ = makeTextButton("忘记密码?", 15, kGrey);
     BT_ForgetPswd_->setFrame(ui::Rect(408, 200, 90, 30));
-    for (const auto& b : {BT_RememberPswd_value_, BT_AutoLogin_value_}) b->setBorderWidth(1);
-    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_RememberPswd_value_), ui::ViewPtr(Label_RememberPswd_),
-                                 ui::ViewPtr(BT_AutoLogin_value_), ui::ViewPtr(Label_AutoLogin_),
-                                 ui::ViewPtr(BT_ForgetPswd_)})
+    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_RememberPswd_value_),
+                                 ui::ViewPtr(Label_RememberPswd_), ui::ViewPtr(BT_AutoLogin_value_),
+                                 ui::ViewPtr(Label_AutoLogin_), ui::ViewPtr(BT_ForgetPswd_)})
         fatherView_->addSubview(v);
 
     BT_Login_value_ = makeTextButton("登录", 20, ui::Color::white());
@@ -201,7 +189,8 @@ void LoginViewController::buildViews() {
     guide->setTag(kGuideTag);
     guide->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
     modalViewControl_ = guide;
-    integralGuideBtn_ = makeTextButton("查询账户与积分商城请使用服务密码登录", 17, ui::Color::white());
+    integralGuideBtn_ =
+        makeTextButton("查询账户与积分商城请使用服务密码登录", 17, ui::Color::white());
     messageGuideBtn_ = makeTextButton("没有服务密码？试试随机短信密码登录", 17, ui::Color::white());
 
     fatherView_->addSubview(ddList_->view());
@@ -228,8 +217,8 @@ void LoginViewController::buildViews() {
         if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
             s->switchAutoLogin(true);
     });
-    for (const auto& b : {std::static_pointer_cast<ui::Button>(guide), integralGuideBtn_,
-                          messageGuideBtn_})
+    for (const auto& b :
+         {std::static_pointer_cast<ui::Button>(guide), integralGuideBtn_, messageGuideBtn_})
         b->addTarget(ui::TouchUpInside, on(&LoginViewController::viewControlPressed));
     userNumbers_->addTarget(ui::EditingChanged, on(&LoginViewController::textFieldDidChange));
 }
@@ -237,8 +226,8 @@ void LoginViewController::buildViews() {
 void LoginViewController::applyCardFrames(bool landscape, bool editing) {
     ui::Rect card = landscape ? ui::Rect(245, editing ? 74 : 224, 529, editing ? 410 : 355)
                               : ui::Rect(119, 254, 529, 355);
-    ui::Rect cancel = landscape ? ui::Rect(737, editing ? 63 : 213, 44, 44)
-                                : ui::Rect(609, 243, 44, 44);
+    ui::Rect cancel =
+        landscape ? ui::Rect(737, editing ? 63 : 213, 44, 44) : ui::Rect(609, 243, 44, 44);
     fatherView_->setFrame(card);
     if (chooseBtnView_->isHidden()) {
         // A second login: no mode buttons, the card starts lower.
@@ -332,8 +321,8 @@ void LoginViewController::viewWillAppear(bool animated) {
 }
 
 void LoginViewController::viewControlPressed() {
-    for (const auto& v : {modalViewControl_, ui::ViewPtr(integralGuideBtn_),
-                          ui::ViewPtr(messageGuideBtn_)})
+    for (const auto& v :
+         {modalViewControl_, ui::ViewPtr(integralGuideBtn_), ui::ViewPtr(messageGuideBtn_)})
         v->removeFromSuperview();
     BT_SmsPwdLogin_->setHidden(false);
     BT_SmsPwdLogin_->setTitle("随机短信密码登录");
@@ -398,8 +387,7 @@ void LoginViewController::smsPwdLogin(bool fromSmsButton) {
 
 // ---- The SMS password -------------------------------------------------------------------
 
-void LoginViewController::failure(const std::string& text, bool emptyNumber,
-                                  bool emptyPassword) {
+void LoginViewController::failure(const std::string& text, bool emptyNumber, bool emptyPassword) {
     showAlert(text);
     if (emptyNumber) userNumbers_->setText("");
     if (emptyPassword) userPwd_->setText("");
@@ -433,8 +421,8 @@ void LoginViewController::startCountdown(int secondsLeft) {
     if (countDownTimer_) countDownTimer_->invalidate();
     currentTime_value_ = secondsLeft;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    countDownTimer_ = core::RunLoop::main().scheduleTimer(
-        std::chrono::seconds(1), true, [weak](core::Timer&) {
+    countDownTimer_ =
+        core::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true, [weak](core::Timer&) {
             if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
                 s->timeToRefresh();
         });
@@ -452,6 +440,7 @@ void LoginViewController::receiveDynamicData(std::shared_ptr<DataStruct> result)
 }
 
 void LoginViewController::timeToRefresh() {
+    if (!countdownRuns()) return;
     checkCodeButton_->setTitle(countdownTitle(currentTime_value_));
     --currentTime_value_;
     if (currentTime_value_ == -1) resetPswdBtn(1);
@@ -537,9 +526,9 @@ void LoginViewController::beforeLogin() {
     BT_Login_value_->setTitle("登录");
     actIndicator_->stopAnimating();
     actIndicator_->setHidden(true);
-    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_Login_value_), ui::ViewPtr(userNumbers_),
-                                 ui::ViewPtr(userPwd_), ui::ViewPtr(BT_ServPwdLogin_),
-                                 ui::ViewPtr(BT_SmsPwdLogin_)})
+    for (const ui::ViewPtr& v :
+         {ui::ViewPtr(BT_Login_value_), ui::ViewPtr(userNumbers_), ui::ViewPtr(userPwd_),
+          ui::ViewPtr(BT_ServPwdLogin_), ui::ViewPtr(BT_SmsPwdLogin_)})
         v->setUserInteractionEnabled(true);
     checkCodeButton_->setUserInteractionEnabled(!countdownRuns());
     userNumbers_->setUserInteractionEnabled(
@@ -590,7 +579,7 @@ void LoginViewController::receiveLoginData(std::shared_ptr<DataStruct> result) {
         const std::string t = answer["CurTime"].toString();
         session.set("CurTime", t.size() > 15 ? t : CommonClass::getCurrentTime());
     }
-    const std::string last = lastLoginText(session.string("CurTime"));
+    const std::string last = LandScapeViewController::monthDayTime(session.string("CurTime"));
     if (!last.empty()) session.set("lastLoginTime", last);
 
     if (auto panel = superViewController_.lock()) panel->loginOnProcess(!wasGuest);
@@ -688,15 +677,15 @@ void LoginViewController::pushInfoProcess(const core::Array& items) {
             if (hadList)
                 for (const auto& e : known) seen = seen || e["PushId"].toString() == id;
             if (seen) continue;
-            core::Value entry = core::Value::dictionary(
-                {{"PushKind", "loginPush"},
-                 {"ReadStaus", "0"},
-                 {"PushTime", curTime},
-                 {"PushNumber", number},
-                 {"PushId", id},
-                 {"PushInfo", item["PushInfo"].toString()},
-                 {"PushType", item["PushType"].toString()},
-                 {"PushFlag", item["PushFlag"].toString()}});
+            core::Value entry =
+                core::Value::dictionary({{"PushKind", "loginPush"},
+                                         {"ReadStaus", "0"},
+                                         {"PushTime", curTime},
+                                         {"PushNumber", number},
+                                         {"PushId", id},
+                                         {"PushInfo", item["PushInfo"].toString()},
+                                         {"PushType", item["PushType"].toString()},
+                                         {"PushFlag", item["PushFlag"].toString()}});
             core::LocalNotification n;
             n.fireDate = answered + std::chrono::seconds(6 * i + 3);
             n.alertBody = item["PushInfo"].toString();

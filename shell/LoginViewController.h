@@ -145,11 +145,12 @@ class LoginViewController : public ui::ViewController,
     void buildViews();
     void layoutFor(bool landscape);
     void applyCardFrames(bool landscape, bool editing);
-    void showSwitch(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<ui::Label>& label,
-                    bool on);
+    void showSwitch(const std::shared_ptr<ui::Button>& button,
+                    const std::shared_ptr<ui::Label>& label, bool on);
     void failure(const std::string& text, bool emptyNumber, bool emptyPassword);
     void startCountdown(int secondsLeft);
-    void send(int code, void (LoginViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
+    void send(int code,
+              void (LoginViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
     void sendWithoutCallback(int code);
     bool countdownRuns() const { return currentTime_value_ >= 0; }
 
@@ -160,7 +161,7 @@ class LoginViewController : public ui::ViewController,
     std::int64_t getCurrentTime_ = 0;
     std::shared_ptr<core::Timer> countDownTimer_, titleTimer_;
     std::string smsLoginNumber_, serviceLoginNumber_, serviceLoginPswd_, smsLoginPhoneNum_;
-    std::unique_ptr<DDList> ddList_;
+    std::shared_ptr<DDList> ddList_;
 
     ui::ViewPtr fatherView_, chooseBtnView_, modalViewControl_;
     std::shared_ptr<ui::ImageView> backgroundImgView_, lanchuanLogoImgView_, segmentImgView_;

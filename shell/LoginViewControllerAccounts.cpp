@@ -15,6 +15,9 @@ const ui::Color kOnColour{0, 0.4, 0.8, 1};
 const ui::Color kOffColour{0.4, 0.4, 0.4, 1};
 constexpr const char* kServiceList = "ServiceLoginList";
 constexpr const char* kSmsList = "SMSLoginList";
+constexpr const char* kSwitchWarning =
+    "您确认要开启记住密码和自动登录功能？这将会导致其他人使用您的手机开启本应用时自动登录到"
+    "随身服务站。";
 
 core::Value savedList(const char* key) {
     core::Value list = CommonClass::getCommonDict().get(key);
@@ -26,11 +29,13 @@ core::Value savedList(const char* key) {
 void LoginViewController::showSwitch(const std::shared_ptr<ui::Button>& button,
                                      const std::shared_ptr<ui::Label>& label, bool on) {
     if (!button) return;
-    auto picture = ui::Image::named(on ? "LoginView_ MultipleBtnPressed.png"
-                                       : "LoginView_ MultipleBtn.png");
+    auto picture =
+        ui::Image::named(on ? "LoginView_ MultipleBtnPressed.png" : "LoginView_ MultipleBtn.png");
     button->setBackgroundImage(picture);
     // Without its picture the switch is a small box, filled while on.
-    button->setBackgroundColor(picture ? ui::Color::clear() : (on ? kOnColour : ui::Color::white()));
+    button->setBackgroundColor(picture ? ui::Color::clear()
+                                       : (on ? kOnColour : ui::Color::white()));
+    button->setBorderWidth(picture ? 0 : 1);
     button->setBorderColor(on ? kOnColour : kOffColour);
     label->setTextColor(on ? kOnColour : kOffColour);
 }
@@ -39,10 +44,7 @@ void LoginViewController::switchRememberPswd(bool fromButton) {
     if (isLoading_value_) return;
     if (!isRememberPswd_ && fromButton) {
         auto alert = ui::AlertView::create(
-            "",
-            "您确认要开启记住密码和自动登录功能？这将会导致其他人使用您的手机开启本应用时自动登录到"
-            "随身服务站。",
-            std::weak_ptr<ui::AlertViewDelegate>(self()), "取消", {"确定"});
+            "", kSwitchWarning, std::weak_ptr<ui::AlertViewDelegate>(self()), "取消", {"确定"});
         alert->setTag(kRememberAlertTag);
         alert->show();
         return;
@@ -57,10 +59,7 @@ void LoginViewController::switchAutoLogin(bool fromButton) {
     if (isLoading_value_) return;
     if (!isAutoLogin_ && fromButton) {
         auto alert = ui::AlertView::create(
-            "",
-            "您确认要开启记住密码和自动登录功能？这将会导致其他人使用您的手机开启本应用时自动登录到"
-            "随身服务站。",
-            std::weak_ptr<ui::AlertViewDelegate>(self()), "取消", {"确定"});
+            "", kSwitchWarning, std::weak_ptr<ui::AlertViewDelegate>(self()), "取消", {"确定"});
         alert->setTag(kAutoLoginAlertTag);
         alert->show();
         return;
@@ -119,8 +118,8 @@ void LoginViewController::addLoginData() {
     const bool sms = isSMSLoginPressed();
     core::Value accounts = CommonClass::settingsForType(dataflow::SettingClientList);
     if (!accounts.isDictionary()) accounts = core::Value::dictionary();
-    core::Value record = accounts[number].isDictionary() ? accounts[number]
-                                                         : core::Value::dictionary();
+    core::Value record =
+        accounts[number].isDictionary() ? accounts[number] : core::Value::dictionary();
     record.set("F001", core::Value::dictionary(
                            {{"MobileNo", number},
                             {"F001-3", CommonClass::storedPasswordForm(userPwd_->text())},

@@ -1,8 +1,7 @@
 // Placeholders: plain screens of ours that stand in for the screens other issues build (the
-// side panel, the section container with its six sections and home page, the login page,
-// the cover, the share panel, the new-version guide, the province and search overlays), so
-// that the running client is whole. Each shows its name and the few buttons that keep the
-// client usable (section buttons, login, cancel). Each goes when its screen lands.
+// share panel, the new-version guide, the province and search overlays, and any section or
+// page not registered by class name yet), so that the running client is whole. Each shows
+// its name and the few buttons that keep the client usable. Each goes when its screen lands.
 // Thread rule: main thread only.
 #pragma once
 

@@ -26,6 +26,7 @@
 #include "platform/ui/Location.h"
 #include "platform/ui/ScrollView.h"
 #include "shell/OverTimeViewController.h"
+#include "shell/ShellScreens.h"
 #include "shell/widgets/UICustomTabButton.h"
 
 #include <array>
@@ -34,7 +35,9 @@
 
 namespace shell {
 
-class QueryViewController : public OverTimeViewController, public ui::LocationManagerDelegate {
+class QueryViewController : public OverTimeViewController,
+                            public SectionScreen,
+                            public ui::LocationManagerDelegate {
   public:
     struct Tab {
         int gridCode;  // 0: the title is `title`
@@ -63,7 +66,7 @@ class QueryViewController : public OverTimeViewController, public ui::LocationMa
     // the highlighted tab. Before the view is loaded it only stores the count.
     void setUpListView(int count);
     // Opens the page of tab `tag` (the entry of every tab and of the other screens).
-    void tabPressed(int tag);
+    void tabPressed(int tag) override;
     static bool isNeedLogin(int tab);
     static bool isNeedSecondLogin(int tab);
     // Shares the recommendation text naming the current tab, with the shown page's code.
@@ -73,7 +76,7 @@ class QueryViewController : public OverTimeViewController, public ui::LocationMa
     // Asks the WLAN page (tab 5 current) or the hall page again for the places near the user.
     void requestNear();
     // Detaches the shown page and drops every page, so that each tab makes its page afresh.
-    void clearAll();
+    void clearAll() override;
     void cleanQueryView();
 
     void didUpdateLocation(ui::LocationManager& manager, const ui::Location&,

@@ -114,8 +114,8 @@ void RootDetailViewController::switchView(int section) {
     }
 }
 
-void RootDetailViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void RootDetailViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                         double) {
     if (!isViewLoaded()) return;
     const auto current = currentView_.lock();
     if (ui::isPortrait(o)) {

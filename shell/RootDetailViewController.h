@@ -24,7 +24,7 @@ class RootDetailViewController : public OverTimeViewController, public SectionCo
     static constexpr int kSearchDetailTag = 1281;
     // The class names of sections 1 to 6.
     static constexpr std::array<const char*, 6> kSectionClasses = {
-        "MainPageViewController", "QueryViewController", "BussinessViewController",
+        "MainPageViewController", "QueryViewController",  "BussinessViewController",
         "PayViewController",      "DetailViewController", "MoreViewController"};
 
     const char* className() const override { return "RootDetailViewController"; }

@@ -174,9 +174,20 @@ void InterfaceService::addResponder(const std::string& code, Responder responder
     responders_[code] = std::move(responder);
 }
 
+InterfaceService::Responder InterfaceService::responder(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    auto it = responders_.find(code);
+    return it != responders_.end() ? it->second : Responder();
+}
+
 void InterfaceService::setOverride(const std::string& code, Override override) {
     std::lock_guard lock(mutex_);
     overrides_[code] = std::move(override);
+}
+
+void InterfaceService::setLoginIdleTimeout(std::chrono::milliseconds idle) {
+    std::lock_guard lock(mutex_);
+    loginIdle_ = idle;
 }
 
 void InterfaceService::clearOverrides() {
@@ -209,14 +220,24 @@ HttpAnswer InterfaceService::handle(const HttpRequest& http) {
         } else if (auto all = overrides_.find("*"); all != overrides_.end()) {
             override = all->second;
         }
+        const auto now = std::chrono::steady_clock::now();
         auto session = sessions_.find(sessionId);
+        if (session != sessions_.end() && session->second.signedIn &&
+            now - session->second.lastSeen > loginIdle_) {
+            // The login has expired: the client must log in again.
+            sessions_.erase(session);
+            HttpAnswer expired;
+            expired.headers.emplace_back("RspCode", "3");
+            return expired;
+        }
         if (sessionId.empty() || session == sessions_.end()) {
             sessionId = randomHex(16);
             ticket = randomTicket();
-            sessions_[sessionId] = ticket;
+            sessions_[sessionId] = Session{ticket, false, now};
             newSession = true;
         } else {
-            ticket = session->second;
+            ticket = session->second.ticket;
+            session->second.lastSeen = now;
         }
     }
 
@@ -228,6 +249,12 @@ HttpAnswer InterfaceService::handle(const HttpRequest& http) {
     } else {
         // A business code without demo data: the server refuses it politely.
         reply = {1, messageCodeBody("6014")};
+    }
+
+    const bool login = request.code == "291" || request.code == "74" || request.code == "5401";
+    if (login && reply.rspCode == 0 && !override) {
+        std::lock_guard lock(mutex_);
+        if (auto it = sessions_.find(sessionId); it != sessions_.end()) it->second.signedIn = true;
     }
 
     HttpAnswer answer;

@@ -1,10 +1,13 @@
 // The stand-in interface server's business side: picks the answer of a request by its "Code"
 // header from a table of responders (by default the demo answer files listed in the
 // "interface/codes*.json" tables of the demo data), keeps a session per JSESSIONID cookie with its
-// TicketID, and applies the test overrides.
+// TicketID, and applies the test overrides. A session signed in by a successful login (291, 74,
+// 5401) expires after the login idle time without requests: its next request is answered with
+// RspCode 3 and the session is forgotten.
 // Thread rule: every member may be called from any thread; the tables are guarded.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -40,9 +43,14 @@ class InterfaceService {
 
     // Adds or replaces the responder of one business code.
     void addResponder(const std::string& code, Responder responder);
+    // The responder of one business code (empty when none), for a responder that answers a
+    // few numbers itself and hands the others on.
+    Responder responder(const std::string& code);
     HttpAnswer handle(const HttpRequest& request);
 
     void setOverride(const std::string& code, Override override);
+    // How long a signed-in session may stay unused (default 600 s).
+    void setLoginIdleTimeout(std::chrono::milliseconds idle);
     void clearOverrides();
 
     // The MESSAGE_CODE answer of a refused request.
@@ -57,7 +65,13 @@ class InterfaceService {
     std::mutex mutex_;
     std::map<std::string, Responder> responders_;
     std::map<std::string, Override> overrides_;
-    std::map<std::string, int> sessions_;  // JSESSIONID -> TicketID
+    struct Session {
+        int ticket = 0;
+        bool signedIn = false;
+        std::chrono::steady_clock::time_point lastSeen;
+    };
+    std::map<std::string, Session> sessions_;  // by JSESSIONID
+    std::chrono::milliseconds loginIdle_{std::chrono::seconds(600)};
 };
 
 }  // namespace standin

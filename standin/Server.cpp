@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "standin/CatalogueResponders.h"
+#include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
+#include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
@@ -157,7 +159,10 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     if (state_->options.demoDir.empty()) state_->options.demoDir = STANDIN_DEMO_DIR;
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
+    interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
+    addHomeResponders(*interface, [this] { return httpPort(); });
+    addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
@@ -260,6 +265,10 @@ std::string Server::caCertPath() const {
 }
 std::string Server::lastError() const {
     return state_->error;
+}
+
+void Server::setLoginIdleTimeout(std::chrono::milliseconds idle) {
+    state_->interface->setLoginIdleTimeout(idle);
 }
 
 void Server::setOverride(const std::string& code, Override override) {

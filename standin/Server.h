@@ -70,6 +70,7 @@ class Server {
         int httpsPort = 9043;  // 0: a free port
         int httpPort = 8080;   // 0: a free port
         std::string demoDir;   // demo data; "" = the data of the source tree
+        int loginIdleSeconds = 600;  // a signed-in session unused this long expires (RspCode 3)
     };
     using Route = std::function<HttpAnswer(const HttpRequest&)>;
 
@@ -91,6 +92,8 @@ class Server {
 
     void setOverride(const std::string& code, Override override);
     void clearOverrides();
+    // How long a signed-in session may stay unused before its login expires.
+    void setLoginIdleTimeout(std::chrono::milliseconds idle);
     // The requests received since the last `clearReceived` (the latest 1000), oldest first.
     std::vector<HttpRequest> received() const;
     // The application protocols (ALPN) that each TLS client offered since the last

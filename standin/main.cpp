@@ -3,7 +3,8 @@
 // picture uploads, the payment page).
 // Options: --data DIR (certificates and the ready file, default ./standin-data),
 // --https-port N (9043), --http-port N (8080), --host ADDR (127.0.0.1), --demo DIR (demo
-// data, default the source tree's), --config FILE (the client's configuration; read for
+// data, default the source tree's), --login-idle SECONDS (a signed-in session unused this long
+// expires with RspCode 3; default 600), --config FILE (the client's configuration; read for
 // nothing yet, a missing file is fine). Writes DIR/ready once both ports listen.
 #include <pthread.h>
 #include <signal.h>
@@ -21,7 +22,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: standin [--data DIR] [--https-port N] [--http-port N] [--host ADDR]"
-                 " [--demo DIR] [--config FILE]\n");
+                 " [--demo DIR] [--login-idle SECONDS] [--config FILE]\n");
 }
 
 }  // namespace
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
             options.httpPort = std::atoi(value.c_str());
         } else if (arg == "--host") {
             options.host = value;
+        } else if (arg == "--login-idle") {
+            options.loginIdleSeconds = std::atoi(value.c_str());
         } else if (arg == "--demo") {
             options.demoDir = value;
         } else if (arg == "--config") {

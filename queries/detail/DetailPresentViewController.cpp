@@ -163,6 +163,26 @@ core::Value DetailPresentViewController::valueForKey(std::string_view key) const
     return shell::OverTimeViewController::valueForKey(key);
 }
 
+bool DetailPresentViewController::setValueForKey(std::string_view key, const core::Value& value) {
+    if (key == "bussinessDirCode_") {
+        bussinessDirCode_value_ = value.toString();
+    } else if (key == "mainTitle_") {
+        mainTitle_value_ = value.toString();
+    } else if (key == "onlineDate_") {
+        onlineDate_value_ = value.isNull() ? std::nullopt : std::optional(value.toString());
+    } else if (key == "searchCode_") {
+        searchCode_value_ = value.toString();
+    } else if (key == "manageBtnHidden") {
+        view();
+        manageBtn_->setHidden(value.asBool());
+    } else if (key == "requestDataByCode") {
+        requestDataByCode(int(value.asInteger()));
+    } else {
+        return shell::OverTimeViewController::setValueForKey(key, value);
+    }
+    return true;
+}
+
 void DetailPresentViewController::requestDataByCode(int code) {
     auto opener = superViewController();
     if (opener) {

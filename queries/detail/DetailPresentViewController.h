@@ -66,6 +66,10 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     // Codes 33, 35 and 36 read "bussinessDirCode_"; 33 also "searchCode_".
     core::Value valueForKey(std::string_view key) const override;
+    // How openers in other subsystems reach the page by class name: "bussinessDirCode_",
+    // "mainTitle_", "onlineDate_" (null: no date), "searchCode_", "manageBtnHidden", and
+    // "requestDataByCode" with the code, which opens the page.
+    bool setValueForKey(std::string_view key, const core::Value& value) override;
 
     const std::shared_ptr<ui::Label>& textField() const { return textField_; }
     const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }

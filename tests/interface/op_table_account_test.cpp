@@ -99,7 +99,7 @@ TEST_F(AccountOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
                       ASSERT_NE(a.body.productTypes, nullptr);
                       const ProductTypeItem* second = a.body.productTypes->next;
                       ASSERT_NE(second, nullptr);
-                      EXPECT_EQ(str(second->PRODUCTTYPE), "2");
+                      EXPECT_EQ(str(second->PRODUCTTYPE), "02");
                       ASSERT_NE(second->businesses, nullptr);
                       EXPECT_EQ(str(second->businesses->next->PRODUCT_NAME), "彩铃");
                       EXPECT_EQ(second->businesses->next->next, nullptr);

@@ -62,6 +62,8 @@ TEST_F(AppDelegateTest, LaunchFromANotificationOtherThanTheMonthEndReminder) {
 }
 
 TEST_F(AppDelegateTest, NotificationOpenedByTheUserIsHandedToTheRootController) {
+    // The delegate's own badge accounting only (the push handling lowers it once more).
+    shell::ShellScreens::shared().pushHandling = nullptr;
     launch();
     int clicks = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver(

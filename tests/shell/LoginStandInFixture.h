@@ -6,6 +6,7 @@
 #include "StandInAnswers.h"
 
 #include "DataFlow/RequestData.h"
+#include "shell/FeatureScreens.h"
 #include "shell/LandScapeViewController.h"
 #include "shell/LoginViewController.h"
 #include "standin/Server.h"
@@ -33,6 +34,7 @@ class LoginStandInFixture : public ShellFixture {
     }
     void TearDown() override {
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        shell::FeatureScreens::reset();
         ShellFixture::TearDown();
         server->stop();
     }

@@ -1,0 +1,335 @@
+#include "queries/bills/MyInfoViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
+#include "queries/bills/BillMonths.h"
+#include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
+#include "shell/Placeholders.h"
+#include "shell/RootViewController.h"
+#include "shell/ShellScreens.h"
+#include "shell/SystemVersion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace queries {
+
+using dataflow::CommonClass;
+
+namespace {
+
+const ui::Rect kCardFrame{5, 40, 474, 570};
+const ui::Color kBrown = ui::Color::rgb255(114, 76, 42);
+const ui::Color kDark = ui::Color::rgb255(51, 51, 51);
+
+std::string textOf(const core::Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
+
+std::string session(const char* key) {
+    return CommonClass::getLocCommonDict().string(key);
+}
+
+std::shared_ptr<ui::ImageView> picture(const ui::ViewPtr& on, const ui::Rect& frame,
+                                       ui::ImagePtr image) {
+    auto v = std::make_shared<ui::ImageView>(std::move(image));
+    v->setFrame(frame);
+    on->addSubview(v);
+    return v;
+}
+
+void place(const ui::ViewPtr& on, const std::shared_ptr<ui::Label>& label, const ui::Rect& frame) {
+    label->removeFromSuperview();
+    label->setFrame(frame);
+    label->setBackgroundColor(ui::Color::clear());
+    on->addSubview(label);
+}
+
+// The picture names of a card level ("金卡", "银卡", "钻卡"); empty for another text.
+std::string cardKind(const std::string& level) {
+    if (level == "金卡") return "gold";
+    if (level == "银卡") return "silver";
+    if (level == "钻卡") return "diamond";
+    return "";
+}
+
+}  // namespace
+
+MyInfoViewController::MyInfoViewController() : OverTimeViewController("MyInfoViewController") {}
+
+std::string MyInfoViewController::groupedCardNumber(const std::string& number) {
+    std::string out;
+    for (size_t i = 0; i < number.size(); i += 4) {
+        const std::string group = number.substr(i, 4);
+        out += group.size() == 4 ? group + "   " : group;
+    }
+    return out;
+}
+
+std::string MyInfoViewController::joiningDate(const std::string& value) {
+    return value.size() >= 11 ? value.substr(0, 10) : value;
+}
+
+std::shared_ptr<ui::Label> MyInfoViewController::rowValue(int tag) const {
+    if (!rowsHolder_) return nullptr;
+    for (const auto& v : rowsHolder_->subviews())
+        if (v->tag() == tag)
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) return label;
+    return nullptr;
+}
+
+void MyInfoViewController::viewDidLoad() {
+    OverTimeViewController::viewDidLoad();
+    auto root = view();
+    root->setFrame({19, 0, 480, 680});
+    root->setBackgroundColor(ui::Color::clear());
+    regularCard_ = std::make_shared<ui::View>(kCardFrame);
+    vipCard_ = std::make_shared<ui::View>(kCardFrame);
+    for (const auto& card : {regularCard_, vipCard_}) {
+        card->setBackgroundColor(ui::Color::clear());
+        root->addSubview(card);
+    }
+    root->sendSubviewToBack(vipCard_);
+    root->sendSubviewToBack(regularCard_);
+    userName_value_ = makeLabel({}, 20, kDark);
+    number_ = makeLabel({}, 20, kDark);
+    brand_ = makeLabel({}, 20, kDark);
+    vipType_ = makeLabel({}, 17, kDark);
+    vipCardNumber_ = makeLabel({}, 22, kDark);
+    vipFreeTimes_ = makeLabel({37, 260, 400, 23}, 20, ui::Color::rgb255(172, 124, 45));
+    vipFreeTimes_->setTextAlignment(ui::TextAlignment::Center);
+}
+
+void MyInfoViewController::viewDidUnload() {
+    // A rebuilt view starts empty, so it fetches the data again rather than staying blank.
+    isFirstLoading_ = 0;
+    vipCard_.reset();
+    regularCard_.reset();
+    rowsHolder_.reset();
+    passwordButton_.reset();
+    OverTimeViewController::viewDidUnload();
+}
+
+void MyInfoViewController::viewWillAppear(bool animated) {
+    OverTimeViewController::viewWillAppear(animated);
+    if (isFirstLoading_ == 0) {
+        view()->setHidden(true);
+        requestAccountData();
+    }
+}
+
+void MyInfoViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                     double) {
+    if (!isViewLoaded()) return;
+    if (ui::isPortrait(o)) view()->setFrame({19, 0, 480, 930});
+    if (ui::isLandscape(o)) view()->setFrame({19, 0, 480, 680});
+}
+
+void MyInfoViewController::requestAccountData() {
+    CommonClass::showLoading();
+    auto self = std::static_pointer_cast<MyInfoViewController>(shared_from_this());
+    CommonClass::dataRequest(1401, self, &MyInfoViewController::receiveAccountData);
+}
+
+void MyInfoViewController::receiveAccountData(std::shared_ptr<dataflow::DataStruct> data) {
+    CommonClass::disappearLoading();
+    if (!data || !isViewLoaded() || !vipCard_) return;
+    if (data->intReturn() != 0) {
+        showErrorAlert(*data);
+        return;
+    }
+    isFirstLoading_ = 1;
+    view()->setHidden(false);
+    const core::Value& list = data->arrayReturnData()["List"];
+    if (list.isArray()) {
+        // The VIP flag decides the card and the rows; the entries are applied once it is
+        // known, those before it included.
+        for (const core::Value& entry : list.asArray()) {
+            if (textOf(entry["Index"]) != "35") continue;
+            isVIP_value_ = textOf(entry["Value"]) == "01";
+            CommonClass::getLocCommonDict().set("clientVIPAttribute", isVIP_value_ ? "1" : "0");
+            pageLayout();
+            for (const core::Value& item : list.asArray()) {
+                const std::string index = textOf(item["Index"]);
+                if (index == "35" || index.empty()) continue;
+                applyEntry(std::atoi(index.c_str()), textOf(item["Value"]));
+            }
+            break;
+        }
+    }
+    refreshView();
+}
+
+void MyInfoViewController::applyEntry(int index, const std::string& value) {
+    switch (index) {
+        case 3:
+            userName_value_->setText(value);
+            break;
+        case 16:
+            if (auto l = rowValue(10)) l->setText(value);
+            break;
+        case 17:
+            if (auto l = rowValue(9)) {
+                l->setText(value);
+                fitAddress();
+            }
+            break;
+        case 18:
+            if (auto l = rowValue(8)) l->setText(value);
+            break;
+        case 19:
+            if (auto l = rowValue(7)) l->setText(value);
+            break;
+        case 20:
+            if (auto l = rowValue(6)) l->setText(joiningDate(value));
+            break;
+        case 36:
+            vipType_->setText(CommonClass::getBossString(15, value));
+            break;
+        case 37:
+            vipCardNumber_->setText(groupedCardNumber(value));
+            break;
+        case 38:
+            vipFreeTimes_->setText("机场贵宾区服务免费次数：" + value + "次");
+            break;
+        default:
+            break;
+    }
+}
+
+void MyInfoViewController::fitAddress() {
+    auto address = rowValue(9);
+    if (!address) return;
+    address->setNumberOfLines(0);
+    address->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    const ui::Rect af = address->frame();
+    const double width = std::floor(
+        ui::TextMetrics::current().measure(address->text(), ui::Font::systemFont(18)).width);
+    const int lines = static_cast<int>(width / af.size.width + 1);
+    if (lines < 2) return;
+    for (const auto& v : rowsHolder_->subviews()) {
+        if (v->tag() != 10 && v->tag() != kPostcodeCaptionTag) continue;
+        ui::Rect f = v->frame();
+        f.origin.y += af.size.height - 3;
+        v->setFrame(f);
+    }
+    ui::Rect f{af.origin.x, af.origin.y - 3, af.size.width, af.size.height * 2};
+    if (shell::systemMajorVersion() >= 7) {
+        f.origin.y -= 7;
+        f.size.height = 50;
+    }
+    // Two whole lines in the fonts at hand, never more.
+    const double twoLines =
+        2 * std::ceil(ui::TextMetrics::current().lineHeight(ui::Font::systemFont(18)));
+    f.size.height = std::max(f.size.height, twoLines);
+    address->setFrame(f);
+}
+
+void MyInfoViewController::pageLayout() {
+    if (rowsHolder_) rowsHolder_->removeFromSuperview();
+    auto root = view();
+    rowsHolder_ = std::make_shared<ui::View>(ui::Rect(0, 0, 480, 680));
+    rowsHolder_->setBackgroundColor(ui::Color::clear());
+    rowsHolder_->setAutoresizingMask(ui::FlexibleHeight);
+    root->addSubview(rowsHolder_);
+    const std::string province = session("ProvinceName");
+    const std::string city = session("CityName");
+    const std::string home = city == province ? province : province + city;
+    static const char* const captions[] = {
+        "", "归 属  地:", "入网时间:", "联系电话:", "电子邮箱:", "联系地址:", "邮政编码:"};
+    const double top = isVIP_value_ ? 351 : 209;
+    const ui::Color captionColour = isVIP_value_ ? kBrown : ui::Color::rgb255(102, 102, 102);
+    const ui::Color valueColour = isVIP_value_ ? kBrown : kDark;
+    for (int i = 4; i <= 10; ++i) {
+        const double y = top + 33 * (i - 4);
+        auto caption = makeLabel({49, y, 100, 20}, 18, captionColour, captions[i - 4]);
+        if (i == 10) caption->setTag(kPostcodeCaptionTag);
+        auto value = makeLabel({143, y, 330, 20}, 18, valueColour, i == 5 ? home : "");
+        value->setTag(i);
+        rowsHolder_->addSubview(caption);
+        rowsHolder_->addSubview(value);
+    }
+    number_->setText(CommonClass::getMainMobileNumber());
+    brand_->setText(session("B003-2"));
+    std::weak_ptr<ui::ViewController> self = weak_from_this();
+    if (passwordButton_) passwordButton_->removeFromSuperview();
+    passwordButton_ = makeWideButton("修改密码", [self] {
+        if (auto s = std::dynamic_pointer_cast<MyInfoViewController>(self.lock())) s->changePswd();
+    });
+    passwordButton_->setFrame({10, 615, 470, 44});
+    root->addSubview(passwordButton_);
+}
+
+void MyInfoViewController::vipBackgroundViewLayout() {
+    const auto& card = vipCard_;
+    for (auto v : std::vector<ui::ViewPtr>(card->subviews())) v->removeFromSuperview();
+    picture(card, {0, 0, 474, 555}, stretched("VIP_bg_view.png", 0, 10));
+    const std::string kind = cardKind(vipType_->text());
+    if (!kind.empty()) {
+        picture(card, {43, 19, 384, 225}, ui::Image::named("vip_" + kind + "Card_bg.png"));
+        picture(card, {56, 67, 121, 36}, ui::Image::named("vip_" + kind + "Card_logo.png"));
+    }
+    auto level = makeLabel({325, 74, 50, 25}, 17, kDark, vipType_->text());
+    card->addSubview(level);
+    auto cardNumber = makeLabel({105, 116, 400, 18}, 22, kDark, vipCardNumber_->text());
+    card->addSubview(cardNumber);
+    if (userName_value_->text().empty()) userName_value_->setText(session("B003-1"));
+    place(card, userName_value_, {60, 150, 220, 17});
+    place(card, number_, {60, 175, 130, 20});
+    number_->setTextColor(kDark);
+    place(card, brand_, {325, 175, 100, 20});
+    brand_->setTextColor(kDark);
+    place(card, vipFreeTimes_, {37, 260, 400, 23});
+    picture(card, {92, 295, 290, 25}, ui::Image::named("vip_divider_bg.png"));
+}
+
+void MyInfoViewController::regularBackgroundViewLayout() {
+    const auto& card = regularCard_;
+    for (auto v : std::vector<ui::ViewPtr>(card->subviews())) v->removeFromSuperview();
+    picture(card, {0, 0, 474, 555}, stretched("regular_bgImgView.png", 0, 10));
+    picture(card, {29, 29, 122, 109}, ui::Image::named("regular_head_bgImgView.png"));
+    const std::string meal = session("mealCode");
+    const char* logo = meal == "03"   ? "acc_pulsa.png"
+                       : meal == "02" ? "acc_quadroadpass.png"
+                       : meal == "01" ? "acc_hexton.png"
+                                      : "acc_other_logo_large.png";
+    picture(card, {44, 36, 90, 90}, ui::Image::named(logo));
+    userName_value_->setText(session("B003-1"));
+    number_->setText(CommonClass::getMainMobileNumber());
+    brand_->setText(session("B003-2"));
+    for (const auto& label : {userName_value_, number_, brand_})
+        label->setFont(ui::Font::systemFont(20));
+    place(card, userName_value_, {152, 30, 280, 22});
+    place(card, number_, {152, 69, 280, 22});
+    place(card, brand_, {152, 112, 280, 22});
+    picture(card, {72, 144, 330, 29}, ui::Image::named("regular_divider_bg.png"));
+}
+
+void MyInfoViewController::refreshView() {
+    if (isVIP_value_) {
+        vipBackgroundViewLayout();
+    } else {
+        regularBackgroundViewLayout();
+    }
+    vipCard_->setHidden(!isVIP_value_);
+    regularCard_->setHidden(isVIP_value_);
+}
+
+void MyInfoViewController::changePswd() {
+    auto app = shell::AppDelegate::current();
+    auto root = app ? app->appRootViewContoller() : nullptr;
+    auto container =
+        root && root->detailViewController() ? root->detailViewController()->controller() : nullptr;
+    if (!container) return;
+    auto page = shell::FeatureScreens::make("ChangePasswordViewController");
+    if (!page) page = std::make_shared<shell::PlaceholderScreen>("修改密码");
+    page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    container->presentModal(page, true);
+    const bool portrait = ui::isPortrait(interfaceOrientation());
+    if (const auto& sheet = page->modalSheetView())
+        sheet->setFrame(portrait ? ui::Rect{118, 266, 532, 532} : ui::Rect{245, 152, 532, 532});
+}
+
+}  // namespace queries

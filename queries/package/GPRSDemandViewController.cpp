@@ -1,0 +1,476 @@
+#include "queries/package/GPRSDemandViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Window.h"
+#include "queries/package/PackageFigures.h"
+#include "queries/package/PackageRoutes.h"
+#include "queries/package/PackageViews.h"
+#include "shell/AppDelegate.h"
+#include "shell/RootViewController.h"
+#include "shell/widgets/MoreViewCell.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace queries::package {
+
+using dataflow::CommonClass;
+
+namespace {
+
+constexpr double kPi = 3.14;  // the dial turns by this approximation of π
+constexpr double kPointerHeight = 120;
+
+std::shared_ptr<ui::Label> valueLabel(const ui::Rect& frame, double size, const ui::Color& colour,
+                                      const std::string& initial = "") {
+    auto l = label(frame, size, 0, initial);
+    l->setTextColor(colour);
+    l->setTextAlignment(ui::TextAlignment::Center);
+    return l;
+}
+
+void setY(const std::shared_ptr<ui::View>& v, double y) {
+    ui::Rect f = v->frame();
+    f.origin.y = y;
+    v->setFrame(f);
+}
+
+ui::Transition fade(const char* subtype, const char* timing) {
+    ui::Transition t;
+    t.type = ui::Transition::kFade;
+    t.subtype = subtype;
+    t.duration = 0.4;
+    t.key = "animation";
+    t.timingFunction = timing;
+    return t;
+}
+
+// The window's top view: the root navigation container's view, or the key window.
+ui::ViewPtr topView() {
+    if (auto app = shell::AppDelegate::current())
+        if (auto root = app->appRootViewContoller())
+            if (auto nav = root->navigationContainer()) return nav->view();
+    return ui::Application::shared().keyWindow();
+}
+
+}  // namespace
+
+GPRSDemandViewController::GPRSDemandViewController()
+    : shell::OverTimeViewController("GPRSDemandViewController") {}
+
+std::shared_ptr<ui::Button> GPRSDemandViewController::pageButton(const ui::Rect& frame, int tag) {
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setTag(tag);
+    std::weak_ptr<GPRSDemandViewController> weak =
+        std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
+    button->addTarget(ui::TouchUpInside, [weak](ui::Control& sender) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (sender.tag() >= kFirstCopyTag && sender.tag() <= kFirstCopyTag + 6)
+            self->copyParameter(sender.tag());
+        else
+            self->changeOne(&sender);
+    });
+    return button;
+}
+
+void GPRSDemandViewController::loadView() {
+    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 492, 672});
+    setView(page);
+    const ui::Color dark{0.2, 0.2, 0.2, 1};
+    const ui::Color blue = ui::Color::rgb255(0, 102, 202);
+
+    backgroundImgView = pictureView({1, 70, 480, 600}, nullptr);
+    backgroundView = std::make_shared<ui::View>(ui::Rect{37, 70, 480, 600});
+    page->addSubview(backgroundImgView);
+    page->addSubview(backgroundView);
+
+    // The dial: its pivot lies under the change button's centre.
+    table_View = std::make_shared<ui::View>(ui::Rect{-3, -9.5, 410, 230});
+    tableImgview = pictureView({30, 30, 347, 173}, nullptr);
+    table_View->addSubview(tableImgview);
+    percentLabel = valueLabel({145, 78, 53, 26}, 18, blue);
+    table_View->addSubview(percentLabel);
+    backgroundView->addSubview(table_View);
+    titleLabel = valueLabel({0, 0, 410, 22}, 16, dark);
+    backgroundView->addSubview(titleLabel);
+
+    // Two rows of three figures, each under its caption.
+    const char* const captions[] = {"已使用(MB)",   "剩余(MB)",     "总量(MB)",
+                                    "超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
+    for (int i = 0; i < 6; ++i)
+        backgroundView->addSubview(valueLabel({20.0 + i % 3 * 130, i < 3 ? 232.0 : 284.0, 130, 18},
+                                              14, ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
+    usedLabel = valueLabel({20, 252, 130, 24}, 20, blue);
+    remainLabel = valueLabel({150, 252, 130, 24}, 20, blue);
+    totalLabel = valueLabel({280, 252, 130, 24}, 20, blue);
+    beyondLabel = valueLabel({20, 304, 130, 22}, 17, dark);
+    averageDailyLabel = valueLabel({150, 304, 130, 22}, 17, dark);
+    suggestLabel = valueLabel({280, 304, 130, 22}, 17, dark);
+    for (const auto& l :
+         {usedLabel, remainLabel, totalLabel, beyondLabel, averageDailyLabel, suggestLabel})
+        backgroundView->addSubview(l);
+
+    recommendGPRSView = std::make_shared<ui::View>(ui::Rect{0, 336, 430, 36});
+    recommendGPRSView->addSubview(label({20, 8, 250, 20}, 15, 0.2, "流量不够用？为您推荐流量套餐"));
+    recommendBtn = ui::Button::create(ui::ButtonType::Custom, {300, 2, 110, 32});
+    recommendBtn->setTitle("流量套餐");
+    recommendBtn->setTitleColor(ui::Color::white());
+    recommendBtn->setBackgroundImage(ui::Image::named("more_GPRS.png"));
+    recommendBtn->setBackgroundImage(ui::Image::named("more_GPRSPressed.png"),
+                                     ui::StateHighlighted);
+    std::weak_ptr<GPRSDemandViewController> weak =
+        std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
+    recommendBtn->addTarget(ui::TouchUpInside, [weak] {
+        if (auto self = weak.lock()) self->goGPRSRecommendView();
+    });
+    recommendGPRSView->addSubview(recommendBtn);
+    backgroundView->addSubview(recommendGPRSView);
+
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{1, 309, 400, 49});
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    backgroundView->addSubview(tableView_);
+    alertLabel = label({20, 400, 400, 40}, 14, 0, "温馨提示：具体流量使用以出账账单为准。");
+    alertLabel->setTextColor(ui::Color::rgb255(220, 80, 40));
+    alertLabel->setNumberOfLines(0);
+    disTinLabel = label({20, 441, 400, 20}, 13, 0.6, "以上数据仅供参考，不作为收费依据。");
+    backgroundView->addSubview(alertLabel);
+    backgroundView->addSubview(disTinLabel);
+
+    // The pointer as laid out (kept hidden; its turning copy is shown), tag 1 its needle.
+    pointView =
+        std::make_shared<ui::View>(ui::Rect{227.5, 263.5 - kPointerHeight, 20, kPointerHeight});
+    arrowImgView = pictureView({4, 10, 12, kPointerHeight - 10}, nullptr);
+    arrowImgView->setTag(1);
+    pointView->addSubview(arrowImgView);
+    page->addSubview(pointView);
+
+    _shadowButton = ui::Button::create(ui::ButtonType::Custom, {209, 228, 68, 68});
+    _shadowButton->setUserInteractionEnabled(false);
+    _shadowButton->setBackgroundImage(ui::Image::named("GPRS_BtnShadow.png"));
+    changeBtn = ui::Button::create(ui::ButtonType::Custom, {217, 243, 41, 41});
+    changeBtn->addTarget(ui::TouchUpInside, [weak] {
+        if (auto self = weak.lock()) self->changeOne(nullptr);
+    });
+    page->addSubview(_shadowButton);
+    page->addSubview(changeBtn);
+
+    trafficQuerySettingView = buildParameterPanel();
+    controlView = buildHint();
+}
+
+std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
+    auto panel = std::make_shared<ui::View>(ui::Rect{1, 70, 480, 600});
+    panel->setBackgroundColor(ui::Color::white());
+    auto back = pageButton({10, 14, 80, 34}, kBackTag);
+    back->setTitle("返回");
+    back->setTitleColor(ui::Color::rgb255(0, 102, 202));
+    panel->addSubview(back);
+    auto heading = label({100, 14, 280, 34}, 18, 0.2, "数据流量上网参数");
+    heading->setTextAlignment(ui::TextAlignment::Center);
+    panel->addSubview(heading);
+    const char* const captions[] = {"连接名称", "数据承载", "接入点名称", "接入点名称",
+                                    "IP地址",   "主页",     "端口"};
+    const char* const values[] = {"澜川数据连接",
+                                  "分组数据",
+                                  "lcnet",
+                                  "lcwap",
+                                  "10.0.0.200",
+                                  "http://wap.lanchuan.example",
+                                  "80"};
+    std::shared_ptr<ui::Label>* targets[] = {&connectionName,   &dataMode,    &accessPointName1,
+                                             &accessPointName2, &IPAddresses, &homePage,
+                                             &PortLab};
+    for (int i = 0; i < 7; ++i) {
+        const double y = 80 + i * 66;
+        panel->addSubview(label({20, y, 110, 30}, 16, 0.4, captions[i]));
+        *targets[i] = label({130, y, 250, 30}, 16, 0.2, values[i]);
+        panel->addSubview(*targets[i]);
+        auto copy = pageButton({390, y, 70, 30}, kFirstCopyTag + i);
+        copy->setTitle("复制");
+        copy->setTitleColor(ui::Color::white());
+        copy->setBackgroundImage(stretched("smallbtP9.png", 5, 5));
+        panel->addSubview(copy);
+        panel->addSubview(pictureView({20, y + 44, 440, 1}, ui::Image::named("segmentLine.png")));
+    }
+    return panel;
+}
+
+std::shared_ptr<ui::View> GPRSDemandViewController::buildHint() {
+    auto hint = std::make_shared<ui::View>(ui::Rect{0, 0, 1024, 768});
+    hint->setBackgroundColor(ui::Color{0, 0, 0, 0.6});
+    upBtn = ui::Button::create(ui::ButtonType::Custom, {720, 190, 172, 124});
+    upBtn->setBackgroundImage(ui::Image::named("GPRS_hintUp.png"));
+    upBtn->setTitle("点击切换流量套餐");
+    upBtn->setUserInteractionEnabled(false);
+    downBtn = pageButton({716, 309, 73, 85}, kCloseHintTag);
+    downBtn->setBackgroundImage(ui::Image::named("GPRS_hintDown.png"));
+    downBtn->setTitle("知道了");
+    hint->addSubview(upBtn);
+    hint->addSubview(downBtn);
+    return hint;
+}
+
+void GPRSDemandViewController::viewDidLoad() {
+    shell::OverTimeViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
+    setTitle("流量查询");
+    backgroundImgView->setImage(stretched("recipe.png", 0, 10));
+    backgroundView->setBackgroundColor(ui::Color::clear());
+    tableImgview->setImage(ui::Image::named("tablePic.png"));
+    table_View->setBackgroundColor(ui::Color::clear());
+    arrowImgView->setImage(ui::Image::named("tableArrow.png"));
+    changeBtn->setBackgroundImage(ui::Image::named("GPRS_Btn.png"));
+    changeBtn->setBackgroundImage(ui::Image::named("GPRS_BtnPressed.png"), ui::StateHighlighted);
+    tableView_->setBackgroundColor(ui::Color::clear());
+    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    tableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    btnArray = {"流量使用详情", "数据流量上网参数"};
+    trafficQuerySettingView->addSubview(
+        pictureView({0, 63, 490, 1}, ui::Image::named("news_segmentLine.png")));
+    pointView->setHidden(true);
+    pointViewY = copyOfPointer();
+    view()->addSubview(pointViewY);
+    view()->bringSubviewToFront(_shadowButton);
+    view()->bringSubviewToFront(changeBtn);
+}
+
+std::shared_ptr<ui::View> GPRSDemandViewController::copyOfPointer() const {
+    auto copy = std::make_shared<ui::View>(pointView->frame());
+    copy->setBackgroundColor(pointView->backgroundColor());
+    for (const auto& sub : pointView->subviews()) {
+        auto picture = std::dynamic_pointer_cast<ui::ImageView>(sub);
+        if (!picture) continue;
+        auto twin = pictureView(picture->frame(), picture->image());
+        twin->setTag(picture->tag());
+        copy->addSubview(twin);
+    }
+    copy->setHidden(false);
+    return copy;
+}
+
+void GPRSDemandViewController::viewWillAppear(bool animated) {
+    shell::OverTimeViewController::viewWillAppear(animated);
+    if (isFirstLoading_ != 0) return;
+    view()->setHidden(true);
+    requestDetailData();
+}
+
+void GPRSDemandViewController::requestDetailData() {
+    CommonClass::showLoading();
+    CommonClass::dataRequest(68,
+                             std::static_pointer_cast<GPRSDemandViewController>(shared_from_this()),
+                             &GPRSDemandViewController::receiveDetailData);
+}
+
+void GPRSDemandViewController::receiveDetailData(std::shared_ptr<dataflow::DataStruct> result) {
+    CommonClass::disappearLoading();
+    defaultHeight_ = static_cast<int>(arrowImgView->frame().y());
+    if (!result) return;
+    if (result->intReturn() != 0) {
+        showErrorAlert(*result);
+        return;
+    }
+    if (core::UserDefaults::standard().boolForKey(kFirstTouchKey)) {
+        if (auto top = topView()) top->addSubview(controlView);
+    }
+    view()->setHidden(false);
+    isFirstLoading_ = 1;
+    receiveDic_value_ = result->arrayReturnData();
+    refreshView();
+}
+
+void GPRSDemandViewController::refreshView() {
+    const std::string extData = textOf(receiveDic_value_, "ExtData");
+    beyondLabel->setText(extData == "Z" ? "--.--" : twoDecimals(readNumber(extData)));
+    const core::Value& entries = receiveDic_value_["MealInfoList"];
+    if (!entries.isArray() || entries.empty()) {
+        usedLabel->setText(beyondLabel->text());
+        pointRotation(-60);
+        alertLabel->setHidden(true);
+        tableView_->reloadData();
+        return;
+    }
+    currCount_ = -1;
+    switchMeal();
+
+    // The server's date ("yyyy-MM-dd …"); the device's when the session has none.
+    std::string now = CommonClass::getLocCommonDict().string("CurTime");
+    if (now.size() < 10) now = CommonClass::getCurrentTime();
+    const int year = std::atoi(now.substr(0, 4).c_str());
+    const int month = std::atoi(now.substr(5, 2).c_str());
+    const int day = std::atoi(now.substr(8, 2).c_str());
+    const DailyFigures daily = dailyFigures(extData, usedLabel->text(), remainLabel->text(), day,
+                                            CommonClass::theDaysInYear(year, month));
+    averageDailyLabel->setText(daily.average);
+    suggestLabel->setText(daily.suggestion);
+    const double offerY = recommendGPRSView->frame().y();
+    ui::Rect table = tableView_->frame();
+    alertLabel->setHidden(false);
+    if (!daily.warn) {
+        recommendGPRSView->setHidden(true);
+        tableView_->setFrame({table.x(), offerY + 10, table.width(), 90});
+        setY(alertLabel, offerY + 50);
+    } else {
+        recommendGPRSView->setHidden(false);
+        alertLabel->setText("温馨提示：您的余量不足，请节约使用。具体流量使用以出账账单为准。");
+        tableView_->setFrame({table.x(), offerY + 40, table.width(), 90});
+        setY(alertLabel, tableView_->frame().y() + 40);
+    }
+    setY(disTinLabel, alertLabel->frame().y() + alertLabel->frame().height() + 1);
+    tableView_->reloadData();
+}
+
+void GPRSDemandViewController::switchMeal() {
+    ++currCount_;
+    const core::Value& entries = receiveDic_value_["MealInfoList"];
+    if (!entries.isArray() || entries.empty()) return;
+    if (currCount_ >= int(entries.size())) currCount_ = 0;
+    const core::Value& entry = entries[size_t(currCount_)];
+    totalLabel->setText(twoDecimals(readNumber(textOf(entry, "MealFreeResources"))));
+    remainLabel->setText(twoDecimals(readNumber(textOf(entry, "SuRplus"))));
+    usedLabel->setText(twoDecimals(readNumber(textOf(entry, "UsageAmount"))));
+    if (currCount_ == 0) {
+        titleLabel->setText("数据流量总量");
+        titleLabel->setAdjustsFontSizeToFitWidth(false);
+    } else {
+        titleLabel->setText(textOf(entry, "MealName"));
+        titleLabel->setAdjustsFontSizeToFitWidth(true);
+    }
+    const DialFigures dial = dialFigures(totalLabel->text(), usedLabel->text());
+    percentLabel->setText(dial.percentText);
+    pointRotation(dial.angle);
+}
+
+void GPRSDemandViewController::pointRotation(double degrees) {
+    const double radians = degrees / 180 * kPi;
+    // Turns the pointer about its bottom centre (the renderer turns about the view's centre).
+    const double half = pointViewY->frame().height() / 2;
+    ui::AffineTransform t = ui::AffineTransform::rotation(radians);
+    t.tx = std::sin(radians) * half;
+    t.ty = half - std::cos(radians) * half;
+    pointViewY->setTransform(t);
+    currDegree_ = degrees;
+    if (auto needle = pointViewY->viewWithTag(1)) {
+        if (defaultHeight_ <= 0) defaultHeight_ = static_cast<int>(needle->frame().y());
+        double offset = 0;
+        if (pointerOffset(degrees, offset)) setY(needle, defaultHeight_ + offset);
+    }
+    view()->bringSubviewToFront(_shadowButton);
+    view()->bringSubviewToFront(changeBtn);
+}
+
+std::vector<std::shared_ptr<ui::View>> GPRSDemandViewController::dialViews() const {
+    return {backgroundImgView, backgroundView, titleLabel,   pointViewY,
+            table_View,        changeBtn,      _shadowButton};
+}
+
+void GPRSDemandViewController::showDial(bool shown) {
+    for (const auto& v : dialViews()) v->setHidden(!shown);
+}
+
+void GPRSDemandViewController::changeOne(const ui::View* sender) {
+    const int tag = sender ? sender->tag() : 0;
+    if (tag == kBackTag) {
+        showDial(true);
+        view()->addTransition(fade(ui::Transition::kFromLeft, ""));
+        trafficQuerySettingView->removeFromSuperview();
+    } else if (tag == kCloseHintTag) {
+        controlView->removeFromSuperview();
+        core::UserDefaults::standard().setBool(kFirstTouchKey, false);
+        core::UserDefaults::standard().synchronize();
+    } else {
+        switchMeal();
+    }
+}
+
+void GPRSDemandViewController::copyParameter(int tag) {
+    const std::shared_ptr<ui::Label> labels[] = {connectionName,   dataMode,    accessPointName1,
+                                                 accessPointName2, IPAddresses, homePage,
+                                                 PortLab};
+    const int index = tag - kFirstCopyTag;
+    if (index >= 0 && index < 7) ui::Pasteboard::general().setString(labels[index]->text());
+    CommonClass::presentAlert("复制成功！");
+}
+
+void GPRSDemandViewController::goGPRSRecommendView() {
+    if (auto code = PackageRoutes::keptProduct("gprsCode")) {
+        gotoManage(code);
+        return;
+    }
+    CommonClass::getLocCommonDict().set("interActCode", "gprs");
+    CommonClass::showLoading();
+    CommonClass::dataRequest(203,
+                             std::static_pointer_cast<GPRSDemandViewController>(shared_from_this()),
+                             &GPRSDemandViewController::receiveGprsData);
+}
+
+void GPRSDemandViewController::receiveGprsData(std::shared_ptr<dataflow::DataStruct> result) {
+    if (!result || result->intReturn() != 0) {
+        CommonClass::disappearLoading();
+        if (result) showErrorAlert(*result);
+        return;
+    }
+    gotoManage(PackageRoutes::keptProduct("gprsCode"));
+}
+
+void GPRSDemandViewController::gotoManage(const std::optional<std::string>& productCode) {
+    PackageRoutes::openCatalogue(productCode);
+}
+
+double GPRSDemandViewController::heightForRow(ui::TableView&, const ui::IndexPath& ip) {
+    return ip.row == 0 && !detailSupported ? 0 : 40;
+}
+
+std::shared_ptr<ui::TableViewCell> GPRSDemandViewController::cellForRow(ui::TableView&,
+                                                                        const ui::IndexPath& ip) {
+    auto cell = shell::MoreViewCell::fromInterfaceFile("cellIdentifier");
+    cell->setFrame({0, 0, 400, 45});
+    cell->titleImgView()->setFrame({0, 0, 485, 1});
+    cell->titleImgView()->setImage(ui::Image::named("segmentLine.png"));
+    cell->titleLabel()->setFrame({0, 9.5, 155, 21});
+    cell->titleLabel()->setTextColor(ui::Color{0.2, 0.2, 0.2, 1});
+    cell->titleLabel()->setFont(ui::Font::systemFont(16));
+    cell->detailLabel()->setHidden(true);
+    cell->detailImgView()->setImage(ui::Image::named("grid_upArrow_bill.png"));
+    cell->detailImgView()->setFrame({365, 8.5, 25, 25});
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (ip.row >= 0 && ip.row < int(btnArray.size()))
+        cell->titleLabel()->setText(btnArray[size_t(ip.row)]);
+    if (ip.row == int(btnArray.size()) - 1)
+        cell->contentView()->addSubview(
+            pictureView({0, 38, 485, 1}, ui::Image::named("segmentLine.png")));
+    cell->setBackgroundColor(ui::Color::clear());
+    cell->setHidden(ip.row == 0 && !detailSupported);
+    return cell;
+}
+
+void GPRSDemandViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
+    if (ip.row != 1) return;
+    showDial(false);
+    view()->addTransition(fade(ui::Transition::kFromRight, "easeInEaseOut"));
+    view()->addSubview(trafficQuerySettingView);
+}
+
+void GPRSDemandViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                         double) {
+    const bool portrait = ui::isPortrait(o);
+    view()->setFrame({19, 0, 492, portrait ? 926.0 : 672.0});
+    controlView->setFrame(portrait ? ui::Rect{0, 0, 768, 1024} : ui::Rect{0, 0, 1024, 768});
+    upBtn->setFrame({portrait ? 470.0 : 720.0, 190, 172, 124});
+    downBtn->setFrame({portrait ? 466.0 : 716.0, 309, 73, 85});
+    // The turning pointer is made again from the laid-out one.
+    if (pointViewY) pointViewY->removeFromSuperview();
+    pointViewY = copyOfPointer();
+    view()->addSubview(pointViewY);
+    pointViewY->setHidden(backgroundView->isHidden());
+    pointRotation(currDegree_);
+}
+
+}  // namespace queries::package

@@ -1,0 +1,89 @@
+#include "standin/HomeResponders.h"
+
+#include "standin/InterfaceService.h"
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace standin {
+namespace {
+
+using nlohmann::json;
+
+std::string field(const InterfaceRequest& request, const std::string& name) {
+    auto it = request.fields.find(name);
+    return it != request.fields.end() ? it->second : std::string();
+}
+
+std::string element(const std::string& name, const std::string& value) {
+    return "<" + name + ">" + InterfaceService::xmlEscape(value) + "</" + name + ">\n";
+}
+
+InterfaceReply refused(const std::string& messageCode) {
+    return {1, InterfaceService::messageCodeBody(messageCode)};
+}
+
+bool listed(const json& list, const std::string& value) {
+    if (!list.is_array()) return false;
+    for (const auto& item : list)
+        if (item.is_string() && item.get<std::string>() == value) return true;
+    return false;
+}
+
+}  // namespace
+
+void addHomeResponders(InterfaceService& service, std::function<int()> httpPort) {
+    std::ifstream in(service.demoDir() + "/interface/home/home.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto data = std::make_shared<const json>(json::parse(text.str(), nullptr, false));
+    if (!data->is_object()) return;
+
+    service.addResponder("97", [data, httpPort](const InterfaceRequest& request) {
+        const std::string province = field(request, "LOC_PROVINCE");
+        const json& adverts = (*data)["adverts"];
+        if (province.empty() || listed((*data)["refusedProvinces"], province))
+            return refused("6001");
+        const json& list = adverts.contains(province) ? adverts[province] : adverts["*"];
+        const std::string pictures =
+            "http://localhost:" + std::to_string(httpPort()) + "/pictures/";
+        std::string body = "<ROOT>\n<ADDLIST>\n";
+        for (const auto& ad : list) {
+            body += "<ITEM>\n" + element("ADD_CODE", ad.value("code", "")) +
+                    element("ADD_URL", pictures + ad.value("picture", "")) +
+                    element("ADD_TYPE", ad.value("type", "")) +
+                    element("ADD_NAME", ad.value("name", "")) +
+                    element("VISIT_TYPE", ad.value("visit", "")) +
+                    element("VISIT_URL", ad.value("url", "")) + "</ITEM>\n";
+        }
+        body += "</ADDLIST>\n</ROOT>\n";
+        return InterfaceReply{0, body};
+    });
+
+    service.addResponder("98", [data](const InterfaceRequest& request) {
+        if (field(request, "CLIENT_VER").empty()) return refused("other");
+        std::string body = "<ROOT>\n<PROVLIST>\n";
+        for (const auto& entry : (*data)["provinces"]) {
+            body += "<ITEM>\n" + element("PROCODE", entry.value("code", "")) + "<DIVLIST>\n";
+            for (const auto& code : entry["offered"])
+                body += "<DIV>\n" + element("BIZ_CODE", code.get<std::string>()) + "</DIV>\n";
+            body += "</DIVLIST>\n</ITEM>\n";
+        }
+        body += "</PROVLIST>\n</ROOT>\n";
+        return InterfaceReply{0, body};
+    });
+
+    service.addResponder("102", [data](const InterfaceRequest& request) {
+        const std::string code = field(request, "CODE");
+        bool known = code.empty();
+        for (const auto& [province, list] : (*data)["adverts"].items())
+            for (const auto& ad : list) known = known || ad.value("code", "") == code;
+        return known ? InterfaceReply{0, "<ROOT>\n<RESULT>0</RESULT>\n</ROOT>\n"}
+                     : refused("other");
+    });
+}
+
+}  // namespace standin

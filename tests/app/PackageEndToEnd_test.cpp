@@ -1,0 +1,46 @@
+// The package pages end to end: the client against the stand-in, signed in through the
+// login page that the allowance tab asks for, shows the allowance, data-usage and
+// subscribed-service pages with the demo answers in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
+    e2e::Client client("package-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("package.script"), 0);
+    for (const char* shot :
+         {"package-allowance-landscape.png", "package-allowance-data-landscape.png",
+          "package-allowance-portrait.png", "package-data-usage-portrait.png",
+          "package-services-portrait.png", "package-services-value-added-portrait.png",
+          "package-services-value-added-landscape.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<std::string> codes;
+    for (const auto& r : client.server().received()) codes.push_back(r.header("Code"));
+    // Each page asks once: the allowance page keeps its answer when shown again.
+    for (const char* code : {"2801", "68", "2701"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 1);
+    }
+    const std::string allowance =
+        testsupport::readFile(client.output() / "package-allowance-landscape.txt");
+    EXPECT_NE(allowance.find("140分钟/400分钟"), std::string::npos) << allowance;
+    const std::string portrait =
+        testsupport::readFile(client.output() / "package-services-portrait.txt");
+    EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos) << portrait;
+}
+
+}  // namespace

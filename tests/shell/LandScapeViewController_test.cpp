@@ -1,0 +1,191 @@
+// The side panel, the section container and the mall hand-over without a server: what the
+// panel shows and posts at a login and a logout, the switch-account question, and the
+// container's sections by class name.
+#include "ShellFixture.h"
+
+#include "shell/FeatureScreens.h"
+#include "shell/LandScapeViewController.h"
+#include "shell/MallLoginHandover.h"
+#include "shell/Placeholders.h"
+#include "shell/RootDetailViewController.h"
+
+namespace shelltest {
+namespace {
+
+using shell::LandScapeViewController;
+using shell::RootDetailViewController;
+
+// A section screen recording what the panel asks of it.
+class RecordingSection : public shell::OverTimeViewController, public shell::SectionScreen {
+  public:
+    void clearAll() override { calls.push_back("clearAll"); }
+    void tabPressed(int tag) override { calls.push_back("tab " + std::to_string(tag)); }
+    void setIsNeedForRequest(bool need) override { calls.push_back(need ? "need" : "no need"); }
+    std::vector<std::string> calls;
+};
+
+class SidePanel : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell::FeatureScreens::reset();
+        shell::FeatureScreens::registerFactory("QueryViewController", [this] {
+            query = std::make_shared<RecordingSection>();
+            return query;
+        });
+        container = std::make_shared<RootDetailViewController>();
+        panel = std::make_shared<LandScapeViewController>();
+        panel->setDetailOfRootViewContrller(container);
+        ui::Application::shared().keyWindow()->addSubview(panel->view());
+        ui::Application::shared().keyWindow()->addSubview(container->view());
+    }
+    void TearDown() override {
+        shell::FeatureScreens::reset();
+        ShellFixture::TearDown();
+    }
+    // Signs in as the panel would see it after a second login (no figures requested).
+    void signIn(const std::string& loginType) {
+        CommonClass::setLogOnNumber("13800138000");
+        CommonClass::getLocCommonDict().set("loginType", loginType);
+    }
+    std::shared_ptr<RootDetailViewController> container;
+    std::shared_ptr<LandScapeViewController> panel;
+    std::shared_ptr<RecordingSection> query;
+};
+
+TEST_F(SidePanel, SectionsAreMadeByClassNameWithPlaceholdersForTheRest) {
+    EXPECT_EQ(container->queryListingController(), query);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<shell::PlaceholderScreen>(container->payManageViewController()));
+    EXPECT_EQ(container->currentSubViewController(), container->mainPageListingContrller());
+    container->switchView(2);
+    EXPECT_EQ(container->currentSubViewController(), query);
+    EXPECT_EQ(query->view()->superview(), container->view());
+    container->switchView(-1);
+    EXPECT_EQ(container->currentSubViewController(), nullptr);
+    EXPECT_EQ(query->view()->superview(), nullptr);
+}
+
+TEST_F(SidePanel, ShowingTheMallHandsItTheLoginOfAServicePasswordUserOnly) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> loginType;  // none: guest
+        bool filled;
+    };
+    const Case cases[] = {
+        {"guest", std::nullopt, false},
+        {"service password", "1", true},
+        {"SMS password", "2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommonClass::setLogOnNumber(std::nullopt);
+        if (c.loginType) signIn(*c.loginType);
+        core::Value handed;
+        auto token = core::NotificationCenter::defaultCenter().addObserver(
+            shell::MallLoginHandover::kNotification, nullptr,
+            [&](const core::Notification& n) { handed = n.userInfo; });
+        container->switchView(5);
+        ASSERT_TRUE(handed.isDictionary());
+        if (c.filled) {
+            EXPECT_EQ(handed["isAuthenticate"].toString(), "Authenticate");
+            EXPECT_EQ(handed["userPhoneNumber"].toString(), "13800138000");
+            EXPECT_TRUE(handed.contains("token"));
+        } else {
+            EXPECT_TRUE(handed.empty());
+        }
+    }
+}
+
+TEST_F(SidePanel, EverySwitchClosesTheSearchDetailPageOverThePane) {
+    auto detail = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 100));
+    detail->setTag(RootDetailViewController::kSearchDetailTag);
+    container->view()->addSubview(detail);
+    panel->tabPressed(3);
+    EXPECT_EQ(detail->superview(), nullptr);
+    EXPECT_EQ(panel->currentSection(), 3);
+}
+
+TEST_F(SidePanel, SignedInUserIsAskedBeforeSwitchingAccounts) {
+    signIn("1");
+    panel->goLoginView(1);
+    auto alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), LandScapeViewController::kSwitchAccountAlertTag);
+    EXPECT_EQ(alert->message(), "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？");
+    ui::testing::answerAlert(0);  // "取消"
+    EXPECT_FALSE(CommonClass::isGuest());
+
+    int logouts = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "logout", nullptr, [&](const core::Notification&) { ++logouts; });
+    panel->goLoginView(1);
+    ui::testing::answerAlert(1);  // "确定"
+    EXPECT_TRUE(CommonClass::isGuest());
+    EXPECT_EQ(logouts, 1);
+}
+
+TEST_F(SidePanel, LoginShowsTheCardAndFirstLoginLineAndReopensTheRecordedQueryTab) {
+    signIn("1");
+    CommonClass::getLocCommonDict().set("B003-1", "张明");
+    CommonClass::getLocCommonDict().set("B003-2", "律动空间");
+    CommonClass::getLocCommonDict().set("CurTime", "2026-05-06 09:07:33");
+    panel->setLoginGridCount_(2);
+    panel->setSecondGridCount(8);
+    std::vector<std::string> posted;
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto a = center.addObserver("MainPageBackToRoot", nullptr,
+                                [&](const core::Notification& n) { posted.push_back(n.name); });
+    auto b = center.addObserver("toPopToRootViewController", nullptr,
+                                [&](const core::Notification& n) { posted.push_back(n.name); });
+
+    panel->loginOnProcess(true);
+    EXPECT_EQ(panel->userName_()->text(), "张明");
+    EXPECT_EQ(panel->userPhoneNumber_()->text(), "13800138000");
+    EXPECT_EQ(panel->loginRemindLabel()->text(), "首次登录:5月6日 09:07");
+    auto unit = std::dynamic_pointer_cast<ui::Label>(
+        panel->dataView()->viewWithTag(LandScapeViewController::kPointsUnitTag));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->text(), "R值:");
+    EXPECT_FALSE(panel->dataView()->isHidden());
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"MainPageBackToRoot", "toPopToRootViewController"}));
+    EXPECT_EQ(panel->currentSection(), 2);
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->calls, std::vector<std::string>{"tab 8"});
+    EXPECT_EQ(panel->loginGridCount_(), 0);
+    EXPECT_EQ(panel->loginSecondGridCount_(), 0);
+}
+
+TEST_F(SidePanel, LoginForTheMallPostsNoPopToRootAndHandsTheMallScreenTheLogin) {
+    struct MallScreen : ui::ViewController, shell::MallLoginContinuation {
+        void enterCertain(const core::Value& h) override { handed = h; }
+        core::Value handed;
+    };
+    auto mall = std::make_shared<MallScreen>();
+    signIn("1");
+    CommonClass::loginProgressFromJF(mall);  // signed in with the service password: no-op
+    CommonClass::getLocCommonDict().set("loginType", "2");
+    CommonClass::loginProgressFromJF(mall);  // records the screen and section 5
+    panel->setLoginGridCount_(5);
+    int popToRoot = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "toPopToRootViewController", nullptr, [&](const core::Notification&) { ++popToRoot; });
+    panel->loginOnProcess(true);
+    EXPECT_EQ(popToRoot, 0);
+    EXPECT_EQ(panel->currentSection(), 5);
+    EXPECT_EQ(mall->handed["isAuthenticate"].toString(), "Authenticate");
+    EXPECT_EQ(mall->handed["userPhoneNumber"].toString(), "13800138000");
+}
+
+TEST_F(SidePanel, GuestSwitchesFreeSectionsWithoutALogin) {
+    for (int section : {2, 3, 5, 6}) {
+        SCOPED_TRACE(section);
+        panel->tabPressed(section);
+        EXPECT_EQ(panel->currentSection(), section);
+        EXPECT_EQ(container->currentSubViewController(), container->sectionController(section));
+    }
+}
+
+}  // namespace
+}  // namespace shelltest

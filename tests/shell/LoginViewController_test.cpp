@@ -1,0 +1,330 @@
+// The login page without a server: its input rules, the checks before a login is sent, the
+// two switches and their confirmations, the texts kept per mode, the countdown of the SMS
+// password, the remembered account it fills in, the answer it applies, and the login
+// messages it stores and announces.
+#include "ShellFixture.h"
+
+#include "DataFlow/MessageStore.h"
+#include "DataFlow/RequestData.h"
+#include "DataFlow/SettingType.h"
+#include "shell/LoginViewController.h"
+
+namespace shelltest {
+namespace {
+
+using shell::LoginViewController;
+
+class LoginPage : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        page = std::make_shared<LoginViewController>();
+        ui::Application::shared().keyWindow()->addSubview(page->view());
+    }
+    void TearDown() override {
+        page.reset();
+        ShellFixture::TearDown();
+    }
+    // Types one character at a time into `field`; returns the field's text.
+    std::string type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        field->becomeFirstResponder();
+        ui::testing::typeText(text);
+        return field->text();
+    }
+    void showMode(bool sms) {
+        if (sms)
+            page->smsPwdLogin();
+        else
+            page->servPwdLogin();
+    }
+    std::string alertText() {
+        auto a = ui::testing::topAlert();
+        return a ? a->message() : "";
+    }
+    void rememberAccount(const std::string& number, const std::string& password,
+                         const char* autoLogin, const char* remember) {
+        CommonClass::setKeyWords(number, "F001-1");
+        CommonClass::settingValued(
+            core::Value::dictionary(
+                {{number, core::Value::dictionary(
+                              {{"F001", core::Value::dictionary(
+                                            {{"MobileNo", number},
+                                             {"F001-3", CommonClass::storedPasswordForm(password)},
+                                             {"F001-4", autoLogin},
+                                             {"F001-5", remember}})}})}}),
+            dataflow::SettingClientList);
+    }
+    std::shared_ptr<LoginViewController> page;
+};
+
+TEST_F(LoginPage, InputRulesRefuseLettersAndDigitsBeyondEachFieldsLength) {
+    struct Case {
+        const char* name;
+        bool sms;
+        bool numberField;
+        std::string typed;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"letter in the number", false, true, "13a8", "138"},
+        {"letter in the password", false, false, "1x2", "12"},
+        {"ninth service digit", false, false, "123456789", "12345678"},
+        {"seventh SMS digit", true, false, "1234567", "123456"},
+        {"twelfth number digit", false, true, "138001380001", "13800138000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showMode(c.sms);
+        auto field = c.numberField ? page->userNumbers() : page->userPwd();
+        field->setText("");
+        EXPECT_EQ(type(field, c.typed), c.kept);
+    }
+}
+
+TEST_F(LoginPage, EditingTheNumberEmptiesThePasswordAndTurnsBothSwitchesOff) {
+    rememberAccount("13800138000", "123456", "YES", "YES");
+    page->initLoginData();
+    ASSERT_TRUE(page->isAutoLogin());
+    ASSERT_EQ(page->userPwd()->text(), "123456");
+    page->userNumbers()->setText("1380013800");
+    type(page->userNumbers(), "0");
+    EXPECT_EQ(page->userPwd()->text(), "");
+    EXPECT_FALSE(page->isAutoLogin());
+    EXPECT_FALSE(page->isRememberPswd());
+}
+
+TEST_F(LoginPage, ChecksBeforeSendingShowTheirAlertAndEmptyTheField) {
+    struct Case {
+        const char* name;
+        bool sms;
+        std::string number, password, alert;
+        bool numberEmptied;
+    };
+    const Case cases[] = {
+        {"ten digits", false, "1380013800", "123456", "对不起,请您输入11位澜川手机号码,谢谢", true},
+        {"not the operator's", false, "12345678901", "123456",
+         "对不起，您输入的号码不是澜川手机号码", true},
+        {"five digits", false, "13800138000", "12345", "对不起，服务密码不能为空", false},
+        {"seven digits", false, "13800138000", "1234567", "对不起，服务密码不能为空", false},
+        {"empty SMS password", true, "13800138000", "",
+         "对不起，您输入的随机短信密码为空，请检查后重新输入", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showMode(c.sms);
+        page->userNumbers()->setText(c.number);
+        page->userPwd()->setText(c.password);
+        page->loginPressed();
+        EXPECT_EQ(alertText(), c.alert);
+        EXPECT_FALSE(page->isLoading_());
+        EXPECT_EQ(page->userPwd()->text(), "");
+        EXPECT_EQ(page->userNumbers()->text(), c.numberEmptied ? "" : c.number);
+        ui::testing::answerAlert(0);
+    }
+}
+
+TEST_F(LoginPage, SwitchesNeedAConfirmationAndAutoLoginCarriesRememberPassword) {
+    ASSERT_TRUE(ui::testing::tap(page->BT_RememberPswd_()));
+    ASSERT_TRUE(ui::testing::topAlert());
+    EXPECT_EQ(ui::testing::topAlert()->tag(), LoginViewController::kRememberAlertTag);
+    ui::testing::answerAlert(0);  // "取消"
+    EXPECT_FALSE(page->isRememberPswd());
+
+    ASSERT_TRUE(ui::testing::tap(page->BT_AutoLogin_()));
+    EXPECT_EQ(ui::testing::topAlert()->tag(), LoginViewController::kAutoLoginAlertTag);
+    ui::testing::answerAlert(1);  // "确定"
+    EXPECT_TRUE(page->isAutoLogin());
+    EXPECT_TRUE(page->isRememberPswd());
+
+    // Turning remember password off takes auto login with it, without asking.
+    ASSERT_TRUE(ui::testing::tap(page->BT_RememberPswd_()));
+    EXPECT_EQ(ui::testing::topAlert(), nullptr);
+    EXPECT_FALSE(page->isRememberPswd());
+    EXPECT_FALSE(page->isAutoLogin());
+}
+
+TEST_F(LoginPage, EachModeKeepsItsOwnNumber) {
+    page->servPwdLogin();
+    page->userNumbers()->setText("13800138000");
+    page->userPwd()->setText("123456");
+    page->smsPwdLogin();
+    EXPECT_EQ(page->userNumbers()->text(), "");
+    EXPECT_TRUE(page->userPwd()->text().empty());
+    page->userNumbers()->setText("13912345678");
+    page->servPwdLogin();
+    EXPECT_EQ(page->userNumbers()->text(), "13800138000");
+    EXPECT_EQ(page->userPwd()->text(), "123456");
+    page->smsPwdLogin();
+    EXPECT_EQ(page->userNumbers()->text(), "13912345678");
+}
+
+TEST_F(LoginPage, CountdownOfTheSmsPasswordGoesOnAfterTheViewIsLoadedAgain) {
+    core::Clock::setForTesting(core::Clock::now());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
+            .count();
+    struct Case {
+        const char* name;
+        std::int64_t askedAgo;
+        std::string title;
+        int left;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"ten seconds ago", 10, "51秒后再次获取", 50, false},
+        {"seventy seconds ago", 70, "点击获取", -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::UserDefaults::standard().setInteger("passWordTime", now - c.askedAgo);
+        auto fresh = std::make_shared<LoginViewController>();
+        fresh->view();
+        EXPECT_EQ(ui::testing::textOf(*fresh->checkCodeButton()), c.title);
+        EXPECT_EQ(fresh->currentTime_(), c.left);
+        EXPECT_EQ(fresh->checkCodeButton()->isEnabled(), c.enabled);
+    }
+    core::Clock::reset();
+}
+
+TEST_F(LoginPage, RememberedAccountFillsThePageOnlyWhenThePasswordWasToBeRemembered) {
+    rememberAccount("13800138000", "123456", "NO", "YES");
+    page->initLoginData();
+    EXPECT_EQ(page->userNumbers()->text(), "13800138000");
+    EXPECT_EQ(page->userPwd()->text(), "123456");
+    EXPECT_TRUE(page->isRememberPswd());
+    EXPECT_FALSE(page->isAutoLogin());
+
+    rememberAccount("13800138000", "123456", "NO", "NO");
+    page->initLoginData();
+    EXPECT_EQ(page->userNumbers()->text(), "");
+    EXPECT_EQ(page->userPwd()->text(), "");
+    EXPECT_FALSE(page->isRememberPswd());
+}
+
+TEST_F(LoginPage, DeletingARecentNumberStoresTheShortenedListAndEndsAutoLogin) {
+    CommonClass::setKeyWords(core::Value::array({"13800138000", "13912345678"}),
+                             "ServiceLoginList");
+    rememberAccount("13800138000", "123456", "YES", "YES");
+    page->servPwdLogin();
+    ASSERT_EQ(page->ddList()._resultList().size(), 2u);
+    const_cast<shell::DDList&>(page->ddList()).remove(0);
+    EXPECT_EQ(CommonClass::getCommonDict().get("ServiceLoginList"),
+              core::Value::array({"13912345678"}));
+    EXPECT_EQ(CommonClass::getCommonDict().string("F001-1"), "");
+    EXPECT_FALSE(CommonClass::isAutoLogin());
+}
+
+TEST_F(LoginPage, SecondLoginAnswerFillsTheSessionWithoutFollowUps) {
+    CommonClass::setLogOnNumber("13800138000");
+    struct Case {
+        const char* name;
+        bool sms;
+        std::string curTime, loginType;
+    };
+    const Case cases[] = {
+        {"service password", false, "2013-07-05 09:30:12", "1"},
+        {"SMS password", true, "2013-07-05 09:30:12", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showMode(c.sms);
+        page->userNumbers()->setText("13800138000");
+        page->userPwd()->setText("123456");
+        page->receiveLoginData(answer(0, core::Value::dictionary({{"B003-1", "张明"},
+                                                                  {"B003-2", "02"},
+                                                                  {"CurTime", c.curTime},
+                                                                  {"LocProvince", "11"}})));
+        auto& session = CommonClass::getLocCommonDict();
+        EXPECT_EQ(session.string("loginType"), c.loginType);
+        EXPECT_EQ(session.string("lastLoginTime"), "7月5日 09:30");
+        EXPECT_EQ(session.string("B003-2"), "四方行");
+        EXPECT_EQ(session.string("mealCode"), "02");
+        EXPECT_EQ(session.string("LocProvince"), "11");
+        EXPECT_EQ(dataflow::RequestData::inFlight(), 0);
+    }
+    // A server time of 15 characters or fewer is replaced by the device's.
+    page->receiveLoginData(answer(0, core::Value::dictionary({{"CurTime", "2013-07-05 09:3"}})));
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("CurTime").size(), 19u);
+}
+
+TEST_F(LoginPage, LoginMessagesAreStoredOncePerPushIdAndAnnouncedSixSecondsApart) {
+    CommonClass::setLogOnNumber("13800138000");
+    core::Clock::setForTesting(core::Clock::now());
+    const auto answered = core::Clock::now();
+    dataflow::MessageStore::update([](core::Dictionary& store) {
+        core::Array list;
+        list.push_back(core::Value::dictionary({{"PushId", "old"}}));
+        store.set("13800138000", core::Value(list));
+        return true;
+    });
+    auto item = [](const char* id) {
+        return core::Value::dictionary({{"PushId", id},
+                                        {"PushInfo", std::string("消息") + id},
+                                        {"PushType", "1"},
+                                        {"PushFlag", "0"}});
+    };
+    page->pushInfoProcess({item("a"), item("old"), item("b")});
+
+    const auto list = dataflow::MessageStore::list("13800138000");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["PushId"].toString(), "b");
+    EXPECT_EQ(list[1]["PushId"].toString(), "a");
+    EXPECT_EQ(list[0]["PushKind"].toString(), "loginPush");
+    EXPECT_EQ(list[0]["ReadStaus"].toString(), "0");
+    std::vector<std::int64_t> offsets;
+    for (const auto& n : core::LocalNotifications::shared().scheduled())
+        offsets.push_back(
+            std::chrono::duration_cast<std::chrono::seconds>(n.fireDate - answered).count());
+    EXPECT_EQ(offsets, (std::vector<std::int64_t>{3, 15}));
+    core::Clock::reset();
+}
+
+TEST_F(LoginPage, MessageStoreKeepsFiftyEntriesPerNumber) {
+    CommonClass::setLogOnNumber("13800138000");
+    core::Array items;
+    for (int i = 0; i < 55; ++i)
+        items.push_back(core::Value::dictionary({{"PushId", std::to_string(i)}}));
+    page->pushInfoProcess(items);
+    const auto list = dataflow::MessageStore::list("13800138000");
+    ASSERT_EQ(list.size(), 50u);
+    EXPECT_EQ(list.front()["PushId"].toString(), "54");
+    EXPECT_EQ(list.back()["PushId"].toString(), "5");
+}
+
+TEST_F(LoginPage, ForgottenPasswordAnswerShowsTheServersMessageOnlyWithFlagT) {
+    struct Case {
+        const char* flag;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"T", "密码已发送"},
+        {"F", shell::GetPassword::kHotlineText},
+        {"", shell::GetPassword::kHotlineText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        auto get = std::make_shared<shell::GetPassword>();
+        get->receivePassword(
+            answer(0, core::Value::dictionary({{"Flag", c.flag}, {"Message", "密码已发送"}})));
+        EXPECT_EQ(alertText(), c.shown);
+        EXPECT_EQ(get->message(), c.shown);
+        int focus = 0;
+        auto token = core::NotificationCenter::defaultCenter().addObserver(
+            "becomeFirstResponser", nullptr, [&](const core::Notification&) { ++focus; });
+        ui::testing::answerAlert(0);
+        EXPECT_EQ(focus, 1);
+    }
+}
+
+TEST_F(LoginPage, GuestForgettingThePasswordGetsTheHotline) {
+    page->forgetPswdPressed();
+    auto alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), LoginViewController::kForgetAlertTag);
+    EXPECT_EQ(alert->message(), "尊敬的用户，您可以拨打40517，根据语音提示进行密码重置，谢谢");
+    ui::testing::answerAlert(0);
+    EXPECT_TRUE(page->userPwd()->isFirstResponder());
+}
+
+}  // namespace
+}  // namespace shelltest
