@@ -246,6 +246,7 @@ void PayViewController::viewDidLoad() {
     payBtn_ = ui::Button::create(ui::ButtonType::Custom, {43, 590, 688, 46});
     payBtn_->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5));
     payBtn_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5), ui::StateHighlighted);
+    payBtn_->setTag(kPayBtnTag);
     payBtn_->setTitle("充值");
     payBtn_->setTitleColor(ui::Color::white());
     payBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(18));

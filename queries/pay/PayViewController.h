@@ -110,6 +110,8 @@ class PayViewController : public shell::OverTimeViewController,
     static constexpr int kOtherAmountTag = 11;
     static constexpr int kCardPasswordTag = 12;
     static constexpr double kKeyboardShift = 315;
+    // The pay button's tag, for scripts that drive the page.
+    static constexpr int kPayBtnTag = 4110;
 
   private:
     std::shared_ptr<PayViewController> self();
