@@ -5,8 +5,11 @@
 #include "queries/bills/MyInfoViewController.h"
 #include "queries/package/GPRSDemandViewController.h"
 #include "queries/package/M3UserBussinessViewController.h"
+#include "queries/business/BussinessViewController.h"
+#include "queries/detail/DetailPresentViewController.h"
 #include "queries/package/MealViewController.h"
 #include "queries/itemised/NoticeViewController.h"
+#include "queries/pay/PayViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace queries {
@@ -31,6 +34,13 @@ void registerScreens() {
     });
     shell::FeatureScreens::registerFactory("NoticeViewController",
                                            [] { return std::make_shared<NoticeViewController>(); });
+    shell::FeatureScreens::registerFactory(
+        "BussinessViewController", [] { return std::make_shared<BussinessViewController>(); });
+    shell::FeatureScreens::registerFactory("PayViewController",
+                                           [] { return std::make_shared<PayViewController>(); });
+    shell::FeatureScreens::registerFactory("DetailPresentViewController", [] {
+        return std::make_shared<DetailPresentViewController>();
+    });
 }
 
 }  // namespace queries

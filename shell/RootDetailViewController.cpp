@@ -97,6 +97,10 @@ void RootDetailViewController::switchView(int section) {
     const auto current = sections_[size_t(section - 1)];
     addChildViewController(current);
     CommonClass::loadDirectionView(*current);
+    // The section's screen goes through its appearance: the catalogue and the recharge page
+    // ask for their data when they are shown.
+    current->beginAppearance(true, false);
+    current->endAppearance(false);
 
     if (section == 3 && CommonClass::getLocCommonDict().string("LocProvince") == "9999") {
         if (auto app = AppDelegate::current())

@@ -177,8 +177,10 @@ class DirectFamily {
 
     InterfaceReply cardRecharge(const InterfaceRequest& request) {
         if (!subscriber(field(request, "PHONENUMIS"))) return refused("7280");
-        // Demo cards: any password of 18 digits; "000000000000000000" is a used card.
+        // Demo cards: any password of 18 digits; "000000000000000000" is a used card, and
+        // cards beginning "999" fall in a period without card recharges.
         const std::string password = field(request, "CARDPWD");
+        if (password.size() == 18 && password.rfind("999", 0) == 0) return refused("7281");
         if (password.size() != 18 || !digitsOnly(password) || password == std::string(18, '0'))
             return refused("7280");
         return ok(element("RESULT", "0"));

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "standin/CatalogueResponders.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/HomeResponders.h"
@@ -163,6 +164,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
+    addCatalogueResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);

@@ -1,0 +1,597 @@
+#include "queries/business/BussinessViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextMetrics.h"
+#include "shell/AppDelegate.h"
+#include "shell/RootViewController.h"
+#include "shell/widgets/AsyncImageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace queries {
+
+using dataflow::CommonClass;
+
+namespace {
+
+constexpr const char* kNoProvince = "9999";
+constexpr double kFlowWidth = 478;
+constexpr double kRowStep = 59;
+
+std::shared_ptr<shell::SidePanel> sidePanel() {
+    if (auto app = shell::AppDelegate::current())
+        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
+    return nullptr;
+}
+
+std::string session(std::string_view key) {
+    return CommonClass::getLocCommonDict().string(key);
+}
+
+const std::string& text(const core::Value& row, const char* key) {
+    return row[key].asString();
+}
+
+ui::Color grey(double g) {
+    return {g, g, g, 1};
+}
+
+// Forwards the button flow's scrolling to the screen without keeping it alive.
+class FlowScrollDelegate : public ui::ScrollViewDelegate {
+  public:
+    explicit FlowScrollDelegate(std::weak_ptr<ui::ViewController> screen)
+        : screen_(std::move(screen)) {}
+    void scrollViewDidScroll(ui::ScrollView& view) override {
+        if (view.tag() != BussinessViewController::kBtnContainerTag) return;
+        if (auto s = std::dynamic_pointer_cast<BussinessViewController>(screen_.lock()))
+            s->btnContainerDidScroll();
+    }
+
+  private:
+    std::weak_ptr<ui::ViewController> screen_;
+};
+
+}  // namespace
+
+BussinessViewController::BussinessViewController()
+    : shell::OverTimeViewController("BussinessViewController") {
+    provinceChange_ = core::NotificationCenter::defaultCenter().addObserver(
+        "ProvinceChange", nullptr, [this](const core::Notification&) {
+            std::weak_ptr<ui::ViewController> weak = weak_from_this();
+            auto run = [weak] {
+                if (auto s = std::dynamic_pointer_cast<BussinessViewController>(weak.lock()))
+                    s->posterDidSomething();
+            };
+            if (core::RunLoop::isMainThread())
+                run();
+            else
+                core::RunLoop::main().post(run);
+        });
+}
+
+BussinessViewController::~BussinessViewController() {
+    provinceChange_.reset();
+}
+
+std::shared_ptr<BussinessViewController> BussinessViewController::self() {
+    return std::static_pointer_cast<BussinessViewController>(shared_from_this());
+}
+
+void BussinessViewController::viewDidLoad() {
+    shell::OverTimeViewController::viewDidLoad();
+    backgroundView_ = ui::View::make(ui::Rect{15, 15, 742, 672});
+    backgroundView_->setBackgroundColor(ui::Color::white());
+    view()->addSubview(backgroundView_);
+
+    tableView_value_ = std::make_shared<ui::TableView>(ui::Rect{0, 10, 234, 655});
+    tableView_value_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self()));
+    tableView_value_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self()));
+    tableView_value_->setTableFooterView(ui::View::make(ui::Rect{}));
+    backgroundView_->addSubview(tableView_value_);
+
+    segmentLine1_ = std::make_shared<ui::ImageView>(ui::Rect{233, 15, 9, 670});
+    if (auto img = ui::Image::named("segmentLine1.png"))
+        segmentLine1_->setImage(img->stretchableImage(0, 5));
+    backgroundView_->addSubview(segmentLine1_);
+
+    btnContainerView_ = std::make_shared<ui::ScrollView>(ui::Rect{249, 15, 477, 249});
+    btnContainerView_->setTag(kBtnContainerTag);
+    scrollDelegate_ = std::make_shared<FlowScrollDelegate>(weak_from_this());
+    btnContainerView_->setDelegate(scrollDelegate_);
+    backgroundView_->addSubview(btnContainerView_);
+
+    segmentLine2_ = std::make_shared<ui::ImageView>(ui::Rect{249, 280, 477, 2});
+    segmentLine2_->setImage(ui::Image::named("segmentLine2.png"));
+    backgroundView_->addSubview(segmentLine2_);
+
+    manageDetailView_ = ui::View::make(ui::Rect{262, 302, 485, 380});
+    manageDetailView_->setBackgroundColor(ui::Color::clear());
+    introLable_ = std::make_shared<ui::Label>(ui::Rect{10, 10, 470, 35});
+    introLable_->setFont(ui::Font::boldSystemFont(20));
+    introLable_->setTextColor(grey(0.2));
+    introLable_->setBackgroundColor(ui::Color::clear());
+    manageDetailView_->addSubview(introLable_);
+    detailView_ = std::make_shared<ui::WebView>(ui::Rect{10, 53, 470, 260});
+    detailView_->setBackgroundColor(ui::Color::clear());
+    detailView_->setOpaque(false);
+    manageDetailView_->addSubview(detailView_);
+    transactBtn_ = ui::Button::create(ui::ButtonType::Custom, {23, 322, 440, 45});
+    if (auto img = ui::Image::named("LoginView_LoginBtn.png"))
+        transactBtn_->setBackgroundImage(img->stretchableImage(5, 5));
+    if (auto img = ui::Image::named("LoginView_LoginBtnPressed.png"))
+        transactBtn_->setBackgroundImage(img->stretchableImage(5, 5), ui::StateHighlighted);
+    transactBtn_->setTitle("立即办理");
+    transactBtn_->setTitleColor(ui::Color::white());
+    transactBtn_->setTitleColor(ui::Color::white(), ui::StateHighlighted);
+    transactBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(18));
+    transactBtn_->addTarget(ui::TouchUpInside, [weak = weak_from_this()] {
+        if (auto s = std::dynamic_pointer_cast<BussinessViewController>(weak.lock()))
+            s->dealBusiness();
+    });
+    manageDetailView_->addSubview(transactBtn_);
+    backgroundView_->addSubview(manageDetailView_);
+    backgroundView_->setHidden(true);
+    manageDetailView_->setHidden(true);
+}
+
+core::Value BussinessViewController::valueForKey(std::string_view key) const {
+    if (key == "bussinessDirCode_") return core::Value(bussinessDirCode_value_);
+    if (key == "currPage_") return core::Value(std::int64_t(currPage_value_));
+    return shell::OverTimeViewController::valueForKey(key);
+}
+
+void BussinessViewController::viewWillAppear(bool animated) {
+    shell::OverTimeViewController::viewWillAppear(animated);
+    const bool defaultShown = defaultImg_ && defaultImg_->superview();
+    if ((isNeedForRequest_value_ <= 0 || defaultShown) && !isReadyManage_) {
+        if (session("LocProvince") == kNoProvince) {
+            showMyDefaultImg(true);
+        } else {
+            CommonClass::showLoading();
+            requestFirstLevelData();
+        }
+        if (isNeedForRequest_value_ == -1) isNeedForRequest_value_ = 0;
+    }
+    if (!isReadyManage_) return;
+    auto panel = sidePanel();
+    if (!CommonClass::isGuest() && session("loginType") != "2" && panel &&
+        panel->loginGridCount_() == 3) {
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        core::RunLoop::main().after(std::chrono::milliseconds(500), [weak] {
+            if (auto s = std::dynamic_pointer_cast<BussinessViewController>(weak.lock()))
+                s->dealBusiness();
+        });
+    } else {
+        isReadyManage_ = false;
+    }
+}
+
+void BussinessViewController::posterDidSomething() {
+    auto panel = sidePanel();
+    if (!panel || panel->currentSection() != 3) return;
+    CommonClass::showLoading();
+    isNeedForRequest_value_ = 0;
+    requestFirstLevelData();
+}
+
+void BussinessViewController::requestFirstLevelData() {
+    firstLevelPage_ = 0;
+    if (session("LocProvince") == kNoProvince) return;
+    view();
+    bussinessDirCode_value_.clear();
+    currPage_value_ = 1;
+    buttonTag_value_ = 100;
+    firstLevel_.clear();
+    showMyDefaultImg(false);
+    backgroundView_->setHidden(true);
+    manageDetailView_->setHidden(true);
+    CommonClass::dataRequest(30, self(), &BussinessViewController::receiveFirstLevelData);
+}
+
+void BussinessViewController::receiveFirstLevelData(std::shared_ptr<dataflow::DataStruct> data) {
+    if (!data || data->intReturn() != 0) {
+        CommonClass::disappearLoading();
+        guideDirCode_.clear();
+        if (data) showErrorAlert(*data);
+        return;
+    }
+    const core::Value& answer = data->arrayReturnData();
+    ++firstLevelPage_;
+    isNeedForRequest_value_ = 1;
+    totalCount_ = int(answer["TotalPdct"].asInteger());
+    for (const auto& row : answer["BusinessList"].asArray()) firstLevel_.push_back(row);
+    if (firstLevel_.empty()) {
+        CommonClass::disappearLoading();
+        return;
+    }
+    backgroundView_->setHidden(false);
+    btnContainerView_->setHidden(true);
+    tableView_value_->reloadData();
+    clearButtons();
+    if (!guideDirCode_.empty()) {
+        const std::string guided = guideDirCode_;
+        requestGprsData(guided);
+        guideDirCode_.clear();
+        return;
+    }
+    if (firstLevelPage_ > 1) return;
+    const core::Value& first = firstLevel_.front();
+    applyChirpa(first);
+    if (isChirpa_) {
+        requestDetail(text(first, "ProductId"), text(first, "ProductName"));
+    } else {
+        bussinessDirCode_value_ = text(first, "ProductId");
+        requestSecondLevel(false);
+    }
+    tableView_value_->selectRow({0, 0}, false, ui::TableViewScrollPosition::Middle);
+}
+
+void BussinessViewController::applyChirpa(const core::Value& row) {
+    isChirpa_ = text(row, "ProductType") == "1";
+    segmentLine2_->setHidden(isChirpa_);
+}
+
+void BussinessViewController::requestDetail(const std::string& productId,
+                                            const std::string& title) {
+    businessDetailCode_value_ = productId;
+    CommonClass::getLocCommonDict().set("bussinessDirCode", productId);
+    introLable_->setText(title);
+    CommonClass::dataRequest(70, self(), &BussinessViewController::receiveThirdLevelData);
+}
+
+void BussinessViewController::requestSecondLevel(bool busy) {
+    currPage_value_ = 1;
+    secondTotalCount_ = 0;
+    alreadyPage_ = 0;
+    if (busy) CommonClass::showLoading();
+    CommonClass::dataRequest(30, self(), &BussinessViewController::receiveSecondLevelData);
+}
+
+void BussinessViewController::clearButtons() {
+    for (const auto& b : btnContainerArray_) b->removeFromSuperview();
+    btnContainerArray_.clear();
+    secondLevel_.clear();
+}
+
+void BussinessViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
+    if (ip.row < 0 || std::size_t(ip.row) >= firstLevel_.size()) return;
+    chooseFirstLevel(firstLevel_[std::size_t(ip.row)]);
+}
+
+void BussinessViewController::chooseFirstLevel(const core::Value& row) {
+    const std::string& id = text(row, "ProductId");
+    if (id == bussinessDirCode_value_) {
+        CommonClass::disappearLoading();
+        return;
+    }
+    clearButtons();
+    applyChirpa(row);
+    CommonClass::showLoading();
+    btnContainerView_->setHidden(true);
+    manageDetailView_->setHidden(true);
+    bussinessDirCode_value_ = id;
+    if (isChirpa_)
+        requestDetail(id, text(row, "ProductName"));
+    else
+        requestSecondLevel(false);
+}
+
+void BussinessViewController::requestGprsData(const std::string& productId) {
+    if (!productId.empty() && isNeedForRequest_value_ < 1) {
+        CommonClass::disappearLoading();
+        guideDirCode_ = productId;
+        return;
+    }
+    auto it = std::find_if(firstLevel_.begin(), firstLevel_.end(), [&](const core::Value& row) {
+        return text(row, "ProductId") == productId;
+    });
+    if (it == firstLevel_.end()) {
+        CommonClass::disappearLoading();
+        return;
+    }
+    if (isNeedForRequest_value_ <= 0) return;
+    const int row = int(it - firstLevel_.begin());
+    tableView_value_->selectRow({0, row}, true, ui::TableViewScrollPosition::Bottom);
+    chooseFirstLevel(*it);
+}
+
+void BussinessViewController::receiveSecondLevelData(std::shared_ptr<dataflow::DataStruct> data) {
+    if (alreadyPage_ < 1) manageDetailView_->setHidden(true);
+    isLoading_ = 0;
+    if (!data || data->intReturn() != 0) {
+        CommonClass::disappearLoading();
+        if (!data) return;
+        // A failed further page stays silent, so scrolling asks again.
+        if (data->intReturn() == kTimeOutTag || alreadyPage_ < 1) showErrorAlert(*data);
+        return;
+    }
+    const core::Value& answer = data->arrayReturnData();
+    ++alreadyPage_;
+    secondTotalCount_ = int(answer["TotalPdct"].asInteger());
+    if (alreadyPage_ == 1) secondLevel_.clear();
+    for (const auto& row : answer["BusinessList"].asArray()) secondLevel_.push_back(row);
+    if (secondLevel_.empty()) {
+        CommonClass::disappearLoading();
+        return;
+    }
+    btnContainerView_->setHidden(false);
+    buildButtons();
+}
+
+std::vector<ui::Rect> BussinessViewController::flowLayout(const std::vector<double>& titleWidths,
+                                                          int* rows) {
+    std::vector<ui::Rect> frames;
+    double x = 0, y = 0;
+    int count = 1;
+    for (double title : titleWidths) {
+        double width = std::max(75.0, std::floor(title + 8));
+        if (x + width >= kFlowWidth) {
+            x = 0;
+            y += kRowStep;
+            ++count;
+        }
+        frames.push_back({x, y, width, 45});
+        x += width + 10;
+    }
+    if (rows) *rows = count;
+    return frames;
+}
+
+void BussinessViewController::buildButtons() {
+    for (const auto& b : btnContainerArray_) b->removeFromSuperview();
+    btnContainerArray_.clear();
+    const ui::Font font = ui::Font::boldSystemFont(16);
+    std::vector<double> widths;
+    for (const auto& row : secondLevel_) {
+        const std::string& title = text(row, "ProductName");
+        widths.push_back(title.empty() ? 0
+                                       : ui::TextMetrics::current().measure(title, font, 5000).width);
+    }
+    int rows = 1;
+    const auto frames = flowLayout(widths, &rows);
+    for (std::size_t i = 0; i < secondLevel_.size(); ++i) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, frames[i]);
+        button->setTitle(text(secondLevel_[i], "ProductName"));
+        button->setTag(int(secondLevel_[i]["ProductId"].asInteger()));
+        button->setBackgroundImage(
+            ui::Image::named(i == 0 ? "packageBtnPressed.png" : "packageBtn.png"));
+        button->setTitleColor(grey(0.4));
+        button->titleLabel()->setFont(font);
+        button->setBackgroundColor(ui::Color::clear());
+        button->titleLabel()->setBackgroundColor(ui::Color::clear());
+        std::weak_ptr<ui::Button> weakButton = button;
+        button->addTarget(ui::TouchUpInside, [weak = weak_from_this(), weakButton] {
+            auto s = std::dynamic_pointer_cast<BussinessViewController>(weak.lock());
+            if (auto b = weakButton.lock(); s && b) s->detailButtonPressed(b);
+        });
+        btnContainerArray_.push_back(button);
+        btnContainerView_->addSubview(button);
+    }
+    btnContainerView_->setContentSize({477, rows * kRowStep});
+    // Every page that arrives selects the first entry again.
+    const auto& first = btnContainerArray_.front();
+    buttonTag_value_ = first->tag();
+    requestDetail(text(secondLevel_.front(), "ProductId"), first->currentTitle());
+}
+
+void BussinessViewController::btnContainerDidScroll() {
+    const double offset = btnContainerView_->contentOffset().y;
+    const double height = btnContainerView_->contentSize().height;
+    if (offset > height - 400 && int(secondLevel_.size()) < secondTotalCount_ && isLoading_ == 0) {
+        currPage_value_ = alreadyPage_ + 1;
+        isLoading_ = 1;
+        CommonClass::dataRequest(30, self(), &BussinessViewController::receiveSecondLevelData);
+    }
+}
+
+void BussinessViewController::detailButtonPressed(const std::shared_ptr<ui::Button>& button) {
+    if (button->tag() == buttonTag_value_) return;
+    buttonTag_value_ = button->tag();
+    CommonClass::showLoading();
+    manageDetailView_->setHidden(true);
+    requestDetail(std::to_string(buttonTag_value_), button->currentTitle());
+    for (const auto& b : btnContainerArray_)
+        b->setBackgroundImage(ui::Image::named(b->tag() == buttonTag_value_ ? "packageBtnPressed.png"
+                                                                             : "packageBtn.png"));
+}
+
+void BussinessViewController::receiveThirdLevelData(std::shared_ptr<dataflow::DataStruct> data) {
+    CommonClass::disappearLoading();
+    if (!data || data->intReturn() != 0) {
+        manageDetailView_->setHidden(true);
+        if (data) showErrorAlert(*data);
+        return;
+    }
+    manageDetailView_->setHidden(false);
+    detailView_->loadHTMLString(data->arrayReturnData()["ProductContent"].asString());
+    loadDirectionView();
+}
+
+std::string BussinessViewController::orderedName() const {
+    for (const auto& b : btnContainerArray_)
+        if (b->tag() == buttonTag_value_) return b->currentTitle();
+    return introLable_->text();
+}
+
+void BussinessViewController::dealBusiness() {
+    auto panel = sidePanel();
+    if (!CommonClass::isGuest() && session("loginType") != "2") {
+        if (panel) panel->setLoginGridCount_(0);
+        if (!isReadyManage_ || bussinessProvinceId_ == session("LocProvince")) {
+            isReadyManage_ = false;
+            auto alert = ui::AlertView::create(
+                "", "尊敬的用户，您将办理" + orderedName() + "，确定吗？", alertDelegate(), "取消",
+                {"确定"});
+            alert->setTag(kConfirmTag);
+            alert->show();
+        } else {
+            isReadyManage_ = false;
+            auto alert = ui::AlertView::create(
+                "",
+                "尊敬的用户，您登录的省份与业务办理所选的省份不一致，本次业务办理失败。点击确定将跳转至"
+                "登录号码所属省份进行业务办理",
+                alertDelegate(), "确定");
+            alert->setTag(kProvinceTag);
+            alert->show();
+        }
+        return;
+    }
+    isReadyManage_ = true;
+    CommonClass::getLocCommonDict().set("loginType", "2");
+    bussinessProvinceId_ = session("LocProvince");
+    if (panel) {
+        panel->setLoginGridCount_(3);
+        panel->setSecondGridCount(0);
+        panel->goLoginView(-1);
+    }
+}
+
+void BussinessViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    shell::OverTimeViewController::alertViewClickedButtonAtIndex(alert, index);
+    if (alert.tag() == kConfirmTag && index == 1) dealProcess();
+}
+
+void BussinessViewController::dealProcess() {
+    CommonClass::getLocCommonDict().set("SecondBackName", introLable_->text());
+    CommonClass::getLocCommonDict().set("bussinessDirCode", businessDetailCode_value_);
+    CommonClass::showLoading();
+    CommonClass::dataRequest(2001, self(), &BussinessViewController::receiveProductData);
+}
+
+void BussinessViewController::receiveProductData(std::shared_ptr<dataflow::DataStruct> data) {
+    CommonClass::disappearLoading();
+    if (!data) return;
+    if (data->intReturn() == -4) {
+        ui::AlertView::create("",
+                              "尊敬的用户您好，受理结果会以短信形式下发至您的手机上，您也可通过已定业务"
+                              "查询来确认变更套餐信息",
+                              {}, "知道了")
+            ->show();
+    } else if (data->intReturn() != 0) {
+        showErrorAlert(*data);
+    } else {
+        auto alert = ui::AlertView::create(
+            "",
+            "尊敬的用户，您的" + introLable_->text() +
+                "办理已成功受理，部分业务会再给您下发二次确认的短信，请注意查收并进行回复确认，您也"
+                "可以通过已订业务查询办理状态",
+            {}, "知道了");
+        alert->setTag(kAcceptedTag);
+        alert->show();
+    }
+}
+
+int BussinessViewController::numberOfRows(ui::TableView&, int) {
+    return int(firstLevel_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::TableView& table,
+                                                                       const ui::IndexPath& ip) {
+    static const std::string kIdentifier = "BusinessCellIdentifier";
+    auto cell = table.dequeueReusableCell(kIdentifier);
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+        auto name = std::make_shared<ui::Label>(ui::Rect{60, 7, 180, 25});
+        name->setTag(1);
+        name->setTextColor(grey(0.2));
+        name->setFont(ui::Font::withName("Helvetica-Bold", 18));
+        name->setBackgroundColor(ui::Color::clear());
+        auto intro = std::make_shared<ui::Label>(ui::Rect{60, 32, 178, 30});
+        intro->setTag(2);
+        intro->setTextColor(grey(0.6));
+        intro->setFont(ui::Font::withName("Helvetica-Bold", 12));
+        intro->setNumberOfLines(0);
+        intro->setBackgroundColor(ui::Color::clear());
+        cell->contentView()->addSubview(name);
+        cell->contentView()->addSubview(intro);
+    }
+    const core::Value& row = firstLevel_[std::size_t(ip.row)];
+    if (auto old = cell->contentView()->viewWithTag(kIconTag)) old->removeFromSuperview();
+    auto icon = shell::AsyncImageView::create({10, 9, 45, 45});
+    icon->setTag(kIconTag);
+    icon->centerImage_()->setFrame({0, 0, 45, 45});
+    const std::string& url = text(row, "ProductImgUrl");
+    if (auto cached = CommonClass::getCusionURL(url)) {
+        icon->centerImage_()->setImage(ui::Image::fromFile(cached->string()));
+    } else {
+        icon->centerImage_()->setImage(ui::Image::named("defaultPic.png"));
+        icon->setUrlString_(url);
+        icon->loadImageFromURL(url);
+    }
+    cell->contentView()->addSubview(icon);
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(1)))
+        l->setText(text(row, "ProductName"));
+    if (auto l = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(2)))
+        l->setText(text(row, "Productsecnm"));
+    return cell;
+}
+
+void BussinessViewController::showMyDefaultImg(bool show) {
+    if (!show) {
+        if (defaultImg_) defaultImg_->removeFromSuperview();
+        return;
+    }
+    view();
+    const ui::Rect frame = backgroundView_->frame();
+    if (!defaultImg_) {
+        defaultImg_ = ui::View::make(frame);
+        auto back = std::make_shared<ui::ImageView>(ui::Rect{0, 0, frame.width(), frame.height()});
+        back->setImage(ui::Image::named("BackgroundImg_Big.jpg"));
+        auto picture =
+            std::make_shared<ui::ImageView>(ui::Rect{10, 0, frame.width() - 20, frame.height()});
+        picture->setTag(1);
+        defaultImg_->addSubview(back);
+        defaultImg_->addSubview(picture);
+    }
+    if (!defaultImg_->superview()) {
+        defaultImg_->setFrame(frame);
+        view()->addSubview(defaultImg_);
+        layoutDefaultImg(interfaceOrientation());
+    }
+}
+
+void BussinessViewController::layoutDefaultImg(ui::InterfaceOrientation o) {
+    if (!defaultImg_ || !defaultImg_->superview()) return;
+    const ui::Rect bg = backgroundView_->frame();
+    const bool portrait = ui::isPortrait(o);
+    const double height = portrait ? 925 : bg.height();
+    defaultImg_->setFrame({bg.x(), bg.y(), bg.width(), height});
+    for (const auto& inner : defaultImg_->subviews()) {
+        const ui::Rect f = inner->frame();
+        inner->setFrame({f.x(), f.y(), f.width(), height});
+    }
+    if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(defaultImg_->viewWithTag(1)))
+        picture->setImage(ui::Image::named(portrait ? "bussniess_default_vertical.jpg"
+                                                    : "bussniess_default.jpg"));
+}
+
+void BussinessViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                        double) {
+    if (!backgroundView_) return;
+    const bool portrait = ui::isPortrait(o);
+    const double h = portrait ? 928 : 672;
+    backgroundView_->setFrame({15, 15, 742, h});
+    tableView_value_->setFrame({0, 10, 234, portrait ? 905.0 : 655.0});
+    segmentLine1_->setFrame({233, 0, 9, h});
+    btnContainerView_->setFrame({249, 15, 477, 249});
+    if (isChirpa_) {
+        manageDetailView_->setFrame({262, 30, 485, portrait ? 700.0 : 500.0});
+        detailView_->setFrame({10, 53, 470, portrait ? 550.0 : 365.0});
+    } else {
+        manageDetailView_->setFrame({262, 302, 485, portrait ? 600.0 : 380.0});
+        detailView_->setFrame({10, 53, 470, portrait ? 450.0 : 260.0});
+    }
+    if (portrait)
+        transactBtn_->setFrame({23, detailView_->frame().maxY() + 10, 440, 45});
+    else
+        transactBtn_->setFrame({23, isChirpa_ ? 412.0 : 322.0, 440, 45});
+    layoutDefaultImg(o);
+}
+
+}  // namespace queries

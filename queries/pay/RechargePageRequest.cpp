@@ -1,0 +1,43 @@
+#include "queries/pay/RechargePageRequest.h"
+
+#include "platform/core/Codec.h"
+#include "platform/core/Config.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace queries {
+
+namespace {
+
+struct CurlFree {
+    void operator()(char* p) const { curl_free(p); }
+};
+
+std::string percentEncoded(const std::string& text) {
+    std::unique_ptr<char, CurlFree> out(
+        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
+    return out ? std::string(out.get()) : std::string();
+}
+
+}  // namespace
+
+std::string RechargePageRequest::signature(const std::string& suffix) const {
+    // The site expects merchant, serial, number, amount: not the order of the query keys.
+    return core::Codec::md5Hex(merc + sn + mobile + money + suffix);
+}
+
+std::string RechargePageRequest::url(const std::string& site, const std::string& suffix) const {
+    return site + kPath + "?mobile=" + percentEncoded(mobile) + "&money=" + percentEncoded(money) +
+           "&merc=" + percentEncoded(merc) + "&sn=" + percentEncoded(sn) +
+           "&ha=" + signature(suffix);
+}
+
+std::string RechargePageRequest::configuredUrl() const {
+    auto& config = core::Config::shared();
+    return url(config.string(core::Config::kPaymentURL),
+               config.string(core::Config::kPaymentSignSuffix));
+}
+
+}  // namespace queries

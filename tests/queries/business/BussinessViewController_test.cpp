@@ -1,0 +1,231 @@
+// The service catalogue: its three levels against the stand-in, the button flow, the guided
+// opening and ordering, for a signed-in subscriber and for a guest who must log in first.
+#include "queries/business/BussinessViewController.h"
+
+#include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/shell/LoginStandInFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using dataflow::CommonClass;
+using queries::BussinessViewController;
+
+TEST(BussinessViewControllerFlow, ButtonsWrapBeforeTheEdgeAndKeepTheirMinimumWidth) {
+    struct Case {
+        const char* name;
+        std::vector<double> titles;
+        std::vector<ui::Rect> frames;
+        int rows;
+    };
+    const Case cases[] = {
+        {"short titles are 75 wide, 10 apart", {10, 0}, {{0, 0, 75, 45}, {85, 0, 75, 45}}, 1},
+        {"title width plus 8, cut to an integer", {100.6}, {{0, 0, 108, 45}}, 1},
+        {"a button reaching 478 starts a new row",
+         {300, 160},
+         {{0, 0, 308, 45}, {0, 59, 168, 45}},
+         2},
+        {"a first button of 478 or more leaves the first row empty",
+         {470},
+         {{0, 59, 478, 45}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rows = 0;
+        EXPECT_EQ(BussinessViewController::flowLayout(c.titles, &rows), c.frames);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+class BussinessViewControllerTest : public shelltest::LoginStandInFixture {
+  protected:
+    void SetUp() override {
+        LoginStandInFixture::SetUp();
+        launchToHome();
+        screen = std::make_shared<BussinessViewController>();
+        screen->view()->setFrame({0, 0, 774, 748});
+    }
+    void TearDown() override {
+        screen.reset();
+        LoginStandInFixture::TearDown();
+    }
+    void province(const char* code) { CommonClass::getLocCommonDict().set("LocProvince", code); }
+    bool idle() {
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+    }
+    int count(const std::string& code) const {
+        int n = 0;
+        for (const auto& c : receivedCodes()) n += c == code;
+        return n;
+    }
+    // Shows the screen and waits for the first level, the second and the detail.
+    void openCatalogue() {
+        province("100");
+        screen->viewWillAppear(false);
+        ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+        idle();
+    }
+    std::string detailShown() {
+        auto* engine = ui::WebViewRecordingEngine::of(*screen->detailView());
+        return engine && !engine->loads().empty() ? engine->loads().back().content : "";
+    }
+    std::shared_ptr<BussinessViewController> screen;
+};
+
+TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaultPicture) {
+    province("9999");
+    screen->viewWillAppear(false);
+    idle();
+    EXPECT_EQ(count("30"), 0);
+    ASSERT_NE(screen->defaultImg(), nullptr);
+    EXPECT_NE(screen->defaultImg()->superview(), nullptr);
+    EXPECT_EQ(screen->defaultImg()->frame(), (ui::Rect{15, 15, 742, 672}));
+}
+
+TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstProduct) {
+    openCatalogue();
+    ASSERT_EQ(screen->FirstLevelListArray().size(), 3u);
+    EXPECT_EQ(screen->tableView_()->numberOfRows(0), 3);
+    EXPECT_EQ(screen->bussinessDirCode_(), "D100");
+    // The first page of the directory: six of its eight products, the first one chosen.
+    ASSERT_EQ(screen->btnContainerArray().size(), 6u);
+    EXPECT_EQ(screen->btnContainerArray()[0]->currentTitle(), "10元100M流量包");
+    EXPECT_EQ(screen->buttonTag(), 1001);
+    EXPECT_EQ(screen->businessDetailCode(), "1001");
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("bussinessDirCode"), "1001");
+    EXPECT_EQ(screen->introLable()->text(), "10元100M流量包");
+    EXPECT_FALSE(detailShown().empty());
+    EXPECT_FALSE(screen->segmentLine2()->isHidden());
+    EXPECT_EQ(screen->manageDetailView()->frame(), (ui::Rect{262, 302, 485, 380}));
+
+    // Another button shows its product; the chosen one again sends nothing.
+    server->clearReceived();
+    screen->detailButtonPressed(screen->btnContainerArray()[2]);
+    idle();
+    EXPECT_EQ(screen->businessDetailCode(), "1003");
+    EXPECT_EQ(count("70"), 1);
+    screen->detailButtonPressed(screen->btnContainerArray()[2]);
+    idle();
+    EXPECT_EQ(count("70"), 1);
+
+    // Scrolling the flow asks for the next page, which rebuilds all buttons from the first.
+    screen->btnContainerView()->setContentOffset({0, 10});
+    ASSERT_TRUE(pump([&] { return screen->btnContainerArray().size() == 8; }, 15000ms));
+    idle();
+    EXPECT_EQ(screen->buttonTag(), 1001);
+    EXPECT_EQ(screen->SecondLevelListArray().size(), 8u);
+}
+
+TEST_F(BussinessViewControllerTest, StandAloneProductShowsItsDetailAtOnce) {
+    openCatalogue();
+    server->clearReceived();
+    // The chosen row again sends nothing.
+    screen->didSelectRow(*screen->tableView_(), {0, 0});
+    idle();
+    EXPECT_TRUE(receivedCodes().empty());
+
+    screen->didSelectRow(*screen->tableView_(), {0, 2});
+    ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+    EXPECT_TRUE(screen->isChirpa());
+    EXPECT_TRUE(screen->segmentLine2()->isHidden());
+    EXPECT_EQ(count("30"), 0);
+    EXPECT_EQ(screen->businessDetailCode(), "P1001");
+    EXPECT_EQ(screen->manageDetailView()->frame(), (ui::Rect{262, 30, 485, 500}));
+    EXPECT_EQ(screen->transactBtn()->frame(), (ui::Rect{23, 412, 440, 45}));
+}
+
+TEST_F(BussinessViewControllerTest, GuidedOpeningBeforeTheFirstLevelOpensThatEntry) {
+    screen->requestGprsData("D200");
+    openCatalogue();
+    EXPECT_EQ(screen->bussinessDirCode_(), "D200");
+    ASSERT_EQ(screen->btnContainerArray().size(), 3u);
+    EXPECT_EQ(screen->buttonTag(), 2001);
+    // An id the catalogue does not hold changes nothing on a loaded catalogue.
+    server->clearReceived();
+    screen->requestGprsData("NOPE");
+    idle();
+    EXPECT_TRUE(receivedCodes().empty());
+    EXPECT_EQ(screen->bussinessDirCode_(), "D200");
+}
+
+TEST_F(BussinessViewControllerTest, SignedInSubscriberOrdersAfterConfirmation) {
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    idle();
+    openCatalogue();
+
+    struct Case {
+        int button;  // -1: the stand-alone product the subscriber already holds
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, "尊敬的用户，您的20元300M流量包办理已成功受理，部分业务会再给您下发二次确认的短信，"
+            "请注意查收并进行回复确认，您也可以通过已订业务查询办理状态"},
+        {-1, "已存在订购关系"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.button >= 0) {
+            screen->detailButtonPressed(screen->btnContainerArray()[std::size_t(c.button)]);
+        } else {
+            screen->didSelectRow(*screen->tableView_(), {0, 2});
+        }
+        idle();
+        server->clearReceived();
+        screen->dealBusiness();
+        auto confirm = ui::testing::topAlert();
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->tag(), BussinessViewController::kConfirmTag);
+        EXPECT_EQ(confirm->message(),
+                  "尊敬的用户，您将办理" + screen->introLable()->text() + "，确定吗？");
+        ASSERT_TRUE(ui::testing::answerAlert(1));
+        ASSERT_TRUE(pump([&] {
+            auto a = ui::testing::topAlert();
+            return a && a->message().find(c.message) != std::string::npos;
+        }, 15000ms)) << (ui::testing::topAlert() ? ui::testing::topAlert()->message() : "");
+        EXPECT_EQ(count("2001"), 1);
+        ui::testing::answerAlert(0);
+    }
+}
+
+TEST_F(BussinessViewControllerTest, UnusableOrderAnswerPromisesAnSms) {
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    idle();
+    openCatalogue();
+    standin::Override broken;
+    broken.httpStatus = 500;
+    server->setOverride("2001", broken);
+    screen->dealBusiness();
+    ASSERT_TRUE(ui::testing::answerAlert(1));
+    ASSERT_TRUE(pump([] {
+        auto a = ui::testing::topAlert();
+        return a && a->message().rfind("尊敬的用户您好，受理结果会以短信形式下发", 0) == 0;
+    }, 15000ms));
+}
+
+TEST_F(BussinessViewControllerTest, GuestOrderGoesToLoginAndResumesAfterIt) {
+    openCatalogue();
+    screen->dealBusiness();
+    EXPECT_TRUE(screen->isReadyManage());
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "2");
+    EXPECT_EQ(panel()->loginGridCount_(), 3);
+    ASSERT_TRUE(pageShown());
+    EXPECT_EQ(count("2001"), 0);
+
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    idle();
+    // The login answer keeps the catalogue's province; the panel is asked to reopen section 3.
+    province("100");
+    panel()->setLoginGridCount_(3);
+    screen->viewWillAppear(false);
+    ASSERT_TRUE(pump([] {
+        auto a = ui::testing::topAlert();
+        return a && a->tag() == BussinessViewController::kConfirmTag;
+    }, 5000ms));
+    EXPECT_FALSE(screen->isReadyManage());
+}
+
+}  // namespace

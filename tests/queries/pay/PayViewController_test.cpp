@@ -1,0 +1,232 @@
+// The recharge page: the summary, the tabs and the number choice, the input rules, the quick
+// amounts, card recharge with its refusals, the contact picker and the hand-over to the web
+// payment page, against the stand-in.
+#include "queries/pay/PayViewController.h"
+
+#include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/shell/LoginStandInFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using dataflow::CommonClass;
+using queries::PayViewController;
+
+class PayViewControllerTest : public shelltest::LoginStandInFixture {
+  protected:
+    void SetUp() override {
+        LoginStandInFixture::SetUp();
+        core::Config::shared().set(core::Config::kPaymentURL,
+                                   "https://localhost:" + std::to_string(server->httpsPort()));
+        launchToHome();
+        screen = std::make_shared<PayViewController>();
+        screen->view()->setFrame({0, 0, 774, 748});
+    }
+    void TearDown() override {
+        screen.reset();
+        LoginStandInFixture::TearDown();
+    }
+    void signIn() {
+        serviceLogin("13800138000", "123456");
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        idle();
+        server->clearReceived();
+    }
+    bool idle() {
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+    }
+    void appearWithSummary() {
+        screen->viewWillAppear(false);
+        ASSERT_TRUE(pump([&] { return screen->isOKForRequest_(); }, 15000ms));
+    }
+    // Types `text` into `field` through its delegate, as the keyboard does.
+    static std::string typed(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        field->becomeFirstResponder();
+        ui::testing::typeText(text);
+        return field->text();
+    }
+    std::string alertText() {
+        auto a = waitForAlert();
+        return a ? a->message() : "";
+    }
+    std::shared_ptr<PayViewController> screen;
+};
+
+TEST_F(PayViewControllerTest, GuestAppearanceSendsNothing) {
+    screen->viewWillAppear(false);
+    idle();
+    EXPECT_FALSE(received("4701"));
+}
+
+TEST_F(PayViewControllerTest, SummaryShowsPaymentTypeAndAmount) {
+    signIn();
+    appearWithSummary();
+    EXPECT_EQ(screen->phoneNumLabel()->text(), "13800138000");
+    EXPECT_EQ(screen->payTypeLabel()->text(), "后付费用户");
+    EXPECT_EQ(screen->amountTextLabel()->text(), "应交总金额:");
+    EXPECT_EQ(screen->payAmountLabel()->text(), "88.00元");
+    // A postpaid amount due of 10 or more prefills the empty amount field.
+    EXPECT_EQ(screen->textField_()->text(), "88.00");
+    EXPECT_EQ(screen->currView(), screen->backgroundView());
+    // Later appearances ask nothing.
+    server->clearReceived();
+    screen->viewWillAppear(false);
+    idle();
+    EXPECT_FALSE(received("4701"));
+}
+
+TEST_F(PayViewControllerTest, InputRulesByField) {
+    signIn();
+    appearWithSummary();
+    screen->textField_()->setText("");
+    struct Case {
+        const char* what;
+        std::shared_ptr<ui::TextField> field;
+        std::string typed;
+        std::string kept;
+    };
+    screen->switchView(screen->payCardPayBtn_());
+    screen->choseTouch(113);
+    const Case cases[] = {
+        {"number: digits only, at most 11", screen->phoneNumTextField_(), "138a.0013800099", "13800138000"},
+        {"card password: digits only, at most 18", screen->cardPwdTextField_(),
+         "1234567890.12345678901", "123456789012345678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.field->setText("");
+        EXPECT_EQ(typed(c.field, c.typed), c.kept);
+    }
+    screen->switchView(screen->payFeesBtn_());
+    const std::pair<const char*, const char*> amounts[] = {
+        {"12.345", "12.34"}, {"1.2.3", "1.23"}, {"5a0", "50"}, {"100", "100"}};
+    for (const auto& [input, kept] : amounts) {
+        SCOPED_TRACE(input);
+        screen->textField_()->setText("");
+        EXPECT_EQ(typed(screen->textField_(), input), kept);
+    }
+}
+
+TEST_F(PayViewControllerTest, QuickAmountsFollowTheAmountField) {
+    signIn();
+    appearWithSummary();
+    screen->textField_()->setText("");
+    const auto fifty = screen->amountButtons()[1];
+    screen->pricePressed(fifty);
+    EXPECT_EQ(screen->textField_()->text(), "50");
+    EXPECT_TRUE(screen->isAlwaysThisBtn());
+    // Pressing it again deselects it and empties the field.
+    screen->pricePressed(fifty);
+    EXPECT_FALSE(screen->isAlwaysThisBtn());
+    EXPECT_EQ(screen->textField_()->text(), "");
+    // Typing a button's value selects it; anything else deselects.
+    typed(screen->textField_(), "100");
+    EXPECT_TRUE(screen->isAlwaysThisBtn());
+    typed(screen->textField_(), "1");
+    EXPECT_FALSE(screen->isAlwaysThisBtn());
+}
+
+TEST_F(PayViewControllerTest, AmountMustLieBetweenTenAndFiveHundred) {
+    signIn();
+    appearWithSummary();
+    for (const char* amount : {"9.99", "500.01", ""}) {
+        SCOPED_TRACE(amount);
+        screen->textField_()->setText(amount);
+        screen->payBtnPressed();
+        EXPECT_EQ(alertText(), "对不起，请输入10到500之间的充值金额。");
+        ui::testing::answerAlert(0);
+    }
+    // 500 is accepted: the payment page opens with the amount in two decimals.
+    screen->textField_()->setText("500");
+    screen->payBtnPressed();
+    auto page = screen->payActionView_();
+    EXPECT_EQ(page->view()->superview(), screen->view());
+    EXPECT_EQ(page->payMoney_(), "500.00");
+    EXPECT_EQ(page->mobailNumber_(), "13800138000");
+    ASSERT_TRUE(pump([&] {
+        auto* e = ui::WebViewRecordingEngine::of(*page->payWebView_());
+        return e && !e->loads().empty() &&
+               e->loads().back().content.find("请确认充值信息") != std::string::npos;
+    }, 15000ms));
+}
+
+TEST_F(PayViewControllerTest, OtherNumberIsCheckedBeforeAnything) {
+    signIn();
+    appearWithSummary();
+    screen->choseTouch(113);
+    EXPECT_TRUE(screen->backgroundView()->isHidden());
+    EXPECT_FALSE(screen->addressBookBtn_()->isHidden());
+    EXPECT_EQ(screen->cardPwdTextField_()->tag(), PayViewController::kOtherAmountTag);
+    const std::pair<const char*, const char*> cases[] = {
+        {"1380013800", "对不起,请您输入11位澜川手机号码,谢谢"},
+        {"12345678901", "对不起，您输入的号码不是澜川手机号码"},
+    };
+    for (const auto& [number, message] : cases) {
+        SCOPED_TRACE(number);
+        screen->phoneNumTextField_()->setText(number);
+        screen->payBtnPressed();
+        EXPECT_EQ(alertText(), message);
+        ui::testing::answerAlert(0);
+    }
+}
+
+TEST_F(PayViewControllerTest, CardRechargeAcceptedAndRefused) {
+    signIn();
+    appearWithSummary();
+    screen->switchView(screen->payCardPayBtn_());
+    EXPECT_EQ(screen->currView(), screen->payChannelView());
+    EXPECT_FALSE(screen->tipTextView_()->isHidden());
+    EXPECT_EQ(screen->phoneNumTextField_()->text(), "13800138000");
+    struct Case {
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"12345", "请输入18位充值卡密码"},
+        {"123456789012345678", "尊敬的用户，您好，您的充值卡充值业务已经受理成功"},
+        {"000000000000000000", "尊敬的用户，您好，由于您的充值卡不存在、密码错误、充值卡过期等原因不能完成充值"},
+        {"999000000000000001", "尊敬的用户，您好，特殊时期暂不受理充值卡充值"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        screen->cardPwdTextField_()->setText(c.password);
+        screen->payBtnPressed();
+        EXPECT_EQ(alertText(), c.message);
+        ui::testing::answerAlert(0);
+    }
+}
+
+TEST_F(PayViewControllerTest, ContactNumberArrivesWithoutDashes) {
+    signIn();
+    appearWithSummary();
+    screen->switchView(screen->payCardPayBtn_());
+    screen->choseTouch(113);
+    ui::PeoplePickerController picker;
+    ui::Person person;
+    person.phones = {{"mobile", "138-0013-8000"}};
+    EXPECT_FALSE(screen->shouldContinueAfterSelectingProperty(picker, person,
+                                                              ui::PersonProperty::Phone, 0));
+    EXPECT_EQ(screen->phoneNumTextField_()->text(), "13800138000");
+    // Another detail changes nothing.
+    screen->phoneNumTextField_()->setText("");
+    EXPECT_FALSE(screen->shouldContinueAfterSelectingProperty(picker, person,
+                                                              ui::PersonProperty::Email, 0));
+    EXPECT_EQ(screen->phoneNumTextField_()->text(), "");
+}
+
+TEST_F(PayViewControllerTest, PayBeforeTheSummaryWaitsForIt) {
+    signIn();
+    standin::Override slow;
+    slow.delay = 800ms;
+    server->setOverride("4701", slow);
+    screen->viewWillAppear(false);
+    screen->textField_()->setText("50");
+    screen->payBtnPressed();
+    EXPECT_TRUE(screen->isRequestPay_());
+    // The summary's answer repeats the press: the payment page opens.
+    ASSERT_TRUE(pump([&] { return screen->payActionView_()->view()->superview() != nullptr; },
+                     15000ms));
+    EXPECT_FALSE(screen->isRequestPay_());
+}
+
+}  // namespace
