@@ -1,5 +1,6 @@
 #include "places/PlacesScreens.h"
 
+#include "places/halls/HallWlanViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace places {
@@ -7,6 +8,8 @@ namespace places {
 void registerScreens() {
     // Each screen of this subsystem adds its line here:
     // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
+    shell::FeatureScreens::registerFactory("HallWlanViewController",
+                                           [] { return std::make_shared<HallWlanViewController>(); });
 }
 
 }  // namespace places
