@@ -1,5 +1,6 @@
 #include "places/halls/HallWlanViewController.h"
 
+#include "places/halls/HallWlanDetailViewController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "shell/widgets/MoreViewCell.h"
@@ -369,6 +370,34 @@ void HallWlanViewController::back() {
     if (totalView_) totalView_->setHidden(false);
 }
 
+void HallWlanViewController::openPlace(int tableTag, int row) {
+    const core::Array& list = tableTag == kFavouritesTable ? personArray_ : keySearchArray_;
+    if (row < 0 || row >= static_cast<int>(list.size()) || !list[static_cast<size_t>(row)].isDictionary())
+        return;
+    const core::Dictionary place = list[static_cast<size_t>(row)].asDictionary();
+    if (detail_) {
+        if (detail_->isViewLoaded()) detail_->view()->removeFromSuperview();
+        detail_->removeFromParentViewController();
+    }
+    detail_ = std::make_shared<HallWlanDetailViewController>();
+    detail_->setSuperViewController(self());
+    detail_->setOpeningPage(self());
+    totalView_->setHidden(true);
+    detail_->setProvinceCode_(selectProvinceCode_);
+    detail_->setCityCode_(selectCityCode_);
+    detail_->requstData(isHall() ? 50 : 51, place);
+    addChildViewController(detail_);
+    view()->addSubview(detail_->view());
+    detail_->viewWillAppear(false);
+}
+
+void HallWlanViewController::addPoint(const core::Dictionary& place) {
+    singlePlace_ = place;
+    mapProvinceCode_ = place.contains("ProvinceCode") ? place.find("ProvinceCode")->toString() : "";
+    mapCityCode_ = place.contains("CityCode") ? place.find("CityCode")->toString() : "";
+    switchView(2);
+}
+
 // ---- Keyword field -----------------------------------------------------------------------
 
 void HallWlanViewController::keywordChanged() {
@@ -494,7 +523,10 @@ void HallWlanViewController::willDisplayCell(ui::TableView& table, ui::TableView
 
 void HallWlanViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
     table.deselectRow(ip, true);
-    if (table.tag() != kHistoryTable) return;
+    if (table.tag() != kHistoryTable) {
+        openPlace(table.tag(), ip.row);
+        return;
+    }
     const auto row = static_cast<size_t>(ip.row);
     if (row < historyArray_.size()) {
         historyTable_->setHidden(true);

@@ -22,6 +22,8 @@
 
 namespace places {
 
+class HallWlanDetailViewController;
+
 class HallWlanViewController : public shell::OverTimeViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
@@ -56,6 +58,12 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void switchView(int tag);
     // Shows the tabs again when the place detail closes.
     void back();
+    // Opens the detail page of row `row` of the results (tag 1) or favourites (tag 0).
+    void openPlace(int tableTag, int row);
+    // Shows `place` alone on the map tab.
+    void addPoint(const core::Dictionary& place);
+    const std::shared_ptr<HallWlanDetailViewController>& detailPage() const { return detail_; }
+    const core::Dictionary& singlePlace() const { return singlePlace_; }
 
     std::string historyKey() const { return isHall() ? "HallHistoryKey" : "WifiHistoryKey"; }
     std::string favouritesKey() const { return isHall() ? "HallOwnList" : "WifiOwnList"; }
@@ -153,6 +161,8 @@ class HallWlanViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> resultTable_, historyTable_, ownTable_;
     core::ObserverToken cancelObserver_, dealCusionObserver_;
     std::shared_ptr<ui::LocationManager> locationManager_;
+    std::shared_ptr<HallWlanDetailViewController> detail_;
+    core::Dictionary singlePlace_;
 };
 
 }  // namespace places
