@@ -1,5 +1,6 @@
 #include "places/PlacesScreens.h"
 
+#include "places/afterpoints/AfterpointViewController.h"
 #include "places/halls/HallWlanViewController.h"
 #include "shell/FeatureScreens.h"
 
@@ -10,6 +11,8 @@ void registerScreens() {
     // shell::FeatureScreens::registerFactory("ClassName", [] { return std::make_shared<ClassName>(); });
     shell::FeatureScreens::registerFactory("HallWlanViewController",
                                            [] { return std::make_shared<HallWlanViewController>(); });
+    shell::FeatureScreens::registerFactory("AfterpointViewController",
+                                           [] { return AfterpointViewController::create(); });
 }
 
 }  // namespace places
