@@ -184,6 +184,7 @@ void HallWlanViewController::viewDidLoad() {
     ownTable_ = makeTable(kFavouritesTable, ownView_);
     ownTable_->setFrame({1, 0, 480, 840});
 
+    makeMap();
     totalView_->addSubview(listView_);
     currView_ = listView_;
     tabButtons_[0]->Hilighted();
@@ -204,14 +205,21 @@ void HallWlanViewController::viewDidLoad() {
 
 void HallWlanViewController::receivedCancelNotification() {
     if (initHidden_value_ == 0) isListLoading_ = false;
+    isMapLoading_ = false;
 }
 
 void HallWlanViewController::viewWillAppear(bool animated) {
     OverTimeViewController::viewWillAppear(animated);
-    if (initHidden_value_ != 1) return;
+    const auto status = ui::LocationManager::authorizationStatus();
+    if (initHidden_value_ != 1) {
+        if (isMapSearchOK_)
+            startLocating();
+        else if (status == ui::AuthorizationStatus::Authorized && currViewTag() == 2)
+            requstMapSearch();
+        return;
+    }
     isListLoading_ = false;
     // The first search waits until the user has decided on the location access.
-    const auto status = ui::LocationManager::authorizationStatus();
     if (status == ui::AuthorizationStatus::NotDetermined) return;
     if (status == ui::AuthorizationStatus::Authorized)
         startLocating();  // the first position starts the search
@@ -234,18 +242,27 @@ void HallWlanViewController::startLocating() {
     locationManager_->startUpdatingLocation();
 }
 
-void HallWlanViewController::retryFirstSearch() {
-    if (initHidden_value_ == 1 && !isListLoading_) requstSearch();
-}
-
 void HallWlanViewController::didUpdateLocation(ui::LocationManager&, const ui::Location& location,
                                                const std::optional<ui::Location>&) {
-    CommonClass::myLocationSet(location.coordinate.latitude, location.coordinate.longitude);
-    retryFirstSearch();
+    if (location.coordinate.latitude != 0 || location.coordinate.longitude != 0)
+        CommonClass::myLocationSet(location.coordinate.latitude, location.coordinate.longitude);
+    isRightForGPS_ = true;
+    if (initHidden_value_ == 1 && !isListLoading_) {
+        requstSearch();
+    } else if (isMapLoading_) {
+        isMapLoading_ = false;
+        customLocationCenter(storedLocation(), 0);
+        sendMapRequest(false);
+    }
+    if (map_) map_->updateLocationData(location);
 }
 
 void HallWlanViewController::didFailWithError(ui::LocationManager&, const ui::LocationError&) {
-    retryFirstSearch();
+    if (initHidden_value_ == 1 && !isListLoading_)
+        requstSearch();
+    else
+        isMapLoading_ = false;
+    isRightForGPS_ = false;
 }
 
 void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
@@ -261,6 +278,9 @@ void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     mapView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 585});
     ownView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 590});
     resultTable_->setFrame(portrait ? ui::Rect{1, 85, 480, 750} : ui::Rect{1, 85, 480, 498});
+    map_->setFrame(portrait ? ui::Rect{1, 0, 480, 843} : ui::Rect{1, 0, 480, 583});
+    map_->setScaleBarPosition(portrait ? ui::Point{7, 750} : ui::Point{7, 490});
+    localMeBt_->setFrame(portrait ? ui::Rect{7, 775, 44, 34} : ui::Rect{7, 515, 44, 34});
     ui::Rect h = historyTable_->frame();
     h.size.height = portrait ? 700 : 167;
     historyTable_->setFrame(h);
@@ -364,6 +384,7 @@ void HallWlanViewController::switchView(int tag) {
     currView_ = tag == 1 ? listView_ : tag == 2 ? mapView_ : ownView_;
     totalView_->addSubview(currView_);
     tabButtons_[tag - 1]->Hilighted();
+    if (tag == 2) requstMapSearch();
 }
 
 void HallWlanViewController::back() {
@@ -374,7 +395,11 @@ void HallWlanViewController::openPlace(int tableTag, int row) {
     const core::Array& list = tableTag == kFavouritesTable ? personArray_ : keySearchArray_;
     if (row < 0 || row >= static_cast<int>(list.size()) || !list[static_cast<size_t>(row)].isDictionary())
         return;
-    const core::Dictionary place = list[static_cast<size_t>(row)].asDictionary();
+    openDetail(list[static_cast<size_t>(row)].asDictionary(), selectProvinceCode_, selectCityCode_);
+}
+
+void HallWlanViewController::openDetail(const core::Dictionary& place, const std::string& province,
+                                        const std::string& city) {
     if (detail_) {
         if (detail_->isViewLoaded()) detail_->view()->removeFromSuperview();
         detail_->removeFromParentViewController();
@@ -383,19 +408,12 @@ void HallWlanViewController::openPlace(int tableTag, int row) {
     detail_->setSuperViewController(self());
     detail_->setOpeningPage(self());
     totalView_->setHidden(true);
-    detail_->setProvinceCode_(selectProvinceCode_);
-    detail_->setCityCode_(selectCityCode_);
+    detail_->setProvinceCode_(province);
+    detail_->setCityCode_(city);
     detail_->requstData(isHall() ? 50 : 51, place);
     addChildViewController(detail_);
     view()->addSubview(detail_->view());
     detail_->viewWillAppear(false);
-}
-
-void HallWlanViewController::addPoint(const core::Dictionary& place) {
-    singlePlace_ = place;
-    mapProvinceCode_ = place.contains("ProvinceCode") ? place.find("ProvinceCode")->toString() : "";
-    mapCityCode_ = place.contains("CityCode") ? place.find("CityCode")->toString() : "";
-    switchView(2);
 }
 
 // ---- Keyword field -----------------------------------------------------------------------
@@ -549,6 +567,12 @@ core::Value HallWlanViewController::valueForKey(std::string_view key) const {
     if (key == "selectProvinceCode") return selectProvinceCode_;
     if (key == "selectCityCode") return selectCityCode_;
     if (key == "initHidden_") return initHidden_value_;
+    if (key == "isSingleSearch") return isSingleSearch_ ? 1 : 0;
+    if (key == "singleDetailAnnotation") {
+        if (!singlePin_) return {};
+        const ui::Coordinate c = singlePin_->coordinate();
+        return core::Value::dictionary({{"latitude", c.latitude}, {"longitude", c.longitude}});
+    }
     return OverTimeViewController::valueForKey(key);
 }
 

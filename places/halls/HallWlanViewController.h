@@ -12,6 +12,7 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Location.h"
+#include "platform/ui/MapView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shell/OverTimeViewController.h"
@@ -28,7 +29,8 @@ class HallWlanViewController : public shell::OverTimeViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public ui::TextFieldDelegate,
-                               public ui::LocationManagerDelegate {
+                               public ui::LocationManagerDelegate,
+                               public ui::MapViewDelegate {
   public:
     static constexpr int kFavouritesTable = 0;
     static constexpr int kResultTable = 1;
@@ -64,6 +66,34 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void addPoint(const core::Dictionary& place);
     const std::shared_ptr<HallWlanDetailViewController>& detailPage() const { return detail_; }
     const core::Dictionary& singlePlace() const { return singlePlace_; }
+
+    // ---- Map tab -------------------------------------------------------------------------
+    // A pin and the place it stands for.
+    class PlacePin : public ui::PointAnnotation {
+      public:
+        explicit PlacePin(core::Dictionary place);
+        const core::Dictionary& place() const { return place_; }
+
+      private:
+        core::Dictionary place_;
+    };
+    // The general search around the user, once per page.
+    void requstMapSearch();
+    void receiveMapInfoData(std::shared_ptr<dataflow::DataStruct> data);
+    void receiveSelectNearData(std::shared_ptr<dataflow::DataStruct> data);
+    void locationMePressed();
+    // Opens the place of `pin`; a pin of no place opens nothing.
+    void showDetails(const ui::AnnotationPtr& pin);
+    const std::shared_ptr<ui::MapView>& mapView() const { return map_; }
+    const std::vector<ui::AnnotationPtr>& mapAnnotations() const { return mapAnnotations_; }
+    const std::vector<ui::AnnotationPtr>& nearAnnotations() const { return nearAnnotations_; }
+    bool isSingleSearch() const { return isSingleSearch_; }
+    bool isMapSearchOK() const { return isMapSearchOK_; }
+
+    ui::AnnotationViewPtr viewForAnnotation(ui::MapView&, const ui::AnnotationPtr& a) override;
+    void didAddAnnotationViews(ui::MapView&, const std::vector<ui::AnnotationViewPtr>& views) override;
+    void didSelectAnnotationView(ui::MapView&, const ui::AnnotationViewPtr& v) override;
+    void didDeselectAnnotationView(ui::MapView&, const ui::AnnotationViewPtr& v) override;
 
     std::string historyKey() const { return isHall() ? "HallHistoryKey" : "WifiHistoryKey"; }
     std::string favouritesKey() const { return isHall() ? "HallOwnList" : "WifiOwnList"; }
@@ -132,7 +162,6 @@ class HallWlanViewController : public shell::OverTimeViewController,
     const char* cityCodeKey() const { return isHall() ? "cityCode" : "cityNewCode"; }
     void receivedCancelNotification();
     void startLocating();
-    void retryFirstSearch();
     std::shared_ptr<ui::TableView> makeTable(int tag, const ui::ViewPtr& on);
     std::shared_ptr<HallWlanViewController> self();
 
@@ -163,6 +192,21 @@ class HallWlanViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::LocationManager> locationManager_;
     std::shared_ptr<HallWlanDetailViewController> detail_;
     core::Dictionary singlePlace_;
+
+    void makeMap();
+    void sendMapRequest(bool single);
+    // Centres the map on `c`: type 1 resets rotation and tilt keeping the zoom, else zoom 13.
+    void customLocationCenter(ui::Coordinate c, int type);
+    ui::Coordinate storedLocation() const;
+    const char* mapListKey() const { return isHall() ? "HallWLanPosNearList" : "PositionList"; }
+    void openDetail(const core::Dictionary& place, const std::string& province, const std::string& city);
+    std::shared_ptr<ui::MapView> map_;
+    std::shared_ptr<ui::Button> localMeBt_;
+    core::Array mapSearchArray_, dataNearSet_;
+    std::vector<ui::AnnotationPtr> mapAnnotations_, nearAnnotations_;
+    ui::AnnotationPtr singlePin_;
+    bool isSingleSearch_ = false, isMapSearchOK_ = false, isMapLoading_ = false;
+    bool isRightForGPS_ = false;
 };
 
 }  // namespace places
