@@ -1,11 +1,14 @@
 #include "places/halls/HallWlanViewController.h"
 
 #include "places/halls/HallWlanDetailViewController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "shell/widgets/MoreViewCell.h"
 #include "shell/widgets/UICustomTabButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -175,6 +178,9 @@ void HallWlanViewController::viewDidLoad() {
     cityButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{245, 46, 225, 32});
     for (const auto& b : {provinceButton_, cityButton_}) {
         b->setTitleColor(ui::Color::black());
+        b->addTarget(ui::TouchUpInside, [weak] {
+            if (auto page = weak.lock()) page->changeCity();
+        });
         listView_->addSubview(b);
     }
     resultTable_ = makeTable(kResultTable, listView_);
@@ -230,6 +236,7 @@ void HallWlanViewController::viewWillAppear(bool animated) {
 void HallWlanViewController::viewWillDisappear(bool animated) {
     OverTimeViewController::viewWillDisappear(animated);
     if (locationManager_) locationManager_->stopUpdatingLocation();
+    dismissActionSheet();
 }
 
 void HallWlanViewController::startLocating() {
@@ -285,6 +292,7 @@ void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     h.size.height = portrait ? 700 : 167;
     historyTable_->setFrame(h);
     ownTable_->setFrame({1, 0, 480, portrait ? 840.0 : 580.0});
+    if (sheet_) sheet_->setFrame(portrait ? ui::Rect{1, 6, 480, 925} : ui::Rect{1, -254, 480, 925});
 }
 
 // ---- Keyword search --------------------------------------------------------------------
@@ -414,6 +422,90 @@ void HallWlanViewController::openDetail(const core::Dictionary& place, const std
     addChildViewController(detail_);
     view()->addSubview(detail_->view());
     detail_->viewWillAppear(false);
+}
+
+// ---- Province and city sheet ----------------------------------------------------------
+
+void HallWlanViewController::changeCity() {
+    dismissActionSheet();
+    sheet_ = std::make_shared<ui::View>(ui::Rect{1, -230, 480, 935});
+    auto bar = std::make_shared<ui::ImageView>(ui::Image::named("areaTitleBar.png"));
+    bar->setFrame({0, 657, 480, 60});
+    sheet_->addSubview(bar);
+    picker_ = std::make_shared<ui::PickerView>(ui::Rect{0, 697, 480, 216});
+    picker_->setDataSource(std::static_pointer_cast<ui::PickerViewDataSource>(self()));
+    picker_->setDelegate(std::static_pointer_cast<ui::PickerViewDelegate>(self()));
+    picker_->setShowsSelectionIndicator(true);
+    picker_->setBackgroundColor(ui::Color::white());
+    sheet_->addSubview(picker_);
+    std::weak_ptr<HallWlanViewController> weak = self();
+    for (bool confirm : {false, true}) {
+        auto b = std::make_shared<ui::Button>(ui::ButtonType::RoundedRect,
+                                              confirm ? ui::Rect{425, 664, 50, 30} : ui::Rect{5, 664, 50, 30});
+        b->setTitle(confirm ? "确定" : "取消");
+        b->setTitleColor(ui::Color::black());
+        b->setClipsToBounds(true);
+        b->addTarget(ui::TouchUpInside, [weak, confirm] {
+            auto page = weak.lock();
+            if (!page) return;
+            if (confirm)
+                page->pressActionSheet();
+            else
+                page->dismissActionSheet();
+        });
+        sheet_->addSubview(b);
+    }
+    selectProvinceCount_ = std::max(provinceCount_, 0);
+    picker_->reloadAllComponents();
+    picker_->selectRow(std::max(provinceCount_, 0), 0, true);
+    picker_->selectRow(std::max(cityCount_, 0), 1, true);
+    view()->addSubview(sheet_);
+    willAnimateRotationToInterfaceOrientation(ui::Application::shared().statusBarOrientation(), 0);
+}
+
+void HallWlanViewController::dismissActionSheet() {
+    if (sheet_) sheet_->removeFromSuperview();
+    sheet_.reset();
+}
+
+void HallWlanViewController::pressActionSheet() {
+    if (!picker_) return;
+    const int p = picker_->selectedRowInComponent(0);
+    const int c = picker_->selectedRowInComponent(1);
+    const core::Value& city = cityAt(p, c);
+    if (city.isNull()) return;
+    provinceCount_ = p;
+    cityCount_ = c;
+    showProvinceAndCity();
+    selectCityCode_ = textOf(city[cityCodeKey()]);
+    selectProvinceCode_ = textOf(cityArray_[static_cast<size_t>(p)]["provinceCode"]);
+    keyStr_ = trimmed(keyField_->text());
+    searchStatus_ = 2;
+    requestPage_ = 1;
+    requstSearch();
+    dismissActionSheet();
+}
+
+int HallWlanViewController::numberOfRows(ui::PickerView&, int component) {
+    if (component == 0) return static_cast<int>(cityArray_.size());
+    int n = 0;
+    while (!cityAt(selectProvinceCount_, n).isNull()) ++n;
+    return n;
+}
+
+std::string HallWlanViewController::titleForRow(ui::PickerView&, int row, int component) {
+    if (component == 0)
+        return row >= 0 && row < static_cast<int>(cityArray_.size())
+                   ? textOf(cityArray_[static_cast<size_t>(row)]["provinceName"])
+                   : std::string();
+    return textOf(cityAt(selectProvinceCount_, row)["cityName"]);
+}
+
+void HallWlanViewController::didSelectRow(ui::PickerView& picker, int row, int component) {
+    if (component != 0) return;
+    selectProvinceCount_ = row;
+    picker.reloadComponent(1);
+    picker.selectRow(0, 1);
 }
 
 // ---- Keyword field -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Location.h"
 #include "platform/ui/MapView.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "shell/OverTimeViewController.h"
@@ -30,7 +31,9 @@ class HallWlanViewController : public shell::OverTimeViewController,
                                public ui::TableViewDelegate,
                                public ui::TextFieldDelegate,
                                public ui::LocationManagerDelegate,
-                               public ui::MapViewDelegate {
+                               public ui::MapViewDelegate,
+                               public ui::PickerViewDataSource,
+                               public ui::PickerViewDelegate {
   public:
     static constexpr int kFavouritesTable = 0;
     static constexpr int kResultTable = 1;
@@ -66,6 +69,19 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void addPoint(const core::Dictionary& place);
     const std::shared_ptr<HallWlanDetailViewController>& detailPage() const { return detail_; }
     const core::Dictionary& singlePlace() const { return singlePlace_; }
+
+    // ---- Province and city sheet --------------------------------------------------------
+    void changeCity();
+    void dismissActionSheet();
+    // Takes the picker's province and city and searches there; a row outside the table
+    // leaves the sheet up.
+    void pressActionSheet();
+    const ui::ViewPtr& citySheet() const { return sheet_; }
+    const std::shared_ptr<ui::PickerView>& picker() const { return picker_; }
+    int numberOfComponents(ui::PickerView&) override { return 2; }
+    int numberOfRows(ui::PickerView&, int component) override;
+    std::string titleForRow(ui::PickerView&, int row, int component) override;
+    void didSelectRow(ui::PickerView&, int row, int component) override;
 
     // ---- Map tab -------------------------------------------------------------------------
     // A pin and the place it stands for.
@@ -202,6 +218,9 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void openDetail(const core::Dictionary& place, const std::string& province, const std::string& city);
     std::shared_ptr<ui::MapView> map_;
     std::shared_ptr<ui::Button> localMeBt_;
+    ui::ViewPtr sheet_;
+    std::shared_ptr<ui::PickerView> picker_;
+    int selectProvinceCount_ = 0;
     core::Array mapSearchArray_, dataNearSet_;
     std::vector<ui::AnnotationPtr> mapAnnotations_, nearAnnotations_;
     ui::AnnotationPtr singlePin_;

@@ -197,6 +197,28 @@ TEST_F(HallWlanPage, CancelledRequestLetsTheListContinue) {
     ASSERT_TRUE(settled());
 }
 
+TEST_F(HallWlanPage, CityChoiceSearchesThereWithoutTouchingTheHistory) {
+    auto p = shownPage(90);
+    p->changeCity();
+    auto picker = p->picker();
+    ASSERT_NE(p->citySheet(), nullptr);
+    EXPECT_EQ(picker->titleForRow(picker->selectedRowInComponent(0), 0), "北京");
+    picker->selectRow(1, 0);
+    picker->delegate()->didSelectRow(*picker, 1, 0);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+    const std::string province = picker->titleForRow(1, 0);
+    p->pressActionSheet();
+    EXPECT_EQ(p->citySheet(), nullptr);
+    EXPECT_EQ(p->searchStatus(), 2);
+    EXPECT_EQ(p->provinceButton()->currentTitle(), province);
+    EXPECT_NE(p->selectProvinceCode(), "11");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sent("90"), 2u);
+    EXPECT_TRUE(CommonClass::getCommonDict().get("WifiHistoryKey").isNull());
+    // The hotspot table's city code goes out.
+    EXPECT_FALSE(p->selectCityCode().empty());
+}
+
 TEST_F(HallWlanPage, HistoryKeepsFiveNewestFirstAndOnlyFillsTheField) {
     auto p = page(90);
     for (const char* k : {"k1", "k2", "k3", "k4", "k5", "k6", "k4"}) p->addKeyList(k);
