@@ -6,6 +6,7 @@
 #include "queries/package/GPRSDemandViewController.h"
 #include "queries/package/M3UserBussinessViewController.h"
 #include "queries/package/MealViewController.h"
+#include "queries/itemised/NoticeViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace queries {
@@ -28,6 +29,8 @@ void registerScreens() {
     shell::FeatureScreens::registerFactory("M3UserBussinessViewController", [] {
         return std::make_shared<package::M3UserBussinessViewController>();
     });
+    shell::FeatureScreens::registerFactory("NoticeViewController",
+                                           [] { return std::make_shared<NoticeViewController>(); });
 }
 
 }  // namespace queries

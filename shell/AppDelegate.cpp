@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "shell/SkinnedControls.h"
 #include "shell/SystemVersion.h"
 
 #include <filesystem>
@@ -63,6 +64,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(
     const std::optional<core::LocalNotification>& launchNotification) {
     currentDelegate() = weak_from_this();
     appInit();
+    installSkins();
 
     auto& app = ui::Application::shared();
     window_ = app.keyWindow();

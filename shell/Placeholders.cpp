@@ -9,6 +9,8 @@
 #include "shell/ProvinceSelectViewController.h"
 #include "shell/PushNotificationHandler.h"
 #include "shell/RootDetailViewController.h"
+#include "shell/ScrollingViewController.h"
+#include "shell/SearchViewController.h"
 
 namespace shell {
 
@@ -84,28 +86,6 @@ class PlaceholderShare : public SharePanel {
     std::shared_ptr<PlaceholderScreen> screen_ = overlay("分享", "CancelShare");
 };
 
-class PlaceholderGuide : public Guide {
-  public:
-    explicit PlaceholderGuide(std::function<void()> jumpPress)
-        : screen_(std::make_shared<PlaceholderScreen>(
-              "新版本导读",
-              std::vector<PlaceholderScreen::Action>{{"立即体验", std::move(jumpPress)}},
-              ui::Color::rgb255(236, 240, 245))) {}
-    ui::ViewController::Ptr controller() override { return screen_; }
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_;
-};
-
-class PlaceholderSearch : public SearchOverlay {
-  public:
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void focusInput() override {}
-    void bgSwipeUp() override {}
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_ = overlay("搜索", "CancelLogin", "关闭");
-};
 
 }  // namespace
 
@@ -117,11 +97,14 @@ ShellScreens placeholderScreens() {
     s.cover = [] { return std::make_shared<CoverViewController>(); };
     s.sharePanel = [] { return std::make_shared<PlaceholderShare>(); };
     s.guide = [](std::function<void()> jumpPress) {
-        return std::make_shared<PlaceholderGuide>(std::move(jumpPress));
+        auto guide = std::make_shared<ScrollingViewController>();
+        guide->setPageType_(2);
+        guide->initDelegate(std::move(jumpPress));
+        return guide;
     };
     s.provinceSelectPage = [] { return std::make_shared<ProvinceSelectViewController>(); };
     s.pushHandling = std::make_shared<PushNotificationHandler>();
-    s.searchOverlay = [] { return std::make_shared<PlaceholderSearch>(); };
+    s.searchOverlay = [] { return std::make_shared<SearchViewController>(); };
     return s;
 }
 

@@ -47,6 +47,9 @@ class SectionScreen {
     virtual void lotteryPressed() {}
     virtual void realRegisterPressed() {}
     virtual void setTipBtnHidden(bool hidden) { (void)hidden; }
+    // Home page: the promotions and the notices lists.
+    virtual void promotinPressed() {}
+    virtual void news_Site() {}
     // "More" section: password change, settings, message centre.
     virtual void chagePswd() {}
     virtual void goSettings() {}
@@ -103,6 +106,8 @@ class SidePanel {
     virtual void loginOnProcess(bool second) { (void)second; }
     // The settings page (a guest is asked to log in first).
     virtual void goSettingView() {}
+    // Shows or hides the login time hint (`loginRemindLabel`).
+    virtual void setLoginRemindShown(bool shown) { (void)shown; }
 };
 
 // The views and switches of the login page that its opener arranges (any may be null).

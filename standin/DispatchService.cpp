@@ -176,6 +176,7 @@ HttpAnswer DispatchService::feedbackUpload(const HttpRequest& request) {
 
 // The ID-picture upload: the XML part and both pictures, "upload" or "delete" in the header.
 HttpAnswer DispatchService::idPictureUpload(const HttpRequest& request) const {
+    if (idPictureHandler_) return idPictureHandler_(request);
     const std::string type = request.header("Content-Type");
     const bool known = type.find("Opt_Flag=upload") != std::string::npos ||
                        type.find("Opt_Flag=delete") != std::string::npos;

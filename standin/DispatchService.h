@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,12 @@ class DispatchService {
 
     void addRoutes(Server& server);
 
+    // Who checks and records the ID-picture uploads (the real-name registry); without one an
+    // upload only needs its three parts. Set before the server starts.
+    void setIdPictureHandler(std::function<HttpAnswer(const HttpRequest&)> handler) {
+        idPictureHandler_ = std::move(handler);
+    }
+
     void setOverride(const std::string& path, DispatchOverride override);
     void clearOverrides();
 
@@ -52,6 +59,7 @@ class DispatchService {
     mutable std::mutex mutex_;
     std::map<std::string, DispatchOverride> overrides_;
     int uploads_ = 0;
+    std::function<HttpAnswer(const HttpRequest&)> idPictureHandler_;
 };
 
 }  // namespace standin

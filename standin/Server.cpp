@@ -18,6 +18,7 @@
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
+#include "standin/RealnameRegistry.h"
 #include "standin/TestCertificates.h"
 
 #ifndef STANDIN_DEMO_DIR
@@ -170,6 +171,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addRoute(Scheme::Http, "/tcpbus/mobile", interfaceRoute);
     state_->dispatch = std::make_unique<DispatchService>(state_->options.demoDir);
     state_->dispatch->addRoutes(*this);
+    addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
 }
 
 Server::~Server() {

@@ -184,6 +184,9 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, TrustStore::install);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caBundle);
+        // libcurl's own cache of CA stores would put the store of an earlier connection back
+        // over ours, so that a replaced bundle were never trusted: it stays off.
+        curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
         if (r.useCookies) {
             curl_easy_setopt(h, CURLOPT_SHARE, share);
             curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");

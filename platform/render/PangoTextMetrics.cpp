@@ -2,6 +2,7 @@
 
 #include "platform/render/FontResolver.h"
 #include "platform/render/TextPainter.h"
+#include "platform/ui/Image.h"
 
 #include <pango/pangocairo.h>
 
@@ -192,6 +193,14 @@ ui::TextLayout PangoTextMetrics::compute(const std::string& text, const ui::Font
 
 void PangoTextMetrics::install() {
     ui::TextMetrics::setCurrent(std::make_shared<PangoTextMetrics>());
+    // Texts drawn into pictures (watermarks) in the same faces as the rest of the client.
+    ui::Image::setTextDrawer([](cairo_t* cr, const std::string& line, ui::Point topLeft,
+                                const ui::Font& font, const ui::Color& color) {
+        LayoutPtr layout = TextPainter::lineLayout(line, font);
+        cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.a());
+        cairo_move_to(cr, topLeft.x, topLeft.y);
+        pango_cairo_show_layout(cr, layout.get());
+    });
 }
 
 }  // namespace render

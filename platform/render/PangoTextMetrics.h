@@ -24,7 +24,8 @@ class PangoTextMetrics : public ui::TextMetrics {
     double widthOf(const std::string& text, const ui::Font& font) const override;
     double lineHeight(const ui::Font& font) const override;
 
-    // Installs a shared instance as the process-wide metrics (main thread).
+    // Installs a shared instance as the process-wide metrics, and pango as the drawer of
+    // texts in pictures (main thread).
     static void install();
 
   private:

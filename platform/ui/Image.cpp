@@ -412,6 +412,17 @@ ImagePtr Image::rotatedBy(double radians) const {
     return adopt(s, placeholder_);
 }
 
+namespace {
+Image::TextDrawer& textDrawer() {
+    static Image::TextDrawer drawer;
+    return drawer;
+}
+}  // namespace
+
+void Image::setTextDrawer(TextDrawer drawer) {
+    textDrawer() = std::move(drawer);
+}
+
 ImagePtr Image::withText(const std::string& text, Point origin, const Font& font,
                          const Color& color) const {
     cairo_surface_t* s = newSurface(width_, height_);
@@ -432,8 +443,14 @@ ImagePtr Image::withText(const std::string& text, Point origin, const Font& font
             size_t nl = text.find('\n', start);
             std::string line =
                 text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            cairo_move_to(c.cr, origin.x, y);
-            cairo_show_text(c.cr, line.c_str());
+            if (const auto& drawer = textDrawer()) {
+                cairo_save(c.cr);
+                drawer(c.cr, line, {origin.x, y - fe.ascent}, font, color);
+                cairo_restore(c.cr);
+            } else {
+                cairo_move_to(c.cr, origin.x, y);
+                cairo_show_text(c.cr, line.c_str());
+            }
             if (nl == std::string::npos) break;
             start = nl + 1;
             y += fe.height;

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,12 @@ class Image {
     ImagePtr rotated(int degreesClockwise) const;
     // Any angle (radians, clockwise); the result is the bounding box, corners transparent.
     ImagePtr rotatedBy(double radians) const;
+    // Draws one line of text with its top-left corner at a point. The renderer installs its
+    // own (pango, with the faces of every script); without one, cairo's simple text is used.
+    using TextDrawer = std::function<void(cairo_t* cr, const std::string& line, Point topLeft,
+                                          const Font& font, const Color& color)>;
+    // Set once at start, before pictures with text are made.
+    static void setTextDrawer(TextDrawer drawer);
     // A copy with `text` drawn at `origin` (top-left of the first line) in `font`, `color`.
     ImagePtr withText(const std::string& text, Point origin, const Font& font,
                       const Color& color) const;

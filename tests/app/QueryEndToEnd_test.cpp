@@ -26,7 +26,9 @@ TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
     const std::string landscape = testsupport::readFile(client.output() / "query-landscape.txt");
     for (const char* title : {"国际及港澳台漫游", "套餐余量", "常用号码"})
         EXPECT_NE(landscape.find(title), std::string::npos) << title;
-    EXPECT_EQ(landscape.find("详单查询"), std::string::npos) << "fourteen tabs by default";
+    // The stand-in's nationwide functions offer the itemised bill, so the home page gives the
+    // menu its fifteenth tab.
+    EXPECT_NE(landscape.find("详单查询"), std::string::npos) << "fifteen tabs";
     const std::string portrait = testsupport::readFile(client.output() / "query-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
 }

@@ -89,11 +89,11 @@ TEST_F(LoginOps, ProfileFieldsAndTheLoginListWhateverTheReaderSays) {
 
 TEST_F(LoginOps, AccountAnswers) {
     RealnameStatusRequest realname{};
-    realname.header = header("81");
+    realname.header = header("81", "13912345678");  // a failed registration with its cause
     auto status = run(iface_query_realname_status, iface_query_realname_status_free, realname);
     ASSERT_EQ(head(status->record).status, 200);
-    EXPECT_STREQ((*status)->STATUS, "1");
-    EXPECT_STREQ((*status)->CAUSE, "已完成实名登记");
+    EXPECT_STREQ((*status)->STATUS, "F");
+    EXPECT_STREQ((*status)->CAUSE, "身份证照片不清晰，请重新拍摄");
     EXPECT_STREQ((*status)->PUSH_FLAG, "0");
 
     UniqueIdRequest uniqueId{};

@@ -1,6 +1,7 @@
 // The cover between the application and a pop-up card: it follows rotations while shown and
 // goes, ending its observations, on either closing notification.
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "shell/CoverViewController.h"
 
@@ -9,6 +10,7 @@
 namespace {
 
 TEST(Cover, FollowsRotationsWhileShownAndGoesOnEitherCancel) {
+    core::RunLoop::main();  // the test thread is the main thread
     ui::Application::shared().reset();
     for (const char* closing : {"CancelLogin", "CancelShare"}) {
         SCOPED_TRACE(closing);

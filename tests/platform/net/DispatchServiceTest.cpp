@@ -36,9 +36,10 @@ TEST_F(DispatchServiceTest, PaymentPageShowsASignedRequestAndRefusesAnUnsignedOn
 TEST_F(DispatchServiceTest, IdPictureUploadNeedsItsFlagAndBothPictures) {
     auto body = [](bool second) {
         std::string b = "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"xmlKey\"\r\n"
-                        "\r\n<x/>\r\n----------abcdefg\r\nContent-Disposition:form-data;"
-                        "name=\"Picture1\"\r\n\r\nP1";
-        if (second) b += "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"Picture2\"\r\n\r\nP2";
+                        "\r\n<Custmsg><ProvinceCode>11</ProvinceCode><IDItemRange>13800138000"
+                        "</IDItemRange></Custmsg>\r\n----------abcdefg\r\nContent-Disposition:"
+                        "form-data;name=\"Picture1\"\r\n\r\n\x89PNG\r\n\x1a\nP1";
+        if (second) b += "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"Picture2\"\r\n\r\n\xff\xd8\xffP2";
         return b + "\r\n----------abcdefg--\r\n";
     };
     struct Case {

@@ -73,7 +73,8 @@ TEST_F(HttpClientTest, RawPostOverTlsSendsTheBodyAsBuilt) {
                        "Content-Disposition:form-data;name=\"xmlKey\"\r\n" +
                        "Content-Type: text/plain\r\n" +
                        "content-transfer-encoding: quoted-printable\r\n\r\n" +
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Custmsg></Custmsg>";
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Custmsg><ProvinceCode>11</ProvinceCode>"
+                       "<IDItemRange>13800138000</IDItemRange></Custmsg>";
     for (const char* name : {"Picture1", "Picture2"}) {
         body += "\r\n--" + boundary + "\r\n" + "Content-Disposition:form-data;name=\"" + name +
                 "\"\r\n" + "Content-Type: application/octet-stream\r\n\r\n" + picture;

@@ -1,0 +1,88 @@
+// MoreViewController: the "more" section, a grouped list of twelve entries in four sections
+// (password change, settings; rating, feedback, sharing; About, FAQ, new-version guide,
+// update check; hotline, message centre with its unread badge, service-channel guide).
+// Password change, settings and the message centre need a signed-in user (password change
+// and the message centre a service-password login): anyone else is sent to the login page
+// with the entry recorded on the side panel, which reopens it after the login. Modal pages
+// are form sheets 532 points wide at a fixed frame per orientation.
+// Thread rule: main thread only.
+#pragma once
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
+#include "shell/OverTimeViewController.h"
+#include "shell/ShellScreens.h"
+
+#include <memory>
+
+namespace shell {
+
+class ScrollingViewController;
+
+class MoreViewController : public OverTimeViewController,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate,
+                           public SectionScreen {
+  public:
+    const char* className() const override { return "MoreViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                   double duration) override;
+
+    int numberOfSections(ui::TableView&) override { return 4; }
+    int numberOfRows(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const ui::IndexPath&) override;
+    double heightForFooter(ui::TableView&, int) override { return 15; }
+    void didSelectRow(ui::TableView&, const ui::IndexPath&) override;
+
+    // The entries that need a login (also reached from search and the side panel).
+    void chagePswd() override;
+    void goSettings() override;
+    void enterMessageCenter() override;
+    void serviceChannelGuide();
+    void newGuidePressed();
+    // Told by the guide when the user leaves it.
+    void jumpPress();
+
+    // The unread badge at x for `count` messages; null when there is none to show.
+    static std::shared_ptr<ui::ImageView> leavingRecognisers(int x, int count);
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // Presents `page` as a form sheet from this page and places the sheet by orientation.
+    void presentSheet(const ui::ViewController::Ptr& page, const ui::Rect& portrait,
+                      const ui::Rect& landscape);
+
+    const std::shared_ptr<ui::TableView>& moreTableView() const { return moreTableView_; }
+    const ui::ViewPtr& backgroundView() const { return backgroundView_; }
+    const std::shared_ptr<ScrollingViewController>& showPage_() const { return showPage_value_; }
+
+    static constexpr int kUpdateAlertTag = 1001;
+    // The unread badge in the message-centre row.
+    static constexpr int kBadgeTag = 0x6d;
+    // Frames of the modal pages: password change, About and FAQ; settings.
+    static inline const ui::Rect kSheetPortrait{118, 266, 532, 532};
+    static inline const ui::Rect kSheetLandscape{245, 152, 532, 532};
+    static inline const ui::Rect kSettingsPortrait{118, 266, 532, 606};
+    static inline const ui::Rect kSettingsLandscape{245, 100, 532, 606};
+
+  private:
+    // Records the entry on the side panel and opens the login page.
+    void askLogin(int item);
+    void rate();
+    void shareApp();
+    void checkUpdate();
+    void openAbout();
+    void openFeatureSheet(const char* className, const char* title, const ui::Rect& landscape);
+
+    std::shared_ptr<ScrollingViewController> showPage_value_;
+    std::shared_ptr<ui::ImageView> backgroundImgView_;
+    ui::ViewPtr backgroundView_;
+    std::shared_ptr<ui::TableView> moreTableView_;
+    core::ObserverToken readChanged_;
+};
+
+}  // namespace shell

@@ -1,0 +1,43 @@
+// The "more" section's fixture with the stand-in server in this process, configured before
+// the client starts; requests still running finish before the server goes.
+#pragma once
+
+#include "MoreSectionFixture.h"
+
+#include "DataFlow/RequestData.h"
+#include "standin/Server.h"
+
+#include <memory>
+
+namespace shelltest {
+
+class MoreStandInFixture : public MoreSectionFixture {
+  protected:
+    void beforeLaunch() override {
+        standin::Server::Options options;
+        options.dataDir = (dir_.path() / "standin").string();
+        options.httpsPort = 0;
+        options.httpPort = 0;
+        server = std::make_unique<standin::Server>(options);
+        ASSERT_TRUE(server->start()) << server->lastError();
+        auto& config = core::Config::shared();
+        config.set(core::Config::kServicePort, server->httpsPort());
+        config.set(core::Config::kBehaviourPort, server->httpPort());
+        config.set(core::Config::kCABundle, server->caCertPath());
+    }
+    void TearDown() override {
+        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        MoreSectionFixture::TearDown();
+        if (server) server->stop();
+    }
+    // The requests of business code `code` the server received.
+    std::vector<standin::HttpRequest> receivedWithCode(const std::string& code) const {
+        std::vector<standin::HttpRequest> out;
+        for (const auto& r : server->received())
+            if (r.header("Code") == code) out.push_back(r);
+        return out;
+    }
+    std::unique_ptr<standin::Server> server;
+};
+
+}  // namespace shelltest

@@ -1,0 +1,230 @@
+// The "more" section: its entries, the login each needs, the unread badge, the store, update
+// and share entries, the About page and the new-version guide.
+#include "MoreSectionFixture.h"
+#include "DataFlow/MessageStore.h"
+#include "platform/core/SystemHooks.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toast.h"
+#include "shell/AboutUsViewController.h"
+#include "shell/ChangePasswordViewController.h"
+#include "shell/FeatureScreens.h"
+#include "shell/MoreViewController.h"
+#include "shell/ScrollingViewController.h"
+#include "shell/SettingViewController.h"
+#include "shell/widgets/MoreViewCell.h"
+
+namespace shelltest {
+namespace {
+
+class MorePage : public MoreSectionFixture {
+  protected:
+    void SetUp() override {
+        MoreSectionFixture::SetUp();
+        show(more);
+    }
+    ui::TableView& table() { return *more->moreTableView(); }
+    std::string titleAt(int section, int row) {
+        auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(
+            table().cellForRow(ui::IndexPath{section, row}));
+        return cell ? cell->titleLabel()->text() : "";
+    }
+    std::shared_ptr<shell::MoreViewController> more =
+        std::make_shared<shell::MoreViewController>();
+};
+
+TEST_F(MorePage, ListsTwelveEntriesInFourGroups) {
+    const std::vector<std::vector<std::string>> expected = {
+        {"修改密码", "设置"},
+        {"给我评分", "意见反馈", "分享本应用"},
+        {"关于随身服务站", "常见问题", "新版介绍", "检测新版本"},
+        {"客服支持", "消息中心", "服务渠道指南"}};
+    ASSERT_EQ(table().numberOfSections(), 4);
+    for (int s = 0; s < 4; ++s) {
+        ASSERT_EQ(table().numberOfRows(s), int(expected[size_t(s)].size()));
+        for (int r = 0; r < table().numberOfRows(s); ++r)
+            EXPECT_EQ(titleAt(s, r), expected[size_t(s)][size_t(r)]);
+    }
+}
+
+TEST_F(MorePage, BadgeShowsTheUnreadCount) {
+    struct Case {
+        int count;
+        const char* text;  // null: no badge
+    };
+    for (const Case& c : {Case{0, nullptr}, Case{1, "1"}, Case{99, "99"}, Case{100, "99+"}}) {
+        SCOPED_TRACE(c.count);
+        auto badge = shell::MoreViewController::leavingRecognisers(125, c.count);
+        if (!c.text) {
+            EXPECT_EQ(badge, nullptr);
+            continue;
+        }
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->frame().x(), 125);
+        auto label = ui::testing::findFirst<ui::Label>(badge);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), c.text);
+    }
+    // The message-centre row counts the store's unread entries each time the page shows.
+    dataflow::MessageStore::addEntries(
+        "guest",
+        {core::Value::dictionary({{"PushKind", "checkPush"}, {"ReadStaus", "0"}, {"PushId", "a"}}),
+         core::Value::dictionary({{"PushKind", "checkPush"}, {"ReadStaus", "0"}, {"PushId", "b"}})},
+        true);
+    more->viewWillAppear(false);
+    auto cell = table().cellForRow(ui::IndexPath{3, 1});
+    ASSERT_NE(cell, nullptr);
+    auto badge = cell->contentView()->viewWithTag(shell::MoreViewController::kBadgeTag);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(ui::testing::textOf(*ui::testing::findFirst<ui::Label>(badge)), "2");
+}
+
+TEST_F(MorePage, EntriesThatNeedALoginSendOthersToTheLoginPage) {
+    struct Case {
+        const char* who;  // "guest", "sms" or "service"
+        int row;          // 0 password change, 1 settings, 31 message centre
+        int loginItem;    // 0: the entry opens
+    };
+    const Case cases[] = {{"guest", 0, 1},   {"sms", 0, 1},   {"service", 0, 0},
+                          {"guest", 1, 2},   {"sms", 1, 0},   {"service", 1, 0},
+                          {"guest", 31, 3},  {"sms", 31, 3},  {"service", 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " " + std::to_string(c.row));
+        CommonClass::setLogOnNumber(std::nullopt);
+        CommonClass::getLocCommonDict().remove("loginType");
+        if (std::string(c.who) != "guest") signIn("13800138000", std::string(c.who) == "sms" ? "2" : "1");
+        panel->loginCalls.clear();
+        panel->secondGridCount = 0;
+        panel->loginGridCount = 0;
+        select(table(), c.row / 10, c.row % 10);
+        if (c.loginItem) {
+            EXPECT_EQ(panel->loginCalls, std::vector<int>{-1});
+            EXPECT_EQ(panel->loginGridCount, 6);
+            EXPECT_EQ(panel->secondGridCount, c.loginItem);
+            EXPECT_EQ(more->presentedViewController(), nullptr);
+            continue;
+        }
+        EXPECT_TRUE(panel->loginCalls.empty());
+        if (c.row == 31) {
+            // The message centre opens over the page as a full page.
+            ASSERT_EQ(more->childViewControllers().size(), 1u);
+            more->childViewControllers().front()->view()->removeFromSuperview();
+            more->childViewControllers().front()->removeFromParentViewController();
+            continue;
+        }
+        auto page = more->presentedViewController();
+        ASSERT_NE(page, nullptr);
+        EXPECT_STREQ(page->className(),
+                     c.row == 0 ? "ChangePasswordViewController" : "SettingViewController");
+        // Placed at the landscape frame of its kind.
+        EXPECT_EQ(page->modalSheetView()->frame(), c.row == 0
+                                                       ? shell::MoreViewController::kSheetLandscape
+                                                       : shell::MoreViewController::kSettingsLandscape);
+        more->dismissModal(false);
+        ASSERT_TRUE(ui::testing::finishAnimations());
+    }
+}
+
+TEST_F(MorePage, UpdateCheckReadsTheClientStartAnswerOnly) {
+    // No update offered: a toast, nothing sent.
+    const size_t sentBefore = sent.size();
+    select(table(), 2, 3);
+    auto toasts = ui::Toast::visibleToasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_NE(ui::testing::findByText("尊敬的用户，当前版本为最新，感谢您的关注", toasts[0]), nullptr);
+    EXPECT_EQ(sent.size(), sentBefore);
+
+    auto& session = CommonClass::getLocCommonDict();
+    session.set("B002-2", "1");
+    session.set("B002-4", "新版本@修复问题");
+    session.set("B002-3", "https://localhost/vetcclient/");
+    select(table(), 2, 3);
+    auto alert = ui::testing::topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "新版本\n 修复问题");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "忽略");
+    ui::testing::answerAlert(0);
+    EXPECT_TRUE(exits.empty());
+    core::SystemHooks::clearOpenedURLs();
+    select(table(), 2, 3);
+    ui::testing::answerAlert(1);  // "立即升级": the address, then the end of the process
+    EXPECT_EQ(core::SystemHooks::openedURLs(),
+              std::vector<std::string>{"https://localhost/vetcclient/"});
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+TEST_F(MorePage, UpdateAddressOtherThanTheWebIsNotOpened) {
+    auto& session = CommonClass::getLocCommonDict();
+    session.set("B002-2", "1");
+    session.set("B002-3", "file:///etc/passwd");
+    core::SystemHooks::clearOpenedURLs();
+    select(table(), 2, 3);
+    ui::testing::answerAlert(1);
+    EXPECT_TRUE(core::SystemHooks::openedURLs().empty());
+    EXPECT_EQ(exits, std::vector<int>{0});
+}
+
+TEST_F(MorePage, RatingOpensTheStoreReviewPage) {
+    core::SystemHooks::clearOpenedURLs();
+    select(table(), 1, 0);
+    ASSERT_EQ(core::SystemHooks::openedURLs().size(), 1u);
+    const std::string url = core::SystemHooks::openedURLs()[0];
+    EXPECT_EQ(url.rfind("itms-apps://", 0), 0u) << url;
+    EXPECT_NE(url.find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
+              std::string::npos)
+        << url;
+}
+
+TEST_F(MorePage, SharingPreparesTheSessionForTheSharePanel) {
+    auto share = std::make_shared<FakeSharePanel>();
+    shell::ShellScreens::shared().sharePanel = [share] { return share; };
+    select(table(), 1, 2);
+    EXPECT_EQ(CommonClass::getLocCommonDict().string("shareType"), "more");
+    const std::string content = CommonClass::getLocCommonDict().string("shareContent");
+    EXPECT_EQ(content.rfind("我正在使用#澜川通信随身服务站#", 0), 0u);
+    EXPECT_NE(content.find("/vetcclient/"), std::string::npos);
+    EXPECT_EQ(share->codes, std::vector<int>{-1});
+}
+
+TEST_F(MorePage, HotlineAndAboutPage) {
+    select(table(), 3, 0);
+    auto alert = ui::testing::topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "尊敬的用户，如需帮助，请拨打40517");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "知道了");
+    ui::testing::answerAlert(0);
+
+    select(table(), 2, 0);
+    auto about = presented<shell::AboutUsViewController>(more);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->titleLabel()->text(), "关于随身服务站");
+    EXPECT_EQ(about->versionLabel()->text(),
+              "For iOS_HD V" + CommonClass::getAppVersion() + "_Beta");
+    ASSERT_TRUE(ui::testing::tap(about->closeBtn()));
+    ASSERT_TRUE(ui::testing::finishAnimations());
+    EXPECT_EQ(more->presentedViewController(), nullptr);
+}
+
+TEST_F(MorePage, PortraitPlacesTheSheetsAtTheirPortraitFrame) {
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    signIn();
+    select(table(), 0, 1);
+    auto page = more->presentedViewController();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->modalSheetView()->frame(), shell::MoreViewController::kSettingsPortrait);
+    EXPECT_EQ(more->backgroundView()->frame(), ui::Rect(15, 15, 742, 930));
+}
+
+TEST_F(MorePage, NewVersionGuideLocksLandscapeUntilLeft) {
+    select(table(), 2, 2);
+    auto guide = more->showPage_();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(delegate->initStatusType(), 1);
+    EXPECT_EQ(guide->view()->superview(), delegate->navController()->view());
+    guide->jumpOut();
+    EXPECT_EQ(more->showPage_(), nullptr);
+    EXPECT_EQ(guide->view()->superview(), nullptr);
+    EXPECT_EQ(delegate->initStatusType(), 0);
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -1,0 +1,155 @@
+// The search window against the stand-in server (code 80): history, local matches, server
+// results with paging, the no-result rows and where they lead.
+#include "MoreStandInFixture.h"
+
+#include "shell/SearchViewController.h"
+
+namespace shelltest {
+namespace {
+
+class Search : public MoreStandInFixture {
+  protected:
+    void SetUp() override {
+        MoreStandInFixture::SetUp();
+        root()->view()->addSubview(search->view());
+        search->focusInput();
+    }
+    void searchFor(const std::string& text) {
+        search->inputFild()->setText(text);
+        search->searchAction();
+        ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+    }
+    std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        auto& table = *search->resultListTableView();
+        for (int s = 0; s < search->numberOfSections(table); ++s)
+            for (int r = 0; r < search->numberOfRows(table, s); ++r)
+                out.push_back(search->cellForRow(table, ui::IndexPath{s, r})->textLabel()->text());
+        return out;
+    }
+    static std::string answerWith(int total, const std::string& items) {
+        return "<ROOT>\n<TOTAL_COUNT>" + std::to_string(total) + "</TOTAL_COUNT>\n<INFO_LIST>\n" +
+               items + "</INFO_LIST>\n</ROOT>\n";
+    }
+    static std::string item(const std::string& id, const std::string& name, int type) {
+        return "<ITEM>\n<PRODUCT_ID>" + id + "</PRODUCT_ID>\n<PRODUCT_NAME>" + name +
+               "</PRODUCT_NAME>\n<SECH_TYPE>" + std::to_string(type) + "</SECH_TYPE>\n</ITEM>\n";
+    }
+    std::shared_ptr<shell::SearchViewController> search =
+        std::make_shared<shell::SearchViewController>();
+};
+
+TEST(SearchLocal, FunctionNamesMatchByContainingOrPrefixIgnoringCase) {
+    auto keys = [](const std::string& t) {
+        std::vector<std::string> out;
+        for (const auto& m : shell::SearchViewController::insideSearchKeyWords(t))
+            out.push_back(m["key"].toString());
+        return out;
+    };
+    const auto wlan = keys("wlan");
+    EXPECT_NE(std::find(wlan.begin(), wlan.end(), "WLAN热点"), wlan.end());
+    const auto bill = keys("账单");
+    EXPECT_NE(std::find(bill.begin(), bill.end(), "我的账单"), bill.end());
+    EXPECT_TRUE(keys("不存在的功能").empty());
+}
+
+TEST(SearchDisplay, LongTextsAreCutForShowingOnly) {
+    EXPECT_EQ(shell::SearchViewController::displayForm("流量"), "流量");
+    const std::string nineteen = "一二三四五六七八九十一二三四五六七八九";
+    EXPECT_EQ(shell::SearchViewController::displayForm(nineteen), nineteen);
+    EXPECT_EQ(shell::SearchViewController::displayForm(nineteen + "十一"), nineteen + "十...");
+}
+
+TEST_F(Search, HistoryKeepsFiveDistinctTextsNewestFirst) {
+    for (const char* t : {"a1", "a2", "a3", "a4", "a5", "a3", "a6"}) searchFor(t);
+    const core::Value history = CommonClass::getCommonDict().get("searchKeyList");
+    std::vector<std::string> texts;
+    for (const auto& v : history.asArray()) texts.push_back(v.toString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"a6", "a5", "a4", "a3", "a2"}));
+    // With an empty field the window shows the history and the clearing row.
+    search->inputFild()->setText("");
+    search->textFieldDidChange();
+    EXPECT_EQ(search->mode(), shell::SearchViewController::Mode::History);
+    auto shown = rows();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown.back(), "               清空搜索历史");
+    search->resultListTableView()->userSelectRow(ui::IndexPath{0, 5});
+    EXPECT_EQ(rows(), std::vector<std::string>{"                 无搜索历史"});
+}
+
+TEST_F(Search, ResultsShowLocalAndServerSections) {
+    searchFor("流量");
+    EXPECT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
+    auto& table = *search->resultListTableView();
+    ASSERT_EQ(search->numberOfSections(table), 4);
+    const int local = search->numberOfRows(table, 0);
+    EXPECT_EQ(search->labelOnTop()->text(), "共搜到" + std::to_string(4 + local) + "条结果");
+    EXPECT_EQ(search->numberOfRows(table, 1), 2);  // businesses
+    EXPECT_EQ(search->numberOfRows(table, 2), 1);  // activities
+    EXPECT_EQ(search->numberOfRows(table, 3), 1);  // notices
+    EXPECT_FALSE(search->isHiddenResultWindow());
+    // What the server was asked.
+    const auto sent = receivedWithCode("80");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("流量"), std::string::npos);
+}
+
+TEST_F(Search, NothingFoundOffersFiveFunctions) {
+    standin::Override none;
+    none.body = answerWith(0, "");
+    server->setOverride("80", none);
+    searchFor("不存在的内容");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"优惠信息", "澜川公告", "充值交费", "套餐办理",
+                                                "我的账单"}));
+    // "套餐办理" leads to the business catalogue and closes the search.
+    search->resultListTableView()->userSelectRow(ui::IndexPath{0, 3});
+    EXPECT_EQ(panel->pressed, std::vector<int>{3});
+    EXPECT_EQ(search->view()->superview(), nullptr);
+}
+
+TEST_F(Search, FailedFirstPageClosesWithTheServersMessage) {
+    standin::Override refuse;
+    refuse.rspCode = 1;
+    server->setOverride("80", refuse);
+    searchFor("流量");
+    auto alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_FALSE(alert->message().empty());
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    EXPECT_EQ(search->view()->superview(), nullptr);
+}
+
+TEST_F(Search, FailedLaterPageKeepsEarlierResults) {
+    standin::Override first;
+    first.body = answerWith(9, item("B1", "流量包一", 0) + item("B2", "流量包二", 0));
+    server->setOverride("80", first);
+    searchFor("流量");
+    ASSERT_EQ(search->searchPage(), 1);
+    standin::Override refuse;
+    refuse.rspCode = 1;
+    server->setOverride("80", refuse);
+    // Showing the last business row asks for the next page, which fails.
+    auto searches = [&] { return receivedWithCode("80").size(); };
+    search->resultListTableView()->layoutIfNeeded();
+    ASSERT_TRUE(pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; },
+                     10000ms));
+    EXPECT_EQ(search->searchPage(), 1);
+    EXPECT_EQ(search->numberOfRows(*search->resultListTableView(), 1), 2);
+    EXPECT_EQ(ui::testing::topAlert(), nullptr);
+    EXPECT_NE(search->view()->superview(), nullptr);
+}
+
+TEST_F(Search, PickingASuggestionFillsTheFieldWithoutSearching) {
+    CommonClass::getLocCommonDict().set("keyList", core::Value::array({"流量包", "Wlan", "话费"}));
+    search->inputFild()->setText("wl");
+    search->textFieldDidChange();
+    EXPECT_EQ(rows(), std::vector<std::string>{"Wlan"});
+    const size_t before = server->received().size();
+    search->resultListTableView()->userSelectRow(ui::IndexPath{0, 0});
+    EXPECT_EQ(search->inputFild()->text(), "Wlan");
+    pump([] { return dataflow::RequestData::inFlight() == 0; }, 1000ms);
+    EXPECT_EQ(server->received().size(), before);
+}
+
+}  // namespace
+}  // namespace shelltest
