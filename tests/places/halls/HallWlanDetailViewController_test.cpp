@@ -8,7 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Location.h"
 #include "platform/ui/Testing.h"
-#include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/places/halls/HallsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +21,8 @@ using dataflow::CommonClass;
 using places::HallWlanDetailViewController;
 using places::HallWlanViewController;
 
-class PlaceDetail : public dataflow::testing::RequestRoad {
+class PlaceDetail : public hallstest::HallsRoad {
   protected:
-    void SetUp() override {
-        RequestRoad::SetUp();
-        ui::Application::shared().reset();
-        CommonClass::getLocCommonDict().set("LocProvince", "11");
-        CommonClass::getLocCommonDict().set("LocCity", "1101");
-        CommonClass::setLogOnNumber("13600136000");
-        ui::DevicePosition::setAuthorizationStatus(ui::AuthorizationStatus::Denied);
-    }
-    void TearDown() override {
-        RequestRoad::TearDown();
-        ui::Application::shared().reset();
-    }
-    static bool settled() {
-        return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
-                                              std::chrono::seconds(30));
-    }
-    // The page of `kind` after its first search.
-    static std::shared_ptr<HallWlanViewController> shownPage(int kind) {
-        auto p = std::make_shared<HallWlanViewController>();
-        p->setValueForKey("initCity", kind);
-        p->setValueForKey("initHidden_", true);
-        p->view();
-        p->viewWillAppear(false);
-        EXPECT_TRUE(settled());
-        return p;
-    }
     static std::vector<std::string> storedNames(const std::string& key) {
         std::vector<std::string> out;
         const core::Value list = CommonClass::getCommonDict().get(key);
@@ -56,7 +30,6 @@ class PlaceDetail : public dataflow::testing::RequestRoad {
             for (const auto& e : list.asArray()) out.push_back(e["Name"].toString());
         return out;
     }
-    size_t sent(const std::string& code) const { return receivedWithCode(code).size(); }
 };
 
 TEST_F(PlaceDetail, HallIsFetchedOnceThenShownFromTheFavourites) {

@@ -7,7 +7,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Location.h"
-#include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/places/halls/HallsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +22,12 @@ using dataflow::CommonClass;
 using dataflow::DataStruct;
 using places::HallWlanViewController;
 
-class HallWlanMap : public dataflow::testing::RequestRoad {
+class HallWlanMap : public hallstest::HallsRoad {
   protected:
     void SetUp() override {
-        RequestRoad::SetUp();
-        ui::Application::shared().reset();
-        CommonClass::getLocCommonDict().set("LocProvince", "11");
-        CommonClass::getLocCommonDict().set("LocCity", "1101");
-        CommonClass::setLogOnNumber("13600136000");
+        HallsRoad::SetUp();
         ui::DevicePosition::setAuthorizationStatus(ui::AuthorizationStatus::Authorized);
         ui::DevicePosition::setPosition(ui::Coordinate{39.92, 116.43});
-    }
-    void TearDown() override {
-        RequestRoad::TearDown();
-        ui::Application::shared().reset();
-    }
-    static bool until(const std::function<bool()>& pred) {
-        return core::RunLoop::main().runUntil(pred, std::chrono::seconds(30));
-    }
-    static bool settled() {
-        return until([] { return dataflow::RequestData::inFlight() == 0; });
-    }
-    // The page after its first search (started by the first position).
-    std::shared_ptr<HallWlanViewController> shownPage(int kind) {
-        auto p = std::make_shared<HallWlanViewController>();
-        p->setValueForKey("initCity", kind);
-        p->setValueForKey("initHidden_", true);
-        p->view();
-        p->viewWillAppear(false);
-        EXPECT_TRUE(until([&] { return p->initHidden_() == 0 && dataflow::RequestData::inFlight() == 0; }));
-        return p;
     }
     static core::Dictionary place(const std::string& id, const std::string& name, const char* lat,
                                   const char* lon) {
@@ -70,7 +46,6 @@ class HallWlanMap : public dataflow::testing::RequestRoad {
         const core::Value* name = detail ? detail->myDic_().find("Name") : nullptr;
         return name ? name->toString() : "";
     }
-    size_t sent(const std::string& code) const { return receivedWithCode(code).size(); }
 };
 
 TEST_F(HallWlanMap, GeneralSearchOncePerPage) {

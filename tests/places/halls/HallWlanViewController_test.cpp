@@ -9,7 +9,7 @@
 #include "platform/ui/Location.h"
 #include "platform/ui/Testing.h"
 #include "shell/widgets/MoreViewCell.h"
-#include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/places/halls/HallsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +23,8 @@ using dataflow::CommonClass;
 using dataflow::DataStruct;
 using places::HallWlanViewController;
 
-class HallWlanPage : public dataflow::testing::RequestRoad {
+class HallWlanPage : public hallstest::HallsRoad {
   protected:
-    void SetUp() override {
-        RequestRoad::SetUp();
-        ui::Application::shared().reset();
-        CommonClass::getLocCommonDict().set("LocProvince", "11");
-        CommonClass::getLocCommonDict().set("LocCity", "1101");
-        CommonClass::setLogOnNumber("13600136000");
-        // Location access refused: the first search starts as soon as the page shows.
-        ui::DevicePosition::setAuthorizationStatus(ui::AuthorizationStatus::Denied);
-    }
-    void TearDown() override {
-        RequestRoad::TearDown();
-        ui::Application::shared().reset();
-    }
-    static bool settled() {
-        return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
-                                              std::chrono::seconds(30));
-    }
-    static std::shared_ptr<HallWlanViewController> page(int kind) {
-        auto p = std::make_shared<HallWlanViewController>();
-        p->setValueForKey("initCity", kind);
-        p->setValueForKey("initHidden_", true);
-        p->view();
-        return p;
-    }
-    static std::shared_ptr<HallWlanViewController> shownPage(int kind) {
-        auto p = page(kind);
-        p->viewWillAppear(false);
-        EXPECT_TRUE(settled());
-        return p;
-    }
     static std::shared_ptr<DataStruct> answer(int total, int count, int first = 0) {
         core::Array list;
         for (int i = 0; i < count; ++i)
@@ -67,7 +37,6 @@ class HallWlanPage : public dataflow::testing::RequestRoad {
                                                        {"PositionList", core::Value(list)}}));
         return d;
     }
-    size_t sent(const std::string& code) const { return receivedWithCode(code).size(); }
     static std::vector<std::string> rows(const std::shared_ptr<ui::TableView>& table) {
         std::vector<std::string> out;
         for (int r = 0; r < table->numberOfRows(0); ++r) {
@@ -165,7 +134,9 @@ TEST_F(HallWlanPage, RefusedSearchKeepsResultsAndRetriesTheFirstSearch) {
     standin::Override refusal;
     refusal.rspCode = 1;
     server().setOverride("5", refusal);
-    auto p = shownPage(5);
+    auto p = page(5);
+    p->viewWillAppear(false);
+    ASSERT_TRUE(settled());
     ASSERT_NE(ui::testing::topAlert(), nullptr);
     EXPECT_EQ(p->initHidden_(), 1);
     EXPECT_FALSE(p->isListLoading());
