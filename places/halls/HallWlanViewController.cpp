@@ -1,0 +1,683 @@
+#include "places/halls/HallWlanViewController.h"
+
+#include "places/halls/HallWlanDetailViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "shell/widgets/MoreViewCell.h"
+#include "shell/widgets/UICustomTabButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace places {
+
+using dataflow::CommonClass;
+
+namespace {
+
+const ui::Color kGrey4{0.4, 0.4, 0.4, 1};
+const ui::Color kGrey6{0.6, 0.6, 0.6, 1};
+const char* const kClearHistoryRow = "        清空搜索历史";
+
+std::string textOf(const core::Value& v) { return v.isNull() ? std::string() : v.toString(); }
+
+// The text without leading and trailing blanks and tabs.
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+std::shared_ptr<ui::Label> headerLabel(const std::string& text, const ui::Rect& frame,
+                                       const ui::Font& font) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setText(text);
+    label->setFont(font);
+    label->setBackgroundColor(ui::Color::clear());
+    return label;
+}
+
+}  // namespace
+
+HallWlanViewController::HallWlanViewController()
+    : OverTimeViewController("HallWlanViewController") {
+    // Until the first keyword request has been packed.
+    setCommonFlag_(-1);
+}
+
+std::shared_ptr<HallWlanViewController> HallWlanViewController::self() {
+    return std::static_pointer_cast<HallWlanViewController>(shared_from_this());
+}
+
+void HallWlanViewController::initCity(int kind) {
+    bussCode_ = kind == 90 ? 90 : 5;
+    cityArray_ = CommonClass::getProvinceCityData(!isHall());
+    selectProvinceCode_ = CommonClass::getLocCommonDict().string("LocProvince");
+    if (CommonClass::isGuest()) {
+        if (selectProvinceCode_.empty() || selectProvinceCode_ == "9999") selectProvinceCode_ = "100";
+        provinceCount_ = provinceIndex(selectProvinceCode_);
+        cityCount_ = 0;
+        const core::Value& first = cityAt(provinceCount_, 0);
+        selectCityCode_ = textOf(first[cityCodeKey()]);
+    } else {
+        selectCityCode_ = CommonClass::getLocCommonDict().string("LocCity");
+        if (!isHall()) selectCityCode_ = CommonClass::getNewCode(selectCityCode_, selectProvinceCode_);
+        provinceCount_ = 0;
+        cityCount_ = 0;
+    }
+}
+
+int HallWlanViewController::provinceIndex(const std::string& code) const {
+    for (size_t i = 0; i < cityArray_.size(); ++i)
+        if (textOf(cityArray_[i]["provinceCode"]) == code) return static_cast<int>(i);
+    return -1;
+}
+
+const core::Value& HallWlanViewController::cityAt(int province, int city) const {
+    static const core::Value none;
+    if (province < 0 || province >= static_cast<int>(cityArray_.size()) || city < 0) return none;
+    const core::Value& cities = cityArray_[static_cast<size_t>(province)]["child"];
+    if (!cities.isArray() || city >= static_cast<int>(cities.asArray().size())) return none;
+    return cities.asArray()[static_cast<size_t>(city)];
+}
+
+int HallWlanViewController::cityIndex(int province, const std::string& code) const {
+    for (int c = 0; !cityAt(province, c).isNull(); ++c)
+        if (textOf(cityAt(province, c)[cityCodeKey()]) == code) return c;
+    return -1;
+}
+
+std::string HallWlanViewController::distanceText(double d) {
+    char buf[32];
+    if (d > 10000) return "";
+    if (d > 1000) {
+        std::snprintf(buf, sizeof buf, "%.1fkm", d / 1000);
+        return buf;
+    }
+    if (d >= 101) {
+        std::snprintf(buf, sizeof buf, "%dm", static_cast<int>(d / 50) * 50 + 50);
+        return buf;
+    }
+    return "100m";
+}
+
+core::Array HallWlanViewController::storedList(const std::string& key) const {
+    const core::Value v = CommonClass::getCommonDict().get(key);
+    return v.isArray() ? v.asArray() : core::Array{};
+}
+
+std::shared_ptr<ui::TableView> HallWlanViewController::makeTable(int tag, const ui::ViewPtr& on) {
+    auto table = std::make_shared<ui::TableView>();
+    table->setTag(tag);
+    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+    table->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+    table->setBackgroundColor(ui::Color::clear());
+    on->addSubview(table);
+    return table;
+}
+
+void HallWlanViewController::viewDidLoad() {
+    OverTimeViewController::viewDidLoad();
+    keyStr_.clear();
+    requestPage_ = 1;
+    auto root = view();
+    root->setBackgroundColor(ui::Color::white());
+    totalView_ = std::make_shared<ui::View>();
+    root->addSubview(totalView_);
+    backGroundView_ = std::make_shared<ui::View>();
+    backGroundView_->setBackgroundColor(ui::Color::white());
+    totalView_->addSubview(backGroundView_);
+
+    struct Tab {
+        const char* normal;
+        const char* pressed;
+        std::string title;
+    };
+    const Tab tabs[3] = {{"listicon.png", "listicon_pressed.png", isHall() ? "营业厅列表" : "热点列表"},
+                         {"mapicon.png", "mapicon_pressed.png", "地图模式"},
+                         {"favariteicon.png", "favariteicon_pressed.png", "我的收藏"}};
+    std::weak_ptr<HallWlanViewController> weak = self();
+    for (int i = 0; i < 3; ++i) {
+        auto b = std::make_shared<shell::UICustomTabButton>(ui::Rect{1.0 + i * 160, 5, 160, 44});
+        b->setTag(i + 1);
+        b->setBtFrom(1);
+        b->initPicName(tabs[i].normal, tabs[i].pressed, tabs[i].title);
+        b->addTarget(ui::TouchUpInside, [weak, tag = i + 1] {
+            if (auto page = weak.lock()) page->switchView(tag);
+        });
+        totalView_->addSubview(b);
+        tabButtons_[i] = b;
+    }
+
+    listView_ = std::make_shared<ui::View>();
+    listView_->setTag(1);
+    mapView_ = std::make_shared<ui::View>();
+    mapView_->setTag(2);
+    ownView_ = std::make_shared<ui::View>();
+    ownView_->setTag(3);
+
+    keyField_ = std::make_shared<ui::TextField>(ui::Rect{10, 8, 300, 32});
+    keyField_->setPlaceholder(isHall() ? "请输入营业厅关键字" : "请输入WLAN热点关键字");
+    keyField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
+    keyField_->addTarget(ui::EditingChanged, [weak] {
+        if (auto page = weak.lock()) page->keywordChanged();
+    });
+    listView_->addSubview(keyField_);
+    searchButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{320, 8, 150, 32});
+    searchButton_->setTitle("搜索");
+    searchButton_->setTitleColor(ui::Color::black());
+    searchButton_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto page = weak.lock()) page->searchPressed();
+    });
+    listView_->addSubview(searchButton_);
+    provinceButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{10, 46, 225, 32});
+    cityButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{245, 46, 225, 32});
+    for (const auto& b : {provinceButton_, cityButton_}) {
+        b->setTitleColor(ui::Color::black());
+        b->addTarget(ui::TouchUpInside, [weak] {
+            if (auto page = weak.lock()) page->changeCity();
+        });
+        listView_->addSubview(b);
+    }
+    resultTable_ = makeTable(kResultTable, listView_);
+    historyTable_ = makeTable(kHistoryTable, listView_);
+    historyTable_->setFrame({1, 85, 480, 700});
+    historyTable_->setHidden(true);
+    ownTable_ = makeTable(kFavouritesTable, ownView_);
+    ownTable_->setFrame({1, 0, 480, 840});
+
+    makeMap();
+    totalView_->addSubview(listView_);
+    currView_ = listView_;
+    tabButtons_[0]->Hilighted();
+    loadMyFavarate();
+
+    // An abandoned request delivers nothing: only the loading flag is cleared, so the list
+    // can continue.
+    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        "cancel_notification", nullptr, [weak](const core::Notification&) {
+            if (auto page = weak.lock()) page->receivedCancelNotification();
+        });
+    // The settings page has cleared the stored lists.
+    dealCusionObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        "dealCusion", nullptr, [weak](const core::Notification&) {
+            if (auto page = weak.lock()) page->loadMyFavarate();
+        });
+}
+
+void HallWlanViewController::receivedCancelNotification() {
+    if (initHidden_value_ == 0) isListLoading_ = false;
+    isMapLoading_ = false;
+}
+
+void HallWlanViewController::viewWillAppear(bool animated) {
+    OverTimeViewController::viewWillAppear(animated);
+    const auto status = ui::LocationManager::authorizationStatus();
+    if (initHidden_value_ != 1) {
+        if (isMapSearchOK_)
+            startLocating();
+        else if (status == ui::AuthorizationStatus::Authorized && currViewTag() == 2)
+            requstMapSearch();
+        return;
+    }
+    isListLoading_ = false;
+    // The first search waits until the user has decided on the location access.
+    if (status == ui::AuthorizationStatus::NotDetermined) return;
+    if (status == ui::AuthorizationStatus::Authorized)
+        startLocating();  // the first position starts the search
+    else
+        requstSearch();
+}
+
+void HallWlanViewController::viewWillDisappear(bool animated) {
+    OverTimeViewController::viewWillDisappear(animated);
+    if (locationManager_) locationManager_->stopUpdatingLocation();
+    dismissActionSheet();
+}
+
+void HallWlanViewController::startLocating() {
+    if (!locationManager_) {
+        locationManager_ = ui::LocationManager::create();
+        locationManager_->setDelegate(std::static_pointer_cast<ui::LocationManagerDelegate>(self()));
+        locationManager_->setDesiredAccuracy(ui::LocationManager::kAccuracyBest);
+        locationManager_->setDistanceFilter(50);
+    }
+    locationManager_->startUpdatingLocation();
+}
+
+void HallWlanViewController::didUpdateLocation(ui::LocationManager&, const ui::Location& location,
+                                               const std::optional<ui::Location>&) {
+    if (location.coordinate.latitude != 0 || location.coordinate.longitude != 0)
+        CommonClass::myLocationSet(location.coordinate.latitude, location.coordinate.longitude);
+    isRightForGPS_ = true;
+    if (initHidden_value_ == 1 && !isListLoading_) {
+        requstSearch();
+    } else if (isMapLoading_) {
+        isMapLoading_ = false;
+        customLocationCenter(storedLocation(), 0);
+        sendMapRequest(false);
+    }
+    if (map_) map_->updateLocationData(location);
+}
+
+void HallWlanViewController::didFailWithError(ui::LocationManager&, const ui::LocationError&) {
+    if (initHidden_value_ == 1 && !isListLoading_)
+        requstSearch();
+    else
+        isMapLoading_ = false;
+    isRightForGPS_ = false;
+}
+
+void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                      double duration) {
+    OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+    const int n = static_cast<int>(o);
+    if (n < 1 || n > 4 || !totalView_) return;
+    const bool portrait = n <= 2;
+    view()->setFrame(portrait ? ui::Rect{19, 0, 492, 926} : ui::Rect{19, 0, 492, 676});
+    totalView_->setFrame(portrait ? ui::Rect{0, 20, 482, 895} : ui::Rect{0, 20, 482, 635});
+    backGroundView_->setFrame(portrait ? ui::Rect{0, 0, 482, 900} : ui::Rect{0, 0, 482, 640});
+    listView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 590});
+    mapView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 585});
+    ownView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 590});
+    resultTable_->setFrame(portrait ? ui::Rect{1, 85, 480, 750} : ui::Rect{1, 85, 480, 498});
+    map_->setFrame(portrait ? ui::Rect{1, 0, 480, 843} : ui::Rect{1, 0, 480, 583});
+    map_->setScaleBarPosition(portrait ? ui::Point{7, 750} : ui::Point{7, 490});
+    localMeBt_->setFrame(portrait ? ui::Rect{7, 775, 44, 34} : ui::Rect{7, 515, 44, 34});
+    ui::Rect h = historyTable_->frame();
+    h.size.height = portrait ? 700 : 167;
+    historyTable_->setFrame(h);
+    ownTable_->setFrame({1, 0, 480, portrait ? 840.0 : 580.0});
+    if (sheet_) sheet_->setFrame(portrait ? ui::Rect{1, 6, 480, 925} : ui::Rect{1, -254, 480, 925});
+}
+
+// ---- Keyword search --------------------------------------------------------------------
+
+void HallWlanViewController::searchPressed() {
+    const std::string keyword = trimmed(keyField_ ? keyField_->text() : std::string());
+    if (keyword.empty()) return;
+    keyStr_ = keyword;
+    keyField_->resignFirstResponder();
+    requestPage_ = 1;
+    searchStatus_ = 1;
+    addKeyList(keyword);
+    requstSearch();
+}
+
+void HallWlanViewController::requstSearch() {
+    isListLoading_ = true;
+    if (commonFlag_() != -1) setCommonFlag_(0);
+    if (requestPage_ == 1) {
+        CommonClass::showLoading();
+        keySearchTotalCount_ = 0;
+        keySearchPage_ = 0;
+        keySearchArray_.clear();
+        if (resultTable_) resultTable_->reloadData();
+    }
+    CommonClass::dataRequest(bussCode_, self(), &HallWlanViewController::receiveInfoData);
+}
+
+void HallWlanViewController::receiveInfoData(std::shared_ptr<dataflow::DataStruct> data) {
+    CommonClass::disappearLoading();
+    isListLoading_ = false;
+    if (!data) return;
+    if (data->intReturn() != 0) {
+        showErrorAlert(*data);
+        return;
+    }
+    initHidden_value_ = 0;
+    const core::Value& answer = data->arrayReturnData();
+    if (searchStatus_ == 0 && requestPage_ == 1) {
+        selectProvinceCode_ = locProvinceCode_ = mapProvinceCode_ = textOf(answer["ProvinceId"]);
+        selectCityCode_ = locCityCode_ = mapCityCode_ = textOf(answer["CityId"]);
+        provinceCount_ = provinceIndex(selectProvinceCode_);
+        cityCount_ = cityIndex(provinceCount_, selectCityCode_);
+        showProvinceAndCity();
+    }
+    keySearchTotalCount_ = static_cast<int>(answer["TotalCount"].asInteger());
+    const core::Value& list = answer["PositionList"];
+    if (list.isArray())
+        for (const auto& item : list.asArray()) keySearchArray_.push_back(item);
+    ++keySearchPage_;
+    if (resultTable_) resultTable_->reloadData();
+}
+
+void HallWlanViewController::showProvinceAndCity() {
+    // A code the table does not hold leaves the buttons as they were.
+    if (!provinceButton_ || provinceCount_ < 0) return;
+    provinceButton_->setTitle(textOf(cityArray_[static_cast<size_t>(provinceCount_)]["provinceName"]));
+    const core::Value& city = cityAt(provinceCount_, cityCount_);
+    if (!city.isNull()) cityButton_->setTitle(textOf(city["cityName"]));
+}
+
+void HallWlanViewController::reloadMore() {
+    if (isListLoading_) return;
+    if (static_cast<int>(keySearchArray_.size()) >= keySearchTotalCount_) return;
+    requestPage_ = keySearchPage_ + 1;
+    requstSearch();
+}
+
+void HallWlanViewController::addKeyList(const std::string& keyword) {
+    core::Array list = storedList(historyKey());
+    for (const auto& entry : list)
+        if (textOf(entry) == keyword) return;
+    list.push_back(keyword);
+    if (list.size() > static_cast<size_t>(kHistoryLimit)) list.erase(list.begin());
+    CommonClass::setKeyWords(core::Value(list), historyKey());
+    historyArray_ = storedList(historyKey());
+}
+
+void HallWlanViewController::loadMyFavarate() {
+    personArray_ = storedList(favouritesKey());
+    if (ownTable_) ownTable_->reloadData();
+    historyArray_ = storedList(historyKey());
+    for (const auto& table : {ownTable_, historyTable_}) {
+        if (!table) continue;
+        auto footer = std::make_shared<ui::View>();
+        footer->setBackgroundColor(ui::Color::clear());
+        table->setTableFooterView(footer);
+    }
+}
+
+void HallWlanViewController::switchView(int tag) {
+    if (tag < 1 || tag > 3 || !totalView_ || currViewTag() == tag) return;
+    if (currView_) {
+        tabButtons_[currView_->tag() - 1]->unHilighted();
+        currView_->removeFromSuperview();
+    }
+    currView_ = tag == 1 ? listView_ : tag == 2 ? mapView_ : ownView_;
+    totalView_->addSubview(currView_);
+    tabButtons_[tag - 1]->Hilighted();
+    if (tag == 2) requstMapSearch();
+}
+
+void HallWlanViewController::back() {
+    if (totalView_) totalView_->setHidden(false);
+}
+
+void HallWlanViewController::openPlace(int tableTag, int row) {
+    const core::Array& list = tableTag == kFavouritesTable ? personArray_ : keySearchArray_;
+    if (row < 0 || row >= static_cast<int>(list.size()) || !list[static_cast<size_t>(row)].isDictionary())
+        return;
+    openDetail(list[static_cast<size_t>(row)].asDictionary(), selectProvinceCode_, selectCityCode_);
+}
+
+void HallWlanViewController::openDetail(const core::Dictionary& place, const std::string& province,
+                                        const std::string& city) {
+    if (detail_) {
+        if (detail_->isViewLoaded()) detail_->view()->removeFromSuperview();
+        detail_->removeFromParentViewController();
+    }
+    detail_ = std::make_shared<HallWlanDetailViewController>();
+    detail_->setSuperViewController(self());
+    detail_->setOpeningPage(self());
+    totalView_->setHidden(true);
+    detail_->setProvinceCode_(province);
+    detail_->setCityCode_(city);
+    detail_->requstData(isHall() ? 50 : 51, place);
+    addChildViewController(detail_);
+    view()->addSubview(detail_->view());
+    detail_->viewWillAppear(false);
+}
+
+// ---- Province and city sheet ----------------------------------------------------------
+
+void HallWlanViewController::changeCity() {
+    dismissActionSheet();
+    sheet_ = std::make_shared<ui::View>(ui::Rect{1, -230, 480, 935});
+    auto bar = std::make_shared<ui::ImageView>(ui::Image::named("areaTitleBar.png"));
+    bar->setFrame({0, 657, 480, 60});
+    sheet_->addSubview(bar);
+    picker_ = std::make_shared<ui::PickerView>(ui::Rect{0, 697, 480, 216});
+    picker_->setDataSource(std::static_pointer_cast<ui::PickerViewDataSource>(self()));
+    picker_->setDelegate(std::static_pointer_cast<ui::PickerViewDelegate>(self()));
+    picker_->setShowsSelectionIndicator(true);
+    picker_->setBackgroundColor(ui::Color::white());
+    sheet_->addSubview(picker_);
+    std::weak_ptr<HallWlanViewController> weak = self();
+    for (bool confirm : {false, true}) {
+        auto b = std::make_shared<ui::Button>(ui::ButtonType::RoundedRect,
+                                              confirm ? ui::Rect{425, 664, 50, 30} : ui::Rect{5, 664, 50, 30});
+        b->setTitle(confirm ? "确定" : "取消");
+        b->setTitleColor(ui::Color::black());
+        b->setClipsToBounds(true);
+        b->addTarget(ui::TouchUpInside, [weak, confirm] {
+            auto page = weak.lock();
+            if (!page) return;
+            if (confirm)
+                page->pressActionSheet();
+            else
+                page->dismissActionSheet();
+        });
+        sheet_->addSubview(b);
+    }
+    selectProvinceCount_ = std::max(provinceCount_, 0);
+    picker_->reloadAllComponents();
+    picker_->selectRow(std::max(provinceCount_, 0), 0, true);
+    picker_->selectRow(std::max(cityCount_, 0), 1, true);
+    view()->addSubview(sheet_);
+    willAnimateRotationToInterfaceOrientation(ui::Application::shared().statusBarOrientation(), 0);
+}
+
+void HallWlanViewController::dismissActionSheet() {
+    if (sheet_) sheet_->removeFromSuperview();
+    sheet_.reset();
+}
+
+void HallWlanViewController::pressActionSheet() {
+    if (!picker_) return;
+    const int p = picker_->selectedRowInComponent(0);
+    const int c = picker_->selectedRowInComponent(1);
+    const core::Value& city = cityAt(p, c);
+    if (city.isNull()) return;
+    provinceCount_ = p;
+    cityCount_ = c;
+    showProvinceAndCity();
+    selectCityCode_ = textOf(city[cityCodeKey()]);
+    selectProvinceCode_ = textOf(cityArray_[static_cast<size_t>(p)]["provinceCode"]);
+    keyStr_ = trimmed(keyField_->text());
+    searchStatus_ = 2;
+    requestPage_ = 1;
+    requstSearch();
+    dismissActionSheet();
+}
+
+int HallWlanViewController::numberOfRows(ui::PickerView&, int component) {
+    if (component == 0) return static_cast<int>(cityArray_.size());
+    int n = 0;
+    while (!cityAt(selectProvinceCount_, n).isNull()) ++n;
+    return n;
+}
+
+std::string HallWlanViewController::titleForRow(ui::PickerView&, int row, int component) {
+    if (component == 0)
+        return row >= 0 && row < static_cast<int>(cityArray_.size())
+                   ? textOf(cityArray_[static_cast<size_t>(row)]["provinceName"])
+                   : std::string();
+    return textOf(cityAt(selectProvinceCount_, row)["cityName"]);
+}
+
+void HallWlanViewController::didSelectRow(ui::PickerView& picker, int row, int component) {
+    if (component != 0) return;
+    selectProvinceCount_ = row;
+    picker.reloadComponent(1);
+    picker.selectRow(0, 1);
+}
+
+// ---- Keyword field -----------------------------------------------------------------------
+
+void HallWlanViewController::keywordChanged() {
+    const bool empty = keyField_->text().empty();
+    historyTable_->setHidden(!empty);
+    resultTable_->setHidden(empty);
+    if (empty) historyTable_->reloadData();
+}
+
+void HallWlanViewController::textFieldDidBeginEditing(ui::TextField&) { keywordChanged(); }
+
+void HallWlanViewController::textFieldDidEndEditing(ui::TextField&) {
+    historyTable_->setHidden(true);
+    resultTable_->setHidden(false);
+}
+
+bool HallWlanViewController::textFieldShouldReturn(ui::TextField&) {
+    searchPressed();
+    return true;
+}
+
+// ---- Tables ------------------------------------------------------------------------------
+
+int HallWlanViewController::numberOfRows(ui::TableView& table, int) {
+    switch (table.tag()) {
+        case kFavouritesTable: return static_cast<int>(personArray_.size());
+        case kResultTable: return static_cast<int>(keySearchArray_.size());
+        default:
+            personArray_ = storedList(favouritesKey());
+            historyArray_ = storedList(historyKey());
+            return historyArray_.empty() ? 0 : static_cast<int>(historyArray_.size()) + 1;
+    }
+}
+
+double HallWlanViewController::heightForRow(ui::TableView& table, const ui::IndexPath&) {
+    return table.tag() == kHistoryTable ? 40 : 70;
+}
+
+double HallWlanViewController::heightForHeader(ui::TableView& table, int section) {
+    if (!viewForHeader(table, section)) return 0;
+    return table.tag() == kFavouritesTable ? 500 : 30;
+}
+
+ui::ViewPtr HallWlanViewController::viewForHeader(ui::TableView& table, int) {
+    const double w = table.frame().size.width;
+    switch (table.tag()) {
+        case kFavouritesTable: {
+            if (!personArray_.empty()) return nullptr;
+            auto label = headerLabel("当前无收藏", {0, 200, w, 38}, ui::Font::withName("Helvetica", 18));
+            label->setTextAlignment(ui::TextAlignment::Center);
+            return label;
+        }
+        case kResultTable:
+            if (!keySearchArray_.empty() || initHidden_value_ != 0 || isListLoading_) return nullptr;
+            return headerLabel("  无搜索结果", {0, 10, w, 38}, ui::Font::withName("Helvetica", 18));
+        default:
+            if (!historyArray_.empty()) return nullptr;
+            return headerLabel("  无搜索历史", {0, 10, w, 38}, ui::Font::systemFont(16));
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> HallWlanViewController::cellForRow(ui::TableView& table,
+                                                                       const ui::IndexPath& ip) {
+    const auto row = static_cast<size_t>(ip.row);
+    if (table.tag() == kHistoryTable) {
+        auto cell = table.dequeueReusableCell("BaseCell");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "BaseCell");
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        cell->setBackgroundColor(view()->backgroundColor());
+        cell->textLabel()->setTextColor(kGrey6);
+        if (row < historyArray_.size()) {
+            cell->textLabel()->setFont(ui::Font::systemFont(15));
+            cell->textLabel()->setText(textOf(historyArray_[historyArray_.size() - 1 - row]));
+        } else {
+            cell->textLabel()->setFont(ui::Font::systemFont(16));
+            cell->textLabel()->setText(kClearHistoryRow);
+        }
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell("cellIdentifier"));
+    if (!cell) {
+        cell = shell::MoreViewCell::fromInterfaceFile("cellIdentifier");
+        cell->setFrame({0, 0, 480, 70});
+        cell->titleImgView()->setFrame({1, 69, 480, 1});
+        cell->titleImgView()->setImage(ui::Image::named("Pay_segmentLine.png"));
+        cell->titleLabel()->setFrame({20, 10, 355, 25});
+        cell->titleLabel()->setTextColor(ui::Color::black());
+        cell->titleLabel()->setFont(ui::Font::systemFont(18));
+        cell->titleLabel()->setTextAlignment(ui::TextAlignment::Left);
+        cell->detailLabel()->setFrame({20, 35, 355, 21});
+        cell->detailLabel()->setTextColor(kGrey4);
+        cell->detailLabel()->setFont(ui::Font::systemFont(14));
+        cell->detailLabel()->setHidden(false);
+        cell->middleLable()->setFrame({380, 35, 100, 21});
+        cell->middleLable()->setTextColor(kGrey4);
+        cell->middleLable()->setFont(ui::Font::systemFont(14));
+        cell->middleLable()->setHidden(false);
+        cell->detailImgView()->setFrame({445, 30, 15, 15});
+        cell->detailImgView()->setImage(ui::Image::named("rightArrow.png"));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+    }
+    const bool favourite = table.tag() == kFavouritesTable;
+    const core::Array& list = favourite ? personArray_ : keySearchArray_;
+    if (row >= list.size()) return cell;
+    const core::Value& item = list[row];
+    cell->titleLabel()->setText(textOf(item["Name"]));
+    cell->detailLabel()->setText(textOf(item["Address"]));
+    if (favourite) {
+        const CommonClass::Coordinate place{item["Latitude"].asReal(), item["Longitude"].asReal()};
+        cell->middleLable()->setText(
+            distanceText(CommonClass::getDistancefrom(CommonClass::myLocationing(), place)));
+    } else {
+        cell->middleLable()->setText(textOf(item["Dist"]));
+    }
+    return cell;
+}
+
+void HallWlanViewController::willDisplayCell(ui::TableView& table, ui::TableViewCell&,
+                                             const ui::IndexPath& ip) {
+    if (table.tag() == kResultTable && ip.row + 1 == static_cast<int>(keySearchArray_.size()))
+        reloadMore();
+}
+
+void HallWlanViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
+    table.deselectRow(ip, true);
+    if (table.tag() != kHistoryTable) {
+        openPlace(table.tag(), ip.row);
+        return;
+    }
+    const auto row = static_cast<size_t>(ip.row);
+    if (row < historyArray_.size()) {
+        historyTable_->setHidden(true);
+        resultTable_->setHidden(false);
+        keyField_->resignFirstResponder();
+        keyField_->setText(textOf(historyArray_[historyArray_.size() - 1 - row]));
+        return;
+    }
+    CommonClass::setKeyWords(core::Value(core::Array{}), historyKey());
+    historyArray_.clear();
+    historyTable_->reloadData();
+}
+
+// ---- Request properties -----------------------------------------------------------------
+
+core::Value HallWlanViewController::valueForKey(std::string_view key) const {
+    if (key == "bussCode") return bussCode_;
+    if (key == "keyStr") return keyStr_;
+    if (key == "requestPage") return std::to_string(requestPage_);
+    if (key == "selectProvinceCode") return selectProvinceCode_;
+    if (key == "selectCityCode") return selectCityCode_;
+    if (key == "initHidden_") return initHidden_value_;
+    if (key == "isSingleSearch") return isSingleSearch_ ? 1 : 0;
+    if (key == "singleDetailAnnotation") {
+        if (!singlePin_) return {};
+        const ui::Coordinate c = singlePin_->coordinate();
+        return core::Value::dictionary({{"latitude", c.latitude}, {"longitude", c.longitude}});
+    }
+    return OverTimeViewController::valueForKey(key);
+}
+
+bool HallWlanViewController::setValueForKey(std::string_view key, const core::Value& value) {
+    if (key == "initCity") {
+        initCity(static_cast<int>(value.asInteger()));
+        return true;
+    }
+    if (key == "initHidden_") {
+        initHidden_value_ = value.asBool() ? 1 : 0;
+        return true;
+    }
+    return OverTimeViewController::setValueForKey(key, value);
+}
+
+}  // namespace places
