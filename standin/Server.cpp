@@ -18,6 +18,7 @@
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
+#include "standin/NumberToolResponders.h"
 #include "standin/TestCertificates.h"
 
 #ifndef STANDIN_DEMO_DIR
@@ -162,6 +163,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
+    addNumberToolResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
