@@ -2,6 +2,7 @@
 
 #include "places/numbers/PhoneBelongingViewController.h"
 #include "places/numbers/RegularTelephoneViewController.h"
+#include "places/roaming/RoamHotPointViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace places {
@@ -14,6 +15,9 @@ void registerScreens() {
         "PhoneBelongingViewController", [] { return std::make_shared<PhoneBelongingViewController>(); });
     shell::FeatureScreens::registerFactory("RegularTelephoneViewController", [] {
         return std::make_shared<RegularTelephoneViewController>();
+    });
+    shell::FeatureScreens::registerFactory("RoamHotPointViewController", [] {
+        return std::make_shared<places::roaming::RoamHotPointViewController>();
     });
 }
 
