@@ -1,6 +1,7 @@
 #include "places/numbers/PhoneBelongingViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "places/PagedList.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -30,11 +31,6 @@ std::string digitsOf(const std::string& text) {
     for (char c : text)
         if (isDigit(c)) d += c;
     return d;
-}
-
-std::string textOf(const core::Value& data, const char* key) {
-    const core::Value& v = data[key];
-    return v.isString() ? v.asString() : std::string();
 }
 
 ui::ImagePtr stretched(const char* name, int cap) {

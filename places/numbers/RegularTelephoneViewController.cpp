@@ -7,8 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "shell/widgets/BussinessQueryCell.h"
 
-#include <cstdlib>
-
 namespace places::numbers {
 
 using dataflow::CommonClass;
@@ -16,11 +14,6 @@ using dataflow::CommonClass;
 namespace {
 
 constexpr int kTopLineTag = 631;
-
-std::string textOf(const core::Value& data, const char* key) {
-    const core::Value& v = data[key];
-    return v.isString() ? v.asString() : std::string();
-}
 
 }  // namespace
 
@@ -43,26 +36,24 @@ void RegularTelephoneViewController::viewDidLoad() {
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    countPerPage_ = "20";
-    currentnPage_ = 1;
-    requestPage_ = "1";
+    paging_.reset();
     // A page request abandoned by closing the busy indicator frees the list for the next ask.
     std::weak_ptr<RegularTelephoneViewController> weak = self;
     cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
         "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->isLoading_ = false;
+            if (auto page = weak.lock()) page->paging_.isLoading = false;
         });
 }
 
 void RegularTelephoneViewController::viewWillAppear(bool animated) {
     shell::OverTimeViewController::viewWillAppear(animated);
-    if (isFirstLoading_ != 0 || isLoading_) return;
+    if (paging_.isFirstLoading != 0 || paging_.isLoading) return;
     CommonClass::showLoading();
     requestRegularTelephoneData();
 }
 
 void RegularTelephoneViewController::requestRegularTelephoneData() {
-    isLoading_ = true;
+    paging_.isLoading = true;
     CommonClass::dataRequest(
         84, std::static_pointer_cast<RegularTelephoneViewController>(shared_from_this()),
         &RegularTelephoneViewController::receiveRegularTelephoneData);
@@ -74,27 +65,21 @@ void RegularTelephoneViewController::receiveRegularTelephoneData(
     if (!result) return;
     if (result->intReturn() != 0) {
         // The failed page is asked for again by the next appearance or the next last row.
-        isLoading_ = false;
+        paging_.isLoading = false;
         showErrorAlert(*result);
         return;
     }
     const core::Value& data = result->arrayReturnData();
-    const bool first = isFirstLoading_ == 0;
-    isFirstLoading_ = 1;
-    receiveCount_ = std::atoi(textOf(data, "TotalCount").c_str());
-    currentnPage_ = std::atoi(requestPage_.c_str());
-    if (first) receiveArray_.clear();
+    if (paging_.received(data)) receiveArray_.clear();
     const core::Value& list = data["List"];
     if (list.isArray())
         for (const core::Value& entry : list.asArray()) receiveArray_.push_back(entry);
-    isLoading_ = false;
+    paging_.isLoading = false;
     table_->reloadData();
 }
 
 void RegularTelephoneViewController::requstNextPage() {
-    if (isLoading_ || receiveArray_.size() >= size_t(std::max(receiveCount_, 0))) return;
-    requestPage_ = std::to_string(std::atoi(requestPage_.c_str()) + 1);
-    requestRegularTelephoneData();
+    if (paging_.advance(receiveArray_.size())) requestRegularTelephoneData();
 }
 
 std::shared_ptr<ui::TableViewCell> RegularTelephoneViewController::cellForRow(
@@ -159,8 +144,7 @@ void RegularTelephoneViewController::willAnimateRotationToInterfaceOrientation(
 }
 
 core::Value RegularTelephoneViewController::valueForKey(std::string_view key) const {
-    if (key == "requestPage") return core::Value(requestPage_);
-    if (key == "countPerPage") return core::Value(countPerPage_);
+    if (core::Value v = paging_.valueForKey(key); !v.isNull()) return v;
     return shell::OverTimeViewController::valueForKey(key);
 }
 

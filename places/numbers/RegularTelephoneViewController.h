@@ -8,6 +8,7 @@
 
 #include "DataFlow/DataStruct.h"
 #include "platform/core/NotificationCenter.h"
+#include "places/PagedList.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
 
@@ -46,21 +47,16 @@ class RegularTelephoneViewController : public shell::OverTimeViewController,
 
     const std::shared_ptr<ui::TableView>& mainTabView_() const { return table_; }
     const std::vector<core::Value>& receiveArray() const { return receiveArray_; }
-    const std::string& requestPage() const { return requestPage_; }
-    int currentnPage() const { return currentnPage_; }
-    int receiveCount() const { return receiveCount_; }
-    bool isLoading() const { return isLoading_; }
-    int isFirstLoading() const { return isFirstLoading_; }
+    const std::string& requestPage() const { return paging_.requestPage; }
+    int currentnPage() const { return paging_.currentPage; }
+    int receiveCount() const { return paging_.receiveCount; }
+    bool isLoading() const { return paging_.isLoading; }
+    int isFirstLoading() const { return paging_.isFirstLoading; }
 
   private:
     std::shared_ptr<ui::TableView> table_;
-    std::string requestPage_ = "1";
-    std::string countPerPage_ = "20";
-    int currentnPage_ = 1;
-    int receiveCount_ = 0;
+    PagedList paging_;
     std::vector<core::Value> receiveArray_;
-    bool isLoading_ = false;
-    int isFirstLoading_ = 0;
     core::ObserverToken cancelObserver_;
 };
 

@@ -9,18 +9,12 @@
 #include "shell/widgets/BussinessQueryCell.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace places::roaming {
 
 using dataflow::CommonClass;
 
 namespace {
-
-std::string textOf(const core::Value& data, const char* key) {
-    const core::Value& v = data[key];
-    return v.isString() ? v.asString() : std::string();
-}
 
 // The wrapped height K of an operator's price text beside its name, and the name's width E.
 struct OperatorLayout {
@@ -61,9 +55,7 @@ void RoamHotPointViewController::viewDidLoad() {
     table_->setBackgroundColor(ui::Color::clear());
     view()->setBackgroundColor(ui::Color::clear());
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    countPerPage_ = "20";
-    currentPage_ = 1;
-    requestPage_ = "1";
+    paging_.reset();
     label_->setFrame({15, 32, 455, 70});
     label_->setFont(ui::Font::systemFont(14));
     label_->setLineBreakMode(ui::LineBreakMode::WordWrap);
@@ -73,19 +65,19 @@ void RoamHotPointViewController::viewDidLoad() {
     std::weak_ptr<RoamHotPointViewController> weak = self;
     cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
         "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->isLoading_ = 0;
+            if (auto page = weak.lock()) page->paging_.isLoading = false;
         });
 }
 
 void RoamHotPointViewController::viewWillAppear(bool animated) {
     shell::OverTimeViewController::viewWillAppear(animated);
-    if (isFirstLoading_ != 0 || isLoading_ != 0) return;
+    if (paging_.isFirstLoading != 0 || paging_.isLoading) return;
     CommonClass::showLoading();
     requestRoamHotPointData();
 }
 
 void RoamHotPointViewController::requestRoamHotPointData() {
-    isLoading_ = 1;
+    paging_.isLoading = true;
     CommonClass::dataRequest(
         86, std::static_pointer_cast<RoamHotPointViewController>(shared_from_this()),
         &RoamHotPointViewController::receiveRoamHotPointData);
@@ -97,16 +89,13 @@ void RoamHotPointViewController::receiveRoamHotPointData(
     if (!result) return;
     if (result->intReturn() != 0) {
         // The failed page is asked for again by the next appearance or the next last row.
-        isLoading_ = 0;
+        paging_.isLoading = false;
         showErrorAlert(*result);
         return;
     }
     const core::Value& data = result->arrayReturnData();
-    const bool first = isFirstLoading_ == 0;
-    isFirstLoading_ = 1;
-    receiveCount_ = std::atoi(textOf(data, "TotalCount").c_str());
+    const bool first = paging_.received(data);
     remindInfo_ = textOf(data, "remindInfo");
-    currentPage_ = std::atoi(requestPage_.c_str());
     if (first) {
         receiveArray_.clear();
         opened_.clear();
@@ -118,14 +107,12 @@ void RoamHotPointViewController::receiveRoamHotPointData(
             opened_.push_back("NO");
         }
     }
-    isLoading_ = 0;
+    paging_.isLoading = false;
     table_->reloadData();
 }
 
 void RoamHotPointViewController::requstNextPage() {
-    if (isLoading_ != 0 || receiveArray_.size() >= size_t(std::max(receiveCount_, 0))) return;
-    requestPage_ = std::to_string(std::atoi(requestPage_.c_str()) + 1);
-    requestRoamHotPointData();
+    if (paging_.advance(receiveArray_.size())) requestRoamHotPointData();
 }
 
 const core::Value& RoamHotPointViewController::operatorAt(int section, int row) const {
@@ -242,8 +229,7 @@ void RoamHotPointViewController::willAnimateRotationToInterfaceOrientation(
 }
 
 core::Value RoamHotPointViewController::valueForKey(std::string_view key) const {
-    if (key == "requestPage") return core::Value(requestPage_);
-    if (key == "countPerPage") return core::Value(countPerPage_);
+    if (core::Value v = paging_.valueForKey(key); !v.isNull()) return v;
     return shell::OverTimeViewController::valueForKey(key);
 }
 

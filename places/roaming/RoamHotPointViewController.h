@@ -9,6 +9,7 @@
 
 #include "DataFlow/DataStruct.h"
 #include "platform/core/NotificationCenter.h"
+#include "places/PagedList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
@@ -53,11 +54,11 @@ class RoamHotPointViewController : public shell::OverTimeViewController,
     const std::vector<core::Value>& receiveArray() const { return receiveArray_; }
     const std::vector<std::string>& openedInSectionArr() const { return opened_; }
     const std::string& remindInfo() const { return remindInfo_; }
-    const std::string& requestPage() const { return requestPage_; }
-    int currentPage() const { return currentPage_; }
-    int receiveCount() const { return receiveCount_; }
-    int isLoading() const { return isLoading_; }
-    int isFirstLoading() const { return isFirstLoading_; }
+    const std::string& requestPage() const { return paging_.requestPage; }
+    int currentPage() const { return paging_.currentPage; }
+    int receiveCount() const { return paging_.receiveCount; }
+    int isLoading() const { return paging_.isLoading ? 1 : 0; }
+    int isFirstLoading() const { return paging_.isFirstLoading; }
 
   private:
     // The operator of row `row` (>= 1) of destination `section`; null when there is none.
@@ -65,16 +66,11 @@ class RoamHotPointViewController : public shell::OverTimeViewController,
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Label> label_;
-    std::string requestPage_ = "1";
-    std::string countPerPage_ = "20";
-    int currentPage_ = 1;
-    int receiveCount_ = 0;
+    PagedList paging_;
     std::vector<core::Value> receiveArray_;
     std::vector<std::string> opened_;
     std::string remindInfo_;
     bool isFold_ = true;
-    int isLoading_ = 0;
-    int isFirstLoading_ = 0;
     core::ObserverToken cancelObserver_;
 };
 

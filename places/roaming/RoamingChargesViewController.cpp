@@ -1,6 +1,7 @@
 #include "places/roaming/RoamingChargesViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "places/PagedList.h"
 #include "places/roaming/RoamingCustomCell.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
@@ -14,11 +15,6 @@ using dataflow::CommonClass;
 namespace {
 
 const ui::Color kTextGrey = ui::Color::white(0.2, 1);
-
-std::string textOf(const core::Value& data, const char* key) {
-    const core::Value& v = data[key];
-    return v.isString() ? v.asString() : std::string();
-}
 
 // "温馨提示：" and the tips, whose lines the server separates with "#".
 std::string tipsText(std::string tips) {

@@ -1,20 +1,20 @@
 // The home-location page: the number check before any request, the input filter of the field,
 // and the three kinds of answer from the stand-in (known, unknown, refused).
-#include "NumbersFixture.h"
+#include "tests/places/PlacesFixture.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Testing.h"
 #include "places/numbers/PhoneBelongingViewController.h"
 
-namespace numberstest {
+namespace placestest {
 namespace {
 
 using places::numbers::PhoneBelongingViewController;
 
-class PhoneBelongingPage : public NumbersFixture {
+class PhoneBelongingPage : public PlacesFixture {
   protected:
     void SetUp() override {
-        NumbersFixture::SetUp();
+        PlacesFixture::SetUp();
         page = std::make_shared<PhoneBelongingViewController>();
         show(page);
     }
@@ -122,4 +122,4 @@ TEST_F(PhoneBelongingPage, FieldTakesAtMostElevenDigits) {
 }
 
 }  // namespace
-}  // namespace numberstest
+}  // namespace placestest

@@ -1,13 +1,13 @@
 // The common-numbers page: paging against the stand-in until "TotalCount" entries are held,
 // the rows, and a failed page that leaves the list free to ask again.
-#include "NumbersFixture.h"
+#include "tests/places/PlacesFixture.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Testing.h"
 #include "places/numbers/RegularTelephoneViewController.h"
 #include "shell/widgets/BussinessQueryCell.h"
 
-namespace numberstest {
+namespace placestest {
 namespace {
 
 using places::numbers::RegularTelephoneViewController;
@@ -22,10 +22,10 @@ core::Value numbers(const char* total, std::vector<core::Value> rows) {
     return core::Value::dictionary({{"TotalCount", total}, {"List", list}});
 }
 
-class CommonNumbersPage : public NumbersFixture {
+class CommonNumbersPage : public PlacesFixture {
   protected:
     void SetUp() override {
-        NumbersFixture::SetUp();
+        PlacesFixture::SetUp();
         page = std::make_shared<RegularTelephoneViewController>();
         ui::Application::shared().keyWindow()->addSubview(page->view());
     }
@@ -111,4 +111,4 @@ TEST_F(CommonNumbersPage, ClosingTheBusyIndicatorFreesTheList) {
 }
 
 }  // namespace
-}  // namespace numberstest
+}  // namespace placestest

@@ -1,13 +1,13 @@
 // The roaming hot spots: the first page from the stand-in, folding, the operator rows and
 // their heights, paging until "TotalCount", and a failed page that lets the list continue.
-#include "../numbers/NumbersFixture.h"
+#include "tests/places/PlacesFixture.h"
 
 #include "platform/ui/Testing.h"
 #include "platform/ui/TextMetrics.h"
 #include "places/roaming/RoamHotPointViewController.h"
 #include "shell/widgets/BussinessQueryCell.h"
 
-namespace numberstest {
+namespace placestest {
 namespace {
 
 using places::roaming::RoamHotPointViewController;
@@ -26,10 +26,10 @@ core::Value hotSpots(const char* total, const char* remind, std::vector<core::Va
         {{"TotalCount", total}, {"remindInfo", remind}, {"RoamHotList", list}});
 }
 
-class HotSpotsPage : public NumbersFixture {
+class HotSpotsPage : public PlacesFixture {
   protected:
     void SetUp() override {
-        NumbersFixture::SetUp();
+        PlacesFixture::SetUp();
         page = std::make_shared<RoamHotPointViewController>();
         ui::Application::shared().keyWindow()->addSubview(page->view());
     }
@@ -131,4 +131,4 @@ TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
 }
 
 }  // namespace
-}  // namespace numberstest
+}  // namespace placestest

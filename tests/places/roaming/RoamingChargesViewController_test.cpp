@@ -1,22 +1,22 @@
 // The tariff page of a destination against the stand-in: the three tabs and their tables,
 // the price texts, the travel tips, and the failures that remove the page.
-#include "../numbers/NumbersFixture.h"
+#include "tests/places/PlacesFixture.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Testing.h"
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/RoamingCustomCell.h"
 
-namespace numberstest {
+namespace placestest {
 namespace {
 
 using places::roaming::RoamingChargesViewController;
 using places::roaming::RoamingCustomCell;
 
-class TariffPage : public NumbersFixture {
+class TariffPage : public PlacesFixture {
   protected:
     void SetUp() override {
-        NumbersFixture::SetUp();
+        PlacesFixture::SetUp();
         holder = std::make_shared<ui::View>(ui::Rect{0, 0, 500, 660});
         ui::Application::shared().keyWindow()->addSubview(holder);
         page = std::make_shared<RoamingChargesViewController>();
@@ -134,4 +134,4 @@ TEST_F(TariffPage, ClosingTheBusyIndicatorRemovesThePage) {
 }
 
 }  // namespace
-}  // namespace numberstest
+}  // namespace placestest

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-namespace numberstest {
+namespace placestest {
 
 using namespace std::chrono_literals;
 using dataflow::CommonClass;
 using shelltest::answer;
 
-class NumbersFixture : public shelltest::ShellFixture {
+class PlacesFixture : public shelltest::ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
@@ -66,4 +66,4 @@ class NumbersFixture : public shelltest::ShellFixture {
     std::unique_ptr<standin::Server> server;
 };
 
-}  // namespace numberstest
+}  // namespace placestest
