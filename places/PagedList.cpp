@@ -16,6 +16,11 @@ void PagedList::reset() {
     requestPage = "1";
 }
 
+void PagedList::observeCancel() {
+    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        "cancel_notification", nullptr, [this](const core::Notification&) { isLoading = false; });
+}
+
 bool PagedList::received(const core::Value& data) {
     const bool first = isFirstLoading == 0;
     isFirstLoading = 1;

@@ -4,6 +4,7 @@
 // Thread rule: main thread only (it belongs to one screen).
 #pragma once
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 
 #include <cstddef>
@@ -25,6 +26,9 @@ struct PagedList {
 
     // Back to page 1 of 20 entries.
     void reset();
+    // From now on a page request abandoned by closing the busy indicator
+    // ("cancel_notification") frees the list for the next ask.
+    void observeCancel();
     // Takes an answer's "TotalCount" and the page it answers; true for the first answer.
     bool received(const core::Value& data);
     // With `held` entries: when no page request runs and the server has more, moves
@@ -32,6 +36,9 @@ struct PagedList {
     bool advance(std::size_t held);
     // "requestPage" and "countPerPage" as texts; null for other names.
     core::Value valueForKey(std::string_view key) const;
+
+  private:
+    core::ObserverToken cancelObserver_;
 };
 
 }  // namespace places

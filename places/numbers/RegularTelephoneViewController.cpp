@@ -37,12 +37,7 @@ void RegularTelephoneViewController::viewDidLoad() {
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     paging_.reset();
-    // A page request abandoned by closing the busy indicator frees the list for the next ask.
-    std::weak_ptr<RegularTelephoneViewController> weak = self;
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->paging_.isLoading = false;
-        });
+    paging_.observeCancel();
 }
 
 void RegularTelephoneViewController::viewWillAppear(bool animated) {

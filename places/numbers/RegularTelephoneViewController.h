@@ -7,7 +7,6 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "platform/core/NotificationCenter.h"
 #include "places/PagedList.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
@@ -57,7 +56,6 @@ class RegularTelephoneViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> table_;
     PagedList paging_;
     std::vector<core::Value> receiveArray_;
-    core::ObserverToken cancelObserver_;
 };
 
 }  // namespace places::numbers

@@ -61,12 +61,7 @@ void RoamHotPointViewController::viewDidLoad() {
     label_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     label_->setNumberOfLines(0);
     label_->setBackgroundColor(ui::Color::clear());
-    // A page request abandoned by closing the busy indicator frees the list for the next ask.
-    std::weak_ptr<RoamHotPointViewController> weak = self;
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->paging_.isLoading = false;
-        });
+    paging_.observeCancel();
 }
 
 void RoamHotPointViewController::viewWillAppear(bool animated) {

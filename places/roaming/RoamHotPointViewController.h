@@ -8,7 +8,6 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "platform/core/NotificationCenter.h"
 #include "places/PagedList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -71,7 +70,6 @@ class RoamHotPointViewController : public shell::OverTimeViewController,
     std::vector<std::string> opened_;
     std::string remindInfo_;
     bool isFold_ = true;
-    core::ObserverToken cancelObserver_;
 };
 
 }  // namespace places::roaming
