@@ -20,6 +20,7 @@
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
 #include "standin/RealnameRegistry.h"
+#include "standin/NumberToolResponders.h"
 #include "standin/TestCertificates.h"
 
 #ifndef STANDIN_DEMO_DIR
@@ -165,6 +166,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addHomeResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
+    addNumberToolResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
