@@ -1,6 +1,8 @@
 # Helpers every folder uses to declare its targets the same way.
 
 add_custom_target(threaded_tests)
+# Every fuzz target: the fuzz flavour builds only these and what they link.
+add_custom_target(fuzz_targets)
 
 # add_project_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library whose headers are included by their path from the source root
@@ -55,4 +57,5 @@ function(add_project_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(fuzz_targets ${name})
 endfunction()

@@ -10,11 +10,53 @@
 #include "queries/package/MealViewController.h"
 #include "queries/itemised/NoticeViewController.h"
 #include "queries/pay/PayViewController.h"
+#include "queries/package/PackageRoutes.h"
+#include "shell/AppDelegate.h"
 #include "shell/FeatureScreens.h"
+#include "shell/RootViewController.h"
 
 namespace queries {
+namespace {
+
+std::shared_ptr<shell::SidePanel> sidePanel() {
+    auto app = shell::AppDelegate::current();
+    return app && app->appRootViewContoller()
+               ? app->appRootViewContoller()->landScapeViewController()
+               : nullptr;
+}
+
+ui::ViewController::Ptr section(int number) {
+    auto app = shell::AppDelegate::current();
+    auto root = app ? app->appRootViewContoller() : nullptr;
+    return root && root->detailViewController()
+               ? root->detailViewController()->sectionController(number)
+               : nullptr;
+}
+
+// Where the allowance, data-usage and subscribed-service pages lead: the side panel's
+// sections and the screens they hold.
+void installPackageRoutes() {
+    package::PackageRoutes::install({
+        [](const std::optional<std::string>& productCode) {
+            if (auto panel = sidePanel()) panel->tabPressed(3);
+            auto catalogue = std::dynamic_pointer_cast<BussinessViewController>(section(3));
+            if (catalogue && productCode) catalogue->requestGprsData(*productCode);
+        },
+        [] {
+            if (auto panel = sidePanel()) panel->tabPressed(3);
+        },
+        [] {
+            if (auto panel = sidePanel()) panel->guestPressed(2);
+            if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(section(2)))
+                menu->tabPressed(9);
+        },
+    });
+}
+
+}  // namespace
 
 void registerScreens() {
+    installPackageRoutes();
     // One line for each screen of this subsystem that is opened by its class name.
     shell::FeatureScreens::registerFactory("M3billHistoryViewController", [] {
         return std::make_shared<M3billHistoryViewController>();

@@ -18,7 +18,8 @@ case "$flavour" in
   tsan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DTHREADED_ONLY=ON -DBUILD_BENCH=OFF)
            target=(threaded_tests) ;;
   fuzz)    args+=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                  -DFUZZ=ON -DSANITIZE=address,undefined -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF) ;;
+                  -DFUZZ=ON -DSANITIZE=address,undefined -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF)
+           target=(fuzz_targets) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" "$@" >/dev/null

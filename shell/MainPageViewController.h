@@ -111,9 +111,9 @@ class MainPageViewController : public OverTimeViewController,
     void payCard();
     void bussinessHall();
     void WLAN_Site();
-    void news_Site();
+    void news_Site() override;
     void feedback();
-    void promotinPressed();
+    void promotinPressed() override;
     void realRegisterPressed() override;
     void lotteryPressed() override;
     void detailBillPressed();

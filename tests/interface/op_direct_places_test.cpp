@@ -24,8 +24,9 @@ class PlaceOps : public DirectOpTest {};
 TEST_F(PlaceOps, DemoAnswersAreReadFieldByField) {
     auto numbers = run(iface_query_city_numbers, iface_query_city_numbers_free, paged("84"));
     ASSERT_EQ(head(numbers->record).status, 200);
-    EXPECT_STREQ((*numbers)->TOTAL_COUNT, "3");
-    ASSERT_EQ(count((*numbers)->TELLIST), 3);
+    // The stand-in keeps 25 common numbers and answers a page of the requested size.
+    EXPECT_STREQ((*numbers)->TOTAL_COUNT, "25");
+    ASSERT_EQ(count((*numbers)->TELLIST), 10);
     EXPECT_STREQ((*numbers)->TELLIST->TELNO, "110");
     EXPECT_STREQ((*numbers)->TELLIST->TELDESC, "匪警");
 
