@@ -1,0 +1,54 @@
+// The service-points page of the query menu in the running client against the stand-in: the
+// halls list near the device, the map mode's pins, a hall's detail page, both orientations.
+#include "tests/app/EndToEnd.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/ui/Location.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
+    e2e::Client client("halls-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    // A device whose user allows the location, standing near the demo halls, so that the page
+    // searches at once and the map shows the pins around it.
+    core::AppPaths::setHomeForTesting(client.home());
+    auto& config = core::Config::shared();
+    config.set(ui::DevicePosition::kAuthorizationKey, 3);
+    config.set(ui::DevicePosition::kLatitudeKey, 39.9219);
+    config.set(ui::DevicePosition::kLongitudeKey, 116.4345);
+    core::AppPaths::setHomeForTesting({});
+
+    EXPECT_EQ(client.play("halls.script"), 0);
+    for (const char* shot : {"halls-list-landscape.png", "halls-map-landscape.png",
+                             "halls-map-portrait.png", "halls-detail-portrait.png",
+                             "halls-detail-landscape.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    // The list search, the map's search and the hall detail.
+    std::set<std::string> codes;
+    for (const auto& r : client.server().received()) codes.insert(r.header("Code"));
+    for (const char* code : {"5", "4", "50"}) EXPECT_TRUE(codes.count(code)) << code;
+
+    const std::string map = testsupport::readFile(client.output() / "halls-map-landscape.txt");
+    EXPECT_NE(map.find("PinAnnotationView"), std::string::npos);
+    EXPECT_NE(map.find("CalloutView"), std::string::npos) << "the tapped pin shows its callout";
+    // The detail's name row holds the chosen hall's name.
+    const std::string detail = testsupport::readFile(client.output() / "halls-detail-portrait.txt");
+    const auto caption = detail.find("\"营业厅名称:\"");
+    ASSERT_NE(caption, std::string::npos);
+    EXPECT_NE(detail.find("\"朝阳门营业厅\"", caption), std::string::npos);
+    EXPECT_NE(detail.find("\"H1001\""), std::string::npos);
+}
+
+}  // namespace
