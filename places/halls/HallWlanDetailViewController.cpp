@@ -16,7 +16,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-std::string textOf(const core::Value& v) { return v.isNull() ? std::string() : v.toString(); }
+std::string textOf(const core::Value& v) {
+    return v.isNull() ? std::string() : v.toString();
+}
 
 std::string field(const core::Dictionary& d, std::string_view key) {
     const core::Value* v = d.find(key);
@@ -140,6 +142,9 @@ void HallWlanDetailViewController::viewDidLoad() {
     rows_ = std::make_shared<ui::View>(ui::Rect{0, 0, 492, 676});
     rows_->setBackgroundColor(ui::Color::clear());
     root->addSubview(rows_);
+    // The rows' view spans the page; the two buttons stay above it so they can be tapped.
+    root->bringSubviewToFront(backBt_);
+    root->bringSubviewToFront(rightBt_);
     const char* hallCaptions[4] = {"营业厅编号:", "营业时间:", "营业厅名称:", "营业厅地址:"};
     const char* spotCaptions[4] = {"WLAN热点名称:", "场所分类:", "覆盖区域:", "热点地址:"};
     const ui::Font font = ui::Font::systemFont(18);
@@ -170,8 +175,8 @@ void HallWlanDetailViewController::viewDidLoad() {
         value->setNumberOfLines(0);
         value->setText(field(myDic_value_, "Address"));
         const double width = 340;
-        const int lines = static_cast<int>(
-                              ui::TextMetrics::current().widthOf(value->text(), font) / width) + 1;
+        const int lines =
+            static_cast<int>(ui::TextMetrics::current().widthOf(value->text(), font) / width) + 1;
         ui::Rect f{120, y, width, 20.0 * lines};
         if (lines > 1) {
             f.origin.y -= 8;
@@ -184,7 +189,8 @@ void HallWlanDetailViewController::viewDidLoad() {
         caption->setUserInteractionEnabled(false);
         value->setUserInteractionEnabled(false);
         auto over = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{11, y, 450, 20});
-        auto arrow = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{466, y + 3, 15, 15});
+        auto arrow =
+            std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{466, y + 3, 15, 15});
         arrow->setImage(ui::Image::named("rightArrow.png"));
         arrow->setImage(ui::Image::named("rightArrow.png"), ui::StateHighlighted);
         for (const auto& b : {over, arrow}) {
@@ -193,7 +199,8 @@ void HallWlanDetailViewController::viewDidLoad() {
             });
             rows_->addSubview(b);
         }
-        auto background = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{1, 230, 480, 55});
+        auto background =
+            std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{1, 230, 480, 55});
         background->setBackgroundImage(ui::Image::named("alt_line_bg.png"));
         background->setBackgroundImage(ui::Image::named("alt_line_bg.png"), ui::StateHighlighted);
         rows_->addSubview(background);

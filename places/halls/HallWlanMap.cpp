@@ -11,7 +11,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-std::string textOf(const core::Value* v) { return v && !v->isNull() ? v->toString() : std::string(); }
+std::string textOf(const core::Value* v) {
+    return v && !v->isNull() ? v->toString() : std::string();
+}
 
 // The place's coordinate as the server's texts give it, read in single precision.
 ui::Coordinate placeCoordinate(const core::Dictionary& place) {
@@ -104,7 +106,8 @@ void HallWlanViewController::receiveMapInfoData(std::shared_ptr<dataflow::DataSt
     mapSearchArray_ = list.isArray() ? list.asArray() : core::Array{};
     mapAnnotations_.clear();
     for (const auto& place : mapSearchArray_)
-        if (place.isDictionary()) mapAnnotations_.push_back(std::make_shared<PlacePin>(place.asDictionary()));
+        if (place.isDictionary())
+            mapAnnotations_.push_back(std::make_shared<PlacePin>(place.asDictionary()));
     map_->addAnnotations(mapAnnotations_);
     customLocationCenter(storedLocation(), 0);
 }
@@ -176,13 +179,17 @@ void HallWlanViewController::locationMePressed() {
     map_->setNeedsDisplay();
 }
 
-ui::AnnotationViewPtr HallWlanViewController::viewForAnnotation(ui::MapView&, const ui::AnnotationPtr& a) {
-    if (!std::dynamic_pointer_cast<PlacePin>(a)) return nullptr;  // the user's mark: the default view
+ui::AnnotationViewPtr HallWlanViewController::viewForAnnotation(ui::MapView&,
+                                                                const ui::AnnotationPtr& a) {
+    if (!std::dynamic_pointer_cast<PlacePin>(a))
+        return nullptr;  // the user's mark: the default view
     auto pin = std::make_shared<ui::PinAnnotationView>(a, "pinAnnView");
     pin->setPinColor(ui::PinColor::Green);
     pin->setCanShowCallout(true);
     pin->setEnabled(true);
     auto detail = std::make_shared<ui::Button>(ui::ButtonType::DetailDisclosure);
+    detail->setFrame(
+        ui::Rect(0, 0, 29, 31));  // the callout places it; a button has no size of its own
     std::weak_ptr<HallWlanViewController> weak = self();
     std::weak_ptr<ui::Annotation> weakPin = a;
     detail->addTarget(ui::TouchUpInside, [weak, weakPin] {
@@ -194,13 +201,14 @@ ui::AnnotationViewPtr HallWlanViewController::viewForAnnotation(ui::MapView&, co
     return pin;
 }
 
-void HallWlanViewController::didAddAnnotationViews(ui::MapView& map,
-                                                   const std::vector<ui::AnnotationViewPtr>& views) {
+void HallWlanViewController::didAddAnnotationViews(
+    ui::MapView& map, const std::vector<ui::AnnotationViewPtr>& views) {
     if (commonFlag_() == 1 && !views.empty() && views.front()->annotation())
         map.selectAnnotation(views.front()->annotation(), true);
 }
 
-void HallWlanViewController::didSelectAnnotationView(ui::MapView& map, const ui::AnnotationViewPtr& v) {
+void HallWlanViewController::didSelectAnnotationView(ui::MapView& map,
+                                                     const ui::AnnotationViewPtr& v) {
     auto pin = std::dynamic_pointer_cast<ui::PinAnnotationView>(v);
     if (!pin) {
         map.setCenterCoordinate(storedLocation());
@@ -214,8 +222,10 @@ void HallWlanViewController::didSelectAnnotationView(ui::MapView& map, const ui:
     map.setNeedsDisplay();
 }
 
-void HallWlanViewController::didDeselectAnnotationView(ui::MapView& map, const ui::AnnotationViewPtr& v) {
-    if (auto pin = std::dynamic_pointer_cast<ui::PinAnnotationView>(v)) pin->setPinColor(ui::PinColor::Green);
+void HallWlanViewController::didDeselectAnnotationView(ui::MapView& map,
+                                                       const ui::AnnotationViewPtr& v) {
+    if (auto pin = std::dynamic_pointer_cast<ui::PinAnnotationView>(v))
+        pin->setPinColor(ui::PinColor::Green);
     map.setNeedsDisplay();
 }
 
