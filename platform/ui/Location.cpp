@@ -1,6 +1,7 @@
 #include "platform/ui/Location.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
@@ -123,8 +124,15 @@ void LocationManager::requestAuthorization(AuthorizationStatus granted) {
 
 void LocationManager::startUpdatingLocation() {
     updatingLocation_ = true;
-    // Undecided: the position follows once the user has decided.
-    if (device().status != AuthorizationStatus::NotDetermined) postPosition();
+    if (device().status == AuthorizationStatus::NotDetermined) {
+        // Before system version 8 the system asks the user itself the first time an
+        // application starts updates (the answer delivers the position to every updating
+        // manager); later versions wait for the application's own request.
+        if (std::atof(core::DeviceInfo::systemVersion().c_str()) < 8)
+            requestAuthorization(device().answer);
+        return;
+    }
+    postPosition();
 }
 
 void LocationManager::stopUpdatingLocation() {

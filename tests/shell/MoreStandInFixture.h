@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MoreSectionFixture.h"
+#include "tests/shell/ShellStandIn.h"
 
 #include "DataFlow/RequestData.h"
 #include "standin/Server.h"
@@ -14,16 +15,7 @@ namespace shelltest {
 class MoreStandInFixture : public MoreSectionFixture {
   protected:
     void beforeLaunch() override {
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
+        ASSERT_NO_FATAL_FAILURE(shelltest::startStandIn(server, dir_.path() / "standin"));
     }
     void TearDown() override {
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);

@@ -2,6 +2,7 @@
 // process: the order of the requests it receives, the refused automatic login, the update
 // flag of the server's own answer.
 #include "ShellFixture.h"
+#include "tests/shell/ShellStandIn.h"
 #include "StandInAnswers.h"
 
 #include "DataFlow/RequestData.h"
@@ -14,16 +15,7 @@ class StartAgainstStandIn : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
+        ASSERT_NO_FATAL_FAILURE(shelltest::startStandIn(server, dir_.path() / "standin"));
         notFirstRun();
     }
     void TearDown() override {

@@ -41,6 +41,7 @@ class LocationTest : public ServiceFixture {
 };
 
 TEST_F(LocationTest, AskingDecidesOnceAndTheConfiguredPositionFollows) {
+    configure(core::Config::kSystemVersion, "8.0");  // a system that waits for the request
     configure(DevicePosition::kLatitudeKey, 31.5);
     configure(DevicePosition::kLongitudeKey, 121.25);
     auto rec = std::make_shared<Recorder>();
@@ -64,6 +65,20 @@ TEST_F(LocationTest, AskingDecidesOnceAndTheConfiguredPositionFollows) {
     m->requestAlwaysAuthorization();
     core::RunLoop::main().runOnce();
     EXPECT_EQ(rec->statuses.size(), 1u);
+}
+
+TEST_F(LocationTest, OlderSystemsAskWhenUpdatesStart) {
+    configure(core::Config::kSystemVersion, "6.1");
+    configure(DevicePosition::kLatitudeKey, 31.5);
+    configure(DevicePosition::kLongitudeKey, 121.25);
+    DevicePosition::reset();
+    auto rec = std::make_shared<Recorder>();
+    auto m = managerFor(rec);
+    m->startUpdatingLocation();
+    ASSERT_TRUE(pump([&] { return !rec->updates.empty(); }));
+    EXPECT_NE(LocationManager::authorizationStatus(), AuthorizationStatus::NotDetermined);
+    EXPECT_EQ(rec->updates.size(), 1u);
+    EXPECT_EQ(rec->updates[0].coordinate, (Coordinate{31.5, 121.25}));
 }
 
 TEST_F(LocationTest, DeniedOrUnknownPositionIsAFailure) {

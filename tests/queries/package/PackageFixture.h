@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DataFlow/RequestData.h"
+#include "tests/shell/ShellStandIn.h"
 #include "platform/ui/Window.h"
 #include "queries/package/PackageRoutes.h"
 #include "standin/Server.h"
@@ -23,16 +24,7 @@ class PackageFixture : public shelltest::ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = std::make_unique<standin::Server>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
-        auto& config = core::Config::shared();
-        config.set(core::Config::kServicePort, server->httpsPort());
-        config.set(core::Config::kBehaviourPort, server->httpPort());
-        config.set(core::Config::kCABundle, server->caCertPath());
+        ASSERT_NO_FATAL_FAILURE(shelltest::startStandIn(server, dir_.path() / "standin"));
         notFirstRun();
         answers[1] = [] { return answer(0, startData()); };
         launch();
