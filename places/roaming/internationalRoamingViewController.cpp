@@ -42,6 +42,27 @@ constexpr std::array<Continent, 6> kContinents{{
 const char* const kAllKey = "countryCategoryArray_";
 const ui::Color kGrey = ui::Color::white(0.2, 1);
 
+const char* const kHotlineNote =
+    "    注:19900001111服务热线仅在国际及港澳台漫游时使用澜川通信号码拨打免费，如果在中国大陆拨打按正常通话收费。";
+const char* const kInternationalHotline =
+    "   如果您在境外需要有关澜川业务的服务，可以拨打澜川通信国际漫游服务热线:+或(漫游地点国际字冠) 86 "
+    "19900001111。使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法记录通话话单，"
+    "无法提供免费服务，由您正常支付通信费用。境内客户服务热线请拨打40517。";
+const char* const kHKMTHotline =
+    "   如果您在港澳台地区需要有关澜川业务的服务，可以拨打澜川通信港澳台漫游服务热线+8619900001111。"
+    "使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法记录通话话单，"
+    "无法提供免费服务，由您正常支付通信费用。境内客户服务热线请拨打40517。";
+
+ui::Transition fade(const char* subtype, const char* timing) {
+    ui::Transition t;
+    t.type = ui::Transition::kFade;
+    t.subtype = subtype;
+    t.duration = 0.4;
+    t.key = "animation";
+    t.timingFunction = timing;
+    return t;
+}
+
 core::Value valueOf(const CountryNameWrapper& r) {
     core::Value v = core::Value::dictionary();
     v.set("number", r.number());
@@ -219,6 +240,25 @@ void internationalRoamingViewController::loadView() {
     searchTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 200, 495, 470});
     searchTable_->setTag(kSearchTableTag);
     page->addSubview(searchTable_);
+
+    showView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 492, 672});
+    showBack_ = ui::Button::create(ui::ButtonType::Custom, {10, 110, 60, 36});
+    showBack_->setTag(kBackTag);
+    showBack_->setTitle("返回");
+    showBack_->setTitleColor(kGrey);
+    if (auto pic = ui::Image::named("btn_title_bg.png"))
+        showBack_->setBackgroundImage(pic->stretchableImage(2, 1));
+    showView_->addSubview(showBack_);
+    showTitle_ = std::make_shared<ui::Label>(ui::Rect{80, 110, 400, 36});
+    showTitle_->setFont(ui::Font::boldSystemFont(18));
+    showTitle_->setTextColor(kGrey);
+    showTitle_->setBackgroundColor(ui::Color::clear());
+    showView_->addSubview(showTitle_);
+    showText_ = std::make_shared<ui::TextView>(ui::Rect{10, 160, 472, 400});
+    showText_->setFont(ui::Font::systemFont(16));
+    showText_->setEditable(false);
+    showText_->setBackgroundColor(ui::Color::clear());
+    showView_->addSubview(showText_);
     setView(page);
 }
 
@@ -252,6 +292,7 @@ void internationalRoamingViewController::viewDidLoad() {
     });
     std::vector<std::shared_ptr<ui::Button>> chosen(continentBtns_.begin(), continentBtns_.end());
     chosen.insert(chosen.end(), hotlineBtns_.begin(), hotlineBtns_.end());
+    chosen.push_back(showBack_);
     for (const auto& b : chosen) {
         std::weak_ptr<ui::Button> button = b;
         b->addTarget(ui::TouchUpInside, [weak, button] {
@@ -450,6 +491,10 @@ void internationalRoamingViewController::choseTouched(ui::Button& sender) {
         selectedTag_ = tag;
         shown_ = &continents_[size_t(tag - 1)];
         table_->reloadData();
+    } else if (tag == kHKMTHotlineTag || tag == kInternationalHotlineTag) {
+        enterHotlineView(tag == kInternationalHotlineTag);
+    } else if (tag == kBackTag) {
+        backToMainView();
     }
     if (selectedTag_ != 0) {
         if (currentBt_) currentBt_->setSelected(false);
@@ -457,6 +502,34 @@ void internationalRoamingViewController::choseTouched(ui::Button& sender) {
         currentBt_->setSelected(true);
         table_->scrollRectToVisible({0, 0, 1, 1}, false);
     }
+}
+
+void internationalRoamingViewController::enterHotlineView(bool international) {
+    view()->addTransition(fade(ui::Transition::kFromRight, "easeInEaseOut"));
+    const ui::Rect page = view()->frame();
+    showView_->setBackgroundColor(ui::Color::clear());
+    showView_->setFrame({0, 0, page.width(), page.height()});
+    view()->addSubview(showView_);
+    for (const auto& v : std::initializer_list<ui::ViewPtr>{
+             topView_, searchView_value_, buttonView_value_, table_, searchTable_,
+             hotArrangeBtn_, advancedSearchBtn_, hotTable_})
+        v->setHidden(true);
+    showTitle_->setText(international ? "国际漫游服务热线" : "港澳台地区漫游客户服务热线");
+    showText_->setText(std::string(international ? kInternationalHotline : kHKMTHotline) +
+                       "\n\n" + kHotlineNote);
+}
+
+void internationalRoamingViewController::backToMainView() {
+    for (const auto& v :
+         std::initializer_list<ui::ViewPtr>{topView_, hotArrangeBtn_, advancedSearchBtn_})
+        v->setHidden(false);
+    const bool hotMode = hotArrangeBtn_->isSelected();
+    for (const auto& v :
+         std::initializer_list<ui::ViewPtr>{searchView_value_, buttonView_value_, table_})
+        v->setHidden(hotMode);
+    hotTable_->setHidden(!hotMode);
+    view()->addTransition(fade(ui::Transition::kFromLeft, ""));
+    showView_->removeFromSuperview();
 }
 
 core::Value internationalRoamingViewController::valueForKey(std::string_view key) const {

@@ -12,8 +12,10 @@
 #include "DataFlow/CountryNameWrapper.h"
 #include "DataFlow/DataStruct.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "shell/OverTimeViewController.h"
 
 #include <array>
@@ -64,6 +66,9 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
     void hotArrangePressed();
     void advancedSearchPressed();
     void choseTouched(ui::Button& sender);
+    // The hotline page over the page: international (true) or Hong Kong, Macao and Taiwan.
+    void enterHotlineView(bool international);
+    void backToMainView();
 
     // "keyField": the search field's text.
     core::Value valueForKey(std::string_view key) const override;
@@ -107,6 +112,12 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
     const std::shared_ptr<ui::TableView>& tableView_() const { return table_; }
     const std::shared_ptr<ui::View>& searchView_() const { return searchView_value_; }
     const std::shared_ptr<ui::View>& buttonView_() const { return buttonView_value_; }
+    const std::shared_ptr<ui::View>& showView() const { return showView_; }
+    const std::shared_ptr<ui::Label>& showViewTitleLabel_() const { return showTitle_; }
+    const std::shared_ptr<ui::TextView>& showTextView_() const { return showText_; }
+    const std::shared_ptr<ui::Button>& hotlineButton(int tag) const {
+        return tag == kBackTag ? showBack_ : hotlineBtns_[size_t(tag - 7)];
+    }
 
   private:
     using Groups = std::array<std::vector<dataflow::CountryNameWrapper>, 6>;
@@ -136,6 +147,10 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TextField> keyField_;
     std::shared_ptr<ui::Button> searchBtn_;
     std::shared_ptr<ui::TableView> hotTable_, searchTable_, table_;
+    std::shared_ptr<ui::View> showView_;
+    std::shared_ptr<ui::Label> showTitle_;
+    std::shared_ptr<ui::TextView> showText_;
+    std::shared_ptr<ui::Button> showBack_;
 };
 
 }  // namespace places::roaming

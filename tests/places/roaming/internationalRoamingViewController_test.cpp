@@ -155,6 +155,46 @@ TEST_F(RoamingCountries, ContinentButtonsNarrowAndReleaseTheList) {
     EXPECT_FALSE(page->continentButton(1)->isSelected());
 }
 
+TEST_F(RoamingCountries, HotlinePagesKeepTheContinentButPassTheHighlight) {
+    open();
+    page->advancedSearchPressed();
+    press(4);
+    struct Case {
+        int tag;
+        const char* title;
+        const char* opening;
+    } cases[] = {{8, "国际漫游服务热线", "   如果您在境外"}, {7, "港澳台地区漫游客户服务热线", "   如果您在港澳台"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        page->choseTouched(*page->hotlineButton(c.tag));
+        EXPECT_EQ(page->showView()->superview(), page->view());
+        EXPECT_TRUE(page->tableView_()->isHidden());
+        EXPECT_TRUE(page->hotArrangeBtn()->isHidden());
+        EXPECT_EQ(page->showViewTitleLabel_()->text(), c.title);
+        const std::string text = page->showTextView_()->text();
+        EXPECT_EQ(text.rfind(c.opening, 0), 0u);
+        EXPECT_NE(text.find("40517。\n\n    注:19900001111"), std::string::npos);
+        EXPECT_EQ(page->currentBt(), page->hotlineButton(c.tag));
+        EXPECT_EQ(page->selectedTag(), 4);
+        EXPECT_EQ(&page->sectionsArray(), &page->continentList(4));
+
+        page->choseTouched(*page->hotlineButton(Page::kBackTag));
+        EXPECT_EQ(page->showView()->superview(), nullptr);
+        EXPECT_FALSE(page->tableView_()->isHidden());
+        EXPECT_TRUE(page->hotArrangeTableView()->isHidden());
+        EXPECT_EQ(page->currentBt(), page->hotlineButton(Page::kBackTag));
+    }
+    // The continent, pressed again, shows everything and highlights nothing; a second press
+    // selects it again.
+    press(4);
+    EXPECT_EQ(page->selectedTag(), 0);
+    EXPECT_EQ(&page->sectionsArray(), &page->countryCategoryArray_());
+    EXPECT_FALSE(page->hotlineButton(Page::kBackTag)->isSelected());
+    press(4);
+    EXPECT_EQ(page->selectedTag(), 4);
+    EXPECT_TRUE(page->continentButton(4)->isSelected());
+}
+
 TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {
     page = std::make_shared<Page>();
     show(page);
