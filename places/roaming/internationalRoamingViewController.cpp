@@ -3,7 +3,9 @@
 #include "DataFlow/CommonClass.h"
 #include "places/PagedList.h"
 #include "places/roaming/RoamingChargesViewController.h"
+#include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
+#include "shell/widgets/AsyncImageView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -631,12 +633,30 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
         badge->titleLabel()->setFont(ui::Font::systemFont(10));
         cell->addSubview(badge);
     }
+    if (!hot)
+        if (auto old = cell->viewWithTag(kFlagTag)) old->removeFromSuperview();
     if (!r) return cell;
     const std::string flag = r->imageName() + ".jpg";
     const bool hasFlag = hot ? flag != "zhongguotaiwanguoqi.jpg"
                              : flag != "zhongguotaiwanguoqi.jpg" &&
                                    flag != "zhongguoxianggangguoqi.jpg" &&
                                    flag != "zhongguoaomenguoqi.jpg";
+    if (hasFlag) {
+        if (hot) {
+            if (auto old = cell->viewWithTag(kHotFlagTag)) old->removeFromSuperview();
+            // The flag name comes from a file; only a plain file name reaches the bundle.
+            if (auto pic = core::isPlainName(flag) ? ui::Image::named(flag) : nullptr) {
+                const ui::Size size{pic->size().width / 2, pic->size().height / 2};
+                auto view = std::make_shared<ui::ImageView>(
+                    ui::Rect{45, (58 - size.height) / 2, size.width, size.height});
+                view->setImage(pic);
+                view->setTag(kHotFlagTag);
+                cell->addSubview(view);
+            }
+        } else if (auto view = flagView(flag)) {
+            cell->addSubview(view);
+        }
+    }
     if (hasFlag) {
         cell->textLabel()->setText(std::string(hot ? 20 : 13, ' ') + r->localeName());
         cell->detailTextLabel()->setText(std::string(hot ? 29 : 16, ' ') +
@@ -647,6 +667,36 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
         cell->detailTextLabel()->setText(std::string(b, ' ') + r->localeEnglishName());
     }
     return cell;
+}
+
+ui::ViewPtr internationalRoamingViewController::flagView(const std::string& flag) const {
+    // A flag name from the file or the server is used only as a plain file name.
+    if (!core::isPlainName(flag)) return nullptr;
+    const std::string address = strImageUrl_ + flag;
+    ui::ImagePtr pic = ui::Image::named(flag);
+    if (!pic)
+        if (auto cached = CommonClass::getCusionURL(address)) pic = ui::Image::fromFile(cached->string());
+    if (pic) {
+        const ui::Size size{pic->size().width / 2, pic->size().height / 2};
+        auto view = std::make_shared<ui::ImageView>(
+            ui::Rect{5, (60 - size.height) / 2, size.width, size.height});
+        view->setImage(pic);
+        view->setTag(kFlagTag);
+        return view;
+    }
+    // Downloaded only once the server has named the base address of the pictures.
+    if (strImageUrl_.empty()) return nullptr;
+    const ui::ImagePtr placeholder = ui::Image::namedOrPlaceholder("defaultPic", {40, 27});
+    const ui::Size size = placeholder->size();
+    auto download =
+        shell::AsyncImageView::create({5, (60 - size.height) / 2, size.width, size.height});
+    download->centerImage_()->setFrame({0, 0, size.width, size.height});
+    download->centerImage_()->setImage(placeholder);
+    download->centerImage_()->setContentMode(ui::ContentMode::ScaleAspectFit);
+    download->setTag(kFlagTag);
+    download->setUrlString_(address);
+    download->loadImageFromURL(address);
+    return download;
 }
 
 void internationalRoamingViewController::didSelectRow(ui::TableView& table,

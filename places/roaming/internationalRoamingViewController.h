@@ -42,6 +42,7 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
     static constexpr int kSearchTableTag = 10, kCountryTableTag = 11, kHotTableTag = 103;
     static constexpr int kHKMTHotlineTag = 7, kInternationalHotlineTag = 8, kBackTag = 12;
     static constexpr int kHotRows = 30;
+    static constexpr int kFlagTag = 1101, kHotFlagTag = 104;
 
     // The collation: section titles "A" to "Z" and "#", and the section of a sorting key.
     static const std::vector<std::string>& sectionTitles();
@@ -127,6 +128,9 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
     void storeLists(const std::vector<dataflow::CountryNameWrapper>& all, const Groups& groups);
     void takeListsFromSession();
     const dataflow::CountryNameWrapper* recordAt(const ui::IndexPath& ip) const;
+    // The flag of a row of the full list: the bundle picture, else the cached download, else
+    // a download of it; none for a name that is not a plain file name.
+    ui::ViewPtr flagView(const std::string& flag) const;
     void openTariffs(const std::string& productId, const std::string& countryName);
 
     std::vector<dataflow::CountryNameWrapper> hot_;

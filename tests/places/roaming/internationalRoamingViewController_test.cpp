@@ -6,6 +6,7 @@
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/internationalRoamingViewController.h"
 #include "platform/ui/Testing.h"
+#include "shell/widgets/AsyncImageView.h"
 
 namespace placestest {
 namespace {
@@ -16,7 +17,7 @@ using places::roaming::internationalRoamingViewController;
 using Page = internationalRoamingViewController;
 
 // The server's list: continents by number (4 Asia, 1 Europe, 3 Africa, 9 none of them).
-const char* const kCountries = R"(<ROOT><NTUR>http://127.0.0.1/flags/</NTUR><CNLIST><CNM><CNID>81</CNID><CNENM>Japan</CNENM><CNCNM>日本</CNCNM><CNCT>4</CNCT><NTNM>flag_jp</NTNM></CNM><CNM><CNID>354</CNID><CNENM>Iceland</CNENM><CNCNM>冰岛</CNCNM><CNCT>1</CNCT><NTNM>flag_is</NTNM></CNM><CNM><CNID>20</CNID><CNENM>Egypt</CNENM><CNCNM>埃及</CNCNM><CNCT>3</CNCT><NTNM>flag_eg</NTNM></CNM><CNM><CNID>999</CNID><CNENM>Antarctica</CNENM><CNCNM>南极洲</CNCNM><CNCT>9</CNCT><NTNM>flag_aq</NTNM></CNM></CNLIST></ROOT>)";
+const char* const kCountries = R"(<ROOT><NTUR>http://127.0.0.1/flags/</NTUR><CNLIST><CNM><CNID>81</CNID><CNENM>Japan</CNENM><CNCNM>日本</CNCNM><CNCT>4</CNCT><NTNM>flag_jp</NTNM></CNM><CNM><CNID>354</CNID><CNENM>Iceland</CNENM><CNCNM>冰岛</CNCNM><CNCT>1</CNCT><NTNM>flag_is</NTNM></CNM><CNM><CNID>20</CNID><CNENM>Egypt</CNENM><CNCNM>埃及</CNCNM><CNCT>3</CNCT><NTNM>flag_eg</NTNM></CNM><CNM><CNID>999</CNID><CNENM>Antarctica</CNENM><CNCNM>南极洲</CNCNM><CNCT>9</CNCT><NTNM>flag_aq</NTNM></CNM><CNM><CNID>886</CNID><CNENM>Taiwan</CNENM><CNCNM>台湾地区</CNCNM><CNCT>0</CNCT><NTNM>zhongguotaiwanguoqi</NTNM></CNM><CNM><CNID>998</CNID><CNENM>Nowhere</CNENM><CNCNM>无名</CNCNM><CNCT>9</CNCT><NTNM>../../secret</NTNM></CNM></CNLIST></ROOT>)";
 
 const char* const kFlagPath = "http://127.0.0.1/flags/";
 
@@ -193,6 +194,40 @@ TEST_F(RoamingCountries, HotlinePagesKeepTheContinentButPassTheHighlight) {
     press(4);
     EXPECT_EQ(page->selectedTag(), 4);
     EXPECT_TRUE(page->continentButton(4)->isSelected());
+}
+
+TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
+    open();
+    page->advancedSearchPressed();
+    auto& table = *page->tableView_();
+    // The cell of the server's record named `name`.
+    auto cellOf = [&](const std::string& name) -> std::shared_ptr<ui::TableViewCell> {
+        const auto& sections = page->sectionsArray();
+        for (size_t s = 0; s < sections.size(); ++s)
+            for (size_t r = 0; r < sections[s].size(); ++r)
+                if (sections[s][r].localeName() == name && sections[s][r].number().empty())
+                    return page->cellForRow(table, {int(s), int(r)});
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        bool flag;
+        const char* text;
+    } cases[] = {{"日本", true, "             日本"},
+                 {"台湾地区", false, "台湾地区"},
+                 {"无名", false, "             无名"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = cellOf(c.name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->textLabel()->text(), c.text);
+        EXPECT_EQ(cell->viewWithTag(Page::kFlagTag) != nullptr, c.flag);
+    }
+    // Neither in the pictures nor in the cache: downloaded from the server's base address.
+    auto download =
+        std::dynamic_pointer_cast<shell::AsyncImageView>(cellOf("日本")->viewWithTag(Page::kFlagTag));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_jp.jpg");
 }
 
 TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {
