@@ -223,8 +223,8 @@ void internationalRoamingViewController::loadView() {
     for (int tag = 1; tag <= 8; ++tag) {
         const bool continent = tag <= 6;
         auto b = ui::Button::create(ui::ButtonType::Custom,
-                                    continent ? ui::Rect{2.0 + (tag - 1) * 61, 5, 59, 40}
-                                              : ui::Rect{368.0 + (tag - 7) * 63, 5, 61, 40});
+                                    continent ? ui::Rect{2.0 + (tag - 1) * 56, 5, 54, 40}
+                                              : ui::Rect{342.0 + (tag - 7) * 76, 5, 74, 40});
         b->setTag(tag);
         b->setTitle(continent ? kContinents[size_t(tag - 1)].name : tag == 7 ? "港澳台热线" : "国际热线");
         b->setTitleColor(kGrey);
@@ -629,6 +629,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
                                         {5, (40 - h / 2) / 2, w / 2 + 5, h / 2 + 3});
         badge->setTag(105);
         if (badgePic) badge->setBackgroundImage(badgePic);
+        else badge->setTitleColor(kGrey);  // no badge picture: the rank stays readable
         badge->setTitle(std::to_string(ip.row + 1));
         badge->titleLabel()->setFont(ui::Font::systemFont(10));
         cell->addSubview(badge);
