@@ -5,6 +5,7 @@
 #include "places/numbers/PhoneBelongingViewController.h"
 #include "places/numbers/RegularTelephoneViewController.h"
 #include "places/roaming/RoamHotPointViewController.h"
+#include "places/roaming/internationalRoamingViewController.h"
 #include "shell/FeatureScreens.h"
 
 namespace places {
@@ -24,6 +25,9 @@ void registerScreens() {
     });
     shell::FeatureScreens::registerFactory("RoamHotPointViewController", [] {
         return std::make_shared<places::roaming::RoamHotPointViewController>();
+    });
+    shell::FeatureScreens::registerFactory("internationalRoamingViewController", [] {
+        return std::make_shared<places::roaming::internationalRoamingViewController>();
     });
 }
 

@@ -1,0 +1,309 @@
+// The roaming countries page against the stand-in: the country file in alphabetical
+// sections, the continents, the merge of the server's list (code 72), the keyword search
+// (code 71) and the tariff page opened for a chosen destination.
+#include "tests/places/PlacesFixture.h"
+
+#include "places/roaming/RoamingChargesViewController.h"
+#include "places/roaming/internationalRoamingViewController.h"
+#include "platform/ui/Testing.h"
+#include "shell/widgets/AsyncImageView.h"
+
+namespace placestest {
+namespace {
+
+using dataflow::CountryNameWrapper;
+using places::roaming::internationalRoamingViewController;
+
+using Page = internationalRoamingViewController;
+
+// The server's list: continents by number (4 Asia, 1 Europe, 3 Africa, 9 none of them).
+const char* const kCountries = R"(<ROOT><NTUR>http://127.0.0.1/flags/</NTUR><CNLIST><CNM><CNID>81</CNID><CNENM>Japan</CNENM><CNCNM>日本</CNCNM><CNCT>4</CNCT><NTNM>flag_jp</NTNM></CNM><CNM><CNID>354</CNID><CNENM>Iceland</CNENM><CNCNM>冰岛</CNCNM><CNCT>1</CNCT><NTNM>flag_is</NTNM></CNM><CNM><CNID>20</CNID><CNENM>Egypt</CNENM><CNCNM>埃及</CNCNM><CNCT>3</CNCT><NTNM>flag_eg</NTNM></CNM><CNM><CNID>999</CNID><CNENM>Antarctica</CNENM><CNCNM>南极洲</CNCNM><CNCT>9</CNCT><NTNM>flag_aq</NTNM></CNM><CNM><CNID>886</CNID><CNENM>Taiwan</CNENM><CNCNM>台湾地区</CNCNM><CNCT>0</CNCT><NTNM>zhongguotaiwanguoqi</NTNM></CNM><CNM><CNID>998</CNID><CNENM>Nowhere</CNENM><CNCNM>无名</CNCNM><CNCT>9</CNCT><NTNM>../../secret</NTNM></CNM></CNLIST></ROOT>)";
+
+const char* const kFlagPath = "http://127.0.0.1/flags/";
+
+class RoamingCountries : public PlacesFixture {
+  protected:
+    void SetUp() override {
+        PlacesFixture::SetUp();
+        standin::Override o;
+        o.rspCode = 0;
+        o.body = kCountries;
+        server->setOverride("72", o);
+    }
+    void open() {
+        page = std::make_shared<Page>();
+        show(page);
+        ASSERT_TRUE(pump([&] { return page->strImageUrl() == kFlagPath; }, 10000ms));
+        EXPECT_EQ(roamingOK(), "1");
+    }
+    static std::string roamingOK() {
+        return CommonClass::getLocCommonDict().get("roamingOK").asString();
+    }
+    // The Chinese names of a section list, in order.
+    static std::vector<std::string> names(const places::roaming::SectionList& list) {
+        std::vector<std::string> out;
+        for (const auto& s : list)
+            for (const auto& r : s) out.push_back(r.localeName());
+        return out;
+    }
+    static size_t count(const std::vector<std::string>& v, const std::string& name) {
+        return size_t(std::count(v.begin(), v.end(), name));
+    }
+    void press(int tag) { page->choseTouched(*page->continentButton(tag)); }
+    std::shared_ptr<Page> page;
+};
+
+TEST(RoamingCountrySections, SortsEachSectionAndPutsOthersUnderHash) {
+    auto make = [](const std::string& seq) {
+        CountryNameWrapper r;
+        r.setSeqName(seq);
+        r.setLocaleName(seq);
+        return r;
+    };
+    const auto list = Page::configureSections(
+        {make("Korea"), make("japan"), make("Jamaica"), make("9Islands"), make("")});
+    ASSERT_EQ(list.size(), 27u);
+    ASSERT_EQ(list['J' - 'A'].size(), 2u);
+    EXPECT_EQ(list['J' - 'A'][0].seqName(), "Jamaica");
+    EXPECT_EQ(list['J' - 'A'][1].seqName(), "japan");
+    EXPECT_EQ(list['K' - 'A'].size(), 1u);
+    EXPECT_EQ(list[26].size(), 2u);
+}
+
+TEST(RoamingCountrySections, RelatesContinentNamesAndCodesToButtons) {
+    struct Case {
+        const char* name;
+        const char* code;
+        int tag;
+    } cases[] = {{"欧洲", "1", 1}, {"美洲", "2", 2}, {"亚洲", "4", 3},
+                 {"非洲", "3", 4}, {"大洋洲", "5", 5}, {"港澳台", "0", 6},
+                 {"北美洲", "9", 0}, {"", "", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Page::continentTagOfName(c.name), c.tag);
+        EXPECT_EQ(Page::continentTagOfCode(c.code), c.tag);
+    }
+}
+
+TEST_F(RoamingCountries, MergesTheServersListIntoTheFilesSections) {
+    open();
+    EXPECT_EQ(sent("72"), 1u);
+    const auto all = names(page->countryCategoryArray_());
+    // In the file and in the answer: listed twice; only in the answer: once.
+    EXPECT_EQ(count(all, "日本"), 2u);
+    EXPECT_EQ(count(all, "冰岛"), 1u);
+    // An unknown continent code belongs to the full list only.
+    EXPECT_EQ(count(all, "南极洲"), 1u);
+    for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(count(names(page->continentList(tag)), "南极洲"), 0u);
+    EXPECT_EQ(count(names(page->continentList(1)), "冰岛"), 1u);
+    EXPECT_EQ(count(names(page->continentList(3)), "日本"), 2u);
+    // Each record sits in the section of its sorting key, sorted within it.
+    const auto& sections = page->countryCategoryArray_();
+    for (size_t s = 0; s < sections.size(); ++s)
+        for (size_t r = 0; r < sections[s].size(); ++r) {
+            EXPECT_EQ(Page::sectionForSeqName(sections[s][r].seqName()), int(s));
+            if (r > 0) {
+                EXPECT_LE(sections[s][r - 1].seqName()[0], sections[s][r].seqName()[0]);
+            }
+        }
+    // The table answers by the sections; the index is A to Z.
+    auto& table = *page->tableView_();
+    EXPECT_EQ(page->numberOfSections(table), 27);
+    const int i = 'I' - 'A';
+    EXPECT_EQ(page->titleForHeader(table, i), std::optional<std::string>("I"));
+    EXPECT_EQ(page->heightForHeader(table, i), 20);
+    const int q = 'Q' - 'A';
+    if (page->numberOfRows(table, q) == 0) {
+        EXPECT_EQ(page->titleForHeader(table, q), std::nullopt);
+        EXPECT_EQ(page->heightForHeader(table, q), 0);
+    }
+    const auto index = page->sectionIndexTitles(table);
+    ASSERT_EQ(index.size(), 26u);
+    EXPECT_EQ(index.front(), "A");
+    EXPECT_EQ(index.back(), "Z");
+
+}
+
+TEST_F(RoamingCountries, RefusedServerListKeepsTheFileList) {
+    refuse("72", "系统繁忙");
+    page = std::make_shared<Page>();
+    show(page);
+    ASSERT_TRUE(waitForCode("72"));
+    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    EXPECT_EQ(roamingOK(), "0");
+    const auto all = names(page->countryCategoryArray_());
+    EXPECT_EQ(count(all, "日本"), 1u);
+    EXPECT_EQ(count(all, "冰岛"), 0u);
+}
+
+TEST_F(RoamingCountries, ContinentButtonsNarrowAndReleaseTheList) {
+    open();
+    page->advancedSearchPressed();
+    EXPECT_TRUE(page->hotArrangeTableView()->isHidden());
+    EXPECT_FALSE(page->tableView_()->isHidden());
+    press(3);
+    EXPECT_EQ(&page->sectionsArray(), &page->continentList(3));
+    EXPECT_EQ(page->selectedTag(), 3);
+    EXPECT_TRUE(page->continentButton(3)->isSelected());
+    press(1);
+    EXPECT_FALSE(page->continentButton(3)->isSelected());
+    EXPECT_TRUE(page->continentButton(1)->isSelected());
+    // The highlighted button pressed again shows everything and highlights nothing.
+    press(1);
+    EXPECT_EQ(&page->sectionsArray(), &page->countryCategoryArray_());
+    EXPECT_EQ(page->selectedTag(), 0);
+    EXPECT_EQ(page->currentBt(), nullptr);
+    EXPECT_FALSE(page->continentButton(1)->isSelected());
+}
+
+TEST_F(RoamingCountries, HotlinePagesKeepTheContinentButPassTheHighlight) {
+    open();
+    page->advancedSearchPressed();
+    press(4);
+    struct Case {
+        int tag;
+        const char* title;
+        const char* opening;
+    } cases[] = {{8, "国际漫游服务热线", "   如果您在境外"}, {7, "港澳台地区漫游客户服务热线", "   如果您在港澳台"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        page->choseTouched(*page->hotlineButton(c.tag));
+        EXPECT_EQ(page->showView()->superview(), page->view());
+        EXPECT_TRUE(page->tableView_()->isHidden());
+        EXPECT_TRUE(page->hotArrangeBtn()->isHidden());
+        EXPECT_EQ(page->showViewTitleLabel_()->text(), c.title);
+        const std::string text = page->showTextView_()->text();
+        EXPECT_EQ(text.rfind(c.opening, 0), 0u);
+        EXPECT_NE(text.find("40517。\n\n    注:19900001111"), std::string::npos);
+        EXPECT_EQ(page->currentBt(), page->hotlineButton(c.tag));
+        EXPECT_EQ(page->selectedTag(), 4);
+        EXPECT_EQ(&page->sectionsArray(), &page->continentList(4));
+
+        page->choseTouched(*page->hotlineButton(Page::kBackTag));
+        EXPECT_EQ(page->showView()->superview(), nullptr);
+        EXPECT_FALSE(page->tableView_()->isHidden());
+        EXPECT_TRUE(page->hotArrangeTableView()->isHidden());
+        EXPECT_EQ(page->currentBt(), page->hotlineButton(Page::kBackTag));
+    }
+    // The continent, pressed again, shows everything and highlights nothing; a second press
+    // selects it again.
+    press(4);
+    EXPECT_EQ(page->selectedTag(), 0);
+    EXPECT_EQ(&page->sectionsArray(), &page->countryCategoryArray_());
+    EXPECT_FALSE(page->hotlineButton(Page::kBackTag)->isSelected());
+    press(4);
+    EXPECT_EQ(page->selectedTag(), 4);
+    EXPECT_TRUE(page->continentButton(4)->isSelected());
+}
+
+TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
+    open();
+    page->advancedSearchPressed();
+    auto& table = *page->tableView_();
+    // The cell of the server's record named `name`.
+    auto cellOf = [&](const std::string& name) -> std::shared_ptr<ui::TableViewCell> {
+        const auto& sections = page->sectionsArray();
+        for (size_t s = 0; s < sections.size(); ++s)
+            for (size_t r = 0; r < sections[s].size(); ++r)
+                if (sections[s][r].localeName() == name && sections[s][r].number().empty())
+                    return page->cellForRow(table, {int(s), int(r)});
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        bool flag;
+        const char* text;
+    } cases[] = {{"日本", true, "             日本"},
+                 {"台湾地区", false, "台湾地区"},
+                 {"无名", false, "             无名"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = cellOf(c.name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->textLabel()->text(), c.text);
+        EXPECT_EQ(cell->viewWithTag(Page::kFlagTag) != nullptr, c.flag);
+    }
+    // Neither in the pictures nor in the cache: downloaded from the server's base address.
+    auto download =
+        std::dynamic_pointer_cast<shell::AsyncImageView>(cellOf("日本")->viewWithTag(Page::kFlagTag));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_jp.jpg");
+}
+
+TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {
+    page = std::make_shared<Page>();
+    show(page);
+    page->advancedSearchPressed();
+    ASSERT_TRUE(pump([&] { return !page->countryCategoryArray_().empty(); }, 10000ms));
+    press(2);
+    ASSERT_TRUE(pump([] { return roamingOK() == "1"; }, 10000ms));
+    EXPECT_EQ(&page->sectionsArray(), &page->countryCategoryArray_());
+    EXPECT_TRUE(page->continentButton(2)->isSelected());
+}
+
+TEST_F(RoamingCountries, SearchesByTrimmedKeyAndOpensTheTariffs) {
+    open();
+    page->advancedSearchPressed();
+    page->keyField()->setText("   ");
+    page->searchPress();
+    EXPECT_TRUE(page->intelligentableView_()->isHidden());
+    EXPECT_EQ(sent("71"), 0u);
+
+    page->keyField()->setText("  日 ");
+    EXPECT_EQ(page->valueForKey("keyField").asString(), "  日 ");
+    page->searchPress();
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+    EXPECT_FALSE(page->intelligentableView_()->isHidden());
+    auto& results = *page->intelligentableView_();
+    ASSERT_EQ(page->numberOfRows(results, 0), 2);
+    EXPECT_EQ(page->cellForRow(results, {0, 0})->textLabel()->text(), "日本");
+
+    page->didSelectRow(results, {0, 1});
+    const auto& charges = page->roamChargeView_();
+    ASSERT_NE(charges, nullptr);
+    EXPECT_EQ(charges->productId(), "82");
+    EXPECT_EQ(charges->countryName(), "韩国");
+    EXPECT_EQ(page->keyField()->text(), "韩国");
+    EXPECT_EQ(charges->view()->superview(), page->view());
+    ASSERT_TRUE(waitForCode("75"));
+}
+
+TEST_F(RoamingCountries, SearchWithoutResultsOrRefusedKeepsState) {
+    open();
+    page->advancedSearchPressed();
+    page->keyField()->setText("Japan");
+    page->searchPress();
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+
+    refuse("71", "系统繁忙");
+    page->searchPress();
+    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    EXPECT_EQ(page->arrayIntelligentArray().size(), 2u);
+}
+
+TEST_F(RoamingCountries, ChoosingARowOpensThatDestinationsTariffs) {
+    open();
+    // The hot list and the sections both hand their record to the tariff page, which a
+    // later choice replaces.
+    auto& hot = *page->hotArrangeTableView();
+    ASSERT_FALSE(page->hotArrangeArray().empty());
+    EXPECT_EQ(page->cellForRow(hot, {0, 0})->viewWithTag(105) != nullptr, true);
+    page->didSelectRow(hot, {0, 0});
+    auto first = page->roamChargeView_();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->productId(), page->hotArrangeArray()[0].countryCode());
+    EXPECT_EQ(first->countryName(), page->hotArrangeArray()[0].localeName());
+
+    page->advancedSearchPressed();
+    auto& table = *page->tableView_();
+    const int i = 'I' - 'A';
+    ASSERT_GT(page->numberOfRows(table, i), 0);
+    page->didSelectRow(table, {i, 0});
+    const auto& record = page->sectionsArray()[size_t(i)][0];
+    ASSERT_NE(page->roamChargeView_(), first);
+    EXPECT_EQ(page->roamChargeView_()->productId(), record.countryCode());
+    EXPECT_EQ(first->view()->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace placestest
