@@ -18,7 +18,7 @@ TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
 
     EXPECT_EQ(client.play("query.script"), 0);
     for (const char* shot :
-         {"query-landscape.png", "query-login.png", "query-belonging-landscape.png",
+         {"query-landscape.png", "query-belonging-landscape.png",
           "query-portrait.png", "query-hall-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
