@@ -19,9 +19,13 @@
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "content/ContentScreens.h"
+#include "mall/frame/FrameScreens.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/orders/OrdersScreens.h"
 #include "places/PlacesScreens.h"
 #include "queries/QueriesScreens.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/ShellScreensRegistry.h"
 
 #include <gtk/gtk.h>
@@ -90,6 +94,10 @@ std::shared_ptr<shell::AppDelegate> launch() {
     shell::registerShellScreens();
     queries::registerScreens();
     places::registerScreens();
+    content::registerScreens();
+    mall::frame::registerScreens();
+    mall::gift::registerScreens();
+    mall::orders::registerScreens();
     auto delegate = std::make_shared<shell::AppDelegate>();
     auto& notifications = core::LocalNotifications::shared();
     notifications.setApplicationActive(true);

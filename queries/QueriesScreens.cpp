@@ -11,9 +11,9 @@
 #include "queries/itemised/NoticeViewController.h"
 #include "queries/pay/PayViewController.h"
 #include "queries/package/PackageRoutes.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
-#include "shell/RootViewController.h"
+#include "shell/start/RootViewController.h"
 
 namespace queries {
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/OverTimeViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 
 namespace shell {
 

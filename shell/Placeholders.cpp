@@ -3,14 +3,14 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "shell/CoverViewController.h"
-#include "shell/LandScapeViewController.h"
-#include "shell/LoginViewController.h"
-#include "shell/ProvinceSelectViewController.h"
-#include "shell/PushNotificationHandler.h"
-#include "shell/RootDetailViewController.h"
-#include "shell/ScrollingViewController.h"
-#include "shell/SearchViewController.h"
+#include "shell/start/CoverViewController.h"
+#include "shell/start/LandScapeViewController.h"
+#include "shell/login/LoginViewController.h"
+#include "shell/home/ProvinceSelectViewController.h"
+#include "shell/start/PushNotificationHandler.h"
+#include "shell/start/RootDetailViewController.h"
+#include "shell/start/ScrollingViewController.h"
+#include "shell/search/SearchViewController.h"
 
 namespace shell {
 

@@ -1,14 +1,14 @@
 #include "shell/ShellScreensRegistry.h"
 
 #include "shell/FeatureScreens.h"
-#include "shell/MainPageViewController.h"
-#include "shell/MessageCenterViewController.h"
-#include "shell/MoreViewController.h"
-#include "shell/QueryViewController.h"
-#include "shell/SettingViewController.h"
-#include "shell/TwoDimensionCodeScannerViewController.h"
-#include "shell/RealnameRegisterViewController.h"
-#include "shell/TakePhotoViewController.h"
+#include "shell/home/MainPageViewController.h"
+#include "shell/more/MessageCenterViewController.h"
+#include "shell/more/MoreViewController.h"
+#include "shell/query/QueryViewController.h"
+#include "shell/more/SettingViewController.h"
+#include "shell/more/TwoDimensionCodeScannerViewController.h"
+#include "shell/realname/RealnameRegisterViewController.h"
+#include "shell/realname/TakePhotoViewController.h"
 
 namespace shell {
 

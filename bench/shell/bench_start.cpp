@@ -11,7 +11,7 @@
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 
 #include <benchmark/benchmark.h>
 

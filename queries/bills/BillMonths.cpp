@@ -2,8 +2,8 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/ui/Font.h"
-#include "shell/AppDelegate.h"
-#include "shell/RootViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/RootViewController.h"
 
 #include <cstdio>
 #include <utility>

@@ -4,10 +4,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 #include "queries/bills/BillMonths.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
-#include "shell/RootViewController.h"
+#include "shell/start/RootViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/SystemVersion.h"
 

@@ -6,8 +6,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/AppDelegate.h"
-#include "shell/RootViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/RootViewController.h"
 #include "shell/widgets/AsyncImageView.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/RootViewController.h"
+#include "shell/start/RootViewController.h"
 
 #include <curl/curl.h>
 

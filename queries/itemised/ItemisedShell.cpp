@@ -2,7 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 
 #include <cstring>
 

@@ -11,8 +11,8 @@
 #include "queries/package/PackageFigures.h"
 #include "queries/package/PackageRoutes.h"
 #include "queries/package/PackageViews.h"
-#include "shell/AppDelegate.h"
-#include "shell/RootViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/RootViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
-#include "shell/AppDelegate.h"
-#include "shell/RootViewController.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/RootViewController.h"
 
 #include <algorithm>
 #include <cstdio>

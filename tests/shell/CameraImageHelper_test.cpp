@@ -1,7 +1,7 @@
 // The camera helper over the platform's camera stand-in: the preview orientation and the
 // image orientation it gives the next picture, a capture handed to the delegate on the main
 // thread with the session stopped, and a tablet without a camera.
-#include "shell/CameraImageHelper.h"
+#include "shell/realname/CameraImageHelper.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"

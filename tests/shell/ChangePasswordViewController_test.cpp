@@ -1,7 +1,7 @@
 // The password-change page's checks, in their order, before anything is sent; its input
 // filter and its weak-password rules.
 #include "MoreSectionFixture.h"
-#include "shell/ChangePasswordViewController.h"
+#include "shell/login/ChangePasswordViewController.h"
 
 namespace shelltest {
 namespace {

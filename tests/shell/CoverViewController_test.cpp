@@ -3,7 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "shell/CoverViewController.h"
+#include "shell/start/CoverViewController.h"
 
 #include <gtest/gtest.h>
 

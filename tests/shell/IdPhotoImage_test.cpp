@@ -1,7 +1,7 @@
 // The ID photo's picture steps: the guide box on the captured picture, the cut-out and its
 // half turn in landscape left, the size thresholds of shrinking and of the JPEG form, and
 // the watermark in the top right corner.
-#include "shell/IdPhotoImage.h"
+#include "shell/realname/IdPhotoImage.h"
 
 #include <gtest/gtest.h>
 

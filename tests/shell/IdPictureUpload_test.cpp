@@ -1,5 +1,5 @@
 // The ID-picture upload's request: its body byte for byte, its header and its address.
-#include "shell/IdPictureUpload.h"
+#include "shell/realname/IdPictureUpload.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "ShellFixture.h"
 
 #include "shell/FeatureScreens.h"
-#include "shell/LandScapeViewController.h"
+#include "shell/start/LandScapeViewController.h"
 #include "shell/MallLoginHandover.h"
 #include "shell/Placeholders.h"
-#include "shell/RootDetailViewController.h"
+#include "shell/start/RootDetailViewController.h"
 
 namespace shelltest {
 namespace {

@@ -3,7 +3,7 @@
 #include "LoginStandInFixture.h"
 
 #include "DataFlow/SettingType.h"
-#include "shell/QueryViewController.h"
+#include "shell/query/QueryViewController.h"
 #include "shell/ShellScreensRegistry.h"
 
 namespace shelltest {

@@ -8,8 +8,8 @@
 
 #include "DataFlow/RequestData.h"
 #include "shell/FeatureScreens.h"
-#include "shell/LandScapeViewController.h"
-#include "shell/LoginViewController.h"
+#include "shell/start/LandScapeViewController.h"
+#include "shell/login/LoginViewController.h"
 #include "standin/Server.h"
 
 namespace shelltest {

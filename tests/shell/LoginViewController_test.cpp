@@ -7,7 +7,7 @@
 #include "DataFlow/MessageStore.h"
 #include "DataFlow/RequestData.h"
 #include "DataFlow/SettingType.h"
-#include "shell/LoginViewController.h"
+#include "shell/login/LoginViewController.h"
 
 namespace shelltest {
 namespace {

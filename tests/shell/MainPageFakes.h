@@ -5,8 +5,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
-#include "shell/MainPageOpeners.h"
-#include "shell/MainPageViewController.h"
+#include "shell/home/MainPageOpeners.h"
+#include "shell/home/MainPageViewController.h"
 #include "shell/OverTimeViewController.h"
 
 #include <map>

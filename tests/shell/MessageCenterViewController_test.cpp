@@ -3,7 +3,7 @@
 #include "MoreSectionFixture.h"
 #include "DataFlow/MessageStore.h"
 #include "platform/core/LocalNotifications.h"
-#include "shell/MessageCenterViewController.h"
+#include "shell/more/MessageCenterViewController.h"
 
 namespace shelltest {
 namespace {

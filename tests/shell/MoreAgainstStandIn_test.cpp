@@ -2,7 +2,7 @@
 // in this process: the password change (2501) with its success and its refusal.
 #include "MoreStandInFixture.h"
 
-#include "shell/ChangePasswordViewController.h"
+#include "shell/login/ChangePasswordViewController.h"
 
 namespace shelltest {
 namespace {

@@ -6,8 +6,8 @@
 #include "FakeScreens.h"
 #include "ShellFixture.h"
 #include "platform/ui/TableView.h"
-#include "shell/RootViewController.h"
-#include "shell/SkinnedControls.h"
+#include "shell/start/RootViewController.h"
+#include "shell/more/SkinnedControls.h"
 
 namespace shelltest {
 

@@ -5,12 +5,12 @@
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Toast.h"
-#include "shell/AboutUsViewController.h"
-#include "shell/ChangePasswordViewController.h"
+#include "shell/more/AboutUsViewController.h"
+#include "shell/login/ChangePasswordViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/MoreViewController.h"
-#include "shell/ScrollingViewController.h"
-#include "shell/SettingViewController.h"
+#include "shell/more/MoreViewController.h"
+#include "shell/start/ScrollingViewController.h"
+#include "shell/more/SettingViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
 namespace shelltest {

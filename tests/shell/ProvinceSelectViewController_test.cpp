@@ -2,7 +2,7 @@
 // status, and choosing (the nationwide entry refused in status 1, the same province twice).
 #include "ShellFixture.h"
 
-#include "shell/ProvinceSelectViewController.h"
+#include "shell/home/ProvinceSelectViewController.h"
 
 namespace shelltest {
 namespace {

@@ -8,7 +8,7 @@
 #include "DataFlow/MessageStore.h"
 #include "platform/core/DateFormat.h"
 #include "shell/FeatureScreens.h"
-#include "shell/PushNotificationHandler.h"
+#include "shell/start/PushNotificationHandler.h"
 
 namespace shelltest {
 namespace {

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 #include "platform/ui/Location.h"
 #include "shell/FeatureScreens.h"
-#include "shell/QueryViewController.h"
+#include "shell/query/QueryViewController.h"
 
 namespace shelltest {
 namespace {

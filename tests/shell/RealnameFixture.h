@@ -8,7 +8,7 @@
 
 #include "DataFlow/RequestData.h"
 #include "platform/net/HttpClient.h"
-#include "shell/RealnameRegisterViewController.h"
+#include "shell/realname/RealnameRegisterViewController.h"
 #include "standin/DispatchService.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // allows, a refused query, the two ways into the photo screen, and closing with it.
 #include "RealnameFixture.h"
 
-#include "shell/TakePhotoViewController.h"
+#include "shell/realname/TakePhotoViewController.h"
 
 namespace shelltest {
 namespace {

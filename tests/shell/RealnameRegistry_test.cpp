@@ -2,7 +2,7 @@
 // upload leaves behind.
 #include "standin/RealnameRegistry.h"
 
-#include "shell/IdPictureUpload.h"
+#include "shell/realname/IdPictureUpload.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

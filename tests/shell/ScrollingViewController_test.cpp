@@ -1,8 +1,8 @@
 // The new-version guide's row of pictures and how it closes; the download page's link.
 #include "MoreSectionFixture.h"
 #include "platform/core/SystemHooks.h"
-#include "shell/ScrollingViewController.h"
-#include "shell/TwoDimensionCodeScannerViewController.h"
+#include "shell/start/ScrollingViewController.h"
+#include "shell/more/TwoDimensionCodeScannerViewController.h"
 
 namespace shelltest {
 namespace {

@@ -2,7 +2,7 @@
 // results with paging, the no-result rows and where they lead.
 #include "MoreStandInFixture.h"
 
-#include "shell/SearchViewController.h"
+#include "shell/search/SearchViewController.h"
 
 namespace shelltest {
 namespace {

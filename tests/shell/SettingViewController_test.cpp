@@ -3,7 +3,7 @@
 #include "MoreSectionFixture.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Switch.h"
-#include "shell/SettingViewController.h"
+#include "shell/more/SettingViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
-#include "shell/AppDelegate.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/ShellScreens.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,5 +1,5 @@
 // The client's look for text fields, alerts and grouped cells.
-#include "shell/SkinnedControls.h"
+#include "shell/more/SkinnedControls.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"

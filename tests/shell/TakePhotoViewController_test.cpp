@@ -4,10 +4,10 @@
 #include "RealnameFixture.h"
 
 #include "platform/ui/Popover.h"
-#include "shell/IdPhotoImage.h"
-#include "shell/IdPictureUpload.h"
-#include "shell/ShowPhotoViewController.h"
-#include "shell/TakePhotoViewController.h"
+#include "shell/realname/IdPhotoImage.h"
+#include "shell/realname/IdPictureUpload.h"
+#include "shell/realname/ShowPhotoViewController.h"
+#include "shell/realname/TakePhotoViewController.h"
 
 namespace shelltest {
 namespace {

@@ -6,7 +6,7 @@
 #include "queries/QueriesScreens.h"
 #include "queries/itemised/NoticeViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/QueryViewController.h"
+#include "shell/query/QueryViewController.h"
 
 namespace itemisedtest {
 namespace {

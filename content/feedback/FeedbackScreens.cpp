@@ -1,0 +1,9 @@
+#include "content/ContentScreens.h"
+
+namespace content {
+
+void registerFeedbackScreens() {
+    // One line for each screen of this topic that is opened by its class name.
+}
+
+}  // namespace content

@@ -1,0 +1,9 @@
+#include "mall/frame/FrameScreens.h"
+
+namespace mall::frame {
+
+void registerFindingScreens() {
+    // One line for each screen of this topic that is opened by its class name.
+}
+
+}  // namespace mall::frame

@@ -1,0 +1,9 @@
+#include "mall/orders/OrdersScreens.h"
+
+namespace mall::orders {
+
+void registerOrdersScreens() {
+    // One line for each screen of this topic that is opened by its class name.
+}
+
+}  // namespace mall::orders

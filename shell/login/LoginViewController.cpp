@@ -1,0 +1,778 @@
+#include "shell/login/LoginViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "DataFlow/MessageStore.h"
+#include "DataFlow/TollIndexSlot.h"
+#include "platform/core/Clock.h"
+#include "platform/core/LocalNotifications.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/start/LandScapeViewController.h"
+
+#include <chrono>
+
+namespace shell {
+
+using dataflow::CommonClass;
+using dataflow::DataStruct;
+
+namespace {
+
+constexpr const char* kPassWordTime = "passWordTime";
+const ui::Color kGrey{0.4, 0.4, 0.4, 1};
+const ui::Color kModeBlue = ui::Color::rgb255(18, 131, 233);
+
+std::int64_t nowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
+        .count();
+}
+
+std::string countdownTitle(int seconds) {
+    return std::to_string(seconds) + "秒后再次获取";
+}
+
+std::shared_ptr<ui::TextField> makeField(int tag) {
+    auto f = std::make_shared<ui::TextField>();
+    f->setTag(tag);
+    f->setFont(ui::Font::systemFont(18));
+    f->setBackground(ui::Image::named("inputPic.png")
+                         ? ui::Image::named("inputPic.png")->stretchableImage(10, 10)
+                         : nullptr);
+    f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    f->setKeyboardType(ui::KeyboardType::PhonePad);
+    f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    return f;
+}
+
+std::shared_ptr<ui::Button> makeTextButton(const std::string& title, double size,
+                                           const ui::Color& colour) {
+    auto b = ui::Button::create(ui::ButtonType::Custom);
+    b->setTitle(title);
+    b->setTitleColor(colour);
+    b->setTitleColor(colour, ui::StateHighlighted);
+    b->titleLabel()->setFont(ui::Font::systemFont(size));
+    return b;
+}
+
+std::shared_ptr<ui::Label> makeLabel(const std::string& text, double size) {
+    auto l = std::make_shared<ui::Label>();
+    l->setText(text);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(kGrey);
+    l->setBackgroundColor(ui::Color::clear());
+    return l;
+}
+
+void showAlert(const std::string& text, std::weak_ptr<ui::AlertViewDelegate> delegate = {}) {
+    ui::AlertView::create("", text, std::move(delegate), "知道了")->show();
+}
+
+}  // namespace
+
+LoginViewController::LoginViewController() : ddList_(std::make_shared<DDList>()) {}
+
+LoginViewController::~LoginViewController() {
+    if (countDownTimer_) countDownTimer_->invalidate();
+    if (titleTimer_) titleTimer_->invalidate();
+}
+
+std::shared_ptr<LoginViewController> LoginViewController::self() {
+    return std::static_pointer_cast<LoginViewController>(shared_from_this());
+}
+
+// ---- Building and laying out -------------------------------------------------------------
+
+void LoginViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    root->setBackgroundColor(ui::Color::clear());
+    setView(root);
+    buildViews();
+}
+
+void LoginViewController::buildViews() {
+    const auto& root = view();
+    auto card = ui::Image::named("LoginView_Background.png");
+    backgroundImgView_ = std::make_shared<ui::ImageView>(card);
+    backgroundImgView_->setBackgroundColor(card ? ui::Color::clear() : ui::Color::white());
+    backgroundImgView_->setCornerRadius(card ? 0 : 8);
+    fatherView_ = std::make_shared<ui::View>(ui::Rect(245, 224, 529, 355));
+    fatherView_->setBackgroundColor(ui::Color::clear());
+    root->addSubview(backgroundImgView_);
+    root->addSubview(fatherView_);
+
+    chooseBtnView_ = std::make_shared<ui::View>(ui::Rect(11, 0, 495, 53));
+    chooseBtnView_->setBackgroundColor(ui::Color::clear());
+    BT_ServPwdLogin_ = makeTextButton("服务密码登录", 17, kGrey);
+    BT_ServPwdLogin_->setFrame(ui::Rect(0, 0, 247, 53));
+    BT_SmsPwdLogin_ = makeTextButton("随机短信密码登录", 17, kGrey);
+    BT_SmsPwdLogin_->setFrame(ui::Rect(248, 0, 247, 53));
+    for (const auto& b : {BT_ServPwdLogin_, BT_SmsPwdLogin_}) {
+        b->setTitleColor(kModeBlue, ui::StateSelected);
+        chooseBtnView_->addSubview(b);
+    }
+    fatherView_->addSubview(chooseBtnView_);
+
+    lanchuanLogoImgView_ = std::make_shared<ui::ImageView>(ui::Image::named("LoginView_logo.png"));
+    lanchuanLogoImgView_->setFrame(ui::Rect(25, 123, 125, 140));
+    segmentImgView_ =
+        std::make_shared<ui::ImageView>(ui::Image::named("LoginView_SegmentLine.png"));
+    segmentImgView_->setFrame(ui::Rect(166, 93, 1.5, 186));
+    segmentImgView_->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
+    fatherView_->addSubview(lanchuanLogoImgView_);
+    fatherView_->addSubview(segmentImgView_);
+
+    userNumbers_ = makeField(kNumberFieldTag);
+    userNumbers_->setFrame(ui::Rect(186, 97, 312, 44));
+    userNumbers_->setPlaceholder("请输入手机号码");
+    userPwd_ = makeField(kPasswordFieldTag);
+    userPwd_->setFrame(ui::Rect(186, 150, 312, 44));
+    userPwd_->setReturnKeyType(ui::ReturnKeyType::Go);
+    fatherView_->addSubview(userNumbers_);
+    fatherView_->addSubview(userPwd_);
+
+    checkCodeButton_ = makeTextButton("点击获取", 16, ui::Color::white());
+    checkCodeButton_->setBackgroundColor(kModeBlue);
+    checkCodeButton_->setCornerRadius(4);
+    if (auto bg = ui::Image::named("bt_click_bg.png"))
+        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5));
+    if (auto bg = ui::Image::named("bt_click_bg_pressed.png")) {
+        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateHighlighted);
+        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateSelected);
+    }
+    checkCodeButton_->setHidden(true);
+    fatherView_->addSubview(checkCodeButton_);
+
+    BT_RememberPswd_value_ = ui::Button::create(ui::ButtonType::Custom);
+    BT_RememberPswd_value_->setFrame(ui::Rect(186, 203, 24, 24));
+    Label_RememberPswd_ = makeLabel("记住密码", 15);
+    Label_RememberPswd_->setFrame(ui::Rect(214, 200, 70, 30));
+    BT_AutoLogin_value_ = ui::Button::create(ui::ButtonType::Custom);
+    BT_AutoLogin_value_->setFrame(ui::Rect(294, 203, 24, 24));
+    Label_AutoLogin_ = makeLabel("自动登录", 15);
+    Label_AutoLogin_->setFrame(ui::Rect(322, 200, 70, 30));
+    BT_ForgetPswd_ = makeTextButton("忘记密码?", 15, kGrey);
+    BT_ForgetPswd_->setFrame(ui::Rect(408, 200, 90, 30));
+    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_RememberPswd_value_),
+                                 ui::ViewPtr(Label_RememberPswd_), ui::ViewPtr(BT_AutoLogin_value_),
+                                 ui::ViewPtr(Label_AutoLogin_), ui::ViewPtr(BT_ForgetPswd_)})
+        fatherView_->addSubview(v);
+
+    BT_Login_value_ = makeTextButton("登录", 20, ui::Color::white());
+    BT_Login_value_->setBackgroundColor(kModeBlue);
+    BT_Login_value_->setCornerRadius(5);
+    if (auto bg = ui::Image::named("LoginView_LoginBtn.png"))
+        BT_Login_value_->setBackgroundImage(bg->stretchableImage(5, 5));
+    if (auto bg = ui::Image::named("LoginView_LoginBtnPressed.png"))
+        BT_Login_value_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateHighlighted);
+    actIndicator_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::White,
+                                                            ui::Rect(452, 251, 20, 20));
+    actIndicator_->setHidden(true);
+    alertLabel_ = makeLabel("", 14);
+    alertLabel_->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
+    alertLabel_->setNumberOfLines(2);
+    fatherView_->addSubview(BT_Login_value_);
+    fatherView_->addSubview(actIndicator_);
+    fatherView_->addSubview(alertLabel_);
+
+    BT_CancelLogin_ = ui::Button::create(ui::ButtonType::Custom);
+    BT_CancelLogin_->setTag(kCancelTag);
+    BT_CancelLogin_->setImage(ui::Image::named("close.png"));
+    BT_CancelLogin_->setFrame(ui::Rect(737, 213, 44, 44));
+    root->addSubview(BT_CancelLogin_);
+
+    // The guide to the SMS-password login, shown over the page on its first show ever.
+    auto guide = ui::Button::create(ui::ButtonType::Custom);
+    guide->setTag(kGuideTag);
+    guide->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
+    modalViewControl_ = guide;
+    integralGuideBtn_ =
+        makeTextButton("查询账户与积分商城请使用服务密码登录", 17, ui::Color::white());
+    messageGuideBtn_ = makeTextButton("没有服务密码？试试随机短信密码登录", 17, ui::Color::white());
+
+    fatherView_->addSubview(ddList_->view());
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto on = [weak](void (LoginViewController::*f)()) {
+        return [weak, f] {
+            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock())) ((*s).*f)();
+        };
+    };
+    BT_Login_value_->addTarget(ui::TouchUpInside, on(&LoginViewController::loginPressed));
+    BT_CancelLogin_->addTarget(ui::TouchUpInside, on(&LoginViewController::backToMainView));
+    BT_ServPwdLogin_->addTarget(ui::TouchUpInside, on(&LoginViewController::servPwdLogin));
+    BT_SmsPwdLogin_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock())) s->smsPwdLogin();
+    });
+    checkCodeButton_->addTarget(ui::TouchUpInside, on(&LoginViewController::checkCodePressed));
+    BT_ForgetPswd_->addTarget(ui::TouchUpInside, on(&LoginViewController::forgetPswdPressed));
+    BT_RememberPswd_value_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
+            s->switchRememberPswd(true);
+    });
+    BT_AutoLogin_value_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
+            s->switchAutoLogin(true);
+    });
+    for (const auto& b :
+         {std::static_pointer_cast<ui::Button>(guide), integralGuideBtn_, messageGuideBtn_})
+        b->addTarget(ui::TouchUpInside, on(&LoginViewController::viewControlPressed));
+    userNumbers_->addTarget(ui::EditingChanged, on(&LoginViewController::textFieldDidChange));
+}
+
+void LoginViewController::applyCardFrames(bool landscape, bool editing) {
+    ui::Rect card = landscape ? ui::Rect(245, editing ? 74 : 224, 529, editing ? 410 : 355)
+                              : ui::Rect(119, 254, 529, 355);
+    ui::Rect cancel =
+        landscape ? ui::Rect(737, editing ? 63 : 213, 44, 44) : ui::Rect(609, 243, 44, 44);
+    fatherView_->setFrame(card);
+    if (chooseBtnView_->isHidden()) {
+        // A second login: no mode buttons, the card starts lower.
+        const double h = BT_ServPwdLogin_->frame().height();
+        card = ui::Rect(card.x(), card.y() + h, card.width(), card.height() - h);
+        cancel = ui::Rect(cancel.x(), cancel.y() + h, cancel.width(), cancel.height());
+    }
+    backgroundImgView_->setFrame(card);
+    BT_CancelLogin_->setFrame(cancel);
+}
+
+void LoginViewController::layoutFor(bool landscape) {
+    landscape_ = landscape;
+    const ui::Rect whole = landscape ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
+    view()->setFrame(whole);
+    modalViewControl_->setFrame(whole);
+    const double w = whole.width();
+    integralGuideBtn_->setFrame(landscape ? ui::Rect(w / 2 - 30, 194, 310, 123)
+                                          : ui::Rect(w / 2 - 29, 225, 311, 123));
+    messageGuideBtn_->setFrame(landscape ? ui::Rect(w / 2, 318, 215, 139)
+                                         : ui::Rect(w / 2, 348, 215, 139));
+    applyCardFrames(landscape, editing_ && landscape);
+    view()->bringSubviewToFront(BT_CancelLogin_);
+}
+
+void LoginViewController::setFrame(int landscape) {
+    view();
+    layoutFor(landscape == 1);
+}
+
+void LoginViewController::receiveMsg(const core::Notification& n) {
+    const std::string key = n.userInfo["key"].toString();
+    if (key == "LEFT OR RIGHT")
+        layoutFor(true);
+    else if (key == "UP OR DOWN")
+        layoutFor(false);
+}
+
+LoginPageParts LoginViewController::parts() {
+    view();
+    LoginPageParts p;
+    p.userNumbers = userNumbers_;
+    p.userPwd = userPwd_;
+    p.chooseBtnView = chooseBtnView_;
+    p.backgroundImgView = backgroundImgView_;
+    p.BT_ServPwdLogin = BT_ServPwdLogin_;
+    p.BT_CancelLogin = BT_CancelLogin_;
+    p.BT_SmsPwdLogin = BT_SmsPwdLogin_;
+    p.alertLabel = alertLabel_;
+    p.integralGuideBtn_ = integralGuideBtn_;
+    p.messageGuideBtn_ = messageGuideBtn_;
+    p.modalViewControl = modalViewControl_;
+    return p;
+}
+
+void LoginViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    isLoading_value_ = false;
+    getCurrentTime_ = nowSeconds();
+    userNumbers_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self()));
+    userPwd_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self()));
+    ddList_->set_delegate(std::weak_ptr<PassValueDelegate>(self()));
+    BT_ServPwdLogin_->setSelected(true);
+    BT_SmsPwdLogin_->setSelected(false);
+    userPwd_->setSecureTextEntry(true);
+    userPwd_->setPlaceholder("请输入服务密码");
+    layoutFor(!ui::isPortrait(ui::Application::shared().statusBarOrientation()));
+    if (CommonClass::isAutoLogin()) initLoginData();
+
+    // A countdown started before the view was (re)loaded goes on.
+    const std::int64_t asked = core::UserDefaults::standard().integerForKey(kPassWordTime);
+    const std::int64_t elapsed = nowSeconds() - asked;
+    if (asked == 0 || elapsed > kCountdownSeconds || elapsed < 0) {
+        currentTime_value_ = -1;
+        checkCodeButton_->setEnabled(true);
+        checkCodeButton_->setTitle("点击获取");
+    } else {
+        checkCodeButton_->setEnabled(false);
+        checkCodeButton_->setTitle(countdownTitle(int(61 - elapsed)));
+        startCountdown(int(60 - elapsed));
+    }
+    showSwitch(BT_RememberPswd_value_, Label_RememberPswd_, isRememberPswd_);
+    showSwitch(BT_AutoLogin_value_, Label_AutoLogin_, isAutoLogin_);
+    userNumbers_->setKeyboardType(ui::KeyboardType::NumberPad);
+}
+
+void LoginViewController::viewWillAppear(bool animated) {
+    showSwitch(BT_RememberPswd_value_, Label_RememberPswd_, isRememberPswd_);
+    showSwitch(BT_AutoLogin_value_, Label_AutoLogin_, isAutoLogin_);
+    ui::ViewController::viewWillAppear(animated);
+}
+
+void LoginViewController::viewControlPressed() {
+    for (const auto& v :
+         {modalViewControl_, ui::ViewPtr(integralGuideBtn_), ui::ViewPtr(messageGuideBtn_)})
+        v->removeFromSuperview();
+    BT_SmsPwdLogin_->setHidden(false);
+    BT_SmsPwdLogin_->setTitle("随机短信密码登录");
+    userNumbers_->becomeFirstResponder();
+}
+
+// ---- Modes ------------------------------------------------------------------------------
+
+bool LoginViewController::isSMSLoginPressed() const {
+    return BT_SmsPwdLogin_ && BT_SmsPwdLogin_->isSelected();
+}
+
+void LoginViewController::servPwdLogin() {
+    view();
+    if (isSMSLoginPressed()) smsLoginNumber_ = userNumbers_->text();
+    BT_ServPwdLogin_->setSelected(true);
+    BT_SmsPwdLogin_->setSelected(false);
+    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_ForgetPswd_), ui::ViewPtr(BT_RememberPswd_value_),
+                                 ui::ViewPtr(Label_AutoLogin_), ui::ViewPtr(Label_RememberPswd_),
+                                 ui::ViewPtr(BT_AutoLogin_value_)})
+        v->setHidden(false);
+    userPwd_->setPlaceholder("请输入服务密码");
+    userPwd_->setFrame(ui::Rect(186, 150, 312, 44));
+    userPwd_->setSecureTextEntry(true);
+    checkCodeButton_->setHidden(true);
+    BT_Login_value_->setFrame(ui::Rect(186, 239, 312, 44));
+    actIndicator_->setFrame(ui::Rect(452, 251, 20, 20));
+    alertLabel_->setFrame(ui::Rect(189, 288, 318, 41));
+    userPwd_->setText(serviceLoginPswd_);
+    userNumbers_->setText(serviceLoginNumber_);
+    userNumbers_->becomeFirstResponder();
+    refreshLoginListTable(true);
+    textFieldDidChange();
+}
+
+void LoginViewController::smsPwdLogin(bool fromSmsButton) {
+    view();
+    if (!isSMSLoginPressed()) {
+        serviceLoginNumber_ = userNumbers_->text();
+        serviceLoginPswd_ = userPwd_->text();
+    }
+    BT_SmsPwdLogin_->setSelected(true);
+    BT_ServPwdLogin_->setSelected(false);
+    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_ForgetPswd_), ui::ViewPtr(BT_RememberPswd_value_),
+                                 ui::ViewPtr(Label_AutoLogin_), ui::ViewPtr(Label_RememberPswd_),
+                                 ui::ViewPtr(BT_AutoLogin_value_)})
+        v->setHidden(true);
+    userPwd_->setPlaceholder("请输入随机短信密码");
+    userPwd_->setFrame(ui::Rect(186, 150, 170, 44));
+    userPwd_->setText("");
+    userPwd_->setSecureTextEntry(false);
+    checkCodeButton_->setHidden(false);
+    checkCodeButton_->setFrame(ui::Rect(365, 150, 135, 44));
+    BT_Login_value_->setFrame(ui::Rect(186, 209, 312, 44));
+    actIndicator_->setFrame(ui::Rect(452, 221, 20, 20));
+    alertLabel_->setFrame(ui::Rect(189, 258, 318, 41));
+    userNumbers_->setText(countdownRuns() ? smsLoginPhoneNum_ : smsLoginNumber_);
+    userNumbers_->becomeFirstResponder();
+    refreshLoginListTable(fromSmsButton ? std::optional<bool>(false) : std::nullopt);
+    textFieldDidChange();
+}
+
+// ---- The SMS password -------------------------------------------------------------------
+
+void LoginViewController::failure(const std::string& text, bool emptyNumber, bool emptyPassword) {
+    showAlert(text);
+    if (emptyNumber) userNumbers_->setText("");
+    if (emptyPassword) userPwd_->setText("");
+    if (emptyNumber)
+        userNumbers_->becomeFirstResponder();
+    else
+        userPwd_->becomeFirstResponder();
+}
+
+void LoginViewController::checkCodePressed() {
+    const std::string number = userNumbers_->text();
+    if (number.size() != 11) {
+        failure("对不起,请您输入11位澜川手机号码,谢谢", true, false);
+        return;
+    }
+    if (!CommonClass::isMobileNumber(number)) {
+        failure("对不起，您输入的号码不是澜川手机号码", true, false);
+        return;
+    }
+    checkCodeButton_->setEnabled(false);
+    auto& defaults = core::UserDefaults::standard();
+    defaults.setInteger(kPassWordTime, nowSeconds());
+    defaults.synchronize();
+    startCountdown(kCountdownSeconds);
+    userPwd_->setText("");
+    userPwd_->becomeFirstResponder();
+    requestDynamicCode();
+}
+
+void LoginViewController::startCountdown(int secondsLeft) {
+    if (countDownTimer_) countDownTimer_->invalidate();
+    currentTime_value_ = secondsLeft;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    countDownTimer_ =
+        core::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true, [weak](core::Timer&) {
+            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
+                s->timeToRefresh();
+        });
+}
+
+void LoginViewController::requestDynamicCode() {
+    smsLoginPhoneNum_ = userNumbers_->text();
+    send(73, &LoginViewController::receiveDynamicData);
+}
+
+void LoginViewController::receiveDynamicData(std::shared_ptr<DataStruct> result) {
+    if (result && result->intReturn() == 0) return;
+    showAlert(result ? result->strReturnMess().value_or("") : "");
+    resetPswdBtn(1);
+}
+
+void LoginViewController::timeToRefresh() {
+    if (!countdownRuns()) return;
+    checkCodeButton_->setTitle(countdownTitle(currentTime_value_));
+    --currentTime_value_;
+    if (currentTime_value_ == -1) resetPswdBtn(1);
+}
+
+void LoginViewController::resetPswdBtn(int n) {
+    checkCodeButton_->setTitle(n == 1 ? "重新获取" : "点击获取");
+    checkCodeButton_->setEnabled(true);
+    checkCodeButton_->setUserInteractionEnabled(true);
+    if (countDownTimer_) countDownTimer_->invalidate();
+    countDownTimer_.reset();
+    currentTime_value_ = -1;
+}
+
+// ---- The login --------------------------------------------------------------------------
+
+void LoginViewController::send(int code,
+                               void (LoginViewController::*callback)(std::shared_ptr<DataStruct>)) {
+    CommonClass::dataRequest(code, self(), callback);
+}
+
+void LoginViewController::sendWithoutCallback(int code) {
+    CommonClass::dataRequest(code, std::shared_ptr<dataflow::NamedProperties>(self()),
+                             CommonClass::RequestCallback());
+}
+
+void LoginViewController::loginPressed() {
+    if (isLoading_value_) return;
+    const std::string number = userNumbers_->text();
+    if (number.size() != 11) {
+        failure("对不起,请您输入11位澜川手机号码,谢谢", true, true);
+        return;
+    }
+    if (!CommonClass::isMobileNumber(number)) {
+        failure("对不起，您输入的号码不是澜川手机号码", true, true);
+        return;
+    }
+    const bool sms = isSMSLoginPressed();
+    const std::size_t length = userPwd_->text().size();
+    if (sms && length == 0) {
+        failure("对不起，您输入的随机短信密码为空，请检查后重新输入", false, true);
+        return;
+    }
+    if (!sms && length != 6 && length != 8) {
+        failure("对不起，服务密码不能为空", false, true);
+        return;
+    }
+    userNumbers_->resignFirstResponder();
+    userPwd_->resignFirstResponder();
+    logining();
+    send(sms ? 74 : 291, &LoginViewController::receiveLoginData);
+    CommonClass::setTollIndex(dataflow::TollIndexStartTime, std::nullopt);
+}
+
+void LoginViewController::logining() {
+    if (isSMSLoginPressed()) {
+        BT_Login_value_->setTitle("正在验证短信密码...");
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        titleTimer_ = core::RunLoop::main().after(std::chrono::seconds(5), [weak] {
+            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
+                s->logStateChanged();
+        });
+    } else {
+        BT_Login_value_->setTitle("登录中...");
+    }
+    actIndicator_->setHidden(false);
+    actIndicator_->startAnimating();
+    isLoading_value_ = true;
+    for (const ui::ViewPtr& v : {ui::ViewPtr(BT_Login_value_), ui::ViewPtr(userNumbers_),
+                                 ui::ViewPtr(userPwd_), ui::ViewPtr(BT_ServPwdLogin_),
+                                 ui::ViewPtr(BT_SmsPwdLogin_), ui::ViewPtr(checkCodeButton_)})
+        v->setUserInteractionEnabled(false);
+}
+
+void LoginViewController::logStateChanged() {
+    if (isLoading_value_) BT_Login_value_->setTitle("正在校验用户信息...");
+}
+
+void LoginViewController::beforeLogin() {
+    isLoading_value_ = false;
+    if (titleTimer_) titleTimer_->invalidate();
+    titleTimer_.reset();
+    BT_Login_value_->setTitle("登录");
+    actIndicator_->stopAnimating();
+    actIndicator_->setHidden(true);
+    for (const ui::ViewPtr& v :
+         {ui::ViewPtr(BT_Login_value_), ui::ViewPtr(userNumbers_), ui::ViewPtr(userPwd_),
+          ui::ViewPtr(BT_ServPwdLogin_), ui::ViewPtr(BT_SmsPwdLogin_)})
+        v->setUserInteractionEnabled(true);
+    checkCodeButton_->setUserInteractionEnabled(!countdownRuns());
+    userNumbers_->setUserInteractionEnabled(
+        CommonClass::getLocCommonDict().string("loginType") != "2" || CommonClass::isGuest());
+}
+
+void LoginViewController::receiveLoginData(std::shared_ptr<DataStruct> result) {
+    view();
+    beforeLogin();
+    const bool sms = isSMSLoginPressed();
+    if (!result || result->intReturn() != 0) {
+        if (userNumbers_->isUserInteractionEnabled())
+            userNumbers_->becomeFirstResponder();
+        else
+            userPwd_->becomeFirstResponder();
+        showAlert(result ? result->strReturnMess().value_or("") : "",
+                  std::weak_ptr<ui::AlertViewDelegate>(self()));
+        CommonClass::setTollIndex(dataflow::TollIndexTypeCode, sms ? "7" : "11");
+        sendWithoutCallback(69);
+        return;
+    }
+
+    auto& session = CommonClass::getLocCommonDict();
+    session.set("loginType", sms ? "2" : "1");
+    if (sms) resetPswdBtn(0);
+    const bool wasGuest = CommonClass::isGuest();
+    core::NotificationCenter::defaultCenter().post("cancel_notification");
+    backToMainViewFunction();
+    CommonClass::setLogOnNumber(userNumbers_->text());
+
+    const core::Value& answer = result->arrayReturnData();
+    auto take = [&](const char* from, const char* to) {
+        if (answer.contains(from)) session.set(to, answer[from].toString());
+    };
+    if (sms)
+        session.set("FdBackTime", CommonClass::getCurrentTime());
+    else
+        take("FdBackTime", "FdBackTime");
+    take("B003-1", "B003-1");
+    if (answer.contains("B003-2")) {
+        const std::string brand = answer["B003-2"].toString();
+        session.set("mealCode", brand);
+        session.set("B003-2", CommonClass::getBossString(0, brand));
+    }
+    for (const char* key : {"CityName", "ProvinceName", "LocCity", "LocProvince", "UnRead"})
+        take(key, key);
+    if (answer.contains("CurTime")) {
+        const std::string t = answer["CurTime"].toString();
+        session.set("CurTime", t.size() > 15 ? t : CommonClass::getCurrentTime());
+    }
+    const std::string last = LandScapeViewController::monthDayTime(session.string("CurTime"));
+    if (!last.empty()) session.set("lastLoginTime", last);
+
+    if (auto panel = superViewController_.lock()) panel->loginOnProcess(!wasGuest);
+    addLoginData();
+
+    if (wasGuest) {
+        if (session.string("ReadyForPush") == "1") {
+            session.set("ReadyForPush", "0");
+            if (auto app = AppDelegate::current())
+                if (const auto& root = app->appRootViewContoller()) root->clickPushHandler();
+        }
+        pushAfterLoginRequest();
+        tollAttributes();
+        sendWithoutCallback(55);
+        CommonClass::setTollIndex(dataflow::TollIndexEndTime, std::nullopt);
+        sendWithoutCallback(69);
+        if (CommonClass::isAutoLogin()) CommonClass::setTollIndex(dataflow::TollIndexTypeCode, "8");
+    }
+}
+
+void LoginViewController::backToMainViewFunction() {
+    if (auto parent = view()->superview()) {
+        ui::Transition t;
+        t.type = ui::Transition::kFade;
+        t.subtype = ui::Transition::kFromTop;
+        t.duration = 0.4;
+        t.key = "animation";
+        parent->addTransition(std::move(t));
+    }
+    view()->removeFromSuperview();
+    core::NotificationCenter::defaultCenter().post("CancelLogin");
+}
+
+void LoginViewController::backToMainView() {
+    if (isLoading_value_) {
+        core::NotificationCenter::defaultCenter().post("cancel_notification");
+        beforeLogin();
+    }
+    if (auto panel = superViewController_.lock()) {
+        panel->setSecondGridCount(0);
+        panel->setLoginGridCount_(0);
+    }
+    if (CommonClass::isGuest()) CommonClass::getLocCommonDict().set("loginType", "1");
+    view()->removeFromSuperview();
+    core::NotificationCenter::defaultCenter().post("CancelLogin");
+}
+
+void LoginViewController::forgetPswdPressed() {
+    if (isLoading_value_) return;
+    userNumbers_->resignFirstResponder();
+    userPwd_->resignFirstResponder();
+    if (CommonClass::isGuest()) {
+        auto alert = ui::AlertView::create("", GetPassword::kHotlineText,
+                                           std::weak_ptr<ui::AlertViewDelegate>(self()), "确定");
+        alert->setTag(kForgetAlertTag);
+        alert->show();
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    focusObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        "becomeFirstResponser", nullptr, [weak](const core::Notification&) {
+            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
+                s->userPwd_->becomeFirstResponder();
+        });
+    if (!getPassword_) getPassword_ = std::make_shared<GetPassword>();
+    getPassword_->requestPwdData();
+}
+
+// ---- Messages and reports after a guest's login ------------------------------------------
+
+void LoginViewController::pushAfterLoginRequest() {
+    send(53, &LoginViewController::receivePushRequestData);
+}
+
+void LoginViewController::receivePushRequestData(std::shared_ptr<DataStruct> result) {
+    if (!result || result->intReturn() != 0) return;
+    const core::Value& list = result->arrayReturnData()["LoginPushList"];
+    if (list.isArray() && !list.empty()) pushInfoProcess(list.asArray());
+}
+
+void LoginViewController::pushInfoProcess(const core::Array& items) {
+    const std::string number = CommonClass::getMainMobileNumber();
+    const std::string curTime = CommonClass::getLocCommonDict().string("CurTime");
+    const auto answered = core::Clock::now();
+    std::vector<core::LocalNotification> announce;
+    dataflow::MessageStore::update([&](core::Dictionary& store) {
+        const core::Value* stored = store.find(number);
+        const bool hadList = stored && stored->isArray();
+        core::Array list = hadList ? stored->asArray() : core::Array{};
+        const core::Array known = list;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const core::Value& item = items[i];
+            const std::string id = item["PushId"].toString();
+            bool seen = false;
+            if (hadList)
+                for (const auto& e : known) seen = seen || e["PushId"].toString() == id;
+            if (seen) continue;
+            core::Value entry =
+                core::Value::dictionary({{"PushKind", "loginPush"},
+                                         {"ReadStaus", "0"},
+                                         {"PushTime", curTime},
+                                         {"PushNumber", number},
+                                         {"PushId", id},
+                                         {"PushInfo", item["PushInfo"].toString()},
+                                         {"PushType", item["PushType"].toString()},
+                                         {"PushFlag", item["PushFlag"].toString()}});
+            core::LocalNotification n;
+            n.fireDate = answered + std::chrono::seconds(6 * i + 3);
+            n.alertBody = item["PushInfo"].toString();
+            n.badgeNumber = 1;
+            n.soundName = core::LocalNotifications::kDefaultSoundName;
+            n.userInfo = entry;
+            dataflow::MessageStore::insertFront(list, std::move(entry));
+            announce.push_back(std::move(n));
+        }
+        if (announce.empty()) return false;
+        store.set(number, core::Value(std::move(list)));
+        return true;
+    });
+    for (auto& n : announce) core::LocalNotifications::shared().schedule(std::move(n));
+}
+
+void LoginViewController::tollAttributes() {
+    const std::string number = userNumbers_->text();
+    const core::Value known = CommonClass::getCommonDict().get("userAttributes");
+    if (known.isArray())
+        for (const auto& n : known.asArray())
+            if (n.toString() == number) return;
+    send(56, &LoginViewController::receiveUserAttributesData);
+}
+
+void LoginViewController::receiveUserAttributesData(std::shared_ptr<DataStruct> result) {
+    if (!result || result->intReturn() != 0) return;
+    core::Value known = CommonClass::getCommonDict().get("userAttributes");
+    if (!known.isArray()) known = core::Value::array();
+    known.push(userNumbers_->text());
+    CommonClass::setKeyWords(std::move(known), "userAttributes");
+}
+
+// ---- Text fields and alerts -------------------------------------------------------------
+
+bool LoginViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
+                                                        const std::string& text) {
+    if (text.empty()) return true;
+    if (text[0] < '0' || text[0] > '9') return false;
+    if (field.tag() == kPasswordFieldTag) {
+        return isSMSLoginPressed() ? range.location < 6 : range.location < 8;
+    }
+    if (field.tag() == kNumberFieldTag) {
+        if (range.location >= 11) return false;
+        clearInputAll();
+    }
+    return true;
+}
+
+bool LoginViewController::textFieldShouldClear(ui::TextField& field) {
+    if (field.tag() == kNumberFieldTag) clearInputAll();
+    return true;
+}
+
+bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
+    if (field.tag() == kPasswordFieldTag) loginPressed();
+    return true;
+}
+
+void LoginViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    editing_ = true;
+    if (landscape_) applyCardFrames(true, true);
+    if (field.tag() == kNumberFieldTag) {
+        const size_t n = field.text().size();
+        if (n >= 1 && n <= 10) ddList_->updateData();
+        setDDListHidden(!(n >= 1 && n <= 10));
+    } else {
+        setDDListHidden(true);
+    }
+}
+
+void LoginViewController::textFieldDidEndEditing(ui::TextField& field) {
+    editing_ = false;
+    applyCardFrames(landscape_, false);
+    if (field.tag() == kNumberFieldTag) setDDListHidden(true);
+}
+
+void LoginViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (alert.tag() == kForgetAlertTag && index == 0) userPwd_->becomeFirstResponder();
+    if (alert.tag() == kRememberAlertTag && index == 1) switchRememberPswd(false);
+    if (alert.tag() == kAutoLoginAlertTag && index == 1) switchAutoLogin(false);
+}
+
+core::Value LoginViewController::valueForKey(std::string_view key) const {
+    if (key == "userNumbers") return userNumbers_ ? userNumbers_->text() : std::string();
+    if (key == "userPwd") return userPwd_ ? userPwd_->text() : std::string();
+    return {};
+}
+
+}  // namespace shell

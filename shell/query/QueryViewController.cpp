@@ -1,0 +1,341 @@
+#include "shell/query/QueryViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/FeatureScreens.h"
+#include "shell/Placeholders.h"
+#include "shell/SystemVersion.h"
+
+#include <cmath>
+
+namespace shell {
+
+using dataflow::CommonClass;
+
+const std::array<QueryViewController::Tab, QueryViewController::kTabCount>
+    QueryViewController::kTabs{{
+        {24, "", "ico2nd_roaming.png", "ico2nd_roaming_selected.png",
+         "internationalRoamingViewController"},
+        {29, "", "ico2nd_roamhot.png", "ico2nd_roamhot_selected.png", "RoamHotPointViewController"},
+        {28, "", "ico2nd_belonging.png", "ico2nd_belonging_selected.png",
+         "PhoneBelongingViewController"},
+        {35, "", "ico2nd_terminal.png", "ico2nd_terminal_pressed.png", "AfterpointViewController"},
+        {7, "", "ico2nd_wlan.png", "ico2nd_wlan_selected.png", "HallWlanViewController"},
+        {6, "", "ico2nd_hall.png", "ico2nd_hall_selected.png", "HallWlanViewController"},
+        {2, "", "ico2nd_meal.png", "ico2nd_meal_selected.png", "MealViewController"},
+        {1, "", "ico2nd_bill.png", "ico2nd_bill_selected.png", "M3billHistoryViewController"},
+        {25, "", "ico2nd_flow.png", "ico2nd_flow_selected.png", "GPRSDemandViewController"},
+        {3, "", "ico2nd_order.png", "ico2nd_order_selected.png", "M3UserBussinessViewController"},
+        {4, "", "ico2nd_payhistory.png", "ico2nd_payhistory_selected.png",
+         "M3PayHistoryViewController"},
+        {20, "", "ico2nd_myinfo.png", "ico2nd_myinfo_selected.png", "MyInfoViewController"},
+        {5, "", "ico2nd_sms.png", "ico2nd_sms_selected.png", "GMSViewController"},
+        {27, "", "ico2nd_number.png", "ico2nd_number_selected@2x.png",
+         "RegularTelephoneViewController"},
+        {0, "详单查询", "ico2nd_detailbill.png", "ico2nd_detailbill_selected.png",
+         "NoticeViewController"},
+    }};
+
+namespace {
+
+constexpr int kWlanTab = 5, kHallTab = 6, kNoticeTab = 15;
+constexpr double kPortraitHeight = 925, kLandscapeHeight = 672;
+
+std::string tabTitle(const QueryViewController::Tab& tab) {
+    return tab.gridCode ? CommonClass::getGridString(tab.gridCode) : tab.title;
+}
+
+std::shared_ptr<SidePanel> sidePanel() {
+    if (auto app = AppDelegate::current())
+        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
+    return nullptr;
+}
+
+void setPageValue(const ui::ViewController::Ptr& page, std::string_view key,
+                  const core::Value& value) {
+    if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page))
+        props->setValueForKey(key, value);
+}
+
+}  // namespace
+
+QueryViewController::QueryViewController() : OverTimeViewController("") {}
+
+std::weak_ptr<QueryViewController> QueryViewController::weakSelf() {
+    return std::static_pointer_cast<QueryViewController>(shared_from_this());
+}
+
+void QueryViewController::viewDidLoad() {
+    OverTimeViewController::viewDidLoad();
+    const auto& root = view();
+
+    funcTagScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{15, 15, 273, 672});
+    funcTagScrollView_->setContentSize({0, 1000});
+    root->addSubview(funcTagScrollView_);
+
+    backgroundView_ = ui::View::make(ui::Rect{15, 15, 742, 672});
+    backgroundView_->setBackgroundColor(ui::Color::clear());
+    root->addSubview(backgroundView_);
+
+    // The share button lies over the page area, in its top right corner.
+    sharedBt_value_ = ui::Button::create(ui::ButtonType::Custom, {700, 25, 44, 44});
+    sharedBt_value_->setImage(ui::Image::named("query_share.png"));
+    sharedBt_value_->setTag(kShareButtonTag);
+    sharedBt_value_->addTarget(ui::TouchUpInside, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->sharePressed();
+    });
+    root->addSubview(sharedBt_value_);
+
+    root->sendSubviewToBack(funcTagScrollView_);
+    setUpListView(queryCount_);
+
+    auto line = ui::Image::named("segmentLine1.png");
+    segView_ = std::make_shared<ui::ImageView>(
+        ui::Rect{238, 0, line ? line->size().width : 0, kPortraitHeight});
+    segView_->setImage(line);
+    segView_->setTag(kSegViewTag);
+    segView_->setUserInteractionEnabled(false);
+    root->addSubview(segView_);
+    root->sendSubviewToBack(segView_);
+}
+
+void QueryViewController::viewDidUnload() {
+    backgroundView_.reset();
+    funcTagScrollView_.reset();
+    segView_.reset();
+    sharedBt_value_.reset();
+    currBt_.reset();
+    OverTimeViewController::viewDidUnload();
+}
+
+void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                    double) {
+    if (!funcTagScrollView_) return;
+    double h;
+    if (ui::isPortrait(o))
+        h = kPortraitHeight;
+    else if (ui::isLandscape(o))
+        h = kLandscapeHeight;
+    else
+        return;
+    funcTagScrollView_->setFrame({15, 15, 273, h});
+    backgroundView_->setFrame({243, 15, 514, h});
+    segView_->setFrame({243, 15, 9, h});
+}
+
+double QueryViewController::tabHeight() const {
+    auto selected = ui::Image::named(UICustomTabButton::kQuerySelectedBackground);
+    return selected ? std::floor(selected->size().height) : 0;
+}
+
+void QueryViewController::setUpListView(int count) {
+    queryCount_ = count;
+    if (!funcTagScrollView_) return;
+    funcTagScrollView_->removeAllSubviews();
+
+    auto selected = ui::Image::named(UICustomTabButton::kQuerySelectedBackground);
+    const double w = selected ? std::floor(selected->size().width) : 0;
+    const double h = tabHeight();
+    const int last = count == 0 ? kTabCount - 1 : kTabCount;
+    double y = 15;
+    for (int n = 1; n <= last; ++n) {
+        const auto& tab = kTabs[size_t(n - 1)];
+        auto button = std::make_shared<UICustomTabButton>(ui::Rect{0, y, w, h});
+        button->setTag(n);
+        button->initPicName(tab.normalIcon, tab.selectedIcon, tabTitle(tab));
+        button->addTarget(ui::TouchUpInside, [weak = weakSelf(), n] {
+            if (auto self = weak.lock()) self->tabPressed(n);
+        });
+        button->setBackgroundImage(selected, ui::StateHighlighted);
+        funcTagScrollView_->addSubview(button);
+        if (n == 1) currBt_ = button->queryHilighted();
+
+        auto separator = ui::Image::named("ico2nd_seg.png");
+        auto above = std::make_shared<ui::ImageView>(ui::Rect{35, y, 200, 2});
+        above->setImage(separator);
+        funcTagScrollView_->addSubview(above);
+        if (n == last) {
+            auto below = std::make_shared<ui::ImageView>(ui::Rect{35, y + h, 200, 2});
+            below->setImage(separator);
+            funcTagScrollView_->addSubview(below);
+        }
+        y += h;
+    }
+}
+
+bool QueryViewController::isNeedLogin(int tab) {
+    return (tab >= 7 && tab <= 13) || tab == kNoticeTab;
+}
+
+bool QueryViewController::isNeedSecondLogin(int tab) {
+    return tab == 12;
+}
+
+void QueryViewController::tabPressed(int n) {
+    auto& session = CommonClass::getLocCommonDict();
+    const bool smsUserAtAccountPage =
+        isNeedSecondLogin(n) && session.string("loginType") == kSmsLoginType;
+    if ((CommonClass::isGuest() || smsUserAtAccountPage) && isNeedLogin(n)) {
+        // The side panel presses this tab again once the user has logged in.
+        if (isNeedSecondLogin(n)) session.set("loginType", kSmsLoginType);
+        if (auto panel = sidePanel()) {
+            panel->goLoginView(-1);
+            panel->setLoginGridCount_(2);
+            panel->setSecondGridCount(n);
+        }
+        return;
+    }
+
+    auto keep = shared_from_this();
+    view();
+    if (currBt_) currBt_->queryUnHilighted();
+    const bool visible = isViewVisible();
+    auto oldController = currentViewController();
+    if (oldController && visible) oldController->beginAppearance(false, false);
+    if (auto old = currentView()) old->removeFromSuperview();
+    currentView_.reset();
+    if (oldController) {
+        oldController->removeFromParentViewController();
+        if (visible) oldController->endAppearance(false);
+    }
+    currentViewController_.reset();
+
+    for (const auto& v : funcTagScrollView_->subviews())
+        if (auto tab = std::dynamic_pointer_cast<UICustomTabButton>(v); tab && tab->tag() == n) {
+            currBt_ = tab->queryHilighted();
+            break;
+        }
+
+    ui::Transition fade;
+    fade.type = ui::Transition::kFade;
+    fade.subtype = ui::Transition::kFromLeft;
+    fade.duration = 0.4;
+    fade.key = "animation";
+    backgroundView_->addTransition(std::move(fade));
+
+    ui::ViewController::Ptr page;
+    if (n >= 1 && n <= kTabCount) {
+        auto& slot = pages_[size_t(n - 1)];
+        if (!slot) slot = makePage(n);
+        if (n == kNoticeTab) setPageValue(slot, "noticeTabPressed_", true);
+        page = slot;
+    }
+    if (page) {
+        backgroundView_->addSubview(page->view());
+        addChildViewController(page);
+        currentView_ = page->view();
+        currentViewController_ = page;
+        if (visible) {
+            page->beginAppearance(true, false);
+            page->endAppearance(false);
+        }
+    }
+    keepTabInSight();
+}
+
+ui::ViewController::Ptr QueryViewController::makePage(int n) {
+    const auto& tab = kTabs[size_t(n - 1)];
+    auto page = FeatureScreens::make(tab.pageClass);
+    if (!page) {
+        // Clear, as the page area overlaps the right edge of the tab column.
+        page = std::make_shared<PlaceholderScreen>(
+            tabTitle(tab), std::vector<PlaceholderScreen::Action>{}, ui::Color::clear());
+        page->view()->setFrame(backgroundView_->bounds());
+        page->view()->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    }
+    if (n == 1 || n == 4)
+        if (auto screen = std::dynamic_pointer_cast<OverTimeViewController>(page))
+            screen->setSuperViewController(shared_from_this());
+    if (n == kWlanTab || n == kHallTab) {
+        setPageValue(page, "initCity", n == kWlanTab ? 90 : 5);
+        setPageValue(page, "initHidden_", true);
+        startGetMyLocation();
+    }
+    return page;
+}
+
+void QueryViewController::keepTabInSight() {
+    if (!currBt_) return;
+    const double h = tabHeight();
+    const int t =
+        static_cast<int>(h * (currBt_->tag() - 1) + 15 - funcTagScrollView_->contentOffset().y);
+    const int limit = ui::isPortrait(interfaceOrientation()) ? 925 : 672;
+    if (t >= 0 && t < limit) return;
+    if (t < 0)
+        funcTagScrollView_->setContentOffset({0, 0}, false);
+    else
+        funcTagScrollView_->setContentOffset({0, limit == 672 ? 5 * h : h + 15}, false);
+}
+
+void QueryViewController::viewDidAppear(bool animated) {
+    OverTimeViewController::viewDidAppear(animated);
+    if (currentViewController()) return;
+    auto panel = sidePanel();
+    if (!panel || panel->loginSecondGridCount_() == 0) tabPressed(1);
+}
+
+void QueryViewController::sharePressed() {
+    auto& session = CommonClass::getLocCommonDict();
+    session.set("shareType", "other");
+    session.set("shareContent",
+                shareText(currBt_ && currBt_->titleLabel_() ? currBt_->titleLabel_()->text() : ""));
+    int code = 0;
+    if (auto page = std::dynamic_pointer_cast<OverTimeViewController>(currentViewController()))
+        code = page->busCode_();
+    CommonClass::goShareView(code);
+}
+
+std::string QueryViewController::shareText(const std::string& tabTitle) {
+    return "我正在使用#澜川通信随身服务站#" + tabTitle + "功能，推荐给你，来试试吧。" +
+           CommonClass::clientDownloadPage();
+}
+
+bool QueryViewController::startGetMyLocation() {
+    if (ui::LocationManager::authorizationStatus() != ui::AuthorizationStatus::NotDetermined)
+        return false;
+    if (!userLocation_value_) {
+        userLocation_value_ = ui::LocationManager::create();
+        userLocation_value_->setDelegate(
+            std::static_pointer_cast<ui::LocationManagerDelegate>(weakSelf().lock()));
+        userLocation_value_->setDesiredAccuracy(ui::LocationManager::kAccuracyBest);
+        userLocation_value_->setDistanceFilter(50);
+        if (systemMajorVersion() >= 8) userLocation_value_->requestAlwaysAuthorization();
+    }
+    userLocation_value_->startUpdatingLocation();
+    return true;
+}
+
+void QueryViewController::requestNear() {
+    const int tab = currBt_ && currBt_->tag() == kWlanTab ? kWlanTab : kHallTab;
+    if (auto page = pages_[size_t(tab - 1)]) page->viewWillAppear(false);
+}
+
+void QueryViewController::didUpdateLocation(ui::LocationManager& manager, const ui::Location&,
+                                            const std::optional<ui::Location>&) {
+    manager.stopUpdatingLocation();
+}
+
+void QueryViewController::didChangeAuthorizationStatus(ui::LocationManager&,
+                                                       ui::AuthorizationStatus s) {
+    if (s == ui::AuthorizationStatus::Denied || s == ui::AuthorizationStatus::Authorized)
+        requestNear();
+}
+
+void QueryViewController::clearAll() {
+    if (auto v = currentView()) v->removeFromSuperview();
+    if (auto c = currentViewController()) c->removeFromParentViewController();
+    currentView_.reset();
+    currentViewController_.reset();
+    // Dropped here on the main thread, so that no tab press can meet a half-emptied slot.
+    cleanQueryView();
+}
+
+void QueryViewController::cleanQueryView() {
+    for (auto& page : pages_) page.reset();
+}
+
+ui::ViewController::Ptr QueryViewController::page(int tab) const {
+    return tab >= 1 && tab <= kTabCount ? pages_[size_t(tab - 1)] : nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,201 @@
+#include "shell/realname/ShowPhotoViewController.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Toast.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/realname/IdPhotoImage.h"
+#include "shell/realname/TakePhotoViewController.h"
+
+namespace shell {
+namespace {
+
+constexpr double kTakeY = 306, kRetakeY = 288, kCancelTakingY = 405, kCancelAcceptingY = 421;
+constexpr double kToastSeconds = 1.3;
+
+std::shared_ptr<ui::Button> toolButton(const ui::Rect& frame, const char* title) {
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setTitle(title);
+    button->setTitleColor(ui::Color::white());
+    button->titleLabel()->setFont(ui::Font::boldSystemFont(18));
+    return button;
+}
+
+void moveTo(ui::View& view, double y) {
+    ui::Rect f = view.frame();
+    view.setFrame({f.x(), y, f.width(), f.height()});
+}
+
+}  // namespace
+
+ShowPhotoViewController::ShowPhotoViewController() : ui::ViewController("ShowPhotoViewController") {}
+
+ShowPhotoViewController::~ShowPhotoViewController() {
+    if (waitTimer_) waitTimer_->invalidate();
+}
+
+void ShowPhotoViewController::loadView() {
+    auto root = ui::View::make(ui::Rect{0, 0, ui::kScreenLongSide, ui::kScreenShortSide});
+    root->setBackgroundColor(ui::Color::black());
+    root->setAutoresizesSubviews(true);
+    setView(root);
+
+    photoView_ = ui::View::make(root->bounds());
+    photoView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    root->addSubview(photoView_);
+
+    // The guide box over the live picture.
+    backgroundBtn_ = std::make_shared<ui::ImageView>(IdPhotoImage::kGuideBox);
+    backgroundBtn_->setBorderColor(ui::Color::white());
+    backgroundBtn_->setBorderWidth(2);
+    root->addSubview(backgroundBtn_);
+
+    remindBtn_ = toolButton({299, 183, 426, 44}, "请将身份证放入框内，对准后点击拍照");
+    remindBtn_->titleLabel()->setFont(ui::Font::systemFont(17));
+    remindBtn_->setUserInteractionEnabled(false);
+    root->addSubview(remindBtn_);
+
+    toolView_ = ui::View::make(ui::Rect{0, 0, 250, ui::kScreenShortSide});
+    toolView_->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
+    toolView_->setAutoresizingMask(ui::FlexibleHeight);
+    root->addSubview(toolView_);
+
+    finishBtn_ = toolButton({104, 170, 112, 56}, "完成");
+    finishBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_wancheng.png"));
+    photoBtn_ = toolButton({104, 250, 112, 56}, "");
+    cancelBtn_ = toolButton({104, 520, 90, 40}, "取消");
+    cancelBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_quxiao.png"));
+    finishBtn_->addTarget(ui::TouchUpInside, [this] { finishBtnPressed(); });
+    photoBtn_->addTarget(ui::TouchUpInside, [this] { takePhotoPressed(); });
+    cancelBtn_->addTarget(ui::TouchUpInside, [this] { cancelBtnPressed(); });
+    for (const auto& b : {finishBtn_, photoBtn_, cancelBtn_}) root->addSubview(b);
+}
+
+void ShowPhotoViewController::viewDidLoad() {
+    finishBtn_->setHidden(true);
+    done_ = true;
+
+    cameraHelper_ = CameraImageHelper::create();
+    cameraHelper_->startRunning();
+    cameraHelper_->embedPreviewInView(photoView_);
+    cameraHelper_->setDelegate(
+        std::dynamic_pointer_cast<AVHelperDelegate>(shared_from_this()));
+    cameraHelper_->changePreviewOrientation(
+        ui::toInt(ui::Application::shared().statusBarOrientation()));
+
+    view()->bringSubviewToFront(remindBtn_);
+    remindBtn_->setBackgroundImage(
+        IdPhotoImage::stretchedAtHalf("real_wenzitishibeijingkuang.png"));
+    setFrameState(false);
+}
+
+void ShowPhotoViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    willAnimateRotationToInterfaceOrientation(interfaceOrientation(), 0);
+}
+
+bool ShowPhotoViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    return ui::isLandscape(o);
+}
+
+void ShowPhotoViewController::willAnimateRotationToInterfaceOrientation(
+    ui::InterfaceOrientation o, double) {
+    if (cameraHelper_) cameraHelper_->changePreviewOrientation(ui::toInt(o));
+}
+
+void ShowPhotoViewController::setFrameState(bool accepting) {
+    photoBtn_->setBackgroundImage(
+        ui::Image::named(accepting ? "real_chongpai.png" : "real_paizhao.png"));
+    photoBtn_->setBackgroundImage(ui::Image::named(accepting ? "real_chongpaidianjizhuangtai.png"
+                                                             : "real_paizhaodianji.png"),
+                                  ui::StateHighlighted);
+    photoBtn_->setTitle(accepting ? "重拍" : "拍照");
+    moveTo(*photoBtn_, accepting ? kRetakeY : kTakeY);
+    const ui::Rect finish = finishBtn_->frame();
+    cancelBtn_->setFrame({finish.x(), accepting ? kCancelAcceptingY : kCancelTakingY,
+                          finish.width(), finish.height()});
+    finishBtn_->setHidden(!accepting);
+    remindBtn_->setHidden(accepting);
+    getImageState_ = accepting;
+}
+
+void ShowPhotoViewController::takePhotoPressed() {
+    if (getImageState_) {
+        cameraHelper_->startRunning();
+        if (getImgView_value_) getImgView_value_->removeFromSuperview();
+        setFrameState(false);
+        return;
+    }
+    // While a capture runs the button does nothing.
+    if (!done_) return;
+    cameraHelper_->CaptureStillImage();
+    auto indicator = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge,
+                                                             ui::Rect{0, 0, 50, 50});
+    indicator->setCenter({160, 334});
+    indicator->setBackgroundColor(ui::Color(0.5, 0.5, 0.5, 0.5));
+    indicator->setCornerRadius(6);
+    indicator->setTag(kIndicatorTag);
+    view()->addSubview(indicator);
+    indicator->startAnimating();
+    done_ = false;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    waitTimer_ = core::RunLoop::main().after(kCaptureWait, [weak] {
+        if (auto self = std::dynamic_pointer_cast<ShowPhotoViewController>(weak.lock()))
+            self->timerFired();
+    });
+}
+
+void ShowPhotoViewController::timerFired() {
+    if (done_) return;
+    done_ = true;
+    if (auto indicator = view()->viewWithTag(kIndicatorTag)) {
+        std::static_pointer_cast<ui::ActivityIndicator>(indicator)->stopAnimating();
+        indicator->removeFromSuperview();
+    }
+    if (cameraHelper_->image()) setFrameState(true);
+}
+
+void ShowPhotoViewController::didFinishedCapture(const ui::ImagePtr& image) {
+    if (!image) {
+        presentAlert(kCaptureFailed);
+        setFrameState(false);
+        cameraHelper_->startRunning();
+        if (getImgView_value_) getImgView_value_->removeFromSuperview();
+        timerFired();
+        return;
+    }
+    if (!getImgView_value_) getImgView_value_ = std::make_shared<ui::ImageView>(IdPhotoImage::kGuideBox);
+    getImgView_value_->setImage(IdPhotoImage::cutOut(image, interfaceOrientation()));
+    photoView_->addSubview(getImgView_value_);
+    photoView_->bringSubviewToFront(getImgView_value_);
+}
+
+void ShowPhotoViewController::finishBtnPressed() {
+    if (!getImageState_ || !done_) return;
+    if (auto screen = takePhotoView_.lock()) {
+        // Shrunk when large, stamped, shown in the slot, and the screen's submit state updated.
+        screen->saveImg(getImgView_value_ ? getImgView_value_->image() : nullptr);
+    }
+    close();
+}
+
+void ShowPhotoViewController::cancelBtnPressed() {
+    close();
+}
+
+void ShowPhotoViewController::close() {
+    if (auto app = AppDelegate::current()) app->setInitStatusType(0);
+    if (waitTimer_) waitTimer_->invalidate();
+    if (cameraHelper_) cameraHelper_->stopRunning();
+    auto keep = shared_from_this();
+    view()->removeFromSuperview();
+    removeFromParentViewController();
+}
+
+void ShowPhotoViewController::presentAlert(const std::string& text) {
+    auto toast = ui::Toast::show(text, kToastSeconds);
+    toast->setFrame({0, -25, ui::kScreenLongSide, ui::kScreenShortSide + 25});
+    toast->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
+}
+
+}  // namespace shell

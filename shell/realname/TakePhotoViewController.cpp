@@ -1,0 +1,263 @@
+#include "shell/realname/TakePhotoViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/Config.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/realname/IdPhotoImage.h"
+#include "shell/realname/IdPictureUpload.h"
+#include "shell/realname/RealnameRegisterViewController.h"
+#include "shell/realname/ShowPhotoViewController.h"
+
+#include <thread>
+
+namespace shell {
+namespace {
+
+using dataflow::CommonClass;
+
+const ui::Color kDarkText(0.2, 0.2, 0.2, 1);
+
+std::shared_ptr<ui::Label> caption(const ui::Rect& frame, const char* text) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setText(text);
+    label->setTextColor(kDarkText);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBackgroundColor(ui::Color::clear());
+    return label;
+}
+
+std::shared_ptr<ui::ImageView> slotView(const ui::Rect& frame) {
+    auto view = std::make_shared<ui::ImageView>(frame);
+    view->setContentMode(ui::ContentMode::ScaleAspectFit);
+    return view;
+}
+
+}  // namespace
+
+TakePhotoViewController::TakePhotoViewController()
+    : DetailBaseViewController("TakePhotoViewController") {}
+
+TakePhotoViewController::~TakePhotoViewController() {
+    if (popover_) popover_->dismiss(false);
+}
+
+void TakePhotoViewController::viewDidLoad() {
+    DetailBaseViewController::viewDidLoad();
+    buildContent();
+    view()->setBackgroundColor(ui::Color::clear());
+    view()->sendSubviewToBack(backgroundView());
+    view()->sendSubviewToBack(backgroundImgView());
+    if (auto plain = ui::Image::named("cancelBt.png"))
+        submitBtn_->setBackgroundImage(plain->stretchableImage(5, 5));
+    if (auto pressed = ui::Image::named("bt_login_pressed_p9.png"))
+        submitBtn_->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateHighlighted);
+    submitBtn_->setEnabled(false);
+}
+
+void TakePhotoViewController::buildContent() {
+    const auto& content = backgroundView();
+    labelInfo_ = caption({40, 92, 662, 26}, "请将证件放入取景框内，保证四角完整、文字清晰");
+    labelInfo_->setTextColor(ui::Color(0, 0.4, 0.8, 1));
+    labelInfo_->setHidden(true);
+    exampleLabel1_ = caption({60, 128, 290, 28}, "身份证正面（照片面）");
+    exampleLabel2_ = caption({392, 128, 290, 28}, "身份证背面（国徽面）");
+    addLeft_ = slotView({60, 162, 290, 182});
+    addRight_ = slotView({392, 162, 290, 182});
+    addLeft_->setImage(ui::Image::named("real_addphoto.png"));
+    addRight_->setImage(ui::Image::named("real_addphoto.png"));
+    exampleImage1_ = slotView({60, 162, 290, 182});
+    exampleImage2_ = slotView({392, 162, 290, 182});
+    for (const auto& v : std::initializer_list<ui::ViewPtr>{
+             labelInfo_, exampleLabel1_, exampleLabel2_, addLeft_, addRight_, exampleImage1_,
+             exampleImage2_})
+        content->addSubview(v);
+
+    const ui::ImagePtr buttonPicture =
+        IdPhotoImage::stretchedAtHalf("cancelBt.png");
+    auto photoButton = [&](const ui::Rect& frame, const char* title, int tag) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+        button->setTitle(title);
+        button->setTitleColor(kDarkText);
+        button->setBackgroundImage(buttonPicture);
+        button->setTag(tag);
+        button->addTarget(ui::TouchUpInside,
+                          [this](ui::Control& sender) { showPhotoPressed(sender); });
+        content->addSubview(button);
+        return button;
+    };
+    photoBtn1_ = photoButton({150, 360, 111, 41}, "上传正面", 1);
+    photoBtn2_ = photoButton({482, 360, 111, 41}, "上传背面", 2);
+
+    submitBtn_ = ui::Button::create(ui::ButtonType::Custom, {315, 440, 111, 41});
+    submitBtn_->setTitle("提交");
+    submitBtn_->setTitleColor(kDarkText);
+    submitBtn_->setTitleColor(ui::Color(0.6, 0.6, 0.6, 1), ui::StateDisabled);
+    submitBtn_->addTarget(ui::TouchUpInside, [this] { fillInfoPressed(); });
+    content->addSubview(submitBtn_);
+}
+
+void TakePhotoViewController::viewDidAppear(bool animated) {
+    if (exampleImage1_ && exampleImage1_->image() && exampleImage2_->image()) {
+        submitBtn_->setEnabled(true);
+        submitBtn_->setTitleColor(ui::Color::white());
+        submitBtn_->setTitleColor(ui::Color::white(), ui::StateHighlighted);
+        if (auto picture = ui::Image::named("bt_login_p9.png"))
+            submitBtn_->setBackgroundImage(picture->stretchableImage(5, 5));
+    }
+    DetailBaseViewController::viewDidAppear(animated);
+}
+
+void TakePhotoViewController::showPhotoPressed(const ui::Control& sender) {
+    labelInfo_->setHidden(false);
+    selectImgSequence_ = sender.tag();
+    if (title() == kCameraTitle) {
+        auto app = AppDelegate::current();
+        const auto& nav = app ? app->navController() : nullptr;
+        if (!nav) return;
+        auto camera = std::make_shared<ShowPhotoViewController>();
+        camera->setTakePhotoView(
+            std::static_pointer_cast<TakePhotoViewController>(shared_from_this()));
+        // Landscape only while the camera page is open.
+        app->setInitStatusType(1);
+        if (ui::isPortrait(interfaceOrientation()))
+            ui::Application::shared().rotateTo(ui::InterfaceOrientation::LandscapeLeft);
+        nav->view()->addSubview(camera->view());
+        nav->addChildViewController(camera);
+        showPhotoCon_ = camera;
+        if (camera->isViewVisible()) {
+            camera->beginAppearance(true, false);
+            camera->endAppearance(false);
+        }
+    } else if (title() == kAlbumTitle) {
+        auto picker = std::make_shared<ui::ImagePickerController>();
+        picker->setDelegate(std::dynamic_pointer_cast<ui::ImagePickerControllerDelegate>(
+            shared_from_this()));
+        picker->setAllowsEditing(true);
+        picker->setSourceType(ui::ImagePickerSourceType::SavedPhotosAlbum);
+        picker->setNavigationBarTintColor(ui::Color(0, 0, 0, 1));
+        popover_ = std::make_shared<ui::Popover>(picker);
+        popover_->setBackgroundViewFactory([](const ui::Rect& frame) {
+            auto background = ui::View::make(frame);
+            background->setBackgroundColor(ui::Color(26 / 255.0, 120 / 255.0, 186 / 255.0, 1));
+            background->setCornerRadius(8);
+            return background;
+        });
+        const ui::Rect button = (selectImgSequence_ == 1 ? photoBtn1_ : photoBtn2_)->frame();
+        popover_->presentFromRect({button.x(), button.y() + 100, 250, 250}, view(),
+                                  ui::ArrowDown, true);
+    }
+}
+
+void TakePhotoViewController::didFinishPickingMedia(ui::ImagePickerController&,
+                                                    const ui::PickedMedia& media) {
+    // Videos and other media change nothing.
+    if (media.mediaType != ui::PickedMedia::kImageType) return;
+    saveImg(media.originalImage);
+    if (popover_) popover_->dismiss(true);
+}
+
+void TakePhotoViewController::didCancel(ui::ImagePickerController&) {
+    // The picker lives in the popover: closing it closes the picker.
+    if (popover_) popover_->dismiss(true);
+}
+
+void TakePhotoViewController::saveImg(const ui::ImagePtr& picture) {
+    if (!picture) return;
+    (selectImgSequence_ == 1 ? exampleImage1_ : exampleImage2_)
+        ->setImage(IdPhotoImage::stampedForSlot(picture));
+    viewDidAppear(false);
+}
+
+void TakePhotoViewController::fillInfoPressed() {
+    compressExImage();
+    auto alert = ui::AlertView::create("", kConfirmMessage, alertDelegate(), "取消", {"确定"});
+    alert->setTag(kConfirmTag);
+    alert->show();
+}
+
+void TakePhotoViewController::compressExImage() {
+    // The buffers of an earlier press are dropped: what is sent is what the slots show now.
+    const unsigned generation = ++encodingGeneration_;
+    exampleImg1_.reset();
+    exampleImg2_.reset();
+    encodingFailed_ = false;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    std::thread([weak, generation, first = exampleImage1_->image(),
+                 second = exampleImage2_->image()] {
+        auto a = IdPhotoImage::encodedForUpload(first);
+        auto b = IdPhotoImage::encodedForUpload(second);
+        core::RunLoop::main().post([weak, generation, a = std::move(a), b = std::move(b)] {
+            if (auto self = std::dynamic_pointer_cast<TakePhotoViewController>(weak.lock()))
+                self->encodingFinished(generation, std::move(a), std::move(b));
+        });
+    }).detach();
+}
+
+void TakePhotoViewController::encodingFinished(unsigned generation, std::optional<Bytes> first,
+                                               std::optional<Bytes> second) {
+    if (generation != encodingGeneration_) return;
+    encodingFailed_ = !first || !second;
+    exampleImg1_ = std::move(first);
+    exampleImg2_ = std::move(second);
+    if (!isSubmmitTouched_) return;
+    isSubmmitTouched_ = false;
+    postDevicexml();
+}
+
+void TakePhotoViewController::postDevicexml() {
+    if (encodingFailed_) {
+        CommonClass::disappearLoading();
+        showFailure();
+        return;
+    }
+    if (!exampleImg1_ || !exampleImg2_) {
+        isSubmmitTouched_ = true;
+        return;
+    }
+    auto& client = net::HttpClient::shared();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    const auto request = IdPictureUpload::request(
+        core::Config::shared().string(core::Config::kDispatchURL),
+        CommonClass::getLocCommonDict().string("LocProvince"), CommonClass::getMainMobileNumber(),
+        *exampleImg1_, *exampleImg2_);
+    upload_ = net::RequestGuard(client, client.start(request, [weak](const net::HttpResult& r) {
+        if (auto self = std::dynamic_pointer_cast<TakePhotoViewController>(weak.lock()))
+            self->uploadFinished(r);
+    }));
+}
+
+void TakePhotoViewController::uploadFinished(const net::HttpResult& result) {
+    upload_.release();
+    CommonClass::disappearLoading();
+    // Any status outside 2xx, like a transport failure, means the pictures were not taken.
+    if (!result.ok()) {
+        showFailure();
+        return;
+    }
+    auto alert = ui::AlertView::create("", kSubmittedMessage, alertDelegate(), "确定");
+    alert->setTag(kSubmittedTag);
+    alert->show();
+}
+
+void TakePhotoViewController::showFailure() {
+    ui::AlertView::create("", kFailureMessage, {}, "知道了")->show();
+}
+
+void TakePhotoViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    DetailBaseViewController::alertViewClickedButtonAtIndex(alert, index);
+    if (alert.tag() == kConfirmTag && index == 1) {
+        CommonClass::showLoading();
+        postDevicexml();
+    } else if (alert.tag() == kSubmittedTag) {
+        auto keep = shared_from_this();
+        goBack();
+        core::NotificationCenter::defaultCenter().post(
+            RealnameRegisterViewController::kGoBackToMainNotification);
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,623 @@
+#include "shell/start/LandScapeViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "DataFlow/SettingType.h"
+#include "DataFlow/TollIndexSlot.h"
+#include "interface/iface.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "shell/start/AppDelegate.h"
+#include "shell/FeatureScreens.h"
+#include "shell/MallLoginHandover.h"
+#include "shell/start/RootDetailViewController.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace shell {
+
+using dataflow::CommonClass;
+using dataflow::DataStruct;
+
+namespace {
+
+struct SectionButton {
+    const char* picture;
+    const char* title;
+};
+constexpr std::array<SectionButton, 6> kSections = {{{"ico_firstpage.png", "首页"},
+                                                     {"ico_query.png", "查询"},
+                                                     {"ico_manage.png", "办理"},
+                                                     {"ico_charge.png", "充值"},
+                                                     {"ico_jifen.png", "积分"},
+                                                     {"ico_more.png", "更多"}}};
+
+const ui::Rect kRemindGuest{0, -85, 250, 185};
+const ui::Rect kRemindGuestAfterLogout{0, -85, 250, 160};
+const ui::Rect kRemindSignedIn{0, 0, 250, 130};
+const ui::Rect kFuncTabGuest{0, 40, 250, 350};
+const ui::Rect kFuncTabSignedIn{0, 262, 250, 350};
+const ui::Rect kDataView{0, 148, 250, 120};
+
+const ui::Color kCardText = ui::Color::rgb255(38, 52, 72);
+const ui::Color kCardGrey = ui::Color::rgb255(110, 118, 130);
+
+std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double size, bool bold,
+                                     const ui::Color& colour) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
+    l->setTextColor(colour);
+    l->setBackgroundColor(ui::Color::clear());
+    return l;
+}
+
+bool answeredBy(const std::shared_ptr<DataStruct>& r) {
+    return r && r->intReturn() == 0;
+}
+
+}  // namespace
+
+std::string LandScapeViewController::monthDayTime(const std::string& t) {
+    if (t.size() < 16) return "";
+    return std::to_string(std::atoi(t.substr(5, 2).c_str())) + "月" +
+           std::to_string(std::atoi(t.substr(8, 2).c_str())) + "日 " + t.substr(11, 2) + ":" +
+           t.substr(14, 2);
+}
+
+LandScapeViewController::LandScapeViewController() = default;
+LandScapeViewController::~LandScapeViewController() = default;
+
+std::shared_ptr<LandScapeViewController> LandScapeViewController::self() {
+    return std::static_pointer_cast<LandScapeViewController>(shared_from_this());
+}
+
+ui::ViewPtr LandScapeViewController::popMenuImgView() {
+    view();
+    return popMenuImgView_;
+}
+
+void LandScapeViewController::loadView() {
+    auto root = std::make_shared<ui::View>(ui::Rect(0, -1, 250, 748));
+    root->setBackgroundColor(ui::Color::clear());
+    root->setClipsToBounds(true);
+    popMenuImgView_ = std::make_shared<ui::ImageView>(nullptr);
+    popMenuImgView_->setFrame(root->bounds());
+    popMenuImgView_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
+    popMenuImgView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    root->addSubview(popMenuImgView_);
+    remindView_ = std::make_shared<ui::View>(kRemindGuest);
+    funcTabView_ = std::make_shared<ui::View>(kFuncTabGuest);
+    dataView_ = std::make_shared<ui::View>(kDataView);
+    for (const auto& v : {remindView_, funcTabView_, dataView_})
+        v->setBackgroundColor(ui::Color::clear());
+    buildCard();
+    buildFigures();
+    buildSections();
+    setView(root);
+}
+
+void LandScapeViewController::buildCard() {
+    // Signed in only: avatar, name and number (tag 2); last-login line and VIP mark (tag 3).
+    auto who = std::make_shared<ui::View>(ui::Rect(0, 12, 250, 56));
+    who->setTag(kCardNameTag);
+    avatarView_ = std::make_shared<ui::ImageView>(nullptr);
+    avatarView_->setFrame(ui::Rect(14, 2, 52, 52));
+    who->addSubview(avatarView_);
+    userName_value_ = makeLabel(ui::Rect(76, 4, 164, 22), 18, true, kCardText);
+    userPhoneNumber_value_ = makeLabel(ui::Rect(76, 30, 164, 20), 15, false, kCardText);
+    who->addSubview(userName_value_);
+    who->addSubview(userPhoneNumber_value_);
+    auto line = std::make_shared<ui::View>(ui::Rect(0, 68, 250, 22));
+    line->setTag(kCardLineTag);
+    loginRemindLabel_ = makeLabel(ui::Rect(14, 2, 190, 18), 13, false, kCardGrey);
+    line->addSubview(loginRemindLabel_);
+    VIPIconImage_value_ = std::make_shared<ui::ImageView>(ui::Image::named("ico_vip.png"));
+    VIPIconImage_value_->setFrame(ui::Rect(208, 1, 30, 20));
+    VIPIconImage_value_->setHidden(true);
+    line->addSubview(VIPIconImage_value_);
+    for (const auto& v : {who, line}) {
+        v->setBackgroundColor(ui::Color::clear());
+        v->setHidden(true);
+        remindView_->addSubview(v);
+    }
+
+    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
+    auto call = [weak](void (LandScapeViewController::*f)()) {
+        return [weak, f] {
+            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+                ((*s).*f)();
+        };
+    };
+    login_value_ = ui::Button::create(ui::ButtonType::Custom);
+    login_value_->setFrame(ui::Rect(14, 94, 150, 34));
+    login_value_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    login_value_->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, -40});
+    login_value_->setTag(kLoginButtonTag);
+    login_value_->setImage(ui::Image::named("ico_login.png"));
+    login_value_->setImage(ui::Image::named("ico_loginpressed.png"), ui::StateHighlighted);
+    login_value_->setTitle("登录");
+    login_value_->setTitleColor(kCardText);
+    login_value_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+    login_value_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+            s->goLoginView(1);
+    });
+    settingBt_ = ui::Button::create(ui::ButtonType::Custom);
+    settingBt_->setFrame(ui::Rect(170, 94, 66, 34));
+    settingBt_->setTag(kSettingButtonTag);
+    settingBt_->setTitle("设置");
+    settingBt_->setTitleColor(kCardText);
+    settingBt_->titleLabel()->setFont(ui::Font::systemFont(15));
+    settingBt_->addTarget(ui::TouchUpInside, call(&LandScapeViewController::goSettingView));
+    remindView_->addSubview(login_value_);
+    remindView_->addSubview(settingBt_);
+}
+
+void LandScapeViewController::buildFigures() {
+    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
+    struct Row {
+        const char* name;
+        std::shared_ptr<ui::Label>* value;
+        void (LandScapeViewController::*refresh)();
+    };
+    const std::array<Row, 3> rows = {
+        {{"话费余额:", &balanceTextLabel_, &LandScapeViewController::balanceRefreshPressed},
+         {"积分:", &pointTextLabel_, &LandScapeViewController::pointRefreshPressed},
+         {"本月消费:", &costTextLabel_, &LandScapeViewController::costRefreshPressed}}};
+    double y = 8;
+    int tag = 1;
+    for (const auto& row : rows) {
+        auto name = makeLabel(ui::Rect(14, y, 90, 30), 15, false, kCardGrey);
+        name->setText(row.name);
+        if (tag == 2) {
+            name->setTag(kPointsUnitTag);
+            scoreUnitView_ = std::make_shared<ui::ImageView>(ui::Image::named("score_fen.png"));
+            scoreUnitView_->setFrame(ui::Rect(180, y + 7, 16, 16));
+            dataView_->addSubview(scoreUnitView_);
+        }
+        *row.value = makeLabel(ui::Rect(100, y, 80, 30), 17, true, kCardText);
+        (*row.value)->setText(tag == 2 ? "--" : "--.--");
+        auto mark = ui::Button::create(ui::ButtonType::Custom);
+        mark->setFrame(ui::Rect(206, y + 2, 28, 26));
+        mark->setTag(tag);
+        mark->setImage(ui::Image::named("ico_refresh.png"));
+        const auto refresh = row.refresh;
+        mark->addTarget(ui::TouchUpInside, [weak, refresh] {
+            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+                ((*s).*refresh)();
+        });
+        dataView_->addSubview(name);
+        dataView_->addSubview(*row.value);
+        dataView_->addSubview(mark);
+        y += 36;
+        ++tag;
+    }
+    dataView_->setHidden(true);
+}
+
+void LandScapeViewController::buildSections() {
+    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
+    for (int tag = 1; tag <= 6; ++tag) {
+        auto b = std::make_shared<UICustomTabButton>(ui::Rect(0, 58 + (tag - 1) * 48, 250, 46));
+        b->setTag(tag);
+        b->picName(kSections[size_t(tag - 1)].picture, "cardSelected.png",
+                   kSections[size_t(tag - 1)].title);
+        if (const auto& label = b->titleLabel_()) {
+            label->setFont(ui::Font::boldSystemFont(18));
+            label->setTextColor(kCardText);
+        }
+        b->addTarget(ui::TouchUpInside, [weak, tag] {
+            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+                s->tabPressed(tag);
+        });
+        funcTabView_->addSubview(b);
+        if (tag == 1) currentBt_ = b->Hilighted();
+    }
+}
+
+void LandScapeViewController::viewDidLoad() {
+    OverTimeViewController::viewDidLoad();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    switchUserObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        "switchUser", nullptr, [weak](const core::Notification&) {
+            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+                s->switchUserToSdk();
+        });
+    view()->addSubview(dataView_);
+    view()->addSubview(remindView_);
+    view()->addSubview(funcTabView_);
+    remindView_->addTapRecognizer([weak](ui::View&) {
+        if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
+            s->enterMyinfo();
+    });
+}
+
+int LandScapeViewController::currentSection() const {
+    auto b = currentBt_.lock();
+    return b ? b->tag() : 0;
+}
+
+std::shared_ptr<SectionScreen> LandScapeViewController::section(int n) const {
+    auto d = detail_.lock();
+    return d ? std::dynamic_pointer_cast<SectionScreen>(d->sectionController(n)) : nullptr;
+}
+
+void LandScapeViewController::switchUserToSdk() {
+    tabPressed(1);
+}
+
+ui::InterfaceOrientation LandScapeViewController::presJudge() {
+    const auto o = ui::Application::shared().statusBarOrientation();
+    if (ui::isPortrait(o)) {
+        if (auto app = AppDelegate::current())
+            if (const auto& root = app->appRootViewContoller())
+                root->showPopoverFromBarButtonItem(false);
+    }
+    return o;
+}
+
+void LandScapeViewController::guestPressed(int tag) {
+    noLoginCount_ = 1;
+    tabPressed(tag);
+}
+
+void LandScapeViewController::tabPressed(int tag) {
+    view();
+    const int n = std::abs(tag);
+    const int before = currentSection();
+    std::shared_ptr<UICustomTabButton> highlighted;
+    if (CommonClass::isGuest()) {
+        loginGridCount_value_ = n;
+        if (n == 4) {
+            // Recharge needs a login; the section is opened after it.
+            noLoginCount_ = 0;
+            goLoginView(-1);
+            return;
+        }
+    }
+    for (const auto& v : funcTabView_->subviews()) {
+        auto b = std::dynamic_pointer_cast<UICustomTabButton>(v);
+        if (!b || b->tag() != n) continue;
+        if (auto old = currentBt_.lock()) old->unHilighted();
+        highlighted = b->Hilighted();
+        currentBt_ = highlighted;
+    }
+    if (noLoginCount_ == 0) presJudge();
+    noLoginCount_ = 0;
+    auto detail = detail_.lock();
+    if (currentSection() == before && loginGridCount_value_ == 0) {
+        // Pressing the shown section again only closes a search detail page over it.
+        if (detail)
+            if (auto page = detail->controller()->view()->viewWithTag(
+                    RootDetailViewController::kSearchDetailTag))
+                page->removeFromSuperview();
+        return;
+    }
+    if (highlighted && detail) detail->switchView(highlighted->tag());
+}
+
+void LandScapeViewController::goLoginView(int value) {
+    presJudge();
+    if (CommonClass::isGuest() || value == -1) {
+        if (value != -1) loginGridCount_value_ = 0;
+        auto app = AppDelegate::current();
+        if (value != 0) {
+            if (app) app->goLoginView();
+            return;
+        }
+        // The automatic login at start: its answer is applied as if the page had logged in.
+        if (!app) return;
+        auto login = app->loginVC();
+        if (!login) return;
+        login->setSuperViewController(self());
+        auto result = std::make_shared<DataStruct>();
+        result->setIntReturn(0);
+        result->setArrayReturnData(CommonClass::getLocCommonDict().get("autoLoginProcess"));
+        login->receiveLoginData(result);
+        return;
+    }
+    auto alert =
+        ui::AlertView::create("", "尊敬的用户，您现在是登录状态，确定要更换其他账号登录吗？",
+                              alertDelegate(), "取消", {"确定"});
+    alert->setTag(kSwitchAccountAlertTag);
+    alert->show();
+}
+
+void LandScapeViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    OverTimeViewController::alertViewClickedButtonAtIndex(alert, index);
+    if (alert.tag() == kSwitchAccountAlertTag && index == 1) switchUser();
+}
+
+void LandScapeViewController::showLastLogin() {
+    const std::string number = CommonClass::getMainMobileNumber();
+    const core::Value accounts = CommonClass::settingsForType(dataflow::SettingClientList);
+    const core::Value& last = accounts[number]["lastLoginTime"];
+    if (last.isString() && !last.asString().empty())
+        loginRemindLabel_->setText("上次登录:" + last.asString());
+    else
+        loginRemindLabel_->setText("首次登录:" +
+                                   monthDayTime(CommonClass::getLocCommonDict().string("CurTime")));
+    loginRemindLabel_->setHidden(
+        CommonClass::settingsForType(dataflow::SettingLoginNotification).toString() != "1");
+}
+
+void LandScapeViewController::loginOnProcess(bool second) {
+    view();
+    auto& session = CommonClass::getLocCommonDict();
+    for (int tag : {kCardNameTag, kCardLineTag})
+        if (auto v = remindView_->viewWithTag(tag)) v->setHidden(false);
+    dataView_->setHidden(false);
+    isSecondLogin_value_ = second;
+    userName_value_->setText(session.string("B003-1"));
+    userPhoneNumber_value_->setText(CommonClass::getMainMobileNumber());
+
+    const std::string brand = session.string("B003-2");
+    auto unit = std::dynamic_pointer_cast<ui::Label>(dataView_->viewWithTag(kPointsUnitTag));
+    std::string avatar = "other_logo.png", unitText = "积分:", unitPicture = "score_fen.png";
+    if (brand.find("律动空间") != std::string::npos) {
+        avatar = "avatar_pulsa.png";
+        unitText = "R值:";
+        unitPicture = "score_unit.png";
+    } else if (brand.find("四方行") != std::string::npos) {
+        avatar = "avatar_fourway.png";
+    } else if (brand.find("恒星通") != std::string::npos) {
+        avatar = "avatar_stellar.png";
+    }
+    avatarView_->setImage(ui::Image::named(avatar));
+    if (unit) unit->setText(unitText);
+    scoreUnitView_->setImage(ui::Image::named(unitPicture));
+    showLastLogin();
+
+    funcTabView_->setFrame(kFuncTabSignedIn);
+    remindView_->setFrame(kRemindSignedIn);
+    login_value_->setImage(ui::Image::named("ico_switchlogin.png"));
+    login_value_->setImage(ui::Image::named("ico_switchloginpressed.png"), ui::StateHighlighted);
+    login_value_->setTitle("切换账号");
+
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post("MainPageBackToRoot");
+    if (loginGridCount_value_ != 5) center.post("toPopToRootViewController");
+
+    auto detail = detail_.lock();
+    if (!second) {
+        for (int n : {4, 3})
+            if (auto s = section(n)) s->setIsNeedForRequest(false);
+        if (auto q = section(2)) q->clearAll();
+        if (detail)
+            if (auto home = detail->homePage()) home->provinceChangeRequest();
+    }
+    const bool homeReopens = loginGridCount_value_ == 1 ||
+                             (loginGridCount_value_ == 2 && loginSecondGridCount_value_ == 15);
+    if (!homeReopens) enterFuncByBeforeLogin();
+    if (!second) {
+        balanceIsLoad_ = pointIsLoad_ = costIsLoad_ = 0;
+        costRefreshPressed();
+        balanceRefreshPressed();
+        pointRefreshPressed();
+        requestVIPData();
+        session.set("gprsCode", "");
+        session.set("wlanCode", "");
+    }
+    if (detail)
+        if (auto home = detail->homePage()) home->refreshLeftNumber();
+}
+
+void LandScapeViewController::enterFuncByBeforeLogin() {
+    const int g = loginGridCount_value_;
+    const int s = loginSecondGridCount_value_;
+    CommonClass::setTollIndex(dataflow::TollIndexTypeCode,
+                              g == 0 ? "5" : (isSecondLogin_value_ ? "10" : "6"));
+    if (g == 3 && isSecondLogin_value_) {
+        // The catalogue continues the order that asked for the second login and resets G.
+        if (s != -1) tabPressed(3);
+        return;
+    }
+    if (g == 0) {
+        if (currentSection() != 1) tabPressed(1);
+        return;
+    }
+    bool opened = false;
+    if (g == -1) {
+        goSettingView();
+        opened = true;
+    } else if (g >= 2 && g <= 5) {
+        tabPressed(g);
+        opened = true;
+        if (g == 5)
+            if (auto mall =
+                    std::dynamic_pointer_cast<MallLoginContinuation>(CommonClass::jfRemainView()))
+                mall->enterCertain(MallLoginHandover::authenticated());
+    }
+    if (s != 0) {
+        if (g == 1) {
+            if (auto home = section(1)) {
+                if (s == 1) home->SpecialZone();
+                if (s == 2) home->lotteryPressed();
+                if (s == 3) home->realRegisterPressed();
+                opened = true;
+            }
+        } else if (g == 6) {
+            if (auto more = section(6)) {
+                if (s == 1) more->chagePswd();
+                if (s == 2) more->goSettings();
+                if (s == 3) more->enterMessageCenter();
+                opened = true;
+            }
+        } else if (g == 2) {
+            if (auto query = section(2)) {
+                query->tabPressed(s);
+                opened = true;
+            }
+        }
+        loginSecondGridCount_value_ = 0;
+    }
+    loginGridCount_value_ = 0;
+    if (!opened) tabPressed(1);
+}
+
+void LandScapeViewController::switchUser() {
+    auto& session = CommonClass::getLocCommonDict();
+    if (!CommonClass::isGuest() && session.string("loginType") != "2")
+        core::NotificationCenter::defaultCenter().post("logout");
+    session.set("LocCity", "");
+    if (session.contains("localCusion")) session.set("localCusion", core::Value::dictionary());
+    loginOutProcess();
+    tabPressed(1);
+    CommonClass::setLogOnNumber(std::string());
+    session.set("loginType", "1");
+    goLoginView(-1);
+}
+
+void LandScapeViewController::loginOutProcess() {
+    view();
+    iface_reset_session();
+    for (int tag : {kCardNameTag, kCardLineTag})
+        if (auto v = remindView_->viewWithTag(tag)) v->setHidden(true);
+    dataView_->setHidden(true);
+    remindView_->setFrame(kRemindGuestAfterLogout);
+    funcTabView_->setFrame(kFuncTabGuest);
+    login_value_->setImage(ui::Image::named("ico_login.png"));
+    login_value_->setImage(ui::Image::named("ico_loginpressed.png"), ui::StateHighlighted);
+    login_value_->setTitle("登录");
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.post("cancel_notification");
+    center.post("MainPageBackToRoot");
+    if (auto q = section(2)) q->clearAll();
+    if (auto home = section(1)) home->setTipBtnHidden(true);
+    auto& session = CommonClass::getLocCommonDict();
+    session.remove("clientVIPAttribute");
+    session.remove("UnRead");
+    VIPIconImage_value_->setHidden(true);
+    balanceTextLabel_->setText("--.--");
+    pointTextLabel_->setText("--");
+    costTextLabel_->setText("--.--");
+    auto& defaults = core::UserDefaults::standard();
+    defaults.setInteger("passWordTime", 0);
+    defaults.synchronize();
+    if (auto d = detail_.lock())
+        if (auto home = d->homePage()) home->refreshLeftNumber();
+}
+
+void LandScapeViewController::enterMyinfo() {
+    if (CommonClass::isGuest()) return;
+    presJudge();
+    tabPressed(2);
+    if (auto query = section(2)) query->tabPressed(12);
+}
+
+void LandScapeViewController::goSettingView() {
+    if (CommonClass::isGuest()) {
+        loginGridCount_value_ = -1;
+        goLoginView(-1);
+        return;
+    }
+    presJudge();
+    auto settings = FeatureScreens::make("SettingViewController");
+    auto detail = detail_.lock();
+    if (!settings || !detail) return;
+    settings->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    detail->controller()->presentModal(settings, true);
+    const bool portrait = ui::isPortrait(ui::Application::shared().statusBarOrientation());
+    if (auto container = settings->view()->superview())
+        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630) : ui::Rect(245, 100, 532, 630));
+}
+
+void LandScapeViewController::setMark(int tag, bool loading) {
+    if (auto mark = dataView_->viewWithTag(tag)) mark->setAlpha(loading ? 0.4 : 1.0);
+}
+
+// The figure starters may run off the main thread; every view change goes to the main loop.
+void LandScapeViewController::balanceRefreshPressed() {
+    auto& session = CommonClass::getLocCommonDict();
+    if (session.contains("clientVIPAttribute")) {
+        const bool vip = session.string("clientVIPAttribute") == "1";
+        auto s = self();
+        core::RunLoop::main().post([s, vip] { s->VIPIconImage_value_->setHidden(!vip); });
+    } else {
+        requestVIPData();
+    }
+    int idle = 0;
+    if (!balanceIsLoad_.compare_exchange_strong(idle, 1)) return;
+    auto s = self();
+    core::RunLoop::main().post([s] {
+        s->balanceTextLabel_->setText("--.--");
+        s->setMark(1, true);
+    });
+    CommonClass::dataRequest(701, s, &LandScapeViewController::accountBalanceReturnData);
+}
+
+void LandScapeViewController::accountBalanceReturnData(std::shared_ptr<DataStruct> result) {
+    setMark(1, false);
+    if (!answeredBy(result)) {
+        balanceIsLoad_ = 0;
+        return;
+    }
+    balanceIsLoad_ = 2;
+    const std::string balance = result->arrayReturnData()["Balance"].toString();
+    if (balance.empty()) return;
+    balanceTextLabel_->setText(balance);
+    if (std::atof(balance.c_str()) < 0)
+        CommonClass::settingValued("OWE", dataflow::SettingIsArrearage);
+}
+
+void LandScapeViewController::pointRefreshPressed() {
+    int idle = 0;
+    if (!pointIsLoad_.compare_exchange_strong(idle, 1)) return;
+    auto s = self();
+    core::RunLoop::main().post([s] {
+        s->pointTextLabel_->setText("--");
+        s->setMark(2, true);
+    });
+    CommonClass::dataRequest(801, s, &LandScapeViewController::accountIntegralReturnData);
+}
+
+void LandScapeViewController::accountIntegralReturnData(std::shared_ptr<DataStruct> result) {
+    setMark(2, false);
+    if (answeredBy(result)) {
+        pointIsLoad_ = 2;
+        pointTextLabel_->setText(result->arrayReturnData()["Available"].toString());
+    } else if (result && result->RetErrorFlag() == 2) {
+        pointIsLoad_ = 2;
+        pointTextLabel_->setText(result->strReturnMess().value_or(""));
+    } else {
+        pointIsLoad_ = 0;
+    }
+}
+
+void LandScapeViewController::costRefreshPressed() {
+    int idle = 0;
+    if (!costIsLoad_.compare_exchange_strong(idle, 1)) return;
+    auto s = self();
+    core::RunLoop::main().post([s] {
+        s->costTextLabel_->setText("--.--");
+        s->setMark(3, true);
+    });
+    CommonClass::dataRequest(66, s, &LandScapeViewController::accountCostFeeFreshReceiveData);
+}
+
+void LandScapeViewController::accountCostFeeFreshReceiveData(std::shared_ptr<DataStruct> result) {
+    setMark(3, false);
+    if (!answeredBy(result)) {
+        costIsLoad_ = 0;
+        return;
+    }
+    costIsLoad_ = 2;
+    costTextLabel_->setText(result->arrayReturnData()["TotalBalance"].toString());
+}
+
+void LandScapeViewController::requestVIPData() {
+    if (CommonClass::getLocCommonDict().contains("clientVIPAttribute")) return;
+    CommonClass::dataRequest(67, self(), &LandScapeViewController::receiveVIPData);
+}
+
+void LandScapeViewController::receiveVIPData(std::shared_ptr<DataStruct> result) {
+    if (!answeredBy(result)) return;
+    const bool vip = result->arrayReturnData()["Flag"].toString() == "01";
+    CommonClass::getLocCommonDict().set("clientVIPAttribute", vip ? "1" : "0");
+    VIPIconImage_value_->setHidden(!vip);
+}
+
+}  // namespace shell

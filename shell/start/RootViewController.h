@@ -1,0 +1,183 @@
+// RootViewController: the root of the navigation container that fills the window. It lays
+// out the split view (the 250-point side panel at the left in landscape, in a popover opened
+// from the menu button in portrait; the section container beside it), owns the top bar's
+// controls, the modal loading frame that the busy indicator shows, the search and province
+// overlays and the stored orientation every screen reads; and it runs the client's start:
+// the start picture, the network check, the first-run notice, the cache-information and
+// client-start requests, the refused auto-login, the update alerts, the new-version guide
+// or the home page, the start-up reports and the start pictures of the server.
+// Thread rule: main thread only.
+#pragma once
+
+#include "DataFlow/DataStruct.h"
+#include "DataFlow/NamedProperties.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/ViewController.h"
+#include "shell/start/PictureDownloads.h"
+#include "shell/ShellScreens.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+class RootViewController : public ui::ViewController,
+                           public dataflow::NamedProperties,
+                           public ui::AlertViewDelegate,
+                           public ui::PopoverDelegate {
+  public:
+    // Alert tags of the start.
+    enum StartAlert {
+        kAlertFailedStart = 99,
+        kAlertFirstRun = 100,
+        kAlertNoNetwork = 101,
+        kAlertForcedUpdate = 102,
+        kAlertOptionalUpdate = 103,
+        kAlertRefusedAutoLogin = 105,
+    };
+    static constexpr int kSearchButtonTag = 1521;
+    static constexpr int kCoverTag = 1111;
+    static constexpr int kGuideTag = 11;
+    static constexpr const char* kDefaultLandscapePicture = "Default-Landscape~ipad.png";
+    static constexpr const char* kDefaultPortraitPicture = "Default-Portrait~ipad.png";
+
+    RootViewController();
+    ~RootViewController() override;
+    const char* className() const override { return "RootViewController"; }
+
+    // ---- layout
+    void loadView() override;
+    void viewDidLoad() override;
+    // The first appearance puts the start picture over everything and schedules the start.
+    void viewWillAppear(bool animated) override;
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                   double duration) override;
+    void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) override { return true; }
+    // Lays everything out for an orientation and posts "RotationHappen".
+    void updateOriention(ui::InterfaceOrientation o);
+    // With a sender: opens or closes the side panel's popover; with none: closes it.
+    void showPopoverFromBarButtonItem(bool fromSender);
+    void showProvinceSelectPage(bool fromSender);
+    void goSearchView();
+    void bgSwipeUp();
+    // Observer of "ProvinceChange" (user information: the province's display name as a text
+    // or under "name"): the province button shows "[name]".
+    void posterDidSomething(const core::Notification& n);
+    // The loading frame: shown with `text` unless it is shown already.
+    void showWithLable(const std::string& text);
+    // Removes the frame after a request finished.
+    void closeLoadingEndFrame();
+    // The frame's close button: posts "cancel_notification" and removes the frame.
+    void closeLoadingFrame();
+    // The stored orientation (replaces the toolkit's own for every screen that asks here).
+    ui::InterfaceOrientation interfaceOrientation() const { return interfaceOrientation_; }
+
+    const std::shared_ptr<SidePanel>& landScapeViewController() const { return landScape_; }
+    const std::shared_ptr<SectionContainer>& detailViewController() const { return detail_; }
+    // The navigation container this controller is the root of.
+    std::shared_ptr<ui::NavigationController> navigationContainer() const;
+    const std::shared_ptr<ui::Button>& navBarBt() const { return navBarBt_; }
+    const std::shared_ptr<ui::Button>& provinceBt() const { return provinceBt_; }
+    const std::shared_ptr<ui::Popover>& barButtonItemPopover() const { return popover_; }
+    const ui::ViewPtr& loadingView_() const { return loadingView_value_; }
+    const ui::ViewPtr& smallLoadingView() const { return smallLoadingView_; }
+    const std::shared_ptr<ui::ImageView>& startView() const { return startView_; }
+
+    // ---- start
+    // The 0.2 s start: the network check and then the alerts or the requests.
+    void start();
+    // The cache-information request (55), and once it has come back, whatever its outcome,
+    // the client start (1): the two would otherwise race for the one session cookie of the
+    // library, and the server would see them in either order.
+    void checkNewVersion();
+    void receiveCacheInfo(std::shared_ptr<dataflow::DataStruct>);
+    void receiveCheckVersionData(std::shared_ptr<dataflow::DataStruct> result);
+    void refreshAutoLoginFail();
+    void checkIsNeedUpdate();
+    void enterMainPage();
+    void enterLoginOK();
+    void newerGuide();
+    void jumpPress();
+    void tollAttributes();
+    void tollAction();
+    void downloadStartImages();
+    void deleteOverTimeStartFiles();
+    void clickPushHandler();
+    // Whether the home page has been entered.
+    bool homeEntered() const { return homeEntered_; }
+    const std::string& landScopeImgName() const { return landScopeImgName_; }
+
+    // How the start's requests are sent (default `CommonClass::dataRequest` with this
+    // controller as the screen) and how start-picture queues are made (default the HTTP
+    // client's queue). Tests replace both.
+    using RequestSender = std::function<void(
+        int code, std::function<void(std::shared_ptr<dataflow::DataStruct>)> callback)>;
+    void setRequestSender(RequestSender sender) { sender_ = std::move(sender); }
+    static void setPictureQueueFactory(PictureQueueFactory factory);
+
+    // ui::AlertViewDelegate, ui::PopoverDelegate, dataflow::NamedProperties
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    core::Value valueForKey(std::string_view) const override { return {}; }
+
+  private:
+    void send(int code,
+              void (RootViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
+    void sendWithoutCallback(int code);
+    void showStartAlert(int tag, const std::string& message, const std::string& cancel,
+                        std::vector<std::string> others = {});
+    void theAnimation();
+    void buildTopBar();
+    void guideOrHome();
+    void receiveUserAttributesData(std::shared_ptr<dataflow::DataStruct> result);
+    void reciveKeyListData(std::shared_ptr<dataflow::DataStruct> result);
+    void receiveClientUniqueId(std::shared_ptr<dataflow::DataStruct> result);
+    void requestFinished(int tag, int status);
+    void requestFailed(int tag);
+    void downloadEnded();
+    std::string startPicturePath(const std::string& fileName) const;
+    std::weak_ptr<RootViewController> weakSelf();
+
+    std::shared_ptr<ui::Button> navBarBt_, provinceBt_, searchBt_;
+    std::shared_ptr<ProvinceSelectPage> provinceSelect_;
+    std::shared_ptr<ui::Popover> popover_;
+    std::shared_ptr<SidePanel> landScape_;
+    std::shared_ptr<SectionContainer> detail_;
+    std::shared_ptr<Cover> maskViewController_;
+    std::shared_ptr<SearchOverlay> searchViewContoller_;
+    std::shared_ptr<ui::ImageView> startView_, maskStartView_, logoView_;
+    ui::ViewPtr loadingView_value_, smallLoadingView_;
+    std::shared_ptr<ui::Label> loadingLabel_;
+    ui::InterfaceOrientation interfaceOrientation_;
+
+    std::shared_ptr<Guide> showPage_;
+    std::string landScopeImgName_;
+    std::string portraitImgName_ = kDefaultPortraitPicture;
+    int startImgIndex_ = 0, downloadOKCount_ = 0, downloadTotal_ = 0, currMaxTag_ = 0;
+    std::shared_ptr<PictureDownloadQueue> networkQueue_;
+    core::Array recordedStartImages_;
+    std::map<int, std::pair<int, std::string>> downloadNames_;  // tag -> number, file name
+    bool startScheduled_ = false;
+    core::Array startImgInfo_;
+    core::Array pushInfo_;
+    std::string currentTime_;
+    bool homeEntered_ = false;
+    bool startPending_ = false;  // the client start waits for the cache-information answer
+
+    RequestSender sender_;
+    std::shared_ptr<core::Timer> startTimer_, tollTimer_;
+    core::ObserverToken provinceObserver_, pushObserver_;
+};
+
+}  // namespace shell
