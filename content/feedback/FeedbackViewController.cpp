@@ -179,7 +179,7 @@ void FeedbackViewController::viewDidLoad() {
     contentView_->setReturnKeyType(ui::ReturnKeyType::Done);
     contentView_->setTextColor(CommonClass::changeTextColor(4));
     contentView_->setFont(CommonClass::changeTextSize(3));
-    contentView_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(self()));
+    contentView_->setTextDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(self()));
     backgroundView_->addSubview(contentView_);
 
     uploadPicturesBtn_ = button(kUploadFrame, "上传图片", &FeedbackViewController::chooseImage);

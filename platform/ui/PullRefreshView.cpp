@@ -22,10 +22,16 @@ PullRefreshView::PullRefreshView(Edge edge, const Rect& frame) : View(frame), ed
     lastUpdatedLabel_ = makeLabel(12, Color(0.6, 0.6, 0.6, 1));
     activity_ = std::make_shared<ActivityIndicator>(ActivityIndicatorStyle::Gray);
     activity_->setHidesWhenStopped(true);
+    setState(State::Normal);
+}
+
+void PullRefreshView::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    // The parts join the view once it is placed (a view cannot adopt them while it is made).
+    if (statusLabel_->superview()) return;
     addSubview(statusLabel_);
     addSubview(lastUpdatedLabel_);
     addSubview(activity_);
-    setState(State::Normal);
 }
 
 void PullRefreshView::layoutSubviews() {

@@ -64,6 +64,7 @@ class PullRefreshView : public View {
     const std::shared_ptr<ActivityIndicator>& activityView() const { return activity_; }
 
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
 
   private:
     void setState(State s);
