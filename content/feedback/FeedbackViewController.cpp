@@ -334,13 +334,8 @@ void FeedbackViewController::buttonSetType() {
     setTypeBtn_->setEnabled(false);
 }
 
-ui::ViewPtr FeedbackViewController::viewForRow(ui::PickerView& picker, int row, int component) {
-    auto label =
-        std::make_shared<ui::Label>(ui::Rect(0, 0, picker.widthForComponent(component), 30));
-    label->setText(row >= 0 && row < int(kTypes.size()) ? kTypes[size_t(row)] : "");
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
+std::string FeedbackViewController::titleForRow(ui::PickerView&, int row, int) {
+    return row >= 0 && row < int(kTypes.size()) ? kTypes[size_t(row)] : "";
 }
 
 void FeedbackViewController::didSelectRow(ui::PickerView&, int row, int) {
@@ -437,6 +432,8 @@ void FeedbackViewController::chooseImage() {
         picker->setDelegate(std::dynamic_pointer_cast<ui::ImagePickerControllerDelegate>(self()));
         picker->setNavigationBarTintColor(ui::Color::black());
         popover_ = std::make_shared<ui::Popover>(picker);
+        // Low enough to fit above the anchor in landscape.
+        popover_->setPopoverContentSize(ui::Size(320, 380));
         popover_->setBackgroundViewFactory([](const ui::Rect& frame) {
             auto background = ui::View::make(frame);
             background->setBackgroundColor(ui::Color(26 / 255.0, 120 / 255.0, 186 / 255.0, 1));

@@ -77,7 +77,8 @@ class FeedbackViewController : public shell::OverTimeViewController,
     // The type chooser.
     int numberOfComponents(ui::PickerView&) override { return 1; }
     int numberOfRows(ui::PickerView&, int) override { return int(kTypes.size()); }
-    ui::ViewPtr viewForRow(ui::PickerView& picker, int row, int component) override;
+    // Each row shows its type, centred, 30 points high.
+    std::string titleForRow(ui::PickerView&, int row, int component) override;
     double rowHeightForComponent(ui::PickerView&, int) override { return 30; }
     void didSelectRow(ui::PickerView&, int row, int component) override;
 
