@@ -262,6 +262,8 @@ void FeedbackViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     if (!isViewLoaded()) return;
     contentView_->resignFirstResponder();
     isMoveScreen_ = ui::isLandscape(o);
+    // The keyboard went with the focus: the sheet goes back to its place.
+    if (shifted_ != 0) shiftContainer(-shifted_);
     if (popover_ && popover_->isPopoverVisible()) presentPopover();
 }
 
