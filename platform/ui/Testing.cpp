@@ -186,4 +186,22 @@ std::string dump(const ViewPtr& view) {
     return os.str();
 }
 
+std::vector<std::string> layoutMismatches(const ViewController& vc, InterfaceOrientation o) {
+    std::vector<std::string> out;
+    auto text = [](const Rect& r) {
+        std::ostringstream s;
+        s << "{" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << "}";
+        return s.str();
+    };
+    for (const LayoutRow& row : vc.layout().rows()) {
+        auto v = vc.partView(row.part);
+        if (!v)
+            out.push_back(row.part + ": not bound");
+        else if (v->frame() != row.frameFor(o))
+            out.push_back(row.part + ": frame " + text(v->frame()) + ", table " +
+                          text(row.frameFor(o)));
+    }
+    return out;
+}
+
 }  // namespace ui::testing

@@ -17,6 +17,7 @@
 #include "platform/ui/Orientation.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui::testing {
 
@@ -82,6 +83,11 @@ bool finishAnimations(std::chrono::milliseconds timeout = std::chrono::milliseco
 // Pumps the run loop until `pred` holds.
 bool pumpUntil(const std::function<bool()>& pred,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// The layout table of `vc` against its views for orientation `o`: one line for each row
+// whose bound view's frame differs ("part: frame …, table …") and for each row no view is
+// bound to ("part: not bound"). Empty when every part has its table frame.
+std::vector<std::string> layoutMismatches(const ViewController& vc, InterfaceOrientation o);
 
 // A one-line description of the tree under `view` (class, frame, tag, text), for failure
 // messages.
