@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/OpenHook.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
@@ -54,6 +55,14 @@ std::optional<ui::Point> firstReachable(const std::vector<ui::ViewPtr>& views,
 }
 
 }  // namespace
+
+// A view a user could aim a touch at: a control, a view with recognisers or raw touch
+// handling, or one that shows a text.
+static bool aimable(const ui::View& v) {
+    return dynamic_cast<const ui::Control*>(&v) || v.handlesTouches() ||
+           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() ||
+           !ui::testing::textOf(v).empty();
+}
 
 bool ScriptTarget::tapText(const std::string& text, std::string& error) {
     std::vector<ui::ViewPtr> showing;
@@ -147,7 +156,8 @@ bool ScriptTarget::dump(const std::string& path, std::string& error) {
         if (v != window) {
             const auto r = ui::testing::reach(v);
             if (r.state == State::OffScreen) os << " [off-screen]";
-            if (r.state == State::Covered)
+            // Only what a user could aim at counts as covered, not decoration under content.
+            if (r.state == State::Covered && aimable(*v))
                 os << " [covered by " << (r.cover ? ui::testing::describe(*r.cover) : "nothing")
                    << "]";
         }

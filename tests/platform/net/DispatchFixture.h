@@ -23,6 +23,7 @@ class DispatchFixture : public ::testing::Test {
         core::AppPaths::setHomeForTesting(home_.path() / "home");
         server_ = std::make_unique<testsupport::StandIn>(home_.path() / "standin");
         ASSERT_TRUE(server_->start()) << server_->lastError();
+        ASSERT_TRUE(server_->configure());
         client_ = std::make_unique<net::HttpClient>(
             net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(10)});
     }

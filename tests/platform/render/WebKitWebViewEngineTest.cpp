@@ -66,7 +66,6 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
         DispatchFixture::SetUp();
-        core::Config::shared().set(core::Config::kCABundle, server_->caCertPath());
 
         auto& app = ui::Application::shared();
         app.reset();
