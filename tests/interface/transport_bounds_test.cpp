@@ -115,11 +115,8 @@ TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
 }
 
 TEST_F(TransportBounds, StatusHeaderNamesInsideOtherHeadersAreIgnored) {
-    standin::Server::Options options;
-    options.dataDir = serverData_->str();
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    standin::Server noisy(options);
+    // Shares the suite's certificates, so the trusted CA stays the same.
+    testsupport::StandIn noisy(server().folder());
     noisy.addRoute(standin::Scheme::Https, "/noisy", [](const standin::HttpRequest&) {
         standin::HttpAnswer answer;
         answer.headers = {{"X-Note", "see RspCode 3 docs"},
