@@ -26,6 +26,8 @@ class RequestRoad : public TestHome {
   protected:
     static void SetUpTestSuite() {
         core::RunLoop::main();  // the test thread is the main thread
+        // These suites test the pause itself (a cancel reaches requests still in it).
+        RequestData::setPause(RequestData::kPause);
         serverData_ = new testsupport::TempDir("request-standin");
         standin::Server::Options options;
         options.dataDir = serverData_->str();

@@ -69,8 +69,9 @@ class Client {
         const auto copy = dir_.path() / script;
         std::filesystem::copy_file(std::string(SELFSERVICE_E2E_DIR) + "/" + script, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        return run({XVFB_RUN, "-a", "-s", "-screen 0 1280x1024x24", SELFSERVICE_CLIENT,
-                    "--home", home().string(), "--script", copy.string()});
+        // A virtual display of its own, so that suites may play at the same time.
+        return run({SELFSERVICE_DISPLAY_RUN, SELFSERVICE_CLIENT, "--home", home().string(),
+                    "--script", copy.string()});
     }
 
     standin::Server& server() { return *server_; }
