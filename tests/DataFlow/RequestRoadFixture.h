@@ -27,6 +27,8 @@ class RequestRoad : public TestHome {
   protected:
     static void SetUpTestSuite() {
         core::RunLoop::main();  // the test thread is the main thread
+        // These suites test the pause itself (a cancel reaches requests still in it).
+        RequestData::setPause(RequestData::kPause);
         server_ = new testsupport::StandIn();
         ASSERT_TRUE(server_->start()) << server_->lastError();
     }

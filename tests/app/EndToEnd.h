@@ -57,8 +57,9 @@ class Client {
             if (e.path().extension() == ".inc")
                 std::filesystem::copy_file(e.path(), dir_.path() / e.path().filename(),
                                            std::filesystem::copy_options::overwrite_existing);
-        return run({XVFB_RUN, "-a", "-s", "-screen 0 1280x1024x24", SELFSERVICE_CLIENT, "--home",
-                    home().string(), "--script", copy.string()});
+        // A virtual display of its own, so that suites may play at the same time.
+        return run({SELFSERVICE_DISPLAY_RUN, SELFSERVICE_CLIENT, "--home", home().string(),
+                    "--script", copy.string()});
     }
 
     testsupport::StandIn& server() { return *server_; }
