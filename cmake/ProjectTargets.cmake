@@ -16,6 +16,9 @@ if(BUILD_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_library(project_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_link_libraries(project_test_pch PUBLIC GTest::gmock GTest::gtest Threads::Threads)
   target_precompile_headers(project_test_pch PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  # Every suite compiles with -pthread (GTK's flags bring it to some of them), and the header
+  # is only reused when the macros it defines (_REENTRANT) are the same.
+  target_compile_options(project_test_pch PUBLIC -pthread)
 endif()
 
 # add_project_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -48,6 +51,7 @@ function(add_project_test name)
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(PROJECT_TEST_PCH)
+    target_compile_options(${name} PRIVATE -pthread)
     target_precompile_headers(${name} REUSE_FROM project_test_pch)
   endif()
 
