@@ -22,8 +22,10 @@
 // libcurl's diagnostics are printed only when the debug setting is on, and then with cookies,
 // tickets and bodies left out. Requests are HTTP/1.1 (HTTP/2 is never offered). The status
 // headers "RspCode" and "TicketID" are matched by their whole name (ignoring case) and only
-// among the final answer's headers. An answer is held to the answer size limit (8 MB unless
-// set otherwise): a larger one ends with kStatusAnswerTooLarge and nothing of it is kept.
+// among the final answer's headers (trailers of a chunked answer are not headers); a value
+// that is not a whole decimal number in the int range counts as no header. An answer is held to the
+// answer size limit (8 MB unless set otherwise): a larger one ends with kStatusAnswerTooLarge and
+// nothing of it is kept.
 //
 // Session. The session's cookies live in one store in memory; libcurl never reads or writes
 // a cookie file. After a transfer completed, the cookies and the ticket of its answer are
@@ -57,8 +59,9 @@ struct TransferState {
     std::size_t capacity = 0;  // bytes allocated for `body`
     bool outOfMemory = false;  // the body could not be grown; the transfer was stopped
     std::size_t limit = kIfaceDefaultMaxAnswerSize;  // most bytes of body taken
-    bool tooLarge = false;     // the body passed `limit`; the transfer was stopped
+    bool tooLarge = false;               // the body passed `limit`; the transfer was stopped
     IfaceCancelToken* cancel = nullptr;  // the request's cancel token, may be null
+    bool headersEnded = false;           // the answer's headers are over; later lines are trailers
 };
 
 // Set-up and shutdown. `iface_setup` stores the environment selector (-1 test endpoints,
