@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -263,18 +264,23 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
         if (!r.destination.empty()) {
-            std::error_code ec;
             // Folders made here are private to the user, as every folder the client makes.
             if (r.destination.has_parent_path())
                 core::AppPaths::makeFolder(r.destination.parent_path());
-            partPath = r.destination;
-            partPath += ".part-" + std::to_string(id);
-            // Downloads land in private folders: readable by the user only.
-            const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd >= 0) file.reset(::fdopen(fd, "wb"));
+            // The download goes to a temporary file named as those of the atomic writes
+            // (".<name>.XXXXXX", readable by the user only), so that the sweep at start
+            // removes what a killed client left.
+            std::string temp = (r.destination.parent_path() /
+                                ("." + r.destination.filename().string() + ".XXXXXX"))
+                                   .string();
+            const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+            if (fd >= 0) {
+                partPath = temp;
+                file.reset(::fdopen(fd, "wb"));
+            }
             if (!file) {
                 if (fd >= 0) ::close(fd);
-                partPath.clear();
+                discardPart();
                 failure.error = HttpErrorKind::File;
                 failure.errorMessage = "cannot write " + r.destination.string();
                 return false;
