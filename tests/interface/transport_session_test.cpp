@@ -393,6 +393,12 @@ TEST_F(TransportSession, LateSessionEndOfAReplacedSessionLeavesTheNewOneAlone) {
         EXPECT_EQ(readFile(cookieFile()), cookie);
         EXPECT_EQ(readFile(ticketFile()), ticket);
     }
+    // A plain-HTTP answer never carried the HTTPS session, so it cannot end it either.
+    server().setOverride("52", overrideOf(3));
+    EXPECT_EQ(post("52").status, kStatusSessionTimedOut);
+    EXPECT_TRUE(fileExists(cookieFile()));
+    EXPECT_TRUE(fileExists(ticketFile()));
+
     // The session the post carried is still the stored one: its end is taken.
     server().setOverride("13", overrideOf(3));
     EXPECT_EQ(post("13").status, kStatusSessionTimedOut);
