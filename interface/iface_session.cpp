@@ -44,6 +44,7 @@ struct Session {
     std::string folder;
     std::map<std::string, std::string> cookies;  // cookie key -> libcurl cookie line
     int ticket = 0;                              // the ticket the ticket file holds; 0: none
+    bool serviceHttps = true;  // the service endpoint's scheme, whose cookies the file holds
 };
 
 Session& session() {
@@ -122,13 +123,12 @@ void unlinkInFolder(const std::string& folder, const char* name) {
 // The caller holds the session lock.
 void writeCookieFileLocked(const Session& s) {
     if (s.folder.empty()) return;
-    // Cookies received over HTTPS (the service's session) first: the session token names
-    // the first JSESSIONID of the file.
+    // Only the cookies received over the service endpoint's scheme: the session token names
+    // the first JSESSIONID of the file, and a cookie planted in a plain-HTTP answer must not
+    // be named to pages as the HTTPS session.
     std::string text = kCookieFileHead;
-    for (bool secure : {true, false}) {
-        for (const auto& [key, line] : s.cookies) {
-            if (isSecureLine(line) == secure) text.append(line).append("\n");
-        }
+    for (const auto& [key, line] : s.cookies) {
+        if (isSecureLine(line) == s.serviceHttps) text.append(line).append("\n");
     }
     // A file that cannot be written lags behind; the session goes on in memory.
     core::writeFileAtomic(s.folder + kCookieFile, text, kPrivateFile);
@@ -278,6 +278,12 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
     }
     if (changed) writeCookieFileLocked(s);
     if (!otherSession) writeTicketLocked(s, ticketId);
+}
+
+void sessionServiceScheme(bool https) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    s.serviceHttps = https;
 }
 
 bool sessionEndIfCurrent(const SessionSnapshot& snapshot) {

@@ -257,6 +257,7 @@ int post(bool service, const char* code, const char* request, char** answer, std
     if (code == nullptr || request == nullptr || answer == nullptr || length == nullptr) {
         return kStatusArgumentMissing;
     }
+    if (service) iface::detail::sessionServiceScheme(p.https);
     p.token = iface::detail::currentCancelToken();
     ensureCurlGlobal();
     if (CURLcode failed = setUp(p, code, request); failed != CURLE_OK) {

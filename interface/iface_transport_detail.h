@@ -75,6 +75,8 @@ SessionSnapshot sessionBegin(bool https);
 // of its own.
 void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
                    int ticketId);
+// The scheme of the service endpoint: "cookie.txt" holds the cookies received over it.
+void sessionServiceScheme(bool https);
 // Ends the session (reset, shutdown): advances the generation, empties the store and
 // deletes the cookie file and then the ticket file.
 void sessionEnd();

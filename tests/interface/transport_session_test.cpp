@@ -307,6 +307,10 @@ TEST_F(TransportSession, CookiePlantedOverPlainHttpNeverReachesAnHttpsPost) {
             ASSERT_EQ(post("5").status, 200);
         }
         post("52");  // refused as a business error, with its cookie
+        char token[1024];
+        if (iface_get_session_token(sessionFolder().c_str(), token) == 0) {
+            EXPECT_EQ(std::string(token).find("PLANTED"), std::string::npos) << token;
+        }
         server().clearReceived();
         ASSERT_EQ(post("5").status, 200);
         ASSERT_EQ(post("5").status, 200);
@@ -317,7 +321,6 @@ TEST_F(TransportSession, CookiePlantedOverPlainHttpNeverReachesAnHttpsPost) {
                 EXPECT_NE(value, "PLANTED");
             }
         }
-        char token[1024];
         ASSERT_EQ(iface_get_session_token(sessionFolder().c_str(), token), 0);
         EXPECT_EQ(std::string(token).find("PLANTED"), std::string::npos) << token;
     }
