@@ -29,6 +29,8 @@ const Dictionary& builtInDefaults() {
         {Config::kPaymentSignSuffix, "qodr#%&+lesvBXnol"},
         {Config::kWebBridgeHosts, "localhost"},
         {Config::kHttpTimeoutSeconds, 60},
+        // The largest pictures and pages the client fetches are well below a megabyte.
+        {Config::kHttpMaxBodyBytes, 8 * 1024 * 1024},
         {Config::kEnvironmentSelector, 0},
         {Config::kCABundle, "<home>/standin/ca.pem"},
         // The interface library registers the real default.

@@ -36,6 +36,8 @@ class Config {
     static constexpr const char* kWebBridgeHosts = "WebBridgeHosts";
     // Time-out of the asynchronous HTTP client's requests that set none of their own.
     static constexpr const char* kHttpTimeoutSeconds = "HttpTimeoutSeconds";
+    // Most decoded bytes of one answer body or download of the asynchronous HTTP client.
+    static constexpr const char* kHttpMaxBodyBytes = "HttpMaxBodyBytes";
     static constexpr const char* kEnvironmentSelector = "EnvironmentSelector";
     static constexpr const char* kCABundle = "CABundle";
     static constexpr const char* kAnswerCacheKey = "AnswerCacheKey";
