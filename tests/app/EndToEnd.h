@@ -58,8 +58,12 @@ class Client {
         config.set(core::Config::kCABundle, server_->caCertPath());
         config.set(core::Config::kDispatchURL,
                    "https://localhost:" + std::to_string(server_->httpsPort()));
+        const std::string plain = "http://localhost:" + std::to_string(server_->httpPort());
         config.set(core::Config::kMallURL,
-                   "http://localhost:" + std::to_string(server_->httpPort()));
+                   "https://localhost:" + std::to_string(server_->httpsPort()));
+        config.set(core::Config::kMallPlainURL, plain);
+        config.set(core::Config::kMallWebURL, plain);
+        config.set(core::Config::kMallAssetURL, plain);
         core::AppPaths::setHomeForTesting({});
         return true;
     }
