@@ -96,6 +96,10 @@ constexpr std::span<const MallMember> none() {
 
 }  // namespace catalogue_detail
 
+// The form field that carries the bean and the one path of both endpoints.
+inline constexpr const char* kMallFormField = "paramdata";
+inline constexpr const char* kMallEndpointPath = "/mPhoneServer/httpReceiver";
+
 // The five members every bean carries (all text).
 inline constexpr std::array<std::string_view, 5> kMallCommonMembers = {
     "userMobile", "version", "pattern", "busicode", "token"};
@@ -163,7 +167,8 @@ inline bool isMallPublicInterface(std::string_view name) {
     return false;
 }
 
-inline bool mallValueHasKind(const nlohmann::json& value, MallValueKind kind) {
+template <class Json>
+bool mallValueHasKind(const Json& value, MallValueKind kind) {
     switch (kind) {
         case MallValueKind::Text:
             return value.is_string();
@@ -183,15 +188,17 @@ inline bool mallValueHasKind(const nlohmann::json& value, MallValueKind kind) {
 
 // What is wrong with a request bean by the catalogue: "" when it is sound; otherwise the first
 // fault found (an unknown "busicode", a missing, unknown or mistyped member).
-inline std::string mallBeanProblem(const nlohmann::json& bean) {
+// Works on any nlohmann-json type (plain or ordered).
+template <class Json>
+std::string mallBeanProblem(const Json& bean) {
     if (!bean.is_object()) return "not an object";
     for (auto key : kMallCommonMembers) {
         auto it = bean.find(std::string(key));
         if (it == bean.end()) return "missing " + std::string(key);
         if (!it->is_string()) return "not text: " + std::string(key);
     }
-    const MallInterface* entry = findMallInterface(bean["busicode"].get<std::string>());
-    if (entry == nullptr) return "unknown busicode " + bean["busicode"].get<std::string>();
+    const MallInterface* entry = findMallInterface(bean["busicode"].template get<std::string>());
+    if (entry == nullptr) return "unknown busicode " + bean["busicode"].template get<std::string>();
     for (const auto& member : entry->members) {
         auto it = bean.find(std::string(member.key));
         if (it == bean.end()) {

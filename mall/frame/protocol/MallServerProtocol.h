@@ -6,6 +6,8 @@
 // has its own lock), so everything here may be used from any thread.
 #pragma once
 
+#include "mall/frame/protocol/MallInterfaceCatalogue.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -16,9 +18,6 @@ namespace mall::frame {
 
 using MallRequestBean = nlohmann::json;
 
-// The form field that carries the bean and the one path of both endpoints.
-inline constexpr const char* kMallFormField = "paramdata";
-inline constexpr const char* kMallEndpointPath = "/mPhoneServer/httpReceiver";
 inline constexpr const char* kMallVersion = "1.2.1";
 inline constexpr const char* kMallPattern = "ios";
 
