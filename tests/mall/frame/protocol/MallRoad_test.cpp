@@ -60,10 +60,26 @@ const core::Value handover(const std::string& number) {
 
 class MallRoad : public ::testing::Test {
   protected:
-    void SetUp() override {
+    // One stand-in for the suite; each test gets a fresh home pointed at it.
+    static void SetUpTestSuite() {
         core::RunLoop::main();
+        standinData_ = new testsupport::TempDir("mall-standin");
+        malltest::startMallStandIn(server_, standinData_->path());
+    }
+    static void TearDownTestSuite() {
+        server_->stop();
+        server_.reset();
+        delete standinData_;
+        standinData_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_);
         core::AppPaths::setHomeForTesting(home_.path() / "home");
-        malltest::startMallStandIn(server_, home_.path() / "standin");
+        malltest::useMallStandIn(*server_);
+        server_->mall().clearOverrides();
+        server_->mall().setIdleTimeout(std::chrono::seconds(600));
+        server_->clearReceived();
         const auto documents = core::AppPaths::documents();
         std::filesystem::create_directories(documents / "cusionFile");
         std::filesystem::create_directories(documents / "checkFilePath");
@@ -83,7 +99,7 @@ class MallRoad : public ::testing::Test {
         ROZavuHDUserAuthentication::resetForTesting();
         dataflow::CommonClass::setLogOnNumber(std::nullopt);
         iface_shutdown();
-        server_->stop();
+        server_->mall().clearOverrides();
         core::AppPaths::setHomeForTesting({});
     }
 
@@ -127,8 +143,9 @@ class MallRoad : public ::testing::Test {
         return nlohmann::json::parse(server_->mall().lastParamdata(), nullptr, false);
     }
 
+    static inline testsupport::TempDir* standinData_ = nullptr;
+    static inline std::unique_ptr<standin::Server> server_;
     testsupport::TempDir home_{"mall-road"};
-    std::unique_ptr<standin::Server> server_;
     std::shared_ptr<Screen> screen_;
     const MallAnswerHandler loginBound_{{true, true, true, true, 2021, {}}};
 };

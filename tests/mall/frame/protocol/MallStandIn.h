@@ -15,6 +15,20 @@
 
 namespace malltest {
 
+// Points the client's configuration of the current home at a running stand-in.
+inline void useMallStandIn(const standin::Server& server) {
+    auto& config = core::Config::shared();
+    config.set(core::Config::kServicePort, server.httpsPort());
+    config.set(core::Config::kBehaviourPort, server.httpPort());
+    config.set(core::Config::kCABundle, server.caCertPath());
+    const std::string plain = "http://localhost:" + std::to_string(server.httpPort());
+    config.set(core::Config::kMallURL, "https://localhost:" + std::to_string(server.httpsPort()));
+    config.set(core::Config::kMallPlainURL, plain);
+    config.set(core::Config::kMallWebURL, plain);
+    config.set(core::Config::kMallAssetURL, plain);
+}
+
+// Starts the stand-in on free ports with its data in `folder`.
 inline void startMallStandIn(std::unique_ptr<standin::Server>& server,
                              const std::filesystem::path& folder) {
     standin::Server::Options options;
@@ -23,15 +37,6 @@ inline void startMallStandIn(std::unique_ptr<standin::Server>& server,
     options.httpPort = 0;
     server = std::make_unique<standin::Server>(options);
     ASSERT_TRUE(server->start()) << server->lastError();
-    auto& config = core::Config::shared();
-    config.set(core::Config::kServicePort, server->httpsPort());
-    config.set(core::Config::kBehaviourPort, server->httpPort());
-    config.set(core::Config::kCABundle, server->caCertPath());
-    const std::string plain = "http://localhost:" + std::to_string(server->httpPort());
-    config.set(core::Config::kMallURL, "https://localhost:" + std::to_string(server->httpsPort()));
-    config.set(core::Config::kMallPlainURL, plain);
-    config.set(core::Config::kMallWebURL, plain);
-    config.set(core::Config::kMallAssetURL, plain);
 }
 
 }  // namespace malltest
