@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace mall::frame {
 
@@ -52,6 +54,18 @@ struct MallAnswer {
     bool succeeded() const { return isSuccess == "1"; }
     bool loggedIn() const { return isLogin == "ok"; }
     bool hasUserInfo() const { return isHasUserInfo == "1"; }
+};
+
+// The mall's request format in one place: the single form field that carries a bean's JSON
+// text, the one path of both endpoints, and the envelope read back.
+struct MallServerProtocol {
+    static constexpr const char* formField = kMallFormField;
+    static constexpr const char* endpointPath = kMallEndpointPath;
+    // The fields of the URL-encoded form body of one request.
+    static std::vector<std::pair<std::string, std::string>> form(const std::string& beanJson) {
+        return {{kMallFormField, beanJson}};
+    }
+    static MallAnswer answer(std::string_view body) { return MallAnswer::parse(body); }
 };
 
 enum class MallEndpoint { MallPlainEndpoint, MallSecureEndpoint };

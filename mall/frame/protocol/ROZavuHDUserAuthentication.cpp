@@ -172,7 +172,8 @@ void ROZavuHDUserAuthentication::getRequest(
     request.url = mallEndpointURL(*endpoint);
     request.paramdata = requestBeanJsonString;
 
-    auto post = net::HttpRequest::formPost(request.url, {{kMallFormField, requestBeanJsonString}});
+    auto post =
+        net::HttpRequest::formPost(request.url, MallServerProtocol::form(requestBeanJsonString));
     post.useCookies = true;
     const auto seconds = core::Config::shared().integer(core::Config::kMallTimeoutSeconds);
     post.timeout = std::chrono::seconds(seconds > 0 ? seconds : 30);
