@@ -2,9 +2,10 @@
 // HTTPS (service path) and plain HTTP (behaviour path), with demo answers from data files, a
 // session per cookie, test controls (overrides of the answer per business code) and a log of
 // every request received; beside it, on the same ports, the dispatch server's pages, pictures
-// and uploads (`dispatch()`) and the mall server (`mall()`). Tests start it in-process on free ports; the `standin` program runs
-// it beside the client. At first start it makes a test CA and a server certificate for
-// "localhost" in its data folder; clients trust `caCertPath()`.
+// and uploads (`dispatch()`) and the points-mall server (`mall()`). Tests start it in-process
+// on free ports; the `standin` program runs it beside the client. At first start it makes a
+// test CA and a server certificate for "localhost" in its data folder; clients trust
+// `caCertPath()`.
 // Thread rule: construct, `start`, `stop` and `addRoute` from one thread (routes before
 // `start`); `setOverride`, `clearOverrides`, `received`, `clearReceived` and the port getters
 // from any thread. Requests are served by a pool of threads, so a delayed answer does not hold
