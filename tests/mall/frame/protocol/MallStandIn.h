@@ -1,7 +1,8 @@
 // The stand-in servers in the test's process for the mall suites: started on free ports with
 // their data in the test's folder, and the client's configuration pointed at them: the
 // interface server ("ServicePort", "BehaviourPort", "CABundle") and the mall server
-// ("MallURL" over HTTPS, "MallPlainURL", "MallWebURL" and "MallAssetURL" over plain HTTP).
+// ("MallURL" over HTTPS, "MallPlainURL", "MallWebURL" and "MallAssetURL" over plain HTTP,
+// "MallUsePlainURL" off, "MallTimeoutSeconds" 30).
 #pragma once
 
 #include "platform/core/Config.h"
@@ -26,6 +27,8 @@ inline void useMallStandIn(const standin::Server& server) {
     config.set(core::Config::kMallPlainURL, plain);
     config.set(core::Config::kMallWebURL, plain);
     config.set(core::Config::kMallAssetURL, plain);
+    config.set(core::Config::kMallUsePlainURL, false);
+    config.set(core::Config::kMallTimeoutSeconds, 30);
 }
 
 // Starts the stand-in on free ports with its data in `folder`.
