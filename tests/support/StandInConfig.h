@@ -38,7 +38,7 @@ struct StandInConfigKey {
 };
 
 // The keys `StandIn::configure` writes, in this order.
-const std::vector<StandInConfigKey>& standInConfigKeys();
+inline const std::vector<StandInConfigKey>& standInConfigKeys();
 
 namespace detail {
 
