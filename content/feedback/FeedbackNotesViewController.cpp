@@ -1,6 +1,7 @@
 #include "content/feedback/FeedbackNotesViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ScreenKit.h"
 #include "content/feedback/FeedbackNoteRows.h"
 #include "content/feedback/SampleCell.h"
 #include "platform/core/NotificationCenter.h"
@@ -18,12 +19,31 @@ using dataflow::CommonClass;
 namespace {
 
 const ui::Color kGrey4(0.4, 0.4, 0.4, 1);
-const ui::Rect kTitleFrame(154, 20, 224, 24);
-const ui::Rect kCloseFrame(440, 12, 62, 35);
-const ui::Rect kTableFrame(0, 57, 532, 460);
-const ui::Rect kEmptyFrame(0, 57, 532, 475);
+
+ui::LayoutRow same(std::string part, const ui::Rect& frame) {
+    return {std::move(part), frame, frame};
+}
+
+// The history lies over the feedback form (532 x 532) in both orientations.
+const ui::Layout kLayout{
+    same("view", {0, 0, 532, 532}),          same("backgroundImg", {-14, -14, 560, 560}),
+    same("background", {0, 0, 532, 532}),    same("title", {154, 20, 224, 24}),
+    same("close", {440, 12, 62, 35}),        same("table", {0, 57, 532, 460}),
+    same("empty", {0, 57, 532, 475}),        same("emptyMark", {231, 170, 70, 70}),
+    same("emptyText", {36, 245, 460, 46}),   same("loading", {0, 0, 532, 532}),
+    same("loadingBox", {166, 236, 200, 60}),
+};
 
 }  // namespace
+
+FeedbackNotesViewController::FeedbackNotesViewController()
+    : shell::OverTimeViewController("FeedbackNotesViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& FeedbackNotesViewController::layoutTable() {
+    return kLayout;
+}
 
 std::shared_ptr<FeedbackNotesViewController> FeedbackNotesViewController::initWithDefaultNib() {
     return std::make_shared<FeedbackNotesViewController>();
@@ -34,43 +54,35 @@ std::shared_ptr<FeedbackNotesViewController> FeedbackNotesViewController::self()
 }
 
 void FeedbackNotesViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-    root->setBackgroundColor(ui::Color::clear());
-    setView(root);
+    setView(part("view", ui::makeView(ui::Look().backgroundColor(ui::Color::clear()))));
 }
 
 void FeedbackNotesViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    const ui::Size size = view()->bounds().size;
     backgroundImgView_ =
-        std::make_shared<ui::ImageView>(ui::Rect(-14, -14, size.width + 28, size.height + 28));
-    if (auto frame = ui::Image::named("more_frame.png"))
-        backgroundImgView_->setImage(frame->stretchableImage(39, 90));
+        part("backgroundImg",
+             ui::makeImageView(ui::Look().image(ui::Picture::stretched("more_frame.png", 39, 90))));
     view()->addSubview(backgroundImgView_);
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("background", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(backgroundView_);
-    titleLabel_ = std::make_shared<ui::Label>(kTitleFrame);
-    titleLabel_->setText("反馈历史");
-    titleLabel_->setFont(ui::Font::boldSystemFont(20));
-    titleLabel_->setTextColor(kGrey4);
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setBackgroundColor(ui::Color::clear());
+    titleLabel_ = part("title", ui::makeLabel(ui::Look()
+                                                  .text("反馈历史")
+                                                  .font(ui::Font::boldSystemFont(20))
+                                                  .textColor(kGrey4)
+                                                  .alignment(ui::TextAlignment::Center)));
     backgroundView_->addSubview(titleLabel_);
-    closeBtn_ = ui::Button::create(ui::ButtonType::Custom, kCloseFrame);
-    closeBtn_->setBackgroundImage(ui::Image::named("more_closeBtn.png"), ui::StateNormal);
-    closeBtn_->setBackgroundImage(ui::Image::named("more_closeBtn_pressed.png"),
-                                  ui::StateHighlighted);
-    closeBtn_->setTitle("关闭");
-    closeBtn_->setTitleColor(kGrey4);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    closeBtn_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::static_pointer_cast<FeedbackNotesViewController>(weak.lock()))
-            s->closeWindow();
-    });
+    closeBtn_ = part(
+        "close",
+        ui::makeButton(ui::Look()
+                           .title("关闭")
+                           .textColor(kGrey4)
+                           .background(ui::Picture::plain("more_closeBtn.png"))
+                           .pressedBackground(ui::Picture::plain("more_closeBtn_pressed.png"))));
+    closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&FeedbackNotesViewController::closeWindow));
     backgroundView_->addSubview(closeBtn_);
 
-    tableView_ = std::make_shared<ui::TableView>(kTableFrame);
+    tableView_ = part("table", std::make_shared<ui::TableView>());
     tableView_->setBackgroundColor(ui::Color::clear());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setAlwaysBounceVertical(true);
@@ -90,7 +102,7 @@ void FeedbackNotesViewController::viewDidLoad() {
 }
 
 core::Value FeedbackNotesViewController::valueForKey(std::string_view key) const {
-    if (key == "requestPage") return requestPage_;
+    if (key == dataflow::names::requestPage) return requestPage_;
     return OverTimeViewController::valueForKey(key);
 }
 
@@ -103,9 +115,9 @@ void FeedbackNotesViewController::FeedbackRequest() {
         ++currPage_value_;
     }
     if (headReloading_)
-        CommonClass::dataRequest(96, self(), &FeedbackNotesViewController::receiveHeadRequestData);
+        request(96, &FeedbackNotesViewController::receiveHeadRequestData);
     else
-        CommonClass::dataRequest(96, self(), &FeedbackNotesViewController::receiveFeedbackData);
+        request(96, &FeedbackNotesViewController::receiveFeedbackData);
 }
 
 void FeedbackNotesViewController::reloadTableViewDataSource() {
@@ -140,19 +152,16 @@ void FeedbackNotesViewController::setRefreshViewFrame() {
 }
 
 void FeedbackNotesViewController::showEmptyState() {
-    emptyView_ = std::make_shared<ui::View>(kEmptyFrame);
-    emptyView_->setBackgroundColor(ui::Color::clear());
-    auto mark = std::make_shared<ui::ImageView>(ui::Rect(231, 170, 70, 70));
-    mark->setImage(ui::Image::named("ico_exclamationPoint.png"));
-    emptyView_->addSubview(mark);
-    auto label = std::make_shared<ui::Label>(ui::Rect(36, 245, 460, 46));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setNumberOfLines(0);
+    emptyView_ = part("empty", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
+    emptyView_->addSubview(part("emptyMark", ui::makeImageView(ui::Look().image(
+                                                 ui::Picture::plain("ico_exclamationPoint.png")))));
+    auto label = part("emptyText", ui::makeLabel(ui::Look()
+                                                     .text("尊敬的用户，您暂未提交过任何反馈意见！")
+                                                     .alignment(ui::TextAlignment::Center)
+                                                     .lines(0)
+                                                     .font(ui::Font::systemFont(18))
+                                                     .textColor(kGrey4)));
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(kGrey4);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText("尊敬的用户，您暂未提交过任何反馈意见！");
     emptyView_->addSubview(label);
     backgroundView_->addSubview(emptyView_);
     tableView_->removeFromSuperview();
@@ -162,8 +171,8 @@ void FeedbackNotesViewController::showEmptyState() {
 void FeedbackNotesViewController::receiveFeedbackData(
     std::shared_ptr<dataflow::DataStruct> result) {
     closeLoadingFrame();
-    if (!result || result->intReturn() != 0) {
-        if (result) showErrorAlert(*result);
+    const core::Value* data = acceptAnswer(result);
+    if (!data) {
         if (requestPage_ >= 2) {
             resetFooter();
             // The next pull-up asks for the same page again.
@@ -172,7 +181,7 @@ void FeedbackNotesViewController::receiveFeedbackData(
         return;
     }
     std::vector<core::Value> rows =
-        FeedbackNoteRows::rowsFromMessages(result->arrayReturnData()["FeedBackHistoryList"]);
+        FeedbackNoteRows::rowsFromMessages((*data)["FeedBackHistoryList"]);
     if (rows.empty() && addCount_ == 0) {
         showEmptyState();
         return;
@@ -191,6 +200,7 @@ void FeedbackNotesViewController::receiveFeedbackData(
 void FeedbackNotesViewController::receiveHeadRequestData(
     std::shared_ptr<dataflow::DataStruct> result) {
     closeLoadingFrame();
+    // A failed reload only ends the header's loading: no alert, so not the base's routine.
     if (!result || result->intReturn() != 0) {
         headReloading_ = false;
         if (header_) header_->refreshScrollViewDataSourceDidFinishedLoading(*tableView_);
@@ -275,10 +285,10 @@ bool FeedbackNotesViewController::pullRefreshIsLoading(ui::PullRefreshView& view
 
 void FeedbackNotesViewController::showWithLable(const std::string& text) {
     if (!loadingView_) {
-        loadingView_ = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-        loadingView_->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
-        smallLoadingView_ = std::make_shared<ui::View>(ui::Rect(166, 236, 200, 60));
-        smallLoadingView_->setBackgroundColor(ui::Color::clear());
+        loadingView_ =
+            part("loading", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.6))));
+        smallLoadingView_ =
+            part("loadingBox", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
         auto frame = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 200, 60));
         if (auto pop = ui::Image::named("popWindow-p9.png"))
             frame->setImage(pop->stretchableImage(pop->pixelWidth() / 2, pop->pixelHeight() / 2));
@@ -296,13 +306,10 @@ void FeedbackNotesViewController::showWithLable(const std::string& text) {
         auto line = std::make_shared<ui::ImageView>(ui::Rect(135, 6, 1, 48));
         line->setImage(ui::Image::named("LoadingSegment.png"));
         smallLoadingView_->addSubview(line);
-        loadingCloseBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(147, 10, 40, 40));
-        loadingCloseBtn_->setImage(ui::Image::named("close.png"));
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        loadingCloseBtn_->addTarget(ui::TouchUpInside, [weak] {
-            if (auto s = std::static_pointer_cast<FeedbackNotesViewController>(weak.lock()))
-                s->closeLoadingFrame();
-        });
+        loadingCloseBtn_ = ui::makeButton(ui::Look().image(ui::Picture::plain("close.png")),
+                                          ui::Rect(147, 10, 40, 40));
+        loadingCloseBtn_->addTarget(ui::TouchUpInside,
+                                    bindWeak(&FeedbackNotesViewController::closeLoadingFrame));
         smallLoadingView_->addSubview(loadingCloseBtn_);
         loadingView_->addSubview(smallLoadingView_);
     }

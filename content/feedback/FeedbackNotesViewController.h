@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TableView.h"
 #include "shell/OverTimeViewController.h"
@@ -28,8 +29,11 @@ class FeedbackNotesViewController : public shell::OverTimeViewController,
                                     public ui::TableViewDelegate,
                                     public ui::PullRefreshDelegate {
   public:
+    FeedbackNotesViewController();
     const char* className() const override { return "FeedbackNotesViewController"; }
     static std::shared_ptr<FeedbackNotesViewController> initWithDefaultNib();
+    // The history's layout table (the same frames in both orientations).
+    static const ui::Layout& layoutTable();
 
     void loadView() override;
     void viewDidLoad() override;

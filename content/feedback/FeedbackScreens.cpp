@@ -1,4 +1,5 @@
 #include "content/ContentScreens.h"
+#include "content/feedback/FeedbackNotesViewController.h"
 #include "content/feedback/FeedbackViewController.h"
 #include "shell/FeatureScreens.h"
 

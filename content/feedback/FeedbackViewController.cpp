@@ -1,6 +1,7 @@
 #include "content/feedback/FeedbackViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ScreenKit.h"
 #include "content/feedback/FeedbackNotesViewController.h"
 #include "content/feedback/FeedbackPictureUpload.h"
 #include "platform/core/AppPaths.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 
 #include <chrono>
 #include <fstream>
@@ -21,49 +20,66 @@
 namespace content {
 
 using dataflow::CommonClass;
+namespace names = dataflow::names;
 
 namespace {
 
 const ui::Color kGrey4(0.4, 0.4, 0.4, 1);
 
-// Frames of the form's parts (the form is 532 x 532 in both orientations).
-const ui::Rect kTitleFrame(154, 20, 224, 24);
-const ui::Rect kCloseFrame(440, 12, 62, 35);
-const ui::Rect kHistoryFrame(30, 12, 72, 35);
-const ui::Rect kTypeCaptionFrame(30, 70, 90, 34);
-const ui::Rect kSetTypeFrame(121, 70, 260, 34);
-const ui::Rect kSuggestTypeFrame(12, 0, 200, 34);  // inside the drop-down button
-const ui::Rect kRateCaptionFrame(30, 128, 90, 34);
-const ui::Point kStarOrigin(121, 130);
-const ui::Rect kRateLabelFrame(331, 128, 50, 34);
-const ui::Rect kNumCaptionFrame(30, 188, 90, 34);
-const ui::Rect kNumFrame(121, 188, 260, 34);
-const ui::Rect kContentCaptionFrame(30, 248, 90, 34);
-const ui::Rect kContentBoxFrame(121, 248, 260, 150);
-const ui::Rect kContentFrame(125, 252, 252, 142);
-const ui::Rect kUploadFrame(413, 251, 95, 35);
-const ui::Rect kPreviewFrame(413, 251, 95, 97);
-const ui::Rect kDeleteFrame(413, 356, 95, 30);
-const ui::Rect kSubmitFrame(30, 420, 472, 44);
-const ui::Rect kEnlargedFrame(10, 60, 512, 472);
-const ui::Rect kPicCloseFrame(512, 50, 20, 20);
-const ui::Rect kAreaFrame(0, 282, 532, 255);
-const ui::Rect kAreaBarFrame(0, 0, 532, 50);
-const ui::Rect kAreaPickerFrame(0, 40, 532, 215);
-const ui::Rect kConfirmTypeFrame(475, 7, 50, 30);
-
-ui::ImagePtr stretched(const char* name, int left, int top) {
-    auto image = ui::Image::named(name);
-    return image ? image->stretchableImage(left, top) : nullptr;
+// The form is 532 x 532 in both orientations: its parts keep their frames when it turns.
+ui::LayoutRow same(std::string part, const ui::Rect& frame) {
+    return {std::move(part), frame, frame};
 }
 
-std::shared_ptr<ui::Label> caption(const ui::Rect& frame, const std::string& text) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setText(text);
-    label->setTextColor(kGrey4);
-    label->setFont(ui::Font::systemFont(17));
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
+const ui::Rect kPreviewFrame(413, 251, 95, 97);
+const ui::Rect kEnlargedFrame(10, 60, 512, 472);
+
+const ui::Layout kLayout{
+    same("backgroundImg", {-14, -14, 560, 560}),
+    same("background", {0, 0, 532, 532}),
+    same("title", {154, 20, 224, 24}),
+    same("close", {440, 12, 62, 35}),
+    same("history", {30, 12, 72, 35}),
+    same("badge", {57, -8, 26, 26}),  // on the history button
+    same("typeCaption", {30, 70, 90, 34}),
+    same("setType", {121, 70, 260, 34}),
+    same("suggestType", {12, 0, 200, 34}),  // inside the drop-down button
+    same("rateCaption", {30, 128, 90, 34}),
+    same("stars", {121, 130, 190, 30}),
+    same("rate", {331, 128, 50, 34}),
+    same("numCaption", {30, 188, 90, 34}),
+    same("numBox", {121, 188, 260, 34}),
+    same("num", {121, 188, 260, 34}),
+    same("contentCaption", {30, 248, 90, 34}),
+    same("contentBox", {121, 248, 260, 150}),
+    same("content", {125, 252, 252, 142}),
+    same("upload", {413, 251, 95, 35}),
+    same("preview", kPreviewFrame),
+    same("delete", {413, 356, 95, 30}),
+    same("submit", {30, 420, 472, 44}),
+    same("controll", kEnlargedFrame),
+    same("picClose", {512, 50, 20, 20}),
+    same("area", {0, 282, 532, 255}),
+    same("areaBar", {0, 0, 532, 50}),
+    same("picker", {0, 40, 532, 215}),
+    same("confirmType", {475, 7, 50, 30}),
+    same("loading", {0, 0, 532, 532}),
+    same("loadingBox", {166, 236, 200, 60}),
+};
+
+ui::Look grey(const std::string& text) {
+    return ui::Look().title(text).textColor(kGrey4);
+}
+
+// The grey buttons of the form's frame ("关闭", "反馈历史", "上传图片", "删除图片").
+ui::Look frameButton(const std::string& title) {
+    return grey(title)
+        .background(ui::Picture::plain("more_closeBtn.png"))
+        .pressedBackground(ui::Picture::plain("more_closeBtn_pressed.png"));
+}
+
+ui::Look caption(const std::string& text) {
+    return grey(text).font(ui::Font::systemFont(17));
 }
 
 bool isBlank(const std::string& text) {
@@ -71,6 +87,15 @@ bool isBlank(const std::string& text) {
 }
 
 }  // namespace
+
+FeedbackViewController::FeedbackViewController()
+    : shell::OverTimeViewController("FeedbackViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& FeedbackViewController::layoutTable() {
+    return kLayout;
+}
 
 std::shared_ptr<FeedbackViewController> FeedbackViewController::initWithDefaultNib() {
     return std::make_shared<FeedbackViewController>();
@@ -81,163 +106,133 @@ std::shared_ptr<FeedbackViewController> FeedbackViewController::self() {
 }
 
 std::shared_ptr<ui::Button> FeedbackViewController::button(
-    const ui::Rect& frame, const std::string& title, void (FeedbackViewController::*action)()) {
-    auto b = ui::Button::create(ui::ButtonType::Custom, frame);
-    if (!title.empty()) {
-        b->setTitle(title);
-        b->setTitleColor(kGrey4);
-    }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    b->addTarget(ui::TouchUpInside, [weak, action] {
-        if (auto s = std::static_pointer_cast<FeedbackViewController>(weak.lock()))
-            ((*s).*action)();
-    });
+    const char* name, const ui::Look& look, void (FeedbackViewController::*action)()) {
+    auto b = part(name, ui::makeButton(look));
+    b->addTarget(ui::TouchUpInside, bindWeak(action));
     return b;
 }
 
 void FeedbackViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-    root->setBackgroundColor(ui::Color::clear());
-    setView(root);
+    // The sheet that shows the form sizes its view; the parts keep their frames inside it.
+    setView(ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(0, 0, 532, 532)));
 }
 
 void FeedbackViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    const ui::Size size = view()->bounds().size;
     backgroundImgView_ =
-        std::make_shared<ui::ImageView>(ui::Rect(-14, -14, size.width + 28, size.height + 28));
-    backgroundImgView_->setImage(stretched("more_frame.png", 39, 90));
+        part("backgroundImg",
+             ui::makeImageView(ui::Look().image(ui::Picture::stretched("more_frame.png", 39, 90))));
     view()->addSubview(backgroundImgView_);
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("background", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(backgroundView_);
+    auto add = [this](const ui::ViewPtr& v) { backgroundView_->addSubview(v); };
 
-    titleLabel_ = std::make_shared<ui::Label>(kTitleFrame);
-    titleLabel_->setText("意见反馈");
-    titleLabel_->setFont(ui::Font::boldSystemFont(20));
-    titleLabel_->setTextColor(kGrey4);
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setBackgroundColor(ui::Color::clear());
-    backgroundView_->addSubview(titleLabel_);
+    titleLabel_ = part("title", ui::makeLabel(grey("意见反馈")
+                                                  .font(ui::Font::boldSystemFont(20))
+                                                  .alignment(ui::TextAlignment::Center)));
+    add(titleLabel_);
+    closeBtn_ = button("close", frameButton("关闭"), &FeedbackViewController::closeWindow);
+    add(closeBtn_);
+    historyBtn_ = button("history", frameButton("反馈历史"), &FeedbackViewController::showHistory);
+    add(historyBtn_);
 
-    auto closeLook = [](ui::Button& b) {
-        b.setBackgroundImage(ui::Image::named("more_closeBtn.png"), ui::StateNormal);
-        b.setBackgroundImage(ui::Image::named("more_closeBtn_pressed.png"), ui::StateHighlighted);
-    };
-    closeBtn_ = button(kCloseFrame, "关闭", &FeedbackViewController::closeWindow);
-    closeLook(*closeBtn_);
-    backgroundView_->addSubview(closeBtn_);
-    historyBtn_ = button(kHistoryFrame, "反馈历史", &FeedbackViewController::showHistory);
-    closeLook(*historyBtn_);
-    backgroundView_->addSubview(historyBtn_);
-
-    backgroundView_->addSubview(caption(kTypeCaptionFrame, "反馈类型："));
-    setTypeBtn_ = button(kSetTypeFrame, "", &FeedbackViewController::buttonSetType);
-    setTypeBtn_->setBackgroundColor(ui::Color::clear());
-    setTypeBtn_->setBackgroundImage(stretched("Drop_down button.png", 100, 0), ui::StateNormal);
-    for (unsigned state : {unsigned(ui::StateHighlighted), unsigned(ui::StateSelected)})
-        setTypeBtn_->setBackgroundImage(stretched("Drop_down button_pressed.png", 100, 0), state);
-    suggestType_ = std::make_shared<ui::Label>(kSuggestTypeFrame);
-    suggestType_->setText(kTypes[0]);
-    suggestType_->setTextColor(CommonClass::changeTextColor(3));
-    suggestType_->setFont(ui::Font::systemFont(17));
-    suggestType_->setBackgroundColor(ui::Color::clear());
+    add(part("typeCaption", ui::makeLabel(caption("反馈类型："))));
+    setTypeBtn_ = button(
+        "setType",
+        ui::Look()
+            .backgroundColor(ui::Color::clear())
+            .background(ui::Picture::stretched("Drop_down button.png", 100, 0))
+            .pressedBackground(ui::Picture::stretched("Drop_down button_pressed.png", 100, 0))
+            .selectedBackground(ui::Picture::stretched("Drop_down button_pressed.png", 100, 0)),
+        &FeedbackViewController::buttonSetType);
+    suggestType_ = part("suggestType", ui::makeLabel(ui::Look()
+                                                         .text(kTypes[0])
+                                                         .textColor(CommonClass::changeTextColor(3))
+                                                         .font(ui::Font::systemFont(17))));
     suggestType_->setUserInteractionEnabled(false);
     setTypeBtn_->addSubview(suggestType_);
-    backgroundView_->addSubview(setTypeBtn_);
+    add(setTypeBtn_);
 
-    backgroundView_->addSubview(caption(kRateCaptionFrame, "满意度："));
-    starView_ = std::make_shared<shell::RatingView>(ui::Rect(kStarOrigin.x, kStarOrigin.y, 0, 0));
-    backgroundView_->addSubview(starView_);
-    rateLabel_ = caption(kRateLabelFrame, "");
-    rateLabel_->setTextColor(CommonClass::changeTextColor(3));
-    backgroundView_->addSubview(rateLabel_);
+    add(part("rateCaption", ui::makeLabel(caption("满意度："))));
+    starView_ = part("stars", std::make_shared<shell::RatingView>());
+    add(starView_);
+    rateLabel_ =
+        part("rate", ui::makeLabel(caption("").textColor(CommonClass::changeTextColor(3))));
+    add(rateLabel_);
     starView_->setImagesDeselected("star_dark.png", "star_dark.png", "star_light.png",
                                    std::dynamic_pointer_cast<shell::RatingViewDelegate>(self()));
     starView_->displayRating(5);
+    applyLayout();  // the stars size themselves; the table gives them their place again
 
-    backgroundView_->addSubview(caption(kNumCaptionFrame, "联系电话："));
-    auto numBox = std::make_shared<ui::ImageView>(kNumFrame);
-    numBox->setImage(stretched("inputPic.png", 10, 10));
-    backgroundView_->insertSubview(numBox, 0);
-    numTextField_ = std::make_shared<ui::TextField>(kNumFrame);
-    numTextField_->setBackgroundColor(ui::Color::clear());
+    add(part("numCaption", ui::makeLabel(caption("联系电话："))));
+    backgroundView_->insertSubview(
+        part("numBox", ui::makeImageView(ui::Look().image(shell::looks::inputBackground()))), 0);
+    numTextField_ = part(
+        "num",
+        ui::makeTextField(ui::Look()
+                              .backgroundColor(ui::Color::clear())
+                              .background(ui::Picture::stretched("Pay_inputTextField.png", 5, 5))));
     numTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
-    numTextField_->setBackground(stretched("Pay_inputTextField.png", 5, 5));
     numTextField_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(self()));
-    backgroundView_->addSubview(numTextField_);
+    add(numTextField_);
 
-    backgroundView_->addSubview(caption(kContentCaptionFrame, "反馈内容："));
-    bgImageView_ = std::make_shared<ui::ImageView>(kContentBoxFrame);
-    if (auto box = ui::Image::named("Pay_inputTextField.png"))
-        bgImageView_->setImage(
-            box->stretchableImage(box->pixelWidth() / 2, box->pixelHeight() / 2));
-    backgroundView_->addSubview(bgImageView_);
-    contentView_ = std::make_shared<ui::TextView>(kContentFrame);
+    add(part("contentCaption", ui::makeLabel(caption("反馈内容："))));
+    bgImageView_ =
+        part("contentBox",
+             ui::makeImageView(ui::Look().image(ui::Picture::centre("Pay_inputTextField.png"))));
+    add(bgImageView_);
+    contentView_ = part("content", std::make_shared<ui::TextView>());
     contentView_->setText("");
     contentView_->setBackgroundColor(ui::Color::clear());
     contentView_->setReturnKeyType(ui::ReturnKeyType::Done);
     contentView_->setTextColor(CommonClass::changeTextColor(4));
     contentView_->setFont(CommonClass::changeTextSize(3));
     contentView_->setTextDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(self()));
-    backgroundView_->addSubview(contentView_);
+    add(contentView_);
 
-    uploadPicturesBtn_ = button(kUploadFrame, "上传图片", &FeedbackViewController::chooseImage);
-    closeLook(*uploadPicturesBtn_);
-    backgroundView_->addSubview(uploadPicturesBtn_);
-    previewImageView_ = std::make_shared<ui::ImageView>(kPreviewFrame);
-    previewImageView_->setTag(kPreviewTag);
-    previewImageView_->setHidden(true);
+    uploadPicturesBtn_ =
+        button("upload", frameButton("上传图片"), &FeedbackViewController::chooseImage);
+    add(uploadPicturesBtn_);
+    previewImageView_ =
+        part("preview", ui::makeImageView(ui::Look().tag(kPreviewTag).hidden(true)));
     previewImageView_->setUserInteractionEnabled(true);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    previewImageView_->addTapRecognizer([weak](ui::View&) {
-        if (auto s = std::static_pointer_cast<FeedbackViewController>(weak.lock()))
-            s->previewTouched();
-    });
-    backgroundView_->addSubview(previewImageView_);
-    deletPhotosBtn_ = button(kDeleteFrame, "删除图片", &FeedbackViewController::deletePic);
-    closeLook(*deletPhotosBtn_);
-    deletPhotosBtn_->setHidden(true);
-    backgroundView_->addSubview(deletPhotosBtn_);
+    previewImageView_->addTapRecognizer(bindWeak<FeedbackViewController>(
+        [](FeedbackViewController& s, ui::View&) { s.previewTouched(); }));
+    add(previewImageView_);
+    deletPhotosBtn_ =
+        button("delete", frameButton("删除图片").hidden(true), &FeedbackViewController::deletePic);
+    add(deletPhotosBtn_);
 
-    submitBtn_ = button(kSubmitFrame, "发送", &FeedbackViewController::submitPressed);
-    submitBtn_->setTitleColor(ui::Color::white());
-    submitBtn_->titleLabel()->setFont(ui::Font::systemFont(17));
-    submitBtn_->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5, 5), ui::StateNormal);
-    submitBtn_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5, 5),
-                                   ui::StateHighlighted);
-    backgroundView_->addSubview(submitBtn_);
+    submitBtn_ =
+        button("submit", shell::looks::blueButton().title("发送").font(ui::Font::systemFont(17)),
+               &FeedbackViewController::submitPressed);
+    add(submitBtn_);
 
     // The enlarged preview's backdrop and close button lie over everything.
-    controllView_ = std::make_shared<ui::View>(kEnlargedFrame);
-    controllView_->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
-    controllView_->setHidden(true);
-    backgroundView_->addSubview(controllView_);
-    picCloseBtn_ = button(kPicCloseFrame, "", &FeedbackViewController::closeBtnPressed);
-    picCloseBtn_->setImage(ui::Image::named("close.png"));
-    picCloseBtn_->setHidden(true);
-    backgroundView_->addSubview(picCloseBtn_);
+    controllView_ = part(
+        "controll", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.6)).hidden(true)));
+    add(controllView_);
+    picCloseBtn_ =
+        button("picClose", ui::Look().image(ui::Picture::plain("close.png")).hidden(true),
+               &FeedbackViewController::closeBtnPressed);
+    add(picCloseBtn_);
 
     // The unread badge on the history button: shown only, never tapped.
-    numBtn_ = ui::Button::create(ui::ButtonType::Custom,
-                                 ui::Rect(kHistoryFrame.size.width - 15, -8, 26, 26));
-    numBtn_->setBackgroundImage(ui::Image::named("red_bg_img.png"));
-    numBtn_->setTitleColor(ui::Color::white());
-    numBtn_->titleLabel()->setFont(ui::Font::systemFont(10));
+    numBtn_ = part("badge", ui::makeButton(ui::Look()
+                                               .background(ui::Picture::plain("red_bg_img.png"))
+                                               .textColor(ui::Color::white())
+                                               .font(ui::Font::systemFont(10))));
     numBtn_->setUserInteractionEnabled(false);
     historyBtn_->addSubview(numBtn_);
     const auto badge = badgeText(CommonClass::getLocCommonDict().string("UnRead"));
     numBtn_->setHidden(!badge);
     if (badge) numBtn_->setTitle(*badge);
 
-    view()->addSwipeRecognizer(ui::SwipeDirection::Up, [weak](ui::View&) {
-        if (auto s = std::static_pointer_cast<FeedbackViewController>(weak.lock()))
-            s->heiddenKeyboard();
-    });
-    view()->addSwipeRecognizer(ui::SwipeDirection::Down, [weak](ui::View&) {
-        if (auto s = std::static_pointer_cast<FeedbackViewController>(weak.lock()))
-            s->heiddenKeyboard();
-    });
+    for (auto direction : {ui::SwipeDirection::Up, ui::SwipeDirection::Down})
+        view()->addSwipeRecognizer(
+            direction, bindWeak<FeedbackViewController>(
+                           [](FeedbackViewController& s, ui::View&) { s.heiddenKeyboard(); }));
 
     if (CommonClass::isGuest()) {
         historyBtn_->setHidden(true);
@@ -262,6 +257,8 @@ void FeedbackViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     if (!isViewLoaded()) return;
     contentView_->resignFirstResponder();
     isMoveScreen_ = ui::isLandscape(o);
+    // The table gave the preview its small frame: an enlarged preview stays enlarged.
+    if (!controllView_->isHidden()) previewImageView_->setFrame(kEnlargedFrame);
     // The keyboard went with the focus: the sheet goes back to its place.
     if (shifted_ != 0) shiftContainer(-shifted_);
     if (popover_ && popover_->isPopoverVisible()) presentPopover();
@@ -302,20 +299,19 @@ void FeedbackViewController::showHistory() {
 // ---- The type chooser --------------------------------------------------------------------
 
 void FeedbackViewController::buildAreaView() {
-    areaView_ = std::make_shared<ui::View>(kAreaFrame);
-    areaView_->setBackgroundColor(ui::Color::white());
-    auto bar = std::make_shared<ui::ImageView>(kAreaBarFrame);
-    bar->setImage(ui::Image::named("areaTitleBar.png"));
-    areaView_->addSubview(bar);
-    typePicker_ = std::make_shared<ui::PickerView>(kAreaPickerFrame);
+    areaView_ = part("area", ui::makeView(ui::Look().backgroundColor(ui::Color::white())));
+    areaView_->addSubview(part(
+        "areaBar", ui::makeImageView(ui::Look().image(ui::Picture::plain("areaTitleBar.png")))));
+    typePicker_ = part("picker", std::make_shared<ui::PickerView>());
     typePicker_->setShowsSelectionIndicator(true);
     typePicker_->setBackgroundColor(ui::Color::white());
     typePicker_->setDataSource(std::dynamic_pointer_cast<ui::PickerViewDataSource>(self()));
     typePicker_->setDelegate(std::dynamic_pointer_cast<ui::PickerViewDelegate>(self()));
     areaView_->addSubview(typePicker_);
-    confirmTypeBtn_ = button(kConfirmTypeFrame, "确定", &FeedbackViewController::PressActionSheet);
-    confirmTypeBtn_->setTitleColor(ui::Color::black());
-    confirmTypeBtn_->setBackgroundColor(ui::Color::white());
+    confirmTypeBtn_ = button(
+        "confirmType",
+        ui::Look().title("确定").textColor(ui::Color::black()).backgroundColor(ui::Color::white()),
+        &FeedbackViewController::PressActionSheet);
     confirmTypeBtn_->setCornerRadius(6);
     confirmTypeBtn_->setBorderWidth(1);
     areaView_->addSubview(confirmTypeBtn_);
@@ -417,9 +413,7 @@ ui::Point FeedbackViewController::popoverAnchor(bool landscape) const {
 }
 
 void FeedbackViewController::presentPopover() {
-    ui::ViewPtr host;
-    if (auto app = shell::AppDelegate::current(); app && app->appRootViewContoller())
-        if (auto nav = app->appRootViewContoller()->navigationContainer()) host = nav->view();
+    ui::ViewPtr host = shell::ShellServices::shared().topView();
     if (!host) host = ui::Application::shared().keyWindow();
     const bool landscape = ui::isLandscape(ui::Application::shared().statusBarOrientation());
     const ui::Point at = popoverAnchor(landscape);
@@ -590,16 +584,14 @@ void FeedbackViewController::uploadRequestFailed() {
 
 void FeedbackViewController::sendEditData() {
     showWithLable("加载中...");
-    CommonClass::dataRequest(26, self(), &FeedbackViewController::returnData);
+    request(26, &FeedbackViewController::returnData);
 }
 
 void FeedbackViewController::returnData(std::shared_ptr<dataflow::DataStruct> result) {
     closeLoadingFrame();
     view()->setHidden(false);
-    if (!result || result->intReturn() != 0) {
-        if (result) showErrorAlert(*result);
-        return;
-    }
+    // A refusal keeps every input: the base shows its alert.
+    if (!acceptAnswer(result)) return;
     auto alert =
         ui::AlertView::create("", "尊敬的用户，您的意见已提交成功！我们将尽快回复，感谢您的支持！",
                               alertDelegate(), "确定");
@@ -625,11 +617,11 @@ void FeedbackViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
 }
 
 core::Value FeedbackViewController::valueForKey(std::string_view key) const {
-    if (key == "serviceInfo_") return serviceInfo_;
-    if (key == "selectedType") return selectedType_;
-    if (key == "numTextField") return numTextField_ ? numTextField_->text() : std::string();
-    if (key == "selecteRate") return selecteRate_;
-    if (key == "pictureArray")
+    if (key == names::serviceInfo_) return serviceInfo_;
+    if (key == names::selectedType) return selectedType_;
+    if (key == names::numTextField) return numTextField_ ? numTextField_->text() : std::string();
+    if (key == names::selecteRate) return selecteRate_;
+    if (key == names::pictureArray)
         return pictureArray_ ? core::Value::array({*pictureArray_}) : core::Value();
     return OverTimeViewController::valueForKey(key);
 }
@@ -638,10 +630,10 @@ core::Value FeedbackViewController::valueForKey(std::string_view key) const {
 
 void FeedbackViewController::showWithLable(const std::string& text) {
     if (!loadingView_) {
-        loadingView_ = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
-        loadingView_->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
-        smallLoadingView_ = std::make_shared<ui::View>(ui::Rect(166, 236, 200, 60));
-        smallLoadingView_->setBackgroundColor(ui::Color::clear());
+        loadingView_ =
+            part("loading", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.6))));
+        smallLoadingView_ =
+            part("loadingBox", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
         auto frame = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 200, 60));
         if (auto pop = ui::Image::named("popWindow-p9.png"))
             frame->setImage(pop->stretchableImage(pop->pixelWidth() / 2, pop->pixelHeight() / 2));
@@ -659,9 +651,10 @@ void FeedbackViewController::showWithLable(const std::string& text) {
         auto line = std::make_shared<ui::ImageView>(ui::Rect(135, 6, 1, 48));
         line->setImage(ui::Image::named("LoadingSegment.png"));
         smallLoadingView_->addSubview(line);
-        loadingCloseBtn_ =
-            button(ui::Rect(147, 10, 40, 40), "", &FeedbackViewController::closeLoadingFrame);
-        loadingCloseBtn_->setImage(ui::Image::named("close.png"));
+        loadingCloseBtn_ = ui::makeButton(ui::Look().image(ui::Picture::plain("close.png")),
+                                          ui::Rect(147, 10, 40, 40));
+        loadingCloseBtn_->addTarget(ui::TouchUpInside,
+                                    bindWeak(&FeedbackViewController::closeLoadingFrame));
         smallLoadingView_->addSubview(loadingCloseBtn_);
         loadingView_->addSubview(smallLoadingView_);
     }

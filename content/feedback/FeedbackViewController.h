@@ -14,6 +14,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoAlbum.h"
 #include "platform/ui/PickerView.h"
@@ -51,8 +53,11 @@ class FeedbackViewController : public shell::OverTimeViewController,
     static constexpr double kKeyboardShift = 68;
     static constexpr const char* kPictureFile = "currentImage.png";
 
+    FeedbackViewController();
     const char* className() const override { return "FeedbackViewController"; }
     static std::shared_ptr<FeedbackViewController> initWithDefaultNib();
+    // The form's layout table (the same frames in both orientations).
+    static const ui::Layout& layoutTable();
 
     void loadView() override;
     void viewDidLoad() override;
@@ -146,7 +151,8 @@ class FeedbackViewController : public shell::OverTimeViewController,
 
   private:
     std::shared_ptr<FeedbackViewController> self();
-    std::shared_ptr<ui::Button> button(const ui::Rect& frame, const std::string& title,
+    // A button of the layout table's part `name` with `look`, tapped into `action`.
+    std::shared_ptr<ui::Button> button(const char* name, const ui::Look& look,
                                        void (FeedbackViewController::*action)());
     void buildAreaView();
     void clearPicture();

@@ -26,7 +26,7 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
-    // The upload address and a demo picture in the photo album.
+    // A demo picture in the photo album.
     const auto album = client.home() / "album";
     std::filesystem::create_directories(album);
     std::filesystem::copy_file(
@@ -34,8 +34,6 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     core::AppPaths::setHomeForTesting(client.home());
     auto& config = core::Config::shared();
     config.reload();
-    config.set(core::Config::kDispatchPlainURL,
-               "http://localhost:" + std::to_string(client.server().httpPort()));
     config.set("PhotoAlbumFolder", album.string());
     core::AppPaths::setHomeForTesting({});
 
@@ -49,10 +47,10 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
                                            std::filesystem::path(keep) / entry.path().filename(),
                                            std::filesystem::copy_options::overwrite_existing);
     }
-    for (const char* shot :
-         {"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
-          "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
-          "history-portrait.png", "feedback-portrait.png", "more-after-feedback.png"}) {
+    for (const char* shot : {"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
+                             "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
+                             "history-pulled-up.png", "history-portrait.png",
+                             "feedback-portrait.png", "more-after-feedback.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
@@ -69,7 +67,11 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     }
     EXPECT_EQ(uploads, 1);
     EXPECT_EQ(feedbacks, std::vector<std::string>{"3 5 feedback/1.png 营业厅地图定位不准确"});
-    EXPECT_EQ(pages, std::vector<std::string>{"1"});
+    // The first page, the pull-down's page 1 again, then the pull-up's next page.
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[0], "1");
+    EXPECT_EQ(pages[1], "1");
+    EXPECT_EQ(pages[2], "2");
 }
 
 }  // namespace

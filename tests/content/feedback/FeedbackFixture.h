@@ -10,6 +10,7 @@
 #include "platform/ui/Testing.h"
 #include "standin/DispatchService.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/shell/ShellStandIn.h"
 
@@ -28,8 +29,6 @@ class FeedbackFixture : public shelltest::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(shelltest::startStandIn(server, dir_.path() / "standin"));
-        core::Config::shared().set(core::Config::kDispatchPlainURL,
-                                   "http://127.0.0.1:" + std::to_string(server->httpPort()));
         core::Config::shared().set(ui::ImagePickerController::kFolderKey,
                                    (dir_.path() / "album").string());
         notFirstRun();
@@ -91,7 +90,7 @@ class FeedbackFixture : public shelltest::ShellFixture {
         server->setOverride(code, o);
     }
 
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 }  // namespace feedbacktest
