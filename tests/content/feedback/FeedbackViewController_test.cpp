@@ -503,3 +503,49 @@ TEST_F(FeedbackForm, EveryControlDoesWhatItSays) {
 
 }  // namespace
 }  // namespace feedbacktest
+
+namespace feedbacktest {
+namespace {
+
+class FeedbackLayout : public FeedbackFixture {};
+
+TEST_F(FeedbackLayout, EveryPartHasItsTableFrameInBothOrientations) {
+    signIn("13912345678");  // a history without messages: its empty state is built too
+    auto form = openForm();
+    ASSERT_TRUE(ui::testing::tap(form->setTypeBtn()));
+    ASSERT_TRUE(ui::testing::tap(form->confirmTypeBtn()));
+    form->showWithLable("加载中...");
+    form->closeLoadingFrame();
+    ASSERT_TRUE(ui::testing::finishAnimations());
+    ASSERT_TRUE(ui::testing::tap(form->historyBtn()));
+    auto notes = form->feedbackNotesVC();
+    ASSERT_TRUE(pump([&] { return notes->emptyView() != nullptr; }, 10000ms));
+    for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft,
+                   ui::InterfaceOrientation::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        EXPECT_EQ(ui::testing::layoutMismatches(*form, o), std::vector<std::string>{});
+        EXPECT_EQ(ui::testing::layoutMismatches(*notes, o), std::vector<std::string>{});
+    }
+}
+
+TEST_F(FeedbackLayout, ClosingTheHistorysBusyPanelCancelsItsFirstPage) {
+    signIn();
+    auto form = openForm();
+    ASSERT_TRUE(ui::testing::tap(form->historyBtn()));
+    auto notes = form->feedbackNotesVC();
+    int cancels = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "cancel_notification", nullptr, [&](const core::Notification&) { ++cancels; });
+    ASSERT_TRUE(ui::testing::tap(notes->loadingCloseBtn()));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(notes->loadingView()->superview(), nullptr);
+    pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+    EXPECT_FALSE(notes->contentArray());
+    // The list can still be had by a pull-down.
+    notes->reloadHeadView();
+    ASSERT_TRUE(pump([&] { return notes->contentArray().has_value(); }, 10000ms));
+}
+
+}  // namespace
+}  // namespace feedbacktest
