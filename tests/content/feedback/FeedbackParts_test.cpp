@@ -2,6 +2,7 @@
 // reference, the history's rows and row heights, and the pull-to-refresh header and footer.
 #include "content/feedback/FeedbackNoteRows.h"
 #include "content/feedback/FeedbackPictureUpload.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TextMetrics.h"
@@ -115,6 +116,7 @@ class Loader : public ui::PullRefreshDelegate {
 };
 
 TEST(PullRefreshView, PulledPastTheDistanceAndLetGoItAsksOnceUntilLoadingEnds) {
+    core::RunLoop::main();  // the test thread is the main thread
     auto list = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 300, 400));
     list->setContentSize(ui::Size(300, 900));
     list->setAlwaysBounceVertical(true);
