@@ -1,5 +1,9 @@
 #include "mall/frame/base/ROZavuHDSelectTableViewController.h"
 
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Look.h"
+
 #include <cstdio>
 
 namespace mall::frame {
@@ -23,6 +27,17 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDSelectTableViewController::cellForRow
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
     cell->textLabel()->setText(selectArray_[size_t(ip.row)]);
     return cell;
+}
+
+ui::ViewPtr ROZavuHDSelectTableViewController::viewForHeader(ui::TableView& table, int) {
+    auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, table.frame().width(), 22));
+    bar->setBackgroundColor(ui::Color(0.56, 0.6, 0.66, 1));
+    bar->addSubview(ui::makeLabel(ui::Look()
+                                      .text(selectStr_)
+                                      .font(ui::Font::boldSystemFont(17))
+                                      .textColor(ui::Color::white()),
+                                  ui::Rect(10, 0, table.frame().width() - 20, 22)));
+    return bar;
 }
 
 void ROZavuHDSelectTableViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {

@@ -38,6 +38,9 @@ class ROZavuHDSelectTableViewController : public ui::ViewController,
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const ui::IndexPath& ip) override;
     std::optional<std::string> titleForHeader(ui::TableView&, int) override { return selectStr_; }
     void didSelectRow(ui::TableView&, const ui::IndexPath& ip) override;
+    // The header bar with `selectStr` (the plain table's grey section header).
+    ui::ViewPtr viewForHeader(ui::TableView& table, int section) override;
+    double heightForHeader(ui::TableView&, int) override { return 22; }
 
     const std::vector<std::string>& selectArray() const { return selectArray_; }
     void setSelectArray(std::vector<std::string> a) { selectArray_ = std::move(a); }
