@@ -240,6 +240,29 @@ TEST_F(MallWidgets, EveryControlOfTheFrameScreensDoesWhatItSays) {
     pump([&] { return home()->answersHandled() == 1; }, 10000ms);
 }
 
+TEST_F(MallWidgets, FrameScreensMatchTheirLayoutTablesInBothOrientations) {
+    using Make = std::function<std::shared_ptr<ROZavuHDBaseViewController>()>;
+    const std::vector<std::pair<const char*, Make>> screens = {
+        {"frame screen", [] { return std::make_shared<ROZavuHDFrameViewController>(); }},
+        {"advertisement", [] { return std::make_shared<ROZavuHDAdvertisementVC>(); }},
+        {"frame list", [] { return std::make_shared<ROZavuHDFrameListViewController>(); }},
+    };
+    for (const auto& [name, make] : screens) {
+        for (auto start : {InterfaceOrientation::LandscapeLeft, InterfaceOrientation::Portrait}) {
+            SCOPED_TRACE(std::string(name) + (ui::isPortrait(start) ? " portrait" : " landscape"));
+            ui::Application::shared().setStatusBarOrientation(start);
+            auto screen = make();
+            screen->view();
+            EXPECT_EQ(ui::testing::layoutMismatches(*screen, start), std::vector<std::string>{});
+            const auto turned = ui::isPortrait(start) ? InterfaceOrientation::LandscapeLeft
+                                                      : InterfaceOrientation::Portrait;
+            ui::Application::shared().setStatusBarOrientation(turned);
+            screen->dispatchWillAnimateRotation(turned, 0);
+            EXPECT_EQ(ui::testing::layoutMismatches(*screen, turned), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST_F(MallWidgets, RootTableHasTwoSectionsOfSevenRows) {
     auto screen = std::make_shared<ROZavuHDRootViewController>();
     screen->view();
