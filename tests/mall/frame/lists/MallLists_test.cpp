@@ -50,6 +50,7 @@ std::shared_ptr<RecordingList> makeList(Kind kind) {
 }
 
 TEST(MallLoadMoreRule, ACycleStartsOnlyWhenAFlingEndsCloseEnoughToTheEnd) {
+    core::RunLoop::main();  // the test thread is the main thread
     struct Case {
         const char* what;
         double content, frame, offset;
@@ -86,6 +87,7 @@ TEST(MallLoadMoreRule, ACycleStartsOnlyWhenAFlingEndsCloseEnoughToTheEnd) {
 }
 
 TEST(MallLoadMoreRule, ASecondFlingDuringACycleStartsNothingAndCompletionFreesIt) {
+    core::RunLoop::main();  // the test thread is the main thread
     auto list = makeList(Kind::GiftList);
     ui::ScrollView scroll(Rect(0, 2, 742, 586));
     list->scrollViewDidEndDecelerating(scroll);
@@ -102,6 +104,7 @@ TEST(MallLoadMoreRule, ASecondFlingDuringACycleStartsNothingAndCompletionFreesIt
 }
 
 TEST(MallListFooter, SetBeforeTheTableKeepsNothingAndAFooterLowersTheThreshold) {
+    core::RunLoop::main();  // the test thread is the main thread
     auto list = std::make_shared<RecordingList>(Kind::NoSort);
     list->setFooterView(ROZavuHDGiftListTableFooterView::init());
     EXPECT_FALSE(list->footerView());
