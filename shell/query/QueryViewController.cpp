@@ -6,6 +6,7 @@
 #include "shell/Placeholders.h"
 #include "shell/SystemVersion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -161,6 +162,9 @@ void QueryViewController::setUpListView(int count) {
         }
         y += h;
     }
+    // The list scrolls over at least its designed 1000 points, and always far enough to
+    // reach the last tab and the line under it.
+    funcTagScrollView_->setContentSize({0, std::max(1000.0, y + 2)});
 }
 
 bool QueryViewController::isNeedLogin(int tab) {
