@@ -6,6 +6,7 @@
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Fade.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -95,16 +96,30 @@ void openOver(const ui::ViewController::Ptr& parent, const ui::ViewController::P
         screen->setSuperViewController(parent);
 }
 
+// The page area (930 points high in portrait, 672 in landscape) and the list in it.
+const ui::Layout kLayout{
+    {"backgroundView", {15, 15, 742, 930}, {15, 15, 742, 672}},
+    {"moreTableView", {33, 0, 676, 662}, {33, 0, 676, 662}},
+};
+
 }  // namespace
+
+MoreViewController::MoreViewController() {
+    setLayout(kLayout);
+}
+
+const ui::Layout& MoreViewController::layoutTable() {
+    return kLayout;
+}
 
 void MoreViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::clear());
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect(15, 15, 742, 672));
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(backgroundView_);
-    moreTableView_ =
-        std::make_shared<ui::TableView>(ui::Rect(33, 0, 676, 662), ui::TableViewStyle::Grouped);
+    moreTableView_ = part("moreTableView",
+                          std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Grouped));
     moreTableView_->setBackgroundView(nullptr);
     moreTableView_->setBackgroundColor(ui::Color::clear());
     moreTableView_->setScrollEnabled(false);
@@ -123,13 +138,6 @@ void MoreViewController::viewDidLoad() {
 void MoreViewController::viewWillAppear(bool animated) {
     OverTimeViewController::viewWillAppear(animated);
     moreTableView_->reloadData();
-}
-
-void MoreViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                   double) {
-    if (!backgroundView_) return;
-    backgroundView_->setFrame(ui::isPortrait(o) ? ui::Rect(15, 15, 742, 930)
-                                                : ui::Rect(15, 15, 742, 672));
 }
 
 int MoreViewController::numberOfRows(ui::TableView&, int section) {
