@@ -69,11 +69,23 @@ const Allowed kExceptions[] = {
      "settings sheet: the designed list is as high as the sheet and starts under its title; "
      "its rows end inside the sheet",
      false},
+    {"FeedbackViewController", "outside", "ImageView {-14, -14,",
+     "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
+     "settings sheet's does",
+     false},
     {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
      "which does not clip",
      false},
     // To be mended with their screens' move onto the kit.
+    {"*", "covered", "Button #2002 {20, 21, 14, 24}",
+     "mall pages in portrait: the root's top-bar button lies over the mall bar's back arrow", true},
+    {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
+     "real-name pages in portrait: the root's province button lies over the page's back button",
+     true},
+    {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
+    {"TwoDimensionCodeScannerViewController", "covered", "Button {10, 18, 100, 35}", "as above",
+     true},
     {"*", "covered", "Button #105",
      "roaming ranking: the rank badge is added to the cell under its content view", true},
     {"section 3", "outside", "TableViewCell/View/",
