@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the notices and promotions: the promotion tile's background
-(promotion_blue_bg.png, 240 x 200, so that three tiles 15 points apart fit the 800-point
-promotions grid) into this folder, and the stand-in's promotion pictures
+(promotion_blue_bg.png, 225 x 200, so that three tiles 15 points apart fit the promotions
+grid within the page) into this folder, and the stand-in's promotion pictures
 (standin/data/dispatch/pictures/promo-N.png, 120 x 120, the size of the tile's centre
 picture). PNG files are kept in the repository; run again after changing a picture here."""
 import os
@@ -25,7 +25,7 @@ PROMOTIONS = [
 
 
 def tile_background():
-    w, h = 240, 200
+    w, h = 225, 200
     c = Canvas(w, h)
     c.rounded(0, 0, w, h, 10, (26, 120, 186, 255))
     c.vgradient(4, 4, w - 4, h - 4, (40, 140, 210, 255), (20, 95, 165, 255))

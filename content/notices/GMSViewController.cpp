@@ -11,6 +11,8 @@
 #include "shell/SystemVersion.h"
 #include "shell/widgets/BussinessQueryCell.h"
 
+#include <algorithm>
+
 namespace content {
 
 using dataflow::CommonClass;
@@ -196,7 +198,9 @@ std::shared_ptr<ui::TableViewCell> GMSViewController::cellForRow(ui::TableView& 
         const double lineHeight = ui::TextMetrics::current().lineHeight(smsNameFont());
         title.setNumberOfLines(0);
         title.setLineBreakMode(ui::LineBreakMode::WordWrap);
-        title.setFrame(ui::Rect{10, 15, kSmsNameWidth, lineHeight * (lines - 1) + 21});
+        // Never shorter than the name's lines in the fonts the renderer really uses.
+        const double nameHeight = std::max(lineHeight * (lines - 1) + 21, lineHeight * lines);
+        title.setFrame(ui::Rect{10, 15, kSmsNameWidth, nameHeight});
         text.setFrame(ui::Rect{10, lineHeight * (lines - 1) + 40, 215, 21});
     }
 

@@ -145,13 +145,13 @@ TEST_F(NoticeStore, ConcurrentMarksAndAnotherWriterLoseNothing) {
 
 TEST(PromotionGrid, TwoPagesOfTenFillThreeColumnsAndStartANewRow) {
     content::PromotionGrid grid;
-    const ui::Size tile{240, 200};
+    const ui::Size tile{225, 200};
     const auto first = grid.placePage(10, tile);
     ASSERT_EQ(first.size(), 10u);
-    const double xs[] = {15, 270, 525};
+    const double xs[] = {15, 255, 495};
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(first[size_t(i)], ui::Rect(xs[i % 3], 25 + (i / 3) * 225.0, 240, 200));
+        EXPECT_EQ(first[size_t(i)], ui::Rect(xs[i % 3], 25 + (i / 3) * 225.0, 225, 200));
     }
     // The tenth tile closes its row: four rows.
     EXPECT_EQ(grid.startY(), 25 + 4 * 225.0);
@@ -159,9 +159,9 @@ TEST(PromotionGrid, TwoPagesOfTenFillThreeColumnsAndStartANewRow) {
 
     // The next page starts on the fifth row in the second column.
     const auto second = grid.placePage(10, tile);
-    EXPECT_EQ(second[0], ui::Rect(270, 25 + 4 * 225.0, 240, 200));
-    EXPECT_EQ(second[1], ui::Rect(525, 25 + 4 * 225.0, 240, 200));
-    EXPECT_EQ(second[2], ui::Rect(15, 25 + 5 * 225.0, 240, 200));
+    EXPECT_EQ(second[0], ui::Rect(255, 25 + 4 * 225.0, 225, 200));
+    EXPECT_EQ(second[1], ui::Rect(495, 25 + 4 * 225.0, 225, 200));
+    EXPECT_EQ(second[2], ui::Rect(15, 25 + 5 * 225.0, 225, 200));
     EXPECT_EQ(grid.alreadyCount(), 20);
 
     // An empty page places nothing and moves nothing.
