@@ -463,3 +463,78 @@ TEST_F(SmsPage, AnEmptyFirstPageShowsTheNoDataPanel) {
 
 }  // namespace
 }  // namespace noticestest
+
+namespace noticestest {
+namespace {
+
+// Every control the three screens make, tapped where the user taps it, with its effect.
+class NoticesControls : public NoticesFixture {};
+
+TEST_F(NoticesControls, EveryControlDoesWhatItSays) {
+    struct Control {
+        const char* name;
+        std::function<void()> run;
+    };
+    std::shared_ptr<NewsViewController> news;
+    std::shared_ptr<PreferentialInfoViewController> promotions;
+    auto sms = ui::ViewController::make<GMSViewController>();
+    const std::vector<Control> controls = {
+        {"notices: a row opens its detail page",
+         [&] {
+             home()->news_Site();
+             news = childOf<NewsViewController>(home());
+             ASSERT_TRUE(pump([&] { return news->listArray().size() == 10; }, 10000ms));
+             news->contentTableView()->layoutIfNeeded();
+             ASSERT_TRUE(ui::testing::tap(news->contentTableView()->cellForRow({0, 1})));
+             auto detail = childOf<DetailPresentViewController>(news);
+             ASSERT_NE(detail, nullptr);
+             settled();
+             detail->goBack();
+         }},
+        {"notices: the back button closes the page",
+         [&] {
+             ASSERT_TRUE(ui::testing::tap(news->goBackBtn()));
+             EXPECT_EQ(news->view()->superview(), nullptr);
+             EXPECT_EQ(childOf<NewsViewController>(home()), nullptr);
+         }},
+        {"promotions: a tile opens its detail page",
+         [&] {
+             home()->promotinPressed();
+             promotions = childOf<PreferentialInfoViewController>(home());
+             ASSERT_TRUE(pump([&] { return promotions->alreadyCount() == 10; }, 10000ms));
+             ASSERT_TRUE(ui::testing::tap(promotions->tileButtons()[4]));
+             auto detail = childOf<DetailPresentViewController>(promotions);
+             ASSERT_NE(detail, nullptr);
+             ASSERT_TRUE(waitForCode("36"));
+             EXPECT_NE(bodies("36").back().find("F32005"), std::string::npos);
+             settled();
+             detail->goBack();
+         }},
+        {"promotions: the back button closes the page",
+         [&] {
+             ASSERT_TRUE(ui::testing::tap(promotions->goBackBtn()));
+             EXPECT_EQ(promotions->view()->superview(), nullptr);
+         }},
+        {"SMS instructions: a row's send control opens the composer",
+         [&] {
+             show(sms);
+             ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 10000ms));
+             sms->tableView()->layoutIfNeeded();
+             auto cell = std::dynamic_pointer_cast<shell::BussinessQueryCell>(
+                 sms->tableView()->cellForRow({0, 2}));
+             ASSERT_NE(cell, nullptr);
+             ASSERT_TRUE(ui::testing::tap(cell->button()));
+             auto composer = std::dynamic_pointer_cast<ui::MessageComposeViewController>(
+                 sms->presentedViewController());
+             ASSERT_NE(composer, nullptr);
+             EXPECT_EQ(sms->selectCount_(), 2);
+         }},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        c.run();
+    }
+}
+
+}  // namespace
+}  // namespace noticestest
