@@ -8,6 +8,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
+#include "shell/ScreenKit.h"
 #include "shell/SystemVersion.h"
 #include "shell/widgets/BussinessQueryCell.h"
 
@@ -19,11 +20,13 @@ using dataflow::CommonClass;
 
 namespace {
 
-// The page within the query section's page area, per orientation.
-const ui::Rect kViewPortrait{0, 0, 511, 926};
-const ui::Rect kViewLandscape{0, 0, 511, 672};
-const ui::Rect kScrollerPortrait{19, 0, 492, 926};
-const ui::Rect kScrollerLandscape{19, 0, 492, 672};
+// The page within the query section's page area and its outer scroller, per orientation.
+// The list inside the scroller is as tall as its rows (`layoutList`).
+const ui::Layout kLayout{
+    {"view", {0, 0, 511, 926}, {0, 0, 511, 672}},
+    {"GMSScrollView", {19, 0, 492, 926}, {19, 0, 492, 672}},
+};
+constexpr double kViewWidth = 511;
 const ui::Rect kNoDataFrame{0, 0, 477, 673};
 // Scrolling the outer scroller closer than this to its end asks for the next page.
 constexpr double kNextPageDistance = 600;
@@ -33,12 +36,14 @@ constexpr double kSendX = 380;
 
 }  // namespace
 
-GMSViewController::GMSViewController() : shell::OverTimeViewController("GMSViewController") {}
+GMSViewController::GMSViewController() : shell::OverTimeViewController("GMSViewController") {
+    addLayout(kLayout);
+}
 
 void GMSViewController::loadView() {
-    auto root = ui::View::make(kViewLandscape);
-    GMSScrollView_ = std::make_shared<ui::ScrollView>(kScrollerLandscape);
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{5, 50, kViewLandscape.width() - 15, 0});
+    auto root = part("view", ui::View::make());
+    GMSScrollView_ = part("GMSScrollView", std::make_shared<ui::ScrollView>());
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect{5, 50, kViewWidth - 15, 0});
     GMSScrollView_->addSubview(tableView_);
     root->addSubview(GMSScrollView_);
     setView(root);
@@ -57,8 +62,7 @@ void GMSViewController::viewDidLoad() {
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     currPage_value_ = 1;
-    cancelObserver_ = observeMain<GMSViewController>(
-        *this, kCancelNotification, [](GMSViewController& s) { s.receivedCancelNotification(); });
+    observe(kCancelNotification, &GMSViewController::receivedCancelNotification);
 }
 
 void GMSViewController::viewWillAppear(bool animated) {
@@ -90,25 +94,26 @@ void GMSViewController::requestSMSbyTiming(int flag) {
     if (flag == 0) CommonClass::showLoading();
     cusionFlag_value_ = flag;
     isLoading_ = 1;
-    sendRequest(*this, kCode, &GMSViewController::receiveSMSData);
+    request(kCode, &GMSViewController::receiveSMSData);
 }
 
 void GMSViewController::receiveSMSData(std::shared_ptr<dataflow::DataStruct> result) {
     isLoading_ = 0;
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->CusionMess() == 200) {
+    if (result && result->CusionMess() == 200) {
+        CommonClass::disappearLoading();
         requestSMSbyTiming(0);
         return;
     }
-    if (result->intReturn() != 0) {
-        if (currPage_value_ > 1) --currPage_value_;
-        showErrorAlert(*result);
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) {
+        // A failed page is asked for again by the next scroll; a failed first page by the
+        // next appearance.
+        if (result && currPage_value_ > 1) --currPage_value_;
         return;
     }
     isFirstLoading_ = 1;
     view()->setHidden(false);
-    receiveArray_value_ = result->arrayReturnData();
+    receiveArray_value_ = *answer;
     const core::Value& entries = receiveArray_value_["InstructionList"];
     const bool empty = !entries.isArray() || entries.asArray().empty();
     if (currPage_value_ == 1 && empty && list_.size() == 0) {
@@ -146,9 +151,6 @@ void GMSViewController::layoutList(ui::InterfaceOrientation o) {
 void GMSViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                                   double duration) {
     shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    const bool portrait = ui::isPortrait(o);
-    view()->setFrame(portrait ? kViewPortrait : kViewLandscape);
-    GMSScrollView_->setFrame(portrait ? kScrollerPortrait : kScrollerLandscape);
     layoutList(o);
 }
 
@@ -230,14 +232,11 @@ std::shared_ptr<ui::TableViewCell> GMSViewController::cellForRow(ui::TableView& 
     button->titleLabel()->setFont(ui::Font::systemFont(16));
     button->setUserInteractionEnabled(!sent);
     button->removeAllTargets();
-    std::weak_ptr<GMSViewController> weak =
-        std::static_pointer_cast<GMSViewController>(shared_from_this());
-    std::weak_ptr<ui::Button> weakButton = button;
-    button->addTarget(ui::TouchUpInside, [weak, weakButton] {
-        auto self = weak.lock();
-        auto sender = weakButton.lock();
-        if (self && sender) self->sendSMS(sender);
-    });
+    const std::function<void(ui::Control&)> send =
+        bindWeak<GMSViewController>([](GMSViewController& self, ui::Control& sender) {
+            self.sendSMS(std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this()));
+        });
+    button->addTarget(ui::TouchUpInside, send);
 
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(ui::Color::clear());
@@ -284,8 +283,8 @@ void GMSViewController::didFinish(ui::MessageComposeViewController&,
 }
 
 core::Value GMSViewController::valueForKey(std::string_view key) const {
-    if (key == "currPage_") return core::Value(currPage_value_);
-    if (key == "cusionFlag_") return core::Value(cusionFlag_value_);
+    if (key == shell::names::currPage_) return core::Value(currPage_value_);
+    if (key == shell::names::cusionFlag_) return core::Value(cusionFlag_value_);
     return shell::OverTimeViewController::valueForKey(key);
 }
 

@@ -89,7 +89,6 @@ class GMSViewController : public shell::OverTimeViewController,
     void layoutList(ui::InterfaceOrientation o);
     double tableContentHeight() const;
 
-    core::ObserverToken cancelObserver_;
     std::shared_ptr<ui::ScrollView> GMSScrollView_;
     std::shared_ptr<ui::TableView> tableView_;
     ui::ViewPtr noDataPanel_;

@@ -10,6 +10,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 #include "shell/widgets/BusinessViewCell.h"
 
 #include <thread>
@@ -20,43 +21,30 @@ using dataflow::CommonClass;
 
 namespace {
 
-// The table in the page's content view, per orientation.
-const ui::Rect kTablePortrait{15, 80, 706, 840};
-const ui::Rect kTableLandscape{15, 80, 706, 582};
+// The list in the page's content view, per orientation.
+const ui::Layout kLayout{
+    {"contentTableView", {15, 80, 706, 840}, {15, 80, 706, 582}},
+};
 const ui::Rect kNoDataFrame{150, 60, 477, 673};
 
 }  // namespace
 
 NewsViewController::NewsViewController() : shell::DetailBaseViewController("NewsViewController") {
-    cancelObserver_ = observeMain<NewsViewController>(
-        *this, kCancelNotification, [](NewsViewController& s) { s.receivedCancelNotification(); });
+    addLayout(kLayout);
+    observe(kCancelNotification, &NewsViewController::receivedCancelNotification);
 }
 
 void NewsViewController::viewDidLoad() {
     shell::DetailBaseViewController::viewDidLoad();
     titleLabel_()->setText(CommonClass::getGridString(9));
     auto self = std::static_pointer_cast<NewsViewController>(shared_from_this());
-    contentTableView_ = std::make_shared<ui::TableView>(kTableLandscape);
+    contentTableView_ = part("contentTableView", std::make_shared<ui::TableView>());
     contentTableView_->setBackgroundColor(ui::Color::clear());
     contentTableView_->setTableFooterView(ui::View::make(ui::Rect{}));
     contentTableView_->setRowHeight(kRowHeight);
     contentTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     contentTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     backgroundView()->addSubview(contentTableView_);
-}
-
-void NewsViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                   double duration) {
-    shell::DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    layoutFor(o);
-}
-
-void NewsViewController::layoutFor(ui::InterfaceOrientation o) {
-    if (!contentTableView_) return;
-    if (ui::isPortrait(o))
-        contentTableView_->setFrame(kTablePortrait);
-    else
-        contentTableView_->setFrame(kTableLandscape);
 }
 
 void NewsViewController::goBack() {
@@ -73,21 +61,19 @@ void NewsViewController::receivedCancelNotification() {
 void NewsViewController::requestDataByCode(int code) {
     CommonClass::showLoading();
     isLoading_ = 1;
-    sendRequest(*this, code, &NewsViewController::receiveData);
+    request(code, &NewsViewController::receiveData);
 }
 
 void NewsViewController::receiveData(std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
     isLoading_ = 0;
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        // The failed page is asked for again by the next last row.
-        if (currPage_value_ > 1) --currPage_value_;
-        showErrorAlert(*result);
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) {
+        // A failed page is asked for again by the next last row.
+        if (result && currPage_value_ > 1) --currPage_value_;
         return;
     }
     view();
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     totalCount_ = int(data["TotalCount"].asInteger());
     core::Array page;
     if (data["BusinessList"].isArray()) page = data["BusinessList"].asArray();
@@ -176,17 +162,17 @@ void NewsViewController::setReadForItem() {
 }
 
 core::Value NewsViewController::valueForKey(std::string_view key) const {
-    if (key == "currPage_") return core::Value(currPage_value_);
-    if (key == "bussinessDirCode_") return core::Value(bussinessDirCode_value_);
+    if (key == shell::names::currPage_) return core::Value(currPage_value_);
+    if (key == shell::names::bussinessDirCode_) return core::Value(bussinessDirCode_value_);
     return shell::DetailBaseViewController::valueForKey(key);
 }
 
 bool NewsViewController::setValueForKey(std::string_view key, const core::Value& value) {
-    if (key == "currPage_") {
+    if (key == shell::names::currPage_) {
         currPage_value_ = int(value.asInteger());
         return true;
     }
-    if (key == "bussinessDirCode_") {
+    if (key == shell::names::bussinessDirCode_) {
         bussinessDirCode_value_ = value.toString();
         return true;
     }

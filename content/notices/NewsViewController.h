@@ -11,7 +11,6 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "shell/DetailBaseViewController.h"
 
@@ -28,8 +27,6 @@ class NewsViewController : public shell::DetailBaseViewController,
     const char* className() const override { return "NewsViewController"; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
     // Cancels a running page request ("cancel_notification") before leaving.
     void goBack() override;
 
@@ -75,9 +72,6 @@ class NewsViewController : public shell::DetailBaseViewController,
     static constexpr const char* kCellIdentifier = "BusinessCellIdentifier";
 
   private:
-    void layoutFor(ui::InterfaceOrientation o);
-
-    core::ObserverToken cancelObserver_;
     std::shared_ptr<ui::TableView> contentTableView_;
     ui::ViewPtr noDataPanel_;
     core::Array listArray_;

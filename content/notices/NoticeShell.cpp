@@ -3,8 +3,7 @@
 #include "platform/ui/Application.h"
 #include "shell/OverTimeViewController.h"
 #include "shell/home/MainPageOpeners.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
+#include "shell/ShellScreens.h"
 
 namespace content {
 
@@ -27,10 +26,9 @@ void openNoticeDetail(const std::shared_ptr<ui::ViewController>& parent, const c
 }
 
 void noticeReadRefresh() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto container = root->detailViewController())
-                if (auto home = container->homePage()) home->refreshLeftNumber();
+    if (auto home =
+            std::dynamic_pointer_cast<shell::HomePage>(shell::ShellServices::shared().section(1)))
+        home->refreshLeftNumber();
     auto& application = ui::Application::shared();
     const int badge = application.applicationIconBadgeNumber();
     if (badge >= 1) application.setApplicationIconBadgeNumber(badge - 1);

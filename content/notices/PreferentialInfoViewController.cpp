@@ -6,6 +6,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 #include "shell/widgets/AsyncImageView.h"
 
 namespace content {
@@ -14,8 +15,10 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Rect kScrollPortrait{20, 98, 800, 835};
-const ui::Rect kScrollLandscape{20, 98, 800, 585};
+// The tile grid's scroller over the page, per orientation.
+const ui::Layout kLayout{
+    {"imageScrollView", {20, 98, 800, 835}, {20, 98, 800, 585}},
+};
 const ui::Rect kNoDataFrame{150, 60, 477, 673};
 // Scrolling closer than this to the end of the content asks for the next page.
 constexpr double kNextPageDistance = 400;
@@ -28,15 +31,14 @@ bool isWebAddress(const std::string& url) {
 
 PreferentialInfoViewController::PreferentialInfoViewController()
     : shell::DetailBaseViewController("PreferentialInfoViewController") {
-    cancelObserver_ = observeMain<PreferentialInfoViewController>(
-        *this, kCancelNotification,
-        [](PreferentialInfoViewController& s) { s.receivedCancelNotification(); });
+    addLayout(kLayout);
+    observe(kCancelNotification, &PreferentialInfoViewController::receivedCancelNotification);
 }
 
 void PreferentialInfoViewController::viewDidLoad() {
     shell::DetailBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<PreferentialInfoViewController>(shared_from_this());
-    imageScrollView_ = std::make_shared<ui::ScrollView>(kScrollLandscape);
+    imageScrollView_ = part("imageScrollView", std::make_shared<ui::ScrollView>());
     imageScrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
     imageScrollView_->setBackgroundColor(ui::Color::clear());
     view()->addSubview(imageScrollView_);
@@ -50,7 +52,6 @@ void PreferentialInfoViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double duration) {
     shell::DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     if (!imageScrollView_) return;
-    imageScrollView_->setFrame(ui::isPortrait(o) ? kScrollPortrait : kScrollLandscape);
     imageScrollView_->setContentSize({imageScrollView_->bounds().width(), grid_.contentHeight()});
 }
 
@@ -77,25 +78,25 @@ void PreferentialInfoViewController::requestPromotionbyTiming(int flag) {
     // Also the server's second try of a page counts as running, so that no scroll asks for
     // the next page meanwhile.
     isLoading_ = 1;
-    sendRequest(*this, kCode, &PreferentialInfoViewController::receivePreferentialInfoData);
+    request(kCode, &PreferentialInfoViewController::receivePreferentialInfoData);
 }
 
 void PreferentialInfoViewController::receivePreferentialInfoData(
     std::shared_ptr<dataflow::DataStruct> result) {
     isLoading_ = 0;
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->CusionMess() == 200) {
+    if (result && result->CusionMess() == 200) {
+        // The answer cache had no answer: the same page from the server.
+        CommonClass::disappearLoading();
         requestPromotionbyTiming(0);
         return;
     }
-    if (result->intReturn() != 0) {
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) {
         // The same page is asked for again by the next scroll (page 1 too).
-        if (currPage_value_ > 0) --currPage_value_;
-        showErrorAlert(*result);
+        if (result && currPage_value_ > 0) --currPage_value_;
         return;
     }
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     totalCount_ = int(data["TotalCount"].asInteger());
     core::Array page;
     if (data["BusinessList"].isArray()) page = data["BusinessList"].asArray();
@@ -136,17 +137,14 @@ void PreferentialInfoViewController::placeTiles(const core::Array& page) {
         view->detailText_()->setFont(ui::Font::systemFont(18));
         imageScrollView_->addSubview(view);
 
-        auto button = ui::Button::create(ui::ButtonType::Custom, frames[i]);
+        // A clear button over the tile takes its taps.
+        auto button = ui::makeButton(ui::Look().tag(first + int(i)), frames[i]);
         button->setBackgroundColor(ui::Color::clear());
-        button->setTag(first + int(i));
-        std::weak_ptr<PreferentialInfoViewController> weak =
-            std::static_pointer_cast<PreferentialInfoViewController>(shared_from_this());
-        std::weak_ptr<ui::Button> weakButton = button;
-        button->addTarget(ui::TouchUpInside, [weak, weakButton] {
-            auto self = weak.lock();
-            auto sender = weakButton.lock();
-            if (self && sender) self->singleTapAction(*sender);
-        });
+        const std::function<void(ui::Control&)> tap = bindWeak<PreferentialInfoViewController>(
+            [](PreferentialInfoViewController& self, ui::Control& sender) {
+                if (auto* tile = dynamic_cast<ui::Button*>(&sender)) self.singleTapAction(*tile);
+            });
+        button->addTarget(ui::TouchUpInside, tap);
         imageScrollView_->addSubview(button);
         tileButtons_.push_back(button);
     }
@@ -161,11 +159,8 @@ void PreferentialInfoViewController::singleTapAction(const ui::Button& sender) {
     auto& session = CommonClass::getLocCommonDict();
     if (session.contains(kTapLockKey) && session.string(kTapLockKey) != "0") return;
     session.set(kTapLockKey, "1");
-    std::weak_ptr<PreferentialInfoViewController> weak =
-        std::static_pointer_cast<PreferentialInfoViewController>(shared_from_this());
     // The lock is released even when the screen has gone meanwhile.
-    tapTimer_ = core::RunLoop::main().after(
-        kTapLock, [] { CommonClass::getLocCommonDict().set(kTapLockKey, "0"); });
+    tapTimer_ = core::RunLoop::main().after(kTapLock, &PreferentialInfoViewController::handleTimer);
     const int tag = sender.tag();
     if (tag < 0 || size_t(tag) >= infoArray_value_.size()) return;
     selectCount_value_ = tag;
@@ -177,8 +172,8 @@ void PreferentialInfoViewController::handleTimer() {
 }
 
 core::Value PreferentialInfoViewController::valueForKey(std::string_view key) const {
-    if (key == "currPage_") return core::Value(currPage_value_);
-    if (key == "cusionFlag_") return core::Value(cusionFlag_value_);
+    if (key == shell::names::currPage_) return core::Value(currPage_value_);
+    if (key == shell::names::cusionFlag_) return core::Value(cusionFlag_value_);
     return shell::DetailBaseViewController::valueForKey(key);
 }
 

@@ -39,8 +39,8 @@ class PreferentialInfoViewController : public shell::DetailBaseViewController,
     void receivePreferentialInfoData(std::shared_ptr<dataflow::DataStruct> result);
     // A tile's button: opens the promotion of its tag unless the tap lock is on.
     void singleTapAction(const ui::Button& sender);
-    // Releases the tap lock.
-    void handleTimer();
+    // Releases the tap lock (shared by every promotions screen, so not bound to this one).
+    static void handleTimer();
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void receivedCancelNotification();
 
@@ -68,7 +68,6 @@ class PreferentialInfoViewController : public shell::DetailBaseViewController,
   private:
     void placeTiles(const core::Array& page);
 
-    core::ObserverToken cancelObserver_;
     std::shared_ptr<ui::ScrollView> imageScrollView_;
     ui::ViewPtr noDataPanel_;
     std::vector<std::shared_ptr<ui::Button>> tileButtons_;

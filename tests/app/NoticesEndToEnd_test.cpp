@@ -1,6 +1,6 @@
 // The notices, the promotions and the common SMS instructions in the running client against
-// the stand-in: reached from the home page's search, its "更多优惠" button and the query
-// section's column, in both orientations; an instruction is sent through the SMS composer.
+// the stand-in, signed in: reached from the home page's search, its "更多优惠" button and its
+// "短信营业厅" tile, in both orientations; an instruction is sent through the SMS composer.
 #include "tests/app/EndToEnd.h"
 #include "platform/core/Plist.h"
 #include "tests/shell/StandInAnswers.h"
@@ -38,8 +38,8 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     for (const char* shot :
          {"notices-search.png", "notices-landscape.png", "notices-portrait.png",
           "notices-detail-portrait.png", "promotions-landscape.png", "promotions-portrait.png",
-          "promotions-detail-landscape.png", "sms-landscape.png", "sms-portrait.png",
-          "sms-composer.png", "sms-sent-portrait.png"}) {
+          "promotions-second-page-landscape.png", "promotions-detail-landscape.png",
+          "sms-landscape.png", "sms-portrait.png", "sms-composer.png", "sms-sent-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

@@ -13,7 +13,7 @@
 #include "shell/ShellScreensRegistry.h"
 #include "shell/home/MainPageViewController.h"
 #include "shell/start/RootViewController.h"
-#include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/shell/ShellStandIn.h"
 
@@ -111,7 +111,7 @@ class NoticesFixture : public shelltest::ShellFixture {
         return pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
     }
 
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 }  // namespace noticestest

@@ -13,6 +13,7 @@
 #include "queries/detail/DetailPresentViewController.h"
 #include "shell/widgets/BusinessViewCell.h"
 #include "shell/widgets/BussinessQueryCell.h"
+#include "tests/shell/KitChecks.h"
 
 #include <filesystem>
 
@@ -534,6 +535,33 @@ TEST_F(NoticesControls, EveryControlDoesWhatItSays) {
         SCOPED_TRACE(c.name);
         c.run();
     }
+}
+
+}  // namespace
+}  // namespace noticestest
+
+namespace noticestest {
+namespace {
+
+class NoticesLayout : public NoticesFixture {};
+
+TEST_F(NoticesLayout, FramesFollowTheRotationInEveryScreen) {
+    home()->news_Site();
+    auto news = childOf<NewsViewController>(home());
+    ASSERT_NE(news, nullptr);
+    shelltest::expectLayoutFollowsRotation(*news);
+    home()->promotinPressed();
+    auto promotions = childOf<PreferentialInfoViewController>(home());
+    ASSERT_NE(promotions, nullptr);
+    shelltest::expectLayoutFollowsRotation(*promotions);
+    auto sms = ui::ViewController::make<GMSViewController>();
+    show(sms);
+    ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 10000ms));
+    shelltest::expectLayoutFollowsRotation(*sms);
+    // The list inside the outer scroller is as tall as its rows (the turns end in landscape).
+    EXPECT_EQ(sms->tableView()->frame().height(), 9 * 65 + 85);
+    EXPECT_EQ(sms->GMSScrollView()->contentSize().height, 9 * 65 + 85 + 50);
+    settled();
 }
 
 }  // namespace
