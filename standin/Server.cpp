@@ -16,6 +16,7 @@
 #include "standin/ContentAddresses.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
+#include "standin/FeedbackResponders.h"
 #include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
@@ -171,6 +172,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
+    addFeedbackResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
