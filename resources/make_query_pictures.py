@@ -186,10 +186,8 @@ def main():
     bg.rect(741, 0, 742, 925, (200, 206, 214, 255))
     save_jpeg(bg, "BackgroundImg_Big.jpg")
 
-    promo = Canvas(320, 240)
-    promo.rounded(0, 0, 320, 240, 10, (26, 120, 186, 255))
-    promo.vgradient(4, 4, 316, 236, (40, 140, 210, 255), (20, 95, 165, 255))
-    promo.save("promotion_blue_bg.png")
+    # The promotion tile's background "promotion_blue_bg.png" is drawn by
+    # make_notices_pictures.py, which sizes it for the promotions grid.
 
     default = Canvas(120, 120)
     default.vgradient(0, 0, 120, 120, (236, 240, 245, 255), (214, 221, 230, 255))

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "standin/CatalogueResponders.h"
+#include "standin/ContentAddresses.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/FeedbackResponders.h"
@@ -175,6 +176,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
+    addContentAddresses(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);

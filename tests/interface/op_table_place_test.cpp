@@ -137,7 +137,7 @@ TEST_F(PlaceOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
          [] {
              call(iface_query_product_list, iface_query_product_list_free,
                   productList("31", "13800138000"), [](ProductListAnswer& a) {
-                      EXPECT_EQ(str(a.body.TOTAL_COUNT), "2");
+                      EXPECT_EQ(str(a.body.TOTAL_COUNT), "30");
                       ASSERT_NE(a.body.products, nullptr);
                       EXPECT_EQ(str(a.body.products->next->PRODUCT_NAME), "流量半价月");
                   });

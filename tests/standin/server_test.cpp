@@ -68,9 +68,7 @@ class StandinServer : public ::testing::Test {
         server_ = std::make_unique<standin::Server>(options());
         ASSERT_TRUE(server_->start()) << server_->lastError();
     }
-    void TearDown() override {
-        server_->stop();
-    }
+    void TearDown() override { server_->stop(); }
     standin::Server::Options options() const {
         standin::Server::Options o;
         o.dataDir = data_.string();
@@ -182,6 +180,48 @@ TEST_F(StandinServer, DelayedAnswerHoldsUpNoOtherAndEndsAtStop) {
     server_->stop();
     slowClient.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandinServer, ContentListsComeInPagesWithPicturesAtItsOwnAddress) {
+    const std::string pictures =
+        "http://localhost:" + std::to_string(server_->httpPort()) + "/pictures/promo-";
+    const struct {
+        const char* code;
+        const char* page;
+        const char* item;
+    } cases[] = {{"31", "<PAGE>2</PAGE>", "<PRODUCT_ID>M31011</PRODUCT_ID>"},
+                 {"32", "<PAGE>3</PAGE>", "<PRODUCT_ID>F32021</PRODUCT_ID>"},
+                 {"49", "<CUR_PAGE>2</CUR_PAGE>", "<PRODUCT_ID>开通彩铃</PRODUCT_ID>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string request = std::string("<ROOT>\n") + c.page + "\n</ROOT>\n";
+        Reply page = postTo(behaviourUrl(), {std::string("Code: ") + c.code}, request);
+        EXPECT_NE(page.body.find("<TOTAL_COUNT>30</TOTAL_COUNT>"), std::string::npos);
+        EXPECT_NE(page.body.find(c.item), std::string::npos);
+        EXPECT_EQ(page.body.find("${PICTURES}"), std::string::npos);
+        if (std::string(c.code) != "49") {
+            EXPECT_NE(page.body.find(pictures), std::string::npos);
+        }
+        // A page beyond the third is refused.
+        Reply beyond =
+            postTo(behaviourUrl(), {std::string("Code: ") + c.code},
+                   std::string("<ROOT>\n<PAGE>4</PAGE>\n<CUR_PAGE>4</CUR_PAGE>\n</ROOT>\n"));
+        EXPECT_NE(beyond.headers.find("RspCode: 1"), std::string::npos);
+    }
+    // A detail page's picture is served at that address; one detail of each list is refused.
+    Reply detail =
+        postTo(behaviourUrl(), {"Code: 36"}, "<ROOT>\n<PRODUCT_ID>F32002</PRODUCT_ID>\n</ROOT>\n");
+    EXPECT_NE(detail.body.find(pictures), std::string::npos);
+    for (const auto& [code, id] : {std::pair{"35", "M31030"}, {"36", "F32030"}}) {
+        Reply refused =
+            postTo(behaviourUrl(), {std::string("Code: ") + code},
+                   std::string("<ROOT>\n<PRODUCT_ID>") + id + "</PRODUCT_ID>\n</ROOT>\n");
+        EXPECT_NE(refused.headers.find("RspCode: 1"), std::string::npos) << code;
+    }
 }
 
 }  // namespace

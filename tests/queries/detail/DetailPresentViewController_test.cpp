@@ -68,8 +68,9 @@ TEST_F(DetailPresentViewControllerTest, ShowsTheDetailWithItsPictureAndBody) {
     // The picture is in the cache: 1000 x 400 gives a box of 500 x 200 at x 121.
     const auto png = ui::Image::placeholder({1000, 400})->encodePng();
     ASSERT_TRUE(png.has_value());
-    ASSERT_TRUE(net::ImageCache::shared().store("https://localhost/img/m31001_big.jpg",
-                                                std::string(png->begin(), png->end())));
+    const std::string picture =
+        "http://localhost:" + std::to_string(server->httpPort()) + "/pictures/promo-1.png";
+    ASSERT_TRUE(net::ImageCache::shared().store(picture, std::string(png->begin(), png->end())));
     open(36, "M31001", "活动");
     EXPECT_EQ(page->view()->superview(), opener->view());
     EXPECT_EQ(page->textField()->text(), "活动");

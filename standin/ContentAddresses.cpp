@@ -1,0 +1,29 @@
+#include "standin/ContentAddresses.h"
+
+#include "standin/InterfaceService.h"
+
+namespace standin {
+
+std::string withPicturesAddress(std::string body, const std::string& address) {
+    const std::string marker = kPicturesMarker;
+    for (auto at = body.find(marker); at != std::string::npos;
+         at = body.find(marker, at + address.size()))
+        body.replace(at, marker.size(), address);
+    return body;
+}
+
+void addContentAddresses(InterfaceService& service, std::function<int()> httpPort) {
+    for (const char* code : {"31", "32", "35", "36", "49"}) {
+        InterfaceService::Responder inner = service.responder(code);
+        if (!inner) continue;
+        service.addResponder(code, [inner, httpPort](const InterfaceRequest& request) {
+            InterfaceReply reply = inner(request);
+            const std::string address =
+                "http://localhost:" + std::to_string(httpPort()) + "/pictures/";
+            reply.body = withPicturesAddress(std::move(reply.body), address);
+            return reply;
+        });
+    }
+}
+
+}  // namespace standin

@@ -1,0 +1,66 @@
+// The notices, the promotions and the common SMS instructions in the running client against
+// the stand-in, signed in: reached from the home page's search, its "更多优惠" button and its
+// "短信营业厅" tile, in both orientations; an instruction is sent through the SMS composer.
+#include "tests/app/EndToEnd.h"
+#include "platform/core/Plist.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
+    e2e::Client client("notices-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    // The search finds nothing for the script's text.
+    standin::Override nothingFound;
+    nothingFound.body = "<ROOT>\n<TOTAL_COUNT>0</TOTAL_COUNT>\n</ROOT>\n";
+    client.server().setOverride("80", nothingFound);
+
+    EXPECT_EQ(client.play("notices.script"), 0);
+    // The shots are kept for looking at when a folder is named for them.
+    if (const char* keep = std::getenv("SELFSERVICE_KEEP_SHOTS")) {
+        std::filesystem::create_directories(keep);
+        for (const auto& f : std::filesystem::directory_iterator(client.output()))
+            if (f.path().extension() == ".png" || f.path().extension() == ".txt")
+                std::filesystem::copy_file(f.path(),
+                                           std::filesystem::path(keep) / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    for (const char* shot :
+         {"notices-search.png", "notices-landscape.png", "notices-portrait.png",
+          "notices-detail-portrait.png", "promotions-landscape.png", "promotions-portrait.png",
+          "promotions-second-page-landscape.png", "promotions-detail-landscape.png",
+          "sms-landscape.png", "sms-portrait.png", "sms-composer.png", "sms-sent-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    // The notices' first two pages, the promotions' first page and both details were asked.
+    std::map<std::string, int> asked;
+    for (const auto& r : client.server().received()) ++asked[r.header("Code")];
+    EXPECT_GE(asked["31"], 2);
+    EXPECT_GE(asked["32"], 1);
+    EXPECT_EQ(asked["35"], 1);
+    EXPECT_EQ(asked["36"], 1);
+    EXPECT_GE(asked["49"], 1);
+    const std::string promotions =
+        testsupport::readFile(client.output() / "promotions-landscape.txt");
+    EXPECT_NE(promotions.find("积分换话费"), std::string::npos);
+    // The first instruction went to the outbox, addressed to the service number.
+    std::vector<core::Value> sent;
+    for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))
+        if (auto m = core::Plist::readFile(f.path())) sent.push_back(*m);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["recipients"], core::Value::array({"40517"}));
+    EXPECT_EQ(sent[0]["body"], core::Value("发送 CXHF 到 40517"));
+}
+
+}  // namespace
