@@ -14,6 +14,7 @@
 
 #include "standin/CatalogueResponders.h"
 #include "standin/AccountQueryResponders.h"
+#include "standin/ActivityResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
@@ -173,6 +174,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
+    addActivityResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);
