@@ -15,6 +15,7 @@
 #include "standin/CatalogueResponders.h"
 #include "standin/ContentAddresses.h"
 #include "standin/AccountQueryResponders.h"
+#include "standin/ActivityResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/FeedbackResponders.h"
 #include "standin/HomeResponders.h"
@@ -176,6 +177,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
+    addActivityResponders(*interface);
     addContentAddresses(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);

@@ -233,7 +233,7 @@ std::shared_ptr<ui::TableViewCell> GMSViewController::cellForRow(ui::TableView& 
     button->setUserInteractionEnabled(!sent);
     button->removeAllTargets();
     const std::function<void(ui::Control&)> send =
-        bindWeak<GMSViewController>([](GMSViewController& self, ui::Control& sender) {
+        bindWeak<GMSViewController, ui::Control&>([](GMSViewController& self, ui::Control& sender) {
             self.sendSMS(std::dynamic_pointer_cast<ui::Button>(sender.shared_from_this()));
         });
     button->addTarget(ui::TouchUpInside, send);

@@ -140,7 +140,7 @@ void PreferentialInfoViewController::placeTiles(const core::Array& page) {
         // A clear button over the tile takes its taps.
         auto button = ui::makeButton(ui::Look().tag(first + int(i)), frames[i]);
         button->setBackgroundColor(ui::Color::clear());
-        const std::function<void(ui::Control&)> tap = bindWeak<PreferentialInfoViewController>(
+        const std::function<void(ui::Control&)> tap = bindWeak<PreferentialInfoViewController, ui::Control&>(
             [](PreferentialInfoViewController& self, ui::Control& sender) {
                 if (auto* tile = dynamic_cast<ui::Button*>(&sender)) self.singleTapAction(*tile);
             });

@@ -86,7 +86,7 @@ TEST_F(ContentOps, DemoAnswersAreReadFieldByField) {
     ASSERT_EQ(head(prize->record).status, 200);
     EXPECT_STREQ((*prize)->ACTIVE_ID, "A2026-12");
     EXPECT_STREQ((*prize)->PRIZE_DESC, "100M流量包");
-    EXPECT_STREQ((*prize)->RESULT_DESC, "领取成功");
+    EXPECT_STREQ((*prize)->RESULT_DESC, "奖品尚未领取，请在本月内领取或赠送好友");
 
     ActivityJoinRequest joinRequest{};
     joinRequest.header = header("106");

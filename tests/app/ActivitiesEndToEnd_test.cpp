@@ -1,0 +1,69 @@
+// The lottery end to end: opened from the home page after login, a winning draw followed to
+// the prize, the prize given to a number taken from the address book, and the prizes won;
+// shots in both orientations.
+#include "platform/core/Plist.h"
+#include "platform/core/Value.h"
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> requested(standin::Server& server, const std::string& code) {
+    std::vector<std::string> bodies;
+    for (const auto& r : server.received())
+        if (r.header("Code") == code) bodies.push_back(r.body);
+    return bodies;
+}
+
+TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
+    e2e::Client client("activities-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    std::filesystem::create_directories(client.home());
+    const core::Value book = core::Value::array({core::Value::dictionary(
+        {{"name", "王芳"},
+         {"phones", core::Value::array({core::Value::dictionary(
+                        {{"label", "手机"}, {"value", "139-1234-5678"}})})}})});
+    ASSERT_TRUE(core::Plist::writeFileAtomic(client.home() / "AddressBook.plist", book));
+
+    EXPECT_EQ(client.play("activities.script"), 0);
+    // The shots and dumps are copied out for a look when SELFSERVICE_SHOTS_DIR names a folder.
+    if (const char* keep = std::getenv("SELFSERVICE_SHOTS_DIR")) {
+        std::error_code ec;
+        std::filesystem::create_directories(keep, ec);
+        for (const auto& e : std::filesystem::directory_iterator(client.output(), ec))
+            if (e.path().extension() == ".png" || e.path().extension() == ".txt")
+                std::filesystem::copy_file(e.path(),
+                                           std::filesystem::path(keep) / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    for (const char* shot : {"lottery-landscape.png", "lottery-portrait.png", "lottery-drawn.png",
+                             "prize-landscape.png", "dialog-landscape.png", "picker.png",
+                             "dialog-portrait.png", "gift-result.png", "prize-portrait.png",
+                             "lottery-after.png", "prizes-landscape.png", "prizes-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    // The draw carried the product of the state answer; the gift the chosen number without
+    // its dashes; the prize was asked again after the gift.
+    const auto draws = requested(client.server(), "104");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_NE(draws[0].find("<PROD_ID>L2026-12</PROD_ID>"), std::string::npos);
+    const auto gifts = requested(client.server(), "106");
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_NE(gifts[0].find("<PRESENT_NO>13912345678</PRESENT_NO>"), std::string::npos);
+    EXPECT_NE(gifts[0].find("<ACTIVE_FLAG>1</ACTIVE_FLAG>"), std::string::npos);
+    EXPECT_EQ(requested(client.server(), "105").size(), 2u);
+    EXPECT_EQ(requested(client.server(), "107").size(), 1u);
+}
+
+}  // namespace
