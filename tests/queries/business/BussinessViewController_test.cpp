@@ -3,6 +3,7 @@
 #include "queries/business/BussinessViewController.h"
 
 #include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/places/FailureAnswers.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 namespace {
@@ -81,6 +82,20 @@ TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaul
     ASSERT_NE(screen->defaultImg(), nullptr);
     EXPECT_NE(screen->defaultImg()->superview(), nullptr);
     EXPECT_EQ(screen->defaultImg()->frame(), (ui::Rect{15, 15, 742, 672}));
+}
+
+// Every kind of failed first-level answer is the failure alert, never a blank catalogue.
+TEST_F(BussinessViewControllerTest, FailedFirstLevelShowsTheFailureAlertNotABlankCatalogue) {
+    province("100");
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        server->setOverride("30", c.answer);
+        screen->viewWillAppear(false);
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms));
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_TRUE(screen->manageDetailView()->isHidden());
+        idle();
+    }
 }
 
 TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstProduct) {
