@@ -69,9 +69,8 @@ void PhoneBelongingViewController::viewDidLoad() {
     queryText_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
     view()->addSubview(queryText_);
 
-    queryButton_ = part(
-        "queryButton",
-        ui::makeButton(shell::looks::blueButton().title("查询").font(ui::Font::systemFont(17))));
+    queryButton_ = part("queryButton", ui::makeButton(shell::looks::blueButton().title("查询").font(
+                                           ui::Font::boldSystemFont(18))));
     queryButton_->addTarget(ui::TouchUpInside, bindWeak(&PhoneBelongingViewController::dobutton));
     view()->addSubview(queryButton_);
 
