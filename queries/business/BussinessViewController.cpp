@@ -1,13 +1,12 @@
 #include "queries/business/BussinessViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 #include "shell/widgets/AsyncImageView.h"
 
 #include <algorithm>
@@ -24,9 +23,7 @@ constexpr double kFlowWidth = 478;
 constexpr double kRowStep = 59;
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 std::string session(std::string_view key) {

@@ -1,16 +1,15 @@
 #include "queries/detail/DetailPresentViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/start/AppDelegate.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/start/RootViewController.h"
 
 #include <curl/curl.h>
 
@@ -30,9 +29,7 @@ constexpr double kOneLineTitle = 662;
 constexpr double kMaxPicture = 572;
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 std::string session(std::string_view key) {

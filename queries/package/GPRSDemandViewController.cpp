@@ -1,6 +1,7 @@
 #include "queries/package/GPRSDemandViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -11,8 +12,6 @@
 #include "queries/package/PackageFigures.h"
 #include "queries/package/PackageRoutes.h"
 #include "queries/package/PackageViews.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
 #include <cmath>
@@ -53,9 +52,7 @@ ui::Transition fade(const char* subtype, const char* timing) {
 
 // The window's top view: the root navigation container's view, or the key window.
 ui::ViewPtr topView() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto nav = root->navigationContainer()) return nav->view();
+    if (auto top = shell::ShellServices::shared().topView()) return top;
     return ui::Application::shared().keyWindow();
 }
 

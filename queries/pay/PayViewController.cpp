@@ -1,11 +1,10 @@
 #include "queries/pay/PayViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +25,7 @@ constexpr const char* kTip =
     "  3、如果充值不成功，建议您拨打19900003333进行语音充值。";
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 ui::ImagePtr stretched(const char* name, int caps) {
@@ -643,12 +640,9 @@ void PayViewController::payHistoryPressed() {
     auto panel = sidePanel();
     if (!panel) return;
     panel->guestPressed(2);
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto container = root->detailViewController())
-                if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
-                        container->sectionController(2)))
-                    menu->tabPressed(11);
+    if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
+            shell::ShellServices::shared().section(2)))
+        menu->tabPressed(11);
 }
 
 void PayViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
