@@ -11,6 +11,7 @@
 #include "queries/bills/MyInfoViewController.h"
 #include "tests/DataFlow/RequestRoadFixture.h"
 #include "tests/places/FailureAnswers.h"
+#include "tests/shell/KitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,18 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
     }
 }
 
+TEST_F(AccountPages, RotationGivesThePartsOfEachPageTheirTableFrames) {
+    auto bill = std::make_shared<M3billHistoryViewController>();
+    auto pay = std::make_shared<M3PayHistoryViewController>();
+    auto info = std::make_shared<MyInfoViewController>();
+    for (const std::shared_ptr<shell::OverTimeViewController>& page :
+         std::vector<std::shared_ptr<shell::OverTimeViewController>>{bill, pay, info}) {
+        SCOPED_TRACE(page->className());
+        page->view();
+        shelltest::expectLayoutFollowsRotation(*page);
+    }
+}
+
 TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
     setToday(CommonClass::getCurrentTime());
     auto screen = std::make_shared<M3billHistoryViewController>();
@@ -393,8 +406,9 @@ TEST_F(AccountPages, FailedAnswersShowTheFailureAlertNotTheEmptyPages) {
         const char* body;
     } const refused[] = {
         {"1101", "<ROOT><BillMaterial><BillEntries>x</BillEntries></BillMaterial></ROOT>"},
-        {"1301", "<ROOT><CapHistoryinfo><Info><PaymentDate>1</PaymentDate></Info>"
-                 "</CapHistoryinfo></ROOT>"},
+        {"1301",
+         "<ROOT><CapHistoryinfo><Info><PaymentDate>1</PaymentDate></Info>"
+         "</CapHistoryinfo></ROOT>"},
         {"1401", "<ROOT><ITEM><ID>35</ID></ITEM></ROOT>"},
     };
     for (size_t i = 0; i < failuretest::failedAnswers().size(); ++i) {
