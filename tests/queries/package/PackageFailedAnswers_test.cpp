@@ -3,6 +3,7 @@
 // hidden, never their empty tabs, their beyond-amount dial or their "nothing ordered" offer.
 #include "tests/places/FailureAnswers.h"
 #include "tests/queries/package/PackageFixture.h"
+#include "tests/shell/KitChecks.h"
 
 #include "queries/package/GPRSDemandViewController.h"
 #include "queries/package/M3UserBussinessViewController.h"
@@ -32,6 +33,19 @@ class PackageFailures : public PackageFixture {
         }
     }
 };
+
+TEST_F(PackageFailures, RotationGivesEachPageItsTableFrames) {
+    auto meal = std::make_shared<MealViewController>();
+    auto usage = std::make_shared<GPRSDemandViewController>();
+    auto services = std::make_shared<M3UserBussinessViewController>();
+    show(meal);
+    show(usage);
+    show(services);
+    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+    shelltest::expectLayoutFollowsRotation(*meal);
+    shelltest::expectLayoutFollowsRotation(*usage);
+    shelltest::expectLayoutFollowsRotation(*services);
+}
 
 TEST_F(PackageFailures, EachPageShowsTheFailureAlertAndStaysHidden) {
     // The allowance reader takes an answer without its usage root as no package at all.
