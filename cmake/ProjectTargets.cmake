@@ -16,8 +16,8 @@ if(BUILD_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   add_library(project_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   target_link_libraries(project_test_pch PUBLIC GTest::gmock GTest::gtest Threads::Threads)
   target_precompile_headers(project_test_pch PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  # Suites that link GLib or GTK get -pthread (and so _REENTRANT) from pkg-config; every suite
-  # and the header are compiled with it, or GCC refuses the precompiled header for them.
+  # Every suite compiles with -pthread (GTK's flags bring it to some of them), and the header
+  # is only reused when the macros it defines (_REENTRANT) are the same.
   target_compile_options(project_test_pch PUBLIC -pthread)
 endif()
 
@@ -51,8 +51,8 @@ function(add_project_test name)
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(PROJECT_TEST_PCH)
-    target_precompile_headers(${name} REUSE_FROM project_test_pch)
     target_compile_options(${name} PRIVATE -pthread)
+    target_precompile_headers(${name} REUSE_FROM project_test_pch)
   endif()
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})

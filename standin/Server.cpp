@@ -15,10 +15,12 @@
 #include "standin/CatalogueResponders.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
+#include "standin/FeedbackResponders.h"
 #include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
+#include "standin/MallService.h"
 #include "standin/RealnameRegistry.h"
 #include "standin/NumberToolResponders.h"
 #include "standin/TestCertificates.h"
@@ -73,6 +75,7 @@ struct Server::State {
     Options options;
     std::unique_ptr<InterfaceService> interface;
     std::unique_ptr<DispatchService> dispatch;
+    std::unique_ptr<MallService> mall;
     std::unique_ptr<SSL_CTX, SslCtxFree> tls;
     std::unique_ptr<Endpoint> https;
     std::unique_ptr<Endpoint> http;
@@ -102,6 +105,10 @@ struct Server::State {
         if (answer.delay.count() > 0) {
             std::unique_lock lock(mutex);
             wake.wait_for(lock, answer.delay, [this] { return stopping; });
+        }
+        if (answer.closeConnection) {
+            Endpoint::closeCurrentConnection();
+            return;
         }
         res.status = answer.status;
         for (const auto& [name, value] : answer.headers) res.set_header(name, value);
@@ -164,6 +171,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
+    addFeedbackResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
@@ -176,6 +184,8 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->dispatch = std::make_unique<DispatchService>(state_->options.demoDir);
     state_->dispatch->addRoutes(*this);
     addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
+    state_->mall = std::make_unique<MallService>(state_->options.demoDir, *interface);
+    state_->mall->addRoutes(*this);
 }
 
 Server::~Server() {
@@ -295,6 +305,10 @@ std::vector<std::string> Server::offeredProtocols() const {
 
 DispatchService& Server::dispatch() {
     return *state_->dispatch;
+}
+
+MallService& Server::mall() {
+    return *state_->mall;
 }
 
 void Server::clearReceived() {

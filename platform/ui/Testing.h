@@ -62,7 +62,7 @@ Rect frameInWindow(const View& view);
 struct Reach {
     enum class State { Reachable, Hidden, OffScreen, Covered };
     State state = State::Hidden;
-    Point point;   // where a touch lands (Reachable, Covered)
+    Point point;    // where a touch lands (Reachable, Covered)
     ViewPtr cover;  // the view that receives the touch instead (Covered)
     bool reachable() const { return state == State::Reachable; }
 };

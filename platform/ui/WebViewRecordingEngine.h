@@ -20,8 +20,8 @@ class WebViewRecordingEngine : public WebViewEngine {
   public:
     struct Load {
         bool html = false;
-        std::string url;      // the address, or the base address of an HTML text
-        std::string content;  // the HTML text
+        std::string url;          // the address, or the base address of an HTML text
+        std::string content;      // the HTML text
         bool pageScripts = true;  // the page's own scripts were allowed to run
     };
     struct Decision {

@@ -47,7 +47,7 @@ class RequestRoutine : public ShellFixture {
         ShellFixture::TearDown();
         server->stop();
     }
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
     bool busy = false;
 };
 

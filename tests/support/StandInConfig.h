@@ -38,7 +38,7 @@ struct StandInConfigKey {
 };
 
 // The keys `StandIn::configure` writes, in this order.
-const std::vector<StandInConfigKey>& standInConfigKeys();
+inline const std::vector<StandInConfigKey>& standInConfigKeys();
 
 namespace detail {
 
@@ -143,7 +143,10 @@ inline const std::vector<StandInConfigKey>& standInConfigKeys() {
         {Config::kDispatchPlainURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
         {Config::kPaymentURL, [](const StandIn& s) { return Value(s.httpsRoot()); }},
         {Config::kWebBridgeHosts, [](const StandIn&) { return Value("localhost"); }},
-        {Config::kMallURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
+        {Config::kMallURL, [](const StandIn& s) { return Value(s.httpsRoot()); }},
+        {Config::kMallPlainURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
+        {Config::kMallWebURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
+        {Config::kMallAssetURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
     };
     return keys;
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestFiles.h"
@@ -214,8 +216,17 @@ bool play(render::ToolkitStage& stage, const std::string& script, const std::str
     return ok;
 }
 
-class ScrollEvents : public ui::ScrollViewDelegate {
+// A table of 20 rows of 60 points (1200 points of content) that records the end of drags.
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
+    int numberOfRows(ui::TableView&, int) override { return 20; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&,
+                                                  const ui::IndexPath& ip) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("行 " + std::to_string(ip.row));
+        return cell;
+    }
+    double heightForRow(ui::TableView&, const ui::IndexPath&) override { return 60; }
     void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
         events.push_back(decelerate ? "endDragging decelerate" : "endDragging");
     }
@@ -294,12 +305,15 @@ TEST_F(ToolkitStageTest, TapTagAndTapTextActOnlyOnTheViewATouchWouldReach) {
     EXPECT_EQ(tree.find("tag=21 \"可见\" ["), tree.find("tag=21 \"可见\" [hidden]")) << tree;
 }
 
-TEST_F(ToolkitStageTest, DragReleasesWithItsSpeedSoOnlyAFlickDecelerates) {
-    auto events = std::make_shared<ScrollEvents>();
-    auto scroller = std::make_shared<ui::ScrollView>(Rect(0, 0, 1024, 768));
-    scroller->setContentSize({1024, 1200});
-    scroller->setDelegate(events);
+TEST_F(ToolkitStageTest, DragOfATableReleasesWithItsSpeedSoOnlyAFlickDecelerates) {
+    auto events = std::make_shared<Rows>();
+    auto scroller = std::make_shared<ui::TableView>(Rect(0, 0, 1024, 768));
+    scroller->setDataSource(events);
+    scroller->setTableDelegate(events);
     controller->view()->addSubview(scroller);
+    scroller->reloadData();
+    scroller->layoutIfNeeded();
+    ASSERT_DOUBLE_EQ(scroller->contentSize().height, 1200);
     testsupport::TempDir dir;
     struct Case {
         const char* script;
@@ -308,7 +322,8 @@ TEST_F(ToolkitStageTest, DragReleasesWithItsSpeedSoOnlyAFlickDecelerates) {
     };
     const Case cases[] = {
         // 500 points up in a quarter second, past the end (432): one deceleration to the end.
-        {"drag 500 700 500 200 0.25\n", 432,
+        {"drag 500 700 500 200 0.25\n",
+         432,
          {"endDragging decelerate", "willBeginDecelerating", "didEndDecelerating"}},
         // 100 points in two seconds: the finger rests before it lifts; no deceleration.
         {"drag 500 600 500 500 2\n", 100, {"endDragging"}},
