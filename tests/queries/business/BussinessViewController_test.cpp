@@ -1,5 +1,6 @@
 // The service catalogue: its three levels against the stand-in, the button flow, the guided
 // opening and ordering, for a signed-in subscriber and for a guest who must log in first.
+#include "tests/shell/KitChecks.h"
 #include "queries/business/BussinessViewController.h"
 
 #include "platform/ui/WebViewRecordingEngine.h"
@@ -73,6 +74,10 @@ class BussinessViewControllerTest : public shelltest::LoginStandInFixture {
     }
     std::shared_ptr<BussinessViewController> screen;
 };
+
+TEST_F(BussinessViewControllerTest, RotationGivesTheCataloguesFixedPartsTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*screen);
+}
 
 TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaultPicture) {
     province("9999");
