@@ -1,6 +1,7 @@
 // The recharge page: the summary, the tabs and the number choice, the input rules, the quick
 // amounts, card recharge with its refusals, the contact picker and the hand-over to the web
 // payment page, against the stand-in.
+#include "tests/shell/KitChecks.h"
 #include "tests/places/FailureAnswers.h"
 #include "queries/pay/PayViewController.h"
 
@@ -50,6 +51,10 @@ class PayViewControllerTest : public shelltest::LoginStandInFixture {
     }
     std::shared_ptr<PayViewController> screen;
 };
+
+TEST_F(PayViewControllerTest, RotationGivesThePanelsAndThePayButtonTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*screen);
+}
 
 TEST_F(PayViewControllerTest, GuestAppearanceSendsNothing) {
     screen->viewWillAppear(false);
