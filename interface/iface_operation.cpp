@@ -118,8 +118,10 @@ void runOperation(const OperationSpec& spec, const void* request, void** answer)
             } else {
                 int result = readTableAnswer(answerText.get(), length, spec.interfaceId,
                                              body.get(), &accepted);
-                status = result == 0 ? kStatusSuccess : result;
                 accepted = accepted && result == 0;
+                // An answer whose required elements are missing is as unusable as a text that
+                // is no XML: the caller gets a failure, never a zero-filled body as success.
+                status = result != 0 ? result : accepted ? kStatusSuccess : kStatusNotXml;
             }
         }
         if (spec.afterRead) spec.afterRead(request, answerText.get(), body.get());

@@ -1,6 +1,7 @@
 #include "queries/QueriesScreens.h"
 
 #include "queries/bills/M3PayHistoryViewController.h"
+#include "shell/ShellScreens.h"
 #include "queries/bills/M3billHistoryViewController.h"
 #include "queries/bills/MyInfoViewController.h"
 #include "queries/package/GPRSDemandViewController.h"
@@ -11,26 +12,17 @@
 #include "queries/itemised/NoticeViewController.h"
 #include "queries/pay/PayViewController.h"
 #include "queries/package/PackageRoutes.h"
-#include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
-#include "shell/start/RootViewController.h"
 
 namespace queries {
 namespace {
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    auto app = shell::AppDelegate::current();
-    return app && app->appRootViewContoller()
-               ? app->appRootViewContoller()->landScapeViewController()
-               : nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 ui::ViewController::Ptr section(int number) {
-    auto app = shell::AppDelegate::current();
-    auto root = app ? app->appRootViewContoller() : nullptr;
-    return root && root->detailViewController()
-               ? root->detailViewController()->sectionController(number)
-               : nullptr;
+    return shell::ShellServices::shared().section(number);
 }
 
 // Where the allowance, data-usage and subscribed-service pages lead: the side panel's

@@ -14,13 +14,26 @@ using dataflow::CommonClass;
 
 namespace {
 
-const char* const kFields[6] = {"网点名称", "营业时间", "详细地址", "网点性质", "受理品牌", "服务热线"};
+const char* const kFields[6] = {"网点名称", "营业时间", "详细地址",
+                                "网点性质", "受理品牌", "服务热线"};
 
-bool portraitNow() { return ui::isPortrait(ui::Application::shared().statusBarOrientation()); }
+const ui::Layout kLayout{
+    {"view", {0, 5, 495, 913}, {0, 5, 495, 660}},
+    {"title", {100, 10, 300, 40}, {100, 10, 300, 40}},
+    {"back", {1, 7, 100, 35}, {1, 7, 100, 35}},
+    {"table", {0, 61, 485, 837}, {0, 61, 485, 560}},
+};
 
 }  // namespace
 
-AfterpointDetailViewController::AfterpointDetailViewController() : OverTimeViewController("") {}
+AfterpointDetailViewController::AfterpointDetailViewController()
+    : OverTimeViewController("AfterpointDetailViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& AfterpointDetailViewController::layoutTable() {
+    return kLayout;
+}
 
 bool AfterpointDetailViewController::isTerminal() const {
     return !listarray_.empty() && listarray_[0].toString() == "0";
@@ -32,9 +45,7 @@ std::vector<std::string> AfterpointDetailViewController::rowFields() const {
 }
 
 double AfterpointDetailViewController::valueHeight(const std::string& text) {
-    return ui::TextMetrics::current()
-        .measure(text, ui::Font::withName("arial", 20), 390)
-        .height;
+    return ui::TextMetrics::current().measure(text, ui::Font::withName("arial", 20), 390).height;
 }
 
 std::string AfterpointDetailViewController::caption(const std::string& field, double height) {
@@ -48,28 +59,21 @@ std::string AfterpointDetailViewController::valueOf(const std::string& field) co
 
 void AfterpointDetailViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    auto root = view();
+    auto root = part("view", view());
     root->setBackgroundColor({0.98, 0.98, 0.98, 1});
-    auto line = std::make_shared<ui::ImageView>(ui::Image::named("news_segmentLine.png"));
-    line->setFrame({0, 58, 485, 2});
-    root->addSubview(line);
-    title_ = std::make_shared<ui::Label>(ui::Rect{100, 10, 300, 40});
-    title_->setFont(ui::Font::withName("Helvetica Neue", 20));
-    title_->setTextAlignment(ui::TextAlignment::Center);
-    title_->setBackgroundColor(ui::Color::clear());
-    title_->setText(isTerminal() ? "终端售后点" : "自主品牌终端售后点");
+    root->addSubview(ui::makeImageView(shell::looks::separatorLine(), {0, 58, 485, 2}));
+    title_ =
+        part("title", ui::makeLabel(ui::Look()
+                                        .font(ui::Font::withName("Helvetica Neue", 20))
+                                        .alignment(ui::TextAlignment::Center)
+                                        .text(isTerminal() ? "终端售后点" : "自主品牌终端售后点")));
     root->addSubview(title_);
-    auto back = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{1, 7, 100, 35});
-    back->setImage(ui::Image::named("back_bt.png"));
-    back->setImageEdgeInsets({10, 0, 0, 75});
-    const auto self = std::static_pointer_cast<AfterpointDetailViewController>(shared_from_this());
-    std::weak_ptr<AfterpointDetailViewController> weak = self;
-    back->addTarget(ui::TouchDown, [weak] {
-        if (auto page = weak.lock()) page->goBack();
-    });
+    auto back =
+        part("back", ui::makeButton(shell::looks::backButton().imageInsets({10, 0, 0, 75})));
+    back->addTarget(ui::TouchDown, bindWeak(&AfterpointDetailViewController::goBack));
     root->addSubview(back);
-    tableview_ = std::make_shared<ui::TableView>(
-        portraitNow() ? ui::Rect{0, 61, 485, 837} : ui::Rect{0, 61, 485, 560});
+    const auto self = std::static_pointer_cast<AfterpointDetailViewController>(shared_from_this());
+    tableview_ = part("table", std::make_shared<ui::TableView>());
     tableview_->setBackgroundColor(ui::Color::clear());
     tableview_->setRowHeight(80);
     tableview_->setScrollEnabled(false);
@@ -78,17 +82,14 @@ void AfterpointDetailViewController::viewDidLoad() {
     tableview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableview_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     CommonClass::showLoading();
-    CommonClass::dataRequest(89, self, &AfterpointDetailViewController::receivePersonalListData);
+    request(89, &AfterpointDetailViewController::receivePersonalListData);
 }
 
-void AfterpointDetailViewController::receivePersonalListData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
-    const core::Value& answer = data->arrayReturnData();
+void AfterpointDetailViewController::receivePersonalListData(
+    std::shared_ptr<dataflow::DataStruct> data) {
+    const core::Value* accepted = acceptAnswer(data);
+    if (!accepted) return;
+    const core::Value& answer = *accepted;
     listdic_ = answer.isDictionary() ? answer.asDictionary() : core::Dictionary{};
     if (!listdic_.empty() && isViewLoaded()) {
         tableview_->reloadData();
@@ -106,8 +107,8 @@ double AfterpointDetailViewController::heightForRow(ui::TableView&, const ui::In
     return value.empty() ? 55 : valueHeight(value) + 55;
 }
 
-std::shared_ptr<ui::TableViewCell> AfterpointDetailViewController::cellForRow(ui::TableView& table,
-                                                                              const ui::IndexPath& ip) {
+std::shared_ptr<ui::TableViewCell> AfterpointDetailViewController::cellForRow(
+    ui::TableView& table, const ui::IndexPath& ip) {
     auto cell = std::dynamic_pointer_cast<Aftercell>(table.dequeueReusableCell("call"));
     if (!cell) cell = std::make_shared<Aftercell>("call");
     cell->setBackgroundColor(ui::Color::clear());
@@ -130,9 +131,10 @@ std::shared_ptr<ui::TableViewCell> AfterpointDetailViewController::cellForRow(ui
     return cell;
 }
 
-void AfterpointDetailViewController::enterFromFather(const std::shared_ptr<ui::ViewController>& parent) {
+void AfterpointDetailViewController::enterFromFather(
+    const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
-    view()->setFrame(portraitNow() ? ui::Rect{0, 5, 495, 913} : ui::Rect{0, 5, 495, 660});
+    applyLayout();
     parent->view()->addSubview(view());
     parent->addChildViewController(shared_from_this());
     setSuperViewController(parent);
@@ -141,16 +143,6 @@ void AfterpointDetailViewController::enterFromFather(const std::shared_ptr<ui::V
 void AfterpointDetailViewController::goBack() {
     removeFromParentViewController();
     if (isViewLoaded()) view()->removeFromSuperview();
-}
-
-void AfterpointDetailViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    const int n = static_cast<int>(o);
-    if (n < 1 || n > 4 || !tableview_) return;
-    const bool portrait = n <= 2;
-    tableview_->setFrame(portrait ? ui::Rect{0, 61, 485, 837} : ui::Rect{0, 61, 485, 560});
-    view()->setFrame(portrait ? ui::Rect{0, 5, 495, 913} : ui::Rect{0, 5, 495, 660});
 }
 
 core::Value AfterpointDetailViewController::valueForKey(std::string_view key) const {

@@ -8,7 +8,7 @@
 #include "platform/core/Value.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -42,8 +42,8 @@ class AfterpointDetailViewController : public shell::OverTimeViewController,
     const std::shared_ptr<ui::Label>& titleLabel() const { return title_; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Parts "view", "title", "back" and "table" in portrait and landscape.
+    static const ui::Layout& layoutTable();
     core::Value valueForKey(std::string_view key) const override;
 
     int numberOfRows(ui::TableView&, int section) override;

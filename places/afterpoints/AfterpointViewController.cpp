@@ -17,7 +17,25 @@ namespace {
 const ui::Color kBlue{0, 0.4, 0.8, 1};
 const ui::Color kGrey{0.4, 0.4, 0.4, 1};
 
-std::string textOf(const core::Value& v) { return v.isNull() ? std::string() : v.toString(); }
+std::string textOf(const core::Value& v) {
+    return v.isNull() ? std::string() : v.toString();
+}
+
+// The city picker's panel slides in and out by itself, so it stays with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 480, 908}, {19, 0, 480, 660}},
+    {"background", {0, 20, 482, 888}, {0, 20, 482, 640}},
+    {"terminal", {1, 21, 240, 49}, {1, 21, 240, 49}},
+    {"independent", {242, 21, 239, 49}, {242, 21, 239, 49}},
+    {"provinces", {1, 70, 240, 39}, {1, 70, 240, 39}},
+    {"city", {242, 70, 239, 39}, {242, 70, 239, 39}},
+    {"list", {1, 111, 480, 792}, {1, 111, 480, 546}},
+};
+
+// The kind tabs and the place buttons: a title in Arial of `size` on nothing.
+ui::Look plainButton(double size, const ui::Color& colour) {
+    return ui::Look().textColor(colour).font(ui::Font::withName("arial", size));
+}
 
 }  // namespace
 
@@ -27,7 +45,9 @@ std::shared_ptr<AfterpointViewController> AfterpointViewController::create() {
     return page;
 }
 
-AfterpointViewController::AfterpointViewController() : OverTimeViewController("") {
+AfterpointViewController::AfterpointViewController()
+    : OverTimeViewController("AfterpointViewController") {
+    addLayout(kLayout);
     arraypick_ = CommonClass::getProvinceCityData(false);
     const auto& session = CommonClass::getLocCommonDict();
     provCode_ = session.string("LocProvince");
@@ -41,6 +61,10 @@ AfterpointViewController::AfterpointViewController() : OverTimeViewController(""
         provinceCount_ = getProvinceCount(provCode_, -1);
         cityCount_ = getProvinceCount(cityCode_, provinceCount_);
     }
+}
+
+const ui::Layout& AfterpointViewController::layoutTable() {
+    return kLayout;
 }
 
 std::shared_ptr<AfterpointViewController> AfterpointViewController::self() {
@@ -83,7 +107,7 @@ void AfterpointViewController::requestData() {
         if (listview_) listview_->reloadData();
     }
     loading_ = true;
-    CommonClass::dataRequest(88, self(), &AfterpointViewController::receivePersonalListData);
+    request(88, &AfterpointViewController::receivePersonalListData);
 }
 
 void AfterpointViewController::requestNextPage() {
@@ -94,14 +118,10 @@ void AfterpointViewController::requestNextPage() {
 }
 
 void AfterpointViewController::receivePersonalListData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
     loading_ = false;
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
-    const core::Value& answer = data->arrayReturnData();
+    const core::Value* accepted = acceptAnswer(data);
+    if (!accepted) return;
+    const core::Value& answer = *accepted;
     if (page_ == 1) listdata_.clear();
     pagesReceived_ = page_;
     if (answer["List"].isArray())
@@ -138,39 +158,37 @@ void AfterpointViewController::showNodata() {
 
 void AfterpointViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    auto root = view();
+    auto root = part("view", view());
     root->setBackgroundColor(ui::Color::clear());
-    auto background = std::make_shared<ui::ImageView>(ui::Image::named("hallBkgrd-p9.png"));
-    background->setTag(100);
-    root->addSubview(background);
-    std::weak_ptr<AfterpointViewController> weak = self();
-    auto button = [&](int tag, const ui::Rect& frame, const std::string& title, unsigned event,
-                      double size, const ui::Color& colour) {
-        auto b = std::make_shared<ui::Button>(ui::ButtonType::Custom, frame);
-        b->setTag(tag);
-        b->setTitle(title);
-        b->setTitleColor(colour);
-        b->titleLabel()->setFont(ui::Font::withName("arial", size));
-        b->addTarget(event, [weak, tag] {
-            if (auto page = weak.lock()) page->dobutton(tag);
-        });
+    root->addSubview(
+        part("background",
+             ui::makeImageView(ui::Look().image(ui::Picture::plain("hallBkgrd-p9.png")).tag(100))));
+    auto button = [&](int tag, const ui::Look& look, unsigned event) {
+        auto b = ui::makeButton(look.tag(tag));
+        b->addTarget(event,
+                     std::function<void()>(bindWeak(&AfterpointViewController::dobutton, tag)));
         root->addSubview(b);
         return b;
     };
-    terminal_ = button(1, {1, 21, 240, 49}, "终端售后网点", ui::TouchUpInside, 18, kBlue);
-    independent_ = button(2, {242, 21, 239, 49}, "自主品牌终端售后点", ui::TouchUpInside, 18, kGrey);
-    provinces_ = button(3, {1, 70, 240, 39}, "", ui::TouchDown, 17, kGrey);
-    city_ = button(4, {242, 70, 239, 39}, "", ui::TouchDown, 17, kGrey);
+    terminal_ = part("terminal",
+                     button(1, plainButton(18, kBlue).title("终端售后网点"), ui::TouchUpInside));
+    independent_ = part("independent", button(2, plainButton(18, kGrey).title("自主品牌终端售后点"),
+                                              ui::TouchUpInside));
+    provinces_ = part("provinces", button(3, plainButton(17, kGrey), ui::TouchDown));
+    city_ = part("city", button(4, plainButton(17, kGrey), ui::TouchDown));
     for (const ui::Rect& f : {ui::Rect{210, 80, 20, 20}, ui::Rect{450, 80, 20, 20}})
-        button(3, f, "", ui::TouchDown, 17, kGrey)->setImage(ui::Image::named("more_downArrow.png"));
-    for (const ui::Rect& f : {ui::Rect{1, 70, 480, 1}, ui::Rect{1, 110, 480, 1}, ui::Rect{242, 20, 1, 90}}) {
+        button(3, plainButton(17, kGrey).image(ui::Picture::plain("more_downArrow.png")),
+               ui::TouchDown)
+            ->setFrame(f);
+    for (const ui::Rect& f :
+         {ui::Rect{1, 70, 480, 1}, ui::Rect{1, 110, 480, 1}, ui::Rect{242, 20, 1, 90}}) {
         auto line = std::make_shared<ui::View>(f);
         line->setBackgroundColor({0.75, 0.75, 0.75, 1});
         root->addSubview(line);
     }
     showChosenPlace();
 
-    listview_ = std::make_shared<ui::TableView>();
+    listview_ = part("list", std::make_shared<ui::TableView>());
     listview_->setBackgroundColor(ui::Color::clear());
     listview_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     listview_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
@@ -188,14 +206,14 @@ void AfterpointViewController::viewDidLoad() {
     pickview_->setDelegate(std::static_pointer_cast<ui::PickerViewDelegate>(self()));
     cityActionSheet_->addSubview(pickview_);
     for (int tag : {5, 6}) {
-        auto b = std::make_shared<ui::Button>(ui::ButtonType::RoundedRect,
-                                              tag == 5 ? ui::Rect{5, 3, 50, 30} : ui::Rect{425, 3, 50, 30});
+        auto b = std::make_shared<ui::Button>(
+            ui::ButtonType::RoundedRect,
+            tag == 5 ? ui::Rect{5, 3, 50, 30} : ui::Rect{425, 3, 50, 30});
         b->setTag(tag);
         b->setTitle(tag == 5 ? "取消" : "确定");
         b->setTitleColor(ui::Color::black());
-        b->addTarget(ui::TouchUpInside, [weak, tag] {
-            if (auto page = weak.lock()) page->dobutton(tag);
-        });
+        b->addTarget(ui::TouchUpInside,
+                     std::function<void()>(bindWeak(&AfterpointViewController::dobutton, tag)));
         cityActionSheet_->addSubview(b);
     }
     backview_ = std::make_shared<ui::View>(ui::Rect{0, 20, 480, 640});
@@ -204,16 +222,14 @@ void AfterpointViewController::viewDidLoad() {
     root->addSubview(backview_);
 
     // What was loaded before the view existed.
-    if (!listdata_.empty()) listview_->reloadData();
+    if (!listdata_.empty())
+        listview_->reloadData();
     else if (totalListCount_ == 0 && !loading_) {
         showNodata();
         listview_->setHidden(true);
     }
     // An abandoned request delivers nothing: clear the flag so the list can continue.
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->loading_ = false;
-        });
+    observe("cancel_notification", &AfterpointViewController::requestCancelled);
 }
 
 void AfterpointViewController::showChosenPlace() {
@@ -224,17 +240,18 @@ void AfterpointViewController::showChosenPlace() {
 }
 
 void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                        double duration) {
+                                                                         double duration) {
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     const int n = static_cast<int>(o);
-    if (n < 1 || n > 4 || !listview_) return;
+    if (n < 1 || n > 4 || !cityActionSheet_) return;
     const bool portrait = n <= 2;
-    view()->setFrame(portrait ? ui::Rect{19, 0, 480, 908} : ui::Rect{19, 0, 480, 660});
-    listview_->setFrame(portrait ? ui::Rect{1, 111, 480, 792} : ui::Rect{1, 111, 480, 546});
-    if (auto bg = view()->viewWithTag(100))
-        bg->setFrame(portrait ? ui::Rect{0, 20, 482, 888} : ui::Rect{0, 20, 482, 640});
     if (cityActionSheet_->superview())
-        cityActionSheet_->setFrame(portrait ? ui::Rect{1, 656, 480, 250} : ui::Rect{1, 406, 480, 250});
+        cityActionSheet_->setFrame(portrait ? ui::Rect{1, 656, 480, 250}
+                                            : ui::Rect{1, 406, 480, 250});
+}
+
+void AfterpointViewController::requestCancelled() {
+    loading_ = false;
 }
 
 void AfterpointViewController::movePanel(bool up) {
@@ -317,7 +334,7 @@ int AfterpointViewController::numberOfRows(ui::TableView&, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> AfterpointViewController::cellForRow(ui::TableView& table,
-                                                                         const ui::IndexPath& ip) {
+                                                                        const ui::IndexPath& ip) {
     auto cell = std::dynamic_pointer_cast<Aftercell>(table.dequeueReusableCell("cell"));
     if (!cell) cell = std::make_shared<Aftercell>("cell");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -11,7 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +57,10 @@ class AfterpointViewController : public shell::OverTimeViewController,
     const std::shared_ptr<AfterpointDetailViewController>& detailPage() const { return detail_; }
 
     void viewDidLoad() override;
+    // Parts "view", "background", "terminal", "independent", "provinces", "city" and "list".
+    static const ui::Layout& layoutTable();
+    // The frames come from the layout table; the hook moves the city picker's panel when it is
+    // shown.
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
     core::Value valueForKey(std::string_view key) const override;
@@ -74,6 +78,8 @@ class AfterpointViewController : public shell::OverTimeViewController,
 
   private:
     std::shared_ptr<AfterpointViewController> self();
+    // An abandoned request: the list may ask again.
+    void requestCancelled();
     const core::Value& provinceAt(int p) const;
     const core::Value& cityAt(int p, int c) const;
     void showNodata();
@@ -94,7 +100,6 @@ class AfterpointViewController : public shell::OverTimeViewController,
     ui::ViewPtr cityActionSheet_, backview_, noneView_;
     std::shared_ptr<ui::PickerView> pickview_;
     std::shared_ptr<AfterpointDetailViewController> detail_;
-    core::ObserverToken cancelObserver_;
 };
 
 }  // namespace places

@@ -69,20 +69,17 @@ void HallWlanDetailViewController::requstData(int code, const core::Dictionary& 
     isStored_ = false;
     refreshScr();
     CommonClass::showLoading();
-    auto self = std::static_pointer_cast<HallWlanDetailViewController>(shared_from_this());
-    CommonClass::dataRequest(bussCode_, self, &HallWlanDetailViewController::receiveDetail);
+    request(bussCode_, &HallWlanDetailViewController::receiveDetail);
 }
 
 void HallWlanDetailViewController::receiveDetail(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        bSuccess_ = 0;
-        showErrorAlert(*data);
+    const core::Value* accepted = acceptAnswer(data);
+    if (!accepted) {
+        if (data) bSuccess_ = 0;
         return;
     }
     bSuccess_ = 1;
-    const core::Value& answer = data->arrayReturnData();
+    const core::Value& answer = *accepted;
     if (answer.isDictionary())
         for (const auto& [key, value] : answer.asDictionary()) myDic_value_.set(key, value);
     if (!provinceCode_.empty()) myDic_value_.set("ProvinceCode", provinceCode_);

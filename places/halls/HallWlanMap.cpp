@@ -32,20 +32,17 @@ HallWlanViewController::PlacePin::PlacePin(core::Dictionary place)
 
 void HallWlanViewController::makeMap() {
     ui::MapEngine::start();
-    map_ = std::make_shared<ui::MapView>(ui::Rect{1, 0, 480, 845});
+    map_ = part("map", std::make_shared<ui::MapView>());
     map_->setDelegate(std::static_pointer_cast<ui::MapViewDelegate>(self()));
     map_->setShowsScaleBar(true);
     map_->setSelectedAnnotationViewFront(true);
     mapView_->addSubview(map_);
-    localMeBt_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{7, 515, 44, 34});
+    localMeBt_ = part("locateMe", std::make_shared<ui::Button>(ui::ButtonType::Custom));
     localMeBt_->setImage(ui::Image::named("localMe.png"));
     localMeBt_->setTitle(ui::Image::named("localMe.png") ? "" : "定位");
     localMeBt_->setTitleColor(ui::Color::black());
     localMeBt_->setBackgroundColor(ui::Color::white());
-    std::weak_ptr<HallWlanViewController> weak = self();
-    localMeBt_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = weak.lock()) page->locationMePressed();
-    });
+    localMeBt_->addTarget(ui::TouchUpInside, bindWeak(&HallWlanViewController::locationMePressed));
     mapView_->addSubview(localMeBt_);
 }
 
@@ -69,9 +66,9 @@ void HallWlanViewController::sendMapRequest(bool single) {
     CommonClass::showLoading();
     const int code = isHall() ? 4 : 90;
     if (single)
-        CommonClass::dataRequest(code, self(), &HallWlanViewController::receiveSelectNearData);
+        request(code, &HallWlanViewController::receiveSelectNearData);
     else
-        CommonClass::dataRequest(code, self(), &HallWlanViewController::receiveMapInfoData);
+        request(code, &HallWlanViewController::receiveMapInfoData);
 }
 
 void HallWlanViewController::requstMapSearch() {
@@ -91,18 +88,14 @@ void HallWlanViewController::requstMapSearch() {
 }
 
 void HallWlanViewController::receiveMapInfoData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
+    const core::Value* answer = acceptAnswer(data);
+    if (!answer) return;
     isMapSearchOK_ = true;
     isSingleSearch_ = false;
     map_->removeAnnotations(mapAnnotations_);
     if (singlePin_) map_->removeAnnotation(singlePin_);
     map_->removeAnnotations(nearAnnotations_);
-    const core::Value& list = data->arrayReturnData()[mapListKey()];
+    const core::Value& list = (*answer)[mapListKey()];
     mapSearchArray_ = list.isArray() ? list.asArray() : core::Array{};
     mapAnnotations_.clear();
     for (const auto& place : mapSearchArray_)

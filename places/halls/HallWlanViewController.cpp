@@ -22,7 +22,9 @@ const ui::Color kGrey4{0.4, 0.4, 0.4, 1};
 const ui::Color kGrey6{0.6, 0.6, 0.6, 1};
 const char* const kClearHistoryRow = "        清空搜索历史";
 
-std::string textOf(const core::Value& v) { return v.isNull() ? std::string() : v.toString(); }
+std::string textOf(const core::Value& v) {
+    return v.isNull() ? std::string() : v.toString();
+}
 
 // The text without leading and trailing blanks and tabs.
 std::string trimmed(const std::string& s) {
@@ -31,6 +33,26 @@ std::string trimmed(const std::string& s) {
     const auto last = s.find_last_not_of(" \t");
     return s.substr(first, last - first + 1);
 }
+
+// The picker's sheet is placed when it is shown and the map's scale bar is no view, so both
+// stay with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 492, 926}, {19, 0, 492, 676}},
+    {"total", {0, 20, 482, 895}, {0, 20, 482, 635}},
+    {"background", {0, 0, 482, 900}, {0, 0, 482, 640}},
+    {"listView", {0, 53, 482, 850}, {0, 53, 482, 590}},
+    {"mapView", {0, 53, 482, 850}, {0, 53, 482, 585}},
+    {"ownView", {0, 53, 482, 850}, {0, 53, 482, 590}},
+    {"keyField", {10, 8, 300, 32}, {10, 8, 300, 32}},
+    {"search", {320, 8, 150, 32}, {320, 8, 150, 32}},
+    {"province", {10, 46, 225, 32}, {10, 46, 225, 32}},
+    {"city", {245, 46, 225, 32}, {245, 46, 225, 32}},
+    {"results", {1, 85, 480, 750}, {1, 85, 480, 498}},
+    {"history", {1, 85, 480, 700}, {1, 85, 480, 167}},
+    {"favourites", {1, 0, 480, 840}, {1, 0, 480, 580}},
+    {"map", {1, 0, 480, 843}, {1, 0, 480, 583}},
+    {"locateMe", {7, 775, 44, 34}, {7, 515, 44, 34}},
+};
 
 std::shared_ptr<ui::Label> headerLabel(const std::string& text, const ui::Rect& frame,
                                        const ui::Font& font) {
@@ -47,6 +69,11 @@ HallWlanViewController::HallWlanViewController()
     : OverTimeViewController("HallWlanViewController") {
     // Until the first keyword request has been packed.
     setCommonFlag_(-1);
+    addLayout(kLayout);
+}
+
+const ui::Layout& HallWlanViewController::layoutTable() {
+    return kLayout;
 }
 
 std::shared_ptr<HallWlanViewController> HallWlanViewController::self() {
@@ -58,14 +85,16 @@ void HallWlanViewController::initCity(int kind) {
     cityArray_ = CommonClass::getProvinceCityData(!isHall());
     selectProvinceCode_ = CommonClass::getLocCommonDict().string("LocProvince");
     if (CommonClass::isGuest()) {
-        if (selectProvinceCode_.empty() || selectProvinceCode_ == "9999") selectProvinceCode_ = "100";
+        if (selectProvinceCode_.empty() || selectProvinceCode_ == "9999")
+            selectProvinceCode_ = "100";
         provinceCount_ = provinceIndex(selectProvinceCode_);
         cityCount_ = 0;
         const core::Value& first = cityAt(provinceCount_, 0);
         selectCityCode_ = textOf(first[cityCodeKey()]);
     } else {
         selectCityCode_ = CommonClass::getLocCommonDict().string("LocCity");
-        if (!isHall()) selectCityCode_ = CommonClass::getNewCode(selectCityCode_, selectProvinceCode_);
+        if (!isHall())
+            selectCityCode_ = CommonClass::getNewCode(selectCityCode_, selectProvinceCode_);
         provinceCount_ = 0;
         cityCount_ = 0;
     }
@@ -124,11 +153,11 @@ void HallWlanViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     keyStr_.clear();
     requestPage_ = 1;
-    auto root = view();
+    auto root = part("view", view());
     root->setBackgroundColor(ui::Color::white());
-    totalView_ = std::make_shared<ui::View>();
+    totalView_ = part("total", ui::View::make());
     root->addSubview(totalView_);
-    backGroundView_ = std::make_shared<ui::View>();
+    backGroundView_ = part("background", ui::View::make());
     backGroundView_->setBackgroundColor(ui::Color::white());
     totalView_->addSubview(backGroundView_);
 
@@ -137,58 +166,44 @@ void HallWlanViewController::viewDidLoad() {
         const char* pressed;
         std::string title;
     };
-    const Tab tabs[3] = {{"listicon.png", "listicon_pressed.png", isHall() ? "营业厅列表" : "热点列表"},
-                         {"mapicon.png", "mapicon_pressed.png", "地图模式"},
-                         {"favariteicon.png", "favariteicon_pressed.png", "我的收藏"}};
-    std::weak_ptr<HallWlanViewController> weak = self();
+    const Tab tabs[3] = {
+        {"listicon.png", "listicon_pressed.png", isHall() ? "营业厅列表" : "热点列表"},
+        {"mapicon.png", "mapicon_pressed.png", "地图模式"},
+        {"favariteicon.png", "favariteicon_pressed.png", "我的收藏"}};
     for (int i = 0; i < 3; ++i) {
         auto b = std::make_shared<shell::UICustomTabButton>(ui::Rect{1.0 + i * 160, 5, 160, 44});
         b->setTag(i + 1);
         b->setBtFrom(1);
         b->initPicName(tabs[i].normal, tabs[i].pressed, tabs[i].title);
-        b->addTarget(ui::TouchUpInside, [weak, tag = i + 1] {
-            if (auto page = weak.lock()) page->switchView(tag);
-        });
+        b->addTarget(ui::TouchUpInside,
+                     std::function<void()>(bindWeak(&HallWlanViewController::switchView, i + 1)));
         totalView_->addSubview(b);
         tabButtons_[i] = b;
     }
 
-    listView_ = std::make_shared<ui::View>();
-    listView_->setTag(1);
-    mapView_ = std::make_shared<ui::View>();
-    mapView_->setTag(2);
-    ownView_ = std::make_shared<ui::View>();
-    ownView_->setTag(3);
+    listView_ = part("listView", ui::makeView(ui::Look().tag(1)));
+    mapView_ = part("mapView", ui::makeView(ui::Look().tag(2)));
+    ownView_ = part("ownView", ui::makeView(ui::Look().tag(3)));
 
-    keyField_ = std::make_shared<ui::TextField>(ui::Rect{10, 8, 300, 32});
-    keyField_->setPlaceholder(isHall() ? "请输入营业厅关键字" : "请输入WLAN热点关键字");
+    keyField_ = part("keyField", ui::makeTextField(ui::Look().placeholder(
+                                     isHall() ? "请输入营业厅关键字" : "请输入WLAN热点关键字")));
     keyField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
-    keyField_->addTarget(ui::EditingChanged, [weak] {
-        if (auto page = weak.lock()) page->keywordChanged();
-    });
+    keyField_->addTarget(ui::EditingChanged, bindWeak(&HallWlanViewController::keywordChanged));
     listView_->addSubview(keyField_);
-    searchButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{320, 8, 150, 32});
-    searchButton_->setTitle("搜索");
-    searchButton_->setTitleColor(ui::Color::black());
-    searchButton_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = weak.lock()) page->searchPressed();
-    });
+    const ui::Look blackTitle = ui::Look().textColor(ui::Color::black());
+    searchButton_ = part("search", ui::makeButton(blackTitle.title("搜索")));
+    searchButton_->addTarget(ui::TouchUpInside, bindWeak(&HallWlanViewController::searchPressed));
     listView_->addSubview(searchButton_);
-    provinceButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{10, 46, 225, 32});
-    cityButton_ = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{245, 46, 225, 32});
+    provinceButton_ = part("province", ui::makeButton(blackTitle));
+    cityButton_ = part("city", ui::makeButton(blackTitle));
     for (const auto& b : {provinceButton_, cityButton_}) {
-        b->setTitleColor(ui::Color::black());
-        b->addTarget(ui::TouchUpInside, [weak] {
-            if (auto page = weak.lock()) page->changeCity();
-        });
+        b->addTarget(ui::TouchUpInside, bindWeak(&HallWlanViewController::changeCity));
         listView_->addSubview(b);
     }
-    resultTable_ = makeTable(kResultTable, listView_);
-    historyTable_ = makeTable(kHistoryTable, listView_);
-    historyTable_->setFrame({1, 85, 480, 700});
+    resultTable_ = part("results", makeTable(kResultTable, listView_));
+    historyTable_ = part("history", makeTable(kHistoryTable, listView_));
     historyTable_->setHidden(true);
-    ownTable_ = makeTable(kFavouritesTable, ownView_);
-    ownTable_->setFrame({1, 0, 480, 840});
+    ownTable_ = part("favourites", makeTable(kFavouritesTable, ownView_));
 
     makeMap();
     totalView_->addSubview(listView_);
@@ -198,15 +213,9 @@ void HallWlanViewController::viewDidLoad() {
 
     // An abandoned request delivers nothing: only the loading flag is cleared, so the list
     // can continue.
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->receivedCancelNotification();
-        });
+    observe("cancel_notification", &HallWlanViewController::receivedCancelNotification);
     // The settings page has cleared the stored lists.
-    dealCusionObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "dealCusion", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->loadMyFavarate();
-        });
+    observe("dealCusion", &HallWlanViewController::loadMyFavarate);
 }
 
 void HallWlanViewController::receivedCancelNotification() {
@@ -242,7 +251,8 @@ void HallWlanViewController::viewWillDisappear(bool animated) {
 void HallWlanViewController::startLocating() {
     if (!locationManager_) {
         locationManager_ = ui::LocationManager::create();
-        locationManager_->setDelegate(std::static_pointer_cast<ui::LocationManagerDelegate>(self()));
+        locationManager_->setDelegate(
+            std::static_pointer_cast<ui::LocationManagerDelegate>(self()));
         locationManager_->setDesiredAccuracy(ui::LocationManager::kAccuracyBest);
         locationManager_->setDistanceFilter(50);
     }
@@ -273,25 +283,12 @@ void HallWlanViewController::didFailWithError(ui::LocationManager&, const ui::Lo
 }
 
 void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                      double duration) {
+                                                                       double duration) {
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     const int n = static_cast<int>(o);
-    if (n < 1 || n > 4 || !totalView_) return;
+    if (n < 1 || n > 4 || !map_) return;
     const bool portrait = n <= 2;
-    view()->setFrame(portrait ? ui::Rect{19, 0, 492, 926} : ui::Rect{19, 0, 492, 676});
-    totalView_->setFrame(portrait ? ui::Rect{0, 20, 482, 895} : ui::Rect{0, 20, 482, 635});
-    backGroundView_->setFrame(portrait ? ui::Rect{0, 0, 482, 900} : ui::Rect{0, 0, 482, 640});
-    listView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 590});
-    mapView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 585});
-    ownView_->setFrame(portrait ? ui::Rect{0, 53, 482, 850} : ui::Rect{0, 53, 482, 590});
-    resultTable_->setFrame(portrait ? ui::Rect{1, 85, 480, 750} : ui::Rect{1, 85, 480, 498});
-    map_->setFrame(portrait ? ui::Rect{1, 0, 480, 843} : ui::Rect{1, 0, 480, 583});
     map_->setScaleBarPosition(portrait ? ui::Point{7, 750} : ui::Point{7, 490});
-    localMeBt_->setFrame(portrait ? ui::Rect{7, 775, 44, 34} : ui::Rect{7, 515, 44, 34});
-    ui::Rect h = historyTable_->frame();
-    h.size.height = portrait ? 700 : 167;
-    historyTable_->setFrame(h);
-    ownTable_->setFrame({1, 0, 480, portrait ? 840.0 : 580.0});
     if (sheet_) sheet_->setFrame(portrait ? ui::Rect{1, 6, 480, 925} : ui::Rect{1, -254, 480, 925});
 }
 
@@ -318,19 +315,15 @@ void HallWlanViewController::requstSearch() {
         keySearchArray_.clear();
         if (resultTable_) resultTable_->reloadData();
     }
-    CommonClass::dataRequest(bussCode_, self(), &HallWlanViewController::receiveInfoData);
+    request(bussCode_, &HallWlanViewController::receiveInfoData);
 }
 
 void HallWlanViewController::receiveInfoData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
     isListLoading_ = false;
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
+    const core::Value* accepted = acceptAnswer(data);
+    if (!accepted) return;
     initHidden_value_ = 0;
-    const core::Value& answer = data->arrayReturnData();
+    const core::Value& answer = *accepted;
     if (searchStatus_ == 0 && requestPage_ == 1) {
         selectProvinceCode_ = locProvinceCode_ = mapProvinceCode_ = textOf(answer["ProvinceId"]);
         selectCityCode_ = locCityCode_ = mapCityCode_ = textOf(answer["CityId"]);
@@ -349,7 +342,8 @@ void HallWlanViewController::receiveInfoData(std::shared_ptr<dataflow::DataStruc
 void HallWlanViewController::showProvinceAndCity() {
     // A code the table does not hold leaves the buttons as they were.
     if (!provinceButton_ || provinceCount_ < 0) return;
-    provinceButton_->setTitle(textOf(cityArray_[static_cast<size_t>(provinceCount_)]["provinceName"]));
+    provinceButton_->setTitle(
+        textOf(cityArray_[static_cast<size_t>(provinceCount_)]["provinceName"]));
     const core::Value& city = cityAt(provinceCount_, cityCount_);
     if (!city.isNull()) cityButton_->setTitle(textOf(city["cityName"]));
 }
@@ -401,7 +395,8 @@ void HallWlanViewController::back() {
 
 void HallWlanViewController::openPlace(int tableTag, int row) {
     const core::Array& list = tableTag == kFavouritesTable ? personArray_ : keySearchArray_;
-    if (row < 0 || row >= static_cast<int>(list.size()) || !list[static_cast<size_t>(row)].isDictionary())
+    if (row < 0 || row >= static_cast<int>(list.size()) ||
+        !list[static_cast<size_t>(row)].isDictionary())
         return;
     openDetail(list[static_cast<size_t>(row)].asDictionary(), selectProvinceCode_, selectCityCode_);
 }
@@ -438,21 +433,16 @@ void HallWlanViewController::changeCity() {
     picker_->setShowsSelectionIndicator(true);
     picker_->setBackgroundColor(ui::Color::white());
     sheet_->addSubview(picker_);
-    std::weak_ptr<HallWlanViewController> weak = self();
     for (bool confirm : {false, true}) {
-        auto b = std::make_shared<ui::Button>(ui::ButtonType::RoundedRect,
-                                              confirm ? ui::Rect{425, 664, 50, 30} : ui::Rect{5, 664, 50, 30});
+        auto b = std::make_shared<ui::Button>(
+            ui::ButtonType::RoundedRect,
+            confirm ? ui::Rect{425, 664, 50, 30} : ui::Rect{5, 664, 50, 30});
         b->setTitle(confirm ? "确定" : "取消");
         b->setTitleColor(ui::Color::black());
         b->setClipsToBounds(true);
-        b->addTarget(ui::TouchUpInside, [weak, confirm] {
-            auto page = weak.lock();
-            if (!page) return;
-            if (confirm)
-                page->pressActionSheet();
-            else
-                page->dismissActionSheet();
-        });
+        b->addTarget(ui::TouchUpInside,
+                     bindWeak(confirm ? &HallWlanViewController::pressActionSheet
+                                      : &HallWlanViewController::dismissActionSheet));
         sheet_->addSubview(b);
     }
     selectProvinceCount_ = std::max(provinceCount_, 0);
@@ -517,7 +507,9 @@ void HallWlanViewController::keywordChanged() {
     if (empty) historyTable_->reloadData();
 }
 
-void HallWlanViewController::textFieldDidBeginEditing(ui::TextField&) { keywordChanged(); }
+void HallWlanViewController::textFieldDidBeginEditing(ui::TextField&) {
+    keywordChanged();
+}
 
 void HallWlanViewController::textFieldDidEndEditing(ui::TextField&) {
     historyTable_->setHidden(true);
@@ -533,8 +525,10 @@ bool HallWlanViewController::textFieldShouldReturn(ui::TextField&) {
 
 int HallWlanViewController::numberOfRows(ui::TableView& table, int) {
     switch (table.tag()) {
-        case kFavouritesTable: return static_cast<int>(personArray_.size());
-        case kResultTable: return static_cast<int>(keySearchArray_.size());
+        case kFavouritesTable:
+            return static_cast<int>(personArray_.size());
+        case kResultTable:
+            return static_cast<int>(keySearchArray_.size());
         default:
             personArray_ = storedList(favouritesKey());
             historyArray_ = storedList(historyKey());
@@ -556,12 +550,14 @@ ui::ViewPtr HallWlanViewController::viewForHeader(ui::TableView& table, int) {
     switch (table.tag()) {
         case kFavouritesTable: {
             if (!personArray_.empty()) return nullptr;
-            auto label = headerLabel("当前无收藏", {0, 200, w, 38}, ui::Font::withName("Helvetica", 18));
+            auto label =
+                headerLabel("当前无收藏", {0, 200, w, 38}, ui::Font::withName("Helvetica", 18));
             label->setTextAlignment(ui::TextAlignment::Center);
             return label;
         }
         case kResultTable:
-            if (!keySearchArray_.empty() || initHidden_value_ != 0 || isListLoading_) return nullptr;
+            if (!keySearchArray_.empty() || initHidden_value_ != 0 || isListLoading_)
+                return nullptr;
             return headerLabel("  无搜索结果", {0, 10, w, 38}, ui::Font::withName("Helvetica", 18));
         default:
             if (!historyArray_.empty()) return nullptr;
@@ -570,11 +566,12 @@ ui::ViewPtr HallWlanViewController::viewForHeader(ui::TableView& table, int) {
 }
 
 std::shared_ptr<ui::TableViewCell> HallWlanViewController::cellForRow(ui::TableView& table,
-                                                                       const ui::IndexPath& ip) {
+                                                                      const ui::IndexPath& ip) {
     const auto row = static_cast<size_t>(ip.row);
     if (table.tag() == kHistoryTable) {
         auto cell = table.dequeueReusableCell("BaseCell");
-        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "BaseCell");
+        if (!cell)
+            cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Value1, "BaseCell");
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->setBackgroundColor(view()->backgroundColor());
         cell->textLabel()->setTextColor(kGrey6);
@@ -587,7 +584,8 @@ std::shared_ptr<ui::TableViewCell> HallWlanViewController::cellForRow(ui::TableV
         }
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell("cellIdentifier"));
+    auto cell =
+        std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell("cellIdentifier"));
     if (!cell) {
         cell = shell::MoreViewCell::fromInterfaceFile("cellIdentifier");
         cell->setFrame({0, 0, 480, 70});

@@ -16,7 +16,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 #include "shell/widgets/UICustomTabButton.h"
 
 #include <memory>
@@ -107,7 +107,8 @@ class HallWlanViewController : public shell::OverTimeViewController,
     bool isMapSearchOK() const { return isMapSearchOK_; }
 
     ui::AnnotationViewPtr viewForAnnotation(ui::MapView&, const ui::AnnotationPtr& a) override;
-    void didAddAnnotationViews(ui::MapView&, const std::vector<ui::AnnotationViewPtr>& views) override;
+    void didAddAnnotationViews(ui::MapView&,
+                               const std::vector<ui::AnnotationViewPtr>& views) override;
     void didSelectAnnotationView(ui::MapView&, const ui::AnnotationViewPtr& v) override;
     void didDeselectAnnotationView(ui::MapView&, const ui::AnnotationViewPtr& v) override;
 
@@ -137,8 +138,13 @@ class HallWlanViewController : public shell::OverTimeViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The frames come from the layout table (see layoutTable); the hook places the map's scale
+    // bar and the picker's sheet.
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
+    // Parts: the page, its tab container and panes, the search row, the three tables, the map
+    // and its locate button.
+    static const ui::Layout& layoutTable();
 
     core::Value valueForKey(std::string_view key) const override;
     bool setValueForKey(std::string_view key, const core::Value& value) override;
@@ -204,7 +210,6 @@ class HallWlanViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::Button> searchButton_, provinceButton_, cityButton_;
     std::shared_ptr<shell::UICustomTabButton> tabButtons_[3];
     std::shared_ptr<ui::TableView> resultTable_, historyTable_, ownTable_;
-    core::ObserverToken cancelObserver_, dealCusionObserver_;
     std::shared_ptr<ui::LocationManager> locationManager_;
     std::shared_ptr<HallWlanDetailViewController> detail_;
     core::Dictionary singlePlace_;
@@ -215,7 +220,8 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void customLocationCenter(ui::Coordinate c, int type);
     ui::Coordinate storedLocation() const;
     const char* mapListKey() const { return isHall() ? "HallWLanPosNearList" : "PositionList"; }
-    void openDetail(const core::Dictionary& place, const std::string& province, const std::string& city);
+    void openDetail(const core::Dictionary& place, const std::string& province,
+                    const std::string& city);
     std::shared_ptr<ui::MapView> map_;
     std::shared_ptr<ui::Button> localMeBt_;
     ui::ViewPtr sheet_;

@@ -1,7 +1,6 @@
 #include "places/numbers/PhoneBelongingViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "places/PagedList.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -14,17 +13,28 @@
 namespace places::numbers {
 
 using dataflow::CommonClass;
+using shell::textOf;
 
 namespace {
 
 constexpr double kWidth = 477;
 const ui::Rect kHintFrame{0, 180, kWidth, 80};
 
+// The result and the hint move below the answer's text, so only the page, the field and the
+// button are in the table.
+const ui::Layout kLayout{
+    {"view", {19, 6, 495, 913}, {19, 6, 495, 660}},
+    {"queryText", {0, 50, kWidth, 40}, {0, 50, kWidth, 40}},
+    {"queryButton", {0, 110, kWidth, 40}, {0, 110, kWidth, 40}},
+};
+
 const char* const kHint =
     "温馨提示：\n1、目前仅支持澜川通信业务手机号码归属地查询。\n"
     "2、查询结果仅供参考，详细的内容以当地营业厅查询内容为准！";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string digitsOf(const std::string& text) {
     std::string d;
@@ -33,41 +43,35 @@ std::string digitsOf(const std::string& text) {
     return d;
 }
 
-ui::ImagePtr stretched(const char* name, int cap) {
-    auto image = ui::Image::named(name);
-    return image ? image->stretchableImage(cap, cap) : nullptr;
-}
-
 }  // namespace
 
 PhoneBelongingViewController::PhoneBelongingViewController()
-    : shell::OverTimeViewController("PhoneBelongingViewController") {}
+    : shell::OverTimeViewController("PhoneBelongingViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& PhoneBelongingViewController::layoutTable() {
+    return kLayout;
+}
 
 void PhoneBelongingViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
     auto self = std::static_pointer_cast<PhoneBelongingViewController>(shared_from_this());
-    std::weak_ptr<PhoneBelongingViewController> weak = self;
+    part("view", view());
 
-    queryText_ = std::make_shared<ui::TextField>(ui::Rect{0, 50, kWidth, 40});
+    queryText_ = part("queryText", ui::makeTextField(shell::looks::inputField()
+                                                         .font(ui::Font::withName("Arial", 14))
+                                                         .alignment(ui::TextAlignment::Left)
+                                                         .placeholder(kPrompt)));
     queryText_->setBorderStyle(ui::TextBorderStyle::None);
-    queryText_->setFont(ui::Font::withName("Arial", 14));
-    queryText_->setTextAlignment(ui::TextAlignment::Left);
     queryText_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    queryText_->setPlaceholder(kPrompt);
     queryText_->setKeyboardType(ui::KeyboardType::NumberPad);
     queryText_->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(self));
-    queryText_->setBackground(stretched("inputPic.png", 10));
     view()->addSubview(queryText_);
 
-    queryButton_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect{0, 110, kWidth, 40});
-    queryButton_->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5));
-    queryButton_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5),
-                                     ui::StateHighlighted);
-    queryButton_->setTitle("查询");
-    queryButton_->setTitleColor(ui::Color::white());
-    queryButton_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = weak.lock()) page->dobutton();
-    });
+    queryButton_ = part("queryButton", ui::makeButton(shell::looks::blueButton().title("查询").font(
+                                           ui::Font::boldSystemFont(18))));
+    queryButton_->addTarget(ui::TouchUpInside, bindWeak(&PhoneBelongingViewController::dobutton));
     view()->addSubview(queryButton_);
 
     textdata_ = std::make_shared<ui::TextView>(ui::Rect{0, 0, 0, 0});
@@ -88,23 +92,12 @@ void PhoneBelongingViewController::viewDidLoad() {
     view()->addSubview(textview_);
 }
 
-void PhoneBelongingViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    if (ui::isPortrait(o))
-        view()->setFrame(ui::Rect{19, 6, 495, 913});
-    else if (ui::isLandscape(o))
-        view()->setFrame(ui::Rect{19, 6, 495, 660});
-}
-
 void PhoneBelongingViewController::dobutton() {
     const std::string number = queryText_->text();
     if (number.size() == 11 && CommonClass::isMobileNumber(number)) {
         queryText_->resignFirstResponder();
         CommonClass::showLoading();
-        CommonClass::dataRequest(
-            85, std::static_pointer_cast<PhoneBelongingViewController>(shared_from_this()),
-            &PhoneBelongingViewController::receiveDetailData);
+        request(85, &PhoneBelongingViewController::receiveDetailData);
         return;
     }
     queryText_->setText("");
@@ -113,28 +106,25 @@ void PhoneBelongingViewController::dobutton() {
 }
 
 void PhoneBelongingViewController::receiveDetailData(std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        showErrorAlert(*result);
-        return;
-    }
-    const core::Value& data = result->arrayReturnData();
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) return;
+    const core::Value& data = *answer;
     const std::string number = queryText_->text();
     const std::string city = textOf(data, "CityCode");
     std::string text;
     if (!data.isDictionary() || data.size() == 0 || city.empty() || city == "null") {
         text = "对不起，您输入的手机号码（" + number +
-               "）暂时还没有保存到我们的数据库中！请您自行选择你的手机开户省公司澜川网站进行业务办理！";
+               "）暂时还没有保存到我们的数据库中！请您自行选择你的手机开户省公司澜川网站进行业务办"
+               "理！";
     } else {
-        text = "手机号码：" + number + "\n所属省份：" + textOf(data, "ProvCode") +
-               "\n所属城市：" + city;
+        text = "手机号码：" + number + "\n所属省份：" + textOf(data, "ProvCode") + "\n所属城市：" +
+               city;
     }
     textdata_->setText(text);
-    const double h = ui::TextMetrics::current()
-                         .measure(text, ui::Font::withName("Arial", 16), kWidth,
-                                  ui::LineBreakMode::WordWrap)
-                         .height;
+    const double h =
+        ui::TextMetrics::current()
+            .measure(text, ui::Font::withName("Arial", 16), kWidth, ui::LineBreakMode::WordWrap)
+            .height;
     textdata_->setFrame(ui::Rect{0, 180, kWidth, h + 20});
     textview_->setFrame(ui::Rect{0, h + 200, kWidth, 80});
 }

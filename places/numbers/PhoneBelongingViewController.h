@@ -9,7 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -25,8 +25,8 @@ class PhoneBelongingViewController : public shell::OverTimeViewController,
     static constexpr const char* kPrompt = "请您输入11位澜川通信手机号码";
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Parts "view", "queryText" and "queryButton" in portrait and landscape.
+    static const ui::Layout& layoutTable();
 
     // The number check and, for a valid number, the request.
     void dobutton();

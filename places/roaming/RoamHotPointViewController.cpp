@@ -13,6 +13,7 @@
 namespace places::roaming {
 
 using dataflow::CommonClass;
+using shell::textOf;
 
 namespace {
 
@@ -25,23 +26,37 @@ struct OperatorLayout {
 OperatorLayout layoutOf(const std::string& type, const std::string& description) {
     const auto& metrics = ui::TextMetrics::current();
     const double e = metrics.widthOf(type, ui::Font::systemFont(17));
-    const double k = metrics
-                         .measure(description, ui::Font::systemFont(16), 427 - e,
-                                  ui::LineBreakMode::WordWrap)
-                         .height;
+    const double k =
+        metrics.measure(description, ui::Font::systemFont(16), 427 - e, ui::LineBreakMode::WordWrap)
+            .height;
     return {e, k};
 }
+
+const ui::Layout kLayout{
+    {"view", {19, 0, 480, 960}, {19, 0, 480, 710}},
+    {"label", {15, 32, 455, 70}, {15, 32, 455, 70}},
+    {"table", {5, 110, 470, 823}, {5, 110, 470, 570}},
+};
 
 }  // namespace
 
 RoamHotPointViewController::RoamHotPointViewController()
-    : shell::OverTimeViewController("RoamHotPointViewController") {}
+    : shell::OverTimeViewController("RoamHotPointViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& RoamHotPointViewController::layoutTable() {
+    return kLayout;
+}
 
 void RoamHotPointViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 480, 710});
-    label_ = std::make_shared<ui::Label>(ui::Rect{15, 32, 455, 70});
+    auto page = part("view", ui::View::make());
+    label_ = part("label", ui::makeLabel(ui::Look()
+                                             .font(ui::Font::systemFont(14))
+                                             .lines(0)
+                                             .backgroundColor(ui::Color::clear())));
     page->addSubview(label_);
-    table_ = std::make_shared<ui::TableView>(ui::Rect{5, 110, 470, 570});
+    table_ = part("table", std::make_shared<ui::TableView>());
     page->addSubview(table_);
     setView(page);
 }
@@ -56,11 +71,7 @@ void RoamHotPointViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::clear());
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     paging_.reset();
-    label_->setFrame({15, 32, 455, 70});
-    label_->setFont(ui::Font::systemFont(14));
     label_->setLineBreakMode(ui::LineBreakMode::WordWrap);
-    label_->setNumberOfLines(0);
-    label_->setBackgroundColor(ui::Color::clear());
     paging_.observeCancel();
 }
 
@@ -72,23 +83,19 @@ void RoamHotPointViewController::viewWillAppear(bool animated) {
 }
 
 void RoamHotPointViewController::requestRoamHotPointData() {
-    paging_.isLoading = true;
-    CommonClass::dataRequest(
-        86, std::static_pointer_cast<RoamHotPointViewController>(shared_from_this()),
-        &RoamHotPointViewController::receiveRoamHotPointData);
+    paging_.begin();
+    request(86, &RoamHotPointViewController::receiveRoamHotPointData);
 }
 
 void RoamHotPointViewController::receiveRoamHotPointData(
     std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) {
         // The failed page is asked for again by the next appearance or the next last row.
-        paging_.isLoading = false;
-        showErrorAlert(*result);
+        paging_.failed();
         return;
     }
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     const bool first = paging_.received(data);
     remindInfo_ = textOf(data, "remindInfo");
     if (first) {
@@ -135,8 +142,8 @@ double RoamHotPointViewController::heightForRow(ui::TableView&, const ui::IndexP
     return std::floor(layoutOf(type, description).textHeight + 48);
 }
 
-std::shared_ptr<ui::TableViewCell> RoamHotPointViewController::cellForRow(
-    ui::TableView& table, const ui::IndexPath& ip) {
+std::shared_ptr<ui::TableViewCell> RoamHotPointViewController::cellForRow(ui::TableView& table,
+                                                                          const ui::IndexPath& ip) {
     auto cell = std::dynamic_pointer_cast<shell::BussinessQueryCell>(
         table.dequeueReusableCell("cellIdentifier"));
     if (!cell) {
@@ -208,19 +215,6 @@ void RoamHotPointViewController::didSelectRow(ui::TableView& table, const ui::In
     std::string& state = opened_[size_t(ip.section)];
     state = state == "YES" ? "NO" : "YES";
     table.reloadData();
-}
-
-void RoamHotPointViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    const ui::Rect t = table_->frame();
-    if (ui::isPortrait(o)) {
-        view()->setFrame({19, 0, 480, 960});
-        table_->setFrame({t.x(), t.y(), t.width(), 823});
-    } else if (ui::isLandscape(o)) {
-        view()->setFrame({19, 0, 480, 710});
-        table_->setFrame({t.x(), t.y(), t.width(), 570});
-    }
 }
 
 core::Value RoamHotPointViewController::valueForKey(std::string_view key) const {

@@ -8,10 +8,9 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "places/PagedList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -31,8 +30,8 @@ class RoamHotPointViewController : public shell::OverTimeViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Parts "view", "label" and "table" in portrait and landscape.
+    static const ui::Layout& layoutTable();
 
     void requestRoamHotPointData();
     void receiveRoamHotPointData(std::shared_ptr<dataflow::DataStruct> result);
@@ -65,7 +64,7 @@ class RoamHotPointViewController : public shell::OverTimeViewController,
 
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Label> label_;
-    PagedList paging_;
+    shell::PagedList paging_;
     std::vector<core::Value> receiveArray_;
     std::vector<std::string> opened_;
     std::string remindInfo_;

@@ -45,13 +45,19 @@ const char* const kAllKey = "countryCategoryArray_";
 const ui::Color kGrey = ui::Color::white(0.2, 1);
 
 const char* const kHotlineNote =
-    "    注:19900001111服务热线仅在国际及港澳台漫游时使用澜川通信号码拨打免费，如果在中国大陆拨打按正常通话收费。";
+    "    "
+    "注:"
+    "19900001111服务热线仅在国际及港澳台漫游时使用澜川通信号码拨打免费，如果在中国大陆拨打按正常通"
+    "话收费。";
 const char* const kInternationalHotline =
-    "   如果您在境外需要有关澜川业务的服务，可以拨打澜川通信国际漫游服务热线:+或(漫游地点国际字冠) 86 "
-    "19900001111。使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法记录通话话单，"
+    "   如果您在境外需要有关澜川业务的服务，可以拨打澜川通信国际漫游服务热线:+或(漫游地点国际字冠) "
+    "86 "
+    "19900001111。使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法"
+    "记录通话话单，"
     "无法提供免费服务，由您正常支付通信费用。境内客户服务热线请拨打40517。";
 const char* const kHKMTHotline =
-    "   如果您在港澳台地区需要有关澜川业务的服务，可以拨打澜川通信港澳台漫游服务热线+8619900001111。"
+    "   "
+    "如果您在港澳台地区需要有关澜川业务的服务，可以拨打澜川通信港澳台漫游服务热线+8619900001111。"
     "使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法记录通话话单，"
     "无法提供免费服务，由您正常支付通信费用。境内客户服务热线请拨打40517。";
 
@@ -120,25 +126,31 @@ std::string trimmedText(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::shared_ptr<ui::Button> modeButton(const ui::Rect& frame, const std::string& title) {
-    auto b = ui::Button::create(ui::ButtonType::Custom, frame);
-    b->setTitle(title);
-    b->setTitleColor(kGrey);
-    b->setTitleColor(kGrey, ui::StateHighlighted);
-    b->setTitleColor(ui::Color(0, 0.4, 0.8, 1), ui::StateSelected);
-    if (auto normal = ui::Image::named("title_bg_btn.png"))
-        b->setBackgroundImage(normal->stretchableImage(5, 5));
-    if (auto pressed = ui::Image::named("title_bg_btn_pressed.png")) {
-        b->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateHighlighted);
-        b->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateSelected);
-    }
-    return b;
+// The two mode buttons: the shared tab look, blue while selected.
+std::shared_ptr<ui::Button> modeButton(const std::string& title) {
+    return ui::makeButton(
+        shell::looks::tabButton().title(title).selectedTextColor(ui::Color(0, 0.4, 0.8, 1)));
 }
 
+// The country list moves with the search field's editing, and the tariff page is laid out by
+// itself, so both stay with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 494, 926}, {19, 0, 494, 672}},
+    {"hotArrangeBtn", {0, 101, 246, 49}, {0, 101, 246, 49}},
+    {"advancedSearchBtn", {248, 101, 246, 49}, {248, 101, 246, 49}},
+    {"hotTable", {0, 152, 494, 774}, {0, 152, 494, 520}},
+    {"searchTable", {0, 200, 495, 725}, {0, 200, 495, 470}},
+};
 }  // namespace
 
 internationalRoamingViewController::internationalRoamingViewController()
-    : shell::OverTimeViewController("internationalRoamingViewController") {}
+    : shell::OverTimeViewController("internationalRoamingViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& internationalRoamingViewController::layoutTable() {
+    return kLayout;
+}
 
 internationalRoamingViewController::~internationalRoamingViewController() = default;
 
@@ -182,15 +194,15 @@ int internationalRoamingViewController::continentTagOfCode(const std::string& co
 }
 
 void internationalRoamingViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 494, 672});
+    auto page = part("view", ui::View::make());
     topView_ = std::make_shared<ui::View>(ui::Rect{0, 100, 494, 52});
     page->addSubview(topView_);
-    hotArrangeBtn_ = modeButton({0, 101, 246, 49}, "热门排行");
-    advancedSearchBtn_ = modeButton({248, 101, 246, 49}, "高级查询");
+    hotArrangeBtn_ = part("hotArrangeBtn", modeButton("热门排行"));
+    advancedSearchBtn_ = part("advancedSearchBtn", modeButton("高级查询"));
     page->addSubview(hotArrangeBtn_);
     page->addSubview(advancedSearchBtn_);
 
-    hotTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 152, 494, 520});
+    hotTable_ = part("hotTable", std::make_shared<ui::TableView>());
     hotTable_->setTag(kHotTableTag);
     page->addSubview(hotTable_);
 
@@ -208,8 +220,9 @@ void internationalRoamingViewController::loadView() {
     if (fieldBg) fieldView->setImage(fieldBg->stretchableImage(18, 1));
     searchView_value_->addSubview(fieldView);
     const double i = searchPic ? searchPic->size().height : 20;
-    searchBtn_ = ui::Button::create(ui::ButtonType::Custom,
-                                    {446, y + (f - i) / 2, searchPic ? searchPic->size().width : 20, i});
+    searchBtn_ =
+        ui::Button::create(ui::ButtonType::Custom,
+                           {446, y + (f - i) / 2, searchPic ? searchPic->size().width : 20, i});
     if (searchPic) searchBtn_->setImage(searchPic);
     keyField_ = std::make_shared<ui::TextField>(ui::Rect{35, y, 410, f});
     keyField_->setPlaceholder("请输入搜索关键字");
@@ -226,20 +239,24 @@ void internationalRoamingViewController::loadView() {
                                     continent ? ui::Rect{2.0 + (tag - 1) * 56, 5, 54, 40}
                                               : ui::Rect{342.0 + (tag - 7) * 76, 5, 74, 40});
         b->setTag(tag);
-        b->setTitle(continent ? kContinents[size_t(tag - 1)].name : tag == 7 ? "港澳台热线" : "国际热线");
+        b->setTitle(continent  ? kContinents[size_t(tag - 1)].name
+                    : tag == 7 ? "港澳台热线"
+                               : "国际热线");
         b->setTitleColor(kGrey);
         b->setTitleColor(ui::Color(0, 0.4, 0.8, 1), ui::StateSelected);
         b->titleLabel()->setFont(ui::Font::systemFont(14));
         if (auto pic = ui::Image::named("btn_title_bg.png"))
             b->setBackgroundImage(pic->stretchableImage(2, 1));
         buttonView_value_->addSubview(b);
-        if (continent) continentBtns_[size_t(tag - 1)] = b;
-        else hotlineBtns_[size_t(tag - 7)] = b;
+        if (continent)
+            continentBtns_[size_t(tag - 1)] = b;
+        else
+            hotlineBtns_[size_t(tag - 7)] = b;
     }
     table_ = std::make_shared<ui::TableView>(ui::Rect{0, 250, 494, 422});
     table_->setTag(kCountryTableTag);
     page->addSubview(table_);
-    searchTable_ = std::make_shared<ui::TableView>(ui::Rect{0, 200, 495, 470});
+    searchTable_ = part("searchTable", std::make_shared<ui::TableView>());
     searchTable_->setTag(kSearchTableTag);
     page->addSubview(searchTable_);
 
@@ -368,20 +385,15 @@ void internationalRoamingViewController::takeListsFromSession() {
 }
 
 void internationalRoamingViewController::roamingDataRequest() {
-    CommonClass::dataRequest(
-        72, std::static_pointer_cast<internationalRoamingViewController>(shared_from_this()),
-        &internationalRoamingViewController::receiveRoamingData);
+    request(72, &internationalRoamingViewController::receiveRoamingData);
 }
 
 void internationalRoamingViewController::receiveRoamingData(
     std::shared_ptr<dataflow::DataStruct> result) {
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        showErrorAlert(*result);
-        return;
-    }
-    strImageUrl_ = textOf(result->arrayReturnData(), "NationalFlagPicPath");
-    initFilesWithDownload(result->arrayReturnData()["RoamList"]);
+    const core::Value* data = acceptAnswer(result);
+    if (!data) return;
+    strImageUrl_ = textOf(*data, "NationalFlagPicPath");
+    initFilesWithDownload((*data)["RoamList"]);
 }
 
 void internationalRoamingViewController::initFilesWithDownload(const core::Value& roamList) {
@@ -409,9 +421,7 @@ void internationalRoamingViewController::initFilesWithDownload(const core::Value
 }
 
 void internationalRoamingViewController::roamSearchRequest() {
-    CommonClass::dataRequest(
-        71, std::static_pointer_cast<internationalRoamingViewController>(shared_from_this()),
-        &internationalRoamingViewController::receiveRoamingSearchData);
+    request(71, &internationalRoamingViewController::receiveRoamingSearchData);
 }
 
 void internationalRoamingViewController::searchPress() {
@@ -428,14 +438,10 @@ void internationalRoamingViewController::searchPress() {
 
 void internationalRoamingViewController::receiveRoamingSearchData(
     std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        showErrorAlert(*result);
-        return;
-    }
+    const core::Value* data = acceptAnswer(result);
+    if (!data) return;
     results_.clear();
-    const core::Value& list = result->arrayReturnData()["RoamList"];
+    const core::Value& list = (*data)["RoamList"];
     if (list.isArray()) results_ = list.asArray();
     if (results_.empty()) {
         searchTable_->setHidden(true);
@@ -472,9 +478,9 @@ void internationalRoamingViewController::advancedSearchPressed() {
     for (const auto& v :
          std::initializer_list<ui::ViewPtr>{searchView_value_, buttonView_value_, table_})
         v->setHidden(false);
-    for (const auto& v : std::initializer_list<ui::ViewPtr>{
-             topView_, hotArrangeBtn_, advancedSearchBtn_, table_, searchView_value_,
-             buttonView_value_})
+    for (const auto& v :
+         std::initializer_list<ui::ViewPtr>{topView_, hotArrangeBtn_, advancedSearchBtn_, table_,
+                                            searchView_value_, buttonView_value_})
         v->setUserInteractionEnabled(true);
     hotTable_->setUserInteractionEnabled(false);
 }
@@ -513,12 +519,12 @@ void internationalRoamingViewController::enterHotlineView(bool international) {
     showView_->setFrame({0, 0, page.width(), page.height()});
     view()->addSubview(showView_);
     for (const auto& v : std::initializer_list<ui::ViewPtr>{
-             topView_, searchView_value_, buttonView_value_, table_, searchTable_,
-             hotArrangeBtn_, advancedSearchBtn_, hotTable_})
+             topView_, searchView_value_, buttonView_value_, table_, searchTable_, hotArrangeBtn_,
+             advancedSearchBtn_, hotTable_})
         v->setHidden(true);
     showTitle_->setText(international ? "国际漫游服务热线" : "港澳台地区漫游客户服务热线");
-    showText_->setText(std::string(international ? kInternationalHotline : kHKMTHotline) +
-                       "\n\n" + kHotlineNote);
+    showText_->setText(std::string(international ? kInternationalHotline : kHKMTHotline) + "\n\n" +
+                       kHotlineNote);
 }
 
 void internationalRoamingViewController::backToMainView() {
@@ -554,19 +560,19 @@ int internationalRoamingViewController::numberOfSections(ui::TableView& table) {
 
 int internationalRoamingViewController::numberOfRows(ui::TableView& table, int section) {
     switch (table.tag()) {
-    case kHotTableTag:
-        return std::min<int>(kHotRows, int(hot_.size()));
-    case kSearchTableTag:
-        return int(results_.size());
-    default:
-        return section >= 0 && size_t(section) < shown_->size()
-                   ? int((*shown_)[size_t(section)].size())
-                   : 0;
+        case kHotTableTag:
+            return std::min<int>(kHotRows, int(hot_.size()));
+        case kSearchTableTag:
+            return int(results_.size());
+        default:
+            return section >= 0 && size_t(section) < shown_->size()
+                       ? int((*shown_)[size_t(section)].size())
+                       : 0;
     }
 }
 
 std::optional<std::string> internationalRoamingViewController::titleForHeader(ui::TableView& table,
-                                                                             int section) {
+                                                                              int section) {
     if (table.tag() != kCountryTableTag || numberOfRows(table, section) == 0) return std::nullopt;
     return sectionTitles()[size_t(section)];
 }
@@ -625,11 +631,13 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
         auto badgePic = ui::Image::named("hotArrange_icon@2x.png");
         const double w = badgePic ? badgePic->size().width : 40;
         const double h = badgePic ? badgePic->size().height : 40;
-        auto badge = ui::Button::create(ui::ButtonType::Custom,
-                                        {5, (40 - h / 2) / 2, w / 2 + 5, h / 2 + 3});
+        auto badge =
+            ui::Button::create(ui::ButtonType::Custom, {5, (40 - h / 2) / 2, w / 2 + 5, h / 2 + 3});
         badge->setTag(105);
-        if (badgePic) badge->setBackgroundImage(badgePic);
-        else badge->setTitleColor(kGrey);  // no badge picture: the rank stays readable
+        if (badgePic)
+            badge->setBackgroundImage(badgePic);
+        else
+            badge->setTitleColor(kGrey);  // no badge picture: the rank stays readable
         badge->setTitle(std::to_string(ip.row + 1));
         badge->titleLabel()->setFont(ui::Font::systemFont(10));
         cell->addSubview(badge);
@@ -660,8 +668,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
     }
     if (hasFlag) {
         cell->textLabel()->setText(std::string(hot ? 20 : 13, ' ') + r->localeName());
-        cell->detailTextLabel()->setText(std::string(hot ? 29 : 16, ' ') +
-                                         r->localeEnglishName());
+        cell->detailTextLabel()->setText(std::string(hot ? 29 : 16, ' ') + r->localeEnglishName());
     } else {
         const size_t a = hot ? 6 : 0, b = hot ? 8 : 0;
         cell->textLabel()->setText(std::string(a, ' ') + r->localeName());
@@ -676,7 +683,8 @@ ui::ViewPtr internationalRoamingViewController::flagView(const std::string& flag
     const std::string address = strImageUrl_ + flag;
     ui::ImagePtr pic = ui::Image::named(flag);
     if (!pic)
-        if (auto cached = CommonClass::getCusionURL(address)) pic = ui::Image::fromFile(cached->string());
+        if (auto cached = CommonClass::getCusionURL(address))
+            pic = ui::Image::fromFile(cached->string());
     if (pic) {
         const ui::Size size{pic->size().width / 2, pic->size().height / 2};
         auto view = std::make_shared<ui::ImageView>(
@@ -754,8 +762,8 @@ void internationalRoamingViewController::textFieldDidEndEditing(ui::TextField&) 
 }
 
 void internationalRoamingViewController::textFieldDidChange() {
-    for (const auto& v : std::initializer_list<ui::ViewPtr>{searchTable_, table_,
-                                                            searchView_value_, buttonView_value_})
+    for (const auto& v : std::initializer_list<ui::ViewPtr>{searchTable_, table_, searchView_value_,
+                                                            buttonView_value_})
         v->setUserInteractionEnabled(true);
     if (keyField_->text().empty()) {
         searchTable_->setHidden(true);
@@ -781,14 +789,14 @@ void internationalRoamingViewController::willAnimateRotationToInterfaceOrientati
     ui::InterfaceOrientation o, double duration) {
     shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     double h = 0;
-    if (ui::isPortrait(o)) h = 926;
-    else if (ui::isLandscape(o)) h = 672;
-    else return;
-    view()->setFrame({19, 0, 494, h});
-    searchTable_->setFrame({0, 200, 495, ui::isPortrait(o) ? 725.0 : 470.0});
+    if (ui::isPortrait(o))
+        h = 926;
+    else if (ui::isLandscape(o))
+        h = 672;
+    else
+        return;
     const ui::Rect t = table_->frame();
     table_->setFrame({t.x(), t.y(), t.width(), h - t.y()});
-    hotTable_->setFrame({0, 152, 494, h - 152});
     if (roamChargeView_value_) {
         roamChargeView_value_->view()->setFrame({0, 3, 500, h - 3});
         auto again = ui::Button::create(ui::ButtonType::Custom, {});

@@ -16,7 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <array>
 #include <memory>
@@ -54,8 +54,12 @@ class internationalRoamingViewController : public shell::OverTimeViewController,
 
     void loadView() override;
     void viewDidLoad() override;
+    // The frames of the table's parts come from the layout table; the hook sizes the country
+    // list (which moves with the search field) and lays the open tariff page out again.
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
+    // Parts "view", "hotArrangeBtn", "advancedSearchBtn", "hotTable" and "searchTable".
+    static const ui::Layout& layoutTable();
 
     void initFiles();
     void initFilesWithDownload(const core::Value& roamList);

@@ -1,9 +1,8 @@
 #include "queries/bills/BillMonths.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/ui/Font.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 
 #include <cstdio>
 #include <utility>
@@ -114,9 +113,7 @@ MonthStrip makeMonthStrip(const ui::ViewPtr& root, double separatorX) {
 }
 
 void openRechargeSection() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto panel = root->landScapeViewController()) panel->tabPressed(4);
+    if (auto panel = shell::ShellServices::shared().sidePanel()) panel->tabPressed(4);
 }
 
 }  // namespace queries

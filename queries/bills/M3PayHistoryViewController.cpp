@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kCellIdentifier = "CustomeCell";
 
+const ui::Layout kLayout{{"view", {19, 0, 492, 926}, {19, 0, 492, 672}}};
+
 std::string textOf(const core::Value& value) {
     return value.isString() ? value.asString() : std::string();
 }
@@ -32,7 +34,13 @@ int monthNumber(const std::string& text) {
 }  // namespace
 
 M3PayHistoryViewController::M3PayHistoryViewController()
-    : OverTimeViewController("M3PayHistoryViewController") {}
+    : OverTimeViewController("M3PayHistoryViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& M3PayHistoryViewController::layoutTable() {
+    return kLayout;
+}
 
 std::shared_ptr<ui::Button> M3PayHistoryViewController::monthButton(int tag) const {
     return tag >= 0 && tag < kSlots ? monthBtns_[static_cast<size_t>(tag)] : nullptr;
@@ -79,7 +87,7 @@ M3PayHistoryViewController::Slots M3PayHistoryViewController::sortIntoSlots(
 // ---- Building ------------------------------------------------------------------------
 
 void M3PayHistoryViewController::loadView() {
-    auto root = std::make_shared<ui::ScrollView>(ui::Rect(19, 0, 492, 672));
+    auto root = part("view", std::make_shared<ui::ScrollView>());
     root->setBackgroundColor(ui::Color::clear());
     MonthStrip strip = makeMonthStrip(root, 0);
     numberText_ = strip.numberText;
@@ -206,31 +214,23 @@ void M3PayHistoryViewController::viewWillAppear(bool animated) {
     }
 }
 
-void M3PayHistoryViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
-    if (!isViewLoaded()) return;
-    if (ui::isPortrait(o)) view()->setFrame({19, 0, 492, 926});
-    if (ui::isLandscape(o)) view()->setFrame({19, 0, 492, 672});
-}
-
 // ---- Requests --------------------------------------------------------------------------
 
 void M3PayHistoryViewController::payBillRequest() {
     CommonClass::showLoading();
-    auto self = std::static_pointer_cast<M3PayHistoryViewController>(shared_from_this());
-    CommonClass::dataRequest(1301, self, &M3PayHistoryViewController::receivePayBillData);
+    request(1301, &M3PayHistoryViewController::receivePayBillData);
 }
 
 void M3PayHistoryViewController::receivePayBillData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data || !isViewLoaded() || !table_) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
+    if (!isViewLoaded() || !table_) {
+        answerForGoneScreen();
         return;
     }
+    const core::Value* accepted = acceptAnswer(data);
+    if (!accepted) return;
     view()->setHidden(false);
     isFirstLoading_ = 1;
-    const core::Value& answer = data->arrayReturnData();
+    const core::Value& answer = *accepted;
     endTime_ = textOf(answer["OprTime"]);
     const core::Value& months = answer["B005-A"];
     if (!months.isArray() || months.empty()) {

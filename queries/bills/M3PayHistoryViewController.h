@@ -15,7 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "queries/bills/BillMonths.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <array>
 #include <memory>
@@ -70,8 +70,8 @@ class M3PayHistoryViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Part "view" in portrait and landscape.
+    static const ui::Layout& layoutTable();
 
     int numberOfRows(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table,

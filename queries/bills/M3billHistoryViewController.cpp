@@ -52,10 +52,23 @@ std::string presentMinute() {
     return full.substr(0, 16);
 }
 
+// The footnote and the month pages change with the shown page, so they stay with the rotation
+// hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
+    {"goPay", {10, 783, 470, 44}, {10, 530, 470, 44}},
+};
+
 }  // namespace
 
 M3billHistoryViewController::M3billHistoryViewController()
-    : OverTimeViewController("M3billHistoryViewController") {}
+    : OverTimeViewController("M3billHistoryViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& M3billHistoryViewController::layoutTable() {
+    return kLayout;
+}
 
 std::string M3billHistoryViewController::getSelectMonth() const {
     return getIntString(monthBack(now_, kCurrentPage - currPage_value_));
@@ -100,7 +113,7 @@ ui::ViewPtr M3billHistoryViewController::makePage(int page) const {
 }
 
 void M3billHistoryViewController::loadView() {
-    auto root = std::make_shared<ui::ScrollView>(ui::Rect(19, 0, 492, 672));
+    auto root = part("view", std::make_shared<ui::ScrollView>());
     root->setBackgroundColor(ui::Color::clear());
     MonthStrip strip = makeMonthStrip(root, 20);
     numberText_value_ = strip.numberText;
@@ -189,10 +202,11 @@ void M3billHistoryViewController::viewDidLoad() {
     pager_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
 
     std::weak_ptr<ui::ViewController> self = weak_from_this();
-    goPayBtn_value_ = makeWideButton("充值交费", [self] {
-        if (auto s = std::dynamic_pointer_cast<M3billHistoryViewController>(self.lock()))
-            s->payForPage();
-    });
+    goPayBtn_value_ =
+        part("goPay", makeWideButton("充值交费", [self] {
+                 if (auto s = std::dynamic_pointer_cast<M3billHistoryViewController>(self.lock()))
+                     s->payForPage();
+             }));
     goPayBtn_value_->setHidden(true);
     perBillView_->addSubview(goPayBtn_value_);
 
@@ -236,8 +250,7 @@ void M3billHistoryViewController::viewWillAppear(bool animated) {
 
 void M3billHistoryViewController::requestFeebyTiming(int) {
     CommonClass::showLoading();
-    auto self = std::static_pointer_cast<M3billHistoryViewController>(shared_from_this());
-    CommonClass::dataRequest(1101, self, &M3billHistoryViewController::receiveCallBillData);
+    request(1101, &M3billHistoryViewController::receiveCallBillData);
 }
 
 std::vector<M3billHistoryViewController::Row> M3billHistoryViewController::initDataArray(
@@ -460,12 +473,9 @@ void M3billHistoryViewController::willAnimateRotationToInterfaceOrientation(
                            o == ui::InterfaceOrientation::LandscapeRight;
     const double d = landscape ? 0 : 253;
     auto root = view();
-    if (portrait || landscape) {
-        root->setFrame({19, 0, 492, portrait ? 926.0 : 672.0});
+    if (portrait || landscape)
         if (auto note = subviewWithTag<ui::TextView>(perBillView_, kFootnoteTag))
             note->setFrame({15, portrait ? 718.0 : 465.0, 470, 50});
-        goPayBtn_value_->setFrame({10, portrait ? 783.0 : 530.0, 470, 44});
-    }
     const bool current = currPage_value_ == kCurrentPage;
     if (auto page = pageView(currPage_value_)) {
         if (auto table = pageTable(currPage_value_)) {

@@ -19,7 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "queries/bills/BillMonths.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <array>
 #include <memory>
@@ -91,6 +91,8 @@ class M3billHistoryViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
+    // Parts "view" and "goPay"; the hook sizes the footnote and the shown month's page.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

@@ -4,10 +4,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 #include "queries/bills/BillMonths.h"
-#include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
-#include "shell/start/RootViewController.h"
 #include "shell/ShellScreens.h"
 #include "shell/SystemVersion.h"
 
@@ -57,7 +55,19 @@ std::string cardKind(const std::string& level) {
 
 }  // namespace
 
-MyInfoViewController::MyInfoViewController() : OverTimeViewController("MyInfoViewController") {}
+namespace {
+
+const ui::Layout kLayout{{"view", {19, 0, 480, 930}, {19, 0, 480, 680}}};
+
+}  // namespace
+
+MyInfoViewController::MyInfoViewController() : OverTimeViewController("MyInfoViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& MyInfoViewController::layoutTable() {
+    return kLayout;
+}
 
 std::string MyInfoViewController::groupedCardNumber(const std::string& number) {
     std::string out;
@@ -82,8 +92,7 @@ std::shared_ptr<ui::Label> MyInfoViewController::rowValue(int tag) const {
 
 void MyInfoViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    auto root = view();
-    root->setFrame({19, 0, 480, 680});
+    auto root = part("view", view());
     root->setBackgroundColor(ui::Color::clear());
     regularCard_ = std::make_shared<ui::View>(kCardFrame);
     vipCard_ = std::make_shared<ui::View>(kCardFrame);
@@ -120,29 +129,21 @@ void MyInfoViewController::viewWillAppear(bool animated) {
     }
 }
 
-void MyInfoViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                     double) {
-    if (!isViewLoaded()) return;
-    if (ui::isPortrait(o)) view()->setFrame({19, 0, 480, 930});
-    if (ui::isLandscape(o)) view()->setFrame({19, 0, 480, 680});
-}
-
 void MyInfoViewController::requestAccountData() {
     CommonClass::showLoading();
-    auto self = std::static_pointer_cast<MyInfoViewController>(shared_from_this());
-    CommonClass::dataRequest(1401, self, &MyInfoViewController::receiveAccountData);
+    request(1401, &MyInfoViewController::receiveAccountData);
 }
 
 void MyInfoViewController::receiveAccountData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data || !isViewLoaded() || !vipCard_) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
+    if (!isViewLoaded() || !vipCard_) {
+        answerForGoneScreen();
         return;
     }
+    const core::Value* answer = acceptAnswer(data);
+    if (!answer) return;
     isFirstLoading_ = 1;
     view()->setHidden(false);
-    const core::Value& list = data->arrayReturnData()["List"];
+    const core::Value& list = (*answer)["List"];
     if (list.isArray()) {
         // The VIP flag decides the card and the rows; the entries are applied once it is
         // known, those before it included.
@@ -318,10 +319,9 @@ void MyInfoViewController::refreshView() {
 }
 
 void MyInfoViewController::changePswd() {
-    auto app = shell::AppDelegate::current();
-    auto root = app ? app->appRootViewContoller() : nullptr;
-    auto container =
-        root && root->detailViewController() ? root->detailViewController()->controller() : nullptr;
+    // The sheet covers the window whoever presents it; the query section does.
+    auto container = shell::ShellServices::shared().section(2);
+    if (!container) container = shell::ShellServices::shared().currentSection();
     if (!container) return;
     auto page = shell::FeatureScreens::make("ChangePasswordViewController");
     if (!page) page = std::make_shared<shell::PlaceholderScreen>("修改密码");

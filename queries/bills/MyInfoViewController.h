@@ -11,7 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -56,8 +56,8 @@ class MyInfoViewController : public shell::OverTimeViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidUnload() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Part "view" in portrait and landscape.
+    static const ui::Layout& layoutTable();
 
   private:
     void applyEntry(int index, const std::string& value);

@@ -1,13 +1,12 @@
 #include "queries/business/BussinessViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 #include "shell/widgets/AsyncImageView.h"
 
 #include <algorithm>
@@ -24,9 +23,7 @@ constexpr double kFlowWidth = 478;
 constexpr double kRowStep = 59;
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 std::string session(std::string_view key) {
@@ -58,8 +55,26 @@ class FlowScrollDelegate : public ui::ScrollViewDelegate {
 
 }  // namespace
 
+namespace {
+
+// The detail panel, the detail and the order button move with the kind of the first entry,
+// so they stay with the rotation hook.
+const ui::Layout kLayout{
+    {"background", {15, 15, 742, 928}, {15, 15, 742, 672}},
+    {"table", {0, 10, 234, 905}, {0, 10, 234, 655}},
+    {"segmentLine", {233, 0, 9, 928}, {233, 0, 9, 672}},
+    {"buttons", {249, 15, 477, 249}, {249, 15, 477, 249}},
+};
+
+}  // namespace
+
+const ui::Layout& BussinessViewController::layoutTable() {
+    return kLayout;
+}
+
 BussinessViewController::BussinessViewController()
     : shell::OverTimeViewController("BussinessViewController") {
+    addLayout(kLayout);
     provinceChange_ = core::NotificationCenter::defaultCenter().addObserver(
         "ProvinceChange", nullptr, [this](const core::Notification&) {
             std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -84,22 +99,22 @@ std::shared_ptr<BussinessViewController> BussinessViewController::self() {
 
 void BussinessViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
-    backgroundView_ = ui::View::make(ui::Rect{15, 15, 742, 672});
+    backgroundView_ = part("background", ui::View::make());
     backgroundView_->setBackgroundColor(ui::Color::white());
     view()->addSubview(backgroundView_);
 
-    tableView_value_ = std::make_shared<ui::TableView>(ui::Rect{0, 10, 234, 655});
+    tableView_value_ = part("table", std::make_shared<ui::TableView>());
     tableView_value_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self()));
     tableView_value_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self()));
     tableView_value_->setTableFooterView(ui::View::make(ui::Rect{}));
     backgroundView_->addSubview(tableView_value_);
 
-    segmentLine1_ = std::make_shared<ui::ImageView>(ui::Rect{233, 15, 9, 670});
+    segmentLine1_ = part("segmentLine", std::make_shared<ui::ImageView>());
     if (auto img = ui::Image::named("segmentLine1.png"))
         segmentLine1_->setImage(img->stretchableImage(0, 5));
     backgroundView_->addSubview(segmentLine1_);
 
-    btnContainerView_ = std::make_shared<ui::ScrollView>(ui::Rect{249, 15, 477, 249});
+    btnContainerView_ = part("buttons", std::make_shared<ui::ScrollView>());
     btnContainerView_->setTag(kBtnContainerTag);
     scrollDelegate_ = std::make_shared<FlowScrollDelegate>(weak_from_this());
     btnContainerView_->setDelegate(scrollDelegate_);
@@ -190,7 +205,7 @@ void BussinessViewController::requestFirstLevelData() {
     showMyDefaultImg(false);
     backgroundView_->setHidden(true);
     manageDetailView_->setHidden(true);
-    CommonClass::dataRequest(30, self(), &BussinessViewController::receiveFirstLevelData);
+    request(30, &BussinessViewController::receiveFirstLevelData);
 }
 
 void BussinessViewController::receiveFirstLevelData(std::shared_ptr<dataflow::DataStruct> data) {
@@ -241,7 +256,7 @@ void BussinessViewController::requestDetail(const std::string& productId,
     businessDetailCode_value_ = productId;
     CommonClass::getLocCommonDict().set("bussinessDirCode", productId);
     introLable_->setText(title);
-    CommonClass::dataRequest(70, self(), &BussinessViewController::receiveThirdLevelData);
+    request(70, &BussinessViewController::receiveThirdLevelData);
 }
 
 void BussinessViewController::requestSecondLevel(bool busy) {
@@ -249,7 +264,7 @@ void BussinessViewController::requestSecondLevel(bool busy) {
     secondTotalCount_ = 0;
     alreadyPage_ = 0;
     if (busy) CommonClass::showLoading();
-    CommonClass::dataRequest(30, self(), &BussinessViewController::receiveSecondLevelData);
+    request(30, &BussinessViewController::receiveSecondLevelData);
 }
 
 void BussinessViewController::clearButtons() {
@@ -349,8 +364,8 @@ void BussinessViewController::buildButtons() {
     std::vector<double> widths;
     for (const auto& row : secondLevel_) {
         const std::string& title = text(row, "ProductName");
-        widths.push_back(title.empty() ? 0
-                                       : ui::TextMetrics::current().measure(title, font, 5000).width);
+        widths.push_back(
+            title.empty() ? 0 : ui::TextMetrics::current().measure(title, font, 5000).width);
     }
     int rows = 1;
     const auto frames = flowLayout(widths, &rows);
@@ -385,7 +400,7 @@ void BussinessViewController::btnContainerDidScroll() {
     if (offset > height - 400 && int(secondLevel_.size()) < secondTotalCount_ && isLoading_ == 0) {
         currPage_value_ = alreadyPage_ + 1;
         isLoading_ = 1;
-        CommonClass::dataRequest(30, self(), &BussinessViewController::receiveSecondLevelData);
+        request(30, &BussinessViewController::receiveSecondLevelData);
     }
 }
 
@@ -396,8 +411,8 @@ void BussinessViewController::detailButtonPressed(const std::shared_ptr<ui::Butt
     manageDetailView_->setHidden(true);
     requestDetail(std::to_string(buttonTag_value_), button->currentTitle());
     for (const auto& b : btnContainerArray_)
-        b->setBackgroundImage(ui::Image::named(b->tag() == buttonTag_value_ ? "packageBtnPressed.png"
-                                                                             : "packageBtn.png"));
+        b->setBackgroundImage(ui::Image::named(
+            b->tag() == buttonTag_value_ ? "packageBtnPressed.png" : "packageBtn.png"));
 }
 
 void BussinessViewController::receiveThirdLevelData(std::shared_ptr<dataflow::DataStruct> data) {
@@ -424,18 +439,18 @@ void BussinessViewController::dealBusiness() {
         if (panel) panel->setLoginGridCount_(0);
         if (!isReadyManage_ || bussinessProvinceId_ == session("LocProvince")) {
             isReadyManage_ = false;
-            auto alert = ui::AlertView::create(
-                "", "尊敬的用户，您将办理" + orderedName() + "，确定吗？", alertDelegate(), "取消",
-                {"确定"});
+            auto alert =
+                ui::AlertView::create("", "尊敬的用户，您将办理" + orderedName() + "，确定吗？",
+                                      alertDelegate(), "取消", {"确定"});
             alert->setTag(kConfirmTag);
             alert->show();
         } else {
             isReadyManage_ = false;
-            auto alert = ui::AlertView::create(
-                "",
-                "尊敬的用户，您登录的省份与业务办理所选的省份不一致，本次业务办理失败。点击确定将跳转至"
-                "登录号码所属省份进行业务办理",
-                alertDelegate(), "确定");
+            auto alert = ui::AlertView::create("",
+                                               "尊敬的用户，您登录的省份与业务办理所选的省份不一致"
+                                               "，本次业务办理失败。点击确定将跳转至"
+                                               "登录号码所属省份进行业务办理",
+                                               alertDelegate(), "确定");
             alert->setTag(kProvinceTag);
             alert->show();
         }
@@ -460,17 +475,18 @@ void BussinessViewController::dealProcess() {
     CommonClass::getLocCommonDict().set("SecondBackName", introLable_->text());
     CommonClass::getLocCommonDict().set("bussinessDirCode", businessDetailCode_value_);
     CommonClass::showLoading();
-    CommonClass::dataRequest(2001, self(), &BussinessViewController::receiveProductData);
+    request(2001, &BussinessViewController::receiveProductData);
 }
 
 void BussinessViewController::receiveProductData(std::shared_ptr<dataflow::DataStruct> data) {
     CommonClass::disappearLoading();
     if (!data) return;
     if (data->intReturn() == -4) {
-        ui::AlertView::create("",
-                              "尊敬的用户您好，受理结果会以短信形式下发至您的手机上，您也可通过已定业务"
-                              "查询来确认变更套餐信息",
-                              {}, "知道了")
+        ui::AlertView::create(
+            "",
+            "尊敬的用户您好，受理结果会以短信形式下发至您的手机上，您也可通过已定业务"
+            "查询来确认变更套餐信息",
+            {}, "知道了")
             ->show();
     } else if (data->intReturn() != 0) {
         showErrorAlert(*data);
@@ -575,11 +591,6 @@ void BussinessViewController::willAnimateRotationToInterfaceOrientation(ui::Inte
                                                                         double) {
     if (!backgroundView_) return;
     const bool portrait = ui::isPortrait(o);
-    const double h = portrait ? 928 : 672;
-    backgroundView_->setFrame({15, 15, 742, h});
-    tableView_value_->setFrame({0, 10, 234, portrait ? 905.0 : 655.0});
-    segmentLine1_->setFrame({233, 0, 9, h});
-    btnContainerView_->setFrame({249, 15, 477, 249});
     if (isChirpa_) {
         manageDetailView_->setFrame({262, 30, 485, portrait ? 700.0 : 500.0});
         detailView_->setFrame({10, 53, 470, portrait ? 550.0 : 365.0});

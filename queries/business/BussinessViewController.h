@@ -19,7 +19,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 #include "shell/ShellScreens.h"
 
 #include <memory>
@@ -39,6 +39,9 @@ class BussinessViewController : public shell::OverTimeViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Parts "background", "table", "segmentLine" and "buttons"; the hook places the detail
+    // panel, the detail and the order button for the kind of entry shown.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

@@ -1,16 +1,15 @@
 #include "queries/detail/DetailPresentViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/start/AppDelegate.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/start/RootViewController.h"
 
 #include <curl/curl.h>
 
@@ -30,9 +29,7 @@ constexpr double kOneLineTitle = 662;
 constexpr double kMaxPicture = 572;
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 std::string session(std::string_view key) {
@@ -78,8 +75,24 @@ std::string bodyHtml(const std::string& content) {
 
 }  // namespace
 
+namespace {
+
+// The body text's height follows the picture, so it stays with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {0, 0, 1000, 1000}, {0, 0, 1000, 1000}},
+    {"backgroundPicture", {15, 15, 742, 928}, {15, 15, 742, 672}},
+    {"background", {15, 15, 742, 928}, {15, 15, 742, 672}},
+};
+
+}  // namespace
+
+const ui::Layout& DetailPresentViewController::layoutTable() {
+    return kLayout;
+}
+
 DetailPresentViewController::DetailPresentViewController()
     : shell::OverTimeViewController("DetailPresentViewController") {
+    addLayout(kLayout);
     backToRoot_ = core::NotificationCenter::defaultCenter().addObserver(
         "MainPageBackToRoot", nullptr, [this](const core::Notification&) {
             std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -105,11 +118,11 @@ std::shared_ptr<DetailPresentViewController> DetailPresentViewController::self()
 
 void DetailPresentViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
-    view()->setBackgroundColor({37 / 255.0, 54 / 255.0, 86 / 255.0, 1});
-    backgroundImgView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 742, 672});
+    part("view", view())->setBackgroundColor({37 / 255.0, 54 / 255.0, 86 / 255.0, 1});
+    backgroundImgView_ = part("backgroundPicture", std::make_shared<ui::ImageView>());
     backgroundImgView_->setImage(ui::Image::named("BackgroundImg_Big.jpg"));
     view()->addSubview(backgroundImgView_);
-    backgroundView_ = std::make_shared<ui::ScrollView>(ui::Rect{15, 15, 742, 672});
+    backgroundView_ = part("background", std::make_shared<ui::ScrollView>());
     backgroundView_->setBackgroundColor(ui::Color::clear());
     backgroundView_->setContentSize({742, 5000});
     view()->addSubview(backgroundView_);
@@ -197,17 +210,13 @@ void DetailPresentViewController::requestDataByCode(int code) {
     midlePic_value_->setHidden(true);
     textField_->setHidden(true);
     textField_->setText(mainTitle_value_);
-    CommonClass::dataRequest(code, self(), &DetailPresentViewController::receiveData);
+    request(code, &DetailPresentViewController::receiveData);
 }
 
 void DetailPresentViewController::receiveData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
-    receiveDic_value_ = data->arrayReturnData();
+    const core::Value* answer = acceptAnswer(data);
+    if (!answer) return;
+    receiveDic_value_ = *answer;
     dataShowInView(receiveDic_value_, mainTitle_value_, onlineDate_value_);
 }
 
@@ -226,7 +235,8 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
     const std::string& url = dic["ProductImgName"].asString();
     ui::ImagePtr cached;
     if (!url.empty())
-        if (auto path = net::ImageCache::shared().cachedPath(url)) cached = ui::Image::fromFile(path->string());
+        if (auto path = net::ImageCache::shared().cachedPath(url))
+            cached = ui::Image::fromFile(path->string());
     if (cached) {
         getImgWidth_ = int(cached->size().width / 2);
         getImgHeight_ = int(cached->size().height / 2);
@@ -246,8 +256,8 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
 
     textView_->loadHTMLString(bodyHtml(dic["ProductContent"].asString()));
     textView_->setScrollEnabled(false);
-    const double estimate =
-        estimatedBodyHeight(metrics.widthOf(dic["ProductContent"].asString(), ui::Font::systemFont(16)));
+    const double estimate = estimatedBodyHeight(
+        metrics.widthOf(dic["ProductContent"].asString(), ui::Font::systemFont(16)));
     backgroundView_->setContentOffset({0, 0});
     if (url.empty()) {
         midlePic_value_->setHidden(true);
@@ -266,7 +276,11 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
         midlePic_value_->setImage(ui::Image::named("news_defaultLogo.jpg"));
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         pictureRequest_ = net::ImageCache::shared().fetch(
-            url, [](const std::string& bytes) { return ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) != nullptr; },
+            url,
+            [](const std::string& bytes) {
+                return ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size()) != nullptr;
+            },
             [weak](const std::optional<std::string>& bytes) {
                 auto s = std::dynamic_pointer_cast<DetailPresentViewController>(weak.lock());
                 if (!s) return;
@@ -287,8 +301,8 @@ void DetailPresentViewController::webViewDidFinishLoad(ui::WebView&) {
         textView_->setFrame({f.x(), f.y(), fit.width > 0 ? fit.width : f.width(), fit.height});
     }
     const double picture = midlePic_value_->isHidden() ? 0 : midlePic_value_->frame().height();
-    backgroundView_->setContentSize({742, textField_->frame().height() + 15 + picture +
-                                              textView_->frame().height() + 30});
+    backgroundView_->setContentSize(
+        {742, textField_->frame().height() + 15 + picture + textView_->frame().height() + 30});
 }
 
 void DetailPresentViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
@@ -308,7 +322,7 @@ std::vector<std::string> DetailPresentViewController::movableMobileValues(const 
 }
 
 bool DetailPresentViewController::webViewShouldStartLoad(ui::WebView&, const std::string& url,
-                                                        ui::WebNavigationType type) {
+                                                         ui::WebNavigationType type) {
     const auto values = movableMobileValues(url);
     if (values.size() >= 2 && values[1] == std::to_string(kLotteryValue)) lotteryPressed();
     const bool tapped = type == ui::WebNavigationType::LinkClicked;
@@ -385,16 +399,11 @@ void DetailPresentViewController::alertViewClickedButtonAtIndex(ui::AlertView& a
     if (alert.tag() != kConfirmTag || index != 1) return;
     CommonClass::getLocCommonDict().set("SecondBackName", textField_->text());
     CommonClass::showLoading();
-    CommonClass::dataRequest(2001, self(), &DetailPresentViewController::receiveProductData);
+    request(2001, &DetailPresentViewController::receiveProductData);
 }
 
 void DetailPresentViewController::receiveProductData(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
+    if (!acceptAnswer(data)) return;
     auto alert = ui::AlertView::create(
         "",
         "尊敬的用户，您的" + textField_->text() +
@@ -439,13 +448,10 @@ void DetailPresentViewController::goBack() {
 void DetailPresentViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double) {
     if (!backgroundView_) return;
-    view()->setFrame({0, 0, 1000, 1000});
-    const ui::Rect frame{15, 15, 742, ui::isPortrait(o) ? 928.0 : 672.0};
-    backgroundImgView_->setFrame(frame);
-    backgroundView_->setFrame(frame);
+    const double height = ui::isPortrait(o) ? 928.0 : 672.0;
     if (midlePic_value_->isHidden()) {
         const ui::Rect f = textView_->frame();
-        textView_->setFrame({f.x(), f.y(), f.width(), frame.height() - f.y()});
+        textView_->setFrame({f.x(), f.y(), f.width(), height - f.y()});
     }
 }
 

@@ -17,7 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <optional>
 #include <string>
@@ -40,6 +40,8 @@ class DetailPresentViewController : public shell::OverTimeViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Parts "view", "backgroundPicture" and "background"; the hook sizes the body text.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

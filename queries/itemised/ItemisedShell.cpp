@@ -1,8 +1,8 @@
 #include "queries/itemised/ItemisedShell.h"
 
 #include "platform/ui/Application.h"
+#include "shell/ShellScreens.h"
 #include "platform/ui/Window.h"
-#include "shell/start/AppDelegate.h"
 
 #include <cstring>
 
@@ -16,13 +16,8 @@ constexpr int kMenuShareButtonTag = 4321;
 }  // namespace
 
 ui::ViewPtr overlayHost() {
-    if (auto app = shell::AppDelegate::current())
-        if (const auto& nav = app->navController()) return nav->view();
-    if (const auto& window = ui::Application::shared().keyWindow()) {
-        if (const auto& root = window->rootViewController()) return root->view();
-        return window;
-    }
-    return nullptr;
+    if (auto top = shell::ShellServices::shared().topView()) return top;
+    return ui::Application::shared().keyWindow();
 }
 
 void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden) {

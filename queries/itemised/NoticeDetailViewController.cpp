@@ -44,11 +44,26 @@ ui::Transition fade(const char* subtype) {
     return t;
 }
 
+const ui::Layout kLayout{
+    {"view", {0, 6, 495, 913}, {0, 6, 495, 660}},
+    {"picture", {0, 94, 490, 850}, {0, 94, 490, 590}},
+    {"table", {10, 99, 470, 804}, {10, 99, 470, 556}},
+};
+
 bool portraitNow() {
     return ui::isPortrait(ui::Application::shared().statusBarOrientation());
 }
 
 }  // namespace
+
+NoticeDetailViewController::NoticeDetailViewController()
+    : shell::OverTimeViewController("NoticeDetailViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& NoticeDetailViewController::layoutTable() {
+    return kLayout;
+}
 
 int NoticeDetailViewController::cellHeightForType(const std::string& type) {
     if (type == "02" || type == "03" || type == "04" || type == "05") return 80;
@@ -70,7 +85,7 @@ std::shared_ptr<NoticeDetailViewController> NoticeDetailViewController::self() {
 
 void NoticeDetailViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
-    const auto& root = view();
+    const auto& root = part("view", view());
     root->setBackgroundColor(ui::Color::rgb255(250, 250, 250));
     page_ = kPageStep;
     const core::Value& type = littview_.at(0);
@@ -94,12 +109,12 @@ void NoticeDetailViewController::viewDidLoad() {
     });
     root->addSubview(back);
 
-    imagess = std::make_shared<ui::ImageView>(ui::Rect{0, 94, 490, 590});
+    imagess = part("picture", std::make_shared<ui::ImageView>());
     if (auto picture = ui::Image::named("recipe.png"))
         imagess->setImage(picture->stretchableImage(0, 0));
     root->addSubview(imagess);
 
-    _TableView = std::make_shared<ui::TableView>(ui::Rect{9, 99, 470, 556});
+    _TableView = part("table", std::make_shared<ui::TableView>());
     _TableView->setBackgroundColor(ui::Color::white());
     _TableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     _TableView->setScrollsToTop(true);
@@ -130,8 +145,7 @@ void NoticeDetailViewController::viewDidLoad() {
         return;
     }
     CommonClass::showLoading();
-    CommonClass::dataRequest(6300 + tyteclass_, self(),
-                             &NoticeDetailViewController::receivePersonalListData);
+    request(6300 + tyteclass_, &NoticeDetailViewController::receivePersonalListData);
 }
 
 void NoticeDetailViewController::placeBackTopBar() {
@@ -149,13 +163,9 @@ void NoticeDetailViewController::Screen_adaptation() {
     }
 }
 
-void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation,
+                                                                           double) {
     if (!isViewLoaded()) return;
-    const bool portrait = ui::isPortrait(o);
-    view()->setFrame(portrait ? ui::Rect{0, 6, 495, 913} : ui::Rect{0, 6, 495, 660});
-    imagess->setFrame(portrait ? ui::Rect{0, 94, 490, 850} : ui::Rect{0, 94, 490, 590});
-    _TableView->setFrame(portrait ? ui::Rect{10, 99, 470, 804} : ui::Rect{10, 99, 470, 556});
     placeBackTopBar();
 }
 
@@ -171,13 +181,9 @@ void NoticeDetailViewController::viewWillDisappear(bool animated) {
 
 void NoticeDetailViewController::receivePersonalListData(
     std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
-    const core::Value& list = data->arrayReturnData()["DetailList"];
+    const core::Value* answer = acceptAnswer(data);
+    if (!answer) return;
+    const core::Value& list = (*answer)["DetailList"];
     listdata_ = list.isArray() ? list : core::Value::array();
     if (recordCount() < page_) page_ = recordCount();
     if (recordCount() == 0) {
@@ -341,7 +347,7 @@ void NoticeDetailViewController::doloaf() {
 void NoticeDetailViewController::enterFromFather(
     const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
-    view()->setFrame(portraitNow() ? ui::Rect{0, 6, 495, 913} : ui::Rect{0, 6, 495, 660});
+    applyLayout();
     parent->view()->addTransition(fade(ui::Transition::kFromRight));
     parent->view()->addSubview(view());
     parent->addChildViewController(shared_from_this());

@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ class NoticeDetailViewController : public shell::OverTimeViewController,
     static constexpr double kHeaderHeight = 55;
     static constexpr const char* kAddParentGesture = "addParentGesture";
 
-    NoticeDetailViewController() = default;
+    NoticeDetailViewController();
     const char* className() const override { return "NoticeDetailViewController"; }
 
     // Element 0 the type dictionary ({"Code", "Name"}), element 1 the month ("01" to "12").
@@ -41,6 +41,8 @@ class NoticeDetailViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Parts "view", "picture" and "table"; the hook places the back-to-top bar under the table.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

@@ -25,6 +25,26 @@ bool readYearMonth(const std::string& text, int& year, int& month) {
 
 }  // namespace
 
+namespace {
+
+const ui::Layout kLayout{
+    {"view", {19, 0, 480, 928}, {19, 0, 480, 680}},
+    {"back", {0, 100, 480, 828}, {0, 100, 480, 580}},
+    {"picture", {0, 0, 480, 828}, {0, 0, 480, 580}},
+    {"table", {8, 2, 465, 808}, {8, 2, 465, 560}},
+};
+
+}  // namespace
+
+NoticeViewController::NoticeViewController()
+    : shell::OverTimeViewController("NoticeViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& NoticeViewController::layoutTable() {
+    return kLayout;
+}
+
 NoticeViewController::~NoticeViewController() {
     if (billDetail_) {
         if (billDetail_->isViewLoaded()) billDetail_->view()->removeFromSuperview();
@@ -38,14 +58,14 @@ std::shared_ptr<NoticeViewController> NoticeViewController::self() {
 
 void NoticeViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
-    const auto& root = view();
+    const auto& root = part("view", view());
 
-    viewBack = std::make_shared<ui::View>(ui::Rect{0, 100, 480, 580});
+    viewBack = part("back", ui::View::make());
     viewBack->setUserInteractionEnabled(true);
     viewBack->setClipsToBounds(true);
     viewBack->setBackgroundColor(ui::Color::clear());
     root->addSubview(viewBack);
-    imagess = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 480, 580});
+    imagess = part("picture", std::make_shared<ui::ImageView>());
     if (auto picture = ui::Image::named("recipe.png"))
         imagess->setImage(picture->stretchableImage(0, 10));
     viewBack->addSubview(imagess);
@@ -105,7 +125,7 @@ void NoticeViewController::viewDidLoad() {
         dobutton(*current);
     }
 
-    TableView_ = std::make_shared<ui::TableView>(ui::Rect{8, 2, 465, 560});
+    TableView_ = part("table", std::make_shared<ui::TableView>());
     TableView_->setBackgroundColor(ui::Color::clear());
     TableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     TableView_->setRowHeight(55);
@@ -189,17 +209,6 @@ void NoticeViewController::handleSwipeFrom(ui::SwipeDirection direction) {
     ui::View::animate(0.3, shift(step));
     ui::View::animate(0.1, shift(-step));
     ui::View::animate(0.3, shift(0));
-}
-
-void NoticeViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                     double) {
-    if (!isViewLoaded()) return;
-    const bool portrait = ui::isPortrait(o);
-    const double h = portrait ? 828 : 580;
-    view()->setFrame({19, 0, 480, h + 100});
-    viewBack->setFrame({0, 100, 480, h});
-    imagess->setFrame({0, 0, 480, h});
-    TableView_->setFrame({8, 2, 465, h - 20});
 }
 
 void NoticeViewController::viewWillAppear(bool animated) {

@@ -15,7 +15,7 @@
 #include "platform/ui/TableView.h"
 #include "queries/itemised/BillDetailDialogViewController.h"
 #include "queries/itemised/NoticeDetailViewController.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <vector>
@@ -30,15 +30,15 @@ class NoticeViewController : public shell::OverTimeViewController,
     static constexpr int kFirstMonthTag = 111;
     static constexpr int kMonths = 6;
 
-    NoticeViewController() = default;
+    NoticeViewController();
     ~NoticeViewController() override;
     const char* className() const override { return "NoticeViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Parts "view", "back" (the list's frame), "picture" and "table".
+    static const ui::Layout& layoutTable();
 
     void setNoticeTabPressed_(int v) { noticeTabPressed_ = v; }
     int noticeTabPressed_value() const { return noticeTabPressed_; }

@@ -1,6 +1,7 @@
 #include "queries/package/GPRSDemandViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -11,8 +12,6 @@
 #include "queries/package/PackageFigures.h"
 #include "queries/package/PackageRoutes.h"
 #include "queries/package/PackageViews.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
 #include <cmath>
@@ -53,16 +52,29 @@ ui::Transition fade(const char* subtype, const char* timing) {
 
 // The window's top view: the root navigation container's view, or the key window.
 ui::ViewPtr topView() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto nav = root->navigationContainer()) return nav->view();
+    if (auto top = shell::ShellServices::shared().topView()) return top;
     return ui::Application::shared().keyWindow();
 }
+
+// The first-use hint covers the whole window (it is put into the top view); the turning pointer
+// is made again from the laid-out one, so it stays with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
+    {"hint", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"hintUp", {470, 190, 172, 124}, {720, 190, 172, 124}},
+    {"hintDown", {466, 309, 73, 85}, {716, 309, 73, 85}},
+};
 
 }  // namespace
 
 GPRSDemandViewController::GPRSDemandViewController()
-    : shell::OverTimeViewController("GPRSDemandViewController") {}
+    : shell::OverTimeViewController("GPRSDemandViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& GPRSDemandViewController::layoutTable() {
+    return kLayout;
+}
 
 std::shared_ptr<ui::Button> GPRSDemandViewController::pageButton(const ui::Rect& frame, int tag) {
     auto button = ui::Button::create(ui::ButtonType::Custom, frame);
@@ -81,7 +93,7 @@ std::shared_ptr<ui::Button> GPRSDemandViewController::pageButton(const ui::Rect&
 }
 
 void GPRSDemandViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 492, 672});
+    auto page = part("view", ui::View::make());
     setView(page);
     const ui::Color dark{0.2, 0.2, 0.2, 1};
     const ui::Color blue = ui::Color::rgb255(0, 102, 202);
@@ -203,13 +215,13 @@ std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
 }
 
 std::shared_ptr<ui::View> GPRSDemandViewController::buildHint() {
-    auto hint = std::make_shared<ui::View>(ui::Rect{0, 0, 1024, 768});
+    auto hint = part("hint", ui::View::make());
     hint->setBackgroundColor(ui::Color{0, 0, 0, 0.6});
-    upBtn = ui::Button::create(ui::ButtonType::Custom, {720, 190, 172, 124});
+    upBtn = part("hintUp", ui::Button::create(ui::ButtonType::Custom, {}));
     upBtn->setBackgroundImage(ui::Image::named("GPRS_hintUp.png"));
     upBtn->setTitle("点击切换流量套餐");
     upBtn->setUserInteractionEnabled(false);
-    downBtn = pageButton({716, 309, 73, 85}, kCloseHintTag);
+    downBtn = part("hintDown", pageButton({}, kCloseHintTag));
     downBtn->setBackgroundImage(ui::Image::named("GPRS_hintDown.png"));
     downBtn->setTitle("知道了");
     hint->addSubview(upBtn);
@@ -264,25 +276,19 @@ void GPRSDemandViewController::viewWillAppear(bool animated) {
 
 void GPRSDemandViewController::requestDetailData() {
     CommonClass::showLoading();
-    CommonClass::dataRequest(68,
-                             std::static_pointer_cast<GPRSDemandViewController>(shared_from_this()),
-                             &GPRSDemandViewController::receiveDetailData);
+    request(68, &GPRSDemandViewController::receiveDetailData);
 }
 
 void GPRSDemandViewController::receiveDetailData(std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
     defaultHeight_ = static_cast<int>(arrowImgView->frame().y());
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        showErrorAlert(*result);
-        return;
-    }
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) return;
     if (core::UserDefaults::standard().boolForKey(kFirstTouchKey)) {
         if (auto top = topView()) top->addSubview(controlView);
     }
     view()->setHidden(false);
     isFirstLoading_ = 1;
-    receiveDic_value_ = result->arrayReturnData();
+    receiveDic_value_ = *answer;
     refreshView();
 }
 
@@ -406,9 +412,7 @@ void GPRSDemandViewController::goGPRSRecommendView() {
     }
     CommonClass::getLocCommonDict().set("interActCode", "gprs");
     CommonClass::showLoading();
-    CommonClass::dataRequest(203,
-                             std::static_pointer_cast<GPRSDemandViewController>(shared_from_this()),
-                             &GPRSDemandViewController::receiveGprsData);
+    request(203, &GPRSDemandViewController::receiveGprsData);
 }
 
 void GPRSDemandViewController::receiveGprsData(std::shared_ptr<dataflow::DataStruct> result) {
@@ -458,13 +462,8 @@ void GPRSDemandViewController::didSelectRow(ui::TableView&, const ui::IndexPath&
     view()->addSubview(trafficQuerySettingView);
 }
 
-void GPRSDemandViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+void GPRSDemandViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation,
                                                                          double) {
-    const bool portrait = ui::isPortrait(o);
-    view()->setFrame({19, 0, 492, portrait ? 926.0 : 672.0});
-    controlView->setFrame(portrait ? ui::Rect{0, 0, 768, 1024} : ui::Rect{0, 0, 1024, 768});
-    upBtn->setFrame({portrait ? 470.0 : 720.0, 190, 172, 124});
-    downBtn->setFrame({portrait ? 466.0 : 716.0, 309, 73, 85});
     // The turning pointer is made again from the laid-out one.
     if (pointViewY) pointViewY->removeFromSuperview();
     pointViewY = copyOfPointer();

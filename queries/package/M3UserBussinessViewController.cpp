@@ -45,28 +45,43 @@ int linesOfName(const core::Value& row) {
     return nameLines(ui::TextMetrics::current().widthOf(textOf(row, "BusName"), nameFont()));
 }
 
+// The query-time line is made with the first answer, so it stays with the rotation hook.
+const ui::Layout kLayout{
+    {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
+    {"total", {0, 20, 482, 805}, {0, 20, 482, 540}},
+    {"background", {0, 0, 482, 810}, {0, 0, 482, 535}},
+    {"table", {1, 72, 480, 758}, {1, 72, 480, 481}},
+    {"moreBusiness", {4, 878, 470, 44}, {4, 603, 470, 44}},
+};
+
 }  // namespace
 
 M3UserBussinessViewController::M3UserBussinessViewController()
-    : shell::OverTimeViewController("M3UserBussinessViewController") {}
+    : shell::OverTimeViewController("M3UserBussinessViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& M3UserBussinessViewController::layoutTable() {
+    return kLayout;
+}
 
 void M3UserBussinessViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 492, 672});
+    auto page = part("view", ui::View::make());
     std::weak_ptr<M3UserBussinessViewController> weak =
         std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     strip_ = makeTabStrip({std::begin(kTitles), std::end(kTitles)}, 20,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });
-    page->addSubview(strip_.totalView);
-    table_ = std::make_shared<ui::TableView>(ui::Rect{1, 72, 480, 481});
+    page->addSubview(part("total", strip_.totalView));
+    part("background", strip_.totalView->viewWithTag(10));
+    table_ = part("table", std::make_shared<ui::TableView>());
     table_->setTag(1);
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     page->addSubview(table_);
-    moreBusinessBtn_ = wideButton({4, 603, 470, 44}, "更多业务办理");
-    moreBusinessBtn_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto self = weak.lock()) self->jumpToManage();
-    });
+    moreBusinessBtn_ = part("moreBusiness", wideButton({}, "更多业务办理"));
+    moreBusinessBtn_->addTarget(ui::TouchUpInside,
+                                bindWeak(&M3UserBussinessViewController::jumpToManage));
     page->addSubview(moreBusinessBtn_);
     setView(page);
 }
@@ -90,23 +105,17 @@ void M3UserBussinessViewController::viewWillAppear(bool animated) {
 
 void M3UserBussinessViewController::requestUseBusinessData() {
     CommonClass::showLoading();
-    CommonClass::dataRequest(
-        2701, std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this()),
-        &M3UserBussinessViewController::receiveUseBusinessData);
+    request(2701, &M3UserBussinessViewController::receiveUseBusinessData);
 }
 
 void M3UserBussinessViewController::receiveUseBusinessData(
     std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        showErrorAlert(*result);
-        return;
-    }
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) return;
     view()->setHidden(false);
     isLoadingData_ = 1;
     for (auto& rows : arrays_) rows.clear();
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     endTime_value_ = textOf(data, "OprTime");
 
     std::array<bool, kTabCount> filled{};
@@ -361,19 +370,16 @@ void M3UserBussinessViewController::requestDisssmissBusiness() {
     CommonClass::getLocCommonDict().set("SecondBackName",
                                         textOf(rows[size_t(selectCount_value_)], "BusName"));
     CommonClass::showLoading();
-    CommonClass::dataRequest(
-        2301, std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this()),
-        &M3UserBussinessViewController::receiveDisssmissBusiness);
+    request(2301, &M3UserBussinessViewController::receiveDisssmissBusiness);
 }
 
 void M3UserBussinessViewController::receiveDisssmissBusiness(
     std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        selectCount_value_ = -1;
-        table_->reloadData();
-        showErrorAlert(*result);
+    if (!acceptAnswer(result)) {
+        if (result) {
+            selectCount_value_ = -1;
+            table_->reloadData();
+        }
         return;
     }
     const auto& rows = arrays_[kValueAddedTab - 1];
@@ -404,14 +410,8 @@ core::Value M3UserBussinessViewController::valueForKey(std::string_view key) con
 void M3UserBussinessViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double) {
     const bool portrait = ui::isPortrait(o);
-    view()->setFrame({19, 0, 492, portrait ? 926.0 : 672.0});
-    strip_.totalView->setFrame({0, 20, 482, portrait ? 805.0 : 540.0});
-    moreBusinessBtn_->setFrame({4, portrait ? 878.0 : 603.0, 470, 44});
-    if (auto background = strip_.totalView->viewWithTag(10))
-        background->setFrame({0, 0, 482, portrait ? 810.0 : 535.0});
     if (auto line = view()->viewWithTag(kQueryTimeTag))
         line->setFrame({10, portrait ? 835.0 : 560.0, 470, 35});
-    table_->setFrame({1, 72, 480, portrait ? 758.0 : 481.0});
 }
 
 }  // namespace queries::package

@@ -11,7 +11,7 @@
 #include "DataFlow/DataStruct.h"
 #include "platform/ui/TableView.h"
 #include "queries/package/PackageViews.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +34,9 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Parts "view", "total", "background", "table" and "moreBusiness"; the hook places the
+    // query-time line.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

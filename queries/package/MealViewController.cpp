@@ -27,24 +27,41 @@ bool isNewLook() {
     return shell::systemMajorVersion() >= 7;
 }
 
+ui::Layout mealLayout() {
+    const double x0 = isNewLook() ? 1 : 0;
+    return {
+        {"view", {19, 0, 494, 926}, {19, 0, 494, 672}},
+        {"total", {0, 20, 482, 895}, {0, 20, 482, 640}},
+        {"background", {0, 0, 482, 870}, {0, 0, 482, 640}},
+        {"table", {x0, 71, 479, 810}, {x0, 71, 479, 572}},
+    };
+}
+
 }  // namespace
 
-MealViewController::MealViewController() : shell::OverTimeViewController("MealViewController") {}
+MealViewController::MealViewController() : shell::OverTimeViewController("MealViewController") {
+    addLayout(layoutTable());
+}
+
+ui::Layout MealViewController::layoutTable() {
+    return mealLayout();
+}
 
 double MealViewController::subItemHeight() {
     return isNewLook() ? 118 : 105;
 }
 
 void MealViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 494, 672});
+    auto page = part("view", ui::View::make());
     std::weak_ptr<MealViewController> weak =
         std::static_pointer_cast<MealViewController>(shared_from_this());
     strip_ = makeTabStrip({std::begin(kTitles), std::end(kTitles)}, 10,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });
-    page->addSubview(strip_.totalView);
-    table_ = std::make_shared<ui::TableView>(ui::Rect{0, 71, 479, 572});
+    page->addSubview(part("total", strip_.totalView));
+    part("background", strip_.totalView->viewWithTag(10));
+    table_ = part("table", std::make_shared<ui::TableView>());
     table_->setTag(1);
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     page->addSubview(table_);
@@ -404,17 +421,6 @@ void MealViewController::gotoManage(const std::optional<std::string>& productCod
 void MealViewController::flowQueryEnter() {
     table_->reloadData();
     PackageRoutes::openDataUsage();
-}
-
-void MealViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                   double) {
-    const bool portrait = ui::isPortrait(o);
-    const double x0 = isNewLook() ? 1 : 0;
-    view()->setFrame({19, 0, 494, portrait ? 926.0 : 672.0});
-    table_->setFrame({x0, 71, 479, portrait ? 810.0 : 572.0});
-    strip_.totalView->setFrame({0, 20, 482, portrait ? 895.0 : 640.0});
-    if (auto background = strip_.totalView->viewWithTag(10))
-        background->setFrame({0, 0, 482, portrait ? 870.0 : 640.0});
 }
 
 }  // namespace queries::package

@@ -13,7 +13,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "queries/package/PackageViews.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <optional>
@@ -37,8 +37,8 @@ class MealViewController : public shell::OverTimeViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // Parts "view", "total", "background" and "table" (its x follows the system's look).
+    static ui::Layout layoutTable();
 
     void requestData();
     void receiveData(std::shared_ptr<dataflow::DataStruct> result);

@@ -1,11 +1,10 @@
 #include "queries/pay/PayViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,9 +25,7 @@ constexpr const char* kTip =
     "  3、如果充值不成功，建议您拨打19900003333进行语音充值。";
 
 std::shared_ptr<shell::SidePanel> sidePanel() {
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return shell::ShellServices::shared().sidePanel();
 }
 
 ui::ImagePtr stretched(const char* name, int caps) {
@@ -73,7 +70,26 @@ const ui::Color kLightGrey{0.6, 0.6, 0.6, 1};
 
 }  // namespace
 
-PayViewController::PayViewController() : shell::OverTimeViewController("PayViewController") {}
+namespace {
+
+// The payment page's own views and the keyboard's shift of the page stay with the rotation
+// hook.
+const ui::Layout kLayout{
+    {"payChannel", {15, 133, 742, 925}, {15, 133, 742, 672}},
+    {"summary", {15, 133, 745, 925}, {15, 133, 745, 675}},
+    {"total", {43, 33, 688, 925}, {43, 33, 688, 573}},
+    {"pay", {43, 590, 688, 46}, {43, 590, 688, 46}},
+};
+
+}  // namespace
+
+PayViewController::PayViewController() : shell::OverTimeViewController("PayViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& PayViewController::layoutTable() {
+    return kLayout;
+}
 
 PayViewController::~PayViewController() {
     cancelObserver_.reset();
@@ -104,7 +120,7 @@ void PayViewController::viewDidLoad() {
     view()->addSubview(backGroundView);
 
     // The frame with the two tabs.
-    totalView_ = ui::View::make(ui::Rect{43, 33, 688, 573});
+    totalView_ = part("total", ui::View::make());
     totalView_->setBackgroundColor(ui::Color::clear());
     auto tabPicture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 688, 50});
     tabPicture->setTag(111);
@@ -145,7 +161,7 @@ void PayViewController::viewDidLoad() {
     }
 
     // The summary panel.
-    backgroundView_ = ui::View::make(ui::Rect{15, 15, 745, 675});
+    backgroundView_ = part("summary", ui::View::make());
     backgroundView_->setTag(kPayTab);
     backgroundView_->setBackgroundColor(ui::Color::clear());
     phoneNumLabel_ = label({80, 60, 400, 30}, 20, true);
@@ -180,12 +196,11 @@ void PayViewController::viewDidLoad() {
     textField_value_->setKeyboardType(ui::KeyboardType::NumberPad);
     textField_value_->setPlaceholder(kAmountPlaceholder);
     textField_value_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(self()));
-    textField_value_->addTarget(ui::EditingChanged, on([](PayViewController& s) {
-                                    s.textFieldDidChange();
-                                }));
+    textField_value_->addTarget(ui::EditingChanged,
+                                on([](PayViewController& s) { s.textFieldDidChange(); }));
 
     // The number panel.
-    payChannelView_ = ui::View::make(ui::Rect{15, 133, 742, 672});
+    payChannelView_ = part("payChannel", ui::View::make());
     payChannelView_->setTag(kCardTab);
     payChannelView_->setBackgroundColor(ui::Color::clear());
     phoneNumTextField_value_ = field(payChannelView_, {80, 60, 400, 40}, kNumberFieldTag);
@@ -198,9 +213,8 @@ void PayViewController::viewDidLoad() {
     addressBookBtn_value_ = ui::Button::create(ui::ButtonType::Custom, {490, 60, 120, 40});
     addressBookBtn_value_->setTitle("通讯录");
     addressBookBtn_value_->setTitleColor({0.2, 0.4, 0.7, 1});
-    addressBookBtn_value_->addTarget(ui::TouchUpInside, on([](PayViewController& s) {
-                                         s.selectFromAddressPressed();
-                                     }));
+    addressBookBtn_value_->addTarget(
+        ui::TouchUpInside, on([](PayViewController& s) { s.selectFromAddressPressed(); }));
     payChannelView_->addSubview(addressBookBtn_value_);
     const double cardY = cardPwdTextField_value_->frame().y();
     channelViewPayBtn_ = ui::Button::create(ui::ButtonType::Custom, {10, cardY + 45, 300, 44});
@@ -230,8 +244,7 @@ void PayViewController::viewDidLoad() {
         radio->setImage(ui::Image::named("radio.png"));
         radio->setImage(ui::Image::named("radio_selected.png"), ui::StateSelected);
         const int tag = c.tag;
-        radio->addTarget(ui::TouchUpInside,
-                         on([tag](PayViewController& s) { s.choseTouch(tag); }));
+        radio->addTarget(ui::TouchUpInside, on([tag](PayViewController& s) { s.choseTouch(tag); }));
         payDirectView_->addSubview(radio);
         (c.tag == 112 ? firstRadioBtn_value_ : secondRadioBtn_value_) = radio;
     }
@@ -243,9 +256,10 @@ void PayViewController::viewDidLoad() {
     payDirectView_->addSubview(payHistoryBt_);
     view()->addSubview(payDirectView_);
 
-    payBtn_ = ui::Button::create(ui::ButtonType::Custom, {43, 590, 688, 46});
+    payBtn_ = part("pay", ui::Button::create(ui::ButtonType::Custom, {}));
     payBtn_->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5));
-    payBtn_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5), ui::StateHighlighted);
+    payBtn_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5),
+                                ui::StateHighlighted);
     payBtn_->setTag(kPayBtnTag);
     payBtn_->setTitle("充值");
     payBtn_->setTitleColor(ui::Color::white());
@@ -312,7 +326,7 @@ void PayViewController::requestPaySum() {
     }
     isOKForRequest_value_ = false;
     isLoading_ = true;
-    CommonClass::dataRequest(4701, self(), &PayViewController::receivePaySum);
+    request(4701, &PayViewController::receivePaySum);
 }
 
 void PayViewController::receivePaySum(std::shared_ptr<dataflow::DataStruct> data) {
@@ -498,8 +512,10 @@ bool PayViewController::shouldChangeCharactersInRange(ui::TextField& field, ui::
     const char c = text[0];
     const bool digit = c >= '0' && c <= '9';
     switch (field.tag()) {
-        case kNumberFieldTag: return p <= 10 && digit;
-        case kCardPasswordTag: return p <= 17 && digit;
+        case kNumberFieldTag:
+            return p <= 10 && digit;
+        case kCardPasswordTag:
+            return p <= 17 && digit;
         default: {
             if (p > 19 || !(digit || c == '.')) return false;
             const std::string& current = field.text();
@@ -531,7 +547,8 @@ void PayViewController::hiddenKeyboard() {
     for (const auto& f : {textField_value_, phoneNumTextField_value_, cardPwdTextField_value_})
         if (f && f->isFirstResponder()) f->resignFirstResponder();
     ui::Rect frame = view()->frame();
-    if (frame.y() < 0) view()->setFrame({frame.x(), frame.y() + kKeyboardShift, frame.width(), frame.height()});
+    if (frame.y() < 0)
+        view()->setFrame({frame.x(), frame.y() + kKeyboardShift, frame.width(), frame.height()});
 }
 
 bool PayViewController::otherNumber() const {
@@ -539,8 +556,8 @@ bool PayViewController::otherNumber() const {
 }
 
 void PayViewController::showAlert(const std::string& message, const std::string& button, int tag) {
-    auto alert = ui::AlertView::create("", message, tag ? alertDelegate() : std::weak_ptr<ui::AlertViewDelegate>{},
-                                       button);
+    auto alert = ui::AlertView::create(
+        "", message, tag ? alertDelegate() : std::weak_ptr<ui::AlertViewDelegate>{}, button);
     alert->setTag(tag);
     alert->show();
 }
@@ -602,7 +619,7 @@ void PayViewController::payProcessByCard() {
     }
     hiddenKeyboard();
     CommonClass::showLoading();
-    CommonClass::dataRequest(62, self(), &PayViewController::receiveChargeByCard);
+    request(62, &PayViewController::receiveChargeByCard);
 }
 
 void PayViewController::receiveChargeByCard(std::shared_ptr<dataflow::DataStruct> data) {
@@ -643,12 +660,9 @@ void PayViewController::payHistoryPressed() {
     auto panel = sidePanel();
     if (!panel) return;
     panel->guestPressed(2);
-    if (auto app = shell::AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto container = root->detailViewController())
-                if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
-                        container->sectionController(2)))
-                    menu->tabPressed(11);
+    if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
+            shell::ShellServices::shared().section(2)))
+        menu->tabPressed(11);
 }
 
 void PayViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
@@ -659,10 +673,6 @@ void PayViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceO
                                                                   double) {
     if (!totalView_) return;
     const bool portrait = ui::isPortrait(o);
-    payChannelView_->setFrame({15, 133, 742, portrait ? 925.0 : 672.0});
-    backgroundView_->setFrame({15, 133, 745, portrait ? 925.0 : 675.0});
-    totalView_->setFrame({43, 33, 688, portrait ? 925.0 : 573.0});
-    payBtn_->setFrame({43, 590, 688, 46});
     payActionView_value_->view()->setFrame(portrait ? ui::Rect{0, 0, 768, 965}
                                                     : ui::Rect{0, 0, 800, 700});
     if (auto bg = payActionView_value_->backgroundImgView())

@@ -15,7 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "queries/pay/PayActionViewController.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 #include "shell/ShellScreens.h"
 #include "shell/widgets/UICustomTabButton.h"
 
@@ -37,6 +37,9 @@ class PayViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // Parts "payChannel", "summary", "total" and "pay"; the hook lays the payment page out and
+    // keeps the page above the keyboard.
+    static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 
@@ -86,8 +89,12 @@ class PayViewController : public shell::OverTimeViewController,
     const std::shared_ptr<ui::Label>& phoneNumLabel() const { return phoneNumLabel_; }
     const std::vector<std::shared_ptr<ui::Button>>& amountButtons() const { return amountBtns_; }
     const std::shared_ptr<ui::TextField>& textField_() const { return textField_value_; }
-    const std::shared_ptr<ui::TextField>& phoneNumTextField_() const { return phoneNumTextField_value_; }
-    const std::shared_ptr<ui::TextField>& cardPwdTextField_() const { return cardPwdTextField_value_; }
+    const std::shared_ptr<ui::TextField>& phoneNumTextField_() const {
+        return phoneNumTextField_value_;
+    }
+    const std::shared_ptr<ui::TextField>& cardPwdTextField_() const {
+        return cardPwdTextField_value_;
+    }
     const std::shared_ptr<ui::Button>& firstRadioBtn_() const { return firstRadioBtn_value_; }
     const std::shared_ptr<ui::Button>& secondRadioBtn_() const { return secondRadioBtn_value_; }
     const std::shared_ptr<ui::Button>& addressBookBtn_() const { return addressBookBtn_value_; }
@@ -96,7 +103,9 @@ class PayViewController : public shell::OverTimeViewController,
     const std::shared_ptr<ui::Button>& payFeesBtn_() const { return payFeesBtn_value_; }
     const std::shared_ptr<ui::Button>& payCardPayBtn_() const { return payCardPayBtn_value_; }
     const std::shared_ptr<ui::TextView>& tipTextView_() const { return tipTextView_value_; }
-    const std::shared_ptr<PayActionViewController>& payActionView_() const { return payActionView_value_; }
+    const std::shared_ptr<PayActionViewController>& payActionView_() const {
+        return payActionView_value_;
+    }
     bool isOKForRequest_() const { return isOKForRequest_value_; }
     bool isRequestPay_() const { return isRequestPay_value_; }
     bool isAlwaysThisBtn() const { return isAlwaysThisBtn_; }

@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +43,19 @@ class Client {
     explicit Client(const std::string& name, testsupport::StandIn::Options options = {})
         : dir_(name),
           server_(std::make_unique<testsupport::StandIn>(dir_.path() / "standin", options)) {}
+    // With SELFSERVICE_E2E_KEEP set to a folder, the run's shots are copied there (to compare
+    // the shots of two builds).
+    ~Client() {
+        const char* keep = std::getenv("SELFSERVICE_E2E_KEEP");
+        if (!keep || !*keep) return;
+        std::error_code ec;
+        std::filesystem::create_directories(keep, ec);
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec))
+            if (e.path().extension() == ".png")
+                std::filesystem::copy_file(e.path(),
+                                           std::filesystem::path(keep) / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+    }
 
     // Starts the stand-in and writes the client's configuration for it. False on failure.
     bool start() { return server_->start() && server_->configureHome(home()); }

@@ -328,11 +328,12 @@ TEST_F(AccountOperations, PastMonthsAreFetchedOncePerNumberTheCurrentMonthAlways
 
 TEST_F(AccountOperations, OnlyAnsweredBillsAreCached) {
     setServerMonth("2026-11-20 10:00:00");
-    // A bill whose entry lacks its value is rejected: status 200, empty body, nothing stored.
+    // A bill whose entry lacks its value is rejected: a failure (status 6, as a text that is no
+    // XML), empty body, nothing stored.
     answerWith("1101", "<ROOT>\n<BillMaterial>\n<BillEntries>x</BillEntries>\n</BillMaterial>\n</ROOT>\n");
     call(iface_query_monthly_bill, iface_query_monthly_bill_free, month("1101", "08"),
          [](MonthlyBillAnswer& a) {
-             EXPECT_EQ(a.header.status, 200);
+             EXPECT_EQ(a.header.status, 6);
              EXPECT_TRUE(allZero(&a.body, sizeof a.body));
          });
     EXPECT_FALSE(cached("11/1380013800008/1101"));

@@ -1,5 +1,7 @@
 // The after-sales service points headless: the list against the stand-in, its paging, kind
 // tabs, picker and empty city, and the point's detail rows.
+#include "tests/shell/KitChecks.h"
+#include "tests/places/FailureAnswers.h"
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/RequestData.h"
 #include "places/afterpoints/Aftercell.h"
@@ -51,8 +53,9 @@ class Afterpoints : public dataflow::testing::RequestRoad {
     static std::shared_ptr<DataStruct> points(int total, int count) {
         core::Array list;
         for (int i = 0; i < count; ++i)
-            list.push_back(core::Value::dictionary(
-                {{"ID", std::to_string(i)}, {"Name", "点" + std::to_string(i)}, {"HotTel", "10086"}}));
+            list.push_back(core::Value::dictionary({{"ID", std::to_string(i)},
+                                                    {"Name", "点" + std::to_string(i)},
+                                                    {"HotTel", "10086"}}));
         auto d = std::make_shared<DataStruct>();
         d->setArrayReturnData(core::Value::dictionary(
             {{"TotalCount", std::to_string(total)}, {"List", core::Value(list)}}));
@@ -81,7 +84,8 @@ TEST_F(Afterpoints, FirstPageAtCreationWithTheSessionsCity) {
     EXPECT_EQ(page->provinceButton()->currentTitle(), "北京");
     EXPECT_EQ(page->cityButton()->currentTitle(), "北京");
     auto table = page->listview();
-    auto cell = std::dynamic_pointer_cast<places::Aftercell>(table->dataSource()->cellForRow(*table, {0, 0}));
+    auto cell = std::dynamic_pointer_cast<places::Aftercell>(
+        table->dataSource()->cellForRow(*table, {0, 0}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->uplabel->text(), "西单售后服务点");
     EXPECT_EQ(cell->downlabel->text(), "服务热线: 010-66001234");
@@ -95,7 +99,9 @@ TEST_F(Afterpoints, GuestAndUnknownProvincesStayOffTheTable) {
         const char* wantProvince;
         const char* wantCity;
     };
-    const Case cases[] = {{"", "", "100", ""}, {"", "9999", "100", ""}, {"", "11", "11", "1101"},
+    const Case cases[] = {{"", "", "100", ""},
+                          {"", "9999", "100", ""},
+                          {"", "11", "11", "1101"},
                           {"13600136000", "9999", "9999", "1101"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.number) + "/" + c.province);
@@ -189,7 +195,28 @@ TEST_F(Afterpoints, EmptyCityShowsTheNotice) {
     ASSERT_NE(page->noneView(), nullptr);
     EXPECT_FALSE(page->noneView()->isHidden());
     EXPECT_TRUE(page->listview()->isHidden());
-    EXPECT_NE(ui::testing::findByText(AfterpointViewController::kNoPointsText, page->noneView()), nullptr);
+    EXPECT_NE(ui::testing::findByText(AfterpointViewController::kNoPointsText, page->noneView()),
+              nullptr);
+}
+
+TEST_F(Afterpoints, FailedAnswersShowTheFailureAlertNotTheNoPointsNotice) {
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        server().setOverride("88", c.answer);
+        auto page = shownList();
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_TRUE(page->noneView() == nullptr || page->noneView()->isHidden());
+        EXPECT_TRUE(page->listdata().empty());
+    }
+}
+
+TEST_F(Afterpoints, RotationGivesListAndDetailTheirTableFrames) {
+    auto page = shownList();
+    shelltest::expectLayoutFollowsRotation(*page);
+    auto detail = std::make_shared<AfterpointDetailViewController>();
+    detail->view();
+    ASSERT_TRUE(settled());
+    shelltest::expectLayoutFollowsRotation(*detail);
 }
 
 TEST_F(Afterpoints, DetailRowsByKind) {
@@ -199,7 +226,9 @@ TEST_F(Afterpoints, DetailRowsByKind) {
         const char* title;
     };
     const Case cases[] = {
-        {"0", {"网点名称:", "营业时间:", "详细地址:", "网点性质:", "受理品牌:", "服务热线:"}, "终端售后点"},
+        {"0",
+         {"网点名称:", "营业时间:", "详细地址:", "网点性质:", "受理品牌:", "服务热线:"},
+         "终端售后点"},
         {"1", {"网点名称:", "营业时间:", "详细地址:", "服务热线:"}, "自主品牌终端售后点"},
     };
     auto list = shownList();
@@ -216,7 +245,8 @@ TEST_F(Afterpoints, DetailRowsByKind) {
         ASSERT_NE(table->superview(), nullptr);
         std::vector<std::string> captions;
         for (int r = 0; r < table->numberOfRows(0); ++r) {
-            auto cell = std::dynamic_pointer_cast<places::Aftercell>(table->dataSource()->cellForRow(*table, {0, r}));
+            auto cell = std::dynamic_pointer_cast<places::Aftercell>(
+                table->dataSource()->cellForRow(*table, {0, r}));
             captions.push_back(cell->name->text());
             if (captions.back() == "网点性质:") {
                 EXPECT_EQ(cell->time->text(), "维修中心");
@@ -224,7 +254,8 @@ TEST_F(Afterpoints, DetailRowsByKind) {
         }
         EXPECT_EQ(captions, c.captions);
         const auto asked = receivedWithCode("89");
-        EXPECT_NE(asked.back().body.find("<TYPE>" + std::string(c.type) + "</TYPE>"), std::string::npos);
+        EXPECT_NE(asked.back().body.find("<TYPE>" + std::string(c.type) + "</TYPE>"),
+                  std::string::npos);
         detail->goBack();
         EXPECT_EQ(detail->view()->superview(), nullptr);
     }

@@ -1,5 +1,7 @@
 // The halls and hotspots page headless: the first search against the stand-in, paging,
 // the search history, the favourites and their distances.
+#include "tests/places/FailureAnswers.h"
+#include "tests/shell/KitChecks.h"
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/RequestData.h"
 #include "places/halls/HallWlanViewController.h"
@@ -28,8 +30,9 @@ class HallWlanPage : public hallstest::HallsRoad {
     static std::shared_ptr<DataStruct> answer(int total, int count, int first = 0) {
         core::Array list;
         for (int i = 0; i < count; ++i)
-            list.push_back(core::Value::dictionary(
-                {{"Name", "厅" + std::to_string(first + i)}, {"Address", "地址"}, {"Dist", "300"}}));
+            list.push_back(core::Value::dictionary({{"Name", "厅" + std::to_string(first + i)},
+                                                    {"Address", "地址"},
+                                                    {"Dist", "300"}}));
         auto d = std::make_shared<DataStruct>();
         d->setArrayReturnData(core::Value::dictionary({{"TotalCount", std::to_string(total)},
                                                        {"ProvinceId", "44"},
@@ -53,9 +56,9 @@ TEST(HallWlanDistance, FavouriteDistanceTexts) {
         double metres;
         const char* text;
     };
-    const Case cases[] = {{50, "100m"},       {100.9, "100m"},  {101, "150m"},   {149, "150m"},
-                          {1000, "1050m"},    {1000.5, "1.0km"}, {9999, "10.0km"}, {10000, "10.0km"},
-                          {12000, ""}};
+    const Case cases[] = {{50, "100m"},     {100.9, "100m"},   {101, "150m"},
+                          {149, "150m"},    {1000, "1050m"},   {1000.5, "1.0km"},
+                          {9999, "10.0km"}, {10000, "10.0km"}, {12000, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.metres);
         EXPECT_EQ(HallWlanViewController::distanceText(c.metres), c.text);
@@ -71,11 +74,11 @@ TEST_F(HallWlanPage, FirstProvinceAndCityOfTheKind) {
         const char* wantCity;
     };
     const Case cases[] = {
-        {false, "11", 5, "11", "1101"},   // the session's city as it is
-        {false, "11", 90, "11", "010"},   // translated to the hotspot table's code
-        {true, "11", 5, "11", "1101"},    // a guest: the province's first city
+        {false, "11", 5, "11", "1101"},  // the session's city as it is
+        {false, "11", 90, "11", "010"},  // translated to the hotspot table's code
+        {true, "11", 5, "11", "1101"},   // a guest: the province's first city
         {true, "11", 90, "11", "010"},
-        {true, "9999", 5, "100", ""},     // no province: "100", which the table does not hold
+        {true, "9999", 5, "100", ""},  // no province: "100", which the table does not hold
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.province) + " kind " + std::to_string(c.kind));
@@ -108,7 +111,27 @@ TEST_F(HallWlanPage, FirstSearchTakesTheServersProvinceAndCityOnce) {
     ASSERT_TRUE(settled());
     const auto asked = receivedWithCode("5");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked.back().body.find("<KEY_WORD>朝阳</KEY_WORD>"), std::string::npos) << asked.back().body;
+    EXPECT_NE(asked.back().body.find("<KEY_WORD>朝阳</KEY_WORD>"), std::string::npos)
+        << asked.back().body;
+}
+
+TEST_F(HallWlanPage, FailedSearchShowsTheFailureAlertForBothKinds) {
+    for (int kind : {5, 90}) {
+        for (const auto& c : failuretest::failedAnswers()) {
+            SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(kind));
+            server().setOverride(std::to_string(kind), c.answer);
+            auto p = page(kind);
+            p->viewWillAppear(false);
+            ASSERT_TRUE(settled());
+            EXPECT_TRUE(failuretest::failureAlertShown());
+            EXPECT_EQ(p->keySearchArray().size(), 0u);
+        }
+    }
+}
+
+TEST_F(HallWlanPage, RotationGivesEveryPartItsTableFrame) {
+    auto p = shownPage(5);
+    shelltest::expectLayoutFollowsRotation(*p);
 }
 
 TEST_F(HallWlanPage, LastRowAsksForTheNextPageOnce) {
@@ -196,8 +219,7 @@ TEST_F(HallWlanPage, HistoryKeepsFiveNewestFirstAndOnlyFillsTheField) {
     const std::vector<std::string> stored = [&] {
         std::vector<std::string> out;
         const core::Value list = CommonClass::getCommonDict().get("WifiHistoryKey");
-        for (const auto& v : list.asArray())
-            out.push_back(v.asString());
+        for (const auto& v : list.asArray()) out.push_back(v.asString());
         return out;
     }();
     EXPECT_EQ(stored, (std::vector<std::string>{"k2", "k3", "k4", "k5", "k6"}));
@@ -243,8 +265,8 @@ TEST_F(HallWlanPage, FavouritesShowNameAddressAndDistance) {
     p->switchView(3);
     EXPECT_EQ(p->currViewTag(), 3);
     ASSERT_EQ(own->numberOfRows(0), 1);
-    auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(
-        own->dataSource()->cellForRow(*own, {0, 0}));
+    auto cell =
+        std::dynamic_pointer_cast<shell::MoreViewCell>(own->dataSource()->cellForRow(*own, {0, 0}));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->titleLabel()->text(), "朝阳门营业厅");
     EXPECT_EQ(cell->detailLabel()->text(), "朝阳门外大街1号");

@@ -2,6 +2,9 @@
 // and the three kinds of answer from the stand-in (known, unknown, refused).
 #include "tests/places/PlacesFixture.h"
 
+#include "tests/places/FailureAnswers.h"
+#include "tests/shell/KitChecks.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Testing.h"
 #include "places/numbers/PhoneBelongingViewController.h"
@@ -90,6 +93,21 @@ TEST_F(PhoneBelongingPage, RefusalShowsTheErrorAlertAndNoResult) {
     query("13700000000");
     ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
     EXPECT_FALSE(resultShown());
+}
+
+TEST_F(PhoneBelongingPage, FailedAnswersShowTheFailureAlertNotTheUnknownNumberText) {
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        server->setOverride("85", c.answer);
+        query("13700000000");
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_FALSE(resultShown());
+    }
+}
+
+TEST_F(PhoneBelongingPage, RotationGivesThePageFieldAndButtonTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*page);
 }
 
 TEST_F(PhoneBelongingPage, FieldTakesAtMostElevenDigits) {

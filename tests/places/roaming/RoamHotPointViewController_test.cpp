@@ -1,5 +1,6 @@
 // The roaming hot spots: the first page from the stand-in, folding, the operator rows and
 // their heights, paging until "TotalCount", and a failed page that lets the list continue.
+#include "tests/shell/KitChecks.h"
 #include "tests/places/PlacesFixture.h"
 
 #include "platform/ui/Testing.h"
@@ -41,6 +42,10 @@ class HotSpotsPage : public PlacesFixture {
     std::shared_ptr<RoamHotPointViewController> page;
 };
 
+TEST_F(HotSpotsPage, RotationGivesThePageHintAndTableTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*page);
+}
+
 TEST_F(HotSpotsPage, FirstPageFoldsAndOpensByTouch) {
     page->viewWillAppear(false);
     ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
@@ -78,8 +83,10 @@ TEST_F(HotSpotsPage, OperatorRowsGrowWithTheirPriceText) {
     std::string longText;
     while (metrics.widthOf(longText, ui::Font::systemFont(16)) < 900) longText += "资费说明";
     page->receiveRoamHotPointData(answer(
-        0, hotSpots("3", "提示", {destination("泰国", {{"AIS", "0.99"}, {"", "无名"}, {"DTAC", longText.c_str()}}),
-                                  destination("", {})})));
+        0,
+        hotSpots("3", "提示",
+                 {destination("泰国", {{"AIS", "0.99"}, {"", "无名"}, {"DTAC", longText.c_str()}}),
+                  destination("", {})})));
     page->didSelectRow(table(), {0, 0});
     struct Case {
         int row;
@@ -109,8 +116,8 @@ TEST_F(HotSpotsPage, OperatorRowsGrowWithTheirPriceText) {
 }
 
 TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
-    page->receiveRoamHotPointData(answer(0, hotSpots("4", "提示", {destination("日本", {}),
-                                                                  destination("泰国", {})})));
+    page->receiveRoamHotPointData(
+        answer(0, hotSpots("4", "提示", {destination("日本", {}), destination("泰国", {})})));
     EXPECT_EQ(page->openedInSectionArr(), (std::vector<std::string>{"NO", "NO"}));
     refuse("86", "6014");
     // Laying the list out builds the last destination's row, which asks for page 2.

@@ -1,6 +1,7 @@
 // The roaming countries page against the stand-in: the country file in alphabetical
 // sections, the continents, the merge of the server's list (code 72), the keyword search
 // (code 71) and the tariff page opened for a chosen destination.
+#include "tests/shell/KitChecks.h"
 #include "tests/places/PlacesFixture.h"
 
 #include "places/roaming/RoamingChargesViewController.h"
@@ -17,7 +18,8 @@ using places::roaming::internationalRoamingViewController;
 using Page = internationalRoamingViewController;
 
 // The server's list: continents by number (4 Asia, 1 Europe, 3 Africa, 9 none of them).
-const char* const kCountries = R"(<ROOT><NTUR>http://127.0.0.1/flags/</NTUR><CNLIST><CNM><CNID>81</CNID><CNENM>Japan</CNENM><CNCNM>日本</CNCNM><CNCT>4</CNCT><NTNM>flag_jp</NTNM></CNM><CNM><CNID>354</CNID><CNENM>Iceland</CNENM><CNCNM>冰岛</CNCNM><CNCT>1</CNCT><NTNM>flag_is</NTNM></CNM><CNM><CNID>20</CNID><CNENM>Egypt</CNENM><CNCNM>埃及</CNCNM><CNCT>3</CNCT><NTNM>flag_eg</NTNM></CNM><CNM><CNID>999</CNID><CNENM>Antarctica</CNENM><CNCNM>南极洲</CNCNM><CNCT>9</CNCT><NTNM>flag_aq</NTNM></CNM><CNM><CNID>886</CNID><CNENM>Taiwan</CNENM><CNCNM>台湾地区</CNCNM><CNCT>0</CNCT><NTNM>zhongguotaiwanguoqi</NTNM></CNM><CNM><CNID>998</CNID><CNENM>Nowhere</CNENM><CNCNM>无名</CNCNM><CNCT>9</CNCT><NTNM>../../secret</NTNM></CNM></CNLIST></ROOT>)";
+const char* const kCountries =
+    R"(<ROOT><NTUR>http://127.0.0.1/flags/</NTUR><CNLIST><CNM><CNID>81</CNID><CNENM>Japan</CNENM><CNCNM>日本</CNCNM><CNCT>4</CNCT><NTNM>flag_jp</NTNM></CNM><CNM><CNID>354</CNID><CNENM>Iceland</CNENM><CNCNM>冰岛</CNCNM><CNCT>1</CNCT><NTNM>flag_is</NTNM></CNM><CNM><CNID>20</CNID><CNENM>Egypt</CNENM><CNCNM>埃及</CNCNM><CNCT>3</CNCT><NTNM>flag_eg</NTNM></CNM><CNM><CNID>999</CNID><CNENM>Antarctica</CNENM><CNCNM>南极洲</CNCNM><CNCT>9</CNCT><NTNM>flag_aq</NTNM></CNM><CNM><CNID>886</CNID><CNENM>Taiwan</CNENM><CNCNM>台湾地区</CNCNM><CNCT>0</CNCT><NTNM>zhongguotaiwanguoqi</NTNM></CNM><CNM><CNID>998</CNID><CNENM>Nowhere</CNENM><CNCNM>无名</CNCNM><CNCT>9</CNCT><NTNM>../../secret</NTNM></CNM></CNLIST></ROOT>)";
 
 const char* const kFlagPath = "http://127.0.0.1/flags/";
 
@@ -75,14 +77,20 @@ TEST(RoamingCountrySections, RelatesContinentNamesAndCodesToButtons) {
         const char* name;
         const char* code;
         int tag;
-    } cases[] = {{"欧洲", "1", 1}, {"美洲", "2", 2}, {"亚洲", "4", 3},
-                 {"非洲", "3", 4}, {"大洋洲", "5", 5}, {"港澳台", "0", 6},
-                 {"北美洲", "9", 0}, {"", "", 0}};
+    } cases[] = {{"欧洲", "1", 1},   {"美洲", "2", 2},   {"亚洲", "4", 3},   {"非洲", "3", 4},
+                 {"大洋洲", "5", 5}, {"港澳台", "0", 6}, {"北美洲", "9", 0}, {"", "", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Page::continentTagOfName(c.name), c.tag);
         EXPECT_EQ(Page::continentTagOfCode(c.code), c.tag);
     }
+}
+
+TEST_F(RoamingCountries, RotationGivesTheTablePartsTheirFramesAndSizesTheCountryList) {
+    open();
+    shelltest::expectLayoutFollowsRotation(*page);
+    // The country list below the continent buttons reaches the page's foot.
+    EXPECT_EQ(page->tableView_()->frame().maxY(), page->view()->frame().height());
 }
 
 TEST_F(RoamingCountries, MergesTheServersListIntoTheFilesSections) {
@@ -94,7 +102,8 @@ TEST_F(RoamingCountries, MergesTheServersListIntoTheFilesSections) {
     EXPECT_EQ(count(all, "冰岛"), 1u);
     // An unknown continent code belongs to the full list only.
     EXPECT_EQ(count(all, "南极洲"), 1u);
-    for (int tag = 1; tag <= 6; ++tag) EXPECT_EQ(count(names(page->continentList(tag)), "南极洲"), 0u);
+    for (int tag = 1; tag <= 6; ++tag)
+        EXPECT_EQ(count(names(page->continentList(tag)), "南极洲"), 0u);
     EXPECT_EQ(count(names(page->continentList(1)), "冰岛"), 1u);
     EXPECT_EQ(count(names(page->continentList(3)), "日本"), 2u);
     // Each record sits in the section of its sorting key, sorted within it.
@@ -121,7 +130,6 @@ TEST_F(RoamingCountries, MergesTheServersListIntoTheFilesSections) {
     ASSERT_EQ(index.size(), 26u);
     EXPECT_EQ(index.front(), "A");
     EXPECT_EQ(index.back(), "Z");
-
 }
 
 TEST_F(RoamingCountries, RefusedServerListKeepsTheFileList) {
@@ -164,7 +172,8 @@ TEST_F(RoamingCountries, HotlinePagesKeepTheContinentButPassTheHighlight) {
         int tag;
         const char* title;
         const char* opening;
-    } cases[] = {{8, "国际漫游服务热线", "   如果您在境外"}, {7, "港澳台地区漫游客户服务热线", "   如果您在港澳台"}};
+    } cases[] = {{8, "国际漫游服务热线", "   如果您在境外"},
+                 {7, "港澳台地区漫游客户服务热线", "   如果您在港澳台"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         page->choseTouched(*page->hotlineButton(c.tag));
@@ -224,8 +233,8 @@ TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
         EXPECT_EQ(cell->viewWithTag(Page::kFlagTag) != nullptr, c.flag);
     }
     // Neither in the pictures nor in the cache: downloaded from the server's base address.
-    auto download =
-        std::dynamic_pointer_cast<shell::AsyncImageView>(cellOf("日本")->viewWithTag(Page::kFlagTag));
+    auto download = std::dynamic_pointer_cast<shell::AsyncImageView>(
+        cellOf("日本")->viewWithTag(Page::kFlagTag));
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_jp.jpg");
 }

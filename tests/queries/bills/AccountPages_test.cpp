@@ -10,6 +10,8 @@
 #include "queries/bills/M3billHistoryViewController.h"
 #include "queries/bills/MyInfoViewController.h"
 #include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/places/FailureAnswers.h"
+#include "tests/shell/KitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,18 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
     }
 }
 
+TEST_F(AccountPages, RotationGivesThePartsOfEachPageTheirTableFrames) {
+    auto bill = std::make_shared<M3billHistoryViewController>();
+    auto pay = std::make_shared<M3PayHistoryViewController>();
+    auto info = std::make_shared<MyInfoViewController>();
+    for (const std::shared_ptr<shell::OverTimeViewController>& page :
+         std::vector<std::shared_ptr<shell::OverTimeViewController>>{bill, pay, info}) {
+        SCOPED_TRACE(page->className());
+        page->view();
+        shelltest::expectLayoutFollowsRotation(*page);
+    }
+}
+
 TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {
     setToday(CommonClass::getCurrentTime());
     auto screen = std::make_shared<M3billHistoryViewController>();
@@ -379,6 +393,54 @@ TEST_F(AccountPages, PaymentHistoryRefusedOrEmpty) {
         ui::testing::findByText(M3PayHistoryViewController::kNoPaymentText, empty->noDataView()),
         nullptr);
     EXPECT_EQ(empty->goPayBtn_()->superview(), empty->noDataView());
+}
+
+// Every kind of failed answer reaches the bill, the payment history and the account page as
+// the failure alert; none shows its no-bill or no-payment page or an empty account.
+TEST_F(AccountPages, FailedAnswersShowTheFailureAlertNotTheEmptyPages) {
+    setToday("2014-02-20 08:00:00");
+    // Each reader takes an empty root as an empty bill, history or account; a list item without
+    // its required elements is refused.
+    struct Refused {
+        const char* code;
+        const char* body;
+    } const refused[] = {
+        {"1101", "<ROOT><BillMaterial><BillEntries>x</BillEntries></BillMaterial></ROOT>"},
+        {"1301",
+         "<ROOT><CapHistoryinfo><Info><PaymentDate>1</PaymentDate></Info>"
+         "</CapHistoryinfo></ROOT>"},
+        {"1401", "<ROOT><ITEM><ID>35</ID></ITEM></ROOT>"},
+    };
+    for (size_t i = 0; i < failuretest::failedAnswers().size(); ++i) {
+        SCOPED_TRACE(failuretest::failedAnswers()[i].name);
+        for (const auto& r : refused)
+            server().setOverride(r.code, failuretest::failedAnswers(r.body)[i].answer);
+
+        auto bill = std::make_shared<M3billHistoryViewController>();
+        bill->view();
+        bill->viewWillAppear(false);
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_FALSE(bill->isPageLoaded(5));
+        EXPECT_EQ(ui::testing::findByText(M3billHistoryViewController::kNoBillText, bill->view()),
+                  nullptr);
+
+        auto pay = std::make_shared<M3PayHistoryViewController>();
+        pay->view();
+        pay->viewWillAppear(false);
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_EQ(pay->noDataView(), nullptr);
+        EXPECT_EQ(pay->isFirstLoading(), 0);
+
+        auto info = std::make_shared<MyInfoViewController>();
+        info->view();
+        info->viewWillAppear(false);
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_EQ(info->isFirstLoading(), 0);
+        EXPECT_TRUE(info->view()->isHidden());
+    }
 }
 
 TEST_F(AccountPages, AccountInformationFromTheStandIn) {

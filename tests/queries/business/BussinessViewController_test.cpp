@@ -1,8 +1,10 @@
 // The service catalogue: its three levels against the stand-in, the button flow, the guided
 // opening and ordering, for a signed-in subscriber and for a guest who must log in first.
+#include "tests/shell/KitChecks.h"
 #include "queries/business/BussinessViewController.h"
 
 #include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/places/FailureAnswers.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 namespace {
@@ -73,6 +75,10 @@ class BussinessViewControllerTest : public shelltest::LoginStandInFixture {
     std::shared_ptr<BussinessViewController> screen;
 };
 
+TEST_F(BussinessViewControllerTest, RotationGivesTheCataloguesFixedPartsTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*screen);
+}
+
 TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaultPicture) {
     province("9999");
     screen->viewWillAppear(false);
@@ -81,6 +87,20 @@ TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaul
     ASSERT_NE(screen->defaultImg(), nullptr);
     EXPECT_NE(screen->defaultImg()->superview(), nullptr);
     EXPECT_EQ(screen->defaultImg()->frame(), (ui::Rect{15, 15, 742, 672}));
+}
+
+// Every kind of failed first-level answer is the failure alert, never a blank catalogue.
+TEST_F(BussinessViewControllerTest, FailedFirstLevelShowsTheFailureAlertNotABlankCatalogue) {
+    province("100");
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        server->setOverride("30", c.answer);
+        screen->viewWillAppear(false);
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms));
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_TRUE(screen->manageDetailView()->isHidden());
+        idle();
+    }
 }
 
 TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstProduct) {

@@ -1,5 +1,6 @@
 // The generic detail page: the "movablemobile" links, the body's estimated height, the page
 // by code against the stand-in with its layout, the links a tap opens, and ordering.
+#include "tests/shell/KitChecks.h"
 #include "queries/detail/DetailPresentViewController.h"
 
 #include "platform/core/SystemHooks.h"
@@ -63,6 +64,11 @@ class DetailPresentViewControllerTest : public shelltest::LoginStandInFixture {
     std::shared_ptr<ui::ViewController> opener;
     std::shared_ptr<DetailPresentViewController> page;
 };
+
+TEST_F(DetailPresentViewControllerTest, RotationGivesThePageAndItsBackgroundsTheirTableFrames) {
+    page->view();
+    shelltest::expectLayoutFollowsRotation(*page);
+}
 
 TEST_F(DetailPresentViewControllerTest, ShowsTheDetailWithItsPictureAndBody) {
     // The picture is in the cache: 1000 x 400 gives a box of 500 x 200 at x 121.

@@ -1,6 +1,7 @@
 // The records of one itemised-bill type against the stand-in: the business code and fields
 // of each type, the rows revealed twenty at a time, the back-to-top bar, an empty month and
 // the failures.
+#include "tests/places/FailureAnswers.h"
 #include "ItemisedFixture.h"
 
 #include "queries/itemised/NoticeCell.h"
@@ -186,6 +187,19 @@ TEST_F(Records, FailuresAreShownAndThePageStaysEmpty) {
         EXPECT_EQ(page->_TableView->superview(), nullptr);
         EXPECT_FALSE(page->noDataView);
         ui::testing::answerAlert(0);
+        page->goBack();
+    }
+}
+
+TEST_F(Records, FailedAnswersShowTheFailureAlertNotTheNoRecordsNotice) {
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        answerWith("63", c.answer);
+        auto page = open("02", "03");
+        ASSERT_TRUE(waitForAlert());
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_EQ(page->_TableView->superview(), nullptr);
+        EXPECT_FALSE(page->noDataView);
         page->goBack();
     }
 }

@@ -1,9 +1,11 @@
 // The itemised-bill page: the six months from the server's time, choosing a month by tap and
 // by swipe, the access check over the screen until the record types arrive, and opening a
 // type's records with the month in two digits.
+#include "tests/shell/KitChecks.h"
 #include "ItemisedFixture.h"
 
 #include "queries/QueriesScreens.h"
+#include "queries/itemised/NoticeDetailViewController.h"
 #include "queries/itemised/NoticeViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/query/QueryViewController.h"
@@ -11,6 +13,7 @@
 namespace itemisedtest {
 namespace {
 
+using queries::NoticeDetailViewController;
 using queries::NoticeViewController;
 
 const core::Value kTypes =
@@ -67,6 +70,14 @@ TEST_F(BillPage, SixMonthsEndingWithTheServersMonth) {
         EXPECT_TRUE(month(*page, 116)->isSelected());
         page->view()->removeFromSuperview();
     }
+}
+
+TEST_F(BillPage, RotationGivesThePageItsTableFramesAndTheRecordsPageToo) {
+    auto page = open("2014-03-20 10:00:00");
+    shelltest::expectLayoutFollowsRotation(*page);
+    auto records = std::make_shared<NoticeDetailViewController>();
+    records->view();
+    shelltest::expectLayoutFollowsRotation(*records);
 }
 
 TEST_F(BillPage, MonthTapActsOnTouchDown) {

@@ -161,7 +161,8 @@ TEST_F(DataUsagePage, RotationMakesThePointerAgainAtItsAngle) {
     receive(usage("0", {entry("总量", "512.00", "128.00", "384.00")}));
     auto before = page->pointViewY;
     ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
-    page->willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0);
+    // As the parent forwards a rotation: the layout table, then the hook.
+    page->dispatchWillAnimateRotation(ui::InterfaceOrientation::Portrait, 0);
     EXPECT_NE(page->pointViewY, before);
     EXPECT_FALSE(before->superview());
     EXPECT_EQ(page->currDegree(), -30);

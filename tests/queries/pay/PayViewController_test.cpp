@@ -1,6 +1,8 @@
 // The recharge page: the summary, the tabs and the number choice, the input rules, the quick
 // amounts, card recharge with its refusals, the contact picker and the hand-over to the web
 // payment page, against the stand-in.
+#include "tests/shell/KitChecks.h"
+#include "tests/places/FailureAnswers.h"
 #include "queries/pay/PayViewController.h"
 
 #include "platform/ui/WebViewRecordingEngine.h"
@@ -50,6 +52,10 @@ class PayViewControllerTest : public shelltest::LoginStandInFixture {
     std::shared_ptr<PayViewController> screen;
 };
 
+TEST_F(PayViewControllerTest, RotationGivesThePanelsAndThePayButtonTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*screen);
+}
+
 TEST_F(PayViewControllerTest, GuestAppearanceSendsNothing) {
     screen->viewWillAppear(false);
     idle();
@@ -71,6 +77,28 @@ TEST_F(PayViewControllerTest, SummaryShowsPaymentTypeAndAmount) {
     screen->viewWillAppear(false);
     idle();
     EXPECT_FALSE(received("4701"));
+}
+
+// Every kind of failed summary answer, once the user has pressed "pay" while it was on its
+// way, is the failure alert; the payment page never opens on it.
+TEST_F(PayViewControllerTest, FailedSummaryShowsTheFailureAlertToAPayPress) {
+    signIn();
+    for (const auto& c : failuretest::failedAnswers()) {
+        SCOPED_TRACE(c.name);
+        standin::Override o = c.answer;
+        o.delay = 300ms;
+        server->setOverride("4701", o);
+        screen = std::make_shared<PayViewController>();
+        screen->view()->setFrame({0, 0, 774, 748});
+        screen->viewWillAppear(false);
+        screen->textField_()->setText("50");
+        screen->payBtnPressed();
+        ASSERT_TRUE(waitForAlert());
+        EXPECT_TRUE(failuretest::failureAlertShown());
+        EXPECT_FALSE(screen->isOKForRequest_());
+        EXPECT_EQ(screen->payActionView_()->view()->superview(), nullptr);
+        idle();
+    }
 }
 
 TEST_F(PayViewControllerTest, InputRulesByField) {
