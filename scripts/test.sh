@@ -5,8 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
-# Most of a test's time is spent waiting (on the stand-in, timers, the client under Xvfb), so
-# twice as many tests as cores run at once.
+# Most of an ASan test's time is spent waiting (on the stand-in, timers, the client under
+# Xvfb), so twice as many of them as cores run at once. ThreadSanitizer's suites are mostly
+# work, and some screens time their own steps, so they keep one test per core.
 test_jobs=$((jobs * 2))
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
@@ -21,7 +22,7 @@ ctest --test-dir "$root/build/asan" -j "$test_jobs" --output-on-failure
 echo "== TSan: build"
 "$root/scripts/build.sh" tsan
 echo "== TSan: threaded tests"
-ctest --test-dir "$root/build/tsan" -j "$test_jobs" --output-on-failure -L threaded
+ctest --test-dir "$root/build/tsan" -j "$jobs" --output-on-failure -L threaded
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz
