@@ -8,19 +8,6 @@ add_custom_target(fuzz_targets)
 # shortened (the request-road suites set the real one again; see RequestData::pause).
 set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:20")
 
-# GoogleTest's headers, precompiled once and reused by every suite of the unoptimised (CI)
-# flavours. Optimised builds compile them each time: with the headers precompiled, GCC 12
-# reports false out-of-bounds copies in inlined string code at -O2.
-if(BUILD_TESTS AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(PROJECT_TEST_PCH ON)
-  add_library(project_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  target_link_libraries(project_test_pch PUBLIC GTest::gmock GTest::gtest Threads::Threads)
-  target_precompile_headers(project_test_pch PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  # Every suite compiles with -pthread (GTK's flags bring it to some of them), and the header
-  # is only reused when the macros it defines (_REENTRANT) are the same.
-  target_compile_options(project_test_pch PUBLIC -pthread)
-endif()
-
 # add_project_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library whose headers are included by their path from the source root
 # ("platform/core/Value.h", "interface/iface.h").
@@ -35,8 +22,24 @@ function(add_project_library name)
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
 
+# project_test_batches(target)
+# In the unoptimised flavours (CI's), the test files of one target are compiled in batches of
+# up to eight, one translation unit each: their shared headers and, above all, the GoogleTest
+# and library templates they all instantiate are then compiled once per batch instead of once
+# per file. A helper name used twice in one target's files must therefore differ (or its file
+# be left out with SKIP_UNITY_BUILD_INCLUSION). Optimised builds compile file by file: GCC 12
+# reports false uninitialised reads at -O2 in some batches.
+function(project_test_batches target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC's note on fixtures in anonymous namespaces is meant for headers; in a batch every
+    # test file is included.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # add_project_test(name SOURCES ... LIBS ... [THREADED])
-# The suites of one folder: an object library `name` (a folder may still give it compile
+# The suites of one call: an object library `name` (a folder may still give it compile
 # definitions of its own). Its objects go into one GoogleTest program per top-level test folder
 # and kind, "<folder>_unit_suites" or "<folder>_threaded_suites" (tests/queries/bills ->
 # queries_threaded_suites), so that the project is linked a few times rather than once per
@@ -50,10 +53,7 @@ function(add_project_test name)
   add_library(${name} OBJECT ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  if(PROJECT_TEST_PCH)
-    target_compile_options(${name} PRIVATE -pthread)
-    target_precompile_headers(${name} REUSE_FROM project_test_pch)
-  endif()
+  project_test_batches(${name})
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${folder}")

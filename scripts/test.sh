@@ -5,6 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
+# Most of an ASan test's time is spent waiting (on the stand-in, timers, the client under
+# Xvfb), so twice as many of them as cores run at once. ThreadSanitizer's suites are mostly
+# work, and some screens time their own steps, so they keep one test per core.
+test_jobs=$((jobs * 2))
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -13,7 +17,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:supp
 echo "== ASan + UBSan: build"
 "$root/scripts/build.sh" asan
 echo "== ASan + UBSan: tests"
-ctest --test-dir "$root/build/asan" -j "$jobs" --output-on-failure
+ctest --test-dir "$root/build/asan" -j "$test_jobs" --output-on-failure
 
 echo "== TSan: build"
 "$root/scripts/build.sh" tsan

@@ -86,7 +86,7 @@ void roadIteration(benchmark::State& state, int code) {
         const auto start = std::chrono::steady_clock::now();
         CommonClass::dataRequest(code, nullptr, [&](std::shared_ptr<DataStruct>) { done = true; });
         core::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(30));
-        const auto elapsed = std::chrono::steady_clock::now() - start - RequestData::kPause;
+        const auto elapsed = std::chrono::steady_clock::now() - start - RequestData::pause();
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
     core::RunLoop::main().runUntil([] { return RequestData::inFlight() == 0; });

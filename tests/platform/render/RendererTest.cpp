@@ -238,7 +238,7 @@ TEST_F(RendererTest, SwitchShowsItsState) {
 
 namespace {
 
-class Rows : public ui::TableViewDataSource {
+class PlainRows : public ui::TableViewDataSource {
   public:
     int numberOfRows(ui::TableView&, int) override { return 1000; }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t,
@@ -253,7 +253,7 @@ class Rows : public ui::TableViewDataSource {
 }  // namespace
 
 TEST_F(RendererTest, TableDrawsVisibleRowsWithSeparators) {
-    auto rows = std::make_shared<Rows>();
+    auto rows = std::make_shared<PlainRows>();
     auto table = ui::View::make<ui::TableView>(Rect{0, 0, 200, 200});
     table->setSeparatorColor(Color::blue());
     table->setDataSource(rows);
