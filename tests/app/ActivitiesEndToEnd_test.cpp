@@ -15,12 +15,7 @@
 
 namespace {
 
-std::vector<std::string> requested(standin::Server& server, const std::string& code) {
-    std::vector<std::string> bodies;
-    for (const auto& r : server.received())
-        if (r.header("Code") == code) bodies.push_back(r.body);
-    return bodies;
-}
+using e2e::requested;
 
 TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
     e2e::Client client("activities-e2e");

@@ -36,6 +36,14 @@ inline int run(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The bodies of the interface requests with business code `code` the stand-in received.
+inline std::vector<std::string> requested(standin::Server& server, const std::string& code) {
+    std::vector<std::string> bodies;
+    for (const auto& r : server.received())
+        if (r.header("Code") == code) bodies.push_back(r.body);
+    return bodies;
+}
+
 // One end-to-end run: a temporary folder with the stand-in's data, the client's home, the
 // script and what the script saves (shots, dumps).
 class Client {

@@ -11,12 +11,7 @@
 
 namespace {
 
-std::vector<std::string> requested(standin::Server& server, const std::string& code) {
-    std::vector<std::string> bodies;
-    for (const auto& r : server.received())
-        if (r.header("Code") == code) bodies.push_back(r.body);
-    return bodies;
-}
+using e2e::requested;
 
 TEST(HomeEndToEnd, AdvertsAndTilesOfTheNationwideAndAChosenProvince) {
     e2e::Client client("home-e2e");
