@@ -2,7 +2,10 @@
 // web pages ("/pages/<name>") and pictures ("/pictures/<name>") from the demo folder
 // "dispatch", the feedback picture upload (plain HTTP, "/file.php"), the ID-picture upload
 // (HTTPS, "/Authentication/work"), the web payment page (HTTPS,
-// "/payment/wuxian_center.jsp", which checks the request's signature), and a few routes for
+// "/payment/wuxian_center.jsp", which checks the request's signature), the service guide and
+// the FAQ at the operator's paths (plain HTTP), the report of the bridge test pages
+// ("/zone/report", which only logs), the microblog service's authorisation page (HTTPS,
+// "/2/oauth2/authorize"), and a few routes for
 // the HTTP client's tests ("/echo", "/status/<code>", "/cookies/set", "/cookies/show").
 // Tests change an answer by path with `setOverride` (status, body, delay); every request is
 // in the server's `received()` log.
@@ -31,6 +34,10 @@ class DispatchService {
   public:
     // The suffix the client signs payment requests with (its configuration's default).
     static constexpr const char* kPaymentSuffix = "qodr#%&+lesvBXnol";
+    // The operator's guide and FAQ pages and the microblog service's authorisation page.
+    static constexpr const char* kGuidePath = "/comsMobile/pages/busSvcInfo.jsp";
+    static constexpr const char* kFaqPath = "/comsMobile/pages/busFaqInfo/busFaqInfo_list.jsp";
+    static constexpr const char* kAuthorizePath = "/2/oauth2/authorize";
 
     explicit DispatchService(std::string demoDir);
 
@@ -54,11 +61,13 @@ class DispatchService {
     HttpAnswer feedbackUpload(const HttpRequest& request);
     HttpAnswer idPictureUpload(const HttpRequest& request) const;
     HttpAnswer paymentPage(const HttpRequest& request) const;
+    HttpAnswer authorizePage(const HttpRequest& request);
 
     std::string root_;
     mutable std::mutex mutex_;
     std::map<std::string, DispatchOverride> overrides_;
     int uploads_ = 0;
+    int authorizations_ = 0;
     std::function<HttpAnswer(const HttpRequest&)> idPictureHandler_;
 };
 
