@@ -189,7 +189,7 @@ TEST_F(ContentOps, ProvinceEntriesAreCachedPerClientVersion) {
                      version("98", "3.1.0"));
     EXPECT_EQ(head(again->record).status, 200);
     ASSERT_NE((*again)->PROVLIST, nullptr);
-    EXPECT_EQ(count((*again)->PROVLIST->DIVLIST), 3);
+    EXPECT_EQ(count((*again)->PROVLIST->DIVLIST), 4);
     EXPECT_EQ(requestCount(), 1u);
 
     auto other = run(iface_query_province_entries, iface_query_province_entries_free,
