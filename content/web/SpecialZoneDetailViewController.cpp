@@ -1,0 +1,164 @@
+#include "content/web/SpecialZoneDetailViewController.h"
+
+#include "DataFlow/CommonClass.h"
+#include "content/web/WebRules.h"
+#include "content/web/WebScreenSupport.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Image.h"
+
+#include <chrono>
+
+namespace content {
+
+using dataflow::CommonClass;
+
+namespace {
+const ui::Rect kWebPortrait{35, 95, 700, 832}, kWebLandscape{35, 95, 700, 579};
+}  // namespace
+
+SpecialZoneDetailViewController::SpecialZoneDetailViewController() = default;
+
+SpecialZoneDetailViewController::~SpecialZoneDetailViewController() {
+    if (mainWebView_value_) {
+        mainWebView_value_->setDelegate(nullptr);
+        mainWebView_value_->stopLoading();
+    }
+    if (loading_) CommonClass::disappearLoading();
+}
+
+void SpecialZoneDetailViewController::viewDidLoad() {
+    DetailBaseViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<SpecialZoneDetailViewController>(shared_from_this());
+    mainWebView_value_ = std::make_shared<ui::WebView>(ui::Rect{35, 100, 700, 579});
+    mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
+    mainWebView_value_->setBackgroundColor(ui::Color::clear());
+    mainWebView_value_->setScalesPageToFit(true);
+    view()->addSubview(mainWebView_value_);
+    rightButton_value_ = ui::Button::create(ui::ButtonType::Custom, {680, 48, 28, 28});
+    rightButton_value_->setImage(ui::Image::named("sepcialzonedetailright.png"));
+    rightButton_value_->setBackgroundColor(ui::Color::clear());
+    std::weak_ptr<SpecialZoneDetailViewController> weak = self;
+    rightButton_value_->addTarget(ui::TouchUpInside, [weak] {
+        if (auto page = weak.lock()) page->rightButtonClick();
+    });
+    view()->addSubview(rightButton_value_);
+    loadRequest();
+}
+
+void SpecialZoneDetailViewController::willAnimateRotationToInterfaceOrientation(
+    ui::InterfaceOrientation o, double duration) {
+    DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+    if (mainWebView_value_)
+        mainWebView_value_->setFrame(ui::isPortrait(o) ? kWebPortrait : kWebLandscape);
+}
+
+void SpecialZoneDetailViewController::loadRequest() {
+    // Only web addresses are loaded; any other entry shows an empty page.
+    if (urlString_value_.empty() || !web::isLoadablePageURL(urlString_value_)) return;
+    if (!mainWebView_value_) return;
+    CommonClass::showLoading();
+    loading_ = true;
+    auto request = net::HttpRequest::get(urlString_value_);
+    request.timeout = std::chrono::seconds(30);
+    std::weak_ptr<SpecialZoneDetailViewController> weak =
+        std::static_pointer_cast<SpecialZoneDetailViewController>(shared_from_this());
+    auto& client = net::HttpClient::shared();
+    statusCheck_ = net::RequestGuard(
+        client, client.start(std::move(request), [weak](const net::HttpResult& result) {
+            auto page = weak.lock();
+            if (page && result.response.status != 0)
+                page->didReceiveResponse(result.response.status);
+        }));
+    mainWebView_value_->loadURL(urlString_value_, std::chrono::seconds(30));
+}
+
+void SpecialZoneDetailViewController::didReceiveResponse(long status) {
+    if (status < 200 || status > 299) uiwebviewIndex_value_ = 1;
+}
+
+void SpecialZoneDetailViewController::goBack() {
+    if (mainWebView_value_ && mainWebView_value_->canGoBack() && uiwebviewIndex_value_ == 0) {
+        mainWebView_value_->goBack();
+        return;
+    }
+    close();
+}
+
+void SpecialZoneDetailViewController::rightButtonClick() {
+    close();
+}
+
+void SpecialZoneDetailViewController::close() {
+    if (mainWebView_value_) {
+        mainWebView_value_->setDelegate(nullptr);
+        mainWebView_value_->stopLoading();
+    }
+    statusCheck_.cancel();
+    if (loading_) {
+        loading_ = false;
+        CommonClass::disappearLoading();
+    }
+    DetailBaseViewController::goBack();
+}
+
+bool SpecialZoneDetailViewController::webViewShouldStartLoad(ui::WebView& view,
+                                                             const std::string& url,
+                                                             ui::WebNavigationType) {
+    const auto decision =
+        web::specialZoneNavigation(url, view.url(), web::bridgeHosts(), web::currentBridgeFacts());
+    using Action = web::BridgeDecision::Action;
+    // The sign-out and the close take the page away: they run after the web view's call.
+    std::weak_ptr<SpecialZoneDetailViewController> weak =
+        std::static_pointer_cast<SpecialZoneDetailViewController>(shared_from_this());
+    switch (decision.action) {
+        case Action::Answer:
+            view.evaluateScript(decision.script);
+            break;
+        case Action::SignOut:
+            core::RunLoop::main().post([] {
+                if (auto panel = web::sidePanel()) panel->switchUser();
+            });
+            break;
+        case Action::Close:
+            core::RunLoop::main().post([weak] {
+                if (auto page = weak.lock()) page->rightButtonClick();
+            });
+            break;
+        case Action::None:
+            break;
+    }
+    return decision.allow;
+}
+
+void SpecialZoneDetailViewController::webViewDidFinishLoad(ui::WebView& view) {
+    if (loading_) {
+        loading_ = false;
+        CommonClass::disappearLoading();
+    }
+    view.evaluateScript(web::viewportScript(view.frame().width()));
+    view.evaluateScript(web::transparentBackgroundScript());
+    view.evaluateScript(web::startMessageScript());
+}
+
+void SpecialZoneDetailViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {
+    if (loading_) {
+        loading_ = false;
+        CommonClass::disappearLoading();
+    }
+}
+
+core::Value SpecialZoneDetailViewController::valueForKey(std::string_view key) const {
+    if (key == "urlString_") return urlString_value_;
+    return DetailBaseViewController::valueForKey(key);
+}
+
+bool SpecialZoneDetailViewController::setValueForKey(std::string_view key,
+                                                     const core::Value& value) {
+    if (key == "urlString_") {
+        urlString_value_ = value.isNull() ? std::string() : value.toString();
+        return true;
+    }
+    return DetailBaseViewController::setValueForKey(key, value);
+}
+
+}  // namespace content
