@@ -104,8 +104,12 @@ void SpecialZoneDetailViewController::close() {
 bool SpecialZoneDetailViewController::webViewShouldStartLoad(ui::WebView& view,
                                                              const std::string& url,
                                                              ui::WebNavigationType) {
+    // The page that asks: the web view's document, unless that is a bridge address the
+    // view tried to follow, in which case the last page that finished loading.
+    std::string page = view.url();
+    if (page.empty() || web::schemeOf(page) == "mobilefunc") page = lastFinishedURL_;
     const auto decision =
-        web::specialZoneNavigation(url, view.url(), web::bridgeHosts(), web::currentBridgeFacts());
+        web::specialZoneNavigation(url, page, web::bridgeHosts(), web::currentBridgeFacts());
     using Action = web::BridgeDecision::Action;
     // The sign-out and the close take the page away: they run after the web view's call.
     std::weak_ptr<SpecialZoneDetailViewController> weak =
@@ -135,6 +139,7 @@ void SpecialZoneDetailViewController::webViewDidFinishLoad(ui::WebView& view) {
         loading_ = false;
         CommonClass::disappearLoading();
     }
+    if (web::schemeOf(view.url()) != "mobilefunc") lastFinishedURL_ = view.url();
     view.evaluateScript(web::viewportScript(view.frame().width()));
     view.evaluateScript(web::transparentBackgroundScript());
     view.evaluateScript(web::startMessageScript());

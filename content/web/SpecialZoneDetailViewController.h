@@ -61,6 +61,7 @@ class SpecialZoneDetailViewController : public shell::DetailBaseViewController,
     std::shared_ptr<ui::WebView> mainWebView_value_;
     std::shared_ptr<ui::Button> rightButton_value_;
     net::RequestGuard statusCheck_;
+    std::string lastFinishedURL_;
     bool loading_ = false;
 };
 
