@@ -33,6 +33,7 @@ void ServiceChannelGuideViewController::viewDidLoad() {
     view()->addSubview(mainWebView_value_);
     rightButton_value_ = ui::Button::create(ui::ButtonType::Custom, {680, 38, 28, 28});
     rightButton_value_->setImage(ui::Image::named("servicechannelguidehall.png"));
+    rightButton_value_->setTag(kHallButtonTag);
     std::weak_ptr<ServiceChannelGuideViewController> weak = self;
     rightButton_value_->addTarget(ui::TouchUpInside, [weak] {
         if (auto page = weak.lock()) page->businessHallCrossGuide();

@@ -20,6 +20,8 @@ class ServiceChannelGuideViewController : public shell::DetailBaseViewController
   public:
     static constexpr const char* kTitle = "服务渠道指南";
     static constexpr const char* kGuidePath = "/comsMobile/pages/busSvcInfo.jsp";
+    // The hall button's tag (for scripts that drive the client).
+    static constexpr int kHallButtonTag = 3602;
 
     ServiceChannelGuideViewController();
     ~ServiceChannelGuideViewController() override;

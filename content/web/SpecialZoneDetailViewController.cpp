@@ -37,6 +37,7 @@ void SpecialZoneDetailViewController::viewDidLoad() {
     rightButton_value_ = ui::Button::create(ui::ButtonType::Custom, {680, 48, 28, 28});
     rightButton_value_->setImage(ui::Image::named("sepcialzonedetailright.png"));
     rightButton_value_->setBackgroundColor(ui::Color::clear());
+    rightButton_value_->setTag(kCloseButtonTag);
     std::weak_ptr<SpecialZoneDetailViewController> weak = self;
     rightButton_value_->addTarget(ui::TouchUpInside, [weak] {
         if (auto page = weak.lock()) page->rightButtonClick();

@@ -20,6 +20,9 @@ namespace content {
 class SpecialZoneDetailViewController : public shell::DetailBaseViewController,
                                         public ui::WebViewDelegate {
   public:
+    // The close button's tag (for scripts that drive the client).
+    static constexpr int kCloseButtonTag = 3601;
+
     SpecialZoneDetailViewController();
     ~SpecialZoneDetailViewController() override;
     const char* className() const override { return "SpecialZoneDetailViewController"; }
