@@ -55,6 +55,8 @@ SheetFrame buildSheetFrame(ui::View& page, const std::string& title) {
     f.backgroundImgView = std::make_shared<ui::ImageView>(ui::Rect(-14, -14, w + 28, h + 28));
     if (auto border = ui::Image::named("more_frame.png"))
         f.backgroundImgView->setImage(border->stretchableImage(39, 90));
+    // The border follows the page when its opener gives it another size.
+    f.backgroundImgView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     page.addSubview(f.backgroundImgView);
     f.backgroundView = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 532));
     f.backgroundView->setBackgroundColor(ui::Color::clear());

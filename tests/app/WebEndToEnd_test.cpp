@@ -75,7 +75,7 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
          {"zone-landscape.png", "zone-page-landscape.png", "zone-page-portrait.png",
           "zone-portrait.png", "guide-hours-landscape.png", "guide-landscape.png",
           "guide-portrait.png", "guide-hall.png", "faq-landscape.png", "faq-portrait.png",
-          "faq-closed.png"}) {
+          "faq-closed.png", "sina-landscape.png", "sina-closed.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
@@ -96,6 +96,15 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     EXPECT_TRUE(requestedPath(client.server(), "/comsMobile/pages/busSvcInfo.jsp"));
     EXPECT_TRUE(requestedPath(client.server(), "/pages/guide-hours.html"));
     EXPECT_TRUE(requestedPath(client.server(), "/comsMobile/pages/busFaqInfo/busFaqInfo_list.jsp"));
+    // The authorisation page asked the stand-in's authorisation path with the kit's
+    // parameters.
+    bool authorize = false;
+    for (const auto& r : client.server().received())
+        authorize =
+            authorize || (r.path == "/2/oauth2/authorize" &&
+                          r.target.find("forcelogin=true&client_id=") != std::string::npos &&
+                          r.target.find("response_type=code") != std::string::npos);
+    EXPECT_TRUE(authorize);
     // The hall button opened the query section's hall search.
     const std::string hall = testsupport::readFile(client.output() / "guide-hall.txt");
     EXPECT_NE(hall.find("附近营业厅"), std::string::npos);
