@@ -142,7 +142,7 @@ HttpAnswer DispatchService::route(const HttpRequest& request) {
     if (path == "/file.php") return feedbackUpload(request);
     if (path == "/Authentication/work") return idPictureUpload(request);
     if (path == "/payment/wuxian_center.jsp") return paymentPage(request);
-    if (path == kGuidePath) return file("pages", "guide.html");
+    if (path == kGuidePath) return pageWithAddresses("guide.html");
     if (path == kFaqPath) return file("pages", "faq.html");
     if (path == "/zone/report") return text(204, "");
     if (path == kAuthorizePath) return authorizePage(request);
@@ -225,6 +225,15 @@ HttpAnswer DispatchService::paymentPage(const HttpRequest& request) const {
     replaceAll(page.body, "${sn}", escaped(sn));
     replaceAll(page.body, "${result}", signedWell ? "请确认充值信息" : "签名错误，请重新发起充值");
     if (!signedWell) page.status = 403;
+    return page;
+}
+
+HttpAnswer DispatchService::pageWithAddresses(const std::string& name) const {
+    HttpAnswer page = file("pages", name);
+    if (page.status != 200) return page;
+    const int http = httpPort_ ? httpPort_() : 8080, https = httpsPort_ ? httpsPort_() : 9043;
+    replaceAll(page.body, "${http}", "http://localhost:" + std::to_string(http));
+    replaceAll(page.body, "${https}", "https://localhost:" + std::to_string(https));
     return page;
 }
 

@@ -49,6 +49,13 @@ class DispatchService {
         idPictureHandler_ = std::move(handler);
     }
 
+    // Where the server listens (read when answering): pages that link to the stand-in itself
+    // carry its addresses ("${http}", "${https}" in the page files). Set before the start.
+    void setPorts(std::function<int()> httpPort, std::function<int()> httpsPort) {
+        httpPort_ = std::move(httpPort);
+        httpsPort_ = std::move(httpsPort);
+    }
+
     void setOverride(const std::string& path, DispatchOverride override);
     void clearOverrides();
 
@@ -62,6 +69,8 @@ class DispatchService {
     HttpAnswer idPictureUpload(const HttpRequest& request) const;
     HttpAnswer paymentPage(const HttpRequest& request) const;
     HttpAnswer authorizePage(const HttpRequest& request);
+    // A page file with the stand-in's own addresses filled in.
+    HttpAnswer pageWithAddresses(const std::string& name) const;
 
     std::string root_;
     mutable std::mutex mutex_;
@@ -69,6 +78,7 @@ class DispatchService {
     int uploads_ = 0;
     int authorizations_ = 0;
     std::function<HttpAnswer(const HttpRequest&)> idPictureHandler_;
+    std::function<int()> httpPort_, httpsPort_;
 };
 
 }  // namespace standin

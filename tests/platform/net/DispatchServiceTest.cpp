@@ -80,6 +80,11 @@ TEST_F(DispatchServiceTest, GuideFaqAndBridgeReportAtTheOperatorsPaths) {
     const auto guide = run(HttpRequest::get(http(DispatchService::kGuidePath)));
     EXPECT_EQ(guide.response.status, 200);
     EXPECT_NE(guide.response.body.find("mobilefunc:"), std::string::npos);
+    // Its outside links lead to the stand-in itself.
+    EXPECT_NE(guide.response.body.find("\"http://localhost:" + std::to_string(server_->httpPort()) +
+                                       "/pages/outside.html?channel=wap\""),
+              std::string::npos);
+    EXPECT_EQ(guide.response.body.find("${"), std::string::npos);
     const auto faq = run(HttpRequest::get(http(DispatchService::kFaqPath)));
     EXPECT_EQ(faq.response.status, 200);
     EXPECT_NE(faq.response.body.find("常见问题"), std::string::npos);
