@@ -253,8 +253,8 @@ class CommonClass {
     static void loginProgressFromJF(const std::shared_ptr<ui::ViewController>& screen);
     static std::shared_ptr<ui::ViewController> jfRemainView();
 
-    // Re-layout: the screen's `willAnimateRotation…` with its current orientation and
-    // duration 0; the root controller's with `orientation`.
+    // Re-layout: the screen's layout table and its `willAnimateRotation…` for its current
+    // orientation (duration 0); the root controller's with `orientation`.
     static void loadDirectionView(ui::ViewController& screen);
     static void updateRootDirection(ui::InterfaceOrientation orientation);
     // ---- Request road ----------------------------------------------------------------

@@ -120,6 +120,7 @@ std::shared_ptr<ui::ViewController> CommonClass::jfRemainView() {
 }
 
 void CommonClass::loadDirectionView(ui::ViewController& screen) {
+    screen.applyLayout(screen.interfaceOrientation());
     screen.willAnimateRotationToInterfaceOrientation(screen.interfaceOrientation(), 0);
 }
 

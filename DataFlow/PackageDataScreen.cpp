@@ -1,6 +1,7 @@
 // Packers of the codes that read the calling screen's named properties.
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/PackageDataCodes.h"
+#include "DataFlow/RequestNames.h"
 #include "interface/iface.h"
 #include "platform/core/DeviceInfo.h"
 
@@ -21,8 +22,8 @@ void placeHeader(PackContext& c, std::string_view provinceKey, std::string_view 
 // The coordinate of the selected place when `isSingleSearch` is 1 ((0, 0) without one), else
 // the user's stored position.
 CommonClass::Coordinate searchPoint(const PackContext& c) {
-    if (c.property("isSingleSearch").asInteger() == 1) {
-        const core::Value place = c.property("singleDetailAnnotation");
+    if (c.property(names::isSingleSearch).asInteger() == 1) {
+        const core::Value place = c.property(names::singleDetailAnnotation);
         return {place["latitude"].asReal(), place["longitude"].asReal()};
     }
     return CommonClass::myLocationing();
@@ -37,7 +38,7 @@ void putPosition(Record& r, CommonClass::Coordinate at) {
 // With `commonFlag_` -1 the stored position, when there is one, goes with a search by words.
 template <class Record>
 void putStoredPositionForNearbySearch(const PackContext& c, Record& r) {
-    if (c.property("commonFlag_").asInteger() != -1) return;
+    if (c.property(names::commonFlag_).asInteger() != -1) return;
     const auto at = CommonClass::myLocationing();
     if (at.latitude != 0 || at.longitude != 0) putPosition(r, at);
 }
@@ -56,7 +57,7 @@ void putActivityBase(PackContext& c, Record& r) {
     c.copyHeader(r.header);
     copyAtMost(r.SCN_TYPE, PackageData::screenClass(), sizeof r.SCN_TYPE - 1);
     copyAtMost(r.CLIENT_VER, CommonClass::getAppVersion(), 19);
-    copyAtMost(r.PROD_ID, c.text("productId"), 20);
+    copyAtMost(r.PROD_ID, c.text(names::productId), 20);
 }
 
 template <std::size_t N>
@@ -71,7 +72,7 @@ RequestRecord packLoginSms(PackContext& c) {
     auto* r = record.as<RequestHeader>();
     if (r == nullptr) return record;
     c.copyHeader(*r);
-    copyAtMost(r->phoneNumber, c.text("userNumbers"), 20);
+    copyAtMost(r->phoneNumber, c.text(names::userNumbers), 20);
     return record;
 }
 
@@ -80,7 +81,7 @@ RequestRecord packNumberOwner(PackContext& c) {
     auto* r = record.as<RequestHeader>();
     if (r == nullptr) return record;
     c.copyHeader(*r);
-    copyAtMost(r->phoneNumber, c.text("queryText"), 20);
+    copyAtMost(r->phoneNumber, c.text(names::queryText), 20);
     return record;
 }
 
@@ -89,8 +90,8 @@ RequestRecord packPaged(PackContext& c) {
     auto* r = record.as<PagedRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->PAGE, c.text("requestPage"), 11);
-    copyAtMost(r->UNIT, c.text("countPerPage"), 11);
+    copyAtMost(r->PAGE, c.text(names::requestPage), 11);
+    copyAtMost(r->UNIT, c.text(names::countPerPage), 11);
     return record;
 }
 
@@ -99,8 +100,8 @@ RequestRecord packSpecialZone(PackContext& c) {
     auto* r = record.as<PagedRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->UNIT, c.text("pageCount_"), 11);
-    copyAtMost(r->PAGE, c.text("requestPage_"), 11);
+    copyAtMost(r->UNIT, c.text(names::pageCount_), 11);
+    copyAtMost(r->PAGE, c.text(names::requestPage_), 11);
     return record;
 }
 
@@ -110,10 +111,10 @@ RequestRecord packServicePoints(PackContext& c) {
     if (r == nullptr) return record;
     // Only the interface code, province and city: no phone and no system type.
     copyAtMost(r->header.interfaceCode, "88", 39);
-    copyAtMost(r->header.province, c.text("ProvCode"), 9);
-    copyAtMost(r->header.city, c.text("CityCode"), 9);
-    copyAtMost(r->TYPE, c.text("Type"), 19);
-    copyAtMost(r->PAGE, c.text("Page"), sizeof r->PAGE - 1);
+    copyAtMost(r->header.province, c.text(names::ProvCode), 9);
+    copyAtMost(r->header.city, c.text(names::CityCode), 9);
+    copyAtMost(r->TYPE, c.text(names::Type), 19);
+    copyAtMost(r->PAGE, c.text(names::Page), sizeof r->PAGE - 1);
     copyAtMost(r->UNIT, "20", sizeof r->UNIT - 1);
     return record;
 }
@@ -122,9 +123,9 @@ RequestRecord packPlaceDetail(PackContext& c) {
     RequestRecord record = RequestRecord::make<PlaceDetailRequest>();
     auto* r = record.as<PlaceDetailRequest>();
     if (r == nullptr) return record;
-    placeHeader(c, "ProvCode", "CityCode");
+    placeHeader(c, names::ProvCode, names::CityCode);
     c.copyHeader(r->header);
-    const core::Value list = c.property("listarray");
+    const core::Value list = c.property(names::listarray);
     if (!list[std::size_t{0}].isNull()) copyAtMost(r->TYPE, list[std::size_t{0}].toString(), 19);
     const core::Value& id = list[std::size_t{1}]["ID"];
     if (!id.isNull()) copyAtMost(r->ID, id.toString(), 11);
@@ -136,18 +137,18 @@ RequestRecord packHotspotSearch(PackContext& c) {
     auto* r = record.as<HotspotSearchRequest>();
     if (r == nullptr) return record;
     copyAtMost(r->MAP_TYPE, "2", sizeof r->MAP_TYPE - 1);
-    placeHeader(c, "selectProvinceCode", "selectCityCode");
+    placeHeader(c, names::selectProvinceCode, names::selectCityCode);
     c.copyHeader(r->header);
-    if (c.property("commonFlag_").asInteger() <= 0) {
+    if (c.property(names::commonFlag_).asInteger() <= 0) {
         // A search by words.
-        const auto key = cutText(c, "keyStr", 120);
+        const auto key = cutText(c, names::keyStr, 120);
         copyAtMost(r->KEY_WORD, key, 120);
         if (key && !key->empty()) {
             copyAtMost(r->UNIT, "20", 11);
-            copyAtMost(r->PAGE, c.text("requestPage"), 11);
+            copyAtMost(r->PAGE, c.text(names::requestPage), 11);
         }
         putStoredPositionForNearbySearch(c, *r);
-        c.setProperty("commonFlag_", 0);
+        c.setProperty(names::commonFlag_, 0);
     } else {
         // A search around a point.
         copyAtMost(r->PAGE, "1", 11);
@@ -160,7 +161,7 @@ RequestRecord packRoamingSearch(PackContext& c) {
     RequestRecord record = RequestRecord::make<RoamingCountrySearchRequest>();
     auto* r = record.as<RoamingCountrySearchRequest>();
     if (r == nullptr) return record;
-    const auto key = c.text("keyField");
+    const auto key = c.text(names::keyField);
     if (key) copyAtMost(r->KEY, trimmed(*key), 120);
     c.copyHeader(r->header);
     return record;
@@ -171,7 +172,7 @@ RequestRecord packAdverts(PackContext& c) {
     auto* r = record.as<ClientScreenRequest>();
     if (r == nullptr) return record;
     std::fill(std::begin(c.header.province), std::end(c.header.province), '\0');
-    copyAtMost(c.header.province, c.text("provinceID"), 9);
+    copyAtMost(c.header.province, c.text(names::provinceID), 9);
     c.copyHeader(r->header);
     copyAtMost(r->CLIENT_VER, CommonClass::getAppVersion(), 19);
     // The home page's adverts ask by an exact scale of 1 (the other codes by scale below 2).
@@ -190,7 +191,7 @@ RequestRecord packActivityPrize(PackContext& c) {
     auto* r = record.as<ActivityPrizeRequest>();
     if (r == nullptr) return record;
     putActivityBase(c, *r);
-    copyAtMost(r->ACTIVE_ID, c.text("activityId"), 20);
+    copyAtMost(r->ACTIVE_ID, c.text(names::activityId), 20);
     return record;
 }
 
@@ -199,10 +200,10 @@ RequestRecord packActivityJoin(PackContext& c) {
     auto* r = record.as<ActivityJoinRequest>();
     if (r == nullptr) return record;
     putActivityBase(c, *r);
-    copyAtMost(r->ACTIVE_ID, c.text("activityId"), 20);
-    copyAtMost(r->ACTIVE_FLAG, c.text("flag"), 9);
-    copyAtMost(r->PRESENT_NO, c.text("friendTel"), 20);
-    copyAtMost(r->PRIZE_ID, c.text("prizeId"), 11);
+    copyAtMost(r->ACTIVE_ID, c.text(names::activityId), 20);
+    copyAtMost(r->ACTIVE_FLAG, c.text(names::flag), 9);
+    copyAtMost(r->PRESENT_NO, c.text(names::friendTel), 20);
+    copyAtMost(r->PRIZE_ID, c.text(names::prizeId), 11);
     return record;
 }
 
@@ -213,9 +214,9 @@ RequestRecord packContentSearch(PackContext& c) {
     c.copyHeader(r->header);
     copyAtMost(r->LOC_CITY, sessionText("LocCity"), 29);
     copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 29);
-    copyAtMost(r->KEY_NAME, cutText(c, "inputFild", 120, true), 120);
-    copyAtMost(r->CUR_PAGE, c.text("searchPage"), 5);
-    copyAtMost(r->SECH_TYPE, c.text("searchType_"), 7);
+    copyAtMost(r->KEY_NAME, cutText(c, names::inputFild, 120, true), 120);
+    copyAtMost(r->CUR_PAGE, c.text(names::searchPage), 5);
+    copyAtMost(r->SECH_TYPE, c.text(names::searchType_), 7);
     return record;
 }
 
@@ -224,8 +225,8 @@ RequestRecord packBillDetailAccess(PackContext& c) {
     auto* r = record.as<BillDetailAccessRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->PS, c.text("passWord"), 9);
-    copyAtMost(r->SCRTCD, c.text("codeValue"), 9);
+    copyAtMost(r->PS, c.text(names::passWord), 9);
+    copyAtMost(r->SCRTCD, c.text(names::codeValue), 9);
     copyAtMost(r->EB, "0", 9);
     copyAtMost(r->BIZ_CODE, "63", 39);
     return record;
@@ -240,8 +241,8 @@ RequestRecord packBillDetail(PackContext& c) {
     copyAtMost(r->header.interfaceCode, "63", 39);
     copyAtMost(r->header.phoneNumber, headerText(c.header.phoneNumber), 20);
     copyAtMost(r->header.province, headerText(c.header.province), 9);
-    copyAtMost(r->TYP, c.text("_codestring"), 19);
-    const core::Value month = c.property("littview")[std::size_t{1}];
+    copyAtMost(r->TYP, c.text(names::_codestring), 19);
+    const core::Value month = c.property(names::littview)[std::size_t{1}];
     if (!month.isNull()) copyAtMost(r->MTH, month.toString(), 9);
     return record;
 }
@@ -255,12 +256,12 @@ RequestRecord packHallSearch(PackContext& c) {
     auto* r = record.as<HallSearchRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->KEY_WORD, cutText(c, "keyStr", 120), 120);
-    copyAtMost(r->PAGE, c.text("requestPage"), 5);
-    copyAtMost(r->PROVINCE_ID, c.text("selectProvinceCode"), 9);
-    copyAtMost(r->CITY_ID, c.text("selectCityCode"), 9);
+    copyAtMost(r->KEY_WORD, cutText(c, names::keyStr, 120), 120);
+    copyAtMost(r->PAGE, c.text(names::requestPage), 5);
+    copyAtMost(r->PROVINCE_ID, c.text(names::selectProvinceCode), 9);
+    copyAtMost(r->CITY_ID, c.text(names::selectCityCode), 9);
     putStoredPositionForNearbySearch(c, *r);
-    c.setProperty("commonFlag_", 0);
+    c.setProperty(names::commonFlag_, 0);
     return record;
 }
 
@@ -269,7 +270,7 @@ RequestRecord packNearbyPoints(PackContext& c) {
     auto* r = record.as<NearbyPointsRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->FLAG, c.property("bussCode").asInteger() == 5 ? "0" : "1", 9);
+    copyAtMost(r->FLAG, c.property(names::bussCode).asInteger() == 5 ? "0" : "1", 9);
     putPosition(*r, searchPoint(c));
     copyAtMost(r->MAP_TYPE, "2", sizeof r->MAP_TYPE - 1);
     return record;
@@ -281,21 +282,21 @@ RequestRecord packFeedback(PackContext& c) {
     if (r == nullptr) return record;
     c.copyHeader(r->header);
     copyAtMost(r->CLENT_VERSION, CommonClass::getAppVersion(), 32);
-    copyAtMost(r->CONTENT, cutText(c, "serviceInfo_", 839), 839);
-    copyAtMost(r->MESSTYPE, c.text("selectedType"), 39);
+    copyAtMost(r->CONTENT, cutText(c, names::serviceInfo_, 839), 839);
+    copyAtMost(r->MESSTYPE, c.text(names::selectedType), 39);
     copyAtMost(r->MBTYPE, "2", sizeof r->MBTYPE - 1);
-    copyAtMost(r->SCORE, c.text("selecteRate"), 3);
+    copyAtMost(r->SCORE, c.text(names::selecteRate), 3);
     copyAtMost(r->MBOSVESRION, core::DeviceInfo::systemVersion(), 50);
     copyAtMost(r->MBTP_INFO, CommonClass::doDevicePlatform(), 21);
     // The contact number typed on the screen goes in place of the main number.
-    copyAtMost(r->header.phoneNumber, c.text("numTextField"), 20);
+    copyAtMost(r->header.phoneNumber, c.text(names::numTextField), 20);
     if (CommonClass::isGuest()) {
         copyAtMost(r->STAT, "0", 9);
     } else {
         copyAtMost(r->STAT, "1", 9);
         copyAtMost(r->BRAND_NO, sessionText("mealCode"), 9);
     }
-    const core::Value pictures = c.property("pictureArray");
+    const core::Value pictures = c.property(names::pictureArray);
     if (!pictures[std::size_t{0}].isNull()) {
         copyAtMost(r->URLAD, pictures[std::size_t{0}].toString(), 257);
     }
@@ -309,8 +310,8 @@ RequestRecord packCatalogue(PackContext& c) {
     c.copyHeader(r->header);
     copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
     copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
-    copyAtMost(r->PRODUCT_ID, c.text("bussinessDirCode_"), 39);
-    copyAtMost(r->CUR_PAGE, c.text("currPage_"), 5);
+    copyAtMost(r->PRODUCT_ID, c.text(names::bussinessDirCode_), 39);
+    copyAtMost(r->CUR_PAGE, c.text(names::currPage_), 5);
     return record;
 }
 
@@ -325,7 +326,7 @@ RequestRecord packNews(PackContext& c) {
         copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
         copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
     }
-    copyAtMost(r->PAGE, c.text("currPage_"), 5);
+    copyAtMost(r->PAGE, c.text(names::currPage_), 5);
     return record;
 }
 
@@ -336,9 +337,9 @@ RequestRecord packPreferential(PackContext& c) {
     copyAtMost(r->LOC_CITY, sessionText("LocCity"), 39);
     copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 39);
     // The only codes whose header carries the screen's cache-only flag.
-    copyAtMost(c.header.cacheOnly, std::to_string(c.property("cusionFlag_").asInteger()), 9);
+    copyAtMost(c.header.cacheOnly, std::to_string(c.property(names::cusionFlag_).asInteger()), 9);
     c.copyHeader(r->header);
-    copyAtMost(r->PAGE, c.text("currPage_"), 5);
+    copyAtMost(r->PAGE, c.text(names::currPage_), 5);
     return record;
 }
 
@@ -347,8 +348,8 @@ RequestRecord packProductDetail(PackContext& c) {
     auto* r = record.as<ProductDetailRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->PRODUCT_ID, c.text("bussinessDirCode_"), 39);
-    if (c.code == 33) copyAtMost(r->SECH_TYPE, c.text("searchCode_"), 9);
+    copyAtMost(r->PRODUCT_ID, c.text(names::bussinessDirCode_), 39);
+    if (c.code == 33) copyAtMost(r->SECH_TYPE, c.text(names::searchCode_), 9);
     return record;
 }
 
@@ -359,7 +360,7 @@ RequestRecord packSmsCommands(PackContext& c) {
     c.copyHeader(r->header);
     copyAtMost(r->LOC_CITY, sessionText("LocCity"), 9);
     copyAtMost(r->LOC_PROVINCE, sessionText("LocProvince"), 9);
-    copyAtMost(r->CUR_PAGE, c.text("currPage_"), 5);
+    copyAtMost(r->CUR_PAGE, c.text(names::currPage_), 5);
     return record;
 }
 
@@ -367,9 +368,9 @@ RequestRecord packPlaceId(PackContext& c) {
     RequestRecord record = RequestRecord::make<PlaceIdRequest>();
     auto* r = record.as<PlaceIdRequest>();
     if (r == nullptr) return record;
-    placeHeader(c, "provinceCode_", "cityCode_");
+    placeHeader(c, names::provinceCode_, names::cityCode_);
     c.copyHeader(r->header);
-    copyAtMost(r->ID, c.text("productId"), 34);
+    copyAtMost(r->ID, c.text(names::productId), 34);
     return record;
 }
 
@@ -378,7 +379,7 @@ RequestRecord packFeedbackNotes(PackContext& c) {
     auto* r = record.as<FeedbackNotesRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->PAGE, c.text("requestPage"), 5);
+    copyAtMost(r->PAGE, c.text(names::requestPage), 5);
     copyAtMost(r->FDBACK_TM, sessionText("FdBackTime"), 21);
     copyAtMost(r->UNIT, "10", sizeof r->UNIT - 1);
     return record;
@@ -389,7 +390,7 @@ RequestRecord packRoamingCharges(PackContext& c) {
     auto* r = record.as<RoamingChargeQueryRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->CNTYID, c.text("productId"), 9);
+    copyAtMost(r->CNTYID, c.text(names::productId), 9);
     return record;
 }
 
@@ -398,8 +399,8 @@ RequestRecord packCardRecharge(PackContext& c) {
     auto* r = record.as<CardRechargeRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->PHONENUMIS, c.text("phoneNumTextField_"), 20);
-    copyAtMost(r->CARDPWD, c.text("cardPwdTextField_"), 60);
+    copyAtMost(r->PHONENUMIS, c.text(names::phoneNumTextField_), 20);
+    copyAtMost(r->CARDPWD, c.text(names::cardPwdTextField_), 60);
     return record;
 }
 
@@ -411,9 +412,9 @@ RequestRecord packLogin(PackContext& c) {
     const core::Value notify = CommonClass::settingsForType(SettingLoginSMSNotification);
     copyAtMost(r->EB, notify.isNull() || notify.asInteger() == 1 ? "1" : "0", 9);
     // The typed number, also over the main number of a device signed in with another one.
-    copyAtMost(c.header.phoneNumber, c.text("userNumbers"), 20);
+    copyAtMost(c.header.phoneNumber, c.text(names::userNumbers), 20);
     c.copyHeader(r->header);
-    copyAtMost(r->PS, c.text("userPwd"), 9);
+    copyAtMost(r->PS, c.text(names::userPwd), 9);
     copyAtMost(r->CLIENT_VER, CommonClass::getAppBuildVersion(), 32);
     return record;
 }
@@ -423,7 +424,7 @@ RequestRecord packMonthlyBill(PackContext& c) {
     auto* r = record.as<MonthQueryRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->QUERY_DATE, c.text("getSelectMonth"), 99);
+    copyAtMost(r->QUERY_DATE, c.text(names::getSelectMonth), 99);
     return record;
 }
 
@@ -432,8 +433,8 @@ RequestRecord packCancelBusiness(PackContext& c) {
     auto* r = record.as<CancelBusinessRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    const core::Value rows = c.property("secondArray_");
-    const auto index = c.property("selectCount_").asInteger();
+    const core::Value rows = c.property(names::secondArray_);
+    const auto index = c.property(names::selectCount_).asInteger();
     if (index < 0) return record;
     const core::Value& chosen = rows[static_cast<std::size_t>(index)];
     auto field = [&](std::string_view key) -> std::optional<std::string> {
@@ -452,8 +453,8 @@ RequestRecord packChangePassword(PackContext& c) {
     auto* r = record.as<ChangePasswordRequest>();
     if (r == nullptr) return record;
     c.copyHeader(r->header);
-    copyAtMost(r->NEW_PSWD, c.text("textNewPswd_"), 9);
-    copyAtMost(r->OLD_PSWD, c.text("oldPwdField"), 9);
+    copyAtMost(r->NEW_PSWD, c.text(names::textNewPswd_), 9);
+    copyAtMost(r->OLD_PSWD, c.text(names::oldPwdField), 9);
     return record;
 }
 
@@ -462,8 +463,8 @@ RequestRecord packPaymentAmount(PackContext& c) {
     auto* r = record.as<RequestHeader>();
     if (r == nullptr) return record;
     // Paying for another number asks about that number.
-    if (c.property("commonFlag_").asInteger() != 0) {
-        copyAtMost(c.header.phoneNumber, c.text("mobailNumber_"), 20);
+    if (c.property(names::commonFlag_).asInteger() != 0) {
+        copyAtMost(c.header.phoneNumber, c.text(names::mobailNumber_), 20);
     }
     c.copyHeader(*r);
     return record;

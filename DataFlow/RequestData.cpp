@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -17,6 +18,19 @@ namespace {
 // listen only for the notification named after their own code).
 constexpr std::array kNonListeningCodes{15, 48, 53, 55, 56, 57, 61,  66,
                                         67, 69, 95, 97, 98, 99, 701, 801};
+
+std::atomic<std::chrono::milliseconds::rep>& pauseSetting() {
+    static std::atomic<std::chrono::milliseconds::rep> pause{[] {
+        const char* text = std::getenv("SELFSERVICE_REQUEST_PAUSE_MS");
+        char* end = nullptr;
+        const long value = text != nullptr ? std::strtol(text, &end, 10) : -1;
+        const bool valid = text != nullptr && *text != '\0' && *end == '\0' && value >= 0 &&
+                           value <= RequestData::kPause.count();
+        return valid ? static_cast<std::chrono::milliseconds::rep>(value)
+                     : RequestData::kPause.count();
+    }()};
+    return pause;
+}
 
 std::atomic<std::size_t>& inFlightCounter() {
     static std::atomic<std::size_t> count{0};
@@ -40,6 +54,14 @@ std::optional<std::string> RequestData::cancelNotificationName(int code) {
         return std::nullopt;
     }
     return "cancel_notification";
+}
+
+std::chrono::milliseconds RequestData::pause() {
+    return std::chrono::milliseconds(pauseSetting().load());
+}
+
+void RequestData::setPause(std::chrono::milliseconds pause) {
+    pauseSetting().store(pause.count());
 }
 
 std::size_t RequestData::inFlight() {
@@ -74,7 +96,7 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
 }
 
 void RequestData::run() {
-    std::this_thread::sleep_for(kPause);
+    std::this_thread::sleep_for(pause());
     parserProcess_ = std::make_unique<ParserData>();
     const BusinessRow* row = businessRow(bussinessCode_);
     if (row != nullptr && row->call != nullptr) {

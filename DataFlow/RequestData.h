@@ -34,6 +34,11 @@ class RequestData : public std::enable_shared_from_this<RequestData> {
   public:
     // The pause before each request's operation.
     static constexpr std::chrono::milliseconds kPause{300};
+    // The pause the workers take: kPause, unless the environment variable
+    // "SELFSERVICE_REQUEST_PAUSE_MS" (read once) or `setPause` shortens it. The test runs
+    // shorten it to spend less time waiting; the request-road suites keep the real one.
+    static std::chrono::milliseconds pause();
+    static void setPause(std::chrono::milliseconds pause);
 
     RequestData();
     ~RequestData();

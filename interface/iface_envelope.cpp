@@ -485,7 +485,7 @@ void iface_finish_request(IXML_Document* doc, char** requestText) {
 }
 
 IXML_Document* iface_parse_text(const char* text, std::size_t length) {
-    if (!text || !iface_xml_depth_ok(text, length, kIfaceMaxXmlDepth)) return nullptr;
+    if (!text || !iface_xml_within_budget(text, length, &kIfaceAnswerBudget)) return nullptr;
     std::string copy(text, length);
     return ixmlParseBuffer(copy.c_str());
 }

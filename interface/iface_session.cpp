@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,7 @@ constexpr const char* kCookieFileHead = "# Netscape HTTP Cookie File\n\n";
 constexpr const char* kHttpOnlyPrefix = "#HttpOnly_";
 constexpr std::size_t kSecureField = 3;
 constexpr unsigned kPrivateFile = 0600;
+constexpr std::string_view kSessionCookie = "JSESSIONID";
 
 struct Session {
     std::mutex mutex;
@@ -41,6 +44,7 @@ struct Session {
     std::string folder;
     std::map<std::string, std::string> cookies;  // cookie key -> libcurl cookie line
     int ticket = 0;                              // the ticket the ticket file holds; 0: none
+    bool serviceHttps = true;  // the service endpoint's scheme, whose cookies the file holds
 };
 
 Session& session() {
@@ -77,6 +81,40 @@ std::string secureLine(const std::string& line) {
     return out;
 }
 
+// The cookie's name and value fields; "" for a line of fewer than seven fields.
+std::string_view cookieField(const std::string& line, std::size_t index) {
+    auto fields = splitFields(line);
+    return fields.size() > index ? fields[index] : std::string_view();
+}
+constexpr std::size_t kNameField = 5;
+constexpr std::size_t kValueField = 6;
+
+// The session cookie among the cookies of one scheme (received over HTTPS or over plain
+// HTTP): the value of the first JSESSIONID, "" when there is none.
+template <typename Lines>
+std::string sessionCookieOf(const Lines& lines, bool secure) {
+    for (const auto& line : lines) {
+        const std::string& text = line;
+        if (isSecureLine(text) == secure && cookieField(text, kNameField) == kSessionCookie) {
+            return std::string(cookieField(text, kValueField));
+        }
+    }
+    return "";
+}
+
+std::string storedSessionCookie(const Session& s, bool secure) {
+    std::vector<std::string> lines;
+    for (const auto& [key, line] : s.cookies) lines.push_back(line);
+    return sessionCookieOf(lines, secure);
+}
+
+bool holdsSecureCookies(const Session& s) {
+    for (const auto& [key, line] : s.cookies) {
+        if (isSecureLine(line)) return true;
+    }
+    return false;
+}
+
 void unlinkInFolder(const std::string& folder, const char* name) {
     if (folder.empty()) return;
     ::unlink((folder + name).c_str());
@@ -85,13 +123,12 @@ void unlinkInFolder(const std::string& folder, const char* name) {
 // The caller holds the session lock.
 void writeCookieFileLocked(const Session& s) {
     if (s.folder.empty()) return;
-    // Cookies received over HTTPS (the service's session) first: the session token names
-    // the first JSESSIONID of the file.
+    // Only the cookies received over the service endpoint's scheme: the session token names
+    // the first JSESSIONID of the file, and a cookie planted in a plain-HTTP answer must not
+    // be named to pages as the HTTPS session.
     std::string text = kCookieFileHead;
-    for (bool secure : {true, false}) {
-        for (const auto& [key, line] : s.cookies) {
-            if (isSecureLine(line) == secure) text.append(line).append("\n");
-        }
+    for (const auto& [key, line] : s.cookies) {
+        if (isSecureLine(line) == s.serviceHttps) text.append(line).append("\n");
     }
     // A file that cannot be written lags behind; the session goes on in memory.
     core::writeFileAtomic(s.folder + kCookieFile, text, kPrivateFile);
@@ -162,9 +199,18 @@ SessionSnapshot sessionBegin(bool https) {
     std::lock_guard lock(s.mutex);
     SessionSnapshot snapshot;
     snapshot.generation = s.generation;
+    snapshot.https = https;
+    // Each scheme's own cookies only: a cookie received over HTTPS never goes out over plain
+    // HTTP, and one received over plain HTTP (where anyone on the way may have planted it)
+    // never reaches an HTTPS post. One cookie of each name, so that the server cannot be
+    // handed a second session beside the one it gave.
+    std::set<std::string_view> names;
     for (const auto& [key, line] : s.cookies) {
-        if (https || !isSecureLine(line)) snapshot.cookieLines.push_back(line);
+        if (isSecureLine(line) != https) continue;
+        if (!names.insert(cookieField(line, kNameField)).second) continue;
+        snapshot.cookieLines.push_back(line);
     }
+    snapshot.sessionCookie = sessionCookieOf(snapshot.cookieLines, https);
     return snapshot;
 }
 
@@ -178,29 +224,53 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
         std::string key = cookieKey(line);
         if (!key.empty()) kept[key] = std::move(line);
     }
+    // Cookies the answer set or changed; the others came back as this post sent them.
+    std::map<std::string, std::string> received;
+    for (auto& [key, line] : kept) {
+        auto before = sent.find(key);
+        if (before != sent.end() && before->second == line) continue;
+        received[key] = https ? secureLine(line) : line;
+    }
+    bool answerStartsSession = false;
+    for (const auto& [key, line] : received) {
+        answerStartsSession =
+            answerStartsSession || cookieField(line, kNameField) == kSessionCookie;
+    }
 
     Session& s = session();
     std::lock_guard lock(s.mutex);
     if (snapshot.generation != s.generation) return;
+    // An answer that gives no session cookie of its own belongs to the session the post
+    // carried: once another post has replaced that session, neither its cookies nor its
+    // ticket may mix with the new one.
+    if (!answerStartsSession && storedSessionCookie(s, https) != snapshot.sessionCookie) return;
     bool changed = false;
     // A plain-HTTP answer while the session holds cookies received over HTTPS belongs to
     // another session: it cannot replace those cookies nor the ticket that goes with them.
-    bool otherSession = false;
-    if (!https) {
-        for (const auto& [key, line] : s.cookies) otherSession = otherSession || isSecureLine(line);
-    }
+    const bool otherSession = !https && holdsSecureCookies(s);
     // Cookies the answer removed (expired) among those this post sent.
     for (const auto& [key, line] : sent) {
         if (kept.count(key) == 0 && s.cookies.erase(key) > 0) changed = true;
     }
     // Cookies the answer set or changed; one received over HTTPS stays on HTTPS, and a plain
-    // HTTP answer cannot replace a cookie that came over HTTPS.
-    for (auto& [key, line] : kept) {
-        auto before = sent.find(key);
-        if (before != sent.end() && before->second == line) continue;
+    // HTTP answer cannot replace a cookie that came over HTTPS. A new cookie replaces every
+    // cookie of its name and scheme (whatever its domain or path), so that no post ever
+    // carries two of one name.
+    for (auto& [key, stored] : received) {
         auto current = s.cookies.find(key);
         if (!https && current != s.cookies.end() && isSecureLine(current->second)) continue;
-        std::string stored = https ? secureLine(line) : line;
+        if (!https && isSecureLine(stored)) continue;  // "secure" is ours to give
+        const std::string name(cookieField(stored, kNameField));
+        for (auto it = s.cookies.begin(); it != s.cookies.end();) {
+            if (it->first != key && isSecureLine(it->second) == https &&
+                cookieField(it->second, kNameField) == name) {
+                it = s.cookies.erase(it);
+                changed = true;
+            } else {
+                ++it;
+            }
+        }
+        current = s.cookies.find(key);
         if (current == s.cookies.end() || current->second != stored) {
             s.cookies[key] = std::move(stored);
             changed = true;
@@ -208,6 +278,24 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
     }
     if (changed) writeCookieFileLocked(s);
     if (!otherSession) writeTicketLocked(s, ticketId);
+}
+
+void sessionServiceScheme(bool https) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    s.serviceHttps = https;
+}
+
+bool sessionEndIfCurrent(const SessionSnapshot& snapshot) {
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    // A late end of a session that has since been replaced (a logout, a new login, an
+    // answer of another session) leaves the current one alone.
+    if (snapshot.generation != s.generation) return false;
+    if (storedSessionCookie(s, snapshot.https) != snapshot.sessionCookie) return false;
+    if (!snapshot.https && holdsSecureCookies(s)) return false;
+    endSessionLocked(s);
+    return true;
 }
 
 void sessionEnd() {
@@ -231,8 +319,7 @@ void sessionLoad(const std::string& folder) {
         }
     }
     if (auto text = core::readFileBytes(folder + kTicketFile)) {
-        s.ticket = std::atoi(ticketWord(*text).c_str());
-        if (s.ticket < 0) s.ticket = 0;
+        s.ticket = std::max(wholeNumber(ticketWord(*text)).value_or(0), 0);
     }
 }
 

@@ -6,13 +6,14 @@
 #include <strings.h>
 
 #include <cctype>
-#include <climits>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -208,7 +209,7 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
     }
     if (p.state.rspCode == 3) {
         countFailure();
-        iface::detail::sessionEnd();
+        iface::detail::sessionEndIfCurrent(p.session);
         return kStatusSessionTimedOut;
     }
 
@@ -256,6 +257,7 @@ int post(bool service, const char* code, const char* request, char** answer, std
     if (code == nullptr || request == nullptr || answer == nullptr || length == nullptr) {
         return kStatusArgumentMissing;
     }
+    if (service) iface::detail::sessionServiceScheme(p.https);
     p.token = iface::detail::currentCancelToken();
     ensureCurlGlobal();
     if (CURLcode failed = setUp(p, code, request); failed != CURLE_OK) {
@@ -279,19 +281,25 @@ bool isHeader(std::string_view line, std::string_view name) {
     return true;
 }
 
-// The integer of a header value as the server writes it: blanks, an optional sign, digits;
-// no digits give 0, values beyond the int range are clamped.
-int headerNumber(std::string_view value) {
-    std::size_t at = 0;
-    while (at < value.size() && (value[at] == ' ' || value[at] == '\t')) ++at;
-    const std::string digits(value.substr(at, 24));
-    long long v = std::strtoll(digits.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
+}  // namespace
+
+namespace iface::detail {
+
+std::optional<int> wholeNumber(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text.empty() || text.front() == '+') return std::nullopt;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
 }
 
-}  // namespace
+}  // namespace iface::detail
+
+namespace {}  // namespace
 
 extern "C" {
 
@@ -367,10 +375,18 @@ std::size_t iface_on_header(char* line, std::size_t size, std::size_t count, voi
         // answer's status headers count.
         state->rspCode = 0;
         state->ticketId = 0;
+        state->headersEnded = false;
+    } else if (text == "\r\n" || text == "\n") {
+        // The blank line ends the headers; what follows the body of a chunked answer are
+        // trailers, which are not headers of the answer.
+        state->headersEnded = true;
+    } else if (state->headersEnded) {
+        return n;
     } else if (isHeader(text, "RspCode")) {
-        state->rspCode = headerNumber(text.substr(8));
+        // A value that is not a whole number in range counts as no header at all.
+        state->rspCode = iface::detail::wholeNumber(text.substr(8)).value_or(0);
     } else if (isHeader(text, "TicketID")) {
-        state->ticketId = headerNumber(text.substr(9));
+        state->ticketId = iface::detail::wholeNumber(text.substr(9)).value_or(0);
     }
     return n;
 }

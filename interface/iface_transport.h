@@ -22,15 +22,22 @@
 // libcurl's diagnostics are printed only when the debug setting is on, and then with cookies,
 // tickets and bodies left out. Requests are HTTP/1.1 (HTTP/2 is never offered). The status
 // headers "RspCode" and "TicketID" are matched by their whole name (ignoring case) and only
-// among the final answer's headers. An answer is held to the answer size limit (8 MB unless
-// set otherwise): a larger one ends with kStatusAnswerTooLarge and nothing of it is kept.
+// among the final answer's headers (trailers of a chunked answer are not headers); a value
+// that is not a whole decimal number in the int range counts as no header. An answer is held to the
+// answer size limit (8 MB unless set otherwise): a larger one ends with kStatusAnswerTooLarge and
+// nothing of it is kept.
 //
 // Session. The session's cookies live in one store in memory; libcurl never reads or writes
 // a cookie file. After a transfer completed, the cookies and the ticket of its answer are
 // taken into the session together, and "cookie.txt" and "ticketid.txt" are rewritten whole
-// (temporary file, fsync, rename) when they changed. Every end of the session (status 240,
-// `iface_reset_session`, `iface_reset_session_files`, `iface_shutdown`, set-up) starts a new
-// session generation: a post that began earlier takes nothing into the new session.
+// (temporary file, fsync, rename) when they changed; "cookie.txt" holds the cookies received
+// over the service endpoint's scheme. Cookies travel only over the scheme they were received
+// over, one of each name. Every end of the session (`iface_reset_session`,
+// `iface_reset_session_files`, `iface_shutdown`, set-up, and status 240 of a post whose
+// session is still the current one) starts a new session generation: a post that began
+// earlier takes nothing into the new session. An answer that sets no session cookie of its
+// own and whose post carried another session cookie than the stored one (another post
+// replaced the session meanwhile) takes nothing either, neither cookies nor ticket.
 //
 // Thread rule: every function may be called from any thread. Settings are guarded by one lock
 // of the library, the failure counter is atomic, and the session store, its files and their
@@ -57,8 +64,9 @@ struct TransferState {
     std::size_t capacity = 0;  // bytes allocated for `body`
     bool outOfMemory = false;  // the body could not be grown; the transfer was stopped
     std::size_t limit = kIfaceDefaultMaxAnswerSize;  // most bytes of body taken
-    bool tooLarge = false;     // the body passed `limit`; the transfer was stopped
+    bool tooLarge = false;               // the body passed `limit`; the transfer was stopped
     IfaceCancelToken* cancel = nullptr;  // the request's cancel token, may be null
+    bool headersEnded = false;           // the answer's headers are over; later lines are trailers
 };
 
 // Set-up and shutdown. `iface_setup` stores the environment selector (-1 test endpoints,
@@ -120,7 +128,8 @@ int iface_compose_token(const char* folder, char* buffer, std::size_t bound);
 // Posting. The answer text is a new NUL-terminated text released with free(); the length is
 // its byte length (a body holding a NUL byte ends there). Statuses: without RspCode the HTTP
 // status with the body as the answer (an empty text when no body came); RspCode 1 gives 220
-// with the body, RspCode 3 gives 240 and deletes the session files, any other RspCode -1; a
+// with the body, RspCode 3 gives 240 and ends the session the post carried (deleting the
+// session files) when it is still the current one, any other RspCode -1; a
 // failed transfer gives its libcurl result code (27 when the answer could not be stored for
 // lack of memory or the handle could not be made: a truncated answer never passes);
 // kStatusAnswerTooLarge when the answer passed the size limit; 9 when the request's token is

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct IfaceCancelToken;
@@ -29,6 +31,12 @@ struct PostConfig {
 PostConfig postConfig(bool service);
 std::string sessionFolderCopy();
 void countFailure();
+
+// ---- Status headers (iface_transport.cpp) ----
+
+// A whole decimal number in the int range, with an optional minus sign and blanks around it;
+// nullopt for anything else (no digits, other characters, out of range).
+std::optional<int> wholeNumber(std::string_view text);
 
 // ---- Cancel tokens (iface_cancel.cpp) ----
 
@@ -52,19 +60,29 @@ CURLcode useTrustStore(CURL* handle, void* sslCtx, void* tlsContext);
 // The cookies a post sends, taken at its start, and the session generation they belong to.
 struct SessionSnapshot {
     std::uint64_t generation = 0;
+    bool https = true;
     std::vector<std::string> cookieLines;  // libcurl's cookie-file lines
+    std::string sessionCookie;             // the JSESSIONID value sent; "" for none
 };
-// The cookies of the current session that may travel over this scheme: a cookie received
-// over HTTPS never goes out over plain HTTP.
+// The cookies of the current session received over this scheme (a cookie received over
+// HTTPS never goes out over plain HTTP, one received over plain HTTP never over HTTPS), one
+// of each name.
 SessionSnapshot sessionBegin(bool https);
 // Takes the cookies the answer left in the handle's cookie engine and the answer's ticket
 // into the session, and writes "cookie.txt" and "ticketid.txt" when they changed, together
-// under the session lock. Nothing is taken when the session was reset since `snapshot`.
+// under the session lock. Nothing is taken when the session was reset since `snapshot`, nor
+// when another post replaced the session cookie this post carried and the answer sets none
+// of its own.
 void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
                    int ticketId);
-// Ends the session (status 240, reset, shutdown): advances the generation, empties the
-// store and deletes the cookie file and then the ticket file.
+// The scheme of the service endpoint: "cookie.txt" holds the cookies received over it.
+void sessionServiceScheme(bool https);
+// Ends the session (reset, shutdown): advances the generation, empties the store and
+// deletes the cookie file and then the ticket file.
 void sessionEnd();
+// The session end of an answer (RspCode 3): taken only when the post's generation is still
+// current and the session cookie it carried is the stored one. True when it was taken.
+bool sessionEndIfCurrent(const SessionSnapshot& snapshot);
 // Points the store at a session folder and loads its files.
 void sessionLoad(const std::string& folder);
 // Removes temporary files that an interrupted atomic write left in the session folder, its

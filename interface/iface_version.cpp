@@ -187,7 +187,7 @@ void iface_verstore_get_server_url(VersionStore* self, char** place) {
 }
 
 int iface_verstore_check(VersionStore*, const char* text) {
-    if (!text || !iface_xml_depth_ok(text, std::strlen(text), kIfaceMaxXmlDepth)) return 1;
+    if (!text || !iface_xml_within_budget(text, std::strlen(text), &kIfaceAnswerBudget)) return 1;
     IXML_Document* doc = ixmlParseBuffer(text);
     if (!doc) return 1;
     ixmlDocument_free(doc);

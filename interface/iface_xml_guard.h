@@ -1,20 +1,44 @@
-// A linear pre-scan of answer texts before the XML library parses them: the library's parser
-// slows down with the square of the nesting depth, so a text nested deeper than the limit is
-// refused before it gets there (and is then read as "not XML").
-// Thread rule: pure function, any thread.
+// A linear pre-scan of answer texts before the XML library parses them. The library's parser
+// slows down with the square of the nesting depth, of the number of children of one element
+// and of the number of attributes of one element (each new node is checked against, and
+// appended behind, all its siblings). A text whose shape would cost more than the budget is
+// refused before it gets there (and is then read as "not XML"), so that every answer up to
+// the answer size limit is parsed or refused well within a second.
+// Thread rule: pure functions, any thread.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
 // The depth the readers accept; the protocol's answers nest a handful of levels.
 inline constexpr std::size_t kIfaceMaxXmlDepth = 64;
+// The most nodes (elements, non-blank text runs, CDATA sections and attributes) of one text:
+// the protocol's longest lists (a month of itemised records) hold a few thousand items of a
+// dozen fields each.
+inline constexpr std::size_t kIfaceMaxXmlNodes = 500000;
+// The most parse work of one text: the sum, over all nodes, of the node's position among its
+// siblings (attributes weighed four times, as they cost the parser that much more). About
+// 14,000 items in one list, or any number of shorter lists.
+inline constexpr std::uint64_t kIfaceMaxXmlWork = 100000000;
 
-// 1 when no element of the first `length` bytes of `text` is nested deeper than `maxDepth`
-// levels, 0 otherwise (and for a null text). Comments, CDATA sections, processing
-// instructions, the document type and quoted attribute values are skipped; whether the text
-// is well-formed is left to the parser.
+struct IfaceXmlBudget {
+    std::size_t maxDepth;
+    std::size_t maxNodes;
+    std::uint64_t maxWork;
+};
+inline constexpr IfaceXmlBudget kIfaceAnswerBudget = {kIfaceMaxXmlDepth, kIfaceMaxXmlNodes,
+                                                      kIfaceMaxXmlWork};
+
+// 1 when the first `length` bytes of `text` stay within `budget` (no element nested deeper
+// than maxDepth levels, at most maxNodes nodes, at most maxWork parse work), 0 otherwise (and
+// for a null text or budget). Comments, processing instructions and the document type are
+// skipped, quoted attribute values are not read; whether the text is well-formed is left to
+// the parser.
+int iface_xml_within_budget(const char* text, std::size_t length, const IfaceXmlBudget* budget);
+
+// The depth rule alone: 1 when no element is nested deeper than `maxDepth` levels.
 int iface_xml_depth_ok(const char* text, std::size_t length, std::size_t maxDepth);
 
 }  // extern "C"

@@ -1,44 +1,12 @@
-// PagedList: the paging state of a list that the server delivers page by page (the common
-// numbers, the roaming hot spots): the page asked for and the page size as decimal texts, as
-// the request builder reads them, the server's "TotalCount", and whether a page request runs.
-// Thread rule: main thread only (it belongs to one screen).
+// The paged-list helper moved to the shell's widgets, where every subsystem reaches it; this
+// header keeps the places' spelling of it.
 #pragma once
 
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/Value.h"
-
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "shell/widgets/PagedList.h"
 
 namespace places {
 
-// The text under `key` of an answer's dictionary; "" when it is missing or not a text.
-std::string textOf(const core::Value& data, const char* key);
-
-struct PagedList {
-    std::string requestPage = "1";
-    std::string countPerPage = "20";
-    int currentPage = 1;    // the page of the last answer
-    int receiveCount = 0;   // "TotalCount" of the last answer
-    bool isLoading = false;  // a page request runs
-    int isFirstLoading = 0;  // 1 once an answer has been received
-
-    // Back to page 1 of 20 entries.
-    void reset();
-    // From now on a page request abandoned by closing the busy indicator
-    // ("cancel_notification") frees the list for the next ask.
-    void observeCancel();
-    // Takes an answer's "TotalCount" and the page it answers; true for the first answer.
-    bool received(const core::Value& data);
-    // With `held` entries: when no page request runs and the server has more, moves
-    // `requestPage` on by one and answers true.
-    bool advance(std::size_t held);
-    // "requestPage" and "countPerPage" as texts; null for other names.
-    core::Value valueForKey(std::string_view key) const;
-
-  private:
-    core::ObserverToken cancelObserver_;
-};
+using shell::PagedList;
+using shell::textOf;
 
 }  // namespace places

@@ -26,6 +26,15 @@ bool FeatureScreens::has(const std::string& className) {
     return it != factories().end() && it->second;
 }
 
-void FeatureScreens::reset() { factories().clear(); }
+std::vector<std::string> FeatureScreens::names() {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : factories())
+        if (factory) out.push_back(name);
+    return out;
+}
+
+void FeatureScreens::reset() {
+    factories().clear();
+}
 
 }  // namespace shell

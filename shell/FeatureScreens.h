@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -23,6 +24,9 @@ class FeatureScreens {
     // A new screen of that class, or null when no factory is registered.
     static ui::ViewController::Ptr make(const std::string& className);
     static bool has(const std::string& className);
+    // The class names of every registered screen, in name order (the layout audit builds
+    // each of them).
+    static std::vector<std::string> names();
     // Forgets every factory (tests).
     static void reset();
 };

@@ -9,6 +9,49 @@ std::weak_ptr<ui::AlertViewDelegate> OverTimeViewController::alertDelegate() {
     return std::dynamic_pointer_cast<OverTimeViewController>(shared_from_this());
 }
 
+namespace {
+
+// The named properties of a screen held weakly.
+class WeakProperties : public dataflow::NamedProperties {
+  public:
+    explicit WeakProperties(std::weak_ptr<dataflow::NamedProperties> screen)
+        : screen_(std::move(screen)) {}
+    core::Value valueForKey(std::string_view key) const override {
+        auto screen = screen_.lock();
+        return screen ? screen->valueForKey(key) : core::Value();
+    }
+    bool setValueForKey(std::string_view key, const core::Value& value) override {
+        auto screen = screen_.lock();
+        return screen && screen->setValueForKey(key, value);
+    }
+
+  private:
+    std::weak_ptr<dataflow::NamedProperties> screen_;
+};
+
+}  // namespace
+
+std::shared_ptr<dataflow::NamedProperties> OverTimeViewController::weakProperties() {
+    std::weak_ptr<dataflow::NamedProperties> weak =
+        std::dynamic_pointer_cast<OverTimeViewController>(weak_from_this().lock());
+    return std::make_shared<WeakProperties>(std::move(weak));
+}
+
+const core::Value* OverTimeViewController::acceptAnswer(
+    const std::shared_ptr<dataflow::DataStruct>& result) {
+    dataflow::CommonClass::disappearLoading();
+    if (!result) return nullptr;
+    if (result->intReturn() != 0) {
+        showErrorAlert(*result);
+        return nullptr;
+    }
+    return &result->arrayReturnData();
+}
+
+void OverTimeViewController::answerForGoneScreen() {
+    dataflow::CommonClass::disappearLoading();
+}
+
 void OverTimeViewController::showErrorAlert(const dataflow::DataStruct& result) {
     auto alert =
         ui::AlertView::create("", result.strReturnMess().value_or(""), alertDelegate(), "确定");

@@ -10,11 +10,13 @@
 // - call the base's `viewWillAppear` when overriding it, and pass every alert button to the
 //   base's `alertViewClickedButtonAtIndex` first, so that the time-out alert still logs out;
 // - answer the properties its business codes read in `valueForKey` (falling back to the
-//   base's), send requests with `CommonClass::dataRequest(code, self, &Screen::receiveX)`
-//   and call `showErrorAlert` from the callback when `intReturn` is not 0.
+//   base's), under the names of DataFlow/RequestNames.h;
+// - send requests with `request(code, &Screen::receiveX)` and begin each `receiveX` with
+//   `acceptAnswer(result)` (the request routine, below), keeping only its own behaviour.
 // Thread rule: main thread only.
 #pragma once
 
+#include "DataFlow/CommonClass.h"
 #include "DataFlow/DataStruct.h"
 #include "DataFlow/NamedProperties.h"
 #include "platform/ui/AlertView.h"
@@ -55,6 +57,31 @@ class OverTimeViewController : public ui::ViewController,
     virtual void loadDirectionView();
     void viewWillAppear(bool animated) override;
 
+    // ---- The request routine ------------------------------------------------------------
+    // Sends business request `code`, packed from this screen's named properties, and hands
+    // the answer to `receive` on the main thread. The request holds the screen only weakly:
+    // when the screen has gone by the time the answer comes, the busy frame is hidden and
+    // nothing else happens.
+    template <class Screen>
+    void request(int code, void (Screen::*receive)(std::shared_ptr<dataflow::DataStruct>)) {
+        auto weak = weakSelf<Screen>();
+        dataflow::CommonClass::dataRequest(
+            code, weakProperties(), [weak, receive](std::shared_ptr<dataflow::DataStruct> result) {
+                if (auto self = weak.lock())
+                    ((*self).*receive)(std::move(result));
+                else
+                    answerForGoneScreen();
+            });
+    }
+    // Takes an answer at the start of a `receiveX`: hides the busy frame; a null answer gives
+    // null; a failed status (`intReturn` not 0) shows the screen's failure alert
+    // (`showErrorAlert`) and gives null; otherwise the payload (`arrayReturnData`):
+    //   const core::Value* data = acceptAnswer(result);
+    //   if (!data) return;
+    const core::Value* acceptAnswer(const std::shared_ptr<dataflow::DataStruct>& result);
+    // What the routine does for an answer whose screen has gone: hides the busy frame.
+    static void answerForGoneScreen();
+
     // "busCode_" and "commonFlag_".
     core::Value valueForKey(std::string_view key) const override;
     bool setValueForKey(std::string_view key, const core::Value& value) override;
@@ -64,6 +91,9 @@ class OverTimeViewController : public ui::ViewController,
   protected:
     // This screen as an alert delegate.
     std::weak_ptr<ui::AlertViewDelegate> alertDelegate();
+    // This screen's named properties for the request builder, held weakly (a gone screen
+    // answers nothing).
+    std::shared_ptr<dataflow::NamedProperties> weakProperties();
 
   private:
     std::weak_ptr<ui::ViewController> superViewController_;

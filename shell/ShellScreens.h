@@ -205,6 +205,45 @@ class PushHandling {
     virtual void pushDefaultInfo() = 0;
 };
 
+// What feature screens (queries, places, content, the points mall) need of the shell, so that
+// they never include its controller headers: the side panel (its login road, its figures,
+// the login state), a section by number, the top view and the loading frame. The shell
+// implements it over its running delegate; before the shell has started (and in tests that
+// install nothing) every operation does nothing and every getter gives null.
+class ShellServices {
+  public:
+    virtual ~ShellServices() = default;
+
+    // The side panel: its login road (`tabPressed`, `guestPressed`, `goLoginView`,
+    // `setSecondGridCount`, `currentSection` …). Null before the shell has one.
+    virtual std::shared_ptr<SidePanel> sidePanel() { return nullptr; }
+    // Asks the side panel's figures (balance, points, this month's fees) again.
+    virtual void refreshSidePanel() {}
+    // Whether a subscriber is signed in (not a guest).
+    virtual bool isLoggedIn() const;
+    // The screen of section 1 home, 2 query, 3 business, 4 recharge, 5 points mall, 6 more
+    // (null when there is none), and the shown section's screen (the parent of the full
+    // pages that open over a section).
+    virtual ui::ViewController::Ptr section(int number) {
+        (void)number;
+        return nullptr;
+    }
+    virtual ui::ViewController::Ptr currentSection() { return nullptr; }
+    // Shows section `number` as its button on the side panel would.
+    virtual void showSection(int number) { (void)number; }
+    // The view that overlays over the whole client go into (the navigation container's view,
+    // else the window's root view).
+    virtual ui::ViewPtr topView() { return nullptr; }
+    // The root controller's loading frame with `text`, and its removal.
+    virtual void showLoadingFrame(const std::string& text) { (void)text; }
+    virtual void closeLoadingFrame() {}
+
+    // The services in use: the shell's own unless a test installed others.
+    static ShellServices& shared();
+    // Installs `services` (null: back to the shell's own).
+    static void install(std::shared_ptr<ShellServices> services);
+};
+
 struct ShellScreens {
     std::function<std::shared_ptr<SidePanel>()> sidePanel;
     std::function<std::shared_ptr<SectionContainer>()> sectionContainer;

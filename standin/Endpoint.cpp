@@ -18,6 +18,7 @@ constexpr int kKeepAliveWaitMs = 2000;
 constexpr int kMaxRequestsPerConnection = 20;
 
 thread_local const std::string* tRawHead = nullptr;
+thread_local int tSocket = -1;
 
 bool waitFor(int fd, short events, int timeoutMs) {
     pollfd p{fd, events, 0};
@@ -125,6 +126,10 @@ class ConnectionStream : public httplib::Stream {
 
 Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {}
 
+void Endpoint::closeCurrentConnection() {
+    if (tSocket >= 0) ::shutdown(tSocket, SHUT_RDWR);
+}
+
 std::vector<std::pair<std::string, std::string>> Endpoint::currentRawHeaders() {
     std::vector<std::pair<std::string, std::string>> headers;
     if (tRawHead == nullptr) return headers;
@@ -169,6 +174,7 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
             }
             stream.startRequest();
             tRawHead = &stream.head();
+            tSocket = sock;
             bool closed = false;
             ok = process_request(stream, i + 1 == kMaxRequestsPerConnection, closed,
                                  [](httplib::Request& req) {
@@ -184,6 +190,7 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
                                      }
                                  });
             tRawHead = nullptr;
+            tSocket = -1;
             if (!ok || closed) break;
         }
     }

@@ -22,6 +22,9 @@ class Endpoint : public httplib::Server {
 
     // Header lines of the request being handled on the calling thread, in arrival order.
     static std::vector<std::pair<std::string, std::string>> currentRawHeaders();
+    // Hangs up the connection of the request being handled on the calling thread: the client
+    // gets no answer (a test control).
+    static void closeCurrentConnection();
 
   private:
     bool process_and_close_socket(socket_t sock) override;

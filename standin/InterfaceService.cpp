@@ -233,7 +233,7 @@ HttpAnswer InterfaceService::handle(const HttpRequest& http) {
         if (sessionId.empty() || session == sessions_.end()) {
             sessionId = randomHex(16);
             ticket = randomTicket();
-            sessions_[sessionId] = Session{ticket, false, now};
+            sessions_[sessionId] = Session{ticket, false, now, ""};
             newSession = true;
         } else {
             ticket = session->second.ticket;
@@ -254,7 +254,11 @@ HttpAnswer InterfaceService::handle(const HttpRequest& http) {
     const bool login = request.code == "291" || request.code == "74" || request.code == "5401";
     if (login && reply.rspCode == 0 && !override) {
         std::lock_guard lock(mutex_);
-        if (auto it = sessions_.find(sessionId); it != sessions_.end()) it->second.signedIn = true;
+        if (auto it = sessions_.find(sessionId); it != sessions_.end()) {
+            it->second.signedIn = true;
+            auto number = request.fields.find(request.code == "74" ? "TEL" : "TEL_NO");
+            it->second.number = number != request.fields.end() ? number->second : "";
+        }
     }
 
     HttpAnswer answer;
@@ -278,6 +282,19 @@ HttpAnswer InterfaceService::handle(const HttpRequest& http) {
     if (!setCookie.empty()) answer.headers.emplace_back("Set-Cookie", setCookie);
     answer.body = std::move(reply.body);
     return answer;
+}
+
+std::string InterfaceService::signedInNumber(const std::string& token) {
+    // "JSESSIONID=<id>;TicketID=<ticket>", read like a cookie header.
+    const std::string sessionId = cookieValue(token, "JSESSIONID");
+    const std::string ticket = cookieValue(token, "TicketID");
+    if (sessionId.empty() || ticket.empty()) return {};
+    std::lock_guard lock(mutex_);
+    auto it = sessions_.find(sessionId);
+    if (it == sessions_.end() || !it->second.signedIn) return {};
+    if (std::to_string(it->second.ticket) != ticket) return {};
+    if (std::chrono::steady_clock::now() - it->second.lastSeen > loginIdle_) return {};
+    return it->second.number;
 }
 
 }  // namespace standin

@@ -53,6 +53,11 @@ class InterfaceService {
     void setLoginIdleTimeout(std::chrono::milliseconds idle);
     void clearOverrides();
 
+    // The number signed in with the session of a client's token ("JSESSIONID=…;TicketID=…",
+    // as the client hands it to the mall), or "" when the token names no signed-in session,
+    // its ticket differs or its login has expired.
+    std::string signedInNumber(const std::string& token);
+
     // The MESSAGE_CODE answer of a refused request.
     static std::string messageCodeBody(const std::string& messageCode);
     // A text escaped for an XML element.
@@ -69,6 +74,7 @@ class InterfaceService {
         int ticket = 0;
         bool signedIn = false;
         std::chrono::steady_clock::time_point lastSeen;
+        std::string number;  // the number signed in
     };
     std::map<std::string, Session> sessions_;  // by JSESSIONID
     std::chrono::milliseconds loginIdle_{std::chrono::seconds(600)};

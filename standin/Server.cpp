@@ -19,6 +19,7 @@
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
+#include "standin/MallService.h"
 #include "standin/RealnameRegistry.h"
 #include "standin/NumberToolResponders.h"
 #include "standin/TestCertificates.h"
@@ -73,6 +74,7 @@ struct Server::State {
     Options options;
     std::unique_ptr<InterfaceService> interface;
     std::unique_ptr<DispatchService> dispatch;
+    std::unique_ptr<MallService> mall;
     std::unique_ptr<SSL_CTX, SslCtxFree> tls;
     std::unique_ptr<Endpoint> https;
     std::unique_ptr<Endpoint> http;
@@ -102,6 +104,10 @@ struct Server::State {
         if (answer.delay.count() > 0) {
             std::unique_lock lock(mutex);
             wake.wait_for(lock, answer.delay, [this] { return stopping; });
+        }
+        if (answer.closeConnection) {
+            Endpoint::closeCurrentConnection();
+            return;
         }
         res.status = answer.status;
         for (const auto& [name, value] : answer.headers) res.set_header(name, value);
@@ -177,6 +183,8 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->dispatch->setPorts([this] { return httpPort(); }, [this] { return httpsPort(); });
     state_->dispatch->addRoutes(*this);
     addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
+    state_->mall = std::make_unique<MallService>(state_->options.demoDir, *interface);
+    state_->mall->addRoutes(*this);
 }
 
 Server::~Server() {
@@ -296,6 +304,10 @@ std::vector<std::string> Server::offeredProtocols() const {
 
 DispatchService& Server::dispatch() {
     return *state_->dispatch;
+}
+
+MallService& Server::mall() {
+    return *state_->mall;
 }
 
 void Server::clearReceived() {

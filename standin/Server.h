@@ -2,9 +2,10 @@
 // HTTPS (service path) and plain HTTP (behaviour path), with demo answers from data files, a
 // session per cookie, test controls (overrides of the answer per business code) and a log of
 // every request received; beside it, on the same ports, the dispatch server's pages, pictures
-// and uploads (`dispatch()`). Tests start it in-process on free ports; the `standin` program runs
-// it beside the client. At first start it makes a test CA and a server certificate for
-// "localhost" in its data folder; clients trust `caCertPath()`.
+// and uploads (`dispatch()`) and the points-mall server (`mall()`). Tests start it in-process
+// on free ports; the `standin` program runs it beside the client. At first start it makes a
+// test CA and a server certificate for "localhost" in its data folder; clients trust
+// `caCertPath()`.
 // Thread rule: construct, `start`, `stop` and `addRoute` from one thread (routes before
 // `start`); `setOverride`, `clearOverrides`, `received`, `clearReceived` and the port getters
 // from any thread. Requests are served by a pool of threads, so a delayed answer does not hold
@@ -41,6 +42,7 @@ struct HttpAnswer {
     std::string contentType = "text/xml;charset=utf-8";
     std::chrono::milliseconds delay{0};  // waited before the answer goes out
     bool gzip = false;                   // body sent gzip-compressed with Content-Encoding
+    bool closeConnection = false;        // hang up without answering (a test control)
 };
 
 // How a test changes the interface server's answer for one business code (or "*": all).
@@ -60,6 +62,7 @@ enum class Method { Post, Get };
 
 class InterfaceService;
 class DispatchService;
+class MallService;
 class Endpoint;
 
 class Server {
@@ -104,6 +107,8 @@ class Server {
 
     // The dispatch server's pages, pictures and uploads (served on the same ports).
     DispatchService& dispatch();
+    // The mall server's requests, pictures and share pages (served on the same ports).
+    MallService& mall();
 
   private:
     struct State;

@@ -1,6 +1,7 @@
 // The `standin` program: serves the stand-in servers on loopback until SIGINT or SIGTERM:
 // the interface server and, on the same ports, the dispatch server (web pages, pictures,
-// picture uploads, the payment page).
+// picture uploads, the payment page) and the points-mall server (requests, pictures, share
+// pages).
 // Options: --data DIR (certificates and the ready file, default ./standin-data),
 // --https-port N (9043), --http-port N (8080), --host ADDR (127.0.0.1), --demo DIR (demo
 // data, default the source tree's), --login-idle SECONDS (a signed-in session unused this long

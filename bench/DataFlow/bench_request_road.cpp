@@ -10,6 +10,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,7 @@ using namespace dataflow;
 
 struct Environment {
     std::filesystem::path root;
-    standin::Server* server = nullptr;
+    testsupport::StandIn* server = nullptr;
 
     Environment() {
         core::RunLoop::main();  // this thread is the main thread
@@ -37,16 +38,10 @@ struct Environment {
         const auto documents = root / "home" / "Documents";
         std::filesystem::create_directories(documents / "cusionFile");
         std::filesystem::create_directories(documents / "checkFilePath");
-        standin::Server::Options options;
-        options.dataDir = (root / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = new standin::Server(options);
+        server = new testsupport::StandIn(root / "standin");
         if (!server->start()) std::abort();
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server->httpsPort()) + "/tcpbus/mobile").c_str(),
-            ("http://127.0.0.1:" + std::to_string(server->httpPort()) + "/Behavior/work").c_str(),
-            server->caCertPath().c_str());
+        iface_set_endpoints(server->serviceURL().c_str(), server->behaviourURL().c_str(),
+                            server->caCertPath().c_str());
         iface_set_proxy("", "");
         iface_setup((documents / "cusionFile").c_str(), (documents / "checkFilePath").c_str(), 0);
         SavedDictionary::shared().load();

@@ -18,6 +18,7 @@
 
 #include "interface/iface.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Environment {
     std::filesystem::path root;
-    standin::Server* server = nullptr;
+    testsupport::StandIn* server = nullptr;
     std::string serviceUrl;
     std::string behaviourUrl;
     std::string caPath;
@@ -39,15 +40,11 @@ struct Environment {
         root = tmpl;
         std::filesystem::create_directories(root / "cache");
         std::filesystem::create_directories(root / "session");
-        standin::Server::Options options;
-        options.dataDir = (root / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server = new standin::Server(options);
+        server = new testsupport::StandIn(root / "standin");
         if (!server->start()) std::abort();
         caPath = server->caCertPath();
-        serviceUrl = "https://localhost:" + std::to_string(server->httpsPort()) + "/tcpbus/mobile";
-        behaviourUrl = "http://127.0.0.1:" + std::to_string(server->httpPort()) + "/Behavior/work";
+        serviceUrl = server->serviceURL();
+        behaviourUrl = server->behaviourURL();
         iface_set_endpoints(serviceUrl.c_str(), behaviourUrl.c_str(), caPath.c_str());
         iface_set_proxy("", "");
         iface_setup((root / "cache").c_str(), (root / "session").c_str(), 0);

@@ -2,11 +2,13 @@
 // interface id (the table family's field-descriptor readers), the direct family's readers and
 // free functions, the error-answer reader and the element and list helpers. Every text field a
 // reader fills must end in NUL within its width and hold whole UTF-8 characters; every list it
-// builds is released again.
+// builds is released again. Each input has a time-out (see below), so that a text the readers
+// take too long over is reported like a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "interface/direct/iface_direct_codec.h"
 #include "interface/iface_envelope.h"
@@ -38,7 +40,23 @@ void checkRecord(const IfaceRecordLayout& layout, const unsigned char* record) {
     }
 }
 
+// Every input is read by all readers within this many seconds, or libFuzzer reports it as a
+// slow input (and keeps it): answers must be read or refused in time linear in their size.
+constexpr const char* kPerInputTimeout = "-timeout=5";
+
 }  // namespace
+
+// Puts the per-input time-out before the command line's own flags, so that a "-timeout" given
+// there still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), const_cast<char*>(kPerInputTimeout));
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);

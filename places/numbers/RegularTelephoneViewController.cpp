@@ -15,14 +15,25 @@ namespace {
 
 constexpr int kTopLineTag = 631;
 
+const ui::Layout kLayout{
+    {"view", {19, 0, 480, 950}, {19, 0, 480, 700}},
+    {"table", {0, 0, 477, 878}, {0, 0, 492, 625}},
+};
+
 }  // namespace
 
 RegularTelephoneViewController::RegularTelephoneViewController()
-    : shell::OverTimeViewController("RegularTelephoneViewController") {}
+    : shell::OverTimeViewController("RegularTelephoneViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& RegularTelephoneViewController::layoutTable() {
+    return kLayout;
+}
 
 void RegularTelephoneViewController::loadView() {
-    auto page = std::make_shared<ui::View>(ui::Rect{19, 0, 480, 700});
-    table_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, 492, 625});
+    auto page = part("view", ui::View::make());
+    table_ = part("table", std::make_shared<ui::TableView>());
     page->addSubview(table_);
     setView(page);
 }
@@ -48,23 +59,19 @@ void RegularTelephoneViewController::viewWillAppear(bool animated) {
 }
 
 void RegularTelephoneViewController::requestRegularTelephoneData() {
-    paging_.isLoading = true;
-    CommonClass::dataRequest(
-        84, std::static_pointer_cast<RegularTelephoneViewController>(shared_from_this()),
-        &RegularTelephoneViewController::receiveRegularTelephoneData);
+    paging_.begin();
+    request(84, &RegularTelephoneViewController::receiveRegularTelephoneData);
 }
 
 void RegularTelephoneViewController::receiveRegularTelephoneData(
     std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
+    const core::Value* answer = acceptAnswer(result);
+    if (!answer) {
         // The failed page is asked for again by the next appearance or the next last row.
-        paging_.isLoading = false;
-        showErrorAlert(*result);
+        paging_.failed();
         return;
     }
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     if (paging_.received(data)) receiveArray_.clear();
     const core::Value& list = data["List"];
     if (list.isArray())
@@ -96,8 +103,8 @@ std::shared_ptr<ui::TableViewCell> RegularTelephoneViewController::cellForRow(
     const size_t row = size_t(ip.row);
     const core::Value& entry =
         row < receiveArray_.size() ? receiveArray_[row] : core::Value::null();
-    const std::string number = textOf(entry, "PhoneNumber");
-    const std::string info = textOf(entry, "PhoneInfo");
+    const std::string number = shell::textOf(entry, "PhoneNumber");
+    const std::string info = shell::textOf(entry, "PhoneInfo");
     // An entry without number or description leaves its row unfilled; a reused cell is
     // emptied so that it does not show the numbers of another row.
     cell->labelTitleName()->setText(number.empty() || info.empty() ? "" : number);
@@ -127,14 +134,6 @@ std::shared_ptr<ui::TableViewCell> RegularTelephoneViewController::cellForRow(
 void RegularTelephoneViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double duration) {
     shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    const ui::Rect t = table_->frame();
-    if (ui::isPortrait(o)) {
-        view()->setFrame(ui::Rect{19, 0, 480, 950});
-        table_->setFrame(ui::Rect{t.x(), t.y(), 477, 878});
-    } else if (ui::isLandscape(o)) {
-        view()->setFrame(ui::Rect{19, 0, 480, 700});
-        table_->setFrame(ui::Rect{t.x(), t.y(), 492, 625});
-    }
     table_->reloadData();
 }
 

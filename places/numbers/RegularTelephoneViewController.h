@@ -3,13 +3,13 @@
 // numbers a page (business code 84); the next page is asked for when the last row is built,
 // until the server's "TotalCount" entries are held. A failed or abandoned page request frees
 // the list again, so the next appearance or the next last row asks once more.
+// Built on the screen kit (shell/ScreenKit.h): its worked example.
 // Thread rule: main thread only.
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "places/PagedList.h"
 #include "platform/ui/TableView.h"
-#include "shell/OverTimeViewController.h"
+#include "shell/ScreenKit.h"
 
 #include <memory>
 #include <string>
@@ -27,8 +27,11 @@ class RegularTelephoneViewController : public shell::OverTimeViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // The frames come from the layout table; a rotation only rebuilds the rows.
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
+    // Parts "view" (the page) and "table", in portrait and landscape.
+    static const ui::Layout& layoutTable();
 
     void requestRegularTelephoneData();
     void receiveRegularTelephoneData(std::shared_ptr<dataflow::DataStruct> result);
@@ -54,7 +57,7 @@ class RegularTelephoneViewController : public shell::OverTimeViewController,
 
   private:
     std::shared_ptr<ui::TableView> table_;
-    PagedList paging_;
+    shell::PagedList paging_;
     std::vector<core::Value> receiveArray_;
 };
 

@@ -26,7 +26,16 @@ class Config {
     static constexpr const char* kBehaviourPort = "BehaviourPort";
     static constexpr const char* kBehaviourPath = "BehaviourPath";
     static constexpr const char* kDispatchURL = "DispatchURL";
+    // The points mall: every request goes over verified TLS to `kMallURL`; only a deployment
+    // whose mall server answers nowhere else sets `kMallUsePlainURL`, after which the requests
+    // that need no secure endpoint go to `kMallPlainURL`. Pictures and the share link come
+    // from the plain web host; a request ends after `kMallTimeoutSeconds`.
     static constexpr const char* kMallURL = "MallURL";
+    static constexpr const char* kMallPlainURL = "MallPlainURL";
+    static constexpr const char* kMallUsePlainURL = "MallUsePlainURL";
+    static constexpr const char* kMallWebURL = "MallWebURL";
+    static constexpr const char* kMallAssetURL = "MallAssetURL";
+    static constexpr const char* kMallTimeoutSeconds = "MallTimeoutSeconds";
     // The dispatch server's plain-HTTP address (picture uploads on port 8080).
     static constexpr const char* kDispatchPlainURL = "DispatchPlainURL";
     // The operator's web payment site and the suffix its requests are signed with.
@@ -36,6 +45,8 @@ class Config {
     static constexpr const char* kWebBridgeHosts = "WebBridgeHosts";
     // Time-out of the asynchronous HTTP client's requests that set none of their own.
     static constexpr const char* kHttpTimeoutSeconds = "HttpTimeoutSeconds";
+    // Most decoded bytes of one answer body or download of the asynchronous HTTP client.
+    static constexpr const char* kHttpMaxBodyBytes = "HttpMaxBodyBytes";
     static constexpr const char* kEnvironmentSelector = "EnvironmentSelector";
     static constexpr const char* kCABundle = "CABundle";
     static constexpr const char* kAnswerCacheKey = "AnswerCacheKey";

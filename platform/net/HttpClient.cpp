@@ -4,14 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/TrustStore.h"
@@ -103,6 +107,7 @@ struct Transfer {
     HttpRequest request;
     std::string caBundle;
     std::chrono::milliseconds timeout{0};
+    std::size_t maxBodyBytes = 0;
     std::shared_ptr<Delivery> delivery;
 
     std::unique_ptr<CURL, EasyFree> easy;
@@ -111,6 +116,10 @@ struct Transfer {
     std::unique_ptr<FILE, FileClose> file;
     fs::path partPath;  // the download until it has succeeded
     bool fileFailed = false;
+    std::size_t received = 0;   // decoded body bytes so far
+    bool tooLarge = false;      // the body passed `maxBodyBytes`; the transfer was stopped
+    bool reachedHttps = false;  // a hop of this request (redirects included) was https
+    bool downgraded = false;    // a redirect led from https to plain http; stopped
     HttpResponse response;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -128,6 +137,13 @@ struct Transfer {
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const size_t n = size * count;
+        // The decoded bytes are counted (a small compressed body may unpack to gigabytes):
+        // past the limit the transfer stops, and nothing of it is kept.
+        if (n > t->maxBodyBytes - std::min(t->received, t->maxBodyBytes)) {
+            t->tooLarge = true;
+            return 0;
+        }
+        t->received += n;
         if (t->file) {
             if (std::fwrite(data, 1, n, t->file.get()) != n) {
                 t->fileFailed = true;
@@ -152,6 +168,21 @@ struct Transfer {
         return size * count;
     }
 
+    // Before each request goes out (the first and every redirect): once a hop was https, a
+    // plain-http hop is refused before a byte of the request is sent.
+    static int onRequestReady(void* self, char*, char*, int, int) {
+        auto* t = static_cast<Transfer*>(self);
+        char* url = nullptr;
+        curl_easy_getinfo(t->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+        const bool https = url != nullptr && std::string_view(url).starts_with("https:");
+        if (https) t->reachedHttps = true;
+        if (!https && t->reachedHttps) {
+            t->downgraded = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
     // Sets the handle up; false (with the result filled in) when it cannot start.
     bool prepare(CURLSH* share, HttpResult& failure) {
         easy.reset(curl_easy_init());
@@ -166,12 +197,19 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_PRIVATE, this);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        // Addresses may come from servers: web protocols only, redirects included.
+        // Addresses may come from servers: web protocols only, redirects included, and from
+        // https only to https (the pre-request check holds that along a chain of redirects).
+        const bool startsHttps = std::string_view(r.url).starts_with("https:");
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, startsHttps ? "https" : "http,https");
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, onRequestReady);
+        curl_easy_setopt(h, CURLOPT_PREREQDATA, this);
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+        // A body announced larger than the limit is refused before it comes; the body callback
+        // holds the limit for what is decoded.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
@@ -226,16 +264,23 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
 
         if (!r.destination.empty()) {
-            std::error_code ec;
-            if (r.destination.has_parent_path()) fs::create_directories(r.destination.parent_path(), ec);
-            partPath = r.destination;
-            partPath += ".part-" + std::to_string(id);
-            // Downloads land in private folders: readable by the user only.
-            const int fd = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd >= 0) file.reset(::fdopen(fd, "wb"));
+            // Folders made here are private to the user, as every folder the client makes.
+            if (r.destination.has_parent_path())
+                core::AppPaths::makeFolder(r.destination.parent_path());
+            // The download goes to a temporary file named as those of the atomic writes
+            // (".<name>.XXXXXX", readable by the user only), so that the sweep at start
+            // removes what a killed client left.
+            std::string temp = (r.destination.parent_path() /
+                                ("." + r.destination.filename().string() + ".XXXXXX"))
+                                   .string();
+            const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+            if (fd >= 0) {
+                partPath = temp;
+                file.reset(::fdopen(fd, "wb"));
+            }
             if (!file) {
                 if (fd >= 0) ::close(fd);
-                partPath.clear();
+                discardPart();
                 failure.error = HttpErrorKind::File;
                 failure.errorMessage = "cannot write " + r.destination.string();
                 return false;
@@ -254,7 +299,14 @@ struct Transfer {
 
         if (file && std::fflush(file.get()) != 0) fileFailed = true;
         file.reset();
-        if (code != CURLE_OK) {
+        if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            result.error = HttpErrorKind::TooLarge;
+            result.errorMessage = "answer larger than " + std::to_string(maxBodyBytes) + " bytes";
+            response.body.clear();
+        } else if (downgraded) {
+            result.error = HttpErrorKind::Network;
+            result.errorMessage = "redirect from https to plain http refused";
+        } else if (code != CURLE_OK) {
             result.error = fileFailed ? HttpErrorKind::File : kindOf(code);
             result.errorMessage = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
         } else if (response.status < 200 || response.status > 299) {
@@ -396,8 +448,11 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
     auto& config = core::Config::shared();
     t->caBundle = o.caBundle ? *o.caBundle : config.string(core::Config::kCABundle);
     t->timeout = request.timeout.count() > 0 ? request.timeout
-                 : o.timeout                 ? *o.timeout
-                                             : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
+                 : o.timeout
+                     ? *o.timeout
+                     : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
+    t->maxBodyBytes = static_cast<std::size_t>(
+        std::max<std::int64_t>(0, config.integer(core::Config::kHttpMaxBodyBytes)));
     t->request = std::move(request);
     t->delivery = std::make_shared<Delivery>(std::move(completion));
     const RequestId id = t->id;

@@ -4,7 +4,9 @@
 // interface); every completion runs on the main run loop. A cancelled request never calls
 // back, also when its result was already on its way. TLS peers are always verified (chain
 // and host name) against the system's trusted certificates plus the configured CA bundle.
-// Only http and https addresses are fetched, redirects included.
+// Only http and https addresses are fetched, redirects included, and a request that has
+// reached https is never redirected to plain http. A body or download whose decoded size
+// passes the size limit ends as a `TooLarge` failure with nothing kept or written.
 // Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run
 // on the main thread.
 #pragma once
@@ -28,7 +30,7 @@ class HttpClient {
     using Completion = std::function<void(const HttpResult&)>;
 
     // Fixed settings; what is not set is read from the configuration at each request
-    // ("CABundle", "HttpTimeoutSeconds", "DebugTransfers").
+    // ("CABundle", "HttpTimeoutSeconds", "HttpMaxBodyBytes", "DebugTransfers").
     struct Options {
         std::optional<std::string> caBundle;
         std::optional<std::chrono::milliseconds> timeout;

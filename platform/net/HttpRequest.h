@@ -61,6 +61,7 @@ enum class HttpErrorKind {
     Tls,         // the peer's certificate or host name could not be verified
     HttpStatus,  // an answer with a status outside 200-299
     File,        // the download could not be written
+    TooLarge,    // the decoded body passed the client's size limit; nothing of it was kept
 };
 
 struct HttpResponse {

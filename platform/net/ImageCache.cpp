@@ -55,11 +55,7 @@ bool ImageCache::store(std::string_view url, const std::string& bytes) {
 
 bool ImageCache::storeIn(const fs::path& folder, std::string_view url, const std::string& bytes) {
     if (url.empty()) return false;
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
+    if (!core::AppPaths::makeFolder(folder)) return false;  // 0700, parents included
     return core::writeFileAtomic(folder / fileNameFor(url), std::string_view(bytes), 0600);
 }
 
@@ -77,18 +73,17 @@ RequestId ImageCache::fetch(const std::string& url, Validator isPicture, Complet
         return 0;
     }
     // The answer may come after this cache has gone: it holds only the folder.
-    return client_.start(HttpRequest::get(url), [folder = root(), url,
-                                                 isPicture = std::move(isPicture),
-                                                 completion = std::move(completion)](
-                                                    const HttpResult& result) {
-        const std::string& body = result.response.body;
-        if (!result.ok() || !isPicture(body)) {
-            completion(std::nullopt);
-            return;
-        }
-        storeIn(folder, url, body);
-        completion(body);
-    });
+    return client_.start(HttpRequest::get(url),
+                         [folder = root(), url, isPicture = std::move(isPicture),
+                          completion = std::move(completion)](const HttpResult& result) {
+                             const std::string& body = result.response.body;
+                             if (!result.ok() || !isPicture(body)) {
+                                 completion(std::nullopt);
+                                 return;
+                             }
+                             storeIn(folder, url, body);
+                             completion(body);
+                         });
 }
 
 void ImageCache::cancel(RequestId id) {

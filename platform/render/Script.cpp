@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -100,6 +101,28 @@ Script::Parsed Script::parse(const std::string& text) {
             if (args.size() != 1 || !plainFileName(args[0], ".txt"))
                 return fail("expected dump NAME.txt (a plain file name)");
             c.text = args[0];
+        } else if (verb == "drag") {
+            c.kind = ScriptCommand::Kind::Drag;
+            c.seconds = ScriptCommand::kDefaultDragSeconds;
+            if ((args.size() != 4 && args.size() != 5) || !toNumber(args[0], c.x) ||
+                !toNumber(args[1], c.y) || !toNumber(args[2], c.x2) || !toNumber(args[3], c.y2) ||
+                (args.size() == 5 && (!toNumber(args[4], c.seconds) || c.seconds <= 0)))
+                return fail("expected drag X1 Y1 X2 Y2 [SECONDS] (SECONDS above 0)");
+        } else if (verb == "hold") {
+            c.kind = ScriptCommand::Kind::Hold;
+            if (args.size() != 3 || !toNumber(args[0], c.x) || !toNumber(args[1], c.y) ||
+                !toNumber(args[2], c.seconds) || c.seconds < 0)
+                return fail("expected hold X Y SECONDS");
+        } else if (verb == "hold-tag") {
+            c.kind = ScriptCommand::Kind::HoldTag;
+            if (args.size() != 2 || !toInt(args[0], c.tag) || !toNumber(args[1], c.seconds) ||
+                c.seconds < 0)
+                return fail("expected hold-tag N SECONDS");
+        } else if (verb == "open" || verb == "include") {
+            c.kind = verb == "open" ? ScriptCommand::Kind::Open : ScriptCommand::Kind::Include;
+            c.text = rest;
+            if (c.text.empty())
+                return fail("expected " + verb + (verb == "open" ? " NAME" : " FILE"));
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Kind::Quit;
             if (!args.empty()) return fail("quit takes no argument");
@@ -111,16 +134,63 @@ Script::Parsed Script::parse(const std::string& text) {
     return result;
 }
 
-Script::Parsed Script::load(const std::string& path) {
+std::string ScriptCommand::where() const {
+    std::string at = "line " + std::to_string(line);
+    return file.empty() ? at : file + " " + at + " (included from " + includedFrom + ")";
+}
+
+namespace {
+
+bool readWhole(const std::filesystem::path& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Parsed p;
-        p.error = "cannot read script " + path;
-        return p;
-    }
+    if (!in) return false;
     std::ostringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str());
+    text = ss.str();
+    return true;
+}
+
+// Parses `path` and replaces its includes by their commands. `name` is the file as included
+// ("" for the script itself), `from` where it was included; `open` holds the files being
+// expanded, to find cycles.
+std::string expand(const std::filesystem::path& path, const std::string& name,
+                   const std::string& from, std::vector<std::filesystem::path>& open,
+                   std::vector<ScriptCommand>& out) {
+    const std::string suffix = name.empty() ? "" : " (included from " + from + ")";
+    std::string text;
+    if (!readWhole(path, text)) return "cannot read script " + path.string();
+    auto parsed = Script::parse(text);
+    if (!parsed.ok()) return (name.empty() ? "" : name + " ") + parsed.error + suffix;
+    std::error_code ec;
+    open.push_back(std::filesystem::weakly_canonical(path, ec));
+    for (auto& c : parsed.commands) {
+        c.file = name;
+        c.includedFrom = from;
+        if (c.kind != ScriptCommand::Kind::Include) {
+            out.push_back(std::move(c));
+            continue;
+        }
+        const auto included = path.parent_path() / c.text;
+        const auto canonical = std::filesystem::weakly_canonical(included, ec);
+        for (const auto& o : open)
+            if (o == canonical) return c.where() + ": include cycle: " + c.text;
+        if (!std::filesystem::is_regular_file(included, ec))
+            return c.where() + ": cannot read included file " + c.text;
+        if (auto error = expand(included, c.text, c.where(), open, out); !error.empty())
+            return error;
+    }
+    open.pop_back();
+    return {};
+}
+
+}  // namespace
+
+Script::Parsed Script::load(const std::string& path) {
+    Parsed p;
+    std::vector<std::filesystem::path> open;
+    p.error = expand(path, "", "", open, p.commands);
+    if (!p.ok()) p.commands.clear();
+    return p;
 }
 
 }  // namespace render

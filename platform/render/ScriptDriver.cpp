@@ -3,12 +3,16 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/OpenHook.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
 
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace render {
@@ -25,16 +29,108 @@ std::vector<ui::ViewPtr> visibleViews() {
 
 }  // namespace
 
-bool ScriptTarget::tapText(const std::string& text, std::string& error) {
+namespace {
+
+// The first of `views` a touch reaches; otherwise why not, in `error` (`what` names them).
+std::optional<ui::Point> firstReachable(const std::vector<ui::ViewPtr>& views,
+                                        const std::string& what, std::string& error) {
+    ui::ViewPtr cover;
     bool seen = false;
-    for (const auto& v : visibleViews()) {
-        if (ui::testing::textOf(*v) != text || std::string(v->className()) == "AlertView") continue;
-        seen = true;
-        if (ui::testing::tap(v)) return true;
+    for (const auto& v : views) {
+        const auto r = ui::testing::reach(v);
+        if (r.reachable()) return r.point;
+        if (r.state == ui::testing::Reach::State::Covered && !cover) {
+            cover = r.cover;
+            seen = true;
+        }
     }
-    error = seen ? "every view showing \"" + text + "\" is covered"
-                 : "no visible view shows \"" + text + "\"";
-    return false;
+    if (seen)
+        error = what + " is covered by " +
+                (cover ? ui::testing::describe(*cover) : std::string("nothing that takes touches"));
+    else if (views.empty())
+        error = "no " + what.substr(what.find(' ') + 1);
+    else
+        error = what + " is hidden or outside the visible screen";
+    return std::nullopt;
+}
+
+}  // namespace
+
+// A view a user could aim a touch at: a control, a view with recognisers or raw touch
+// handling, or one that shows a text.
+static bool aimable(const ui::View& v) {
+    return dynamic_cast<const ui::Control*>(&v) || v.handlesTouches() ||
+           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() ||
+           !ui::testing::textOf(v).empty();
+}
+
+bool ScriptTarget::tapText(const std::string& text, std::string& error) {
+    std::vector<ui::ViewPtr> showing;
+    for (const auto& v : visibleViews())
+        if (ui::testing::textOf(*v) == text && std::string(v->className()) != "AlertView")
+            showing.push_back(v);
+    if (showing.empty()) {
+        error = "no visible view shows \"" + text + "\"";
+        return false;
+    }
+    auto point = firstReachable(showing, "the view showing \"" + text + "\"", error);
+    if (!point) return false;
+    ui::testing::tapAt(*point);
+    return true;
+}
+
+bool ScriptTarget::pointOfTag(int tag, double& x, double& y, std::string& error) {
+    auto tagged = ui::testing::findAll([tag](const ui::View& v) { return v.tag() == tag; });
+    auto point = firstReachable(tagged, "the view with tag " + std::to_string(tag), error);
+    if (!point) return false;
+    x = point->x;
+    y = point->y;
+    return true;
+}
+
+bool ScriptTarget::drag(double x1, double y1, double x2, double y2, double seconds,
+                        std::string& error) {
+    auto& app = ui::Application::shared();
+    const auto bounds = app.keyWindow()->bounds();
+    for (ui::Point p : {ui::Point{x1, y1}, ui::Point{x2, y2}}) {
+        if (!bounds.contains(p)) {
+            error = "drag outside the screen";
+            return false;
+        }
+    }
+    app.keyWindow()->layoutIfNeeded();
+    const ui::Point from{x1, y1}, to{x2, y2};
+    const ui::Point speed{(x2 - x1) / seconds, (y2 - y1) / seconds};
+    // A finger slower than a flick comes to rest before it is lifted.
+    const bool flick = std::hypot(speed.x, speed.y) > ui::ScrollView::kFlickVelocity;
+    constexpr int kSteps = 8;
+    app.touchDown(from);
+    for (int i = 1; i <= kSteps; ++i)
+        app.touchMoved({x1 + (x2 - x1) * i / kSteps, y1 + (y2 - y1) * i / kSteps});
+    app.touchUpWithVelocity(to, flick ? speed : ui::Point{});
+    return true;
+}
+
+bool ScriptTarget::press(double x, double y, std::string& error) {
+    auto& app = ui::Application::shared();
+    if (!app.keyWindow()->bounds().contains({x, y})) {
+        error = "hold outside the screen";
+        return false;
+    }
+    app.keyWindow()->layoutIfNeeded();
+    pressX_ = x;
+    pressY_ = y;
+    app.touchDown({x, y});
+    return true;
+}
+
+void ScriptTarget::release() {
+    auto& app = ui::Application::shared();
+    app.touchUp({pressX_, pressY_});
+}
+
+bool ScriptTarget::open(const std::string& name, std::string& error) {
+    return ui::OpenHook::open(name, error);
 }
 
 bool ScriptTarget::showsText(const std::string& text) {
@@ -47,11 +143,24 @@ bool ScriptTarget::dump(const std::string& path, std::string& error) {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
     std::ostringstream os;
+    using State = ui::testing::Reach::State;
     std::function<void(const ui::ViewPtr&, int)> walk = [&](const ui::ViewPtr& v, int depth) {
-        if (v->isHidden() || v->alpha() < 0.01) return;
+        const bool hidden = v->isHidden() || v->alpha() < 0.01;
         os << std::string(size_t(depth) * 2, ' ') << v->className() << " " << v->frameInWindow();
         if (v->tag()) os << " tag=" << v->tag();
         if (auto t = ui::testing::textOf(*v); !t.empty()) os << " \"" << t << "\"";
+        if (hidden) {
+            os << " [hidden]\n";
+            return;
+        }
+        if (v != window) {
+            const auto r = ui::testing::reach(v);
+            if (r.state == State::OffScreen) os << " [off-screen]";
+            // Only what a user could aim at counts as covered, not decoration under content.
+            if (r.state == State::Covered && aimable(*v))
+                os << " [covered by " << (r.cover ? ui::testing::describe(*r.cover) : "nothing")
+                   << "]";
+        }
         os << "\n";
         for (const auto& s : v->subviews()) walk(s, depth + 1);
     };
@@ -93,8 +202,14 @@ void ScriptDriver::finish(bool ok) {
     if (onFinished_) onFinished_(ok);
 }
 
+void ScriptDriver::endHold() {
+    if (finished_) return;
+    target_.release();
+    scheduleStep(std::chrono::milliseconds(0));
+}
+
 void ScriptDriver::fail(const ScriptCommand& c, const std::string& error) {
-    std::cerr << "script line " << c.line << ": " << error << std::endl;
+    std::cerr << "script " << c.where() << ": " << error << std::endl;
     finish(false);
     target_.quit();
 }
@@ -162,6 +277,34 @@ void ScriptDriver::step() {
             finish(true);
             target_.quit();
             return;
+        case ScriptCommand::Kind::Drag:
+            ok = target_.drag(c.x, c.y, c.x2, c.y2, c.seconds, error);
+            // What the drag set going (a deceleration, a page's snap) ends first.
+            delay = std::chrono::milliseconds(
+                std::llround((ui::ScrollView::kDecelerationDuration + 0.1) * 1000.0));
+            break;
+        case ScriptCommand::Kind::Hold:
+        case ScriptCommand::Kind::HoldTag: {
+            double x = c.x, y = c.y;
+            ok = (c.kind == ScriptCommand::Kind::Hold || target_.pointOfTag(c.tag, x, y, error)) &&
+                 target_.press(x, y, error);
+            if (!ok) break;
+            std::weak_ptr<bool> alive = alive_;
+            timer_ = core::RunLoop::main().after(
+                std::chrono::milliseconds(std::llround(c.seconds * 1000.0)), [this, alive] {
+                    if (auto a = alive.lock(); a && *a) endHold();
+                });
+            return;
+        }
+        case ScriptCommand::Kind::Open:
+            ok = target_.open(c.text, error);
+            break;
+        case ScriptCommand::Kind::Include:
+            // `Script::load` plays included files in place; an include left here was never
+            // read.
+            ok = false;
+            error = "include not read: " + c.text;
+            break;
     }
     if (!ok) {
         fail(c, error);

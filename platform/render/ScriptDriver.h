@@ -3,8 +3,10 @@
 // loop (and with it GTK, when a window is up) keeps running while the script waits. Shots are
 // written into the shot folder. `expect-text` looks for its text every 100 ms for up to
 // `kExpectTimeout` and ends the script with an error naming its line when the text never
-// shows. The same driver serves the window and the headless mode; only
-// the `ScriptTarget` differs.
+// shows. `drag` moves the finger at once and releases it with the speed of the whole drag, so
+// scroll views decelerate; the next command waits until the deceleration is over. `hold`
+// keeps the finger down for its seconds on timers. The same driver serves the window and the
+// headless mode; only the `ScriptTarget` differs.
 // Thread rule: main thread only.
 #pragma once
 
@@ -36,14 +38,30 @@ class ScriptTarget {
 
     // The screen read as text. The defaults act on the toolkit's key window, which is what
     // both the window and the headless run show.
-    // Taps the first visible view showing `text` (a label's text, a button's title, a field's
-    // text) that a tap can reach; false when none shows it or every one is covered.
+    // Taps the first view showing `text` (a label's text, a button's title, a field's text)
+    // that a tap can reach (`ui::testing::reach`); false when none shows it visibly, or with
+    // the covering view named when every one is covered.
     virtual bool tapText(const std::string& text, std::string& error);
+    // The same for the view with `tag`: the point where a tap reaches it.
+    virtual bool pointOfTag(int tag, double& x, double& y, std::string& error);
+    // A drag from (x1, y1) to (x2, y2) taking `seconds`: touch down, moves, release with the
+    // drag's speed (a drag slower than a flick is released at rest).
+    virtual bool drag(double x1, double y1, double x2, double y2, double seconds,
+                      std::string& error);
+    // A finger put down at (x, y) and kept there until `release`.
+    virtual bool press(double x, double y, std::string& error);
+    virtual void release();
+    // `open NAME` through the installed open hooks (`ui::OpenHook`).
+    virtual bool open(const std::string& name, std::string& error);
     // Whether a visible view shows `text`.
     virtual bool showsText(const std::string& text);
-    // Writes the visible view tree, one view a line indented by depth: class, frame in
-    // window points, tag and text.
+    // Writes the view tree, one view a line indented by depth: class, frame in window points,
+    // tag and text; a view that is hidden (its subviews left out), off-screen or covered is
+    // marked so.
     virtual bool dump(const std::string& path, std::string& error);
+
+  protected:
+    double pressX_ = 0, pressY_ = 0;  // where `press` put the finger
 };
 
 class ScriptDriver {
@@ -72,6 +90,8 @@ class ScriptDriver {
     void finish(bool ok);
     void fail(const ScriptCommand& c, const std::string& error);
     void scheduleStep(std::chrono::milliseconds delay);
+    // Lifts the finger of `hold` and goes on.
+    void endHold();
     // Looks for the text of `expect-text` until it shows or the time is up.
     void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
 

@@ -37,16 +37,10 @@ bool ToolkitStage::tap(double x, double y, std::string& error) {
 }
 
 bool ToolkitStage::tapTag(int tag, std::string& error) {
-    ui::Application::shared().keyWindow()->layoutIfNeeded();
-    auto view = ui::testing::findByTag(tag);
-    if (!view) {
-        error = "no view with tag " + std::to_string(tag);
-        return false;
-    }
-    if (!ui::testing::tap(view)) {
-        error = "the view with tag " + std::to_string(tag) + " is hidden or covered";
-        return false;
-    }
+    // The visible view with the tag that the tap reaches, not merely the first in the tree.
+    double x = 0, y = 0;
+    if (!pointOfTag(tag, x, y, error)) return false;
+    ui::testing::tapAt({x, y});
     return true;
 }
 

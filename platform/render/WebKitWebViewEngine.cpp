@@ -339,6 +339,10 @@ std::string WebKitWebViewEngine::currentURL() const {
 }
 
 void WebKitWebViewEngine::settingsChanged() {
+    // The page's own scripts ("<script>" and handlers in the markup) follow the view's switch;
+    // scripts the host evaluates run either way.
+    webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(web_),
+                                                 view_.pageScriptsEnabled() ? TRUE : FALSE);
     // A page that must not scroll gets its overflow hidden in every frame.
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_);
     webkit_user_content_manager_remove_all_style_sheets(content);

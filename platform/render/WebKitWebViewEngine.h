@@ -7,6 +7,8 @@
 // chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
 // (chain and host name) and then allowed for that host. Nothing else is ever accepted.
 // The cairo renderer draws nothing for web views: the browser view lies over the window.
+// With the web view's page scripts off, the page's markup scripts do not run; the host's
+// `evaluateScript` still does.
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
 #pragma once
 

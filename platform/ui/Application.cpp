@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/LocalNotifications.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/MainThread.h"
@@ -46,6 +47,7 @@ void Application::reset() {
     assertMainThread();
     window_.reset();
     firstResponder_.reset();
+    if (touch_.holdTimer) touch_.holdTimer->invalidate();
     touch_ = TouchState{};
     orientation_ = deviceOrientation_ = InterfaceOrientation::LandscapeRight;
     statusBarHidden_ = false;
@@ -135,8 +137,10 @@ void Application::touchDown(Point p) {
     assertMainThread();
     auto window = keyWindow();
     window->layoutIfNeeded();
+    if (touch_.holdTimer) touch_.holdTimer->invalidate();
     touch_ = TouchState{};
     touch_.active = true;
+    touch_.id = ++lastTouchId_;
     touch_.start = touch_.last = p;
     touch_.startTime = touch_.lastTime = nowSeconds();
     auto hit = window->hitTest(p);
@@ -159,6 +163,43 @@ void Application::touchDown(Point p) {
             if (auto s = std::dynamic_pointer_cast<ScrollView>(v); s && s->isScrollEnabled())
                 touch_.scroller = s;
     }
+    startHold(hit);
+}
+
+void Application::startHold(const std::shared_ptr<View>& hit) {
+    for (auto v = hit; v; v = v->superview()) {
+        for (const auto& r : v->holdRecognizers()) {
+            if (!r.enabled || !r.action) continue;
+            const std::uint64_t id = touch_.id;
+            touch_.holdTimer = core::RunLoop::main().after(
+                std::chrono::milliseconds(std::llround(r.minimumSeconds * 1000.0)),
+                [this, id] { fireHold(id); });
+            return;
+        }
+    }
+}
+
+void Application::fireHold(std::uint64_t touchId) {
+    if (!touch_.active || touch_.id != touchId || touch_.panning || touch_.held) return;
+    touch_.holdTimer.reset();
+    // The first enabled hold recogniser up the chain of the touched view, as it is now.
+    for (auto v = touch_.hit.lock(); v; v = v->superview()) {
+        for (const auto& r : std::vector<HoldRecognizer>(v->holdRecognizers())) {
+            if (!r.enabled || !r.action) continue;
+            touch_.held = true;
+            // The finger now belongs to the hold: the control and the raw-touch view let go.
+            if (auto c = std::dynamic_pointer_cast<Control>(touch_.control.lock())) {
+                c->setHighlighted(false);
+                c->sendActions(TouchCancel);
+            }
+            touch_.control.reset();
+            if (auto tv = touch_.touchView.lock()) tv->touchesCancelled(Touch{touch_.last, 1});
+            touch_.touchView.reset();
+            auto keep = v;
+            r.action(*v);
+            return;
+        }
+    }
 }
 
 void Application::touchMoved(Point p) {
@@ -168,6 +209,11 @@ void Application::touchMoved(Point p) {
     touch_.velocity = {(p.x - touch_.last.x) / dt, (p.y - touch_.last.y) / dt};
     touch_.last = p;
     touch_.lastTime = t;
+    if (touch_.holdTimer && distance(p, touch_.start) > kTapSlop) {
+        touch_.holdTimer->invalidate();
+        touch_.holdTimer.reset();
+    }
+    if (touch_.held) return;
     auto scroller = touch_.scroller.lock();
     if (!touch_.panning && scroller && distance(p, touch_.start) > kTapSlop) {
         touch_.panning = true;
@@ -202,6 +248,7 @@ void Application::touchCancel() {
     }
     if (auto tv = touch_.touchView.lock()) tv->touchesCancelled(Touch{touch_.last, 1});
     if (auto s = touch_.scroller.lock(); s && touch_.panning) s->panEnded({});
+    if (touch_.holdTimer) touch_.holdTimer->invalidate();
     touch_ = TouchState{};
 }
 
@@ -209,6 +256,9 @@ void Application::finishTouch(Point p, const Point* velocity) {
     if (!touch_.active) return;
     TouchState t = touch_;
     touch_ = TouchState{};
+    if (t.holdTimer) t.holdTimer->invalidate();
+    // A finger that held lifts without a tap.
+    if (t.held) return;
     if (t.panning) {
         if (auto s = t.scroller.lock()) {
             s->panMoved(p - t.start);

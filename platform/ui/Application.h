@@ -5,17 +5,22 @@
 // willRotate(to), resizes the window (subviews follow their autoresizing masks),
 // willAnimateRotation(to) and didRotateFrom(old) on the root controller and the controllers
 // it forwards to (children, navigation top, presented). The touch router turns pointer
-// events (from the renderer's window or from tests) into taps, drags, swipes and control
-// events: `touchDown` / `touchMoved` / `touchUp` in window coordinates.
+// events (from the renderer's window or from tests) into taps, holds, drags, swipes and
+// control events: `touchDown` / `touchMoved` / `touchUp` in window coordinates.
 // Thread rule: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/ui/Orientation.h"
 #include "platform/ui/Window.h"
+
+namespace core {
+class Timer;
+}
 
 namespace ui {
 
@@ -73,8 +78,10 @@ class Application {
     // Touch routing, window coordinates. A down and an up without moving more than
     // `kTapSlop` is a tap: recognisers of the hit view or its ancestors, else the first
     // view up the chain that handles taps (controls, table rows, fields), else views that
-    // handle raw touches. Moving further inside a scroll view drags it; a quick long move
-    // fires swipe recognisers.
+    // handle raw touches. A finger kept down for the minimum time of the first hold
+    // recogniser up the chain fires it (from the run loop, while the finger is down) and no
+    // tap follows; moving beyond `kTapSlop` first cancels it. Moving further inside a scroll
+    // view drags it; a quick long move fires swipe recognisers.
     void touchDown(Point windowPoint);
     void touchMoved(Point windowPoint);
     void touchUp(Point windowPoint);
@@ -89,6 +96,8 @@ class Application {
   private:
     Application();
     void routeTap(const std::shared_ptr<View>& hit, const Touch& touch);
+    void startHold(const std::shared_ptr<View>& hit);
+    void fireHold(std::uint64_t touchId);
     void finishTouch(Point windowPoint, const Point* velocity);
     int forcedTapCount_ = 0;
     Point lastTapPoint_;
@@ -114,7 +123,11 @@ class Application {
         bool panning = false;
         double startTime = 0, lastTime = 0;
         Point velocity;
+        std::uint64_t id = 0;
+        std::shared_ptr<core::Timer> holdTimer;  // runs until the hold's minimum time
+        bool held = false;                       // a hold recogniser fired
     } touch_;
+    std::uint64_t lastTouchId_ = 0;
 };
 
 }  // namespace ui

@@ -8,8 +8,8 @@
 namespace ui {
 
 namespace {
-constexpr double kVelocityThreshold = 200;  // points per second that count as a flick
-constexpr double kProjection = 0.3;         // seconds a flick keeps moving
+constexpr double kVelocityThreshold = ScrollView::kFlickVelocity;
+constexpr double kProjection = 0.3;  // seconds a flick keeps moving
 std::chrono::milliseconds ms(double s) {
     return std::chrono::milliseconds(long(s * 1000));
 }

@@ -111,6 +111,8 @@ class ScrollView : public View {
     Point restingOffset(Point velocity) const;
     // Time the deceleration takes, seconds.
     static constexpr double kDecelerationDuration = 0.3;
+    // A finger released faster than this (points per second) flicks: paging moves on a page.
+    static constexpr double kFlickVelocity = 200;
 
   protected:
     // Called after every offset change (tables lay out their rows here).

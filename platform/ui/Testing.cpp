@@ -93,20 +93,42 @@ void tapAt(Point windowPoint, int tapCount) {
     Application::shared().tap(windowPoint, tapCount);
 }
 
-bool tap(const ViewPtr& view, int tapCount) {
-    if (!view) return false;
+Reach reach(const ViewPtr& view) {
+    Reach out;
+    if (!view || !isVisible(*view)) return out;
     auto window = Application::shared().keyWindow();
     window->layoutIfNeeded();
-    if (!isVisible(*view)) return false;
     Rect r = view->frameInWindow().intersection(window->bounds());
-    if (r.isEmpty()) return false;
-    Point p = r.center();
-    auto hit = window->hitTest(p);
-    // The tap lands on the view, inside it, or (for a view that takes no touches, such as a
-    // label) on the ancestor that receives touches for it; anything else covers it.
-    if (!hit || !(hit == view || hit->isDescendantOf(*view) || view->isDescendantOf(*hit)))
-        return false;
-    Application::shared().tap(p, tapCount);
+    for (auto a = view->superview(); a && !r.isEmpty(); a = a->superview()) {
+        if (a->clipsToBounds() || dynamic_cast<const ScrollView*>(a.get()))
+            r = r.intersection(a->frameInWindow());
+    }
+    if (r.isEmpty() || r.width() <= 0 || r.height() <= 0) {
+        out.state = Reach::State::OffScreen;
+        return out;
+    }
+    out.point = r.center();
+    auto hit = window->hitTest(out.point);
+    if (hit && (hit == view || hit->isDescendantOf(*view) || view->isDescendantOf(*hit))) {
+        out.state = Reach::State::Reachable;
+    } else {
+        out.state = Reach::State::Covered;
+        out.cover = hit;
+    }
+    return out;
+}
+
+std::string describe(const View& view) {
+    std::string out = view.className();
+    if (view.tag()) out += " tag=" + std::to_string(view.tag());
+    if (auto t = textOf(view); !t.empty()) out += " \"" + t + "\"";
+    return out;
+}
+
+bool tap(const ViewPtr& view, int tapCount) {
+    const Reach r = reach(view);
+    if (!r.reachable()) return false;
+    Application::shared().tap(r.point, tapCount);
     return true;
 }
 
@@ -184,6 +206,24 @@ std::string dump(const ViewPtr& view) {
     };
     walk(start(view), 0);
     return os.str();
+}
+
+std::vector<std::string> layoutMismatches(const ViewController& vc, InterfaceOrientation o) {
+    std::vector<std::string> out;
+    auto text = [](const Rect& r) {
+        std::ostringstream s;
+        s << "{" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << "}";
+        return s.str();
+    };
+    for (const LayoutRow& row : vc.layout().rows()) {
+        auto v = vc.partView(row.part);
+        if (!v)
+            out.push_back(row.part + ": not bound");
+        else if (v->frame() != row.frameFor(o))
+            out.push_back(row.part + ": frame " + text(v->frame()) + ", table " +
+                          text(row.frameFor(o)));
+    }
+    return out;
 }
 
 }  // namespace ui::testing

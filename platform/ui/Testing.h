@@ -17,6 +17,7 @@
 #include "platform/ui/Orientation.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui::testing {
 
@@ -53,9 +54,24 @@ std::string textOf(const View& view);
 bool isVisible(const View& view);
 Rect frameInWindow(const View& view);
 
-// Taps. On a view: at the centre of its visible part; returns false when another view
-// would receive the tap there (covered, hidden) — the tap is then not made. A view that
-// takes no touches itself (a label) is tapped through the ancestor that receives them.
+// Whether a touch can reach a view, and where. The visible part of a view is its frame in
+// the window cut by the window and by every enclosing scroll view or clipping view; a touch
+// lands at its centre. There the view is reached when the touch goes to it, to one of its
+// subviews, or (for a view that takes no touches itself, such as a label) to the ancestor
+// that receives touches for it; any other view there covers it.
+struct Reach {
+    enum class State { Reachable, Hidden, OffScreen, Covered };
+    State state = State::Hidden;
+    Point point;    // where a touch lands (Reachable, Covered)
+    ViewPtr cover;  // the view that receives the touch instead (Covered)
+    bool reachable() const { return state == State::Reachable; }
+};
+Reach reach(const ViewPtr& view);
+// "Label tag=3 \"text\"": a view named in messages.
+std::string describe(const View& view);
+
+// Taps. On a view: at the centre of its visible part; returns false when it is not
+// reachable (hidden, off-screen, scrolled out, covered) — the tap is then not made.
 void tapAt(Point windowPoint, int tapCount = 1);
 bool tap(const ViewPtr& view, int tapCount = 1);
 // Types into the first responder, one code point at a time (each asks the delegate).
@@ -82,6 +98,11 @@ bool finishAnimations(std::chrono::milliseconds timeout = std::chrono::milliseco
 // Pumps the run loop until `pred` holds.
 bool pumpUntil(const std::function<bool()>& pred,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// The layout table of `vc` against its views for orientation `o`: one line for each row
+// whose bound view's frame differs ("part: frame …, table …") and for each row no view is
+// bound to ("part: not bound"). Empty when every part has its table frame.
+std::vector<std::string> layoutMismatches(const ViewController& vc, InterfaceOrientation o);
 
 // A one-line description of the tree under `view` (class, frame, tag, text), for failure
 // messages.

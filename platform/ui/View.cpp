@@ -376,20 +376,30 @@ int View::addSwipeRecognizer(SwipeDirection direction, std::function<void(View&)
     return id;
 }
 
+int View::addHoldRecognizer(std::function<void(View&)> action, double minimumSeconds) {
+    int id = nextRecognizerId();
+    holds_.push_back({id, std::max(0.0, minimumSeconds), true, std::move(action)});
+    return id;
+}
+
 void View::removeRecognizer(int id) {
     std::erase_if(taps_, [&](const TapRecognizer& r) { return r.id == id; });
     std::erase_if(swipes_, [&](const SwipeRecognizer& r) { return r.id == id; });
+    std::erase_if(holds_, [&](const HoldRecognizer& r) { return r.id == id; });
 }
 
 void View::removeAllRecognizers() {
     taps_.clear();
     swipes_.clear();
+    holds_.clear();
 }
 
 void View::setRecognizerEnabled(int id, bool enabled) {
     for (auto& r : taps_)
         if (r.id == id) r.enabled = enabled;
     for (auto& r : swipes_)
+        if (r.id == id) r.enabled = enabled;
+    for (auto& r : holds_)
         if (r.id == id) r.enabled = enabled;
 }
 

@@ -106,6 +106,16 @@ struct SwipeRecognizer {
     std::function<void(View&)> action;
 };
 
+// A hold recogniser: a finger kept down on the view for `minimumSeconds` without moving
+// beyond the tap slop fires it once, while the finger is still down; the tap that would
+// follow is then not made.
+struct HoldRecognizer {
+    int id = 0;
+    double minimumSeconds = 0.5;
+    bool enabled = true;
+    std::function<void(View&)> action;
+};
+
 class View : public std::enable_shared_from_this<View> {
   public:
     explicit View(const Rect& frame = {});
@@ -230,10 +240,12 @@ class View : public std::enable_shared_from_this<View> {
     // --- gesture recognisers
     int addTapRecognizer(std::function<void(View&)> action, int taps = 1);
     int addSwipeRecognizer(SwipeDirection direction, std::function<void(View&)> action);
+    int addHoldRecognizer(std::function<void(View&)> action, double minimumSeconds = 0.5);
     void removeRecognizer(int id);
     void removeAllRecognizers();
     const std::vector<TapRecognizer>& tapRecognizers() const { return taps_; }
     const std::vector<SwipeRecognizer>& swipeRecognizers() const { return swipes_; }
+    const std::vector<HoldRecognizer>& holdRecognizers() const { return holds_; }
     void setRecognizerEnabled(int id, bool enabled);
 
     // --- responder chain
@@ -329,6 +341,7 @@ class View : public std::enable_shared_from_this<View> {
     std::function<void(View&)> layoutHandler_;
     std::vector<TapRecognizer> taps_;
     std::vector<SwipeRecognizer> swipes_;
+    std::vector<HoldRecognizer> holds_;
     struct ActiveTransition;
     std::vector<std::shared_ptr<ActiveTransition>> active_;
     std::vector<Transition> transitions_;

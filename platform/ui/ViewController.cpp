@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/LayoutBuilders.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -29,8 +29,60 @@ const ViewPtr& ViewController::view() {
             view_ = std::make_shared<View>(Rect(Point{}, screenSizeFor(interfaceOrientation())));
         }
         viewDidLoad();
+        applyLayout();
     }
     return view_;
+}
+
+void ViewController::bindPart(std::string_view name, const ViewPtr& view) {
+    if (!view) return;
+    if (const LayoutRow* row = layout_.find(name))
+        view->setFrame(row->frameFor(interfaceOrientation()));
+    for (auto& [partName, bound] : parts_)
+        if (partName == name) {
+            bound = view;
+            return;
+        }
+    parts_.emplace_back(std::string(name), view);
+}
+
+ViewPtr ViewController::partView(std::string_view name) const {
+    for (const auto& [partName, bound] : parts_)
+        if (partName == name) return bound.lock();
+    return nullptr;
+}
+
+std::vector<std::pair<std::string, ViewPtr>> ViewController::boundParts() const {
+    std::vector<std::pair<std::string, ViewPtr>> out;
+    for (const auto& [partName, bound] : parts_)
+        if (auto v = bound.lock()) out.emplace_back(partName, std::move(v));
+    return out;
+}
+
+void ViewController::applyLayout(InterfaceOrientation o) {
+    for (const auto& [partName, bound] : parts_) {
+        const LayoutRow* row = layout_.find(partName);
+        auto v = bound.lock();
+        if (row && v) v->setFrame(row->frameFor(o));
+    }
+}
+
+void ViewController::observeNotification(
+    std::string name, const void* object,
+    std::function<void(ViewController&, const core::Notification&)> fn) {
+    // The token lives in this controller, so the observation ends with it. The callback
+    // holds the controller only by the weak reference it takes at delivery time.
+    observers_.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        std::move(name), object, [this, fn = std::move(fn)](const core::Notification& n) {
+            std::weak_ptr<ViewController> weak = weak_from_this();
+            if (core::RunLoop::isMainThread()) {
+                if (auto self = weak.lock()) fn(*self, n);
+                return;
+            }
+            core::RunLoop::main().post([weak, fn, n] {
+                if (auto self = weak.lock()) fn(*self, n);
+            });
+        }));
 }
 
 void ViewController::setView(ViewPtr view) {
@@ -38,10 +90,6 @@ void ViewController::setView(ViewPtr view) {
 }
 
 void ViewController::loadView() {
-    if (!layoutName_.empty() && LayoutBuilders::has(layoutName_)) {
-        auto v = LayoutBuilders::build(layoutName_, *this);
-        if (v) view_ = v;
-    }
     if (!view_) {
         view_ = std::make_shared<View>(Rect(Point{}, screenSizeFor(interfaceOrientation())));
         view_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -129,6 +177,7 @@ void ViewController::dispatchWillRotate(InterfaceOrientation to, double duration
 
 void ViewController::dispatchWillAnimateRotation(InterfaceOrientation to, double duration) {
     auto keep = shared_from_this();
+    applyLayout(to);
     willAnimateRotationToInterfaceOrientation(to, duration);
     for (auto& c : forwardingTargets()) c->dispatchWillAnimateRotation(to, duration);
     if (presented_) presented_->dispatchWillAnimateRotation(to, duration);

@@ -1,10 +1,17 @@
-// ViewController: owns one screen's view, made on first use by `loadView` (the layout
-// builder registered under the controller's layout name, else a plain view the size of the
-// window), and receives the lifecycle calls (viewDidLoad, will/did appear and disappear)
-// and the rotation calls. Controllers form a tree: child controllers, the navigation
-// container they sit in, and the controller presented modally over them (as a form sheet
-// whose frame the opener may set, or full screen).
-// Thread rule: main thread only.
+// ViewController: owns one screen's view, made on first use by `loadView` (by default a
+// plain view the size of the window), and receives the lifecycle calls (viewDidLoad,
+// will/did appear and disappear) and the rotation calls. Controllers form a tree: child
+// controllers, the navigation container they sit in, and the controller presented modally
+// over them (as a form sheet whose frame the opener may set, or full screen).
+//
+// Its layout table (`setLayout`, see Layout.h) gives the frames of the parts that the screen
+// binds by name as it makes them (`part`): the controller applies the table for the current
+// orientation right after `viewDidLoad`, before every rotation's
+// `willAnimateRotationToInterfaceOrientation` for the new orientation, and whenever
+// `applyLayout` is called (the screens' re-layout on appearing calls it). `bindWeak` makes
+// actions and callbacks that reach the screen only while it lives; `observe` delivers a
+// notification to the screen on the main thread for as long as the screen lives.
+// Thread rule: main thread only (`observe`'s notifications may be posted on any thread).
 #pragma once
 
 #include <functional>
@@ -12,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/BindWeak.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Orientation.h"
 #include "platform/ui/View.h"
 
@@ -35,7 +45,7 @@ struct NavigationItem {
 class ViewController : public std::enable_shared_from_this<ViewController> {
   public:
     using Ptr = std::shared_ptr<ViewController>;
-    // `layoutName`: the builder that makes the view ("" for none: a plain view).
+    // `layoutName`: the screen's name in layout reports (its class name by custom).
     explicit ViewController(std::string layoutName = "");
     virtual ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -51,8 +61,77 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     // The view, loaded on first call (loadView, then viewDidLoad).
     const ViewPtr& view();
     bool isViewLoaded() const { return view_ != nullptr; }
-    // Replaces the view (a builder or loadView may call it). Null unloads it.
+    // Replaces the view (loadView may call it). Null unloads it.
     void setView(ViewPtr view);
+
+    // ---- Layout table -------------------------------------------------------------------
+    // The table; rows added later replace rows of the same part (a base sets its rows, the
+    // screen adds its own with `addLayout`).
+    const Layout& layout() const { return layout_; }
+    void setLayout(Layout layout) { layout_ = std::move(layout); }
+    void addLayout(const Layout& more) { layout_ = layout_.with(more); }
+    // Binds `view` to the table's row `name` and gives it that row's frame for the current
+    // orientation at once; returns `view`, so a part is made, bound and kept in one line:
+    //   table_ = part("table", std::make_shared<ui::TableView>());
+    // Binding another view to the same name replaces the earlier one.
+    template <class V>
+    std::shared_ptr<V> part(std::string_view name, std::shared_ptr<V> view) {
+        bindPart(name, view);
+        return view;
+    }
+    void bindPart(std::string_view name, const ViewPtr& view);
+    // The view bound to `name` (null when none is bound or it has gone).
+    ViewPtr partView(std::string_view name) const;
+    // The parts bound so far, by name (views that have gone are left out).
+    std::vector<std::pair<std::string, ViewPtr>> boundParts() const;
+    // Gives every bound part its row's frame for `o`.
+    void applyLayout(InterfaceOrientation o);
+    void applyLayout() { applyLayout(interfaceOrientation()); }
+
+    // ---- Weak actions and main-thread observers -----------------------------------------
+    // `method` of this screen as a callable that does nothing once the screen has gone:
+    //   button->addTarget(ui::TouchUpInside, bindWeak(&Screen::okPressed));
+    template <class Screen, class R, class... Args>
+    std::function<void(Args...)> bindWeak(R (Screen::*method)(Args...)) {
+        return ui::bindWeak(weakSelf<Screen>(), method);
+    }
+    // The same with leading arguments bound: bindWeak(&Screen::tabPressed, 3).
+    template <class Screen, class R, class... Args, class... Bound>
+    requires(sizeof...(Bound) > 0) auto bindWeak(R (Screen::*method)(Args...), Bound... bound) {
+        return ui::bindWeak(weakSelf<Screen>(), method, std::move(bound)...);
+    }
+    // `fn(screen)` (or `fn(screen, args…)`) while the screen lives: bindWeak<Screen>([](auto& s)
+    // {…}).
+    template <class Screen, class Fn>
+    auto bindWeak(Fn fn) {
+        return ui::bindWeakFn(weakSelf<Screen>(), std::move(fn));
+    }
+    // The screen weakly, as the screen's class (empty before the screen is owned).
+    template <class Screen>
+    std::weak_ptr<Screen> weakSelf() {
+        return std::dynamic_pointer_cast<Screen>(weak_from_this().lock());
+    }
+    // Calls `method(notification)` on the main thread for every "name" posted (from `object`
+    // only, when not null) until this screen goes; a post on another thread is carried over
+    // to the main thread and dropped if the screen has gone by then. May be called in a
+    // constructor.
+    template <class Screen>
+    void observe(std::string name, void (Screen::*method)(const core::Notification&),
+                 const void* object = nullptr) {
+        observeNotification(std::move(name), object,
+                            [method](ViewController& vc, const core::Notification& n) {
+                                if (auto* screen = dynamic_cast<Screen*>(&vc)) (screen->*method)(n);
+                            });
+    }
+    template <class Screen>
+    void observe(std::string name, void (Screen::*method)(), const void* object = nullptr) {
+        observeNotification(std::move(name), object,
+                            [method](ViewController& vc, const core::Notification&) {
+                                if (auto* screen = dynamic_cast<Screen*>(&vc)) (screen->*method)();
+                            });
+    }
+    // Ends every observation `observe` started.
+    void stopObserving() { observers_.clear(); }
     // Drops the view when it is not in a window (viewWillUnload, viewDidUnload).
     void unloadViewIfHidden();
 
@@ -138,9 +217,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   protected:
     friend class NavigationController;
     void setParent(const Ptr& parent) { parent_ = parent; }
+    void observeNotification(std::string name, const void* object,
+                             std::function<void(ViewController&, const core::Notification&)> fn);
 
   private:
     std::string layoutName_;
+    Layout layout_;
+    std::vector<std::pair<std::string, std::weak_ptr<View>>> parts_;
+    std::vector<core::ObserverToken> observers_;
     ViewPtr view_;
     NavigationItem navigationItem_;
     Size popoverSize_{320, 1100};

@@ -81,6 +81,11 @@ void WebView::setScrollEnabled(bool on) {
     engine_->settingsChanged();
 }
 
+void WebView::setPageScriptsEnabled(bool on) {
+    pageScripts_ = on;
+    engine_->settingsChanged();
+}
+
 // The view stays alive while its delegate runs, also when the delegate lets it go.
 bool WebView::engineShouldStartLoad(const std::string& url, WebNavigationType type) {
     auto keep = weak_from_this().lock();

@@ -64,12 +64,12 @@ void WebViewRecordingEngine::setScriptHandler(
 }
 
 void WebViewRecordingEngine::loadURL(const std::string& url, std::chrono::milliseconds) {
-    loads_.push_back({false, url, {}});
+    loads_.push_back({false, url, {}, view_.pageScriptsEnabled()});
     later([this, url] { start(url, WebNavigationType::Other, kNewEntry); });
 }
 
 void WebViewRecordingEngine::loadHTML(const std::string& html, const std::string& baseURL) {
-    loads_.push_back({true, baseURL, html});
+    loads_.push_back({true, baseURL, html, view_.pageScriptsEnabled()});
     const std::string url = baseURL.empty() ? "about:blank" : baseURL;
     later([this, url] { start(url, WebNavigationType::Other, kNewEntry); });
 }

@@ -1,7 +1,8 @@
 // WebViewRecordingEngine: the web view engine of headless runs and tests. It loads nothing:
 // it records every load and script, asks the delegate about each navigation on the next turn
 // of the run loop (as a real engine does), keeps a history, and lets a test fire the page's
-// own navigations and end loads. Scripts answer "" unless the test gives answers.
+// own navigations and end loads. Scripts answer "" unless the test gives answers. Each load
+// records whether the page's own scripts were allowed.
 // Thread rule: main thread only.
 #pragma once
 
@@ -19,8 +20,9 @@ class WebViewRecordingEngine : public WebViewEngine {
   public:
     struct Load {
         bool html = false;
-        std::string url;      // the address, or the base address of an HTML text
-        std::string content;  // the HTML text
+        std::string url;          // the address, or the base address of an HTML text
+        std::string content;      // the HTML text
+        bool pageScripts = true;  // the page's own scripts were allowed to run
     };
     struct Decision {
         std::string url;

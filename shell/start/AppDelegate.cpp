@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "interface/iface.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/Config.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/SystemHooks.h"
@@ -125,9 +126,17 @@ void AppDelegate::installToolboxHooks() {
 
 void AppDelegate::appInit() {
     const auto documents = core::AppPaths::documents();
-    std::error_code ec;
-    std::filesystem::create_directories(documents / kCacheFolder, ec);
-    std::filesystem::create_directories(documents / kSessionFolder, ec);
+    // Writes that a kill interrupted left their temporary files behind (sealed secrets among
+    // them); nothing writes yet, so every one found now is stale.
+    core::removeTemporaryFiles(core::AppPaths::home(), true);
+    // The cache and session folders are private to the user, also when an earlier version
+    // made them readable to others.
+    for (const char* name : {kCacheFolder, kSessionFolder}) {
+        std::error_code ec;
+        core::AppPaths::makeFolder(documents / name);
+        std::filesystem::permissions(documents / name, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    }
 
     configureInterfaceLibrary();
     iface_setup((documents / kCacheFolder).c_str(), (documents / kSessionFolder).c_str(), 0);

@@ -11,6 +11,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,15 @@ class RequestRoad : public TestHome {
   protected:
     static void SetUpTestSuite() {
         core::RunLoop::main();  // the test thread is the main thread
-        serverData_ = new testsupport::TempDir("request-standin");
-        standin::Server::Options options;
-        options.dataDir = serverData_->str();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = new standin::Server(options);
+        // These suites test the pause itself (a cancel reaches requests still in it).
+        RequestData::setPause(RequestData::kPause);
+        server_ = new testsupport::StandIn();
         ASSERT_TRUE(server_->start()) << server_->lastError();
     }
     static void TearDownTestSuite() {
         server_->stop();
         delete server_;
         server_ = nullptr;
-        delete serverData_;
-        serverData_ = nullptr;
     }
 
     void SetUp() override {
@@ -48,11 +44,8 @@ class RequestRoad : public TestHome {
         const auto session = documents() / "checkFilePath";
         std::filesystem::create_directories(cache);
         std::filesystem::create_directories(session);
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
-                .c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
+        iface_set_endpoints(server_->serviceURL().c_str(), server_->behaviourURL().c_str(),
+                            server_->caCertPath().c_str());
         ASSERT_EQ(iface_setup(cache.c_str(), session.c_str(), 0), 0);
         server_->clearOverrides();
         server_->clearReceived();
@@ -101,9 +94,8 @@ class RequestRoad : public TestHome {
     };
     std::map<std::string, Call> calls_;
 
-    static standin::Server& server() { return *server_; }
-    static inline standin::Server* server_ = nullptr;
-    static inline testsupport::TempDir* serverData_ = nullptr;
+    static testsupport::StandIn& server() { return *server_; }
+    static inline testsupport::StandIn* server_ = nullptr;
 };
 
 }  // namespace dataflow::testing

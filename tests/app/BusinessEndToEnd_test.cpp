@@ -17,12 +17,6 @@ TEST(BusinessEndToEnd, OrderRechargeByCardAndOpenThePaymentPage) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
-    // The payment site is the stand-in's dispatch server.
-    core::AppPaths::setHomeForTesting(client.home());
-    core::Config::shared().reload();
-    core::Config::shared().set(core::Config::kPaymentURL,
-                               "https://localhost:" + std::to_string(client.server().httpsPort()));
-    core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("business.script"), 0);
     std::filesystem::create_directories("/tmp/i22shots");

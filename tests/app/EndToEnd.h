@@ -6,6 +6,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -38,42 +39,30 @@ inline int run(std::vector<std::string> args) {
 // script and what the script saves (shots, dumps).
 class Client {
   public:
-    explicit Client(const std::string& name) : dir_(name) {
-        standin::Server::Options options;
-        options.dataDir = (dir_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = std::make_unique<standin::Server>(options);
-    }
-    ~Client() { server_->stop(); }
+    explicit Client(const std::string& name, testsupport::StandIn::Options options = {})
+        : dir_(name),
+          server_(std::make_unique<testsupport::StandIn>(dir_.path() / "standin", options)) {}
 
     // Starts the stand-in and writes the client's configuration for it. False on failure.
-    bool start() {
-        if (!server_->start()) return false;
-        core::AppPaths::setHomeForTesting(home());
-        auto& config = core::Config::shared();
-        config.reload();
-        config.set(core::Config::kServicePort, server_->httpsPort());
-        config.set(core::Config::kBehaviourPort, server_->httpPort());
-        config.set(core::Config::kCABundle, server_->caCertPath());
-        config.set(core::Config::kDispatchURL,
-                   "https://localhost:" + std::to_string(server_->httpsPort()));
-        config.set(core::Config::kMallURL,
-                   "http://localhost:" + std::to_string(server_->httpPort()));
-        core::AppPaths::setHomeForTesting({});
-        return true;
-    }
+    bool start() { return server_->start() && server_->configureHome(home()); }
 
     // Plays the script of tests/app named `script` in the client; the client's exit status.
+    // The shared steps of tests/app (*.inc) are copied beside it, so that its `include`s find
+    // them.
     int play(const std::string& script) {
         const auto copy = dir_.path() / script;
         std::filesystem::copy_file(std::string(SELFSERVICE_E2E_DIR) + "/" + script, copy,
                                    std::filesystem::copy_options::overwrite_existing);
-        return run({XVFB_RUN, "-a", "-s", "-screen 0 1280x1024x24", SELFSERVICE_CLIENT,
-                    "--home", home().string(), "--script", copy.string()});
+        for (const auto& e : std::filesystem::directory_iterator(SELFSERVICE_E2E_DIR))
+            if (e.path().extension() == ".inc")
+                std::filesystem::copy_file(e.path(), dir_.path() / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        // A virtual display of its own, so that suites may play at the same time.
+        return run({SELFSERVICE_DISPLAY_RUN, SELFSERVICE_CLIENT, "--home", home().string(),
+                    "--script", copy.string()});
     }
 
-    standin::Server& server() { return *server_; }
+    testsupport::StandIn& server() { return *server_; }
     std::filesystem::path home() const { return dir_.path() / "home"; }
     // Where the script's shots and dumps are saved.
     std::filesystem::path output() const { return dir_.path(); }
@@ -85,7 +74,7 @@ class Client {
 
   private:
     testsupport::TempDir dir_;
-    std::unique_ptr<standin::Server> server_;
+    std::unique_ptr<testsupport::StandIn> server_;
 };
 
 }  // namespace e2e

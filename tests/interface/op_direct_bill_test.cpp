@@ -184,6 +184,13 @@ TEST_F(BillOps, DetailItemsAreReadFieldByField) {
     EXPECT_STREQ(head(none->record).messageText, "尊敬的用户，您好，您暂无套餐及固定费详单");
 }
 
+std::string repeatedCalls(const std::string& call, int count) {
+    std::string body =
+        "<ROOT><TP>02</TP><CNT>" + std::to_string(count) + "</CNT><OTIME>t</OTIME><CALLIST>";
+    for (int i = 0; i < count; ++i) body += call;
+    return body + "</CALLIST></ROOT>";
+}
+
 TEST_F(BillOps, MissingElementsOfDetailAnswers) {
     const std::string call =
         "<ITEM><STIME>s</STIME><CPL>c</CPL><MOD>m</MOD><OTL>o</OTL>"
@@ -207,6 +214,10 @@ TEST_F(BillOps, MissingElementsOfDetailAnswers) {
         {"list element missing", "<ROOT>" + head3 + "</ROOT>", 200, 0},
         {"no ROOT", "<ANSWER>" + head3 + "</ANSWER>", 200, 0},
         {"not XML", "ROOT", 6, 0},
+        // A list wider than the parse budget is refused at once instead of holding the
+        // reader for minutes; the longest real lists are read whole.
+        {"80,000 empty items", repeatedCalls("<ITEM/>", 80000), 6, 0},
+        {"4,000 items", repeatedCalls(call, 4000), 200, 4000},
     };
     iface_set_server_date("none");  // every month current: nothing is cached here
     for (const Case& c : cases) {

@@ -88,7 +88,7 @@ class DirectOpTest : public transport_test::TransportTest {
     }
     // The SMS code the stand-in last "sent" to the number.
     std::string smsCode(const std::string& number) const {
-        return transport_test::readFile(serverData_->path() / "sms" / (number + ".txt"));
+        return transport_test::readFile(server().folder() / "sms" / (number + ".txt"));
     }
 };
 

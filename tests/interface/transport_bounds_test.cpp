@@ -1,5 +1,5 @@
 // Hostile answers: bodies past the size limit (plain and as a gzip bomb), nesting too deep
-// for the XML reader, and status-header names hidden inside other headers.
+// or answers too wide for the XML reader, and status-header names hidden inside other headers.
 #include <string>
 #include <vector>
 
@@ -78,7 +78,8 @@ TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
         {"at the limit", nested(kIfaceMaxXmlDepth), true},
         {"one level more", nested(kIfaceMaxXmlDepth + 1), false},
         {"far too deep", nested(100000), false},
-        {"never closed", [] {
+        {"never closed",
+         [] {
              std::string s;
              for (int i = 0; i < 100000; ++i) s += "<E>";
              return s;
@@ -86,11 +87,14 @@ TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
          false},
         {"siblings do not nest", "<R>" + std::string(200, 'a') + nested(1) + nested(1) + "</R>",
          true},
-        {"self-closing elements", "<R>" + [] {
-             std::string s;
-             for (int i = 0; i < 100; ++i) s += "<I a=\"1\"/>";
-             return s;
-         }() + "</R>",
+        {"self-closing elements",
+         "<R>" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100; ++i) s += "<I a=\"1\"/>";
+                 return s;
+             }() +
+             "</R>",
          true},
         {"markup inside comments, CDATA, attributes and the document type",
          "<?xml version=\"1.0\"?><!DOCTYPE R [<!ELEMENT R ANY>]>" +
@@ -114,12 +118,77 @@ TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
     EXPECT_TRUE(doc);
 }
 
+std::string repeated(const std::string& piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+std::string attributes(std::size_t count) {
+    std::string text = "<R><E";
+    for (std::size_t i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+    return text + "/></R>";
+}
+
+TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
+    // A small budget shows what is counted: nodes and their positions among their siblings.
+    const IfaceXmlBudget small = {8, 10, 20};
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> counted = {
+        {"five siblings: work 1 + 1+2+3+4+5", "<R>" + repeated("<a/>", 5) + "</R>", true},
+        {"six siblings: work 22", "<R>" + repeated("<a/>", 6) + "</R>", false},
+        {"text runs are children", "<R>" + repeated("x<a/>", 3) + "</R>", false},
+        {"blanks between elements are not", "<R>" + repeated(" \n<a/>\t", 5) + "</R>", true},
+        {"CDATA sections are children", "<R><![CDATA[x]]>" + repeated("<a/>", 5) + "</R>", false},
+        {"comments are not", "<R><!--x-->" + repeated("<a/><?p?>", 5) + "</R>", true},
+        {"attributes weigh four times", "<R><E a=\"1\" b='=2'/></R>", true},
+        {"three attributes: work 1 + 1 + 4*6", "<R><E a=\"\" b=\"\" c=\"\"/></R>", false},
+        {"eleven nodes", repeated("<a><b><c>x</c></b></a>", 2) + "<a><b>y</b></a>", false},
+        {"children counted per element", "<R>" + repeated("<L><a/><a/></L>", 3) + "</R>", true},
+    };
+    for (const Case& c : counted) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &small) == 1, c.accepted);
+    }
+    EXPECT_EQ(iface_xml_within_budget(nullptr, 0, &small), 0);
+    EXPECT_EQ(iface_xml_within_budget("<R/>", 4, nullptr), 0);
+
+    // The answers' budget: wide texts up to the answer size limit are refused before the
+    // parser sees them; the protocol's long lists are parsed.
+    const std::vector<Case> answers = {
+        {"10,000 list items",
+         "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 10000) + "</LIST></ROOT>",
+         true},
+        {"40,000 siblings", "<ROOT>" + repeated("<a/>", 40000) + "</ROOT>", false},
+        {"siblings up to the size limit",
+         "<ROOT>" + repeated("<a/>", kIfaceDefaultMaxAnswerSize / 4 - 4) + "</ROOT>", false},
+        {"text runs up to the size limit",
+         "<ROOT>" + repeated("x<a/>", kIfaceDefaultMaxAnswerSize / 5 - 4) + "</ROOT>", false},
+        {"2,000 attributes", attributes(2000), true},
+        {"40,000 attributes", attributes(40000), false},
+        {"600,000 elements in lists of 100",
+         "<ROOT>" +
+             repeated("<H>" + repeated("<G>" + repeated("<a/>", 100) + "</G>", 100) + "</H>", 60) +
+             "</ROOT>",
+         false},
+    };
+    for (const Case& c : answers) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
+                  c.accepted);
+        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
+        EXPECT_EQ(static_cast<bool>(doc), c.accepted);
+    }
+}
+
 TEST_F(TransportBounds, StatusHeaderNamesInsideOtherHeadersAreIgnored) {
-    standin::Server::Options options;
-    options.dataDir = serverData_->str();
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    standin::Server noisy(options);
+    // Shares the suite's certificates, so the trusted CA stays the same.
+    testsupport::StandIn noisy(server().folder());
     noisy.addRoute(standin::Scheme::Https, "/noisy", [](const standin::HttpRequest&) {
         standin::HttpAnswer answer;
         answer.headers = {{"X-Note", "see RspCode 3 docs"},

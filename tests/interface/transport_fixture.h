@@ -15,8 +15,9 @@
 #include <thread>
 
 #include "interface/iface_transport.h"
-#include "tests/support/TestFiles.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
+#include "tests/support/TestFiles.h"
 
 namespace transport_test {
 
@@ -64,20 +65,13 @@ inline PostResult post(const char* code, const char* request = kRequest) {
 class TransportTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        serverData_ = new testsupport::TempDir("standin-data");
-        standin::Server::Options options;
-        options.dataDir = serverData_->str();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = new standin::Server(options);
+        server_ = new testsupport::StandIn();
         ASSERT_TRUE(server_->start()) << server_->lastError();
     }
     static void TearDownTestSuite() {
         server_->stop();
         delete server_;
         server_ = nullptr;
-        delete serverData_;
-        serverData_ = nullptr;
     }
 
     void SetUp() override {
@@ -110,12 +104,11 @@ class TransportTest : public ::testing::Test {
     std::filesystem::path cookieFile() const { return root_ / "checkFilePath" / "cookie.txt"; }
     std::filesystem::path ticketFile() const { return root_ / "checkFilePath" / "ticketid.txt"; }
 
-    static standin::Server& server() { return *server_; }
+    static testsupport::StandIn& server() { return *server_; }
 
     testsupport::TempDir dir_{"transport"};
     std::filesystem::path root_ = dir_.path();
-    static inline standin::Server* server_ = nullptr;
-    static inline testsupport::TempDir* serverData_ = nullptr;
+    static inline testsupport::StandIn* server_ = nullptr;
 };
 
 }  // namespace transport_test

@@ -245,12 +245,7 @@ TEST_F(Transport, CancelEndsOnlyItsOwnRequest) {
 }
 
 TEST_F(Transport, RefusesServerOfUntrustedCa) {
-    testsupport::TempDir otherData("standin-other");
-    standin::Server::Options options;
-    options.dataDir = otherData.str();
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    standin::Server other(options);
+    testsupport::StandIn other;
     ASSERT_TRUE(other.start()) << other.lastError();
     ASSERT_NE(readFile(other.caCertPath()), readFile(server().caCertPath()));
 
@@ -300,12 +295,9 @@ TEST_F(Transport, ResumesTlsSessionsOnlyUnderTheTrustThatVerifiedThem) {
 TEST_F(Transport, RefusesCertificateForAnotherHostName) {
     // A stand-in with the trusted certificate, which names localhost and 127.0.0.1, listening
     // on 127.0.0.2: the chain is trusted but the name does not match.
-    standin::Server::Options options;
-    options.dataDir = serverData_->str();
+    testsupport::StandIn::Options options;
     options.host = "127.0.0.2";
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    standin::Server other(options);
+    testsupport::StandIn other(server().folder(), options);
     ASSERT_TRUE(other.start()) << other.lastError();
     iface_set_endpoints(
         ("https://127.0.0.2:" + std::to_string(other.httpsPort()) + "/tcpbus/mobile").c_str(),
@@ -338,12 +330,7 @@ TEST_F(Transport, HandleThatCannotBeSetUpFailsWithItsReasonNotAsACancel) {
 
 TEST_F(Transport, ProxySettingRules) {
     // A second stand-in plays the HTTP proxy: it sees requests for other hosts in absolute form.
-    testsupport::TempDir proxyData("standin-proxy");
-    standin::Server::Options options;
-    options.dataDir = proxyData.str();
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    standin::Server proxy(options);
+    testsupport::StandIn proxy;
     proxy.addRoute(standin::Scheme::Http, "http://proxied\\.test:1/Behavior/work",
                    [](const standin::HttpRequest&) {
                        standin::HttpAnswer a;

@@ -125,10 +125,9 @@ TEST_F(TransportSession, KilledWriterLeavesWholeFilesAndSetupSweepsItsDebris) {
     const fs::path session = sessionFolder();
     const fs::path cache = cacheRoot();
     fs::create_directories(cache / "30" / "k");
-    const std::vector<fs::path> debris = {session / ".cookie.txt.a1B2c3",
-                                          session / ".ticketid.txt.ZZZZZZ",
-                                          session / "Configfile" / ".Verchecklist.q9w8e7",
-                                          cache / "30" / "k" / ".answer.000000"};
+    const std::vector<fs::path> debris = {
+        session / ".cookie.txt.a1B2c3", session / ".ticketid.txt.ZZZZZZ",
+        session / "Configfile" / ".Verchecklist.q9w8e7", cache / "30" / "k" / ".answer.000000"};
     const std::vector<fs::path> kept = {session / "notes.txt", session / ".hidden",
                                         session / ".cookie.txt.short",
                                         cache / "30" / "k" / "answer"};
@@ -150,8 +149,18 @@ TEST_F(TransportSession, HeaderCallbackTakesOnlyTheFinalAnswersStatusHeaders) {
         {"plain", {"HTTP/1.1 200 OK\r\n", "RspCode: 3\r\n", "TicketID: 4711\r\n"}, 3, 4711},
         {"blanks and no digits", {"RspCode:    12\r\n", "TicketID: abc\r\n"}, 12, 0},
         {"empty value", {"RspCode:\r\n"}, 0, 0},
-        {"negative ticket", {"TicketID: -2\r\n"}, 0, -2},
-        {"clamped", {"TicketID: 99999999999999\r\n"}, 0, 2147483647},
+        {"negative numbers", {"RspCode: -7\r\n", "TicketID: -2\r\n"}, -7, -2},
+        // Only a whole decimal number in range counts; anything else is no header at all.
+        {"out of range", {"TicketID: 99999999999\r\n", "RspCode: -2147483649\r\n"}, 0, 0},
+        {"trailing letters", {"RspCode: 3abc\r\n", "TicketID: 12 34\r\n"}, 0, 0},
+        {"sign only or plus", {"RspCode: -\r\n", "TicketID: +5\r\n"}, 0, 0},
+        {"hex and exponent", {"RspCode: 0x3\r\n", "TicketID: 1e3\r\n"}, 0, 0},
+        {"bad value after a good one", {"RspCode: 3\r\n", "RspCode: 3;\r\n"}, 0, 0},
+        {"trailer after the body",
+         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "TicketID: 9\r\n", "\r\n",
+          "RspCode: 3\r\n", "TicketID: 77\r\n", "\r\n"},
+         0,
+         9},
         {"name in any case", {"rspcode: 1\r\n", "TICKETID: 5\r\n"}, 1, 5},
         {"name inside another header", {"X-Note: see RspCode 3 docs\r\n"}, 0, 0},
         {"longer names", {"RspCodeX: 3\r\n", "X-TicketID: 8\r\n", "TicketIDs: 9\r\n"}, 0, 0},
@@ -268,6 +277,161 @@ TEST_F(TransportSession, SetupClearsThePreviousSession) {
     EXPECT_EQ(iface_setup(nullptr, sessionFolder().c_str(), 0), kStatusArgumentMissing);
     EXPECT_EQ(iface_setup(cacheRoot().c_str(), std::string(500, 'a').c_str(), 0),
               kStatusArgumentMissing);
+}
+
+// The JSESSIONID values of a Cookie header, in the order sent.
+std::vector<std::string> sessionCookiesSent(const std::string& cookieHeader) {
+    std::vector<std::string> values;
+    std::size_t at = 0;
+    while ((at = cookieHeader.find("JSESSIONID=", at)) != std::string::npos) {
+        at += 11;
+        values.push_back(cookieHeader.substr(at, cookieHeader.find(';', at) - at));
+    }
+    return values;
+}
+
+TEST_F(TransportSession, CookiePlantedOverPlainHttpNeverReachesAnHttpsPost) {
+    // The behaviour endpoint on the service's host, over plain HTTP, where anyone on the way
+    // may add a cookie of the session's name with a more specific path.
+    const std::string behaviour =
+        "http://localhost:" + std::to_string(server().httpPort()) + "/Behavior/work";
+    iface_set_endpoints(serviceUrl(server()).c_str(), behaviour.c_str(),
+                        server().caCertPath().c_str());
+    standin::Override planted;
+    planted.setCookie = "JSESSIONID=PLANTED; Path=/tcpbus/mobile";
+    server().setOverride("52", planted);
+    for (const bool sessionFirst : {false, true}) {
+        SCOPED_TRACE(sessionFirst ? "after a login" : "before any session");
+        ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
+        if (sessionFirst) {
+            ASSERT_EQ(post("5").status, 200);
+        }
+        post("52");  // refused as a business error, with its cookie
+        char token[1024];
+        if (iface_get_session_token(sessionFolder().c_str(), token) == 0) {
+            EXPECT_EQ(std::string(token).find("PLANTED"), std::string::npos) << token;
+        }
+        server().clearReceived();
+        ASSERT_EQ(post("5").status, 200);
+        ASSERT_EQ(post("5").status, 200);
+        for (const auto& request : server().received()) {
+            const auto sent = sessionCookiesSent(request.header("Cookie"));
+            EXPECT_LE(sent.size(), 1u) << request.header("Cookie");
+            for (const auto& value : sent) {
+                EXPECT_NE(value, "PLANTED");
+            }
+        }
+        ASSERT_EQ(iface_get_session_token(sessionFolder().c_str(), token), 0);
+        EXPECT_EQ(std::string(token).find("PLANTED"), std::string::npos) << token;
+    }
+    useServer(server());
+}
+
+TEST_F(TransportSession, NoPostSendsTwoCookiesOfOneName) {
+    ASSERT_EQ(post("5").status, 200);
+    // The service moves its session cookie to another path: the new one replaces the old.
+    standin::Override moved;
+    moved.setCookie = "JSESSIONID=MOVED; Path=/tcpbus";
+    server().setOverride("5", moved);
+    ASSERT_EQ(post("5").status, 200);
+    server().clearOverrides();
+    server().clearReceived();
+    ASSERT_EQ(post("5").status, 200);
+    ASSERT_EQ(server().received().size(), 1u);
+    EXPECT_EQ(sessionCookiesSent(server().received()[0].header("Cookie")),
+              std::vector<std::string>{"MOVED"});
+}
+
+// Starts a post of `code` on its own thread and waits until the server has it.
+std::thread postInBackground(standin::Server& server, const char* code, PostResult& result) {
+    const std::size_t before = server.received().size();
+    std::thread worker([code, &result] { result = post(code); });
+    EXPECT_TRUE(waitUntil([&] { return server.received().size() > before; }));
+    return worker;
+}
+
+standin::Override overrideOf(std::optional<int> rspCode, std::optional<int> ticketId = {}) {
+    standin::Override o;
+    o.rspCode = rspCode;
+    o.ticketId = ticketId;
+    return o;
+}
+
+TEST_F(TransportSession, LateSessionEndOfAReplacedSessionLeavesTheNewOneAlone) {
+    enum class Between { Nothing, Logout, SessionEnd };
+    struct Case {
+        const char* name;
+        bool sessionBefore;  // the slow post carries a session
+        Between between;     // what ends that session while the slow post runs
+    };
+    const std::vector<Case> cases = {
+        {"logout, then a new login", true, Between::Logout},
+        {"another post's session end, then the automatic re-login", true, Between::SessionEnd},
+        {"a post without a session, then a login", false, Between::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
+        server().clearOverrides();
+        if (c.sessionBefore) {
+            ASSERT_EQ(post("5").status, 200);
+        }
+        standin::Override ended = overrideOf(3);
+        ended.delay = std::chrono::milliseconds(400);
+        server().setOverride("13", ended);
+        server().setOverride("14", overrideOf(3));
+        PostResult late;
+        std::thread slow = postInBackground(server(), "13", late);
+        if (c.between == Between::Logout) iface_reset_session();
+        if (c.between == Between::SessionEnd) {
+            ASSERT_EQ(post("14").status, kStatusSessionTimedOut);
+        }
+        ASSERT_EQ(post("5").status, 200);  // the new session
+        const std::string cookie = readFile(cookieFile());
+        const std::string ticket = readFile(ticketFile());
+        slow.join();
+        EXPECT_EQ(late.status, kStatusSessionTimedOut);
+        ASSERT_TRUE(fileExists(cookieFile()));
+        ASSERT_TRUE(fileExists(ticketFile()));
+        EXPECT_EQ(readFile(cookieFile()), cookie);
+        EXPECT_EQ(readFile(ticketFile()), ticket);
+    }
+    // A plain-HTTP answer never carried the HTTPS session, so it cannot end it either.
+    server().setOverride("52", overrideOf(3));
+    EXPECT_EQ(post("52").status, kStatusSessionTimedOut);
+    EXPECT_TRUE(fileExists(cookieFile()));
+    EXPECT_TRUE(fileExists(ticketFile()));
+
+    // The session the post carried is still the stored one: its end is taken.
+    server().setOverride("13", overrideOf(3));
+    EXPECT_EQ(post("13").status, kStatusSessionTimedOut);
+    EXPECT_FALSE(fileExists(cookieFile()));
+    EXPECT_FALSE(fileExists(ticketFile()));
+}
+
+TEST_F(TransportSession, TicketOfAnotherSessionIsNotTaken) {
+    // Two posts go out without a session; the slow one's answer gives a ticket but no cookie
+    // of its own, and arrives after the other post made its session the stored one.
+    standin::Override slowTicket;
+    slowTicket.delay = std::chrono::milliseconds(400);
+    slowTicket.ticketId = 4711;
+    slowTicket.setCookie = "";
+    server().setOverride("13", slowTicket);
+    PostResult late;
+    std::thread slow = postInBackground(server(), "13", late);
+    ASSERT_EQ(post("5").status, 200);
+    const std::string cookie = readFile(cookieFile());
+    const std::string ticket = readFile(ticketFile());
+    slow.join();
+    EXPECT_EQ(readFile(cookieFile()), cookie);
+    EXPECT_EQ(readFile(ticketFile()), ticket);
+    EXPECT_NE(ticket, "4711");
+
+    // An answer in the session it carried still renews the ticket.
+    server().setOverride("13", overrideOf(std::nullopt, 4712));
+    post("13");
+    EXPECT_EQ(readFile(ticketFile()), "4712");
+    EXPECT_EQ(readFile(cookieFile()), cookie);
 }
 
 }  // namespace

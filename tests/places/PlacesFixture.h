@@ -55,7 +55,7 @@ class PlacesFixture : public shelltest::ShellFixture {
         server->setOverride(code, o);
     }
 
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 }  // namespace placestest

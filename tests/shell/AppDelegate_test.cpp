@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "interface/iface.h"
+#include "tests/support/TestFiles.h"
 
 namespace shelltest {
 namespace {
@@ -44,6 +45,52 @@ TEST_F(AppDelegateTest, FirstLaunchPreparesFoldersDictionariesAndStatistics) {
                   .find("exceptionTime")
                   ->toString(),
               previousStart);
+}
+
+TEST_F(AppDelegateTest, LaunchSweepsStaleTemporaryFilesAndKeepsItsFoldersPrivate) {
+    namespace fs = std::filesystem;
+    const fs::path home = core::AppPaths::home();
+    const fs::path documents = home / "Documents";
+    // An earlier version made the two folders readable to others.
+    for (const char* name : {"cusionFile", "checkFilePath"}) {
+        fs::create_directories(documents / name);
+        fs::permissions(documents / name, fs::perms(0755), fs::perm_options::replace);
+    }
+    // What writes killed half-way left in every folder the client writes, beside real files.
+    const std::vector<fs::path> stale = {
+        home / ".config.plist.a1B2c3",
+        home / ".secret.key.Zz9Yy8",
+        documents / ".userinfo.plist.q1w2e3",
+        documents / "cusionFile" / ".pushdata.plist.000000",
+        documents / "cusionFile" / "30" / ".k.AbCdEf",
+        documents / "checkFilePath" / ".ticketid.txt.xYz123",
+    };
+    const std::vector<fs::path> kept = {
+        documents / "cusionFile" / "30" / "k",
+        documents / ".hidden",
+        documents / ".name.with.dots",
+        documents / "plain.XXXXXX",
+    };
+    for (const auto& files : {stale, kept}) {
+        for (const auto& file : files) {
+            fs::create_directories(file.parent_path());
+            testsupport::writeFile(file, "x");
+        }
+    }
+    launch();
+    for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    for (const char* name : {"cusionFile", "checkFilePath"}) {
+        EXPECT_EQ(fs::status(documents / name).permissions(), fs::perms::owner_all) << name;
+    }
+
+    // Folders made afresh are private too.
+    delegate.reset();
+    fs::remove_all(documents);
+    launch();
+    for (const char* name : {"cusionFile", "checkFilePath"}) {
+        EXPECT_EQ(fs::status(documents / name).permissions(), fs::perms::owner_all) << name;
+    }
 }
 
 TEST_F(AppDelegateTest, LaunchFromANotificationOtherThanTheMonthEndReminder) {

@@ -75,7 +75,7 @@ class LoginStandInFixture : public ShellFixture {
             if (c == code) return true;
         return false;
     }
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 }  // namespace shelltest

@@ -29,7 +29,7 @@ class MoreStandInFixture : public MoreSectionFixture {
             if (r.header("Code") == code) out.push_back(r);
         return out;
     }
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 }  // namespace shelltest

@@ -20,8 +20,6 @@ class RealnameFixture : public LoginStandInFixture {
   protected:
     void SetUp() override {
         LoginStandInFixture::SetUp();
-        core::Config::shared().set(core::Config::kDispatchURL,
-                                   "https://localhost:" + std::to_string(server->httpsPort()));
         launchToHome();
         home = std::make_shared<ui::ViewController>();
         root()->view()->addSubview(home->view());

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/Config.h"
-#include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,11 @@
 
 namespace shelltest {
 
-inline void startStandIn(std::unique_ptr<standin::Server>& server,
+inline void startStandIn(std::unique_ptr<testsupport::StandIn>& server,
                          const std::filesystem::path& folder) {
-    standin::Server::Options options;
-    options.dataDir = folder.string();
-    options.httpsPort = 0;
-    options.httpPort = 0;
-    server = std::make_unique<standin::Server>(options);
+    server = std::make_unique<testsupport::StandIn>(folder);
     ASSERT_TRUE(server->start()) << server->lastError();
-    auto& config = core::Config::shared();
-    config.set(core::Config::kServicePort, server->httpsPort());
-    config.set(core::Config::kBehaviourPort, server->httpPort());
-    config.set(core::Config::kCABundle, server->caCertPath());
+    ASSERT_TRUE(server->configure());
 }
 
 }  // namespace shelltest

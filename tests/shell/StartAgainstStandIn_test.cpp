@@ -33,7 +33,7 @@ class StartAgainstStandIn : public ShellFixture {
         for (const auto& r : server->received()) codes.push_back(r.header("Code"));
         return codes;
     }
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
 };
 
 TEST_F(StartAgainstStandIn, CacheInformationComesBeforeTheClientStart) {

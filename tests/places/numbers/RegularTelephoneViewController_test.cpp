@@ -6,6 +6,7 @@
 #include "platform/ui/Testing.h"
 #include "places/numbers/RegularTelephoneViewController.h"
 #include "shell/widgets/BussinessQueryCell.h"
+#include "tests/shell/KitChecks.h"
 
 namespace placestest {
 namespace {
@@ -101,6 +102,20 @@ TEST_F(CommonNumbersPage, FailedPageShowsTheAlertAndIsAskedForAgain) {
     ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
     EXPECT_EQ(sent("84"), 2u);
     EXPECT_EQ(page->receiveArray().size(), 20u);
+}
+
+TEST_F(CommonNumbersPage, RotationGivesThePageAndTheTableTheirTableFrames) {
+    shelltest::expectLayoutFollowsRotation(*page);
+    EXPECT_EQ(page->view()->frame(), ui::Rect(19, 0, 480, 700));
+    EXPECT_EQ(page->mainTabView_()->frame(), ui::Rect(0, 0, 492, 625));
+}
+
+TEST_F(CommonNumbersPage, NullAnswerFreesTheListLikeAFailedPage) {
+    page->viewWillAppear(false);
+    ASSERT_TRUE(page->isLoading());
+    page->receiveRegularTelephoneData(nullptr);
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(page->requestPage(), "1");
 }
 
 TEST_F(CommonNumbersPage, ClosingTheBusyIndicatorFreesTheList) {

@@ -118,15 +118,16 @@ TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
     EXPECT_EQ(page->requestPage(), "2");
     ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
     ui::testing::answerAlert(0);
-    // The failed page frees the list: the last section asks again and the answer appends.
+    // The failed page frees the list: the last section asks for that same page again and
+    // the answer appends.
     EXPECT_EQ(page->isLoading(), 0);
     EXPECT_EQ(page->receiveArray().size(), 2u);
     server->clearOverrides();
     cell(1, 0);
-    EXPECT_EQ(page->requestPage(), "3");
+    EXPECT_EQ(page->requestPage(), "2");
     ASSERT_TRUE(pump([&] { return page->receiveArray().size() == 4; }, 10000ms));
     EXPECT_EQ(page->openedInSectionArr().size(), 4u);
-    EXPECT_EQ(page->currentPage(), 3);
+    EXPECT_EQ(page->currentPage(), 2);
     EXPECT_EQ(page->receiveCount(), 2);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "standin/DispatchService.h"
 #include "standin/Server.h"
+#include "tests/support/StandInConfig.h"
 #include "tests/support/TestFiles.h"
 
 class DispatchFixture : public ::testing::Test {
@@ -20,12 +21,9 @@ class DispatchFixture : public ::testing::Test {
     void SetUp() override {
         core::RunLoop::main();  // the test thread is the main thread
         core::AppPaths::setHomeForTesting(home_.path() / "home");
-        standin::Server::Options options;
-        options.dataDir = (home_.path() / "standin").string();
-        options.httpsPort = 0;
-        options.httpPort = 0;
-        server_ = std::make_unique<standin::Server>(options);
+        server_ = std::make_unique<testsupport::StandIn>(home_.path() / "standin");
         ASSERT_TRUE(server_->start()) << server_->lastError();
+        ASSERT_TRUE(server_->configure());
         client_ = std::make_unique<net::HttpClient>(
             net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(10)});
     }
@@ -71,6 +69,6 @@ class DispatchFixture : public ::testing::Test {
     }
 
     testsupport::TempDir home_;
-    std::unique_ptr<standin::Server> server_;
+    std::unique_ptr<testsupport::StandIn> server_;
     std::unique_ptr<net::HttpClient> client_;
 };

@@ -1,14 +1,14 @@
 # Runs the client with a driver script and checks that every shot of the script was written
 # and is a non-empty PNG. -DAPP=client -DSCRIPT=file -DOUT=folder, and either -DHEADLESS=ON
-# or -DXVFB_RUN=path (a real GTK window on a virtual display; shots land next to the script).
+# or -DDISPLAY_RUN=scripts/with-display.sh (a real GTK window on a virtual display of its own;
+# shots land next to the script).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/home")
 configure_file("${SCRIPT}" "${OUT}/run.script" COPYONLY)
 if(HEADLESS)
   set(cmd "${APP}" --home "${OUT}/home" --script "${OUT}/run.script" --headless-shots "${OUT}")
 else()
-  set(cmd "${XVFB_RUN}" -a -s "-screen 0 1280x1024x24" "${APP}" --home "${OUT}/home"
-      --script "${OUT}/run.script")
+  set(cmd "${DISPLAY_RUN}" "${APP}" --home "${OUT}/home" --script "${OUT}/run.script")
 endif()
 execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                 TIMEOUT 150)

@@ -1,6 +1,8 @@
 #include "platform/render/ScriptDriver.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/OpenHook.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +105,68 @@ TEST(ScriptDriver, DriverGoneBeforeItsNextStepDoesNothing) {
     }
     core::RunLoop::main().runOnce(50ms);
     EXPECT_TRUE(target.calls.empty());
+}
+
+TEST(ScriptDriver, IncludedCommandsRunInPlaceAndAFailureNamesTheFileAndLine) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.path() / "main.script", "tap 1 1\ninclude steps.inc\ntap 9 9\n");
+    testsupport::writeFile(dir.path() / "steps.inc", "tap 2 2\ntap-tag 404\ntap 3 3\n");
+    auto parsed = render::Script::load((dir.path() / "main.script").string());
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    Recorder target;
+    bool finished = false, ok = true;
+    render::ScriptDriver driver(parsed.commands, "", target, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    testing::internal::CaptureStderr();
+    driver.start();
+    const bool ended = core::RunLoop::main().runUntil([&] { return finished; }, 2000ms);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(target.calls,
+              (std::vector<std::string>{"tap 1 1", "tap 2 2", "tap-tag 404", "quit"}));
+    EXPECT_NE(err.find("script steps.inc line 2 (included from line 2): no view with tag 404"),
+              std::string::npos)
+        << err;
+}
+
+TEST(ScriptDriver, OpenAsksTheInstalledHooks) {
+    ui::OpenHook::reset();
+    std::vector<std::string> asked;
+    struct Case {
+        const char* name;
+        bool install;
+        bool ok;
+        const char* error;
+    };
+    for (const Case& c : {Case{"before any hook", false, false, "no open hook is installed"},
+                          Case{"unknown", true, false, "nothing opened \"unknown\""},
+                          Case{"积分商城", true, true, ""}}) {
+        SCOPED_TRACE(c.name);
+        if (c.install && !ui::OpenHook::isInstalled())
+            ui::OpenHook::install([&](const std::string& name) {
+                asked.push_back(name);
+                return name == "积分商城";
+            });
+        Recorder target;
+        bool finished = false, ok = !c.ok;
+        render::ScriptDriver driver(commands(std::string("open ") + c.name + "\n"), "", target,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        testing::internal::CaptureStderr();
+        driver.start();
+        core::RunLoop::main().runUntil([&] { return finished; }, 2000ms);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) {
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"unknown", "积分商城"}));
+    ui::OpenHook::reset();
 }

@@ -8,6 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/render/ScriptDriver.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestFiles.h"
@@ -188,5 +191,176 @@ TEST_F(ToolkitStageTest, ScriptReadsAndTapsTheScreenByText) {
     const std::string tree = testsupport::readFile(dir.path() / "tree.txt");
     EXPECT_NE(tree.find("Button (100, 100, 120, 40) tag=7 \"查询\""), std::string::npos) << tree;
     EXPECT_NE(tree.find("\"已完成\""), std::string::npos);
-    EXPECT_EQ(tree.find("隐藏"), std::string::npos);
+    EXPECT_NE(tree.find("\"隐藏\" [hidden]"), std::string::npos) << tree;
+}
+
+namespace {
+
+// Plays `script` on the stage; whether it succeeded, with what it wrote to standard error.
+bool play(render::ToolkitStage& stage, const std::string& script, const std::string& folder,
+          std::string* errors = nullptr) {
+    auto parsed = render::Script::parse(script);
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    bool finished = false, ok = false;
+    render::ScriptDriver driver(parsed.commands, folder, stage, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    driver.setExpectTimeout(std::chrono::milliseconds(500));
+    testing::internal::CaptureStderr();
+    driver.start();
+    core::RunLoop::main().runUntil([&] { return finished; }, std::chrono::milliseconds(5000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (errors) *errors = err;
+    EXPECT_TRUE(finished);
+    return ok;
+}
+
+// A table of 20 rows of 60 points (1200 points of content) that records the end of drags.
+class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    int numberOfRows(ui::TableView&, int) override { return 20; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&,
+                                                  const ui::IndexPath& ip) override {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("行 " + std::to_string(ip.row));
+        return cell;
+    }
+    double heightForRow(ui::TableView&, const ui::IndexPath&) override { return 60; }
+    void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
+        events.push_back(decelerate ? "endDragging decelerate" : "endDragging");
+    }
+    void scrollViewWillBeginDecelerating(ui::ScrollView&) override {
+        events.push_back("willBeginDecelerating");
+    }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override {
+        events.push_back("didEndDecelerating");
+    }
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST_F(ToolkitStageTest, TapTagAndTapTextActOnlyOnTheViewATouchWouldReach) {
+    auto root = controller->view();
+    std::map<int, int> taps;
+    auto button = [&](int tag, const char* title, Rect frame, const ui::ViewPtr& parent) {
+        auto b = ui::Button::create(ui::ButtonType::RoundedRect);
+        b->setFrame(frame);
+        b->setTitle(title);
+        b->setTag(tag);
+        b->addTarget(ui::TouchUpInside, [&taps, tag] { ++taps[tag]; });
+        parent->addSubview(b);
+        return b;
+    };
+    // A hidden view with the same tag comes first in the tree, as on the query menu.
+    button(21, "可见", Rect(100, 100, 120, 40), root)->setHidden(true);
+    button(21, "可见", Rect(100, 100, 120, 40), root);
+    button(22, "隐藏项", Rect(300, 100, 120, 40), root)->setHidden(true);
+    button(23, "屏幕外", Rect(1100, 100, 120, 40), root);
+    auto scroller = std::make_shared<ui::ScrollView>(Rect(0, 300, 400, 200));
+    scroller->setContentSize({400, 1000});
+    root->addSubview(scroller);
+    button(24, "滚出", Rect(10, 600, 120, 40), scroller);
+    button(25, "被盖住", Rect(600, 100, 120, 40), root);
+    auto cover = std::make_shared<ui::View>(Rect(580, 80, 200, 100));
+    cover->setTag(99);
+    root->addSubview(cover);
+
+    testsupport::TempDir dir;
+    struct Case {
+        int tag;
+        const char* text;
+        bool tapped;
+        const char* tagError;
+        const char* textError;
+    };
+    const char* outside = "is hidden or outside the visible screen";
+    const Case cases[] = {
+        {21, "可见", true, "", ""},
+        {22, "隐藏项", false, outside, "no visible view shows \"隐藏项\""},
+        {23, "屏幕外", false, outside, outside},
+        {24, "滚出", false, outside, outside},
+        {25, "被盖住", false, "the view with tag 25 is covered by View tag=99",
+         "the view showing \"被盖住\" is covered by View tag=99"},
+    };
+    for (const auto& c : cases) {
+        for (bool byTag : {true, false}) {
+            const std::string script = byTag ? "tap-tag " + std::to_string(c.tag) + "\n"
+                                             : std::string("tap-text ") + c.text + "\n";
+            SCOPED_TRACE(script);
+            taps.clear();
+            std::string errors;
+            EXPECT_EQ(play(stage, script, dir.str(), &errors), c.tapped);
+            EXPECT_EQ(taps[c.tag], c.tapped ? 1 : 0);
+            EXPECT_NE(errors.find(byTag ? c.tagError : c.textError), std::string::npos) << errors;
+        }
+    }
+    EXPECT_TRUE(play(stage, "dump marks.txt\n", dir.str()));
+    const std::string tree = testsupport::readFile(dir.path() / "marks.txt");
+    EXPECT_NE(tree.find("\"隐藏项\" [hidden]"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"屏幕外\" [off-screen]"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"滚出\" [off-screen]"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\"被盖住\" [covered by View tag=99]"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("tag=21 \"可见\" ["), tree.find("tag=21 \"可见\" [hidden]")) << tree;
+}
+
+TEST_F(ToolkitStageTest, DragOfATableReleasesWithItsSpeedSoOnlyAFlickDecelerates) {
+    auto events = std::make_shared<Rows>();
+    auto scroller = std::make_shared<ui::TableView>(Rect(0, 0, 1024, 768));
+    scroller->setDataSource(events);
+    scroller->setTableDelegate(events);
+    controller->view()->addSubview(scroller);
+    scroller->reloadData();
+    scroller->layoutIfNeeded();
+    ASSERT_DOUBLE_EQ(scroller->contentSize().height, 1200);
+    testsupport::TempDir dir;
+    struct Case {
+        const char* script;
+        double offset;  // where the content rests
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // 500 points up in a quarter second, past the end (432): one deceleration to the end.
+        {"drag 500 700 500 200 0.25\n",
+         432,
+         {"endDragging decelerate", "willBeginDecelerating", "didEndDecelerating"}},
+        // 100 points in two seconds: the finger rests before it lifts; no deceleration.
+        {"drag 500 600 500 500 2\n", 100, {"endDragging"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        scroller->setContentOffset({0, 0});
+        events->events.clear();
+        EXPECT_TRUE(play(stage, c.script, dir.str()));
+        EXPECT_DOUBLE_EQ(scroller->contentOffset().y, c.offset);
+        EXPECT_EQ(events->events, c.events);
+        EXPECT_FALSE(scroller->isDecelerating());
+    }
+    EXPECT_FALSE(play(stage, "drag 500 700 500 900\n", dir.str()));  // ends off the screen
+}
+
+TEST_F(ToolkitStageTest, HoldKeepsTheFingerDownForItsSeconds) {
+    auto target = std::make_shared<ui::View>(Rect(100, 400, 100, 100));
+    target->setTag(31);
+    int holds = 0, taps = 0;
+    target->addHoldRecognizer([&](ui::View&) { ++holds; }, 0.5);
+    target->addTapRecognizer([&](ui::View&) { ++taps; });
+    controller->view()->addSubview(target);
+    testsupport::TempDir dir;
+    struct Case {
+        const char* script;
+        int holds;
+        int taps;
+    };
+    for (const Case& c : {Case{"hold 150 450 0.2\n", 0, 1}, Case{"hold 150 450 0.7\n", 1, 0},
+                          Case{"hold-tag 31 0.7\n", 1, 0}, Case{"hold-tag 31 0.1\n", 0, 1}}) {
+        SCOPED_TRACE(c.script);
+        holds = taps = 0;
+        EXPECT_TRUE(play(stage, c.script, dir.str()));
+        EXPECT_EQ(holds, c.holds);
+        EXPECT_EQ(taps, c.taps);
+    }
+    target->setHidden(true);
+    EXPECT_FALSE(play(stage, "hold-tag 31 0.7\n", dir.str()));
 }

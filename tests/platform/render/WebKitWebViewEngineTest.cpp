@@ -66,7 +66,6 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
         DispatchFixture::SetUp();
-        core::Config::shared().set(core::Config::kCABundle, server_->caCertPath());
 
         auto& app = ui::Application::shared();
         app.reset();
@@ -127,6 +126,27 @@ TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScri
     view_->setHidden(true);
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return !gtk_widget_get_visible(widget); }, 5s));
+}
+
+TEST_F(WebKitWebViewEngineTest, PageScriptsOffKeepThePageAsWrittenWhileTheHostEvaluates) {
+    const std::string page =
+        "<html><head><title>原标题</title><script>document.title = '脚本改过';</script></head>"
+        "<body onload=\"document.body.setAttribute('data-loaded', 'yes')\">页面</body></html>";
+    struct Case {
+        bool pageScripts;
+        const char* title;
+        const char* loaded;
+    };
+    for (const Case& c : {Case{false, "原标题", ""}, Case{true, "脚本改过", "yes"}}) {
+        SCOPED_TRACE(c.pageScripts ? "page scripts on" : "page scripts off");
+        view_->setPageScriptsEnabled(c.pageScripts);
+        const int finished = recorder_->finished;
+        view_->loadHTMLString(page, http("/pages/"));
+        ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }));
+        EXPECT_EQ(evaluate("document.title"), c.title);
+        EXPECT_EQ(evaluate("document.body.getAttribute('data-loaded') || ''"), c.loaded);
+        EXPECT_EQ(evaluate("6 * 7"), "42");
+    }
 }
 
 TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateAndRefused) {

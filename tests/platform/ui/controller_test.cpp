@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UiFixture.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/LayoutBuilders.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/Testing.h"
@@ -48,20 +52,80 @@ class Screen : public ViewController {
     std::vector<std::string>& log_;
 };
 
-TEST_F(ControllerTest, LoadsItsViewFromTheRegisteredBuilder) {
-    std::vector<std::string> log;
-    LayoutBuilders::registerBuilder("TestScreen", [&](ViewController&) {
-        log.push_back("built");
-        auto v = View::make(Rect(0, 0, 300, 200));
-        v->setTag(42);
-        return v;
-    });
-    auto vc = std::make_shared<Screen>("s", log, "TestScreen");
-    EXPECT_FALSE(vc->isViewLoaded());
-    EXPECT_EQ(vc->view()->tag(), 42);
-    EXPECT_EQ(vc->view()->frame(), Rect(0, 0, 300, 200));
-    EXPECT_EQ(log, (std::vector<std::string>{"built", "s didLoad"}));
-    LayoutBuilders::unregisterBuilder("TestScreen");
+// A screen with a layout table of two parts, one nested in the other.
+class TableScreen : public ViewController {
+  public:
+    TableScreen() : ViewController("TableScreen") {
+        setLayout({{"panel", {0, 0, 768, 900}, {0, 0, 1024, 700}},
+                   {"ok", {20, 800, 200, 44}, {700, 600, 200, 44}}});
+    }
+    void viewDidLoad() override {
+        panel = part("panel", View::make());
+        ok = part("ok", Button::create());
+        ok->addTarget(TouchUpInside, bindWeak(&TableScreen::okPressed));
+        panel->addSubview(ok);
+        view()->addSubview(panel);
+        framesAtLoad = ok->frame();
+    }
+    void willAnimateRotationToInterfaceOrientation(InterfaceOrientation, double) override {
+        framesInHook = ok->frame();
+    }
+    void okPressed() { ++presses; }
+    void noticed(const core::Notification& n) { notices.push_back(n.name); }
+    ViewPtr panel;
+    std::shared_ptr<Button> ok;
+    Rect framesAtLoad, framesInHook;
+    int presses = 0;
+    std::vector<std::string> notices;
+};
+
+TEST_F(ControllerTest, LayoutTableGivesEveryPartItsFrameAtLoadAndOnEveryRotation) {
+    auto vc = std::make_shared<TableScreen>();
+    window->setRootViewController(vc);
+    EXPECT_EQ(vc->framesAtLoad, Rect(700, 600, 200, 44));  // bound parts take their frame at once
+    EXPECT_EQ(vc->panel->frame(), Rect(0, 0, 1024, 700));
+    for (auto o :
+         {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft,
+          InterfaceOrientation::PortraitUpsideDown, InterfaceOrientation::LandscapeRight}) {
+        SCOPED_TRACE(toInt(o));
+        ASSERT_TRUE(testing::rotate(o));
+        for (const LayoutRow& row : vc->layout().rows())
+            EXPECT_EQ(vc->partView(row.part)->frame(), row.frameFor(o)) << row.part;
+        // The rotation hook already sees the new frames.
+        EXPECT_EQ(vc->framesInHook, vc->layout().find("ok")->frameFor(o));
+    }
+    // A re-layout puts back a frame changed by hand.
+    vc->ok->setFrame({0, 0, 1, 1});
+    vc->applyLayout();
+    EXPECT_EQ(vc->ok->frame(), Rect(700, 600, 200, 44));
+    EXPECT_EQ(vc->boundParts().size(), 2u);
+}
+
+TEST_F(ControllerTest, WeakActionsAndObserversEndWithTheScreen) {
+    auto vc = std::make_shared<TableScreen>();
+    window->setRootViewController(vc);
+    vc->observe("Hello", &TableScreen::noticed);
+    EXPECT_TRUE(testing::tap(vc->ok));
+    EXPECT_EQ(vc->presses, 1);
+    core::NotificationCenter::defaultCenter().post("Hello");
+    EXPECT_EQ(vc->notices, std::vector<std::string>{"Hello"});
+    // Posted on another thread: delivered on the main thread.
+    std::thread([] { core::NotificationCenter::defaultCenter().post("Hello"); }).join();
+    EXPECT_EQ(vc->notices.size(), 1u);
+    core::RunLoop::main().runUntil([&] { return vc->notices.size() == 2; },
+                                   std::chrono::seconds(2));
+    EXPECT_EQ(vc->notices.size(), 2u);
+
+    // The button's action does not keep the screen, and reaches nothing once it has gone.
+    auto button = vc->ok;
+    auto action = vc->bindWeak(&TableScreen::okPressed);
+    std::weak_ptr<TableScreen> weak = vc;
+    window->setRootViewController(nullptr);
+    vc.reset();
+    EXPECT_TRUE(weak.expired());
+    action();
+    button->sendActions(TouchUpInside);
+    EXPECT_EQ(core::NotificationCenter::defaultCenter().observerCount("Hello"), 0u);
 }
 
 TEST_F(ControllerTest, NavigationSendsLifecycleCallsInOrder) {

@@ -130,6 +130,21 @@ TEST_F(WebViewTest, ScriptResultsComeBackToTheirCallersInOrder) {
     EXPECT_EQ(engine->scripts().size(), 3u);
 }
 
+TEST_F(WebViewTest, LoadsRecordWhetherThePagesOwnScriptsMayRunWhileHostScriptsAnswer) {
+    engine->setScriptResult("document.title", "原标题");
+    EXPECT_TRUE(view->pageScriptsEnabled());
+    view->loadHTMLString("<title>原标题</title><script>document.title='x'</script>");
+    view->setPageScriptsEnabled(false);
+    view->loadURL("http://localhost/pages/probe.html");
+    std::string title;
+    view->evaluateScript("document.title", [&](const std::string& r) { title = r; });
+    settle();
+    ASSERT_EQ(engine->loads().size(), 2u);
+    EXPECT_TRUE(engine->loads()[0].pageScripts);
+    EXPECT_FALSE(engine->loads()[1].pageScripts);
+    EXPECT_EQ(title, "原标题");
+}
+
 TEST_F(WebViewTest, NothingReachesADelegateOrCallerAfterTheViewHasGone) {
     bool called = false;
     view->loadURL("http://localhost:8080/pages/faq.html");

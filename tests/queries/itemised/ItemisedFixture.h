@@ -67,7 +67,7 @@ class ItemisedFixture : public dataflow::testing::RequestRoad {
     }
     // The SMS code the stand-in last sent to the demo number.
     static std::string sentCode() {
-        std::ifstream in(serverData_->path() / "sms" / (std::string(kNumber) + ".txt"));
+        std::ifstream in(server().folder() / "sms" / (std::string(kNumber) + ".txt"));
         std::string code;
         in >> code;
         return code;

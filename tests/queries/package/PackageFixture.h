@@ -76,7 +76,7 @@ class PackageFixture : public shelltest::ShellFixture {
     }
 
     static constexpr const char* kNumber = "13800138000";
-    std::unique_ptr<standin::Server> server;
+    std::unique_ptr<testsupport::StandIn> server;
     std::vector<std::optional<std::string>> catalogueCodes;
     int businessSections = 0;
     int dataUsageOpenings = 0;

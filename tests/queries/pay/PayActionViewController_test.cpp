@@ -62,8 +62,6 @@ class PayActionViewControllerTest : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
         LoginStandInFixture::SetUp();
-        core::Config::shared().set(core::Config::kPaymentURL,
-                                   "https://localhost:" + std::to_string(server->httpsPort()));
         launchToHome();
         serviceLogin("13800138000", "123456");
         ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));

@@ -16,8 +16,6 @@ class PayViewControllerTest : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
         LoginStandInFixture::SetUp();
-        core::Config::shared().set(core::Config::kPaymentURL,
-                                   "https://localhost:" + std::to_string(server->httpsPort()));
         launchToHome();
         screen = std::make_shared<PayViewController>();
         screen->view()->setFrame({0, 0, 774, 748});

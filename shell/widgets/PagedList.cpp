@@ -1,9 +1,11 @@
-#include "places/PagedList.h"
+#include "shell/widgets/PagedList.h"
+
+#include "DataFlow/RequestNames.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace places {
+namespace shell {
 
 std::string textOf(const core::Value& data, const char* key) {
     const core::Value& v = data[key];
@@ -31,14 +33,15 @@ bool PagedList::received(const core::Value& data) {
 
 bool PagedList::advance(std::size_t held) {
     if (isLoading || held >= std::size_t(std::max(receiveCount, 0))) return false;
-    requestPage = std::to_string(std::atoi(requestPage.c_str()) + 1);
+    // The page after the last one answered: after a failed page that page itself again.
+    requestPage = std::to_string(isFirstLoading ? currentPage + 1 : 1);
     return true;
 }
 
 core::Value PagedList::valueForKey(std::string_view key) const {
-    if (key == "requestPage") return core::Value(requestPage);
-    if (key == "countPerPage") return core::Value(countPerPage);
+    if (key == dataflow::names::requestPage) return core::Value(requestPage);
+    if (key == dataflow::names::countPerPage) return core::Value(countPerPage);
     return core::Value();
 }
 
-}  // namespace places
+}  // namespace shell

@@ -1,0 +1,98 @@
+// The points mall's wire format: the request bean (`MallRequestBean`, a JSON object posted as
+// the single form field "paramdata"), the answer envelope (`MallAnswer`) with its user record
+// (`MallUserInfo`), the two endpoints and the rule that picks one, and the brand numbers.
+// A body that is not a JSON object is an answer without "retCode", never an exception.
+// Thread rule: values and pure functions; the endpoint addresses read the configuration (which
+// has its own lock), so everything here may be used from any thread.
+#pragma once
+
+#include "mall/frame/protocol/MallInterfaceCatalogue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mall::frame {
+
+using MallRequestBean = nlohmann::json;
+
+inline constexpr const char* kMallVersion = "1.2.1";
+inline constexpr const char* kMallPattern = "ios";
+
+// The text of a JSON scalar as the screens read it: a text as it is, a number in decimal, a
+// boolean as "true"/"false", anything else "".
+std::string mallText(const nlohmann::json& value);
+
+// The user's mall record ("retInfo" of "hqyhxx", "userInfo" of other answers).
+struct MallUserInfo {
+    std::string userScore;
+    std::string mobileProvince;
+    std::string wareBrand;
+    std::string userLevel;
+    std::string userStatus;
+
+    static MallUserInfo from(const nlohmann::json& record);
+};
+
+// One answer of the mall server.
+struct MallAnswer {
+    bool isJson = false;  // the body was a JSON object
+    std::string isSuccess;
+    std::string isLogin;
+    std::string isHasUserInfo;
+    nlohmann::json userInfo;  // null when absent
+    nlohmann::json retInfo;   // object, array or text by interface; null when absent
+    std::string retCode;
+    std::string msg;
+
+    // Reads a body (UTF-8 text); anything but a JSON object gives an answer with no members.
+    static MallAnswer parse(std::string_view body);
+    bool succeeded() const { return isSuccess == "1"; }
+    bool loggedIn() const { return isLogin == "ok"; }
+    bool hasUserInfo() const { return isHasUserInfo == "1"; }
+};
+
+// The mall's request format in one place: the single form field that carries a bean's JSON
+// text, the one path of both endpoints, and the envelope read back.
+struct MallServerProtocol {
+    static constexpr const char* formField = kMallFormField;
+    static constexpr const char* endpointPath = kMallEndpointPath;
+    // The fields of the URL-encoded form body of one request.
+    static std::vector<std::pair<std::string, std::string>> form(const std::string& beanJson) {
+        return {{kMallFormField, beanJson}};
+    }
+    static MallAnswer answer(std::string_view body) { return MallAnswer::parse(body); }
+};
+
+enum class MallEndpoint { MallPlainEndpoint, MallSecureEndpoint };
+
+// The endpoint rule: a public name goes to the plain endpoint; a login-bound name goes to the
+// plain endpoint once the server confirmed the user, to the secure endpoint while a hand-over
+// waits for confirmation, and nowhere (nullopt: the screen is asked to log in) without a login.
+std::optional<MallEndpoint> mallEndpointFor(std::string_view name, bool isAuthenticate,
+                                            bool isLoginOK);
+
+// Where a request for `endpoint` is posted. Every mall request carries the main session's
+// token, so both endpoints are sent over verified TLS to "MallURL"; only with
+// "MallUsePlainURL" set does the plain endpoint go to "MallPlainURL".
+std::string mallEndpointURL(MallEndpoint endpoint);
+
+// Picture addresses on the mall's web host ("MallAssetURL"): folder "ware", "brand" or
+// "market" and a file name given by the server; "" when the name is not a plain file name.
+std::string mallPictureURL(std::string_view folder, std::string_view fileName);
+// The mall's logo on its web host.
+std::string mallLogoURL();
+// The share link of a gift on the mall's web site ("MallWebURL"); "" for an id that is not a
+// plain name.
+std::string mallShareURL(std::string_view wareId);
+
+// The brand number of a user and the letter of that brand in gift records:
+// "0" "H", "1" "Q", "2" "R". Unknown values give "".
+std::string MallBrandCode(std::string_view brandNumber);
+std::string mallBrandNumber(std::string_view brandLetter);
+
+}  // namespace mall::frame

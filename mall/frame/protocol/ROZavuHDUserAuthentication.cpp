@@ -1,0 +1,229 @@
+#include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/Config.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <chrono>
+#include <utility>
+
+namespace mall::frame {
+
+namespace {
+
+// The login state of the whole mall (main thread only, so no lock).
+struct ClassWideState {
+    bool isAuthenticate = false;
+    bool isLoginOK = false;
+    std::string userPhoneNumber;
+    std::string token;
+    std::string oldUserPhone;
+    std::string userValue;
+    std::string userProvince;
+    std::string userBrand;
+    std::string userLevel;
+    std::string userStatus;
+};
+
+ClassWideState& state() {
+    static ClassWideState s;
+    return s;
+}
+
+std::string handoverPhone(const core::Value& handover) {
+    const core::Value& phone = handover["userPhoneNumber"];
+    return phone.isString() ? phone.asString() : std::string();
+}
+
+}  // namespace
+
+ROZavuHDUserAuthentication::ROZavuHDUserAuthentication()
+    : outstanding_(std::make_shared<Outstanding>()) {}
+
+ROZavuHDUserAuthentication::~ROZavuHDUserAuthentication() {
+    setRequestDelegatNil();
+}
+
+bool ROZavuHDUserAuthentication::getIsAuthenticate() const {
+    return state().isAuthenticate;
+}
+void ROZavuHDUserAuthentication::setIsAuthenticate(bool value) {
+    state().isAuthenticate = value;
+}
+bool ROZavuHDUserAuthentication::getIsLoginOK() const {
+    return state().isLoginOK;
+}
+void ROZavuHDUserAuthentication::setIsLoginOK(bool value) {
+    state().isLoginOK = value;
+}
+std::string ROZavuHDUserAuthentication::getUserPhoneNumber() const {
+    return state().userPhoneNumber;
+}
+void ROZavuHDUserAuthentication::setUserPhoneNumber(std::string value) {
+    state().userPhoneNumber = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getToken() const {
+    return state().token;
+}
+void ROZavuHDUserAuthentication::setToken(std::string value) {
+    state().token = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getOldUserPhone() const {
+    return state().oldUserPhone;
+}
+void ROZavuHDUserAuthentication::setOldUserPhone(std::string value) {
+    state().oldUserPhone = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getUserValue() const {
+    return state().userValue;
+}
+void ROZavuHDUserAuthentication::setUserValue(std::string value) {
+    state().userValue = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getUserProvince() const {
+    return state().userProvince;
+}
+void ROZavuHDUserAuthentication::setUserProvince(std::string value) {
+    state().userProvince = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getUserBrand() const {
+    return state().userBrand;
+}
+void ROZavuHDUserAuthentication::setUserBrand(std::string value) {
+    state().userBrand = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getUserLevel() const {
+    return state().userLevel;
+}
+void ROZavuHDUserAuthentication::setUserLevel(std::string value) {
+    state().userLevel = std::move(value);
+}
+std::string ROZavuHDUserAuthentication::getUserStatus() const {
+    return state().userStatus;
+}
+void ROZavuHDUserAuthentication::setUserStatus(std::string value) {
+    state().userStatus = std::move(value);
+}
+
+void ROZavuHDUserAuthentication::takeUserInfo(const MallUserInfo& info) {
+    setIsAuthenticate(true);
+    setUserValue(info.userScore);
+    setUserProvince(info.mobileProvince);
+    setUserBrand(info.wareBrand);
+    setUserLevel(info.userLevel);
+    setUserStatus(info.userStatus);
+}
+
+bool ROZavuHDUserAuthentication::getIsDisplayPicture() const {
+    return dataflow::CommonClass::isROZavuImageDownload();
+}
+
+void ROZavuHDUserAuthentication::rozavuSetNoAuthentication() {
+    ClassWideState& s = state();
+    s.isAuthenticate = false;
+    s.userPhoneNumber.clear();
+    s.userValue.clear();
+    s.userProvince.clear();
+    s.userBrand.clear();
+    s.userLevel.clear();
+    s.userStatus.clear();
+    s.token.clear();
+}
+
+void ROZavuHDUserAuthentication::rozavuSetNoAuthenticationByTimeOut() {
+    rozavuSetNoAuthentication();
+    core::NotificationCenter::defaultCenter().post("switchUser");
+}
+
+void ROZavuHDUserAuthentication::rozavuSetUserPhoneNumberByLogin(const core::Value& handover) {
+    rozavuHomeSetUserPhoneNumberByLogin(handover);
+    state().oldUserPhone = handoverPhone(handover);
+}
+
+void ROZavuHDUserAuthentication::rozavuHomeSetUserPhoneNumberByLogin(const core::Value& handover) {
+    // A new server session: the mall's cookies only, never those of other screens.
+    mallClient().cookies().clear();
+    ClassWideState& s = state();
+    s.isLoginOK = true;
+    s.userPhoneNumber = handoverPhone(handover);
+    // The main application's current token, not the one the hand-over carried.
+    s.token = dataflow::CommonClass::getToken();
+}
+
+MallRequestBean ROZavuHDUserAuthentication::getHttpPostParamData(const std::string& name) const {
+    return MallRequestBean{{"userMobile", getUserPhoneNumber()},
+                           {"version", getVersion()},
+                           {"pattern", getPattern()},
+                           {"busicode", name},
+                           {"token", getToken()}};
+}
+
+void ROZavuHDUserAuthentication::getRequest(
+    const std::string& name, const std::string& requestBeanJsonString,
+    const std::shared_ptr<MallRequestReceiver>& viewController) {
+    const auto endpoint = mallEndpointFor(name, getIsAuthenticate(), getIsLoginOK());
+    if (!endpoint) {
+        if (auto delegate = delegate_.lock()) delegate->toLoginViewController();
+        return;
+    }
+    MallRequest request;
+    request.busicode = name;
+    request.endpoint = *endpoint;
+    request.url = mallEndpointURL(*endpoint);
+    request.paramdata = requestBeanJsonString;
+
+    auto post =
+        net::HttpRequest::formPost(request.url, MallServerProtocol::form(requestBeanJsonString));
+    post.useCookies = true;
+    const auto seconds = core::Config::shared().integer(core::Config::kMallTimeoutSeconds);
+    post.timeout = std::chrono::seconds(seconds > 0 ? seconds : 30);
+
+    std::weak_ptr<MallRequestReceiver> receiver = viewController;
+    std::weak_ptr<Outstanding> outstanding = outstanding_;
+    auto sent = std::make_shared<MallRequest>(request);
+    net::HttpClient& client = mallClient();
+    const net::RequestId id =
+        client.start(std::move(post), [receiver, outstanding, sent](const net::HttpResult& result) {
+            if (auto held = outstanding.lock()) {
+                if (auto it = held->find(sent->id); it != held->end()) {
+                    it->second.release();
+                    held->erase(it);
+                }
+            }
+            auto screen = receiver.lock();
+            if (!screen) return;
+            const MallFinishedRequest finished{*sent, result};
+            const bool answered = result.ok() || result.error == net::HttpErrorKind::HttpStatus;
+            if (answered) {
+                screen->requestFinished(finished);
+            } else {
+                screen->requestFailed(finished);
+            }
+        });
+    sent->id = id;
+    request.id = id;
+    outstanding_->emplace(id, net::RequestGuard(client, id));
+    request_ = std::move(request);
+}
+
+void ROZavuHDUserAuthentication::setRequestDelegatNil() {
+    // Each guard cancels its request as it goes.
+    Outstanding dropped;
+    dropped.swap(*outstanding_);
+}
+
+std::size_t ROZavuHDUserAuthentication::outstandingCount() const {
+    return outstanding_->size();
+}
+
+net::HttpClient& ROZavuHDUserAuthentication::mallClient() {
+    static auto* client = new net::HttpClient();
+    return *client;
+}
+
+void ROZavuHDUserAuthentication::resetForTesting() {
+    state() = ClassWideState{};
+    mallClient().cookies().clear();
+}
+
+}  // namespace mall::frame

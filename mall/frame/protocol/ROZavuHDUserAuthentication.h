@@ -1,0 +1,153 @@
+// ROZavuHDUserAuthentication: the points mall's login state and the one road by which a mall
+// screen sends a request to the mall server.
+//
+// The login state is class-wide: every object reads and writes the same fields, so a hand-over
+// taken through one screen's object is seen by every other screen's object. It starts empty
+// with each run and is never saved. Each object adds only its own requests, its delegate (the
+// screen asked to log in when a login-bound request has no login) and the `Count` dictionary.
+//
+// `getRequest` posts the bean as the form field "paramdata" on the mall's own HTTP client (its
+// cookie store holds only the mall's session, so a hand-over clears no other screen's cookies)
+// and delivers the answer to the screen's `requestFinished` or `requestFailed`. Each request is
+// held by a `net::RequestGuard` of this object: `setRequestDelegatNil` and the object's end
+// drop every request still outstanding, so a late answer reaches nobody and changes nothing.
+// A request ends after "MallTimeoutSeconds" through `requestFailed`.
+// Thread rule: main thread only (requests start there and their callbacks arrive there).
+#pragma once
+
+#include "mall/frame/protocol/MallServerProtocol.h"
+#include "platform/core/Value.h"
+#include "platform/net/HttpClient.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace mall::frame {
+
+// A request as the session object started it.
+struct MallRequest {
+    std::string busicode;
+    MallEndpoint endpoint = MallEndpoint::MallPlainEndpoint;
+    std::string url;
+    std::string paramdata;  // the bean as JSON text
+    net::RequestId id = 0;
+};
+
+// A request that ended: with an answer (`requestFinished`, any HTTP status) or without one
+// (`requestFailed`: refused, reset, timed out, TLS peer not verified).
+struct MallFinishedRequest {
+    MallRequest request;
+    net::HttpResult result;
+
+    // The answer body (UTF-8 text).
+    const std::string& responseString() const { return result.response.body; }
+};
+
+// The screen that receives a request's end (on the main thread).
+class MallRequestReceiver {
+  public:
+    virtual ~MallRequestReceiver() = default;
+    virtual void requestFinished(const MallFinishedRequest& request) = 0;
+    virtual void requestFailed(const MallFinishedRequest& request) = 0;
+};
+
+// The screen asked to log in when a login-bound request has no login; nothing was sent.
+class ROZavuHDUserAuthenticationDelegate {
+  public:
+    virtual ~ROZavuHDUserAuthenticationDelegate() = default;
+    virtual void toLoginViewController() {}
+};
+
+class ROZavuHDUserAuthentication {
+  public:
+    ROZavuHDUserAuthentication();
+    // Drops every request still outstanding: none calls back.
+    ~ROZavuHDUserAuthentication();
+    ROZavuHDUserAuthentication(const ROZavuHDUserAuthentication&) = delete;
+    ROZavuHDUserAuthentication& operator=(const ROZavuHDUserAuthentication&) = delete;
+
+    // ---- Class-wide login state ----
+    bool getIsAuthenticate() const;
+    void setIsAuthenticate(bool value);
+    bool getIsLoginOK() const;
+    void setIsLoginOK(bool value);
+    // Constant YES: a pending hand-over goes to the secure endpoint.
+    bool getIsHttps() const { return true; }
+    std::string getUserPhoneNumber() const;
+    void setUserPhoneNumber(std::string value);
+    std::string getToken() const;
+    void setToken(std::string value);
+    std::string getOldUserPhone() const;
+    void setOldUserPhone(std::string value);
+    std::string getUserValue() const;
+    void setUserValue(std::string value);
+    std::string getUserProvince() const;
+    void setUserProvince(std::string value);
+    std::string getUserBrand() const;
+    void setUserBrand(std::string value);
+    std::string getUserLevel() const;
+    void setUserLevel(std::string value);
+    std::string getUserStatus() const;
+    void setUserStatus(std::string value);
+    std::string getVersion() const { return kMallVersion; }
+    std::string getPattern() const { return kMallPattern; }
+
+    // Copies a user record into the session and marks the user as confirmed.
+    void takeUserInfo(const MallUserInfo& info);
+
+    // Whether mall pictures are downloaded: the main application's picture setting, asked at
+    // every call.
+    bool getIsDisplayPicture() const;
+
+    // Forgets the mall login: not confirmed, and the phone number, token and user values "".
+    // The hand-over flag and the previous phone number stay.
+    void rozavuSetNoAuthentication();
+    // The same, then posts "switchUser" (no object) once.
+    void rozavuSetNoAuthenticationByTimeOut();
+    // Takes over a login of the main application (`MallLoginHandover`): deletes the mall's
+    // cookies so that the next request starts a new server session, marks the hand-over as
+    // pending and takes the phone number (also as the previous one) and the main session's
+    // token. A hand-over without "userPhoneNumber" gives "".
+    void rozavuSetUserPhoneNumberByLogin(const core::Value& handover);
+    // The mall home's variant: the previous phone number is left to the home.
+    void rozavuHomeSetUserPhoneNumberByLogin(const core::Value& handover);
+
+    // ---- Requests ----
+    // A new bean with the five common members of the current session.
+    MallRequestBean getHttpPostParamData(const std::string& name) const;
+    // Sends the bean text of interface `name` to the endpoint of the endpoint rule, the answer
+    // going to `viewController`; without a login for a login-bound name nothing is sent and the
+    // delegate's `toLoginViewController` runs (nothing without a delegate).
+    void getRequest(const std::string& name, const std::string& requestBeanJsonString,
+                    const std::shared_ptr<MallRequestReceiver>& viewController);
+    // Detaches every outstanding request of this object: no answer reaches its screen.
+    void setRequestDelegatNil();
+    // The last request this object started.
+    const std::optional<MallRequest>& request() const { return request_; }
+    // Requests started by this object and neither ended nor detached.
+    std::size_t outstandingCount() const;
+
+    std::weak_ptr<ROZavuHDUserAuthenticationDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::weak_ptr<ROZavuHDUserAuthenticationDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+    // The mall home's send counters, handed on to the order list (the same object).
+    std::shared_ptr<core::Dictionary> Count() const { return count_; }
+    void setCount(std::shared_ptr<core::Dictionary> count) { count_ = std::move(count); }
+
+    // The mall's own HTTP client (never destroyed).
+    static net::HttpClient& mallClient();
+    // Back to the state of a new run (tests).
+    static void resetForTesting();
+
+  private:
+    using Outstanding = std::map<net::RequestId, net::RequestGuard>;
+    std::shared_ptr<Outstanding> outstanding_;
+    std::optional<MallRequest> request_;
+    std::weak_ptr<ROZavuHDUserAuthenticationDelegate> delegate_;
+    std::shared_ptr<core::Dictionary> count_;
+};
+
+}  // namespace mall::frame

@@ -1,0 +1,79 @@
+// The stand-in of the points-mall server, served on the stand-in's two ports: the request path
+// "/mPhoneServer/httpReceiver" (both schemes) takes the form field "paramdata" with a JSON
+// request bean, checks it against the mall's interface catalogue (members and kinds) and
+// answers the interface named in "busicode" from the demo data under "mall/" (one file per
+// interface name; the gifts of every list in "mall/gifts.json"). Pictures ("/pic/ware/",
+// "/pic/brand/", "/pic/market/"), the logo ("/styles/default/images/jflogo.gif") and the
+// gifts' share pages ("/ware/<wareId>.html") are served on the plain port.
+//
+// The mall session is kept per cookie. A login-bound request confirms it when its "userMobile"
+// is a demo subscriber signed in at the interface stand-in with the token the request carries;
+// a guest, a stale token or another number gets "isLogin" other than "ok". A confirmed session
+// unused for the idle time is answered with return code "1619" and forgotten. Lists page by
+// "pageNo"/"pageNum" (20 a page by default) and by "ioffset". Tests force any "retCode", "msg",
+// "isLogin", HTTP status, delay, a body that is not JSON or a closed connection per interface
+// name (or "*").
+// Thread rule: `addRoutes` before the server starts; everything else from any thread.
+#pragma once
+
+#include "standin/Server.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace standin {
+
+class InterfaceService;
+
+// How a test changes the mall server's answer for one interface name (or "*": all).
+struct MallOverride {
+    std::optional<std::string> retCode;  // a failure answer ("isSuccess" "0") with this code
+    std::optional<std::string> msg;      // its "msg"
+    std::optional<std::string> isLogin;  // "isLogin" instead of the session's
+    std::optional<int> httpStatus;       // HTTP status instead of 200
+    std::chrono::milliseconds delay{0};  // wait before answering
+    std::optional<std::string> body;     // body instead of the answer (may be malformed)
+    bool closeConnection = false;        // hang up without answering
+};
+
+class MallService {
+  public:
+    MallService(std::string demoDir, InterfaceService& interface);
+
+    void addRoutes(Server& server);
+
+    void setOverride(const std::string& name, MallOverride override);
+    void clearOverrides();
+    // How long a confirmed mall session may stay unused (default 600 s).
+    void setIdleTimeout(std::chrono::milliseconds idle);
+    // The number of mall sessions the server has opened so far (each new cookie is one).
+    int sessionsOpened() const;
+    // The "paramdata" text of the last request, as the server decoded it from the form.
+    std::string lastParamdata() const;
+
+    // What the request path answers (public for the route and the tests).
+    HttpAnswer answer(const HttpRequest& request);
+
+  private:
+    struct Session {
+        std::string number;  // confirmed number; "" while not confirmed
+        std::chrono::steady_clock::time_point lastSeen;
+    };
+
+    HttpAnswer picture(const std::string& folder, const HttpRequest& request) const;
+    HttpAnswer sharePage(const HttpRequest& request) const;
+
+    std::string root_;  // the "mall" folder of the demo data
+    InterfaceService& interface_;
+    mutable std::mutex mutex_;
+    std::map<std::string, MallOverride> overrides_;
+    std::map<std::string, Session> sessions_;  // by cookie value
+    std::chrono::milliseconds idle_{std::chrono::seconds(600)};
+    int sessionsOpened_ = 0;
+    std::string lastParamdata_;
+};
+
+}  // namespace standin

@@ -1,0 +1,380 @@
+// The mall protocol without a network: the endpoint rule, the interface catalogue and the
+// beans built by it, the return-code texts, and the answer handling as a table of envelopes
+// and screen configurations.
+#include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/MallInterfaceCatalogue.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
+#include "mall/frame/protocol/ROZavuHDUtil.h"
+#include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace mall::frame {
+namespace {
+
+const std::string S = kMallStandardText;
+
+class MallProtocol : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();
+        core::AppPaths::setHomeForTesting(home_.path());
+        ROZavuHDUserAuthentication::resetForTesting();
+    }
+    void TearDown() override {
+        ROZavuHDUserAuthentication::resetForTesting();
+        core::AppPaths::setHomeForTesting({});
+    }
+    testsupport::TempDir home_{"mall-protocol"};
+};
+
+TEST_F(MallProtocol, EndpointRuleByAccessAndLoginState) {
+    using E = MallEndpoint;
+    struct Case {
+        const char* name;
+        bool confirmed;
+        bool pending;
+        std::optional<E> expected;
+    } cases[] = {
+        {"lpssjk", false, false, E::MallPlainEndpoint},
+        {"lpssjk", false, true, E::MallPlainEndpoint},
+        {"lpssjk", true, false, E::MallPlainEndpoint},
+        {"fskmjk", false, false, E::MallPlainEndpoint},
+        {"hqyhxx", true, false, E::MallPlainEndpoint},
+        {"hqyhxx", true, true, E::MallPlainEndpoint},
+        {"hqyhxx", false, true, E::MallSecureEndpoint},
+        {"hqyhxx", false, false, std::nullopt},
+        {"bdlp", false, false, std::nullopt},
+        {"wndhlp", false, true, E::MallSecureEndpoint},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " confirmed " + std::to_string(c.confirmed) +
+                     " pending " + std::to_string(c.pending));
+        EXPECT_EQ(mallEndpointFor(c.name, c.confirmed, c.pending), c.expected);
+    }
+}
+
+TEST_F(MallProtocol, EndpointAddressesFollowTheConfiguration) {
+    auto& config = core::Config::shared();
+    config.set(core::Config::kMallURL, "https://mall.example:9443/");
+    config.set(core::Config::kMallPlainURL, "http://mall.example:8080");
+    EXPECT_EQ(mallEndpointURL(MallEndpoint::MallPlainEndpoint),
+              "https://mall.example:9443/mPhoneServer/httpReceiver");
+    EXPECT_EQ(mallEndpointURL(MallEndpoint::MallSecureEndpoint),
+              "https://mall.example:9443/mPhoneServer/httpReceiver");
+    config.set(core::Config::kMallUsePlainURL, true);
+    EXPECT_EQ(mallEndpointURL(MallEndpoint::MallPlainEndpoint),
+              "http://mall.example:8080/mPhoneServer/httpReceiver");
+    EXPECT_EQ(mallEndpointURL(MallEndpoint::MallSecureEndpoint),
+              "https://mall.example:9443/mPhoneServer/httpReceiver");
+
+    config.set(core::Config::kMallAssetURL, "http://pic.example");
+    EXPECT_EQ(mallPictureURL("ware", "礼品 1.jpg"),
+              "http://pic.example/pic/ware/%E7%A4%BC%E5%93%81%201.jpg");
+    EXPECT_EQ(mallPictureURL("ware", "../secret"), "");
+    EXPECT_EQ(mallPictureURL("brand", ".."), "");
+}
+
+TEST_F(MallProtocol, CatalogueAgreesWithThePublicListAndHasThirtyNames) {
+    std::set<std::string_view> names;
+    for (const auto& entry : kMallInterfaceCatalogue) {
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_TRUE(names.insert(entry.name).second);
+        EXPECT_EQ(entry.access == MallAccess::Public, isMallPublicInterface(entry.name));
+    }
+    EXPECT_EQ(names.size(), 30u);
+    for (auto name : MallPublicInterfaces) EXPECT_NE(findMallInterface(name), nullptr) << name;
+}
+
+TEST_F(MallProtocol, BeanMembersAndKindsAreCheckedAgainstTheCatalogue) {
+    ROZavuHDUserAuthentication session;
+    session.setUserPhoneNumber("13800138000");
+    session.setToken("JSESSIONID=A;TicketID=1");
+    const MallRequestBean base = session.getHttpPostParamData("lpph");
+    EXPECT_EQ(base["userMobile"], "13800138000");
+    EXPECT_EQ(base["version"], "1.2.1");
+    EXPECT_EQ(base["pattern"], "ios");
+    EXPECT_EQ(base["busicode"], "lpph");
+    EXPECT_EQ(base["token"], "JSESSIONID=A;TicketID=1");
+
+    struct Case {
+        const char* name;
+        nlohmann::json members;
+        std::string problem;
+    } cases[] = {
+        {"lpph", {{"topType", 0}, {"ioffset", 1}}, ""},
+        {"lpph", {{"topType", "0"}, {"ioffset", 1}}, "wrong kind: topType"},
+        {"lpph", {{"topType", 0}}, "missing ioffset"},
+        {"lpph", {{"topType", 0}, {"ioffset", 1}, {"extra", "x"}}, "unknown member extra"},
+        {"zjdh",
+         {{"wareId", "W1"},
+          {"amount", 1},
+          {"wareBrand", "0"},
+          {"userScore", "10"},
+          {"mobileProvince", "11"}},
+         ""},
+        {"ddqr",
+         {{"wareId", "W1"},
+          {"amount", 1},
+          {"wareBrand", "0"},
+          {"userScore", "10"},
+          {"deliverTime", "01"},
+          {"province", "11"},
+          {"sessionKey", "k"},
+          {"confirmCode", "1"},
+          {"userLevel", "1"}},
+         "wrong kind: amount"},
+        {"scsclp", {{"wareIds", {"W1", "W2"}}}, ""},
+        {"scsclp", {{"wareIds", {"W1", 2}}}, "wrong kind: wareIds"},
+        {"xgshdz",
+         {{"addressId", "A"},
+          {"isDefaultAddr", "1"},
+          {"province", ""},
+          {"receiverTel", ""},
+          {"receiverName", ""},
+          {"receiverAddress", ""},
+          {"postCode", ""},
+          {"provinceCode", ""},
+          {"cityCode", ""},
+          {"districtCode", ""}},
+         "wrong kind: isDefaultAddr"},
+        {"lpxqym", {{"wareId", "W1"}, {"switchPara", 3}}, ""},
+        {"lpxqym", {{"wareId", "W1"}, {"switchPara", 3}, {"mobilePhone", "1"}}, ""},
+        {"unknown", {}, "unknown busicode unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.members.dump());
+        MallRequestBean bean = session.getHttpPostParamData(c.name);
+        for (const auto& [key, value] : c.members.items()) bean[key] = value;
+        EXPECT_EQ(mallBeanProblem(bean), c.problem);
+    }
+    MallRequestBean noToken = base;
+    noToken.erase("token");
+    EXPECT_EQ(mallBeanProblem(noToken), "missing token");
+}
+
+TEST_F(MallProtocol, ReturnMessageTableRowByRow) {
+    const std::string wrongVersion =
+        "尊敬的用户，由于您当前积分商城功能版本不正确，当前操作暂不可用，对您造成的不便敬请谅解。";
+    const std::pair<const char*, std::string> rows[] = {
+        {"1000", "[1000]" + S},
+        {"1001", "服务器的话"},
+        {"1002", "[1002]" + S},
+        {"1003", "[1003]" + S},
+        {"1004", "[1004]" + S},
+        {"1005", "[1005]" + S},
+        {"9", "[9]" + S},
+        {"1489", "[1489]" + S},
+        {"1269", "[1269]" + S},
+        {"24248", "[24248]" + S},
+        {"1619",
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录"},
+        {"1609", "[1609]" + S},
+        {"1689", "[1689]" + wrongVersion},
+        {"1639", "[1639]" + wrongVersion},
+        {"1679", "[1679]" + wrongVersion},
+        {"32105", "[32105]" + S},
+        {"32106", "[32106]" + S},
+        {"33206", "[33206]" + S},
+        {"32107", "[32107]" + S},
+        {"32108", "[32108]" + S},
+        {"33678", "[33678]" + S},
+        {"1149", " [1149]" + S},
+        {"", S},
+        {"32206", S},
+        {"77", S},
+    };
+    for (const auto& [code, text] : rows) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(ROZavuHDUtil::ReturnMessage(code, "服务器的话"), text);
+    }
+    EXPECT_EQ(ROZavuHDUtil::MallReturnMessageTable().size(), 22u);
+}
+
+// The session values an answer may change, to compare before and after.
+struct SessionView {
+    bool confirmed;
+    bool pending;
+    std::string phone, token, score, province, brand, level, status;
+    bool operator==(const SessionView&) const = default;
+};
+SessionView view(const ROZavuHDUserAuthentication& s) {
+    return {s.getIsAuthenticate(), s.getIsLoginOK(), s.getUserPhoneNumber(),
+            s.getToken(),          s.getUserValue(), s.getUserProvince(),
+            s.getUserBrand(),      s.getUserLevel(), s.getUserStatus()};
+}
+
+TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
+    const MallAnswerHandling loginBound{true, true, true, true, 2021, {}};
+    const MallAnswerHandling publicOnly{false, false, true, false, 2015, {}};
+    const MallAnswerHandling noTimeOutRow{true, true, false, true, 2026, {}};
+    const std::string user =
+        R"({"userScore":3280,"mobileProvince":"11","wareBrand":"0","userLevel":"1","userStatus":"0"})";
+    const SessionView pending{false, true, "13800138000", "T", "", "", "", "", ""};
+    const SessionView confirmedNow{true, false, "13800138000", "T", "3280", "11", "0", "1", "0"};
+    const SessionView pendingEnded{false, false, "13800138000", "T", "", "", "", "", ""};
+    const SessionView forgotten{false, false, "", "", "", "", "", "", ""};
+    struct Case {
+        const char* label;
+        MallAnswerHandling handling;
+        std::string busicode;
+        std::string body;
+        MallAnswerAction action;
+        int tag;
+        std::string text;
+        SessionView after;
+    } cases[] = {
+        {"payload with user record", loginBound, "wndhlp",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"1","userInfo":)" + user +
+             R"(,"retInfo":{"wareInfoDTOList":[]}})",
+         MallAnswerAction::Payload, 0, "", confirmedNow},
+        {"hqyhxx carries the record as payload", loginBound, "hqyhxx",
+         R"({"isSuccess":"1","isLogin":"ok","retInfo":)" + user + "}", MallAnswerAction::Payload, 0,
+         "", confirmedNow},
+        {"payload without user record keeps the user fields", loginBound, "bdlp",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"0","retInfo":[]})",
+         MallAnswerAction::Payload, 0, "", pendingEnded},
+        {"not logged in", loginBound, "bdlp", R"({"isSuccess":"1","isLogin":"no"})",
+         MallAnswerAction::LoginPrompt, 51, kMallLoginPromptText, forgotten},
+        {"time-out", loginBound, "bdlp", R"({"isSuccess":"0","retCode":"1619","msg":"x"})",
+         MallAnswerAction::TimeOut, 1500,
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录",
+         pendingEnded},
+        {"time-out without its row", noTimeOutRow, "bdlp", R"({"isSuccess":"0","retCode":"1619"})",
+         MallAnswerAction::Error, 1001,
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录",
+         pendingEnded},
+        {"server message", loginBound, "bdlp",
+         R"({"isSuccess":"0","retCode":"1001","msg":"积分不足"})", MallAnswerAction::Error, 1001,
+         "积分不足", pendingEnded},
+        {"not JSON", loginBound, "bdlp", "<html>busy</html>", MallAnswerAction::Error, 1001, S,
+         pendingEnded},
+        {"JSON but not an object", loginBound, "bdlp", "[1,2]", MallAnswerAction::Error, 1001, S,
+         pendingEnded},
+        {"public screen ignores isLogin", publicOnly, "lppptj",
+         R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
+             R"(,"retInfo":[]})",
+         MallAnswerAction::Payload, 0, "", pending},
+        {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
+         MallAnswerAction::Error, 1001, "[1002]" + S, pending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ROZavuHDUserAuthentication::resetForTesting();
+        ROZavuHDUserAuthentication session;
+        session.setIsLoginOK(true);
+        session.setUserPhoneNumber("13800138000");
+        session.setToken("T");
+        const auto outcome = MallAnswerHandler(c.handling).read(session, c.busicode, c.body);
+        EXPECT_EQ(outcome.action, c.action);
+        EXPECT_EQ(outcome.alert.tag, c.tag);
+        EXPECT_EQ(outcome.alert.text, c.text);
+        EXPECT_TRUE(outcome.hideBusy);
+        EXPECT_EQ(view(session), c.after);
+        if (c.action == MallAnswerAction::Payload) {
+            EXPECT_FALSE(outcome.retInfo.is_null());
+        }
+    }
+}
+
+TEST_F(MallProtocol, FailureLoginPromptAndAlertButtons) {
+    ROZavuHDUserAuthentication session;
+    const MallAnswerHandler handler({true,
+                                     true,
+                                     true,
+                                     true,
+                                     mallFailureTag("ROZavuHDGiftListVC"),
+                                     {{"24248", MallAnswerAction::Error, 3001}}});
+    session.setIsLoginOK(true);
+    session.setUserPhoneNumber("13800138000");
+    auto failed = handler.failed(session);
+    EXPECT_EQ(failed.alert.tag, 2021);
+    EXPECT_EQ(failed.alert.text, S);
+    EXPECT_EQ(failed.alert.buttons, std::vector<std::string>{"确认"});
+    EXPECT_FALSE(session.getIsLoginOK());
+    EXPECT_EQ(session.getUserPhoneNumber(), "13800138000");
+
+    // A screen's own row comes before the common handling.
+    auto row = handler.read(session, "bdlp", R"({"isSuccess":"0","retCode":"24248"})");
+    EXPECT_EQ(row.alert.tag, 3001);
+    EXPECT_EQ(row.alert.text, "[24248]" + S);
+
+    auto prompt = handler.loginRequired(session);
+    EXPECT_EQ(prompt.alert.tag, 51);
+    EXPECT_EQ(prompt.alert.buttons, (std::vector<std::string>{"取消", "登录"}));
+    EXPECT_EQ(session.getUserPhoneNumber(), "");
+    session.setUserPhoneNumber("13800138000");
+    MallAnswerHandler({true, true, true, false, 0, {}}).loginRequired(session);
+    EXPECT_EQ(session.getUserPhoneNumber(), "13800138000");
+
+    int switchUser = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "switchUser", nullptr, [&](const core::Notification&) { ++switchUser; });
+    session.setIsAuthenticate(true);
+    EXPECT_EQ(handler.alertClicked(session, 51, 0), MallAlertFollowUp::Nothing);
+    EXPECT_EQ(handler.alertClicked(session, 51, 1), MallAlertFollowUp::Login);
+    EXPECT_EQ(handler.alertClicked(session, 1001, 0), MallAlertFollowUp::Nothing);
+    EXPECT_TRUE(session.getIsAuthenticate());
+    EXPECT_EQ(handler.alertClicked(session, 1500, 0), MallAlertFollowUp::TimeOutLogout);
+    EXPECT_FALSE(session.getIsAuthenticate());
+    EXPECT_EQ(session.getUserPhoneNumber(), "");
+    EXPECT_EQ(switchUser, 1);
+}
+
+TEST_F(MallProtocol, ClassWideStateIsSharedAndForgettingKeepsTheHandOver) {
+    ROZavuHDUserAuthentication first;
+    ROZavuHDUserAuthentication second;
+    first.rozavuSetUserPhoneNumberByLogin(core::Value(core::Dictionary{
+        {"isAuthenticate", "Authenticate"}, {"userPhoneNumber", "13800138000"}, {"token", "x"}}));
+    EXPECT_TRUE(second.getIsLoginOK());
+    EXPECT_EQ(second.getUserPhoneNumber(), "13800138000");
+    EXPECT_EQ(second.getOldUserPhone(), "13800138000");
+    // A guest's token: the hand-over takes the main application's token, not the dictionary's.
+    EXPECT_EQ(second.getToken(), "Token");
+
+    second.setUserValue("10");
+    second.setIsAuthenticate(true);
+    first.rozavuSetNoAuthentication();
+    EXPECT_EQ(view(second), (SessionView{false, true, "", "", "", "", "", "", ""}));
+    EXPECT_EQ(second.getOldUserPhone(), "13800138000");
+
+    // The home's variant leaves the previous number; a hand-over without number gives "".
+    second.rozavuHomeSetUserPhoneNumberByLogin(core::Value(core::Dictionary{}));
+    EXPECT_EQ(first.getUserPhoneNumber(), "");
+    EXPECT_EQ(first.getOldUserPhone(), "13800138000");
+
+    auto count = std::make_shared<core::Dictionary>();
+    first.setCount(count);
+    EXPECT_EQ(first.Count(), count);
+    EXPECT_EQ(second.Count(), nullptr);
+}
+
+TEST_F(MallProtocol, DisplayPictureFollowsTheSettingAtOnce) {
+    ROZavuHDUserAuthentication session;
+    auto& defaults = core::UserDefaults::standard();
+    defaults.removeObjectForKey("mallImageMode");
+    EXPECT_TRUE(session.getIsDisplayPicture());
+    defaults.setInteger("mallImageMode", 0);
+    EXPECT_FALSE(session.getIsDisplayPicture());
+    defaults.setInteger("mallImageMode", 1);
+    EXPECT_TRUE(session.getIsDisplayPicture());
+}
+
+TEST_F(MallProtocol, BrandNumbersAndLetters) {
+    EXPECT_EQ(MallBrandCode("0"), "H");
+    EXPECT_EQ(MallBrandCode("1"), "Q");
+    EXPECT_EQ(MallBrandCode("2"), "R");
+    EXPECT_EQ(MallBrandCode("3"), "");
+    EXPECT_EQ(mallBrandNumber("R"), "2");
+}
+
+}  // namespace
+}  // namespace mall::frame
