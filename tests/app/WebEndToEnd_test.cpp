@@ -14,9 +14,6 @@
 
 namespace {
 
-// ui::MicroblogKit::kAuthorizeURLKey (this suite does not link the toolkit).
-constexpr const char* kAuthorizeURLKey = "MicroblogOneAuthorizeURL";
-
 // The answers the bridge page reported, unescaped.
 std::vector<std::string> reportedAnswers(standin::Server& server) {
     std::vector<std::string> out;
@@ -50,16 +47,6 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
-    // The operator's pages and the authorisation page on the stand-in.
-    core::AppPaths::setHomeForTesting(client.home());
-    auto& config = core::Config::shared();
-    config.reload();
-    config.set(core::Config::kDispatchPlainURL,
-               "http://localhost:" + std::to_string(client.server().httpPort()));
-    config.set(
-        kAuthorizeURLKey,
-        "https://localhost:" + std::to_string(client.server().httpsPort()) + "/2/oauth2/authorize");
-    core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("web.script"), 0);
     // The shots and dumps are kept where WEB_E2E_SHOTS names a folder (to look at them).
