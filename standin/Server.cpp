@@ -15,6 +15,7 @@
 #include "standin/CatalogueResponders.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/DirectFamily.h"
+#include "standin/FeedbackResponders.h"
 #include "standin/HomeResponders.h"
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
@@ -170,6 +171,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
     addDirectFamilyResponders(*interface, state_->options.dataDir);
     addHomeResponders(*interface, [this] { return httpPort(); });
+    addFeedbackResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);

@@ -259,9 +259,6 @@ void installTableFamily(InterfaceService& service) {
             return accountAnswer(*data, r, key, refusal.c_str());
         });
     }
-    service.addResponder("96", [data](const InterfaceRequest& r) {
-        return accountAnswer(*data, r, "58", "7296");
-    });
     service.addResponder("801", [data](const InterfaceRequest& r) {
         return amount(*data, r, "AVAIL_BALANCE", "points");
     });

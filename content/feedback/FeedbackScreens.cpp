@@ -1,9 +1,15 @@
 #include "content/ContentScreens.h"
+#include "content/feedback/FeedbackNotesViewController.h"
+#include "content/feedback/FeedbackViewController.h"
+#include "shell/FeatureScreens.h"
 
 namespace content {
 
 void registerFeedbackScreens() {
-    // One line for each screen of this topic that is opened by its class name.
+    // The home page and the "more" page open the form as a form sheet; the form opens the
+    // history itself.
+    shell::FeatureScreens::registerFactory(
+        "FeedbackViewController", [] { return FeedbackViewController::initWithDefaultNib(); });
 }
 
 }  // namespace content

@@ -129,9 +129,11 @@ TEST_F(AccountOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
              put(r.UNIT, "10");
              call(iface_query_feedback_notes, iface_query_feedback_notes_free, r,
                   [](FeedbackNotesAnswer& a) {
-                      EXPECT_EQ(str(a.body.TOTAL), "2");
+                      EXPECT_EQ(str(a.body.TOTAL), "23");
                       ASSERT_NE(a.body.notes, nullptr);
-                      EXPECT_EQ(str(a.body.notes->next->URLAD), "https://localhost/feedback/1.jpg");
+                      const std::string picture = str(a.body.notes->next->URLAD);
+                      EXPECT_EQ(picture.rfind("http://localhost:", 0), 0u) << picture;
+                      EXPECT_NE(picture.find("/pictures/banner.png"), std::string::npos);
                   });
          },
          kPhone + "<FDBACK_TM>2026-11-01</FDBACK_TM>\n<PAGE>1</PAGE>\n<UNIT>10</UNIT>\n</ROOT>\n"},

@@ -1,0 +1,77 @@
+// The feedback form and its history in the running client: opened from the "more" page, a
+// type and an album picture chosen, the picture uploaded and the feedback sent with its
+// reference, the history's first page shown; shots in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string element(const std::string& body, const std::string& name) {
+    const auto at = body.find("<" + name + ">");
+    if (at == std::string::npos) return "";
+    const auto from = at + name.size() + 2;
+    return body.substr(from, body.find("</" + name + ">", from) - from);
+}
+
+TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
+    e2e::Client client("feedback-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    // A demo picture in the photo album.
+    const auto album = client.home() / "album";
+    std::filesystem::create_directories(album);
+    std::filesystem::copy_file(
+        std::string(SELFSERVICE_E2E_DIR) + "/../../resources/AboutUs_logo.png", album / "demo.png");
+    core::AppPaths::setHomeForTesting(client.home());
+    auto& config = core::Config::shared();
+    config.reload();
+    config.set("PhotoAlbumFolder", album.string());
+    core::AppPaths::setHomeForTesting({});
+
+    EXPECT_EQ(client.play("feedback.script"), 0);
+    // FEEDBACK_E2E_SHOTS names a folder that keeps the shots and dumps for looking at.
+    if (const char* keep = std::getenv("FEEDBACK_E2E_SHOTS")) {
+        std::filesystem::create_directories(keep);
+        for (const auto& entry : std::filesystem::directory_iterator(client.output()))
+            if (entry.path().extension() == ".png" || entry.path().extension() == ".txt")
+                std::filesystem::copy_file(entry.path(),
+                                           std::filesystem::path(keep) / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    for (const char* shot : {"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
+                             "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
+                             "history-pulled-up.png", "history-portrait.png",
+                             "feedback-portrait.png", "more-after-feedback.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    // What the servers received: the picture, then the feedback with its reference and the
+    // chosen type, then the history's first page.
+    int uploads = 0;
+    std::vector<std::string> feedbacks, pages;
+    for (const auto& r : client.server().received()) {
+        if (r.path == "/file.php") ++uploads;
+        if (r.header("Code") == "26")
+            feedbacks.push_back(element(r.body, "MESSTYPE") + " " + element(r.body, "SCORE") + " " +
+                                element(r.body, "URLAD") + " " + element(r.body, "CONTENT"));
+        if (r.header("Code") == "96") pages.push_back(element(r.body, "PAGE"));
+    }
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(feedbacks, std::vector<std::string>{"3 5 feedback/1.png 营业厅地图定位不准确"});
+    // The first page, the pull-down's page 1 again, then the pull-up's next page.
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[0], "1");
+    EXPECT_EQ(pages[1], "1");
+    EXPECT_EQ(pages[2], "2");
+}
+
+}  // namespace
