@@ -6,17 +6,23 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 
 namespace content {
 
 using dataflow::CommonClass;
 
 namespace {
-const ui::Rect kWebPortrait{35, 95, 700, 837}, kWebLandscape{35, 95, 700, 584};
+// The page, the hall button and the busy indicator (50 x 50 centred at (377, 334)).
+const ui::Layout kLayout{{"mainWebView_", {35, 95, 700, 837}, {35, 95, 700, 584}},
+                         {"rightButton_", {680, 38, 28, 28}, {680, 38, 28, 28}},
+                         {"indicator_", {352, 309, 50, 50}, {352, 309, 50, 50}}};
 constexpr int kHallSection = 2, kHallTab = 6;
 }  // namespace
 
-ServiceChannelGuideViewController::ServiceChannelGuideViewController() = default;
+ServiceChannelGuideViewController::ServiceChannelGuideViewController() {
+    addLayout(kLayout);
+}
 
 ServiceChannelGuideViewController::~ServiceChannelGuideViewController() {
     if (mainWebView_value_) mainWebView_value_->setDelegate(nullptr);
@@ -26,35 +32,27 @@ void ServiceChannelGuideViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
     titleLabel_()->setText(kTitle);
     auto self = std::static_pointer_cast<ServiceChannelGuideViewController>(shared_from_this());
-    mainWebView_value_ = std::make_shared<ui::WebView>(ui::Rect{35, 88, 693, 584});
+    mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());
     mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     mainWebView_value_->setBackgroundColor(ui::Color::clear());
     mainWebView_value_->setScalesPageToFit(false);
     view()->addSubview(mainWebView_value_);
-    rightButton_value_ = ui::Button::create(ui::ButtonType::Custom, {680, 38, 28, 28});
-    rightButton_value_->setImage(ui::Image::named("servicechannelguidehall.png"));
-    rightButton_value_->setTag(kHallButtonTag);
-    std::weak_ptr<ServiceChannelGuideViewController> weak = self;
-    rightButton_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = weak.lock()) page->businessHallCrossGuide();
-    });
+    rightButton_value_ = part(
+        "rightButton_", ui::makeButton(ui::Look()
+                                           .image(ui::Picture::plain("servicechannelguidehall.png"))
+                                           .tag(kHallButtonTag)));
+    rightButton_value_->addTarget(
+        ui::TouchUpInside, bindWeak(&ServiceChannelGuideViewController::businessHallCrossGuide));
     rightButton_value_->setHidden(true);
     view()->addSubview(rightButton_value_);
     drawindicator();
     loadRequest();
 }
 
-void ServiceChannelGuideViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    if (mainWebView_value_)
-        mainWebView_value_->setFrame(ui::isPortrait(o) ? kWebPortrait : kWebLandscape);
-}
-
 void ServiceChannelGuideViewController::drawindicator() {
     indicator_value_ =
-        std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
-    indicator_value_->setFrame({377 - 25, 334 - 25, 50, 50});
+        part("indicator_",
+             std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge));
     indicator_value_->setBackgroundColor(ui::Color(0.5, 0.5, 0.5, 0.5));
     indicator_value_->setCornerRadius(6);
     indicator_value_->setClipsToBounds(true);
@@ -79,11 +77,9 @@ void ServiceChannelGuideViewController::goBack() {
 }
 
 void ServiceChannelGuideViewController::businessHallCrossGuide() {
-    if (auto panel = web::sidePanel()) panel->guestPressed(kHallSection);
-    auto container = web::sectionContainer();
-    if (!container) return;
-    if (auto query = std::dynamic_pointer_cast<shell::SectionScreen>(
-            container->sectionController(kHallSection)))
+    auto& shell = shell::ShellServices::shared();
+    if (auto panel = shell.sidePanel()) panel->guestPressed(kHallSection);
+    if (auto query = std::dynamic_pointer_cast<shell::SectionScreen>(shell.section(kHallSection)))
         query->tabPressed(kHallTab);
 }
 

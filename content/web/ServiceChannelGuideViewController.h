@@ -28,8 +28,6 @@ class ServiceChannelGuideViewController : public shell::DetailBaseViewController
     const char* className() const override { return "ServiceChannelGuideViewController"; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     void loadRequest();
     void drawindicator();

@@ -5,6 +5,7 @@
 #include "content/web/WebScreenSupport.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 
 #include <chrono>
 
@@ -13,10 +14,14 @@ namespace content {
 using dataflow::CommonClass;
 
 namespace {
-const ui::Rect kWebPortrait{35, 95, 700, 832}, kWebLandscape{35, 95, 700, 579};
+// The page and its close button, in portrait and in landscape.
+const ui::Layout kLayout{{"mainWebView_", {35, 95, 700, 832}, {35, 95, 700, 579}},
+                         {"rightButton_", {680, 48, 28, 28}, {680, 48, 28, 28}}};
 }  // namespace
 
-SpecialZoneDetailViewController::SpecialZoneDetailViewController() = default;
+SpecialZoneDetailViewController::SpecialZoneDetailViewController() {
+    addLayout(kLayout);
+}
 
 SpecialZoneDetailViewController::~SpecialZoneDetailViewController() {
     if (mainWebView_value_) {
@@ -29,28 +34,20 @@ SpecialZoneDetailViewController::~SpecialZoneDetailViewController() {
 void SpecialZoneDetailViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SpecialZoneDetailViewController>(shared_from_this());
-    mainWebView_value_ = std::make_shared<ui::WebView>(ui::Rect{35, 100, 700, 579});
+    mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());
     mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     mainWebView_value_->setBackgroundColor(ui::Color::clear());
     mainWebView_value_->setScalesPageToFit(true);
     view()->addSubview(mainWebView_value_);
-    rightButton_value_ = ui::Button::create(ui::ButtonType::Custom, {680, 48, 28, 28});
-    rightButton_value_->setImage(ui::Image::named("sepcialzonedetailright.png"));
-    rightButton_value_->setBackgroundColor(ui::Color::clear());
-    rightButton_value_->setTag(kCloseButtonTag);
-    std::weak_ptr<SpecialZoneDetailViewController> weak = self;
-    rightButton_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = weak.lock()) page->rightButtonClick();
-    });
+    rightButton_value_ = part(
+        "rightButton_", ui::makeButton(ui::Look()
+                                           .image(ui::Picture::plain("sepcialzonedetailright.png"))
+                                           .backgroundColor(ui::Color::clear())
+                                           .tag(kCloseButtonTag)));
+    rightButton_value_->addTarget(ui::TouchUpInside,
+                                  bindWeak(&SpecialZoneDetailViewController::rightButtonClick));
     view()->addSubview(rightButton_value_);
     loadRequest();
-}
-
-void SpecialZoneDetailViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    if (mainWebView_value_)
-        mainWebView_value_->setFrame(ui::isPortrait(o) ? kWebPortrait : kWebLandscape);
 }
 
 void SpecialZoneDetailViewController::loadRequest() {
@@ -121,7 +118,7 @@ bool SpecialZoneDetailViewController::webViewShouldStartLoad(ui::WebView& view,
             break;
         case Action::SignOut:
             core::RunLoop::main().post([] {
-                if (auto panel = web::sidePanel()) panel->switchUser();
+                if (auto panel = shell::ShellServices::shared().sidePanel()) panel->switchUser();
             });
             break;
         case Action::Close:

@@ -34,8 +34,6 @@ class SpecialZoneDetailViewController : public shell::DetailBaseViewController,
     const std::shared_ptr<ui::Button>& rightButton_() const { return rightButton_value_; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     // Loads `urlString_` (http or https only) and checks its status.
     void loadRequest();

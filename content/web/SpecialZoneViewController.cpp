@@ -9,6 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RemoteImage.h"
+#include "shell/ScreenKit.h"
 
 namespace content {
 
@@ -16,8 +17,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Rect kTablePortrait{35, 95, 695, 810}, kTableLandscape{35, 95, 695, 560};
-const ui::Rect kNoDataPortrait{150, 193, 742, 847}, kNoDataLandscape{150, 60, 477, 673};
+// The list and the no-data panel, in portrait and in landscape.
+const ui::Layout kLayout{{"tableview", {35, 95, 695, 810}, {35, 95, 695, 560}},
+                         {"noneView", {150, 193, 742, 847}, {150, 60, 477, 673}}};
 
 std::string textOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
@@ -25,7 +27,15 @@ std::string textOf(const core::Value& v) {
 
 }  // namespace
 
-SpecialZoneViewController::SpecialZoneViewController() = default;
+SpecialZoneViewController::SpecialZoneViewController() {
+    addLayout(kLayout);
+    // A request abandoned through the busy frame delivers nothing: the list may ask again.
+    observe("cancel_notification", &SpecialZoneViewController::requestCancelled);
+}
+
+void SpecialZoneViewController::requestCancelled() {
+    requesting_ = false;
+}
 
 std::shared_ptr<SpecialZoneViewController> SpecialZoneViewController::self() {
     return std::static_pointer_cast<SpecialZoneViewController>(shared_from_this());
@@ -35,7 +45,7 @@ void SpecialZoneViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
     titleLabel_()->setText(kTitle);
     backgroundImgView()->setFrame({15, 15, 742, 672});
-    tableview_ = std::make_shared<ui::TableView>(kTableLandscape);
+    tableview_ = part("tableview", std::make_shared<ui::TableView>());
     tableview_->setBackgroundColor(ui::Color::clear());
     tableview_->setRowHeight(80);
     tableview_->setScrollsToTop(false);
@@ -45,39 +55,21 @@ void SpecialZoneViewController::viewDidLoad() {
     tableview_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
     tableview_->setHidden(true);
     view()->addSubview(tableview_);
-    // A request abandoned through the busy frame delivers nothing: the list may ask again.
-    std::weak_ptr<SpecialZoneViewController> weak = self();
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            if (auto page = weak.lock()) page->requesting_ = false;
-        });
     requestData();
-}
-
-void SpecialZoneViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    const bool portrait = ui::isPortrait(o);
-    if (tableview_) tableview_->setFrame(portrait ? kTablePortrait : kTableLandscape);
-    if (noneView_) noneView_->setFrame(portrait ? kNoDataPortrait : kNoDataLandscape);
 }
 
 void SpecialZoneViewController::requestData() {
     if (requestPage_value_ == 1) CommonClass::showLoading();
     requesting_ = true;
-    CommonClass::dataRequest(91, self(), &SpecialZoneViewController::receivePersonalListData);
+    request(91, &SpecialZoneViewController::receivePersonalListData);
 }
 
 void SpecialZoneViewController::receivePersonalListData(
-    std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
+    std::shared_ptr<dataflow::DataStruct> result) {
     requesting_ = false;
+    const core::Value* data = acceptAnswer(result);
     if (!data) return;
-    if (data->intReturn() != 0) {
-        showErrorAlert(*data);
-        return;
-    }
-    const core::Value& answer = data->arrayReturnData();
+    const core::Value& answer = *data;
     currPage_ = requestPage_value_;
     if (currPage_ == 1) listdata_.clear();
     if (answer["List"].isArray())
@@ -95,8 +87,7 @@ void SpecialZoneViewController::receivePersonalListData(
 
 void SpecialZoneViewController::showNodata() {
     if (noneView_) noneView_->removeFromSuperview();
-    noneView_ = std::make_shared<ui::View>(
-        ui::isPortrait(interfaceOrientation()) ? kNoDataPortrait : kNoDataLandscape);
+    noneView_ = part("noneView", std::make_shared<ui::View>());
     noneView_->setBackgroundColor(ui::Color::clear());
     auto picture = std::make_shared<ui::ImageView>(ui::Rect{203, 180, 70, 70});
     picture->setImage(ui::Image::named("ico_exclamationPoint.png"));
@@ -113,8 +104,8 @@ void SpecialZoneViewController::showNodata() {
 }
 
 core::Value SpecialZoneViewController::valueForKey(std::string_view key) const {
-    if (key == "requestPage_") return requestPage_value_;
-    if (key == "pageCount_") return pageCount_value_;
+    if (key == shell::names::requestPage_) return requestPage_value_;
+    if (key == shell::names::pageCount_) return pageCount_value_;
     return DetailBaseViewController::valueForKey(key);
 }
 
@@ -166,7 +157,8 @@ void SpecialZoneViewController::statisticalShufflingFigure(int row) {
         "staticalTapInfo", core::Value::dictionary({{"staticalType", "2"},
                                                     {"staticalCode", textOf(entry["BCode"])},
                                                     {"staticalName", textOf(entry["Name"])}}));
-    CommonClass::dataRequest(102, self(), CommonClass::RequestCallback());
+    // Sent without a callback: the server expects no answer to be read.
+    CommonClass::dataRequest(102, weakProperties(), CommonClass::RequestCallback());
 }
 
 }  // namespace content

@@ -30,12 +30,10 @@ class SpecialZoneViewController : public shell::DetailBaseViewController,
     const char* className() const override { return "SpecialZoneViewController"; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     // Sends code 91 for `requestPage_` (the busy frame only for the first page).
     void requestData();
-    void receivePersonalListData(std::shared_ptr<dataflow::DataStruct> data);
+    void receivePersonalListData(std::shared_ptr<dataflow::DataStruct> result);
     void showNodata();
     // Reports the tap on entry `row` (code 102, no answer expected).
     void statisticalShufflingFigure(int row);
@@ -61,6 +59,8 @@ class SpecialZoneViewController : public shell::DetailBaseViewController,
 
   private:
     std::shared_ptr<SpecialZoneViewController> self();
+    // "cancel_notification": the running page delivers nothing.
+    void requestCancelled();
 
     int requestPage_value_ = 1;
     int pageCount_value_ = 10;
@@ -70,7 +70,6 @@ class SpecialZoneViewController : public shell::DetailBaseViewController,
     core::Array listdata_;
     std::shared_ptr<ui::TableView> tableview_;
     ui::ViewPtr noneView_;
-    core::ObserverToken cancelObserver_;
 };
 
 }  // namespace content

@@ -5,25 +5,12 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "shell/start/AppDelegate.h"
 
 #include <algorithm>
 
 namespace content::web {
 
 using dataflow::CommonClass;
-
-std::shared_ptr<shell::SidePanel> sidePanel() {
-    auto app = shell::AppDelegate::current();
-    if (!app || !app->appRootViewContoller()) return nullptr;
-    return app->appRootViewContoller()->landScapeViewController();
-}
-
-std::shared_ptr<shell::SectionContainer> sectionContainer() {
-    auto app = shell::AppDelegate::current();
-    if (!app || !app->appRootViewContoller()) return nullptr;
-    return app->appRootViewContoller()->detailViewController();
-}
 
 BridgeFacts currentBridgeFacts() {
     BridgeFacts facts;

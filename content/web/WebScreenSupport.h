@@ -1,7 +1,6 @@
-// WebScreenSupport: what the web pages of this topic need of the client around them: the
-// side panel and the section container (sign-out, the hall search), the facts the web
-// bridge tells a page, the configured bridge hosts and dispatch pages, and the frame of the
-// 532 x 532 sheets (border picture, title, close button).
+// WebScreenSupport: what the web pages of this topic share: the facts the web bridge tells
+// a page, the configured bridge hosts and dispatch pages, and the frame of the 532 x 532
+// sheets (border picture, title, close button).
 // Thread rule: main thread only.
 #pragma once
 
@@ -9,16 +8,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "shell/ShellScreens.h"
 
 #include <memory>
 #include <string>
 
 namespace content::web {
-
-// The side panel and the section container of the running client (null in a bare test).
-std::shared_ptr<shell::SidePanel> sidePanel();
-std::shared_ptr<shell::SectionContainer> sectionContainer();
 
 // The client's version, screen, system, number, login state and token for the bridge.
 BridgeFacts currentBridgeFacts();

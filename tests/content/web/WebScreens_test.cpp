@@ -20,6 +20,7 @@
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "shell/FeatureScreens.h"
 #include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/shell/KitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +466,18 @@ TEST_F(WebScreens, AuthorisationPageRedirects) {
         exchanged = exchanged || (call.call == "token" && call.params["code"] == "SZCODE1");
     EXPECT_TRUE(exchanged);
     ui::ShareServiceStandin::shared().reset();
+}
+
+TEST_F(WebScreens, FramesFollowTheLayoutTablesInEveryOrientation) {
+    auto list = shownList();
+    list->showNodata();
+    shelltest::expectLayoutFollowsRotation(*list);
+    list->openEntry(0);
+    shelltest::expectLayoutFollowsRotation(*list->childViewControllers().front());
+    auto guide = std::make_shared<ServiceChannelGuideViewController>();
+    guide->enterFromFather(parent_);
+    shelltest::expectLayoutFollowsRotation(*guide);
+    ASSERT_TRUE(settled());
 }
 
 TEST_F(WebScreens, EveryControlTable) {
