@@ -47,6 +47,13 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
+    // The microblog authorisation page on the stand-in (ui::MicroblogKit::kAuthorizeURLKey;
+    // this suite does not link the toolkit).
+    core::AppPaths::setHomeForTesting(client.home());
+    auto& config = core::Config::shared();
+    config.reload();
+    config.set("MicroblogOneAuthorizeURL", client.server().httpsRoot() + "/2/oauth2/authorize");
+    core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("web.script"), 0);
     // The shots and dumps are kept where WEB_E2E_SHOTS names a folder (to look at them).

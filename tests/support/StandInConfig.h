@@ -143,9 +143,6 @@ inline const std::vector<StandInConfigKey>& standInConfigKeys() {
         {Config::kDispatchPlainURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
         {Config::kPaymentURL, [](const StandIn& s) { return Value(s.httpsRoot()); }},
         {Config::kWebBridgeHosts, [](const StandIn&) { return Value("localhost"); }},
-        // ui::MicroblogKit::kAuthorizeURLKey: the microblog authorisation page.
-        {"MicroblogOneAuthorizeURL",
-         [](const StandIn& s) { return Value(s.httpsRoot() + "/2/oauth2/authorize"); }},
         {Config::kMallURL, [](const StandIn& s) { return Value(s.httpsRoot()); }},
         {Config::kMallPlainURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
         {Config::kMallWebURL, [](const StandIn& s) { return Value(s.httpRoot()); }},
