@@ -10,7 +10,11 @@ std::shared_ptr<FAQ_iPadViewController> FAQ_iPadViewController::initWithDefaultN
     return std::make_shared<FAQ_iPadViewController>();
 }
 
-FAQ_iPadViewController::FAQ_iPadViewController() = default;
+FAQ_iPadViewController::FAQ_iPadViewController() {
+    // The sheet's frame and the page's web area below the title, inside the sheet.
+    addLayout(web::sheetLayout().with(
+        ui::Layout{{"FAQ_webView_", {10, 55, 512, 467}, {10, 55, 512, 467}}}));
+}
 
 FAQ_iPadViewController::~FAQ_iPadViewController() {
     if (webView_) webView_->setDelegate(nullptr);
@@ -28,12 +32,15 @@ void FAQ_iPadViewController::viewDidLoad() {
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;
     closeBtn_ = f.closeBtn;
+    part("backgroundView", backgroundView_);
+    part("titleLabel", titleLabel_);
+    part("closeBtn", closeBtn_);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     closeBtn_->addTarget(ui::TouchUpInside, [weak] {
         if (auto page = std::dynamic_pointer_cast<FAQ_iPadViewController>(weak.lock()))
             page->closeWindow();
     });
-    webView_ = std::make_shared<ui::WebView>(ui::Rect(10, 55, 512, 467));
+    webView_ = part("FAQ_webView_", std::make_shared<ui::WebView>());
     webView_->setBackgroundColor(ui::Color::white());
     webView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(weak.lock()));

@@ -10,7 +10,11 @@
 
 namespace content {
 
-LoginSinaViewController::LoginSinaViewController() = default;
+LoginSinaViewController::LoginSinaViewController() {
+    // The sheet's frame and the page's web area below the title, inside the sheet.
+    addLayout(
+        web::sheetLayout().with(ui::Layout{{"webView", {0, 55, 532, 477}, {0, 55, 532, 477}}}));
+}
 
 LoginSinaViewController::~LoginSinaViewController() {
     if (webView_) webView_->setDelegate(nullptr);
@@ -28,14 +32,15 @@ void LoginSinaViewController::viewDidLoad() {
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;
     closeBtn_ = f.closeBtn;
+    part("backgroundView", backgroundView_);
+    part("titleLabel", titleLabel_);
+    part("closeBtn", closeBtn_);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     closeBtn_->addTarget(ui::TouchUpInside, [weak] {
         if (auto page = std::dynamic_pointer_cast<LoginSinaViewController>(weak.lock()))
             page->closeWindow();
     });
-    // The page's web area below the title, inside the page.
-    const double height = std::min(530.0, view()->bounds().height() - 55);
-    webView_ = std::make_shared<ui::WebView>(ui::Rect(0, 55, 532, height));
+    webView_ = part("webView", std::make_shared<ui::WebView>());
     webView_->setScalesPageToFit(true);
     webView_->setBackgroundColor(ui::Color::white());
     backgroundView_->addSubview(webView_);

@@ -36,6 +36,13 @@ std::string dispatchPageURL(const std::string& path) {
     return base + path;
 }
 
+const ui::Layout& sheetLayout() {
+    static const ui::Layout layout{{"backgroundView", {0, 0, 532, 532}, {0, 0, 532, 532}},
+                                   {"titleLabel", {154, 20, 224, 24}, {154, 20, 224, 24}},
+                                   {"closeBtn", {440, 12, 62, 35}, {440, 12, 62, 35}}};
+    return layout;
+}
+
 SheetFrame buildSheetFrame(ui::View& page, const std::string& title) {
     SheetFrame f;
     const double w = page.bounds().width(), h = page.bounds().height();

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layout.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ BridgeFacts currentBridgeFacts();
 std::string bridgeHosts();
 // `path` on the dispatch server's plain-HTTP address (configuration "DispatchPlainURL").
 std::string dispatchPageURL(const std::string& path);
+
+// The parts of a 532 x 532 sheet's frame (the same in both orientations): the content view,
+// the title and the close button. The border follows the page's bounds.
+const ui::Layout& sheetLayout();
 
 // The frame of a 532 x 532 sheet.
 struct SheetFrame {

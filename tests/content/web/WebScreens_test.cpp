@@ -477,6 +477,12 @@ TEST_F(WebScreens, FramesFollowTheLayoutTablesInEveryOrientation) {
     auto guide = std::make_shared<ServiceChannelGuideViewController>();
     guide->enterFromFather(parent_);
     shelltest::expectLayoutFollowsRotation(*guide);
+    auto faq = FAQ_iPadViewController::initWithDefaultNib();
+    faq->view();
+    shelltest::expectLayoutFollowsRotation(*faq);
+    auto sina = std::make_shared<LoginSinaViewController>();
+    sina->view();
+    shelltest::expectLayoutFollowsRotation(*sina);
     ASSERT_TRUE(settled());
 }
 
