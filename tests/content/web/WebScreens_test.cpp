@@ -15,6 +15,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ShareKit.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/WebViewRecordingEngine.h"
@@ -468,6 +469,31 @@ TEST_F(WebScreens, AuthorisationPageRedirects) {
     ui::ShareServiceStandin::shared().reset();
 }
 
+// Every visible control under `screen`'s view is sized and inside its parent.
+void expectControlsSizedAndInside(ui::ViewController& screen) {
+    int checked = 0;
+    for (const auto& v : ui::testing::findAll(
+             [](const ui::View& view) {
+                 return dynamic_cast<const ui::Control*>(&view) != nullptr &&
+                        ui::testing::isVisible(view);
+             },
+             screen.view())) {
+        SCOPED_TRACE(ui::testing::describe(*v));
+        ++checked;
+        const ui::Rect f = v->frame();
+        EXPECT_GT(f.width(), 0);
+        EXPECT_GT(f.height(), 0);
+        if (auto parent = v->superview()) {
+            const ui::Rect b = parent->bounds();
+            EXPECT_GE(f.x(), b.x());
+            EXPECT_GE(f.y(), b.y());
+            EXPECT_LE(f.x() + f.width(), b.x() + b.width());
+            EXPECT_LE(f.y() + f.height(), b.y() + b.height());
+        }
+    }
+    EXPECT_GT(checked, 0) << screen.className();
+}
+
 TEST_F(WebScreens, FramesFollowTheLayoutTablesInEveryOrientation) {
     auto list = shownList();
     list->showNodata();
@@ -478,11 +504,23 @@ TEST_F(WebScreens, FramesFollowTheLayoutTablesInEveryOrientation) {
     guide->enterFromFather(parent_);
     shelltest::expectLayoutFollowsRotation(*guide);
     auto faq = FAQ_iPadViewController::initWithDefaultNib();
-    faq->view();
+    ui::Application::shared().keyWindow()->addSubview(faq->view());
     shelltest::expectLayoutFollowsRotation(*faq);
     auto sina = std::make_shared<LoginSinaViewController>();
-    sina->view();
+    ui::Application::shared().keyWindow()->addSubview(sina->view());
     shelltest::expectLayoutFollowsRotation(*sina);
+    for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        for (ui::ViewController* screen : {static_cast<ui::ViewController*>(list.get()),
+                                           list->childViewControllers().front().get(),
+                                           static_cast<ui::ViewController*>(guide.get()),
+                                           static_cast<ui::ViewController*>(faq.get()),
+                                           static_cast<ui::ViewController*>(sina.get())}) {
+            screen->applyLayout(o);
+            expectControlsSizedAndInside(*screen);
+        }
+    }
     ASSERT_TRUE(settled());
 }
 
