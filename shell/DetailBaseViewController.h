@@ -7,10 +7,12 @@
 // itself when the application posts "MainPageBackToRoot" (every login and logout).
 //
 // How a detail screen derives from it:
-// - call the base's `viewDidLoad` first, then set `titleLabel_()`'s text and add the
-//   content to `backgroundView()`;
-// - when re-laying out its own views, override `willAnimateRotationToInterfaceOrientation`
-//   and call the base's first;
+// - its layout table adds to the base's (`addLayout(kLayout)` in its constructor: the base's
+//   parts are "backgroundImgView", "backgroundView", "titleLabel", "separator" and
+//   "goBackBtn"); call the base's `viewDidLoad` first, then set `titleLabel_()`'s text and
+//   add the content to `backgroundView()`;
+// - a rotation hook, when the screen still needs one for what is not a frame, calls the
+//   base's first;
 // - an override of `goBack` that adds clean-up calls the base's at the end.
 // A caller makes the screen, hands it to `enterFromFather` and lets go of it: the parent
 // holds it as a child controller until `goBack` detaches it.
@@ -18,7 +20,6 @@
 // main thread).
 #pragma once
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -38,9 +39,9 @@ class DetailBaseViewController : public OverTimeViewController {
     // Builds the frame: background picture, content view, title, separator, back button.
     void viewDidLoad() override;
     void viewDidUnload() override;
-    // Background picture and content view: 925 points high in portrait, 672 in landscape.
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // The base's layout table: background picture and content view 925 points high in
+    // portrait, 672 in landscape; the header's parts.
+    static const ui::Layout& baseLayout();
 
     // Shows the screen over `parent`'s view with a fade from the right; the parent holds it
     // as a child controller and becomes its `superViewController`.
@@ -66,7 +67,6 @@ class DetailBaseViewController : public OverTimeViewController {
     static constexpr double kFadeDuration = 0.4;
 
   private:
-    core::ObserverToken backToRoot_;
     std::shared_ptr<ui::ImageView> backgroundImgView_;
     ui::ViewPtr backgroundView_;
     std::shared_ptr<ui::Button> goBackBtn_;

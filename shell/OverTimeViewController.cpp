@@ -1,7 +1,7 @@
 #include "shell/OverTimeViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "shell/start/AppDelegate.h"
+#include "shell/ShellScreens.h"
 
 namespace shell {
 
@@ -62,9 +62,7 @@ void OverTimeViewController::showErrorAlert(const dataflow::DataStruct& result) 
 void OverTimeViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int) {
     if (alert.tag() != kTimeOutTag) return;
     dataflow::CommonClass::getLocCommonDict().set("overtime", "0");
-    if (auto app = AppDelegate::current())
-        if (auto root = app->appRootViewContoller())
-            if (auto panel = root->landScapeViewController()) panel->switchUser();
+    if (auto panel = ShellServices::shared().sidePanel()) panel->switchUser();
 }
 
 void OverTimeViewController::loadDirectionView() {

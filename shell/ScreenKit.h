@@ -30,7 +30,7 @@
 // 6. The shell: reach the side panel, a section, the top view or the loading frame through
 //    `shell::ShellServices::shared()` (shell/ShellScreens.h), never a shell controller header.
 // 7. Register the screen by class name in `shell::FeatureScreens` from its topic's
-//    registration function; the layout audit (tests/shell/LayoutAudit_test.cpp) then builds it
+//    registration function; the layout audit (tests/audit/LayoutAudit_test.cpp) then builds it
 //    in both orientations and checks every visible control is sized, inside its parent and not
 //    covered, without any edit to the audit.
 // Worked example: places/numbers/RegularTelephoneViewController.

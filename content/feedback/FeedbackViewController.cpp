@@ -197,7 +197,7 @@ void FeedbackViewController::viewDidLoad() {
     previewImageView_ =
         part("preview", ui::makeImageView(ui::Look().tag(kPreviewTag).hidden(true)));
     previewImageView_->setUserInteractionEnabled(true);
-    previewImageView_->addTapRecognizer(bindWeak<FeedbackViewController>(
+    previewImageView_->addTapRecognizer(bindWeak<FeedbackViewController, ui::View&>(
         [](FeedbackViewController& s, ui::View&) { s.previewTouched(); }));
     add(previewImageView_);
     deletPhotosBtn_ =
@@ -231,7 +231,7 @@ void FeedbackViewController::viewDidLoad() {
 
     for (auto direction : {ui::SwipeDirection::Up, ui::SwipeDirection::Down})
         view()->addSwipeRecognizer(
-            direction, bindWeak<FeedbackViewController>(
+            direction, bindWeak<FeedbackViewController, ui::View&>(
                            [](FeedbackViewController& s, ui::View&) { s.heiddenKeyboard(); }));
 
     if (CommonClass::isGuest()) {

@@ -22,27 +22,22 @@ std::function<void(Args...)> bindWeak(std::weak_ptr<T> weak, R (T::*method)(Args
     };
 }
 
-// `method` of `*weak` with leading arguments bound and the call's arguments after them:
-// bindWeak(weak, &Screen::tabPressed, 3) is a `void()`.
+// `method` of `*weak` with all its arguments bound: bindWeak(weak, &Screen::tabPressed, 3) is a
+// `void()` (a control action).
 template <class T, class R, class... Args, class... Bound>
-requires(sizeof...(Bound) > 0 && sizeof...(Bound) <= sizeof...(Args)) auto bindWeak(
-    std::weak_ptr<T> weak, R (T::*method)(Args...), Bound... bound) {
-    return [weak = std::move(weak), method,
-            tuple = std::make_tuple(std::move(bound)...)](auto&&... rest) {
+requires(sizeof...(Bound) > 0 && sizeof...(Bound) == sizeof...(Args))
+    std::function<void()> bindWeak(std::weak_ptr<T> weak, R (T::*method)(Args...), Bound... bound) {
+    return [weak = std::move(weak), method, tuple = std::make_tuple(Args(std::move(bound))...)] {
         if (auto self = weak.lock())
-            std::apply(
-                [&](const auto&... b) {
-                    ((*self).*method)(b..., std::forward<decltype(rest)>(rest)...);
-                },
-                tuple);
+            std::apply([&](const auto&... b) { ((*self).*method)(b...); }, tuple);
     };
 }
 
-// `fn(object, args…)` while the object lives.
-template <class T, class Fn>
-auto bindWeakFn(std::weak_ptr<T> weak, Fn fn) {
-    return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) {
-        if (auto self = weak.lock()) fn(*self, std::forward<decltype(args)>(args)...);
+// `fn(object, args…)` while the object lives, as a `void(Args…)`.
+template <class... Args, class T, class Fn>
+std::function<void(Args...)> bindWeakFn(std::weak_ptr<T> weak, Fn fn) {
+    return [weak = std::move(weak), fn = std::move(fn)](Args... args) {
+        if (auto self = weak.lock()) fn(*self, std::forward<Args>(args)...);
     };
 }
 

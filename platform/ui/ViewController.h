@@ -95,16 +95,17 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::function<void(Args...)> bindWeak(R (Screen::*method)(Args...)) {
         return ui::bindWeak(weakSelf<Screen>(), method);
     }
-    // The same with leading arguments bound: bindWeak(&Screen::tabPressed, 3).
+    // The same with all arguments bound, as a `void()`: bindWeak(&Screen::tabPressed, 3).
     template <class Screen, class R, class... Args, class... Bound>
-    requires(sizeof...(Bound) > 0) auto bindWeak(R (Screen::*method)(Args...), Bound... bound) {
+    requires(sizeof...(Bound) > 0) std::function<void()> bindWeak(R (Screen::*method)(Args...),
+                                                                  Bound... bound) {
         return ui::bindWeak(weakSelf<Screen>(), method, std::move(bound)...);
     }
-    // `fn(screen)` (or `fn(screen, args…)`) while the screen lives: bindWeak<Screen>([](auto& s)
-    // {…}).
-    template <class Screen, class Fn>
-    auto bindWeak(Fn fn) {
-        return ui::bindWeakFn(weakSelf<Screen>(), std::move(fn));
+    // `fn(screen, args…)` while the screen lives, as a `void(Args…)`:
+    //   bindWeak<Screen>([](Screen& s) { s.reload(); })
+    template <class Screen, class... Args, class Fn>
+    std::function<void(Args...)> bindWeak(Fn fn) {
+        return ui::bindWeakFn<Args...>(weakSelf<Screen>(), std::move(fn));
     }
     // The screen weakly, as the screen's class (empty before the screen is owned).
     template <class Screen>

@@ -1,6 +1,7 @@
 #include "shell/home/MainPageOpeners.h"
 
 #include "DataFlow/NamedProperties.h"
+#include "platform/ui/Fade.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/OverTimeViewController.h"
@@ -26,11 +27,7 @@ void enterFromFather(const ui::ViewController::Ptr& page, const ui::ViewControll
         return;
     }
     page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
-    ui::Transition fade;
-    fade.type = ui::Transition::kFade;
-    fade.subtype = "fromRight";
-    fade.duration = 0.4;
-    parent->view()->addTransition(std::move(fade));
+    ui::fade(*parent->view(), ui::Transition::kFromRight);
     parent->view()->addSubview(page->view());
     parent->addChildViewController(page);
     if (auto base = std::dynamic_pointer_cast<OverTimeViewController>(page))

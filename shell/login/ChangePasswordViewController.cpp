@@ -1,37 +1,63 @@
 #include "shell/login/ChangePasswordViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "DataFlow/RequestNames.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
+#include "shell/ShellScreens.h"
 #include "shell/more/AboutUsViewController.h"
-#include "shell/start/AppDelegate.h"
-#include "shell/start/RootViewController.h"
+#include "shell/widgets/Looks.h"
 
 #include <array>
 
 namespace shell {
 
 using dataflow::CommonClass;
+namespace names = dataflow::names;
 
 namespace {
 
 constexpr std::array<const char*, 36> kWeakPasswords = {
-    "012345",   "123456",   "234567",   "345678",   "456789",   "987654",   "876543",
-    "765432",   "654321",   "543210",   "01234567", "12345678", "23456789", "98765432",
-    "87654321", "76543210", "000000",   "111111",   "222222",   "333333",   "444444",
-    "555555",   "666666",   "777777",   "888888",   "999999",   "00000000", "11111111",
-    "22222222", "33333333", "44444444", "55555555", "66666666", "77777777", "88888888",
-    "99999999"};
+    "012345",   "123456",   "234567",   "345678",   "456789",   "987654",   "876543",   "765432",
+    "654321",   "543210",   "01234567", "12345678", "23456789", "98765432", "87654321", "76543210",
+    "000000",   "111111",   "222222",   "333333",   "444444",   "555555",   "666666",   "777777",
+    "888888",   "999999",   "00000000", "11111111", "22222222", "33333333", "44444444", "55555555",
+    "66666666", "77777777", "88888888", "99999999"};
 
 constexpr const char* kRules =
-    "温馨提示：\n1、通过服务密码认证的行为，视为客户本人或客户本人授权的行为，视为妥善保管服务密码。"
-    "\n2、服务密码是由澜川通信客户身份识别代码，由一组0-9任意六位阿拉伯数字组成。\n3、密码弱规则设定限制:"
-    "\n1）某一组数字顺序或倒序排列组成，如“123456”或“345678”等;\n2）某一个数字组成,如“666666”或“000000”等;"
+    "温馨提示：\n1、通过服务密码认证的行为，视为客户本人或客户本人授权的行为，视为妥善保管服务密码"
+    "。"
+    "\n2、服务密码是由澜川通信客户身份识别代码，由一组0-"
+    "9任意六位阿拉伯数字组成。\n3、密码弱规则设定限制:"
+    "\n1）某一组数字顺序或倒序排列组成，如“123456”或“345678”等;\n2）某一个数字组成,"
+    "如“666666”或“000000”等;"
     "\n3）客户手机号码中的连续6位数字。";
 
+// The sheet's parts below its title, the same in both orientations. The fields lie on their
+// 45-point boxes and keep the skinned field's own height of 44.
+const ui::Layout kLayout{
+    {"oldPwdField", {30, 82, 472, 44}, {30, 82, 472, 44}},
+    {"textNewPswd", {30, 142, 472, 44}, {30, 142, 472, 44}},
+    {"confirmPwdField", {30, 202, 472, 44}, {30, 202, 472, 44}},
+    {"oldPwdBox", {30, 82, 472, 45}, {30, 82, 472, 45}},
+    {"textNewPswdBox", {30, 142, 472, 45}, {30, 142, 472, 45}},
+    {"confirmPwdBox", {30, 202, 472, 45}, {30, 202, 472, 45}},
+    {"commitBtn", {30, 262, 472, 45}, {30, 262, 472, 45}},
+    {"alertTextView", {30, 322, 483, 235}, {30, 322, 483, 235}},
+};
+
 }  // namespace
+
+ChangePasswordViewController::ChangePasswordViewController() {
+    setLayout(kLayout);
+}
+
+const ui::Layout& ChangePasswordViewController::layoutTable() {
+    return kLayout;
+}
 
 std::shared_ptr<ChangePasswordViewController> ChangePasswordViewController::initWithDefaultNib() {
     return std::make_shared<ChangePasswordViewController>();
@@ -69,44 +95,31 @@ void ChangePasswordViewController::viewDidLoad() {
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;
     closeBtn_ = f.closeBtn;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] {
-        return std::dynamic_pointer_cast<ChangePasswordViewController>(weak.lock());
-    };
-    closeBtn_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self()) s->closeWindow();
-    });
+    closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&ChangePasswordViewController::closeWindow));
     auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
-    const char* placeholders[] = {"请输入原服务密码", "请输入新服务密码", "请再次输入新服务密码"};
-    std::shared_ptr<CustomTextField>* fields[] = {&oldPwdField_, &textNewPswd_value_,
-                                                  &confirmPwdField_};
-    for (int i = 0; i < 3; ++i) {
-        const ui::Rect frame(30, 82 + 60 * i, 472, 45);
-        auto box = std::make_shared<ui::ImageView>(frame);
-        if (auto input = ui::Image::named("inputPic.png"))
-            box->setImage(input->stretchableImage(10, 10));
-        backgroundView_->insertSubview(box, 0);
-        auto field = std::make_shared<CustomTextField>(frame);
+    struct Field {
+        const char* part;
+        const char* box;
+        const char* placeholder;
+        std::shared_ptr<CustomTextField>* field;
+    } fields[] = {{"oldPwdField", "oldPwdBox", "请输入原服务密码", &oldPwdField_},
+                  {"textNewPswd", "textNewPswdBox", "请输入新服务密码", &textNewPswd_value_},
+                  {"confirmPwdField", "confirmPwdBox", "请再次输入新服务密码", &confirmPwdField_}};
+    for (const Field& f : fields) {
+        backgroundView_->insertSubview(
+            part(f.box, ui::makeImageView(ui::Look().image(looks::inputBackground()))), 0);
+        auto field = part(f.part, std::make_shared<CustomTextField>(ui::Rect()));
         field->setDelegate(delegate);
         setPassType(*field);
-        field->setPlaceholder(placeholders[i]);
+        field->setPlaceholder(f.placeholder);
         field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
         backgroundView_->addSubview(field);
-        *fields[i] = field;
+        *f.field = field;
     }
-    commitBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(30, 262, 472, 45));
-    commitBtn_->setTitle("提交");
-    commitBtn_->setTitleColor(ui::Color::white());
-    commitBtn_->titleLabel()->setFont(ui::Font::systemFont(18));
-    if (auto normal = ui::Image::named("LoginView_LoginBtn.png"))
-        commitBtn_->setBackgroundImage(normal->stretchableImage(5, 5), ui::StateNormal);
-    if (auto pressed = ui::Image::named("LoginView_LoginBtnPressed.png"))
-        commitBtn_->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateHighlighted);
-    commitBtn_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self()) s->deal();
-    });
+    commitBtn_ = part("commitBtn", ui::makeButton(looks::blueButton().title("提交")));
+    commitBtn_->addTarget(ui::TouchUpInside, bindWeak(&ChangePasswordViewController::deal));
     backgroundView_->addSubview(commitBtn_);
-    alertTextView_ = std::make_shared<ui::TextView>(ui::Rect(30, 322, 483, 235));
+    alertTextView_ = part("alertTextView", std::make_shared<ui::TextView>(ui::Rect()));
     alertTextView_->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
     alertTextView_->setFont(ui::Font::boldSystemFont(14));
     alertTextView_->setEditable(false);
@@ -162,14 +175,12 @@ void ChangePasswordViewController::hideKeyBoard() {
 
 void ChangePasswordViewController::requestChangePswdData() {
     showWithLable("加载中...");
-    CommonClass::dataRequest(
-        2501, std::static_pointer_cast<ChangePasswordViewController>(shared_from_this()),
-        &ChangePasswordViewController::receiveChangePswdData);
+    request(2501, &ChangePasswordViewController::receiveChangePswdData);
 }
 
 core::Value ChangePasswordViewController::valueForKey(std::string_view key) const {
-    if (key == "textNewPswd_") return textNewPswd_value_ ? textNewPswd_value_->text() : "";
-    if (key == "oldPwdField") return oldPwdField_ ? oldPwdField_->text() : "";
+    if (key == names::textNewPswd_) return textNewPswd_value_ ? textNewPswd_value_->text() : "";
+    if (key == names::oldPwdField) return oldPwdField_ ? oldPwdField_->text() : "";
     return OverTimeViewController::valueForKey(key);
 }
 
@@ -199,11 +210,8 @@ void ChangePasswordViewController::showWithLable(const std::string& text) {
         smallLoadingView_->addSubview(line);
         auto close = ui::Button::create(ui::ButtonType::Custom, ui::Rect(147, 10, 40, 40));
         close->setImage(ui::Image::named("close.png"));
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        close->addTarget(ui::TouchUpInside, [weak] {
-            if (auto s = std::dynamic_pointer_cast<ChangePasswordViewController>(weak.lock()))
-                s->closeLoadingFrame();
-        });
+        close->addTarget(ui::TouchUpInside,
+                         bindWeak(&ChangePasswordViewController::closeLoadingFrame));
         smallLoadingView_->addSubview(close);
         loadingView_value_->addSubview(smallLoadingView_);
     }
@@ -223,17 +231,13 @@ void ChangePasswordViewController::receiveChangePswdData(
     // The answer is here: removing the panel must not cancel other running requests.
     if (loadingView_value_) loadingView_value_->removeFromSuperview();
     view()->setHidden(false);
-    if (!result || result->intReturn() != 0) {
-        if (result) showErrorAlert(*result);
-        return;
-    }
+    if (!acceptAnswer(result)) return;
     auto alert = ui::AlertView::create("", "尊敬的用户，密码已修改成功！", alertDelegate(), "确定");
     alert->setTag(kSuccessTag);
     alert->show();
 }
 
-void ChangePasswordViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
-                                                                 int index) {
+void ChangePasswordViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     OverTimeViewController::alertViewClickedButtonAtIndex(alert, index);
     if (alert.tag() != kSuccessTag) return;
     const std::string number = CommonClass::getCommonDict().string("F001-1");
@@ -242,8 +246,7 @@ void ChangePasswordViewController::alertViewClickedButtonAtIndex(ui::AlertView& 
         accounts[number].remove("F001");
         CommonClass::settingValued(accounts, dataflow::SettingClientList);
     }
-    if (auto app = AppDelegate::current(); app && app->appRootViewContoller())
-        if (auto panel = app->appRootViewContoller()->landScapeViewController()) panel->switchUser();
+    if (auto panel = ShellServices::shared().sidePanel()) panel->switchUser();
     closeWindow();
 }
 

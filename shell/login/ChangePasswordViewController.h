@@ -18,10 +18,12 @@
 
 namespace shell {
 
-class ChangePasswordViewController : public OverTimeViewController,
-                                     public ui::TextFieldDelegate {
+class ChangePasswordViewController : public OverTimeViewController, public ui::TextFieldDelegate {
   public:
     const char* className() const override { return "ChangePasswordViewController"; }
+    ChangePasswordViewController();
+    // The sheet's fields, their boxes, the commit button and the rules text.
+    static const ui::Layout& layoutTable();
     static std::shared_ptr<ChangePasswordViewController> initWithDefaultNib();
 
     void loadView() override;

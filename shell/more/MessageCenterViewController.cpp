@@ -8,6 +8,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Look.h"
+#include "shell/widgets/Looks.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 
@@ -32,12 +34,28 @@ core::Array withoutNotices(const core::Array& list) {
     return out;
 }
 
+const ui::Layout kLayout{
+    {"table", {40, 85, 680, 850}, {40, 85, 680, 577}},
+    {"noData", {150, 60, 477, 673}, {150, 60, 477, 673}},
+    {"noDataIcon", {190, 180, 70, 70}, {190, 180, 70, 70}},
+    {"noDataText", {0, 345, 450, 46}, {0, 345, 450, 46}},
+};
+
 }  // namespace
+
+MessageCenterViewController::MessageCenterViewController() {
+    addLayout(kLayout);
+}
+
+const ui::Layout& MessageCenterViewController::layoutTable() {
+    static const ui::Layout table = baseLayout().with(kLayout);
+    return table;
+}
 
 void MessageCenterViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
     if (titleLabel_()) titleLabel_()->setText("消息中心");
-    table_ = std::make_shared<ui::TableView>(ui::Rect(70, 30, 642, 577), ui::TableViewStyle::Plain);
+    table_ = part("table", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
     table_->setBackgroundColor(ui::Color::clear());
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
     table_->setTableFooterView(std::make_shared<ui::View>());
@@ -49,14 +67,6 @@ void MessageCenterViewController::viewDidLoad() {
     table_->reloadData();
 }
 
-void MessageCenterViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    if (table_)
-        table_->setFrame(ui::isPortrait(o) ? ui::Rect(40, 85, 680, 850)
-                                           : ui::Rect(40, 85, 680, 577));
-}
-
 void MessageCenterViewController::initPushData() {
     messageLocArray_ = withoutNotices(MessageStore::list(MessageStore::kGuestList));
     const auto number = CommonClass::signedInNumber();
@@ -65,20 +75,14 @@ void MessageCenterViewController::initPushData() {
 }
 
 void MessageCenterViewController::showNodata() {
-    noData_ = std::make_shared<ui::View>(ui::Rect(150, 60, 477, 673));
-    noData_->setBackgroundColor(ui::Color::clear());
-    auto icon = std::make_shared<ui::ImageView>(ui::Image::named("ico_exclamationPoint.png"));
-    icon->setFrame(ui::Rect(190, 180, 70, 70));
-    noData_->addSubview(icon);
-    auto label = std::make_shared<ui::Label>();
-    label->setFrame(ui::Rect(0, 345, 450, 46));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setNumberOfLines(0);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(ui::Color(0.4, 0.4, 0.4, 1));
-    label->setText("暂无消息");
-    noData_->addSubview(label);
+    noData_ = part("noData", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
+    noData_->addSubview(part("noDataIcon", ui::makeImageView(ui::Look().image(
+                                               ui::Picture::plain("ico_exclamationPoint.png")))));
+    noData_->addSubview(part("noDataText", ui::makeLabel(looks::textLabel(18)
+                                                             .textColor(ui::Color(0.4, 0.4, 0.4, 1))
+                                                             .alignment(ui::TextAlignment::Center)
+                                                             .lines(0)
+                                                             .text("暂无消息"))));
     (backgroundView() ? backgroundView() : view())->addSubview(noData_);
 }
 
@@ -134,7 +138,8 @@ std::shared_ptr<ui::TableViewCell> MessageCenterViewController::cellForRow(
     cell->setAccessoryType(disclosure ? ui::TableViewCellAccessoryType::DisclosureIndicator
                                       : ui::TableViewCellAccessoryType::None);
     const bool unread = (*e)["ReadStaus"].toString() == "0";
-    auto icon = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kIconTag));
+    auto icon =
+        std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kIconTag));
     icon->setImage(unread ? ui::Image::named("messageUnreadPoint.png") : nullptr);
     icon->setFrame(ui::Rect(10, 25, 16, 16));
     const double x = unread ? 30 : 10;
@@ -210,7 +215,8 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
     view()->addSubview(page->view());
     addChildViewController(page);
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page))
-        props->setValueForKey("requestDataByCode", core::Value(std::int64_t(type == "1" ? 36 : 35)));
+        props->setValueForKey("requestDataByCode",
+                              core::Value(std::int64_t(type == "1" ? 36 : 35)));
 }
 
 void MessageCenterViewController::lotteryPressed() {

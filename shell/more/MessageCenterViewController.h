@@ -17,11 +17,12 @@ class MessageCenterViewController : public DetailBaseViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate {
   public:
+    MessageCenterViewController();
     const char* className() const override { return "MessageCenterViewController"; }
 
     void viewDidLoad() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // The base's parts and "table", "noData", "noDataIcon", "noDataText".
+    static const ui::Layout& layoutTable();
 
     void initPushData();
     int numberOfRows(ui::TableView&, int) override;

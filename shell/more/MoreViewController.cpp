@@ -5,6 +5,8 @@
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Fade.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -87,27 +89,37 @@ void openOver(const ui::ViewController::Ptr& parent, const ui::ViewController::P
         return;
     }
     page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = ui::Transition::kFromRight;
-    t.duration = 0.4;
-    parent->view()->addTransition(std::move(t));
+    ui::fade(*parent->view(), ui::Transition::kFromRight);
     parent->view()->addSubview(page->view());
     parent->addChildViewController(page);
     if (auto screen = std::dynamic_pointer_cast<OverTimeViewController>(page))
         screen->setSuperViewController(parent);
 }
 
+// The page area (930 points high in portrait, 672 in landscape) and the list in it.
+const ui::Layout kLayout{
+    {"backgroundView", {15, 15, 742, 930}, {15, 15, 742, 672}},
+    {"moreTableView", {33, 0, 676, 662}, {33, 0, 676, 662}},
+};
+
 }  // namespace
+
+MoreViewController::MoreViewController() {
+    setLayout(kLayout);
+}
+
+const ui::Layout& MoreViewController::layoutTable() {
+    return kLayout;
+}
 
 void MoreViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::clear());
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect(15, 15, 742, 672));
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(backgroundView_);
-    moreTableView_ =
-        std::make_shared<ui::TableView>(ui::Rect(33, 0, 676, 662), ui::TableViewStyle::Grouped);
+    moreTableView_ = part("moreTableView",
+                          std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Grouped));
     moreTableView_->setBackgroundView(nullptr);
     moreTableView_->setBackgroundColor(ui::Color::clear());
     moreTableView_->setScrollEnabled(false);
@@ -128,20 +140,14 @@ void MoreViewController::viewWillAppear(bool animated) {
     moreTableView_->reloadData();
 }
 
-void MoreViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                   double) {
-    if (!backgroundView_) return;
-    backgroundView_->setFrame(ui::isPortrait(o) ? ui::Rect(15, 15, 742, 930)
-                                                : ui::Rect(15, 15, 742, 672));
-}
-
 int MoreViewController::numberOfRows(ui::TableView&, int section) {
     return section >= 0 && section < 4 ? int(entries()[size_t(section)].size()) : 0;
 }
 
 std::shared_ptr<ui::TableViewCell> MoreViewController::cellForRow(ui::TableView& table,
                                                                   const ui::IndexPath& ip) {
-    auto cell = std::dynamic_pointer_cast<MoreViewCell>(table.dequeueReusableCell("cellIdentifier"));
+    auto cell =
+        std::dynamic_pointer_cast<MoreViewCell>(table.dequeueReusableCell("cellIdentifier"));
     if (!cell) {
         cell = MoreViewCell::fromInterfaceFile("cellIdentifier");
         cell->titleImgView()->setFrame(ui::Rect(10, 10, 25, 25));
@@ -190,19 +196,44 @@ std::shared_ptr<ui::ImageView> MoreViewController::leavingRecognisers(int x, int
 void MoreViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
     table.deselectRow(ip, true);
     switch (ip.section * 10 + ip.row) {
-        case 0: chagePswd(); break;
-        case 1: goSettings(); break;
-        case 10: rate(); break;
-        case 11: openFeatureSheet("FeedbackViewController", "意见反馈", kSheetLandscape); break;
-        case 12: shareApp(); break;
-        case 20: openAbout(); break;
-        case 21: openFeatureSheet("FAQ_iPadViewController", "常见问题", kSheetLandscape); break;
-        case 22: newGuidePressed(); break;
-        case 23: checkUpdate(); break;
-        case 30: showHotlineAlert(); break;
-        case 31: enterMessageCenter(); break;
-        case 32: serviceChannelGuide(); break;
-        default: break;
+        case 0:
+            chagePswd();
+            break;
+        case 1:
+            goSettings();
+            break;
+        case 10:
+            rate();
+            break;
+        case 11:
+            openFeatureSheet("FeedbackViewController", "意见反馈", kSheetLandscape);
+            break;
+        case 12:
+            shareApp();
+            break;
+        case 20:
+            openAbout();
+            break;
+        case 21:
+            openFeatureSheet("FAQ_iPadViewController", "常见问题", kSheetLandscape);
+            break;
+        case 22:
+            newGuidePressed();
+            break;
+        case 23:
+            checkUpdate();
+            break;
+        case 30:
+            showHotlineAlert();
+            break;
+        case 31:
+            enterMessageCenter();
+            break;
+        case 32:
+            serviceChannelGuide();
+            break;
+        default:
+            break;
     }
 }
 
@@ -248,11 +279,12 @@ void MoreViewController::enterMessageCenter() {
 }
 
 void MoreViewController::serviceChannelGuide() {
-    openOver(shared_from_this(), featureScreen("ServiceChannelGuideViewController", "服务渠道指南"));
+    openOver(shared_from_this(),
+             featureScreen("ServiceChannelGuideViewController", "服务渠道指南"));
 }
 
-void MoreViewController::presentSheet(const ui::ViewController::Ptr& page,
-                                      const ui::Rect& portrait, const ui::Rect& landscape) {
+void MoreViewController::presentSheet(const ui::ViewController::Ptr& page, const ui::Rect& portrait,
+                                      const ui::Rect& landscape) {
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     presentModal(page, true);
     if (const auto& sheet = page->modalSheetView())
@@ -327,24 +359,15 @@ void MoreViewController::newGuidePressed() {
     showPage_value_->initPage();
     auto nav = app ? app->navController() : nullptr;
     if (!nav) return;
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = ui::Transition::kFromLeft;
-    t.duration = 0.3;
-    nav->view()->addTransition(std::move(t));
+    ui::fade(*nav->view(), ui::Transition::kFromLeft, 0.3);
     nav->view()->addSubview(showPage_value_->view());
     nav->addChildViewController(showPage_value_);
 }
 
 void MoreViewController::jumpPress() {
     if (showPage_value_) {
-        if (auto parent = showPage_value_->view()->superview()) {
-            ui::Transition t;
-            t.type = ui::Transition::kFade;
-            t.subtype = ui::Transition::kFromLeft;
-            t.duration = 0.3;
-            parent->addTransition(std::move(t));
-        }
+        if (auto parent = showPage_value_->view()->superview())
+            ui::fade(*parent, ui::Transition::kFromLeft, 0.3);
         showPage_value_->view()->removeFromSuperview();
         showPage_value_.reset();
     }

@@ -25,12 +25,13 @@ class MoreViewController : public OverTimeViewController,
                            public ui::TableViewDelegate,
                            public SectionScreen {
   public:
+    MoreViewController();
     const char* className() const override { return "MoreViewController"; }
+    // The page area and its list.
+    static const ui::Layout& layoutTable();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     int numberOfSections(ui::TableView&) override { return 4; }
     int numberOfRows(ui::TableView&, int section) override;

@@ -1,11 +1,14 @@
 #include "shell/query/QueryViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "shell/start/AppDelegate.h"
+#include "platform/ui/Fade.h"
+#include "platform/ui/Look.h"
+#include "shell/ShellScreens.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 #include "shell/SystemVersion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -39,16 +42,21 @@ const std::array<QueryViewController::Tab, QueryViewController::kTabCount>
 namespace {
 
 constexpr int kWlanTab = 5, kHallTab = 6, kNoticeTab = 15;
-constexpr double kPortraitHeight = 925, kLandscapeHeight = 672;
+
+// The tab column, the page area right of it with its dividing line, and the share button.
+const ui::Layout kLayout{
+    {"funcTagScrollView", {15, 15, 273, 925}, {15, 15, 273, 672}},
+    {"backgroundView", {243, 15, 514, 925}, {243, 15, 514, 672}},
+    {"segView", {243, 15, 9, 925}, {243, 15, 9, 672}},
+    {"sharedBt", {700, 25, 44, 44}, {700, 25, 44, 44}},
+};
 
 std::string tabTitle(const QueryViewController::Tab& tab) {
     return tab.gridCode ? CommonClass::getGridString(tab.gridCode) : tab.title;
 }
 
 std::shared_ptr<SidePanel> sidePanel() {
-    if (auto app = AppDelegate::current())
-        if (auto root = app->appRootViewContoller()) return root->landScapeViewController();
-    return nullptr;
+    return ShellServices::shared().sidePanel();
 }
 
 void setPageValue(const ui::ViewController::Ptr& page, std::string_view key,
@@ -59,7 +67,13 @@ void setPageValue(const ui::ViewController::Ptr& page, std::string_view key,
 
 }  // namespace
 
-QueryViewController::QueryViewController() : OverTimeViewController("") {}
+QueryViewController::QueryViewController() : OverTimeViewController("QueryViewController") {
+    setLayout(kLayout);
+}
+
+const ui::Layout& QueryViewController::layoutTable() {
+    return kLayout;
+}
 
 std::weak_ptr<QueryViewController> QueryViewController::weakSelf() {
     return std::static_pointer_cast<QueryViewController>(shared_from_this());
@@ -69,31 +83,28 @@ void QueryViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     const auto& root = view();
 
-    funcTagScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{15, 15, 273, 672});
+    funcTagScrollView_ = part("funcTagScrollView", std::make_shared<ui::ScrollView>(ui::Rect()));
     funcTagScrollView_->setContentSize({0, 1000});
     root->addSubview(funcTagScrollView_);
 
-    backgroundView_ = ui::View::make(ui::Rect{15, 15, 742, 672});
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     root->addSubview(backgroundView_);
 
     // The share button lies over the page area, in its top right corner.
-    sharedBt_value_ = ui::Button::create(ui::ButtonType::Custom, {700, 25, 44, 44});
-    sharedBt_value_->setImage(ui::Image::named("query_share.png"));
-    sharedBt_value_->setTag(kShareButtonTag);
-    sharedBt_value_->addTarget(ui::TouchUpInside, [weak = weakSelf()] {
-        if (auto self = weak.lock()) self->sharePressed();
-    });
+    sharedBt_value_ =
+        part("sharedBt",
+             ui::makeButton(
+                 ui::Look().image(ui::Picture::plain("query_share.png")).tag(kShareButtonTag)));
+    sharedBt_value_->addTarget(ui::TouchUpInside, bindWeak(&QueryViewController::sharePressed));
     root->addSubview(sharedBt_value_);
 
     root->sendSubviewToBack(funcTagScrollView_);
     setUpListView(queryCount_);
 
-    auto line = ui::Image::named("segmentLine1.png");
-    segView_ = std::make_shared<ui::ImageView>(
-        ui::Rect{238, 0, line ? line->size().width : 0, kPortraitHeight});
-    segView_->setImage(line);
-    segView_->setTag(kSegViewTag);
+    segView_ = part("segView",
+                    ui::makeImageView(
+                        ui::Look().image(ui::Picture::plain("segmentLine1.png")).tag(kSegViewTag)));
     segView_->setUserInteractionEnabled(false);
     root->addSubview(segView_);
     root->sendSubviewToBack(segView_);
@@ -106,21 +117,6 @@ void QueryViewController::viewDidUnload() {
     sharedBt_value_.reset();
     currBt_.reset();
     OverTimeViewController::viewDidUnload();
-}
-
-void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                    double) {
-    if (!funcTagScrollView_) return;
-    double h;
-    if (ui::isPortrait(o))
-        h = kPortraitHeight;
-    else if (ui::isLandscape(o))
-        h = kLandscapeHeight;
-    else
-        return;
-    funcTagScrollView_->setFrame({15, 15, 273, h});
-    backgroundView_->setFrame({243, 15, 514, h});
-    segView_->setFrame({243, 15, 9, h});
 }
 
 double QueryViewController::tabHeight() const {
@@ -143,9 +139,7 @@ void QueryViewController::setUpListView(int count) {
         auto button = std::make_shared<UICustomTabButton>(ui::Rect{0, y, w, h});
         button->setTag(n);
         button->initPicName(tab.normalIcon, tab.selectedIcon, tabTitle(tab));
-        button->addTarget(ui::TouchUpInside, [weak = weakSelf(), n] {
-            if (auto self = weak.lock()) self->tabPressed(n);
-        });
+        button->addTarget(ui::TouchUpInside, bindWeak(&QueryViewController::tabPressed, n));
         button->setBackgroundImage(selected, ui::StateHighlighted);
         funcTagScrollView_->addSubview(button);
         if (n == 1) currBt_ = button->queryHilighted();
@@ -161,6 +155,9 @@ void QueryViewController::setUpListView(int count) {
         }
         y += h;
     }
+    // The list scrolls over at least its designed 1000 points, and always far enough to
+    // reach the last tab and the line under it.
+    funcTagScrollView_->setContentSize({0, std::max(1000.0, y + 2)});
 }
 
 bool QueryViewController::isNeedLogin(int tab) {
@@ -206,12 +203,7 @@ void QueryViewController::tabPressed(int n) {
             break;
         }
 
-    ui::Transition fade;
-    fade.type = ui::Transition::kFade;
-    fade.subtype = ui::Transition::kFromLeft;
-    fade.duration = 0.4;
-    fade.key = "animation";
-    backgroundView_->addTransition(std::move(fade));
+    ui::fade(*backgroundView_, ui::Transition::kFromLeft, 0.4, "animation");
 
     ui::ViewController::Ptr page;
     if (n >= 1 && n <= kTabCount) {
@@ -259,7 +251,8 @@ void QueryViewController::keepTabInSight() {
     const double h = tabHeight();
     const int t =
         static_cast<int>(h * (currBt_->tag() - 1) + 15 - funcTagScrollView_->contentOffset().y);
-    const int limit = ui::isPortrait(interfaceOrientation()) ? 925 : 672;
+    const int limit =
+        int(kLayout.find("funcTagScrollView")->frameFor(interfaceOrientation()).height());
     if (t >= 0 && t < limit) return;
     if (t < 0)
         funcTagScrollView_->setContentOffset({0, 0}, false);

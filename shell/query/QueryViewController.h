@@ -59,8 +59,9 @@ class QueryViewController : public OverTimeViewController,
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidUnload() override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
+    // The tab column, the page area, its dividing line and the share button, as the rotation
+    // leaves them: 925 points high in portrait, 672 in landscape.
+    static const ui::Layout& layoutTable();
 
     // Rebuilds the tab column: tabs 1-14 for 0, tabs 1-15 for any other count; tab 1 becomes
     // the highlighted tab. Before the view is loaded it only stores the count.

@@ -1,8 +1,8 @@
 #include "shell/realname/RealnameRegisterViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/realname/IdPhotoImage.h"
 #include "shell/realname/TakePhotoViewController.h"
 
@@ -32,19 +32,33 @@ StateRow rowFor(const std::optional<std::string>& status) {
     return {0, "--", false};
 }
 
-std::shared_ptr<ui::Button> photoButton(const ui::Rect& frame, const char* title, int tag) {
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setTitle(title);
-    button->setTitleColor(kDarkText);
-    button->titleLabel()->setFont(ui::Font::systemFont(16));
-    button->setTag(tag);
-    return button;
+ui::Look photoButton() {
+    return ui::Look().textColor(kDarkText).font(ui::Font::systemFont(16));
 }
+
+// The content's parts, the same in both orientations.
+const ui::Layout kLayout{
+    {"contentTextView", {30, 120, 707, 180}, {30, 120, 707, 180}},
+    {"regStateLabel", {40, 280, 100, 30}, {40, 280, 100, 30}},
+    {"regreshStateLabel", {130, 280, 100, 30}, {130, 280, 100, 30}},
+    {"regreshBtn", {235, 283, 60, 24}, {235, 283, 60, 24}},
+    {"stateTextView", {40, 310, 320, 60}, {40, 310, 320, 60}},
+    {"annotationLabel", {0, 350, 320, 54}, {0, 350, 320, 54}},
+    {"takePhotoBtn", {235, 480, 111, 41}, {235, 480, 111, 41}},
+    {"fromAlbumBtn", {412, 480, 111, 41}, {412, 480, 111, 41}},
+};
 
 }  // namespace
 
 RealnameRegisterViewController::RealnameRegisterViewController()
-    : DetailBaseViewController("RealnameRegisterViewController") {}
+    : DetailBaseViewController("RealnameRegisterViewController") {
+    addLayout(kLayout);
+}
+
+const ui::Layout& RealnameRegisterViewController::layoutTable() {
+    static const ui::Layout table = baseLayout().with(kLayout);
+    return table;
+}
 
 void RealnameRegisterViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
@@ -57,26 +71,14 @@ void RealnameRegisterViewController::viewDidLoad() {
     regreshBtn_->setBackgroundImage(ui::Image::named("smallbtP9_pressed.png"),
                                     ui::StateHighlighted);
     refreshBtnState();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    goBackToMain_ = core::NotificationCenter::defaultCenter().addObserver(
-        kGoBackToMainNotification, nullptr, [weak](const core::Notification&) {
-            // Posted by the photo screen on the main thread; carried there from elsewhere.
-            auto close = [weak] {
-                if (auto self = std::dynamic_pointer_cast<DetailBaseViewController>(weak.lock()))
-                    self->goBack();
-            };
-            if (core::RunLoop::isMainThread()) {
-                close();
-            } else {
-                core::RunLoop::main().post(close);
-            }
-        });
+    // Posted by the photo screen once the pictures are accepted.
+    observe(kGoBackToMainNotification, &DetailBaseViewController::goBack);
 }
 
 void RealnameRegisterViewController::buildContent() {
     const auto& content = backgroundView();
 
-    contentTextView_ = std::make_shared<ui::TextView>(ui::Rect{30, 120, 707, 180});
+    contentTextView_ = part("contentTextView", std::make_shared<ui::TextView>(ui::Rect()));
     contentTextView_->setEditable(false);
     contentTextView_->setBackgroundColor(ui::Color::clear());
     contentTextView_->setFont(ui::Font::systemFont(16));
@@ -87,61 +89,52 @@ void RealnameRegisterViewController::buildContent() {
         "我们将在2-3个工作日内完成审核，审核结果会更新到下方的登记状态。");
     content->addSubview(contentTextView_);
 
-    regStateLabel_ = std::make_shared<ui::Label>(ui::Rect{40, 280, 100, 30});
-    regStateLabel_->setText("登记状态：");
-    regStateLabel_->setTextColor(kDarkText);
-    regStateLabel_->setBackgroundColor(ui::Color::clear());
+    regStateLabel_ =
+        part("regStateLabel", ui::makeLabel(ui::Look().text("登记状态：").textColor(kDarkText)));
     content->addSubview(regStateLabel_);
 
-    regreshStateLabel_ = std::make_shared<ui::Label>(ui::Rect{130, 280, 100, 30});
-    regreshStateLabel_->setText("--");
-    regreshStateLabel_->setTextColor(ui::Color(0, 0.4, 0.8, 1));
-    regreshStateLabel_->setBackgroundColor(ui::Color::clear());
+    regreshStateLabel_ =
+        part("regreshStateLabel",
+             ui::makeLabel(ui::Look().text("--").textColor(ui::Color(0, 0.4, 0.8, 1))));
     content->addSubview(regreshStateLabel_);
 
     // Asks for the state again.
-    regreshBtn_ = ui::Button::create(ui::ButtonType::Custom, {235, 283, 60, 24});
-    regreshBtn_->setTitle("刷新");
-    regreshBtn_->setTitleColor(kDarkText);
-    regreshBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    regreshBtn_->addTarget(ui::TouchUpInside, [this] { realnameRequestData(); });
+    regreshBtn_ =
+        part("regreshBtn", ui::makeButton(ui::Look().title("刷新").textColor(kDarkText).font(
+                               ui::Font::systemFont(14))));
+    regreshBtn_->addTarget(ui::TouchUpInside,
+                           bindWeak(&RealnameRegisterViewController::realnameRequestData));
     content->addSubview(regreshBtn_);
 
-    stateTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 310, 320, 60});
+    stateTextView_ = part("stateTextView", std::make_shared<ui::TextView>(ui::Rect()));
     stateTextView_->setEditable(false);
     stateTextView_->setBackgroundColor(ui::Color::clear());
     stateTextView_->setTextColor(ui::Color(0.4, 0.4, 0.4, 1));
     content->addSubview(stateTextView_);
 
-    annotationLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 350, 320, 54});
-    annotationLabel_->setText("注：照片仅用于实名登记，请保证证件上的文字清晰可辨。");
-    annotationLabel_->setNumberOfLines(2);
-    annotationLabel_->setFont(ui::Font::systemFont(13));
-    annotationLabel_->setTextColor(ui::Color(0.4, 0.4, 0.4, 1));
-    annotationLabel_->setBackgroundColor(ui::Color::clear());
+    annotationLabel_ =
+        part("annotationLabel",
+             ui::makeLabel(ui::Look()
+                               .text("注：照片仅用于实名登记，请保证证件上的文字清晰可辨。")
+                               .lines(2)
+                               .font(ui::Font::systemFont(13))
+                               .textColor(ui::Color(0.4, 0.4, 0.4, 1))));
     content->addSubview(annotationLabel_);
 
-    takePhotoBtn_ = photoButton({235, 480, 111, 41}, "拍照", kTakePhotoTag);
-    fromAlbumBtn_ = photoButton({412, 480, 111, 41}, "从相册选择", kFromAlbumTag);
+    takePhotoBtn_ =
+        part("takePhotoBtn", ui::makeButton(photoButton().title("拍照").tag(kTakePhotoTag)));
+    fromAlbumBtn_ =
+        part("fromAlbumBtn", ui::makeButton(photoButton().title("从相册选择").tag(kFromAlbumTag)));
     for (const auto& button : {takePhotoBtn_, fromAlbumBtn_}) {
-        button->addTarget(ui::TouchUpInside, [this](ui::Control& sender) {
-            takephotoPressed(sender);
-        });
+        button->addTarget(ui::TouchUpInside,
+                          bindWeak(&RealnameRegisterViewController::takephotoPressed));
         content->addSubview(button);
     }
 }
 
-void RealnameRegisterViewController::viewWillAppear(bool animated) {
-    if (annotationLabel_) annotationLabel_->setFrame({0, 350, 320, 54});
-    DetailBaseViewController::viewWillAppear(animated);
-}
-
 void RealnameRegisterViewController::realnameRequestData() {
     CommonClass::showLoading();
-    CommonClass::dataRequest(
-        kBusinessCode,
-        std::static_pointer_cast<RealnameRegisterViewController>(shared_from_this()),
-        &RealnameRegisterViewController::receiveAccountData);
+    request(kBusinessCode, &RealnameRegisterViewController::receiveAccountData);
 }
 
 bool RealnameRegisterViewController::setValueForKey(std::string_view key,
@@ -153,14 +146,10 @@ bool RealnameRegisterViewController::setValueForKey(std::string_view key,
 
 void RealnameRegisterViewController::receiveAccountData(
     std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        // The page keeps what it showed.
-        showErrorAlert(*data);
-        return;
-    }
-    const core::Value& fields = data->arrayReturnData();
+    // A failed answer leaves the page showing what it showed.
+    const core::Value* answer = acceptAnswer(data);
+    if (!answer) return;
+    const core::Value& fields = *answer;
     std::optional<std::string> status;
     if (fields.contains("Status")) status = fields["Status"].asString();
     const StateRow row = rowFor(status);
@@ -174,8 +163,7 @@ void RealnameRegisterViewController::receiveAccountData(
 
 void RealnameRegisterViewController::refreshBtnState() {
     if (!takePhotoBtn_) return;
-    const ui::ImagePtr plain =
-        IdPhotoImage::stretchedAtHalf("cancelBt.png");
+    const ui::ImagePtr plain = IdPhotoImage::stretchedAtHalf("cancelBt.png");
     ui::ImagePtr pressed = ui::Image::named("cancelBt_pressed.png");
     // Both pictures have the caps of "cancelBt.png".
     if (pressed && plain)

@@ -8,7 +8,6 @@
 // Thread rule: main thread only.
 #pragma once
 
-#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
@@ -27,10 +26,11 @@ class RealnameRegisterViewController : public DetailBaseViewController {
     static constexpr int kBusinessCode = 81;
 
     RealnameRegisterViewController();
+    // The base's parts and the content's: texts, state, refresh and the two photo buttons.
+    static const ui::Layout& layoutTable();
     const char* className() const override { return "RealnameRegisterViewController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
     // Shows the busy indicator and asks for the registration state (code 81). Openers that
     // know the page by class name only set its property "realnameRequestData".
@@ -70,7 +70,6 @@ class RealnameRegisterViewController : public DetailBaseViewController {
     std::shared_ptr<ui::Button> takePhotoBtn_;
     std::shared_ptr<ui::Button> fromAlbumBtn_;
     std::shared_ptr<ui::Label> annotationLabel_;
-    core::ObserverToken goBackToMain_;
 };
 
 }  // namespace shell

@@ -1,9 +1,12 @@
 #include "shell/search/SearchViewController.h"
 
+#include "platform/ui/Look.h"
+
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Codec.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/more/MoreViewController.h"
@@ -40,8 +43,9 @@ bool beginsWith(const std::string& key, const std::string& t) {
 
 std::shared_ptr<SidePanel> sidePanel() {
     auto app = AppDelegate::current();
-    return app && app->appRootViewContoller() ? app->appRootViewContoller()->landScapeViewController()
-                                              : nullptr;
+    return app && app->appRootViewContoller()
+               ? app->appRootViewContoller()->landScapeViewController()
+               : nullptr;
 }
 
 std::shared_ptr<SectionContainer> sections() {
@@ -56,47 +60,59 @@ std::shared_ptr<T> sectionScreen(int section) {
     return c ? std::dynamic_pointer_cast<T>(c->sectionController(section)) : nullptr;
 }
 
+// The overlay over the whole window, its tap area, and the search field at the top right.
+const ui::Layout kLayout{
+    {"view", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"touchView", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"backgroundImgView", {500, 27, 249, 29}, {749, 27, 249, 29}},
+    {"backgroundView", {500, 27, 280, 29}, {749, 27, 280, 29}},
+};
+
 }  // namespace
 
 SearchViewController::SearchViewController() {
-    // Observers live as long as the page; both act on the main thread.
-    auto& center = core::NotificationCenter::defaultCenter();
-    cancelToken_ = center.addObserver("cancel_notification", nullptr, [this](const core::Notification&) {
-        receivedCancelNotification();
-    });
-    rotationToken_ = center.addObserver("RotationHappen", nullptr, [this](const core::Notification& n) {
-        const std::string key = n.userInfo.isString() ? n.userInfo.asString() : n.userInfo["key"].toString();
-        if (!isViewLoaded()) return;
-        if (key == "LEFT OR RIGHT") layoutFor(true);
-        else if (key == "UP OR DOWN") layoutFor(false);
-    });
+    setLayout(kLayout);
+    observe("cancel_notification", &SearchViewController::receivedCancelNotification);
+    observe("RotationHappen", &SearchViewController::rotationHappen);
+}
+
+const ui::Layout& SearchViewController::layoutTable() {
+    return kLayout;
+}
+
+void SearchViewController::rotationHappen(const core::Notification& n) {
+    const std::string key =
+        n.userInfo.isString() ? n.userInfo.asString() : n.userInfo["key"].toString();
+    if (!isViewLoaded()) return;
+    if (key == "LEFT OR RIGHT")
+        layoutFor(true);
+    else if (key == "UP OR DOWN")
+        layoutFor(false);
 }
 
 void SearchViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
-    root->setBackgroundColor(ui::Color::clear());
-    setView(root);
+    setView(part("view", ui::makeView(ui::Look().backgroundColor(ui::Color::clear()))));
 }
 
 void SearchViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto self = [weak] { return std::dynamic_pointer_cast<SearchViewController>(weak.lock()); };
-    touchView_ = std::make_shared<ui::View>(view()->bounds());
+    touchView_ = part("touchView", ui::View::make());
     touchView_->setBackgroundColor(ui::Color::clear());
     touchView_->addTapRecognizer([self](ui::View&) {
         if (auto s = self()) s->bgSwipeUp();
     });
     view()->addSubview(touchView_);
 
-    backgroundImgView_ = std::make_shared<ui::ImageView>();
+    backgroundImgView_ = part("backgroundImgView", std::make_shared<ui::ImageView>());
     if (auto p = ui::Image::named("search_textField.png"))
         backgroundImgView_->setImage(p->stretchableImage(15, 10));
     else
         backgroundImgView_->setBackgroundColor(ui::Color::white());
     view()->addSubview(backgroundImgView_);
-    backgroundView_ = std::make_shared<ui::View>();
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ =
+        part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(backgroundView_);
 
     inputFild_ = std::make_shared<ui::TextField>(ui::Rect(8, 0, 216, 30));
@@ -141,8 +157,7 @@ void SearchViewController::viewDidLoad() {
     view()->addSubview(smallWindowImgView_);
     typeView_ = std::make_shared<ui::View>();
     for (int tag : {101, 102}) {
-        auto b = ui::Button::create(ui::ButtonType::Custom,
-                                    ui::Rect(0, (tag - 101) * 48, 146, 44));
+        auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, (tag - 101) * 48, 146, 44));
         b->setTitle(tag == 101 ? "业务" : "活动");
         b->setTitleColor(kGrey2);
         b->setTag(tag);
@@ -179,11 +194,10 @@ void SearchViewController::willAnimateRotationToInterfaceOrientation(ui::Interfa
 }
 
 void SearchViewController::layoutFor(bool landscape) {
-    const double x = landscape ? 749 : 500, y = landscape ? 739 : 490;
-    view()->setFrame(landscape ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024));
-    touchView_->setFrame(view()->bounds());
-    backgroundImgView_->setFrame(ui::Rect(x, 27, 249, 29));
-    backgroundView_->setFrame(ui::Rect(x, 27, 280, 29));
+    // The table's parts for the orientation asked; the pop-up windows below the field follow.
+    applyLayout(landscape ? ui::InterfaceOrientation::LandscapeRight
+                          : ui::InterfaceOrientation::Portrait);
+    const double y = landscape ? 739 : 490;
     typeViewFrame_ = ui::Rect(y, 44, 180, 150);
     resultViewFrame_ = ui::Rect(y, 44, 275, 320);
     if (!isHiddenTypeWindow_) setupTypeViewFrame(false);
@@ -307,7 +321,8 @@ core::Array SearchViewController::insideSearchKeyWords(const std::string& t) {
         const std::string name = CommonClass::getGridString(g);
         if (name.empty()) continue;
         if (name.find(t) != std::string::npos || beginsWith(name, t))
-            matches.push_back(core::Value::dictionary({{"code", std::to_string(g)}, {"key", name}}));
+            matches.push_back(
+                core::Value::dictionary({{"code", std::to_string(g)}, {"key", name}}));
     }
     return matches;
 }
@@ -342,7 +357,9 @@ void SearchViewController::reciveListData(std::shared_ptr<dataflow::DataStruct> 
             if (!firstPage) --searchPage_;
         } else if (firstPage) {
             bgSwipeUp();
-            ui::AlertView::create("", result ? result->strReturnMess().value_or("") : "", {}, "确定")->show();
+            ui::AlertView::create("", result ? result->strReturnMess().value_or("") : "", {},
+                                  "确定")
+                ->show();
         } else {
             --searchPage_;  // the results held stay
         }
@@ -442,10 +459,14 @@ void SearchViewController::changeTypeBtn(int tag) {
 
 const core::Array* SearchViewController::serverList(int section) const {
     switch (section) {
-        case 1: return &bussinessArray_;
-        case 2: return &promotionArray_;
-        case 3: return &newsArray_;
-        default: return nullptr;
+        case 1:
+            return &bussinessArray_;
+        case 2:
+            return &promotionArray_;
+        case 3:
+            return &newsArray_;
+        default:
+            return nullptr;
     }
 }
 
@@ -464,8 +485,10 @@ int SearchViewController::numberOfRows(ui::TableView&, int section) {
             const core::Value h = CommonClass::getCommonDict().get("searchKeyList");
             return int(h.isArray() ? h.size() : 0) + 1;
         }
-        case Mode::Empty: return 0;
-        case Mode::Suggestions: return int(recomandKeyListArray_.size());
+        case Mode::Empty:
+            return 0;
+        case Mode::Suggestions:
+            return int(recomandKeyListArray_.size());
         case Mode::Results:
             if (nothingFound(localResultArray_, searchCount_)) return 5;
             if (section == 0) return int(localResultArray_.size());
@@ -511,7 +534,8 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRow(ui::TableVie
             else
                 label->setText((*serverList(ip.section))[size_t(ip.row)]["Title"].toString());
             break;
-        case Mode::Empty: break;
+        case Mode::Empty:
+            break;
     }
     return cell;
 }
@@ -530,7 +554,7 @@ ui::ViewPtr SearchViewController::viewForHeader(ui::TableView& table, int sectio
     label->setTextColor(ui::Color(0, 0.4, 0.792, 1));
     label->setBackgroundColor(ui::Color::white());
     label->setText(nothingFound(localResultArray_, searchCount_) ? "推荐您使用功能"
-                                                                  : kSectionTitles[section]);
+                                                                 : kSectionTitles[section]);
     return label;
 }
 
@@ -583,7 +607,8 @@ void SearchViewController::didSelectRow(ui::TableView& table, const ui::IndexPat
                 requestInfo(ip.section, ip.row);
             return;
         }
-        case Mode::Empty: return;
+        case Mode::Empty:
+            return;
     }
 }
 
@@ -610,7 +635,8 @@ void SearchViewController::requestInfo(int section, int row) {
     parent->view()->addSubview(page->view());
     parent->addChildViewController(page);
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page))
-        props->setValueForKey("requestDataByCode", core::Value(std::int64_t(type == "0" ? 70 : 33)));
+        props->setValueForKey("requestDataByCode",
+                              core::Value(std::int64_t(type == "0" ? 70 : 33)));
 }
 
 void SearchViewController::enterCertainGrid(int grid) {
@@ -634,20 +660,28 @@ void SearchViewController::enterCertainGrid(int grid) {
             if (auto home = sectionScreen<SectionScreen>(1))
                 grid == 8 ? home->promotinPressed() : home->news_Site();
             return;
-        case -1: panel->guestPressed(3); return;
-        case 10: panel->guestPressed(4); return;
+        case -1:
+            panel->guestPressed(3);
+            return;
+        case 10:
+            panel->guestPressed(4);
+            return;
         case 11:
         case 30:
         case 34: {
             if (!CommonClass::isGuest()) panel->guestPressed(6);
             auto more = sectionScreen<MoreViewController>(6);
             if (!more) return;
-            if (grid == 11) more->chagePswd();
-            else if (grid == 30) more->enterMessageCenter();
-            else more->serviceChannelGuide();
+            if (grid == 11)
+                more->chagePswd();
+            else if (grid == 30)
+                more->enterMessageCenter();
+            else
+                more->serviceChannelGuide();
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

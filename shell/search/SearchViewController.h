@@ -29,6 +29,10 @@ class SearchViewController : public OverTimeViewController,
                              public SearchOverlay {
   public:
     SearchViewController();
+    // The overlay, its tap area, the field's picture and the view holding the field.
+    static const ui::Layout& layoutTable();
+    // "RotationHappen": lays the overlay out for the orientation its key names.
+    void rotationHappen(const core::Notification& n);
     const char* className() const override { return "SearchViewController"; }
     ui::ViewController::Ptr controller() override { return shared_from_this(); }
     void focusInput() override;
@@ -111,7 +115,6 @@ class SearchViewController : public OverTimeViewController,
     std::shared_ptr<ui::TextField> inputFild_;
     std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Label> labelOnTop_;
-    core::ObserverToken cancelToken_, rotationToken_;
 };
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/start/CoverViewController.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Fade.h"
 
 namespace shell {
 
@@ -56,14 +57,8 @@ void CoverViewController::receiveMsg(const core::Notification& n) {
 }
 
 void CoverViewController::discover() {
-    if (auto parent = view()->superview()) {
-        ui::Transition t;
-        t.type = ui::Transition::kFade;
-        t.subtype = ui::Transition::kFromTop;
-        t.duration = 0.4;
-        t.key = "animation";
-        parent->addTransition(std::move(t));
-    }
+    if (auto parent = view()->superview())
+        ui::fade(*parent, ui::Transition::kFromTop, 0.4, "animation");
     view()->removeFromSuperview();
     login_.reset();
     share_.reset();

@@ -2,6 +2,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Fade.h"
 #include "platform/ui/Image.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
@@ -81,12 +82,7 @@ void RootDetailViewController::switchView(int section) {
     currentSubViewController_.reset();
     if (section < 1 || section > int(sections_.size())) return;
 
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = ui::Transition::kFromLeft;
-    t.duration = 0.4;
-    t.key = "animation";
-    view()->addTransition(std::move(t));
+    ui::fade(*view(), ui::Transition::kFromLeft, 0.4, "animation");
 
     showSection(section);
     if (section == 5) {

@@ -2,6 +2,7 @@
 // filter and its weak-password rules.
 #include "MoreSectionFixture.h"
 #include "shell/login/ChangePasswordViewController.h"
+#include "KitChecks.h"
 
 namespace shelltest {
 namespace {
@@ -15,9 +16,9 @@ class PasswordChange : public MoreSectionFixture {
         CommonClass::settingValued(
             core::Value::dictionary(
                 {{"13800138000",
-                  core::Value::dictionary({{"F001", core::Value::dictionary(
-                                                        {{"F001-3", CommonClass::storedPasswordForm(
-                                                                        "135790")}})}})}}),
+                  core::Value::dictionary(
+                      {{"F001", core::Value::dictionary(
+                                    {{"F001-3", CommonClass::storedPasswordForm("135790")}})}})}}),
             dataflow::SettingClientList);
         page = shell::ChangePasswordViewController::initWithDefaultNib();
         page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
@@ -33,13 +34,18 @@ TEST_F(PasswordChange, ChecksRunInOrderAndClearTheirFields) {
         bool oldCleared, newCleared;
     };
     const Case cases[] = {
-        {"OWE", "135790", "246802", "246802", "尊敬的用户，您的账户已经欠费，无法修改密码", true, true},
+        {"OWE", "135790", "246802", "246802", "尊敬的用户，您的账户已经欠费，无法修改密码", true,
+         true},
         {"", "13579", "246802", "246802", "对不起,原密码应为6位或8位,谢谢", true, false},
         {"", "135791", "246802", "246802", "对不起，原服务密码不正确，谢谢。", true, false},
-        {"", "135790", "123456", "123456", "尊敬的用户，为了账户安全，不建议设置简单重复的密码", true, true},
-        {"", "135790", "38001380", "38001380", "尊敬的用户，为了账户安全，不建议设置简单重复的密码", true, true},
-        {"", "135790", "24680246", "24680246", "对不起,新密码应和原密码位数保持一致,谢谢", false, true},
-        {"", "135790", "246802", "246803", "对不起，两次输入新密码不一致，请重新输入，谢谢", false, true},
+        {"", "135790", "123456", "123456", "尊敬的用户，为了账户安全，不建议设置简单重复的密码",
+         true, true},
+        {"", "135790", "38001380", "38001380", "尊敬的用户，为了账户安全，不建议设置简单重复的密码",
+         true, true},
+        {"", "135790", "24680246", "24680246", "对不起,新密码应和原密码位数保持一致,谢谢", false,
+         true},
+        {"", "135790", "246802", "246803", "对不起，两次输入新密码不一致，请重新输入，谢谢", false,
+         true},
         {"", "135790", "135790", "135790", "对不起，新密码不能和原密码一致", false, true},
     };
     for (const Case& c : cases) {
@@ -72,8 +78,10 @@ TEST(PasswordRules, WeakPasswords) {
     std::vector<Case> cases = {{"123456", true},   {"12345678", true}, {"000000", true},
                                {"99999999", true}, {"654321", true},   {"1234567", false},
                                {"246802", false},  {"1123456", false}, {"01234567", true}};
-    for (size_t at = 0; at + 6 <= number.size(); ++at) cases.push_back({number.substr(at, 6), true});
-    for (size_t at = 0; at + 8 <= number.size(); ++at) cases.push_back({number.substr(at, 8), true});
+    for (size_t at = 0; at + 6 <= number.size(); ++at)
+        cases.push_back({number.substr(at, 6), true});
+    for (size_t at = 0; at + 8 <= number.size(); ++at)
+        cases.push_back({number.substr(at, 8), true});
     cases.push_back({"9" + number.substr(1, 6), false});  // contains a run, but is not one
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
@@ -92,6 +100,7 @@ TEST_F(PasswordChange, FieldsTakeAtMostEightDigits) {
     EXPECT_EQ(field->text(), "123456");
     EXPECT_EQ(field->frame().height(), shell::CustomTextField::kHeight);
     EXPECT_TRUE(field->isSecureTextEntry());
+    expectLayoutFollowsRotation(*page);
 }
 
 }  // namespace

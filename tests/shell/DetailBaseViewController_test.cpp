@@ -1,6 +1,7 @@
 // The detail-screen base: its frame, showing over a parent with a fade, closing by the back
 // button and by "MainPageBackToRoot", and the layout per orientation.
 #include "FakeScreens.h"
+#include "KitChecks.h"
 #include "ShellFixture.h"
 #include "shell/DetailBaseViewController.h"
 
@@ -150,6 +151,7 @@ TEST_F(DetailBase, BackgroundFollowsTheOrientationAndTheHeaderStays) {
     }
     screen->willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation::Unknown, 0);
     EXPECT_EQ(screen->backgroundView()->frame().size.height, 672);
+    expectLayoutFollowsRotation(*screen);
     screen->goBack();
 }
 

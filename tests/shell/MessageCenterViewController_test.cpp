@@ -4,6 +4,7 @@
 #include "DataFlow/MessageStore.h"
 #include "platform/core/LocalNotifications.h"
 #include "shell/more/MessageCenterViewController.h"
+#include "KitChecks.h"
 
 namespace shelltest {
 namespace {
@@ -14,8 +15,11 @@ class MessageCentre : public MoreSectionFixture {
   protected:
     static core::Value entry(const char* kind, const char* id, const char* type,
                              const char* time = "2026-12-12 10:00:00") {
-        return core::Value::dictionary({{"PushKind", kind}, {"ReadStaus", "0"}, {"PushTime", time},
-                                        {"PushId", id}, {"PushInfo", std::string("消息") + id},
+        return core::Value::dictionary({{"PushKind", kind},
+                                        {"ReadStaus", "0"},
+                                        {"PushTime", time},
+                                        {"PushId", id},
+                                        {"PushInfo", std::string("消息") + id},
                                         {"PushType", type}});
     }
     std::shared_ptr<shell::MessageCenterViewController> open() {
@@ -33,11 +37,12 @@ class MessageCentre : public MoreSectionFixture {
 
 TEST_F(MessageCentre, ListsGuestThenOwnMessagesWithoutNotices) {
     signIn("13800138000");
-    MessageStore::addEntries("guest", {core::Value::dictionary({{"PushKind", "billPush"},
-                                                                {"ReadStaus", "0"},
-                                                                {"PushTime", "t0"}}),
-                                       entry("checkPush", "n1", "2")},
-                             false);
+    MessageStore::addEntries(
+        "guest",
+        {core::Value::dictionary(
+             {{"PushKind", "billPush"}, {"ReadStaus", "0"}, {"PushTime", "t0"}}),
+         entry("checkPush", "n1", "2")},
+        false);
     MessageStore::addEntries("13800138000", {entry("loginPush", "p1", "1")}, true);
     auto page = open();
     ASSERT_EQ(page->numberOfRows(*page->mainTableview_(), 0), 2);
@@ -52,6 +57,7 @@ TEST_F(MessageCentre, NothingButNoticesShowsTheEmptyState) {
     EXPECT_EQ(page->numberOfRows(*page->mainTableview_(), 0), 0);
     ASSERT_NE(page->noDataView(), nullptr);
     EXPECT_NE(ui::testing::findByText("暂无消息", page->noDataView()), nullptr);
+    expectLayoutFollowsRotation(*page);
 }
 
 TEST_F(MessageCentre, OpeningMarksThatEntryReadEvenWhenOthersShareItsTime) {
@@ -70,10 +76,12 @@ TEST_F(MessageCentre, OpeningMarksThatEntryReadEvenWhenOthersShareItsTime) {
     };
     ASSERT_TRUE(pump([&] { return readOf("p1") == "1"; }));
     EXPECT_EQ(readOf("p2"), "0");
-    ASSERT_TRUE(pump([] { return core::LocalNotifications::shared().applicationIconBadgeNumber() == 0; }));
+    ASSERT_TRUE(
+        pump([] { return core::LocalNotifications::shared().applicationIconBadgeNumber() == 0; }));
     // Opening it again changes neither the store nor the badge.
     page->mainTableview_()->userSelectRow(ui::IndexPath{0, 1});
-    EXPECT_FALSE(shell::MessageCenterViewController::setReadForItem("13800138000", entry("loginPush", "p1", "3")));
+    EXPECT_FALSE(shell::MessageCenterViewController::setReadForItem("13800138000",
+                                                                    entry("loginPush", "p1", "3")));
     EXPECT_EQ(core::LocalNotifications::shared().applicationIconBadgeNumber(), 0);
 }
 

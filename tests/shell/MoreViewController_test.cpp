@@ -1,6 +1,7 @@
 // The "more" section: its entries, the login each needs, the unread badge, the store, update
 // and share entries, the About page and the new-version guide.
 #include "MoreSectionFixture.h"
+#include "KitChecks.h"
 #include "DataFlow/MessageStore.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Label.h"
@@ -28,8 +29,7 @@ class MorePage : public MoreSectionFixture {
             table().cellForRow(ui::IndexPath{section, row}));
         return cell ? cell->titleLabel()->text() : "";
     }
-    std::shared_ptr<shell::MoreViewController> more =
-        std::make_shared<shell::MoreViewController>();
+    std::shared_ptr<shell::MoreViewController> more = std::make_shared<shell::MoreViewController>();
 };
 
 TEST_F(MorePage, ListsTwelveEntriesInFourGroups) {
@@ -84,14 +84,15 @@ TEST_F(MorePage, EntriesThatNeedALoginSendOthersToTheLoginPage) {
         int row;          // 0 password change, 1 settings, 31 message centre
         int loginItem;    // 0: the entry opens
     };
-    const Case cases[] = {{"guest", 0, 1},   {"sms", 0, 1},   {"service", 0, 0},
-                          {"guest", 1, 2},   {"sms", 1, 0},   {"service", 1, 0},
-                          {"guest", 31, 3},  {"sms", 31, 3},  {"service", 31, 0}};
+    const Case cases[] = {{"guest", 0, 1},  {"sms", 0, 1},  {"service", 0, 0},
+                          {"guest", 1, 2},  {"sms", 1, 0},  {"service", 1, 0},
+                          {"guest", 31, 3}, {"sms", 31, 3}, {"service", 31, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.who) + " " + std::to_string(c.row));
         CommonClass::setLogOnNumber(std::nullopt);
         CommonClass::getLocCommonDict().remove("loginType");
-        if (std::string(c.who) != "guest") signIn("13800138000", std::string(c.who) == "sms" ? "2" : "1");
+        if (std::string(c.who) != "guest")
+            signIn("13800138000", std::string(c.who) == "sms" ? "2" : "1");
         panel->loginCalls.clear();
         panel->secondGridCount = 0;
         panel->loginGridCount = 0;
@@ -116,9 +117,9 @@ TEST_F(MorePage, EntriesThatNeedALoginSendOthersToTheLoginPage) {
         EXPECT_STREQ(page->className(),
                      c.row == 0 ? "ChangePasswordViewController" : "SettingViewController");
         // Placed at the landscape frame of its kind.
-        EXPECT_EQ(page->modalSheetView()->frame(), c.row == 0
-                                                       ? shell::MoreViewController::kSheetLandscape
-                                                       : shell::MoreViewController::kSettingsLandscape);
+        EXPECT_EQ(page->modalSheetView()->frame(),
+                  c.row == 0 ? shell::MoreViewController::kSheetLandscape
+                             : shell::MoreViewController::kSettingsLandscape);
         more->dismissModal(false);
         ASSERT_TRUE(ui::testing::finishAnimations());
     }
@@ -130,7 +131,8 @@ TEST_F(MorePage, UpdateCheckReadsTheClientStartAnswerOnly) {
     select(table(), 2, 3);
     auto toasts = ui::Toast::visibleToasts();
     ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_NE(ui::testing::findByText("尊敬的用户，当前版本为最新，感谢您的关注", toasts[0]), nullptr);
+    EXPECT_NE(ui::testing::findByText("尊敬的用户，当前版本为最新，感谢您的关注", toasts[0]),
+              nullptr);
     EXPECT_EQ(sent.size(), sentBefore);
 
     auto& session = CommonClass::getLocCommonDict();
@@ -169,8 +171,9 @@ TEST_F(MorePage, RatingOpensTheStoreReviewPage) {
     ASSERT_EQ(core::SystemHooks::openedURLs().size(), 1u);
     const std::string url = core::SystemHooks::openedURLs()[0];
     EXPECT_EQ(url.rfind("itms-apps://", 0), 0u) << url;
-    EXPECT_NE(url.find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
-              std::string::npos)
+    EXPECT_NE(
+        url.find("/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id="),
+        std::string::npos)
         << url;
 }
 
@@ -212,6 +215,8 @@ TEST_F(MorePage, PortraitPlacesTheSheetsAtTheirPortraitFrame) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->modalSheetView()->frame(), shell::MoreViewController::kSettingsPortrait);
     EXPECT_EQ(more->backgroundView()->frame(), ui::Rect(15, 15, 742, 930));
+    more->dismissModal(false);
+    expectLayoutFollowsRotation(*more);
 }
 
 TEST_F(MorePage, NewVersionGuideLocksLandscapeUntilLeft) {

@@ -1,6 +1,7 @@
 // The query menu: the login gate, the tab column and its scroll rule, pages made once and
 // handed their inputs, dropping the pages, the share text and the location start.
 #include "FakeScreens.h"
+#include "KitChecks.h"
 #include "ShellFixture.h"
 #include "platform/ui/Location.h"
 #include "shell/FeatureScreens.h"
@@ -215,6 +216,7 @@ TEST_F(QueryMenu, PressedTabIsKeptInSight) {
         menu->tabPressed(c.tab);
         EXPECT_EQ(menu->funcTagScrollView()->contentOffset(), (ui::Point{0, c.offsetAfter}));
     }
+    expectLayoutFollowsRotation(*menu);
 }
 
 TEST_F(QueryMenu, PagesAreHandedTheirInputs) {

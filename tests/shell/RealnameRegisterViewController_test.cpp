@@ -1,5 +1,6 @@
 // The registration status page against the stand-in: each registration state and what it
 // allows, a refused query, the two ways into the photo screen, and closing with it.
+#include "KitChecks.h"
 #include "RealnameFixture.h"
 
 #include "shell/realname/TakePhotoViewController.h"
@@ -107,6 +108,7 @@ TEST_F(RealnameRegister, PhotoButtonsOpenThePhotoScreenOverTheHomePageByTitle) {
 TEST_F(RealnameRegister, GoBackToMainClosesThePage) {
     auto page = openRegistration("13800138000");
     ASSERT_TRUE(shown(page));
+    expectLayoutFollowsRotation(*page);
     core::NotificationCenter::defaultCenter().post("goBackTomain");
     EXPECT_FALSE(shown(page));
     EXPECT_TRUE(home->childViewControllers().empty());

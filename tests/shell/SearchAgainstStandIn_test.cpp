@@ -1,6 +1,7 @@
 // The search window against the stand-in server (code 80): history, local matches, server
 // results with paging, the no-result rows and where they lead.
 #include "MoreStandInFixture.h"
+#include "KitChecks.h"
 
 #include "shell/search/SearchViewController.h"
 
@@ -131,8 +132,8 @@ TEST_F(Search, FailedLaterPageKeepsEarlierResults) {
     // Showing the last business row asks for the next page, which fails.
     auto searches = [&] { return receivedWithCode("80").size(); };
     search->resultListTableView()->layoutIfNeeded();
-    ASSERT_TRUE(pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; },
-                     10000ms));
+    ASSERT_TRUE(
+        pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; }, 10000ms));
     EXPECT_EQ(search->searchPage(), 1);
     EXPECT_EQ(search->numberOfRows(*search->resultListTableView(), 1), 2);
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
@@ -149,6 +150,17 @@ TEST_F(Search, PickingASuggestionFillsTheFieldWithoutSearching) {
     EXPECT_EQ(search->inputFild()->text(), "Wlan");
     pump([] { return dataflow::RequestData::inFlight() == 0; }, 1000ms);
     EXPECT_EQ(server->received().size(), before);
+}
+
+TEST_F(Search, OverlayFollowsTheRotationAndTheRotationNotice) {
+    search->view();
+    expectLayoutFollowsRotation(*search);
+    // The notice names the orientation itself.
+    core::NotificationCenter::defaultCenter().post("RotationHappen", nullptr,
+                                                   core::Value("UP OR DOWN"));
+    EXPECT_EQ(search->view()->frame(), ui::Rect(0, 0, 768, 1024));
+    EXPECT_EQ(ui::testing::layoutMismatches(*search, ui::InterfaceOrientation::Portrait),
+              std::vector<std::string>{});
 }
 
 }  // namespace

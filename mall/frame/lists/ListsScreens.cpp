@@ -1,9 +1,13 @@
 #include "mall/frame/FrameScreens.h"
+#include "mall/frame/lists/ROZavuHDFrameListViewController.h"
+#include "shell/FeatureScreens.h"
 
 namespace mall::frame {
 
 void registerListsScreens() {
-    // One line for each screen of this topic that is opened by its class name.
+    shell::FeatureScreens::registerFactory("ROZavuHDFrameListViewController", [] {
+        return std::make_shared<ROZavuHDFrameListViewController>();
+    });
 }
 
 }  // namespace mall::frame

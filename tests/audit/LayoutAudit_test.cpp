@@ -1,0 +1,395 @@
+// The layout audit. The client is launched against the stand-in, a demo subscriber logs in,
+// and then every screen is built in both orientations with the stand-in's demo answers:
+// the client's own window in every section (side panel, section container, the section
+// pages), the login page, and every screen registered by class name in
+// shell::FeatureScreens after every subsystem's registration has run — so screens that
+// later changes register are audited without an edit here. On each, every visible control
+// (button, field, switch, labelled text, picture, list) must have a size, lie inside its
+// parent (or its scroll content), and receive a tap at its centre rather than a later view
+// lying over it. The few allowed findings are in the exceptions table with their reasons.
+#include "content/ContentScreens.h"
+#include "DataFlow/RequestData.h"
+#include "mall/frame/FrameScreens.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/orders/OrdersScreens.h"
+#include "places/PlacesScreens.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "queries/QueriesScreens.h"
+#include "shell/DetailBaseViewController.h"
+#include "shell/FeatureScreens.h"
+#include "shell/ShellScreensRegistry.h"
+#include "shell/start/LandScapeViewController.h"
+#include "tests/shell/LoginStandInFixture.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace audittest {
+namespace {
+
+using namespace std::chrono_literals;
+using dataflow::CommonClass;
+using ui::InterfaceOrientation;
+
+// A finding the audit allows: on `screen` ("*" any), of `check` ("size", "outside",
+// "covered"), for the view whose description contains `view`.
+struct Allowed {
+    const char* screen;
+    const char* check;
+    const char* view;
+    const char* reason;
+    bool toBeMended;  // a fault found by the audit in a screen still to be moved onto the kit
+};
+
+// The allowed findings: frames that the screens' designs give as they are, and faults of the
+// account-query and service-point screens that leave this table as those screens are mended.
+const Allowed kExceptions[] = {
+    // Designed frames.
+    {"section 1", "outside", "ScrollView #1 {15, 300, 742, 600}",
+     "home page: the tile grid is 600 points high in both orientations and runs past the "
+     "page's foot in landscape; the page does not clip it",
+     false},
+    {"MainPageViewController", "outside", "ScrollView #1 {15, 300, 742, 600}",
+     "as above, the home page built by class name", false},
+    {"section 1", "outside", "ImageView #1000",
+     "home page: the grid's footer has its designed place below the grid's 600 points", false},
+    {"MainPageViewController", "outside", "ImageView #1000", "as above", false},
+    {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
+     "message centre: the designed portrait list runs 10 points past the 925-point content "
+     "view, which does not clip",
+     false},
+    {"SettingViewController", "outside", "ImageView {-14, -14,",
+     "settings sheet: its frame picture reaches 14 points past the sheet on every side", false},
+    {"SettingViewController", "outside", "TableView {30, 57, 472, 606}",
+     "settings sheet: the designed list is as high as the sheet and starts under its title; "
+     "its rows end inside the sheet",
+     false},
+    {"FeedbackViewController", "outside", "ImageView {-14, -14,",
+     "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
+     "settings sheet's does",
+     false},
+    {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
+     "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
+     "which does not clip",
+     false},
+    // To be mended with their screens' move onto the kit.
+    {"*", "covered", "Button #2002 {20, 21, 14, 24}",
+     "mall pages in portrait: the root's top-bar button lies over the mall bar's back arrow", true},
+    {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
+     "real-name pages in portrait: the root's province button lies over the page's back button",
+     true},
+    {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
+    {"TwoDimensionCodeScannerViewController", "covered", "Button {10, 18, 100, 35}", "as above",
+     true},
+    {"*", "covered", "Button #105",
+     "roaming ranking: the rank badge is added to the cell under its content view", true},
+    {"section 3", "outside", "TableViewCell/View/",
+     "business catalogue: product names and descriptions run past their cell's content view", true},
+    {"PhoneBelongingViewController", "size", "TextView",
+     "home location: the result text view is made without a size", true},
+    {"M3PayHistoryViewController", "outside", "Button '充值交费'",
+     "payment history: the recharge button lies below its holder's frame", true},
+    {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492",
+     "bill history: the month pages run past the page's scroll content", true},
+    {"GPRSDemandViewController", "outside", "ImageView #1 {4, -5, 12, 110}",
+     "data usage: the dial's pointer starts above its holder", true},
+    {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482",
+     "services: the background picture is 2 points wider than its page", true},
+    {"AfterpointViewController", "outside", "ImageView #100 {0, 20, 482",
+     "after-sales points: the background picture is 2 points wider than its page", true},
+};
+
+struct Finding {
+    std::string screen, orientation, check, view;
+    std::string text() const { return screen + " [" + orientation + "] " + check + ": " + view; }
+};
+
+std::string describe(const ui::View& v) {
+    std::ostringstream s;
+    s << v.className();
+    if (v.tag() != 0) s << " #" << v.tag();
+    if (auto text = ui::testing::textOf(v); !text.empty()) s << " '" << text << "'";
+    const ui::Rect f = v.frame();
+    s << " {" << f.x() << ", " << f.y() << ", " << f.width() << ", " << f.height() << "}";
+    std::string path;
+    for (auto p = v.superview(); p && !std::dynamic_pointer_cast<ui::Window>(p); p = p->superview())
+        path = std::string(p->className()) + "/" + path;
+    return s.str() + " in " + path;
+}
+
+bool shown(const ui::View& v) {
+    return !v.isHidden() && v.alpha() >= 0.01;
+}
+
+// What the audit counts as a control: what a user sees or touches.
+bool isControl(const ui::View& v) {
+    if (dynamic_cast<const ui::Control*>(&v)) return true;
+    if (auto label = dynamic_cast<const ui::Label*>(&v)) return !label->text().empty();
+    if (auto image = dynamic_cast<const ui::ImageView*>(&v)) return image->image() != nullptr;
+    return dynamic_cast<const ui::ScrollView*>(&v) != nullptr;
+}
+
+bool takesTouches(const ui::View& v) {
+    auto control = dynamic_cast<const ui::Control*>(&v);
+    if (!control || !control->isEnabled()) return false;
+    for (const ui::View* p = &v; p; p = p->superview().get())
+        if (!p->isUserInteractionEnabled() || !shown(*p)) return false;
+    return true;
+}
+
+// The area of `parent` a child must lie in: its bounds, or for a scroll view its content.
+ui::Rect allowedArea(const ui::View& parent) {
+    if (auto scroll = dynamic_cast<const ui::ScrollView*>(&parent)) {
+        const ui::Size content = scroll->contentSize();
+        return {0, 0, std::max(content.width, parent.bounds().width()),
+                std::max(content.height, parent.bounds().height())};
+    }
+    return {0, 0, parent.bounds().width(), parent.bounds().height()};
+}
+
+bool inside(const ui::Rect& r, const ui::Rect& area) {
+    constexpr double kSlack = 1;
+    return r.x() >= area.x() - kSlack && r.y() >= area.y() - kSlack &&
+           r.x() + r.width() <= area.x() + area.width() + kSlack &&
+           r.y() + r.height() <= area.y() + area.height() + kSlack;
+}
+
+// The part of `v` a user can see, in window coordinates: clipped by the scroll views and
+// clipping views above it and by the window.
+ui::Rect visiblePart(const ui::View& v) {
+    ui::Rect r = v.convertRectTo(v.bounds(), nullptr);
+    for (auto p = v.superview(); p; p = p->superview())
+        if (dynamic_cast<const ui::ScrollView*>(p.get()) || p->clipsToBounds() || !p->superview())
+            r = r.intersection(p->convertRectTo(p->bounds(), nullptr));
+    return r;
+}
+
+class Auditor {
+  public:
+    Auditor(std::string screen, InterfaceOrientation o)
+        : screen_(std::move(screen)), orientation_(ui::isPortrait(o) ? "portrait" : "landscape") {}
+
+    void audit(const ui::ViewPtr& root) {
+        if (root && shown(*root)) visit(root, true);
+    }
+    // Views the screen laid over the whole client (a first-use hint, a sheet): they are
+    // audited too, and the screen's controls under them are covered by design.
+    std::vector<ui::ViewPtr> overlays;
+    std::vector<Finding> findings;
+
+  private:
+    void visit(const ui::ViewPtr& v, bool isRoot) {
+        if (isControl(*v)) check(*v, isRoot);
+        // A control's inner views (a button's title and picture, a field's text) are laid
+        // out by the control itself.
+        if (dynamic_cast<const ui::Control*>(v.get())) return;
+        for (const auto& child : v->subviews())
+            if (shown(*child)) visit(child, false);
+    }
+
+    void check(const ui::View& v, bool isRoot) {
+        const ui::Rect f = v.frame();
+        if (f.width() <= 0 || f.height() <= 0) {
+            add("size", v);
+            return;
+        }
+        if (!isRoot)
+            if (auto parent = v.superview(); parent && !inside(f, allowedArea(*parent)))
+                add("outside", v);
+        if (!takesTouches(v)) return;
+        const ui::Rect seen = visiblePart(v);
+        if (seen.width() <= 0 || seen.height() <= 0) return;  // scrolled away
+        const ui::Point centre{seen.x() + seen.width() / 2, seen.y() + seen.height() / 2};
+        auto window = ui::Application::shared().keyWindow();
+        auto hit = window->hitTest(centre);
+        if (!hit || hit.get() == &v || hit->isDescendantOf(v)) return;
+        for (const auto& overlay : overlays)
+            if ((hit == overlay || hit->isDescendantOf(*overlay)) && !(v.isDescendantOf(*overlay)))
+                return;
+        add("covered", v, " by " + describe(*hit));
+    }
+
+    void add(const char* check, const ui::View& v, const std::string& more = "") {
+        findings.push_back({screen_, orientation_, check, describe(v) + more});
+    }
+
+    std::string screen_, orientation_;
+};
+
+bool allowed(const Finding& f) {
+    for (const Allowed& a : kExceptions)
+        if ((std::string(a.screen) == "*" || a.screen == f.screen) && a.check == f.check &&
+            f.view.find(a.view) != std::string::npos)
+            return true;
+    return false;
+}
+
+class LayoutAudit : public shelltest::LoginStandInFixture {
+  protected:
+    void SetUp() override {
+        LoginStandInFixture::SetUp();
+        shell::registerShellScreens();
+        queries::registerScreens();
+        places::registerScreens();
+        content::registerScreens();
+        mall::frame::registerScreens();
+        mall::gift::registerScreens();
+        mall::orders::registerScreens();
+        ASSERT_NO_FATAL_FAILURE(launchToHome());
+    }
+
+    // A demo subscriber logs in through the login page.
+    void logIn() {
+        ASSERT_NO_FATAL_FAILURE(serviceLogin("13800138000", "123456"));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        settle();
+    }
+
+    // Lets the requests finish, answers the alerts they raised, and lets the animations end.
+    void settle() {
+        for (int round = 0; round < 5; ++round) {
+            pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+            core::RunLoop::main().runUntil([] { return false; }, 50ms);
+            ui::testing::finishAnimations();
+            bool answered = false;
+            while (auto alert = ui::testing::topAlert()) {
+                answered = true;
+                ui::testing::answerAlert(
+                    alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
+            }
+            if (!answered && dataflow::RequestData::inFlight() == 0) break;
+        }
+        CommonClass::disappearLoading();
+        ui::testing::finishAnimations();
+    }
+
+    void turn(InterfaceOrientation o) {
+        ui::testing::rotate(o);
+        settle();
+    }
+
+    // The views at the window's level and the level below it (the navigation container's).
+    static std::vector<ui::ViewPtr> topLevel() {
+        std::vector<ui::ViewPtr> out;
+        for (const auto& v : ui::Application::shared().keyWindow()->subviews()) {
+            out.push_back(v);
+            for (const auto& w : v->subviews()) out.push_back(w);
+        }
+        return out;
+    }
+
+    void record(const std::string& screen, InterfaceOrientation o, const ui::ViewPtr& root,
+                const std::vector<ui::ViewPtr>& before = {}) {
+        Auditor auditor(screen, o);
+        if (!before.empty())
+            for (const auto& v : topLevel())
+                if (v != root && std::find(before.begin(), before.end(), v) == before.end())
+                    auditor.overlays.push_back(v);
+        auditor.audit(root);
+        for (const auto& overlay : auditor.overlays) auditor.audit(overlay);
+        for (auto& f : auditor.findings) (allowed(f) ? excused : faults).push_back(f.text());
+        ++audited;
+    }
+
+    // Builds the feature screen `name` the way its openers show it, over the shown section.
+    void auditFeatureScreen(const std::string& name, InterfaceOrientation o) {
+        turn(o);
+        const std::vector<ui::ViewPtr> before = topLevel();
+        auto parent = shell::ShellServices::shared().currentSection();
+        ASSERT_TRUE(parent) << name;
+        auto screen = shell::FeatureScreens::make(name);
+        ASSERT_TRUE(screen) << name;
+        if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
+            detail->enterFromFather(parent);
+        } else {
+            parent->addChildViewController(screen);
+            parent->view()->addSubview(screen->view());
+            screen->beginAppearance(true, false);
+            screen->endAppearance(false);
+        }
+        settle();
+        record(name, o, screen->view(), before);
+        if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
+            detail->goBack();
+        } else {
+            screen->beginAppearance(false, false);
+            screen->endAppearance(false);
+            screen->removeFromParentViewController();
+            screen->view()->removeFromSuperview();
+        }
+        while (screen->presentedViewController()) screen->dismissModal(false);
+        settle();
+        // What the screen left over the window (overlays, sheets) goes with it.
+        for (const auto& v : topLevel())
+            if (std::find(before.begin(), before.end(), v) == before.end())
+                v->removeFromSuperview();
+    }
+
+    void expectNoFaults() {
+        std::string all;
+        for (const auto& f : faults) all += "\n  " + f;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " findings:" << all;
+    }
+
+    std::vector<std::string> faults, excused;
+    int audited = 0;
+};
+
+const InterfaceOrientation kOrientations[] = {InterfaceOrientation::LandscapeRight,
+                                              InterfaceOrientation::Portrait};
+
+TEST_F(LayoutAudit, LoginPageInBothOrientations) {
+    for (InterfaceOrientation o : kOrientations) {
+        turn(o);
+        const auto before = topLevel();
+        panel()->goLoginView(-1);
+        settle();
+        ASSERT_TRUE(pageShown());
+        // The first-use guide lies over the whole page until it is tapped away.
+        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
+            page()->viewControlPressed();
+            settle();
+        }
+        record("LoginViewController", o, page()->view(), before);
+        page()->backToMainView();
+        settle();
+    }
+    expectNoFaults();
+}
+
+TEST_F(LayoutAudit, ClientWindowInEverySection) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+        root()->landScapeViewController());
+    ASSERT_TRUE(panel);
+    for (InterfaceOrientation o : kOrientations)
+        for (int section = 1; section <= 6; ++section) {
+            turn(o);
+            panel->tabPressed(section);
+            settle();
+            record("section " + std::to_string(section), o, ui::testing::root());
+        }
+    EXPECT_EQ(audited, 12);
+    expectNoFaults();
+}
+
+TEST_F(LayoutAudit, EveryRegisteredScreenInBothOrientations) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const auto names = shell::FeatureScreens::names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        for (InterfaceOrientation o : kOrientations) {
+            SCOPED_TRACE(name);
+            auditFeatureScreen(name, o);
+        }
+    EXPECT_EQ(audited, int(names.size()) * 2);
+    expectNoFaults();
+}
+
+}  // namespace
+}  // namespace audittest
