@@ -66,11 +66,20 @@ std::string escaped(const std::string& value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -87,6 +96,10 @@ void DispatchService::addRoutes(Server& server) {
     server.addRoute(Scheme::Http, "/file.php", route);
     server.addRoute(Scheme::Https, "/Authentication/work", route);
     server.addRoute(Scheme::Https, "/payment/wuxian_center.jsp", route, Method::Get);
+    server.addRoute(Scheme::Http, kGuidePath, route, Method::Get);
+    server.addRoute(Scheme::Http, kFaqPath, route, Method::Get);
+    server.addRoute(Scheme::Both, "/zone/report", route, Method::Get);
+    server.addRoute(Scheme::Https, kAuthorizePath, route, Method::Get);
     server.addRoute(Scheme::Both, "/echo", route);
     server.addRoute(Scheme::Both, "/echo", route, Method::Get);
     server.addRoute(Scheme::Both, "/status/([0-9]+)", route, Method::Get);
@@ -129,6 +142,10 @@ HttpAnswer DispatchService::route(const HttpRequest& request) {
     if (path == "/file.php") return feedbackUpload(request);
     if (path == "/Authentication/work") return idPictureUpload(request);
     if (path == "/payment/wuxian_center.jsp") return paymentPage(request);
+    if (path == kGuidePath) return pageWithAddresses("guide.html");
+    if (path == kFaqPath) return file("pages", "faq.html");
+    if (path == "/zone/report") return text(204, "");
+    if (path == kAuthorizePath) return authorizePage(request);
     if (path == "/echo") return text(200, request.body);
     if (path.rfind("/status/", 0) == 0) {
         const int status = std::atoi(after("/status/").c_str());
@@ -209,6 +226,62 @@ HttpAnswer DispatchService::paymentPage(const HttpRequest& request) const {
     replaceAll(page.body, "${result}", signedWell ? "请确认充值信息" : "签名错误，请重新发起充值");
     if (!signedWell) page.status = 403;
     return page;
+}
+
+HttpAnswer DispatchService::pageWithAddresses(const std::string& name) const {
+    HttpAnswer page = file("pages", name);
+    if (page.status != 200) return page;
+    const int http = httpPort_ ? httpPort_() : 8080, https = httpsPort_ ? httpsPort_() : 9043;
+    replaceAll(page.body, "${http}", "http://localhost:" + std::to_string(http));
+    replaceAll(page.body, "${https}", "https://localhost:" + std::to_string(https));
+    return page;
+}
+
+// The microblog service's authorisation page: for a known request it offers the two answers
+// as links back to the client's redirect address, a code ("授权") or the user's refusal
+// ("取消"); a request without client or with another response type goes back at once with
+// the service's error.
+HttpAnswer DispatchService::authorizePage(const HttpRequest& request) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(queryOf(request), params);
+    auto value = [&params](const char* key) {
+        auto it = params.find(key);
+        return it == params.end() ? std::string() : it->second;
+    };
+    const std::string redirect = value("redirect_uri");
+    if (redirect.rfind("http://", 0) != 0 && redirect.rfind("https://", 0) != 0)
+        return text(400, "redirect_uri mismatch");
+    const char* joiner = redirect.find('?') == std::string::npos ? "?" : "&";
+    if (value("client_id").empty() || value("response_type") != "code") {
+        HttpAnswer a = text(302, "");
+        a.headers.emplace_back("Location", redirect + joiner +
+                                               "error=invalid_request&error_code=21323&"
+                                               "error_description=invalid%20request");
+        return a;
+    }
+    int number;
+    {
+        std::lock_guard lock(mutex_);
+        number = ++authorizations_;
+    }
+    const std::string code = "SZCODE" + std::to_string(number);
+    const std::string granted = escaped(redirect + joiner + "code=" + code);
+    const std::string refused = escaped(redirect + joiner +
+                                        "error=access_denied&error_code=21330&"
+                                        "error_description=user%20denied");
+    return text(200,
+                "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                "<meta name=\"viewport\" content=\"width=device-width\">"
+                "<title>微博授权</title></head><body><h1>微博授权</h1>"
+                "<p>应用 " +
+                    escaped(value("client_id")) +
+                    " 请求使用你的微博帐号。</p>"
+                    "<p><a id=\"grant\" href=\"" +
+                    granted +
+                    "\">授权</a></p>"
+                    "<p><a id=\"refuse\" href=\"" +
+                    refused + "\">取消</a></p></body></html>\n",
+                "text/html;charset=utf-8");
 }
 
 }  // namespace standin

@@ -2,7 +2,10 @@
 // web pages ("/pages/<name>") and pictures ("/pictures/<name>") from the demo folder
 // "dispatch", the feedback picture upload (plain HTTP, "/file.php"), the ID-picture upload
 // (HTTPS, "/Authentication/work"), the web payment page (HTTPS,
-// "/payment/wuxian_center.jsp", which checks the request's signature), and a few routes for
+// "/payment/wuxian_center.jsp", which checks the request's signature), the service guide and
+// the FAQ at the operator's paths (plain HTTP), the report of the bridge test pages
+// ("/zone/report", which only logs), the microblog service's authorisation page (HTTPS,
+// "/2/oauth2/authorize"), and a few routes for
 // the HTTP client's tests ("/echo", "/status/<code>", "/cookies/set", "/cookies/show").
 // Tests change an answer by path with `setOverride` (status, body, delay); every request is
 // in the server's `received()` log.
@@ -31,6 +34,10 @@ class DispatchService {
   public:
     // The suffix the client signs payment requests with (its configuration's default).
     static constexpr const char* kPaymentSuffix = "qodr#%&+lesvBXnol";
+    // The operator's guide and FAQ pages and the microblog service's authorisation page.
+    static constexpr const char* kGuidePath = "/comsMobile/pages/busSvcInfo.jsp";
+    static constexpr const char* kFaqPath = "/comsMobile/pages/busFaqInfo/busFaqInfo_list.jsp";
+    static constexpr const char* kAuthorizePath = "/2/oauth2/authorize";
 
     explicit DispatchService(std::string demoDir);
 
@@ -40,6 +47,13 @@ class DispatchService {
     // upload only needs its three parts. Set before the server starts.
     void setIdPictureHandler(std::function<HttpAnswer(const HttpRequest&)> handler) {
         idPictureHandler_ = std::move(handler);
+    }
+
+    // Where the server listens (read when answering): pages that link to the stand-in itself
+    // carry its addresses ("${http}", "${https}" in the page files). Set before the start.
+    void setPorts(std::function<int()> httpPort, std::function<int()> httpsPort) {
+        httpPort_ = std::move(httpPort);
+        httpsPort_ = std::move(httpsPort);
     }
 
     void setOverride(const std::string& path, DispatchOverride override);
@@ -54,12 +68,17 @@ class DispatchService {
     HttpAnswer feedbackUpload(const HttpRequest& request);
     HttpAnswer idPictureUpload(const HttpRequest& request) const;
     HttpAnswer paymentPage(const HttpRequest& request) const;
+    HttpAnswer authorizePage(const HttpRequest& request);
+    // A page file with the stand-in's own addresses filled in.
+    HttpAnswer pageWithAddresses(const std::string& name) const;
 
     std::string root_;
     mutable std::mutex mutex_;
     std::map<std::string, DispatchOverride> overrides_;
     int uploads_ = 0;
+    int authorizations_ = 0;
     std::function<HttpAnswer(const HttpRequest&)> idPictureHandler_;
+    std::function<int()> httpPort_, httpsPort_;
 };
 
 }  // namespace standin

@@ -2,6 +2,8 @@
 
 #include "standin/InterfaceService.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -76,11 +78,46 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
         return InterfaceReply{0, body};
     });
 
+    // The special zone, one page of entries by PAGE and UNIT (default 1 and 10). Entries
+    // point at the bridge pages and pictures this stand-in serves, at its own address.
+    service.addResponder("91", [data, httpPort](const InterfaceRequest& request) {
+        const json& entries = (*data)["specialZone"];
+        const long total = entries.is_array() ? static_cast<long>(entries.size()) : 0;
+        auto number = [&request](const char* name, long fallback) {
+            const std::string text = field(request, name);
+            char* end = nullptr;
+            const long value = std::strtol(text.c_str(), &end, 10);
+            return text.empty() || *end != '\0' || value < 1 ? fallback : value;
+        };
+        const long page = number("PAGE", 1), unit = std::min(number("UNIT", 10), 100L);
+        const std::string base = "http://localhost:" + std::to_string(httpPort());
+        std::string body =
+            "<ROOT>\n" + element("TOTAL_COUNT", std::to_string(total)) + "<DIVLIST>\n";
+        const long first = page <= total / unit + 1 ? (page - 1) * unit : total;
+        for (long i = first; i < std::min(total, first + unit); ++i) {
+            const json& e = entries[static_cast<std::size_t>(i)];
+            const std::string pageFile = e.value("page", "");
+            const std::string code = e.value("code", "");
+            body +=
+                "<ITEM>\n" + element("BNAME", e.value("name", "")) +
+                element("IPATH", base + "/pictures/" + e.value("picture", "")) +
+                element("ADURL", pageFile.empty() ? std::string()
+                                                  : base + "/pages/" + pageFile + "?item=" + code) +
+                element("LDWAY", "1") + element("PCKID", "") + element("PCKNM", "") +
+                element("APPID", "") + element("BCODE", code) + "</ITEM>\n";
+        }
+        body += "</DIVLIST>\n</ROOT>\n";
+        return InterfaceReply{0, body};
+    });
+
     service.addResponder("102", [data](const InterfaceRequest& request) {
         const std::string code = field(request, "CODE");
         bool known = code.empty();
         for (const auto& [province, list] : (*data)["adverts"].items())
             for (const auto& ad : list) known = known || ad.value("code", "") == code;
+        if (field(request, "TYPE") == "2")
+            for (const auto& entry : (*data)["specialZone"])
+                known = known || entry.value("code", "") == code;
         return known ? InterfaceReply{0, "<ROOT>\n<RESULT>0</RESULT>\n</ROOT>\n"}
                      : refused("other");
     });

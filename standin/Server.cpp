@@ -186,6 +186,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addRoute(Scheme::Http, "/tcpbus/IceBusiness", interfaceRoute);
     addRoute(Scheme::Http, "/tcpbus/mobile", interfaceRoute);
     state_->dispatch = std::make_unique<DispatchService>(state_->options.demoDir);
+    state_->dispatch->setPorts([this] { return httpPort(); }, [this] { return httpsPort(); });
     state_->dispatch->addRoutes(*this);
     addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
     state_->mall = std::make_unique<MallService>(state_->options.demoDir, *interface);

@@ -73,6 +73,14 @@ const Allowed kExceptions[] = {
      "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
      "settings sheet's does",
      false},
+    {"FAQ_iPadViewController", "outside", "ImageView {-14, -14,",
+     "FAQ sheet: its frame picture reaches 14 points past the sheet on every side, as the "
+     "settings sheet's does",
+     false},
+    {"LoginSinaViewController", "outside", "ImageView {-14, -14,",
+     "microblog authorisation sheet: its frame picture reaches 14 points past the sheet on "
+     "every side, as the settings sheet's does",
+     false},
     {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
      "which does not clip",
@@ -86,6 +94,8 @@ const Allowed kExceptions[] = {
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"TwoDimensionCodeScannerViewController", "covered", "Button {10, 18, 100, 35}", "as above",
      true},
+    {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
+    {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"*", "covered", "Button #105",
      "roaming ranking: the rank badge is added to the cell under its content view", true},
     {"section 3", "outside", "TableViewCell/View/",

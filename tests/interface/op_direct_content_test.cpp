@@ -41,9 +41,10 @@ TEST_F(ContentOps, DemoAnswersAreReadFieldByField) {
     zoneRequest.header = header("91");
     auto zone = run(iface_query_special_zone, iface_query_special_zone_free, zoneRequest);
     ASSERT_EQ(head(zone->record).status, 200);
-    EXPECT_STREQ((*zone)->TOTAL_COUNT, "2");
-    ASSERT_EQ(count((*zone)->DIVLIST), 2);
-    EXPECT_STREQ((*zone)->DIVLIST->ADURL, "https://localhost/zone/read.html");
+    EXPECT_STREQ((*zone)->TOTAL_COUNT, "23");
+    ASSERT_EQ(count((*zone)->DIVLIST), 10);
+    EXPECT_NE(std::string((*zone)->DIVLIST->ADURL).find("/pages/zone.html?item=Z01"),
+              std::string::npos);
     EXPECT_STREQ((*zone)->DIVLIST->next->BCODE, "Z02");
 
     auto adverts = run(iface_query_adverts, iface_query_adverts_free, screen("97"));
@@ -58,7 +59,7 @@ TEST_F(ContentOps, DemoAnswersAreReadFieldByField) {
     const ProvinceEntryItem* beijing = (*entries)->PROVLIST;
     ASSERT_NE(beijing, nullptr);
     EXPECT_STREQ(beijing->PROCODE, "11");
-    ASSERT_EQ(count(beijing->DIVLIST), 3);
+    ASSERT_EQ(count(beijing->DIVLIST), 4);
     EXPECT_STREQ(beijing->DIVLIST->next->BIZ_CODE, "2801");
     EXPECT_EQ(count(beijing->next->DIVLIST), 2);
 
@@ -188,7 +189,7 @@ TEST_F(ContentOps, ProvinceEntriesAreCachedPerClientVersion) {
                      version("98", "3.1.0"));
     EXPECT_EQ(head(again->record).status, 200);
     ASSERT_NE((*again)->PROVLIST, nullptr);
-    EXPECT_EQ(count((*again)->PROVLIST->DIVLIST), 3);
+    EXPECT_EQ(count((*again)->PROVLIST->DIVLIST), 4);
     EXPECT_EQ(requestCount(), 1u);
 
     auto other = run(iface_query_province_entries, iface_query_province_entries_free,

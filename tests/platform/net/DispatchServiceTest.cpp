@@ -35,11 +35,14 @@ TEST_F(DispatchServiceTest, PaymentPageShowsASignedRequestAndRefusesAnUnsignedOn
 
 TEST_F(DispatchServiceTest, IdPictureUploadNeedsItsFlagAndBothPictures) {
     auto body = [](bool second) {
-        std::string b = "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"xmlKey\"\r\n"
-                        "\r\n<Custmsg><ProvinceCode>11</ProvinceCode><IDItemRange>13800138000"
-                        "</IDItemRange></Custmsg>\r\n----------abcdefg\r\nContent-Disposition:"
-                        "form-data;name=\"Picture1\"\r\n\r\n\x89PNG\r\n\x1a\nP1";
-        if (second) b += "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"Picture2\"\r\n\r\n\xff\xd8\xffP2";
+        std::string b =
+            "\r\n----------abcdefg\r\nContent-Disposition:form-data;name=\"xmlKey\"\r\n"
+            "\r\n<Custmsg><ProvinceCode>11</ProvinceCode><IDItemRange>13800138000"
+            "</IDItemRange></Custmsg>\r\n----------abcdefg\r\nContent-Disposition:"
+            "form-data;name=\"Picture1\"\r\n\r\n\x89PNG\r\n\x1a\nP1";
+        if (second)
+            b += "\r\n----------abcdefg\r\nContent-Disposition:form-data;name="
+                 "\"Picture2\"\r\n\r\n\xff\xd8\xffP2";
         return b + "\r\n----------abcdefg--\r\n";
     };
     struct Case {
@@ -66,6 +69,55 @@ TEST_F(DispatchServiceTest, PagesAndPicturesStayInsideTheirFolders) {
     }
     EXPECT_EQ(run(HttpRequest::get(http("/pages/faq.html"))).response.header("Content-Type"),
               "text/html;charset=utf-8");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DispatchServiceTest, GuideFaqAndBridgeReportAtTheOperatorsPaths) {
+    using standin::DispatchService;
+    const auto guide = run(HttpRequest::get(http(DispatchService::kGuidePath)));
+    EXPECT_EQ(guide.response.status, 200);
+    EXPECT_NE(guide.response.body.find("mobilefunc:"), std::string::npos);
+    // Its outside links lead to the stand-in itself.
+    EXPECT_NE(guide.response.body.find("\"http://localhost:" + std::to_string(server_->httpPort()) +
+                                       "/pages/outside.html?channel=wap\""),
+              std::string::npos);
+    EXPECT_EQ(guide.response.body.find("${"), std::string::npos);
+    const auto faq = run(HttpRequest::get(http(DispatchService::kFaqPath)));
+    EXPECT_EQ(faq.response.status, 200);
+    EXPECT_NE(faq.response.body.find("常见问题"), std::string::npos);
+    EXPECT_EQ(run(HttpRequest::get(http("/zone/report?answer=x"))).response.status, 204);
+    // The operator's pages are plain HTTP only.
+    EXPECT_EQ(run(HttpRequest::get(https(DispatchService::kGuidePath))).response.status, 404);
+}
+
+TEST_F(DispatchServiceTest, AuthorizePageOffersACodeAndARefusalOrRedirectsAnError) {
+    auto ask = [](const std::string& query) {
+        standin::HttpRequest r;
+        r.method = "GET";
+        r.path = standin::DispatchService::kAuthorizePath;
+        r.target = r.path + "?" + query;
+        return r;
+    };
+    standin::DispatchService& dispatch = server_->dispatch();
+    const auto page = dispatch.answer(
+        ask("forcelogin=true&client_id=3712094856&response_type=code&redirect_uri=http%3A%2F%2F127."
+            "0.0.1%2Fcb%2F&display=mobile"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("href=\"http://127.0.0.1/cb/?code=SZCODE"), std::string::npos);
+    EXPECT_NE(page.body.find("http://127.0.0.1/cb/?error=access_denied&amp;error_code=21330"),
+              std::string::npos);
+    const auto error =
+        dispatch.answer(ask("response_type=code&redirect_uri=http%3A%2F%2F127.0.0.1%2Fcb%2F"));
+    EXPECT_EQ(error.status, 302);
+    ASSERT_FALSE(error.headers.empty());
+    EXPECT_EQ(error.headers[0].second.rfind("http://127.0.0.1/cb/?error=invalid_request", 0), 0u);
+    // A return address that is not a web address is refused.
+    EXPECT_EQ(
+        dispatch.answer(ask("client_id=1&response_type=code&redirect_uri=javascript%3Ax")).status,
+        400);
 }
 
 }  // namespace
