@@ -31,16 +31,6 @@ TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
     ASSERT_TRUE(core::Plist::writeFileAtomic(client.home() / "AddressBook.plist", book));
 
     EXPECT_EQ(client.play("activities.script"), 0);
-    // The shots and dumps are copied out for a look when SELFSERVICE_SHOTS_DIR names a folder.
-    if (const char* keep = std::getenv("SELFSERVICE_SHOTS_DIR")) {
-        std::error_code ec;
-        std::filesystem::create_directories(keep, ec);
-        for (const auto& e : std::filesystem::directory_iterator(client.output(), ec))
-            if (e.path().extension() == ".png" || e.path().extension() == ".txt")
-                std::filesystem::copy_file(e.path(),
-                                           std::filesystem::path(keep) / e.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing, ec);
-    }
     for (const char* shot : {"lottery-landscape.png", "lottery-portrait.png", "lottery-drawn.png",
                              "prize-landscape.png", "dialog-landscape.png", "picker.png",
                              "dialog-portrait.png", "gift-result.png", "prize-portrait.png",

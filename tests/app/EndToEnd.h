@@ -51,15 +51,15 @@ class Client {
     explicit Client(const std::string& name, testsupport::StandIn::Options options = {})
         : dir_(name),
           server_(std::make_unique<testsupport::StandIn>(dir_.path() / "standin", options)) {}
-    // With SELFSERVICE_E2E_KEEP set to a folder, the run's shots are copied there (to compare
-    // the shots of two builds).
+    // With SELFSERVICE_E2E_KEEP set to a folder, the run's shots and dumps are copied there (to
+    // look at them, or to compare the shots of two builds).
     ~Client() {
         const char* keep = std::getenv("SELFSERVICE_E2E_KEEP");
         if (!keep || !*keep) return;
         std::error_code ec;
         std::filesystem::create_directories(keep, ec);
         for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec))
-            if (e.path().extension() == ".png")
+            if (e.path().extension() == ".png" || e.path().extension() == ".txt")
                 std::filesystem::copy_file(e.path(),
                                            std::filesystem::path(keep) / e.path().filename(),
                                            std::filesystem::copy_options::overwrite_existing, ec);

@@ -38,15 +38,6 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("feedback.script"), 0);
-    // FEEDBACK_E2E_SHOTS names a folder that keeps the shots and dumps for looking at.
-    if (const char* keep = std::getenv("FEEDBACK_E2E_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& entry : std::filesystem::directory_iterator(client.output()))
-            if (entry.path().extension() == ".png" || entry.path().extension() == ".txt")
-                std::filesystem::copy_file(entry.path(),
-                                           std::filesystem::path(keep) / entry.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
     for (const char* shot : {"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
                              "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
                              "history-pulled-up.png", "history-portrait.png",

@@ -41,15 +41,6 @@ TEST(MallFrameEndToEnd, FrameScreenPopUpPickListListAdvertisementAndSampleTable)
         testsupport::readFile(client.output() / "mallframe-list-loading-landscape.txt");
     EXPECT_NE(loading.find("\"礼品 10\""), std::string::npos) << loading;
     EXPECT_EQ(loading.find("\"礼品 11\""), std::string::npos) << loading;
-    // The shots to look at, when a folder is named for them.
-    if (const char* keep = std::getenv("SELFSERVICE_KEEP_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& e : std::filesystem::directory_iterator(client.output()))
-            if (e.path().extension() == ".png" || e.path().extension() == ".txt")
-                std::filesystem::copy_file(e.path(),
-                                           std::filesystem::path(keep) / e.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
     // The advertisement page was fetched from the stand-in's web host.
     bool fetched = false;
     for (const auto& r : client.server().received()) fetched |= r.path == "/ware/W0001.html";

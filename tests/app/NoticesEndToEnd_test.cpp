@@ -26,15 +26,6 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     client.server().setOverride("80", nothingFound);
 
     EXPECT_EQ(client.play("notices.script"), 0);
-    // The shots are kept for looking at when a folder is named for them.
-    if (const char* keep = std::getenv("SELFSERVICE_KEEP_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& f : std::filesystem::directory_iterator(client.output()))
-            if (f.path().extension() == ".png" || f.path().extension() == ".txt")
-                std::filesystem::copy_file(f.path(),
-                                           std::filesystem::path(keep) / f.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
     for (const char* shot :
          {"notices-search.png", "notices-landscape.png", "notices-portrait.png",
           "notices-detail-portrait.png", "promotions-landscape.png", "promotions-portrait.png",

@@ -56,15 +56,6 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("web.script"), 0);
-    // The shots and dumps are kept where WEB_E2E_SHOTS names a folder (to look at them).
-    if (const char* keep = std::getenv("WEB_E2E_SHOTS")) {
-        std::filesystem::create_directories(keep);
-        for (const auto& entry : std::filesystem::directory_iterator(client.output()))
-            if (entry.is_regular_file())
-                std::filesystem::copy_file(entry.path(),
-                                           std::filesystem::path(keep) / entry.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
     for (const char* shot :
          {"zone-landscape.png", "zone-page-landscape.png", "zone-page-portrait.png",
           "zone-portrait.png", "guide-hours-landscape.png", "guide-landscape.png",
