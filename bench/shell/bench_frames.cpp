@@ -3,9 +3,16 @@
 // drawn in full, timed interleaved with its floor: a blit of the same pixels (the drawn frame
 // copied onto a surface of the same size), and with the frame as drawn before scaled pictures
 // were kept and covered fills left out. Each run reports the medians and the 75th percentiles,
-// the frames over the blit, and whether the two frames have the same pixels. A fresh home and
-// delegate for each page.
+// the frames over the blit, and how many pixels of the two frames differ and by how much. A fresh
+// home and delegate for each page.
 #include "DataFlow/CommonClass.h"
+#include "content/ContentScreens.h"
+#include "mall/frame/FrameScreens.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/orders/OrdersScreens.h"
+#include "places/PlacesScreens.h"
+#include "queries/QueriesScreens.h"
+#include "shell/ShellScreensRegistry.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
@@ -50,18 +57,21 @@ const char* kHome =
     "expect-text 我的账单\n"
     "expect-text 详单查询\n"
     "wait 1.5\n";
+// The bill in portrait (the query menu's column shows the tab there), as the end-to-end script.
 const char* kBill =
     "include opening.inc\n"
     "wait 0.5\n"
     "tap-text 查询\n"
     "expect-text 我的账单\n"
+    "rotate\n"
+    "wait 0.5\n"
     "tap-text 我的账单\n"
     "expect-text 服务密码登录\n"
     "tap-tag 1097\n"
     "wait 0.5\n"
-    "tap-tag 11\n"
+    "tap 460 372\n"
     "type 13600136000\n"
-    "tap-tag 12\n"
+    "tap 460 425\n"
     "type 246810\n"
     "tap-text 登录\n"
     "wait 2\n"
@@ -122,6 +132,18 @@ double percentile(std::vector<double> v, double p) {
 void framesOf(benchmark::State& state, const char* steps) {
     core::RunLoop::main();
     render::PangoTextMetrics::install();
+    // The screens of every subsystem, as the client registers them.
+    static const bool registered = [] {
+        shell::registerShellScreens();
+        queries::registerScreens();
+        places::registerScreens();
+        content::registerScreens();
+        mall::frame::registerScreens();
+        mall::gift::registerScreens();
+        mall::orders::registerScreens();
+        return true;
+    }();
+    benchmark::DoNotOptimize(registered);
     auto& server = standIn();
     const fs::path folder = freshFolder("bench-frames");
     for (const char* inc : {"opening.inc", "login.inc"})
@@ -173,10 +195,22 @@ void framesOf(benchmark::State& state, const char* steps) {
     // The first frames are not counted; their pixels are compared.
     auto first = renderer.renderToSurface(*window, w, h);
     auto firstBefore = drawBefore();
+    // Pixels that differ, and by how many levels at most in one channel.
     const int stride = cairo_image_surface_get_stride(first.get());
-    const bool identical =
-        std::memcmp(cairo_image_surface_get_data(first.get()),
-                    cairo_image_surface_get_data(firstBefore.get()), size_t(stride) * h) == 0;
+    const unsigned char* a = cairo_image_surface_get_data(first.get());
+    const unsigned char* b = cairo_image_surface_get_data(firstBefore.get());
+    int differing = 0, largest = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = size_t(y) * stride + size_t(x) * 4 + c;
+                d = std::max(d, std::abs(int(a[i]) - int(b[i])));
+            }
+            differing += d > 0;
+            largest = std::max(largest, d);
+        }
+    }
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     std::vector<double> frames, olds, blits;
     for (auto _ : state) {
@@ -211,9 +245,9 @@ void framesOf(benchmark::State& state, const char* steps) {
     state.counters["blit_p75_ms"] = percentile(blits, 0.75);
     state.counters["frame_per_blit"] = percentile(frames, 0.5) / percentile(blits, 0.5);
     state.counters["before_per_blit"] = percentile(olds, 0.5) / percentile(blits, 0.5);
-    state.counters["same_pixels"] = identical ? 1 : 0;
-    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) +
-                   (identical ? " same pixels as before" : " PIXELS DIFFER from before"));
+    state.counters["px_differing"] = differing;
+    state.counters["px_largest_diff"] = largest;
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 
     delegate.reset();
     ui::Application::shared().reset();
