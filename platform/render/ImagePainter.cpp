@@ -3,18 +3,24 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <vector>
 
 namespace render {
 
 namespace {
 
-// Draws the source rectangle `src` of `surface` scaled into `dst`.
-void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const ui::Rect& dst,
-               double alpha) {
-    if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
-    cairo_save(cr);
-    cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
-    cairo_clip(cr);
+std::atomic<bool> keepsScaled{true};
+std::atomic<unsigned long> scaledMade{0};
+
+// Paints the source rectangle `src` of `surface` scaled into `dst` with bilinear filtering;
+// the pattern pads the slice's edges. The current path is not used.
+void paintScaled(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const ui::Rect& dst,
+                 double alpha) {
+    scaledMade.fetch_add(1, std::memory_order_relaxed);
     cairo_translate(cr, dst.x(), dst.y());
     cairo_scale(cr, dst.width() / src.width(), dst.height() / src.height());
     // A sub-surface, so that filtering at the slice's edges repeats its own border pixels
@@ -36,6 +42,119 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
     } else {
         cairo_paint_with_alpha(cr, alpha);
     }
+}
+
+// Scaled pictures, kept with the picture's own surface (so they go when the picture goes).
+// One entry is the scaled pixels of one slice at one size and one sub-pixel offset, covering
+// the whole device pixels the destination touches; drawn again, it is copied instead of
+// filtered again. A picture keeps its latest kScaledPerPicture sizes.
+constexpr size_t kScaledPerPicture = 12;
+
+struct ScaledKey {
+    double sx, sy, sw, sh;  // the slice of the picture
+    double dw, dh;          // the size it is scaled to
+    double fx, fy;          // the destination's offset within its first device pixel
+    bool operator==(const ScaledKey&) const = default;
+};
+
+struct ScaledEntry {
+    ScaledKey key;
+    cairo_surface_t* pixels;
+};
+
+struct ScaledCache {
+    std::vector<ScaledEntry> entries;  // most recently used last
+    ~ScaledCache() {
+        for (auto& e : entries) cairo_surface_destroy(e.pixels);
+    }
+};
+
+const cairo_user_data_key_t kScaledCacheKey{};
+// The cache may be reached from painting threads too; lookups are short.
+std::mutex scaledMutex;
+
+// The scaled pixels for `key`, made on first use; a new reference, or null when they cannot be
+// made.
+cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, int width,
+                              int height) {
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    auto* cache = static_cast<ScaledCache*>(cairo_surface_get_user_data(surface, &kScaledCacheKey));
+    if (!cache) {
+        cache = new ScaledCache;
+        if (cairo_surface_set_user_data(surface, &kScaledCacheKey, cache, [](void* c) {
+                delete static_cast<ScaledCache*>(c);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete cache;
+            return nullptr;
+        }
+    }
+    auto& entries = cache->entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].key == key) {
+            ScaledEntry hit = entries[i];
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            entries.push_back(hit);
+            return cairo_surface_reference(hit.pixels);
+        }
+    }
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return nullptr;
+    }
+    cairo_t* scr = cairo_create(pixels);
+    cairo_set_operator(scr, CAIRO_OPERATOR_SOURCE);
+    paintScaled(scr, surface, {key.sx, key.sy, key.sw, key.sh}, {key.fx, key.fy, key.dw, key.dh},
+                1);
+    cairo_destroy(scr);
+    cairo_surface_flush(pixels);
+    if (entries.size() >= kScaledPerPicture) {
+        cairo_surface_destroy(entries.front().pixels);
+        entries.erase(entries.begin());
+    }
+    entries.push_back({key, pixels});
+    return cairo_surface_reference(pixels);
+}
+
+// Draws the source rectangle `src` of `surface` scaled into `dst`.
+void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const ui::Rect& dst,
+               double alpha) {
+    if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
+    cairo_clip(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Where user space is device space moved (the screen at its own scale), the scaled pixels
+    // are kept: the same slice at the same size and sub-pixel offset filters to the same
+    // pixels wherever it lies, which are then copied at a whole-pixel offset under the same
+    // clip. The filter's sample places are taken from the slice's first device pixel rather
+    // than from the screen's origin, so a pixel may differ by one level from scaling in place
+    // (the sampling transform is rounded to 1/65536 of a pixel either way).
+    if (keepsScaled.load(std::memory_order_relaxed) && m.xx == 1 && m.yy == 1 && m.xy == 0 &&
+        m.yx == 0) {
+        const double dx = dst.x() + m.x0, dy = dst.y() + m.y0;
+        const double ix = std::floor(dx), iy = std::floor(dy);
+        const double width = std::ceil(dx + dst.width()) - ix;
+        const double height = std::ceil(dy + dst.height()) - iy;
+        const ScaledKey key{src.x(),     src.y(),      src.width(), src.height(),
+                            dst.width(), dst.height(), dx - ix,     dy - iy};
+        if (width < 1 << 14 && height < 1 << 14) {
+            if (cairo_surface_t* pixels =
+                    scaledPixels(surface, key, static_cast<int>(width), static_cast<int>(height))) {
+                cairo_set_source_surface(cr, pixels, ix - m.x0, iy - m.y0);
+                cairo_surface_destroy(pixels);  // the pattern keeps it
+                if (alpha >= 1) {
+                    cairo_paint(cr);
+                } else {
+                    cairo_paint_with_alpha(cr, alpha);
+                }
+                cairo_restore(cr);
+                return;
+            }
+        }
+    }
+    paintScaled(cr, surface, src, dst, alpha);
     cairo_restore(cr);
 }
 
@@ -94,6 +213,14 @@ void ImagePainter::setSource(cairo_t* cr, const ui::Color& color) {
         return;
     }
     cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
+}
+
+void ImagePainter::setKeepsScaled(bool on) {
+    keepsScaled = on;
+}
+
+unsigned long ImagePainter::scaledCount() {
+    return scaledMade.load();
 }
 
 }  // namespace render

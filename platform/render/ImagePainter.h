@@ -1,5 +1,6 @@
 // ImagePainter: draws toolkit pictures with cairo: scaled into a rectangle, stretchable
-// pictures with their caps kept unscaled (nine slices), and pattern colours tiled.
+// pictures with their caps kept unscaled (nine slices), and pattern colours tiled. Scaled
+// pictures are kept with the picture (see setKeepsScaled).
 // Thread rule: any thread, one cairo context per thread.
 #pragma once
 
@@ -18,6 +19,14 @@ class ImagePainter {
     // Sets `color` as the cairo source: a solid colour, or its pattern picture tiled from the
     // origin of the current user space.
     static void setSource(cairo_t* cr, const ui::Color& color);
+
+    // Scaled pictures are kept with their picture, per slice, size and sub-pixel offset, and
+    // copied when drawn again (what scaling in place gives, a pixel at most one level apart).
+    // Off: every draw scales in place (for comparisons). On by default.
+    static void setKeepsScaled(bool on);
+    // How many scaled pictures were made since the start (each scaling that was not a copy
+    // of a kept one counts).
+    static unsigned long scaledCount();
 };
 
 }  // namespace render

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
 
@@ -41,6 +42,59 @@ void drawLayerShadow(cairo_t* cr, const ui::View& view, const ui::Rect& local) {
                               c.alpha() * view.shadowOpacity() / (steps + 1));
         cairo_fill(cr);
     }
+}
+
+// Whether `sub` paints every device pixel that its superview's background fill touches with
+// an opaque colour of its own, so that the superview's fill cannot show. `cr` is in the
+// superview's local space (its rectangle `local`, its bounds' origin `origin`). Only what the
+// renderer can tell for sure counts: a visible, untransformed, fully opaque solid background
+// without rounded corners, lying on whole device pixels that cover the superview, under a clip
+// made of whole-pixel rectangles (a soft clip edge would blend the two fills).
+bool coversOpaquely(cairo_t* cr, const ui::View& sub, const ui::Rect& local,
+                    const ui::Point& origin) {
+    if (sub.isHidden() || sub.alpha() < 1 || !sub.transform().isIdentity()) return false;
+    if (sub.cornerRadius() > 0) return false;
+    const ui::Color& bg = sub.backgroundColor();
+    if (bg.patternImage() || bg.alpha() < 1) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0) return false;
+    const ui::Rect f = sub.frame().offsetBy(-origin.x, -origin.y);
+    const double x1 = f.x() + m.x0, y1 = f.y() + m.y0;
+    const double x2 = f.maxX() + m.x0, y2 = f.maxY() + m.y0;
+    if (x1 != std::floor(x1) || y1 != std::floor(y1) || x2 != std::floor(x2) ||
+        y2 != std::floor(y2))
+        return false;
+    if (f.x() > local.x() || f.y() > local.y() || f.maxX() < local.maxX() ||
+        f.maxY() < local.maxY())
+        return false;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    bool whole = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        whole = r.x + m.x0 == std::floor(r.x + m.x0) && r.y + m.y0 == std::floor(r.y + m.y0) &&
+                r.width == std::floor(r.width) && r.height == std::floor(r.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return whole;
+}
+
+// Whether a subview of `view` hides its background fill (see coversOpaquely).
+bool backgroundHidden(cairo_t* cr, const ui::View& view, const ui::Rect& local) {
+    // The view's own clip applies to its subviews, not to its fill: it must not soften edges.
+    if (view.clipsToBounds()) {
+        if (view.cornerRadius() > 0) return false;
+        double x1 = local.x(), y1 = local.y(), x2 = local.maxX(), y2 = local.maxY();
+        cairo_user_to_device(cr, &x1, &y1);
+        cairo_user_to_device(cr, &x2, &y2);
+        if (x1 != std::floor(x1) || y1 != std::floor(y1) || x2 != std::floor(x2) ||
+            y2 != std::floor(y2))
+            return false;
+    }
+    const ui::Point origin{view.bounds().x(), view.bounds().y()};
+    for (const auto& sub : view.subviews())
+        if (coversOpaquely(cr, *sub, local, origin)) return true;
+    return false;
 }
 
 }  // namespace
@@ -80,7 +134,9 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
     }
 
     drawLayerShadow(cr, view, local);
-    if (!view.backgroundColor().isClear()) {
+    // A full-size opaque subview paints over the whole fill: it is left out.
+    if (!view.backgroundColor().isClear() &&
+        !(skipsCoveredFills_ && backgroundHidden(cr, view, local))) {
         CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
         ImagePainter::setSource(cr, view.backgroundColor());
         cairo_fill(cr);
@@ -131,10 +187,14 @@ void Renderer::drawScreen(cairo_t* cr, const ui::View& root, int width, int heig
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
-    ImagePainter::setSource(cr, background);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The clear is left out when the root paints every pixel opaquely itself.
+    if (!skipsCoveredFills_ ||
+        !coversOpaquely(cr, root, ui::Rect{0, 0, double(width), double(height)}, ui::Point{})) {
+        ImagePainter::setSource(cr, background);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     drawView(cr, root);
     cairo_restore(cr);
 }

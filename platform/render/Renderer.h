@@ -30,6 +30,10 @@ class Renderer {
 
     // Whether the first responder's text field shows a caret.
     void setDrawsCaret(bool on) { drawsCaret_ = on; }
+    // Whether background fills that an opaque subview (or, for the screen's clear, the root)
+    // paints over in full are left out; the pixels are the same either way. On by default;
+    // off for comparisons.
+    void setSkipsCoveredFills(bool on) { skipsCoveredFills_ = on; }
 
     // Draws `view` into `cr`, whose user space is the coordinate space of the view's
     // superview (for a window or a root view: the screen).
@@ -50,6 +54,7 @@ class Renderer {
     void drawContent(cairo_t* cr, const ui::View& view, const ui::Rect& local) const;
 
     bool drawsCaret_ = true;
+    bool skipsCoveredFills_ = true;
 };
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include "RenderTestSupport.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/ImagePainter.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawContext.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using rendertest::Canvas;
 using ui::Color;
@@ -293,4 +297,157 @@ TEST_F(RendererTest, WritesPngOfTheRequestedSize) {
 
     EXPECT_FALSE(render::Renderer().writePng(*root, 10, 10, "/nonexistent-dir/x.png", &error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+// A gradient picture, so that any difference in filtering shows in the pixels.
+ui::ImagePtr gradient(int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.9, 0.1, 0.3, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 0.2, 0.8, 0.1, 0.6);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.1, 0.3, 0.9, 1);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_destroy(cr);
+    return ui::Image::fromSurface(s);
+}
+
+// A tree of scaled and stretched pictures at whole and fractional places, half-transparent
+// ones, pictures on opaque full-size panels over opaque panels (whole-pixel, fractional,
+// rounded and clipped), on a pattern-coloured view.
+ui::ViewPtr busyTree(const ui::ImagePtr& photo, const ui::ImagePtr& stretch) {
+    auto root = ui::View::make(Rect{0, 0, 300, 200});
+    root->setBackgroundColor(Color::white());
+    auto panel = ui::View::make(Rect{0, 0, 300, 200});
+    panel->setBackgroundColor(Color(0.9, 0.9, 0.95));
+    root->addSubview(panel);
+    auto inner = ui::View::make(Rect{10.5, 10.25, 140, 90});
+    inner->setBackgroundColor(Color(0.2, 0.3, 0.4));
+    panel->addSubview(inner);
+    auto cover = ui::View::make(Rect{0, 0, 140, 90});
+    cover->setBackgroundColor(Color(0.8, 0.1, 0.1));
+    inner->addSubview(cover);
+    auto rounded = ui::View::make(Rect{160, 10, 120, 80});
+    rounded->setBackgroundColor(Color::blue());
+    rounded->setCornerRadius(12);
+    rounded->setClipsToBounds(true);
+    panel->addSubview(rounded);
+    auto roundedCover = ui::View::make(Rect{0, 0, 120, 80});
+    roundedCover->setBackgroundColor(Color::green());
+    rounded->addSubview(roundedCover);
+    const Rect places[] = {
+        {12, 110, 50, 37}, {70.5, 110.25, 33.3, 61.7}, {120, 120, 64, 64}, {20, 20, 90, 40}};
+    for (size_t i = 0; i < std::size(places); ++i) {
+        auto iv = ui::View::make<ui::ImageView>(places[i]);
+        iv->setImage(photo);
+        iv->setContentMode(ui::ContentMode::ScaleToFill);
+        if (i == 2) iv->setAlpha(0.5);
+        (i == 3 ? cover : panel)->addSubview(iv);
+    }
+    auto bar = ui::View::make<ui::ImageView>(Rect{190.25, 120, 101.5, 30});
+    bar->setImage(stretch);
+    panel->addSubview(bar);
+    auto tiled = ui::View::make(Rect{190, 160, 100, 30});
+    tiled->setBackgroundColor(Color::pattern(gradient(7, 5)));
+    panel->addSubview(tiled);
+    return root;
+}
+
+std::vector<unsigned char> pixelsOf(const render::Renderer& r, const ui::View& root) {
+    auto s = r.renderToSurface(root, 300, 200);
+    const unsigned char* d = cairo_image_surface_get_data(s.get());
+    return {d, d + size_t(cairo_image_surface_get_stride(s.get())) * 200};
+}
+
+// The largest difference of one channel between two drawings.
+int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+// Where two drawings differ: "none", or the count, the first pixel and the largest difference.
+std::string difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int count = 0, largest = 0;
+    std::string first;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        if (d == 0) continue;
+        if (count++ == 0)
+            first = "(" + std::to_string(i / 4 % 300) + ", " + std::to_string(i / 4 / 300) + ")";
+        largest = std::max(largest, d);
+    }
+    if (count == 0) return "none";
+    return std::to_string(count) + " bytes from " + first + ", by up to " + std::to_string(largest);
+}
+
+}  // namespace
+
+// Left-out covered fills change no pixel; kept scaled pictures differ from scaling in place by
+// one level at most. The second drawing of a tree scales nothing; a new size or a new picture
+// scales again.
+TEST_F(RendererTest, KeptScaledPicturesAndSkippedFillsDrawTheSamePixels) {
+    auto photo = gradient(40, 30);
+    auto tree = busyTree(photo, gradient(21, 9)->stretchableImage(10, 4));
+    render::Renderer plain;
+    plain.setSkipsCoveredFills(false);
+    render::Renderer renderer;
+    EXPECT_EQ(difference(pixelsOf(renderer, *tree), pixelsOf(plain, *tree)), "none")
+        << "covered fills left out";
+
+    render::ImagePainter::setKeepsScaled(false);
+    const auto reference = pixelsOf(plain, *tree);
+    render::ImagePainter::setKeepsScaled(true);
+    EXPECT_LE(largestDifference(pixelsOf(renderer, *tree), reference), 1) << "first drawing";
+    const auto scaled = render::ImagePainter::scaledCount();
+    EXPECT_LE(largestDifference(pixelsOf(renderer, *tree), reference), 1)
+        << "drawn from kept pictures";
+    EXPECT_EQ(render::ImagePainter::scaledCount(), scaled) << "scaled again";
+
+    // Another size of the same picture is scaled once, then kept.
+    auto more = ui::View::make<ui::ImageView>(Rect{30.75, 150, 41, 29});
+    more->setImage(photo);
+    more->setContentMode(ui::ContentMode::ScaleToFill);
+    tree->addSubview(more);
+    pixelsOf(renderer, *tree);
+    EXPECT_EQ(render::ImagePainter::scaledCount(), scaled + 1);
+    // Another picture in the same place is scaled anew.
+    more->setImage(gradient(40, 30));
+    const auto changed = pixelsOf(renderer, *tree);
+    EXPECT_EQ(render::ImagePainter::scaledCount(), scaled + 2);
+    render::ImagePainter::setKeepsScaled(false);
+    EXPECT_LE(largestDifference(changed, pixelsOf(plain, *tree)), 1);
+    render::ImagePainter::setKeepsScaled(true);
+}
+
+// A fill is left out only where the opaque subview covers it on whole pixels: a translucent,
+// smaller or rounded cover leaves the fill under it visible.
+TEST_F(RendererTest, FillUnderAPartialCoverStillShows) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        Color color;
+        double radius;
+    } cases[] = {{"translucent", {0, 0, 200, 200}, Color(0, 0, 1, 0.5), 0},
+                 {"smaller", {0, 0, 200, 150}, Color::blue(), 0},
+                 {"rounded", {0, 0, 200, 200}, Color::blue(), 20}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto base = box(Rect{0, 0, 200, 200}, Color::red());
+        auto cover = box(cs.frame, cs.color);
+        cover->setCornerRadius(cs.radius);
+        base->addSubview(cover);
+        Canvas c(*base, 200, 200, Color::green());
+        // Red shows through (purple under the translucent cover, red in the corner or below).
+        const auto p = cs.radius > 0             ? c.at(1, 1)
+                       : cs.frame.height() < 200 ? c.at(100, 180)
+                                                 : c.at(100, 100);
+        EXPECT_GT(p.r, 100) << "the covered fill was left out";
+        EXPECT_LT(p.g, 20);
+    }
 }
