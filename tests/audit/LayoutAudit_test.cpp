@@ -85,17 +85,19 @@ const Allowed kExceptions[] = {
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
      "which does not clip",
      false},
-    // To be mended with their screens' move onto the kit.
+    // To be checked: in portrait the audit finds the root's top-bar buttons over the back button
+    // of pages opened over a section, while the running client's portrait shots show these pages
+    // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
     {"*", "covered", "Button #2002 {20, 21, 14, 24}",
-     "mall pages in portrait: the root's top-bar button lies over the mall bar's back arrow", true},
+     "mall pages in portrait: the root's top-bar button over the mall bar's back arrow", true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
-     "real-name pages in portrait: the root's province button lies over the page's back button",
-     true},
+     "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"TwoDimensionCodeScannerViewController", "covered", "Button {10, 18, 100, 35}", "as above",
      true},
     {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
+    // To be mended with their screens' move onto the kit.
     {"*", "covered", "Button #105",
      "roaming ranking: the rank badge is added to the cell under its content view", true},
     {"section 3", "outside", "TableViewCell/View/",
