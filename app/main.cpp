@@ -5,6 +5,7 @@
 //   --headless-shots DIR  runs without a window (no display needed) and writes the script's
 //                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
+#include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/RequestData.h"
 #include "platform/core/AppPaths.h"
@@ -19,14 +20,7 @@
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
-#include "content/ContentScreens.h"
-#include "mall/frame/FrameScreens.h"
-#include "mall/gift/GiftScreens.h"
-#include "mall/orders/OrdersScreens.h"
-#include "places/PlacesScreens.h"
-#include "queries/QueriesScreens.h"
 #include "shell/start/AppDelegate.h"
-#include "shell/ShellScreensRegistry.h"
 
 #include <gtk/gtk.h>
 
@@ -91,13 +85,7 @@ bool drainRequests() {
 // The delegate, launched; it receives the local notifications from now on.
 std::shared_ptr<shell::AppDelegate> launch() {
     // The feature subsystems hand their screens to the shell before anything is shown.
-    shell::registerShellScreens();
-    queries::registerScreens();
-    places::registerScreens();
-    content::registerScreens();
-    mall::frame::registerScreens();
-    mall::gift::registerScreens();
-    mall::orders::registerScreens();
+    app::registerAllScreens();
     auto delegate = std::make_shared<shell::AppDelegate>();
     auto& notifications = core::LocalNotifications::shared();
     notifications.setApplicationActive(true);

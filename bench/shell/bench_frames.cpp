@@ -5,14 +5,8 @@
 // were kept and covered fills left out. Each run reports the medians and the 75th percentiles,
 // the frames over the blit, and how many pixels of the two frames differ and by how much. A fresh
 // home and delegate for each page.
+#include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
-#include "content/ContentScreens.h"
-#include "mall/frame/FrameScreens.h"
-#include "mall/gift/GiftScreens.h"
-#include "mall/orders/OrdersScreens.h"
-#include "places/PlacesScreens.h"
-#include "queries/QueriesScreens.h"
-#include "shell/ShellScreensRegistry.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
@@ -134,13 +128,7 @@ void framesOf(benchmark::State& state, const char* steps) {
     render::PangoTextMetrics::install();
     // The screens of every subsystem, as the client registers them.
     static const bool registered = [] {
-        shell::registerShellScreens();
-        queries::registerScreens();
-        places::registerScreens();
-        content::registerScreens();
-        mall::frame::registerScreens();
-        mall::gift::registerScreens();
-        mall::orders::registerScreens();
+        app::registerAllScreens();
         return true;
     }();
     benchmark::DoNotOptimize(registered);

@@ -1,5 +1,6 @@
 #include "content/feedback/FeedbackViewController.h"
 
+#include "shell/widgets/Looks.h"
 #include "DataFlow/CommonClass.h"
 #include "shell/ScreenKit.h"
 #include "content/feedback/FeedbackNotesViewController.h"
@@ -634,28 +635,9 @@ void FeedbackViewController::showWithLable(const std::string& text) {
             part("loading", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.6))));
         smallLoadingView_ =
             part("loadingBox", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
-        auto frame = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 200, 60));
-        if (auto pop = ui::Image::named("popWindow-p9.png"))
-            frame->setImage(pop->stretchableImage(pop->pixelWidth() / 2, pop->pixelHeight() / 2));
-        smallLoadingView_->addSubview(frame);
-        auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-        spinner->setFrame(ui::Rect(20, 20, 20, 20));
-        spinner->startAnimating();
-        smallLoadingView_->addSubview(spinner);
-        auto label = std::make_shared<ui::Label>(ui::Rect(50, 7, 90, 46));
-        label->setTag(1);
-        label->setTextColor(ui::Color(0.2, 0.2, 0.2, 1));
-        label->setBackgroundColor(ui::Color::clear());
-        label->setFont(ui::Font::systemFont(16));
-        smallLoadingView_->addSubview(label);
-        auto line = std::make_shared<ui::ImageView>(ui::Rect(135, 6, 1, 48));
-        line->setImage(ui::Image::named("LoadingSegment.png"));
-        smallLoadingView_->addSubview(line);
-        loadingCloseBtn_ = ui::makeButton(ui::Look().image(ui::Picture::plain("close.png")),
-                                          ui::Rect(147, 10, 40, 40));
+        loadingCloseBtn_ = shell::looks::fillSheetBusyBox(*smallLoadingView_);
         loadingCloseBtn_->addTarget(ui::TouchUpInside,
                                     bindWeak(&FeedbackViewController::closeLoadingFrame));
-        smallLoadingView_->addSubview(loadingCloseBtn_);
         loadingView_->addSubview(smallLoadingView_);
     }
     if (auto label = std::dynamic_pointer_cast<ui::Label>(smallLoadingView_->viewWithTag(1)))

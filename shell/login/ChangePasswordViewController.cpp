@@ -190,29 +190,9 @@ void ChangePasswordViewController::showWithLable(const std::string& text) {
         loadingView_value_->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
         smallLoadingView_ = std::make_shared<ui::View>(ui::Rect(166, 236, 200, 60));
         smallLoadingView_->setBackgroundColor(ui::Color::clear());
-        auto frame = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 200, 60));
-        if (auto pop = ui::Image::named("popWindow-p9.png"))
-            frame->setImage(pop->stretchableImage(pop->pixelWidth() / 2, pop->pixelHeight() / 2));
-        smallLoadingView_->addSubview(frame);
-        auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-        spinner->setFrame(ui::Rect(20, 20, 20, 20));
-        spinner->startAnimating();
-        smallLoadingView_->addSubview(spinner);
-        auto label = std::make_shared<ui::Label>();
-        label->setFrame(ui::Rect(50, 7, 90, 46));
-        label->setTag(1);
-        label->setTextColor(ui::Color(0.2, 0.2, 0.2, 1));
-        label->setBackgroundColor(ui::Color::clear());
-        label->setFont(ui::Font::systemFont(16));
-        smallLoadingView_->addSubview(label);
-        auto line = std::make_shared<ui::ImageView>(ui::Image::named("LoadingSegment.png"));
-        line->setFrame(ui::Rect(135, 6, 1, 48));
-        smallLoadingView_->addSubview(line);
-        auto close = ui::Button::create(ui::ButtonType::Custom, ui::Rect(147, 10, 40, 40));
-        close->setImage(ui::Image::named("close.png"));
-        close->addTarget(ui::TouchUpInside,
-                         bindWeak(&ChangePasswordViewController::closeLoadingFrame));
-        smallLoadingView_->addSubview(close);
+        shell::looks::fillSheetBusyBox(*smallLoadingView_)
+            ->addTarget(ui::TouchUpInside,
+                        bindWeak(&ChangePasswordViewController::closeLoadingFrame));
         loadingView_value_->addSubview(smallLoadingView_);
     }
     if (auto label = std::dynamic_pointer_cast<ui::Label>(smallLoadingView_->viewWithTag(1)))

@@ -1,5 +1,11 @@
 #include "shell/widgets/Looks.h"
 
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
 namespace shell::looks {
 
 ui::Color textGrey() {
@@ -64,6 +70,30 @@ ui::Look separatorLine() {
 
 ui::Look listSeparatorLine() {
     return ui::Look().image(ui::Picture::plain("FAQ_segmentLine.png"));
+}
+
+std::shared_ptr<ui::Button> fillSheetBusyBox(ui::View& box) {
+    auto frame = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 200, 60));
+    if (auto pop = ui::Image::named("popWindow-p9.png"))
+        frame->setImage(pop->stretchableImage(pop->pixelWidth() / 2, pop->pixelHeight() / 2));
+    box.addSubview(frame);
+    auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    spinner->setFrame(ui::Rect(20, 20, 20, 20));
+    spinner->startAnimating();
+    box.addSubview(spinner);
+    auto label = std::make_shared<ui::Label>(ui::Rect(50, 7, 90, 46));
+    label->setTag(1);
+    label->setTextColor(ui::Color(0.2, 0.2, 0.2, 1));
+    label->setBackgroundColor(ui::Color::clear());
+    label->setFont(ui::Font::systemFont(16));
+    box.addSubview(label);
+    auto line = std::make_shared<ui::ImageView>(ui::Rect(135, 6, 1, 48));
+    line->setImage(ui::Image::named("LoadingSegment.png"));
+    box.addSubview(line);
+    auto close =
+        ui::makeButton(ui::Look().image(ui::Picture::plain("close.png")), ui::Rect(147, 10, 40, 40));
+    box.addSubview(close);
+    return close;
 }
 
 }  // namespace shell::looks

@@ -9,6 +9,13 @@
 
 #include "platform/ui/Look.h"
 
+#include <memory>
+
+namespace ui {
+class Button;
+class View;
+}  // namespace ui
+
 namespace shell::looks {
 
 // The grey of the client's running text (51, 51, 51) and of its secondary text (102, 102, 102).
@@ -37,5 +44,10 @@ ui::Picture inputBackground();
 ui::Look inputField();
 ui::Look separatorLine();
 ui::Look listSeparatorLine();
+
+// Fills `box` (200 x 60) as the busy box of the form sheets (password change, feedback form
+// and history): the pop-up frame, a turning spinner, the text label (tag 1), a divider and the
+// close button, which is returned for the sheet's own action.
+std::shared_ptr<ui::Button> fillSheetBusyBox(ui::View& box);
 
 }  // namespace shell::looks

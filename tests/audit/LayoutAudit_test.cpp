@@ -7,21 +7,15 @@
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
 // lying over it. The few allowed findings are in the exceptions table with their reasons.
-#include "content/ContentScreens.h"
+#include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
-#include "mall/frame/FrameScreens.h"
-#include "mall/gift/GiftScreens.h"
-#include "mall/orders/OrdersScreens.h"
-#include "places/PlacesScreens.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
-#include "queries/QueriesScreens.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
-#include "shell/ShellScreensRegistry.h"
 #include "shell/start/LandScapeViewController.h"
 #include "tests/shell/LoginStandInFixture.h"
 
@@ -245,13 +239,7 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
         LoginStandInFixture::SetUp();
-        shell::registerShellScreens();
-        queries::registerScreens();
-        places::registerScreens();
-        content::registerScreens();
-        mall::frame::registerScreens();
-        mall::gift::registerScreens();
-        mall::orders::registerScreens();
+        app::registerAllScreens();
         ASSERT_NO_FATAL_FAILURE(launchToHome());
     }
 

@@ -2,16 +2,10 @@
 // builder packs the code against the screen while every name it asks for is recorded, and
 // the screen must answer each of those names (a null value means the screen does not have
 // the property, so the request would go out with that field empty).
+#include "app/AllScreens.h"
 #include "DataFlow/PackageData.h"
 #include "DataFlow/RequestData.h"
-#include "content/ContentScreens.h"
-#include "mall/frame/FrameScreens.h"
-#include "mall/gift/GiftScreens.h"
-#include "mall/orders/OrdersScreens.h"
-#include "places/PlacesScreens.h"
-#include "queries/QueriesScreens.h"
 #include "shell/FeatureScreens.h"
-#include "shell/ShellScreensRegistry.h"
 #include "shell/login/ChangePasswordViewController.h"
 #include "shell/search/SearchViewController.h"
 #include "tests/shell/LoginStandInFixture.h"
@@ -59,13 +53,7 @@ class RequestNames : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
         LoginStandInFixture::SetUp();
-        shell::registerShellScreens();
-        queries::registerScreens();
-        places::registerScreens();
-        content::registerScreens();
-        mall::frame::registerScreens();
-        mall::gift::registerScreens();
-        mall::orders::registerScreens();
+        app::registerAllScreens();
         ASSERT_NO_FATAL_FAILURE(launchToHome());
     }
 };
