@@ -31,36 +31,13 @@ std::string field(const InterfaceRequest& request, const std::string& name) {
     return it != request.fields.end() ? it->second : std::string();
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // "${NAME}" becomes the request's element NAME, escaped.
 std::string filled(std::string text, const InterfaceRequest& request) {
     size_t at = 0;
     while ((at = text.find("${", at)) != std::string::npos) {
         const size_t end = text.find('}', at);
         if (end == std::string::npos) break;
-        const std::string value = escaped(field(request, text.substr(at + 2, end - at - 2)));
+        const std::string value = InterfaceService::xmlEscape(field(request, text.substr(at + 2, end - at - 2)));
         text.replace(at, end - at + 1, value);
         at += value.size();
     }
