@@ -9,6 +9,8 @@ void registerHomeScreens() {
     shell::FeatureScreens::registerFactory("ROZavuHDDetailViewController", [] {
         return std::make_shared<ROZavuHDDetailViewController>();
     });
+    shell::FeatureScreens::registerFactory("ROZavuHDHelpDetailVC",
+                                           [] { return std::make_shared<ROZavuHDHelpDetailVC>(); });
 }
 
 }  // namespace mall::frame

@@ -4,6 +4,9 @@
 
 #include "mall/frame/FrameScreens.h"
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
+#include "mall/frame/home/ROZavuHDHelpDetailVC.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <string>
 #include <vector>
@@ -230,6 +233,58 @@ TEST_F(MallHome, MenuRowsForAGuestAndAConfirmedUser) {
     EXPECT_TRUE(orders->front()->state);
     EXPECT_EQ(orders->front()->state, home()->cardSendState());
     EXPECT_EQ(orders->back()->state, home()->cardSendState());
+}
+
+TEST_F(MallHome, HelpCentreOpensOneAnswerAtATime) {
+    openWith(core::Value(core::Dictionary{}));
+    home()->selectMenuRow(9);
+    ui::testing::finishAnimations();
+    auto help = std::dynamic_pointer_cast<ROZavuHDHelpDetailVC>(navigation()->topViewController());
+    ASSERT_TRUE(help) << navigation()->topViewController()->className();
+    ui::TableView& table = *help->helpInfoTableView();
+    EXPECT_EQ(table.frame(), ui::Rect(0, 0, 742, 586));
+    auto rows = [&] {
+        return std::vector<int>{help->numberOfRows(table, 0), help->numberOfRows(table, 1),
+                                help->numberOfRows(table, 2), help->numberOfRows(table, 3)};
+    };
+    auto tap = [&](int section, int row) {
+        help->didSelectRow(table, ui::IndexPath{section, row});
+        ui::testing::finishAnimations();
+    };
+    using Open = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(rows(), (std::vector<int>{15, 3, 3, 1}));
+    tap(0, 1);  // question 2 opens below itself
+    EXPECT_EQ(help->openAnswer(), Open(std::make_pair(0, 1)));
+    EXPECT_EQ(rows(), (std::vector<int>{16, 3, 3, 1}));
+    tap(0, 2);  // its answer row: nothing
+    EXPECT_EQ(help->openAnswer(), Open(std::make_pair(0, 1)));
+    tap(0, 5);  // row 5 is question 5: only its answer stays open
+    EXPECT_EQ(help->openAnswer(), Open(std::make_pair(0, 4)));
+    EXPECT_EQ(rows(), (std::vector<int>{16, 3, 3, 1}));
+    tap(2, 0);  // another section: the first answer closes
+    EXPECT_EQ(help->openAnswer(), Open(std::make_pair(2, 0)));
+    EXPECT_EQ(rows(), (std::vector<int>{15, 3, 4, 1}));
+    tap(3, 0);  // the notice: nothing
+    EXPECT_EQ(help->openAnswer(), Open(std::make_pair(2, 0)));
+    tap(2, 0);  // the open question again: closed
+    EXPECT_FALSE(help->openAnswer());
+    EXPECT_EQ(rows(), (std::vector<int>{15, 3, 3, 1}));
+    // Heights: the wrapped text (680 points, character wrap) plus 20; the long answer of
+    // question 3 is much taller than its question.
+    tap(0, 2);
+    const auto& metrics = ui::TextMetrics::current();
+    const std::string& answer = ROZavuHDHelpDetailVC::section(0)[2].answer;
+    const double expected =
+        metrics.measure(answer, ui::Font::systemFont(14), 680, ui::LineBreakMode::CharacterWrap)
+            .height +
+        20;
+    EXPECT_DOUBLE_EQ(help->heightForRow(table, ui::IndexPath{0, 3}), expected);
+    EXPECT_GT(expected, 3 * help->heightForRow(table, ui::IndexPath{0, 2}));
+    EXPECT_DOUBLE_EQ(help->cellForRow(table, ui::IndexPath{0, 3})->frame().height(), expected);
+    // Rotation records the size but leaves the table as it was laid out.
+    turn(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(help->size(), ui::Size(742, 903));
+    EXPECT_EQ(table.frame(), ui::Rect(0, 0, 742, 586));
 }
 
 }  // namespace
