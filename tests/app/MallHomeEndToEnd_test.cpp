@@ -18,13 +18,16 @@ TEST(MallHomeEndToEnd, GuestMenuLoginPromptPlaceholderAndHelpCentre) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("mallhome.script"), 0);
-    for (const char* shot :
-         {"mallhome-home-landscape.png", "mallhome-home-portrait.png",
-          "mallhome-login-alert-landscape.png", "mallhome-help-landscape.png",
-          "mallhome-help-portrait.png"}) {
+    for (const char* shot : {"mallhome-home-landscape.png", "mallhome-home-portrait.png",
+                             "mallhome-login-alert-landscape.png", "mallhome-advert-landscape.png",
+                             "mallhome-help-landscape.png", "mallhome-help-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
+    // The first advertisement's page was fetched from the stand-in's own web host.
+    bool fetched = false;
+    for (const auto& r : client.server().received()) fetched |= r.path == "/ware/W0001.html";
+    EXPECT_TRUE(fetched);
 }
 
 }  // namespace

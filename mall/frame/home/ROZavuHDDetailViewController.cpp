@@ -1,6 +1,9 @@
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
 
+#include "mall/frame/base/ROZavuHDAdvertisementVC.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -8,6 +11,8 @@
 #include "platform/ui/Look.h"
 #include "shell/FeatureScreens.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace mall::frame {
@@ -16,6 +21,7 @@ namespace {
 
 const ui::Layout kHomeLayout{
     {"menu", {0, -4, 230, 690}, {0, -4, 230, 690}},
+    {"adPanel", {260, 20, 460, 190}, {260, 20, 460, 190}},
 };
 
 const char* kTransportFailure =
@@ -251,6 +257,7 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
         } else {
             message(0);
         }
+        buildPager();
         if (lptjGiftArray_.empty())
             getlptjGiftHttpPost();
         else
@@ -413,6 +420,64 @@ void ROZavuHDDetailViewController::selectMenuRow(int row) {
         default:
             break;
     }
+}
+
+void ROZavuHDDetailViewController::buildPager() {
+    if (adPanel_) adPanel_->removeFromSuperview();
+    adPanel_ = part("adPanel", std::make_shared<ui::View>());
+    const double w = 460, h = 190;
+    pager_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, w, h));
+    pager_->setTag(kPagerTag);
+    pager_->setPagingEnabled(true);
+    pager_->setDelegate(weakSelf<ui::ScrollViewDelegate>());
+    const int n = int(addressImages_.size());
+    pager_->setContentSize(ui::Size(w * std::max(n, 1), h));
+    for (int i = 0; i < n; ++i) {
+        auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(w * i, 0, w, h));
+        button->setTag(kAdvertButtonTag + i);
+        button->setBackgroundImage(ui::Image::named("rozavuHD_noImage_460_160.png"));
+        auto self = weakSelf<ROZavuHDDetailViewController>();
+        button->addTarget(ui::TouchUpInside, [self, i] {
+            if (auto home = self.lock()) home->addressButtonPressed(i);
+        });
+        pager_->addSubview(button);
+    }
+    adPanel_->addSubview(pager_);
+    auto strip = std::make_shared<ui::View>(ui::Rect(0, h - 20, w, 20));
+    strip->setBackgroundColor(ui::Color(0, 0, 0, 0.3));
+    adPanel_->addSubview(strip);
+    pageControl_ = std::make_shared<ui::PageControl>(ui::Rect(0, h - 20, w, 20));
+    pageControl_->setTag(kPageControlTag);
+    pageControl_->setNumberOfPages(n);
+    pageControl_->setCurrentPage(0);
+    pageControl_->addTarget(ui::ValueChanged, bindWeak(&ROZavuHDDetailViewController::changePage));
+    adPanel_->addSubview(pageControl_);
+    detailView()->addSubview(adPanel_);
+}
+
+void ROZavuHDDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView != pager_.get() || !pageControl_) return;
+    const double w = scrollView.frame().width();
+    if (w <= 0) return;
+    // The page more than half in view, from any offset.
+    const int page = int(std::floor((scrollView.contentOffset().x - w / 2) / w)) + 1;
+    pageControl_->setCurrentPage(
+        std::clamp(page, 0, std::max(0, pageControl_->numberOfPages() - 1)));
+}
+
+void ROZavuHDDetailViewController::changePage() {
+    if (!pager_ || !pageControl_) return;
+    pager_->setContentOffset(ui::Point(pager_->frame().width() * pageControl_->currentPage(), 0),
+                             true);
+}
+
+void ROZavuHDDetailViewController::addressButtonPressed(int index) {
+    if (index < 0 || size_t(index) >= addressUrls_.size()) return;
+    const std::string& link = addressUrls_[size_t(index)];
+    if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) return;
+    auto page = std::make_shared<ROZavuHDAdvertisementVC>();
+    page->setGiftInfoDict(core::Value::dictionary({{"adName", "积分商城"}, {"adURL", link}}));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 void ROZavuHDDetailViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {

@@ -13,6 +13,8 @@
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
 #include "platform/core/Value.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -98,6 +100,15 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     void selectMenuRow(int row);
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
+    // Advertisement pager: one page per advertisement (button tag 1000 + i); an http or https
+    // link opens the mall's advertisement page, any other link or none does nothing.
+    static constexpr int kPagerTag = 100, kPageControlTag = 101, kAdvertButtonTag = 1000;
+    void addressButtonPressed(int index);
+    void changePage();
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    const std::shared_ptr<ui::ScrollView>& addressScrollView() const { return pager_; }
+    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
+
     // The menu entries ("menuName", "menuDesc", "menuImage").
     static const std::vector<core::Value>& menuArray();
     const std::shared_ptr<MallCardSendState>& cardSendState() const { return cardState_; }
@@ -124,6 +135,10 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     bool hasHandover_ = false;
     std::shared_ptr<MallCardSendState> cardState_;
     std::shared_ptr<ui::TableView> menu_;
+    void buildPager();
+    ui::ViewPtr adPanel_;
+    std::shared_ptr<ui::ScrollView> pager_;
+    std::shared_ptr<ui::PageControl> pageControl_;
     std::vector<std::string> addressImages_, addressUrls_;
     std::vector<nlohmann::json> lptjGiftArray_;
     std::shared_ptr<ui::AlertView> alertSlot_, lastAlert_;

@@ -5,6 +5,7 @@
 #include "mall/frame/FrameScreens.h"
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
 #include "mall/frame/home/ROZavuHDHelpDetailVC.h"
+#include "mall/frame/base/ROZavuHDAdvertisementVC.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -285,6 +286,33 @@ TEST_F(MallHome, HelpCentreOpensOneAnswerAtATime) {
     turn(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(help->size(), ui::Size(742, 903));
     EXPECT_EQ(table.frame(), ui::Rect(0, 0, 742, 586));
+}
+
+TEST_F(MallHome, AdvertisementPagerPageControlAndLinks) {
+    standin::MallOverride ads;
+    ads.body =
+        R"({"isSuccess":"1","retInfo":[{"adFileNames":"a.jpg","adUrls":"http://h/a"},)"
+        R"({"adFileNames":"b.jpg","adUrls":"ftp://h/b"},{"adFileNames":"c.jpg","adUrls":""}]})";
+    server_->mall().setOverride("sygg", ads);
+    openWith(core::Value(core::Dictionary{}));
+    auto pager = home()->addressScrollView();
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(home()->pageControl()->numberOfPages(), 3);
+    // The page control follows the pager from any offset: the page more than half in view.
+    for (auto [x, page] : std::vector<std::pair<double, int>>{
+             {0, 0}, {229, 0}, {231, 1}, {460, 1}, {700, 2}, {920, 2}, {1200, 2}, {-50, 0}}) {
+        pager->setContentOffset(ui::Point(x, 0));
+        EXPECT_EQ(home()->pageControl()->currentPage(), page) << x;
+    }
+    // Only an http or https link opens the advertisement page.
+    home()->addressButtonPressed(1);
+    home()->addressButtonPressed(2);
+    EXPECT_EQ(navigation()->topViewController(), home());
+    home()->addressButtonPressed(0);
+    ui::testing::finishAnimations();
+    auto page =
+        std::dynamic_pointer_cast<ROZavuHDAdvertisementVC>(navigation()->topViewController());
+    ASSERT_TRUE(page);
 }
 
 }  // namespace
