@@ -362,6 +362,16 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
             }
             const std::string wrap = data.value("wrap", "");
             if (!wrap.empty()) retInfo = Json{{wrap, retInfo}};
+            if (httpPort_) {
+                // Links of the demo data point at this stand-in's own plain port.
+                std::string text = retInfo.dump();
+                const std::string fixed = "http://localhost:8080",
+                                  own = "http://localhost:" + std::to_string(httpPort_());
+                for (auto at = text.find(fixed); at != std::string::npos;
+                     at = text.find(fixed, at + own.size()))
+                    text.replace(at, fixed.size(), own);
+                retInfo = Json::parse(text);
+            }
             body["retInfo"] = retInfo;
         }
     }

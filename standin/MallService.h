@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <functional>
 #include <string>
 
 namespace standin {
@@ -49,6 +50,8 @@ class MallService {
     void clearOverrides();
     // How long a confirmed mall session may stay unused (default 600 s).
     void setIdleTimeout(std::chrono::milliseconds idle);
+    // The plain port the demo data's "http://localhost:8080" addresses are rewritten to.
+    void setHttpPort(std::function<int()> port) { httpPort_ = std::move(port); }
     // The number of mall sessions the server has opened so far (each new cookie is one).
     int sessionsOpened() const;
     // The "paramdata" text of the last request, as the server decoded it from the form.
@@ -67,6 +70,7 @@ class MallService {
     HttpAnswer sharePage(const HttpRequest& request) const;
 
     std::string root_;  // the "mall" folder of the demo data
+    std::function<int()> httpPort_;
     InterfaceService& interface_;
     mutable std::mutex mutex_;
     std::map<std::string, MallOverride> overrides_;

@@ -96,7 +96,8 @@ struct Server::State {
     std::vector<std::string> offeredProtocols;
 
     void serve(const httplib::Request& req, httplib::Response& res, const Route& route) {
-        HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body, req.target};
+        HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body,
+                            req.target};
         {
             std::lock_guard lock(mutex);
             // A long-running stand-in keeps the latest requests only.
@@ -190,6 +191,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->dispatch->addRoutes(*this);
     addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
     state_->mall = std::make_unique<MallService>(state_->options.demoDir, *interface);
+    state_->mall->setHttpPort([this] { return httpPort(); });
     state_->mall->addRoutes(*this);
 }
 

@@ -52,6 +52,8 @@ const Allowed kExceptions[] = {
      "as above, the home page built by class name", false},
     {"section 1", "outside", "ImageView #1000",
      "home page: the grid's footer has its designed place below the grid's 600 points", false},
+    {"*", "outside", "TableView #696 {0, -4, 230, 690}",
+     "mall home: the menu table starts 4 points above the pane to hide its top line", false},
     {"MainPageViewController", "outside", "ImageView #1000", "as above", false},
     {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
      "message centre: the designed portrait list runs 10 points past the 925-point content "
