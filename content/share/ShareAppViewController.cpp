@@ -44,6 +44,8 @@ constexpr const char* kRowIcons[6] = {"share_qqWeibo.png",       "share_sina.png
 
 // The length in UTF-16 units: one per character, two for characters beyond the basic
 // plane (four-byte UTF-8 sequences).
+constexpr int kLineTag = 3901;
+
 int utf16Length(const std::string& text) {
     int n = 0;
     for (const unsigned char c : text) {
@@ -317,9 +319,17 @@ void ShareAppViewController::closeShareSina() {
 std::shared_ptr<ui::TableViewCell> ShareAppViewController::cellForRow(ui::TableView& table,
                                                                       const ui::IndexPath& ip) {
     auto cell = table.dequeueReusableCell("TableIdentifier");
-    if (!cell)
+    if (!cell) {
         cell =
             std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "TableIdentifier");
+        auto line = ui::makeImageView(
+            ui::Look().image(ui::Picture::plain("share_segmentLine.png")).tag(kLineTag),
+            ui::Rect(0, 60, 484, 2));
+        cell->addSubview(line);
+        cell->addSubview(ui::makeImageView(ui::Look().image(ui::Picture::plain("share_arrow.png")),
+                                           ui::Rect(425, 23, 15, 15)));
+    }
+    if (const auto line = cell->viewWithTag(kLineTag)) line->setHidden(ip.row == 5);
     cell->setBackgroundColor(ui::Color::clear());
     cell->textLabel()->setText(kRowTitles[ip.row]);
     cell->imageView()->setImage(ui::Image::named(kRowIcons[ip.row]));
