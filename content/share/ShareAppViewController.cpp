@@ -1,6 +1,7 @@
 #include "content/share/ShareAppViewController.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
@@ -294,10 +295,98 @@ void ShareAppViewController::dealShare() {
         ui::AlertView::create("", "尊敬的用户，消息文字不可以超过140个字。", {}, "知道了")->show();
         return;
     }
+    auto app = shell::AppDelegate::current();
+    if (!app || app->shareType() != "TencentWeibo") {
+        const auto kit = app ? app->weiboInit() : nullptr;
+        if (!kit || !kit->isAuthValid()) {
+            ui::AlertView::create("", "尊敬的用户，微博已经登出，请返回再次登录，谢谢！", {},
+                                  "知道了")
+                ->show();
+            return;
+        }
+        sinaShareText_->resignFirstResponder();
+        sendWeiboMsg(sinaShareText_->text());
+        return;
+    }
     // Posting goes through the service kits; the panel closes and the cover goes with it.
     sinaShareText_->resignFirstResponder();
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
+}
+
+std::weak_ptr<ui::MicroblogKitDelegate> ShareAppViewController::microblogDelegate() {
+    return std::static_pointer_cast<ShareAppViewController>(shared_from_this());
+}
+
+void ShareAppViewController::shareToMicroblogOne() {
+    auto app = shell::AppDelegate::current();
+    if (!app) return;
+    app->setShareType("Xinlang");
+    const auto kit = app->weiboInit();
+    if (!kit) return;
+    // A token left without a bound account is dropped first.
+    if (CommonClass::settingsForType(7).toString() == "0" && kit->isAuthValid()) kit->logOut();
+    if (kit->isAuthValid())
+        goShareView();
+    else
+        kit->logIn();
+}
+
+void ShareAppViewController::sendWeiboMsg(const std::string& text) {
+    auto app = shell::AppDelegate::current();
+    const auto kit = app ? app->weiboInit() : nullptr;
+    if (!kit) return;
+    auto self = std::weak_ptr<ui::MicroblogRequestDelegate>(
+        std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
+    if (!sharedImgUrl_.empty()) {
+        kit->requestWithPath(
+            "statuses/upload_url_text.json",
+            core::Value::dictionary({{"status", sinaShareText_->text()}, {"url", sharedImgUrl_}}),
+            "POST", self);
+    } else {
+        core::Value params = core::Value::dictionary({{"status", text}});
+        if (const auto png = defaultPicture() ? defaultPicture()->encodePng() : std::nullopt)
+            params.set("pic", core::Value(*png));
+        kit->requestWithPath("statuses/upload.json", std::move(params), "POST", self);
+    }
+    view()->removeFromSuperview();
+    core::NotificationCenter::defaultCenter().post("CancelLogin");
+}
+
+void ShareAppViewController::didLogIn(ui::MicroblogKit& kit) {
+    core::UserDefaults::standard().setObject("SinaWeiboAuthData", kit.storedAuthData());
+    core::UserDefaults::standard().synchronize();
+    goShareView();
+}
+
+void ShareAppViewController::didLogOut(ui::MicroblogKit&) {
+    core::UserDefaults::standard().removeObjectForKey("SinaWeiboAuthData");
+}
+
+void ShareAppViewController::accessTokenInvalidOrExpired(ui::MicroblogKit&, const ui::ShareError&) {
+    core::UserDefaults::standard().removeObjectForKey("SinaWeiboAuthData");
+}
+
+void ShareAppViewController::logInDidFail(ui::MicroblogKit&, const ui::ShareError&) {
+    CommonClass::presentAlert("新浪微博登录失败");
+}
+
+namespace {
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+void ShareAppViewController::requestDidFinish(ui::MicroblogRequest& request, const core::Value&) {
+    if (endsWith(request.url(), "statuses/upload.json") ||
+        endsWith(request.url(), "upload_url_text.json"))
+        CommonClass::presentAlert("分享成功");
+}
+
+void ShareAppViewController::requestDidFail(ui::MicroblogRequest& request, const ui::ShareError&) {
+    if (endsWith(request.url(), "statuses/upload.json") ||
+        endsWith(request.url(), "upload_url_text.json"))
+        CommonClass::presentAlert("分享失败");
 }
 
 void ShareAppViewController::removeAnimated() {

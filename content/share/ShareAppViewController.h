@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ShareKit.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "shell/ScreenKit.h"
@@ -23,7 +24,9 @@ class ShareAppViewController : public shell::OverTimeViewController,
                                public shell::SharePanel,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public ui::TextViewDelegate {
+                               public ui::TextViewDelegate,
+                               public ui::MicroblogKitDelegate,
+                               public ui::MicroblogRequestDelegate {
   public:
     ShareAppViewController();
     const char* className() const override { return "ShareAppViewController"; }
@@ -39,6 +42,15 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void setOriention(const std::string& text) override;
     void setupShareViews() override;
     void setShareCode_(int code) override;
+    std::weak_ptr<ui::MicroblogKitDelegate> microblogDelegate() override;
+
+    // Microblog service 1: its sign-in and its requests' results.
+    void didLogIn(ui::MicroblogKit& kit) override;
+    void didLogOut(ui::MicroblogKit&) override;
+    void logInDidFail(ui::MicroblogKit&, const ui::ShareError&) override;
+    void accessTokenInvalidOrExpired(ui::MicroblogKit&, const ui::ShareError&) override;
+    void requestDidFinish(ui::MicroblogRequest& request, const core::Value& result) override;
+    void requestDidFail(ui::MicroblogRequest& request, const ui::ShareError&) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -99,6 +111,8 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void openQRPage();
     void shareByMail();
     void removeAnimated();
+    void shareToMicroblogOne();
+    void sendWeiboMsg(const std::string& text);
 
     int shareCode_v = 0;
     int initStartShare_ = 0;

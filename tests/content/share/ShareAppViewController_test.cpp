@@ -167,6 +167,8 @@ TEST_F(SharePanel, CounterAroundZeroAndTwenty) {
     EXPECT_EQ(alert->message(), "尊敬的用户，消息文字不可以超过140个字。");
     EXPECT_TRUE(panel->view()->superview());
     // Return sends instead of inserting.
+    ui::testing::topAlert()->dismissWithClickedButtonIndex(0, false);
+    delegate->setShareType("TencentWeibo");
     panel->sinaShareText()->setText("短");
     panel->updateCounter();
     EXPECT_FALSE(panel->shouldChangeTextInRange(*panel->sinaShareText(), {}, "\n"));
@@ -191,8 +193,18 @@ TEST_F(SharePanel, EveryControlActs) {
     EXPECT_FALSE(panel->view()->superview());
     EXPECT_EQ(cancelShare, 2);
 
+    // Microblog 1 without a token refuses to send and keeps the panel.
     open(0);
-    panel->didSelectIndex(1);
+    panel->goShareView();
+    delegate->setShareType("Xinlang");
+    ASSERT_TRUE(ui::testing::tap(panel->shareBtn()));
+    auto alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "尊敬的用户，微博已经登出，请返回再次登录，谢谢！");
+    EXPECT_TRUE(panel->view()->superview());
+    alert->dismissWithClickedButtonIndex(0, false);
+    // Microblog 2 posts and closes the panel.
+    delegate->setShareType("TencentWeibo");
     ASSERT_TRUE(ui::testing::tap(panel->shareBtn()));
     EXPECT_FALSE(panel->view()->superview());
 
