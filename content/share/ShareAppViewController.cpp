@@ -8,6 +8,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "content/web/LoginSinaViewController.h"
 #include "platform/ui/TableViewCell.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
@@ -219,6 +220,7 @@ void ShareAppViewController::setShareCode_(int code) {
     observing_ = true;
     observe("RotationHappen", &ShareAppViewController::receiveRotationMsg);
     observe("cancel_notification", &ShareAppViewController::receivedCancelNotification);
+    observe("OpenTheDoor", &ShareAppViewController::receiveMsg);
 }
 
 void ShareAppViewController::receiveRotationMsg(const core::Notification& n) {
@@ -231,6 +233,26 @@ void ShareAppViewController::receivedCancelNotification() {
     // A hidden panel (already closed) has nothing to close.
     if (!view()->superview()) return;
     closeWindow();
+}
+
+void ShareAppViewController::receiveMsg(const core::Notification& n) {
+    // The settings page shows its own authorisation page while it binds an account; a closed
+    // panel asks for none.
+    if (!view()->superview() || sessionText("shareType") == "settings") return;
+    auto app = shell::AppDelegate::current();
+    const auto root = app ? app->appRootViewContoller() : nullptr;
+    auto page = std::dynamic_pointer_cast<LoginSinaViewController>(
+        shell::FeatureScreens::make("LoginSinaViewController"));
+    if (!root || !page) return;
+    isCustomLogin_ = true;
+    page->setDelegate(app->weiboInit());
+    page->setAuthParams(n.userInfo["params"]);
+    page->setAppRedirectURI(n.userInfo["appRedirectURI"].toString());
+    page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    root->presentModal(page, true);
+    if (const auto& sheet = page->modalSheetView())
+        sheet->setFrame(myDirection_v == 4 ? ui::Rect(245, 152, 532, 532)
+                                           : ui::Rect(118, 266, 532, 532));
 }
 
 void ShareAppViewController::goShareView() {
@@ -356,6 +378,15 @@ void ShareAppViewController::sendWeiboMsg(const std::string& text) {
 void ShareAppViewController::didLogIn(ui::MicroblogKit& kit) {
     core::UserDefaults::standard().setObject("SinaWeiboAuthData", kit.storedAuthData());
     core::UserDefaults::standard().synchronize();
+    if (sessionText("shareType") == "settings") {
+        // Binding from the settings page: the account's display name is fetched instead.
+        kit.requestWithPath("users/show.json", core::Value::dictionary({{"uid", kit.userID()}}),
+                            "GET",
+                            std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
+        return;
+    }
+    if (isCustomLogin_) CommonClass::disappearLoading();
+    isCustomLogin_ = false;
     goShareView();
 }
 
@@ -377,13 +408,27 @@ bool endsWith(const std::string& s, const std::string& end) {
 }
 }  // namespace
 
-void ShareAppViewController::requestDidFinish(ui::MicroblogRequest& request, const core::Value&) {
+void ShareAppViewController::requestDidFinish(ui::MicroblogRequest& request,
+                                              const core::Value& result) {
+    if (endsWith(request.url(), "users/show.json")) {
+        CommonClass::settingValued(result["screen_name"], 8);
+        CommonClass::settingValued(core::Value("1"), 7);
+        core::NotificationCenter::defaultCenter().post("succeedLogin");
+        isCustomLogin_ = false;
+        CommonClass::presentAlert("绑定成功");
+        return;
+    }
     if (endsWith(request.url(), "statuses/upload.json") ||
         endsWith(request.url(), "upload_url_text.json"))
         CommonClass::presentAlert("分享成功");
 }
 
 void ShareAppViewController::requestDidFail(ui::MicroblogRequest& request, const ui::ShareError&) {
+    if (endsWith(request.url(), "users/show.json")) {
+        isCustomLogin_ = false;
+        CommonClass::presentAlert("绑定失败");
+        return;
+    }
     if (endsWith(request.url(), "statuses/upload.json") ||
         endsWith(request.url(), "upload_url_text.json"))
         CommonClass::presentAlert("分享失败");

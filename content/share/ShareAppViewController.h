@@ -82,6 +82,7 @@ class ShareAppViewController : public shell::OverTimeViewController,
     bool shouldChangeTextInRange(ui::TextView&, ui::TextRange, const std::string& text) override;
 
     int shareCode_() const { return shareCode_v; }
+    bool isCustomLogin() const { return isCustomLogin_; }
     int initStartShare() const { return initStartShare_; }
     bool shareInfoFinished() const { return shareInfoFinished_; }
     const std::string& sharedImgUrl() const { return sharedImgUrl_; }
@@ -107,6 +108,8 @@ class ShareAppViewController : public shell::OverTimeViewController,
 
   private:
     void receivedCancelNotification();
+    // "OpenTheDoor": microblog 1 needs its authorisation page.
+    void receiveMsg(const core::Notification& n);
     void receiveRotationMsg(const core::Notification& n);
     void openQRPage();
     void shareByMail();
@@ -122,6 +125,7 @@ class ShareAppViewController : public shell::OverTimeViewController,
     int myDirection_v = 4;
     bool hiddenShareType_ = false, hiddenShareSina_ = true;
     bool observing_ = false;
+    bool isCustomLogin_ = false;
     ui::Rect shareAppFrame_, shareSinaFrame_;
 
     ui::ViewPtr shareView_, sinaView_;

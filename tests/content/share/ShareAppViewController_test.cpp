@@ -29,6 +29,7 @@ class SharePanel : public shelltest::ShellFixture {
         answers[1] = [] { return answer(0, startData()); };
         launch();
         ASSERT_TRUE(waitForHome());
+        content::registerWebScreens();
         content::registerShareScreens();
         // The panel the share topic registers; the delegate keeps this one instance.
         panel_ = shell::ShellScreens::shared().sharePanel();
@@ -243,6 +244,21 @@ TEST_F(SharePanel, HiddenPanelIgnoresCancelNotification) {
     core::NotificationCenter::defaultCenter().post("cancel_notification");
     EXPECT_EQ(cancelShare, 2);
     EXPECT_FALSE(panel->view()->superview());
+}
+
+TEST_F(SharePanel, OpenTheDoorOnlyForAShownPanelOutsideBinding) {
+    auto panel = open(0, "settings");
+    core::NotificationCenter::defaultCenter().post("OpenTheDoor");
+    EXPECT_FALSE(panel->isCustomLogin());
+    panel->closeWindow();
+    core::NotificationCenter::defaultCenter().post("OpenTheDoor");
+    EXPECT_FALSE(panel->isCustomLogin());
+    open(0);
+    core::NotificationCenter::defaultCenter().post(
+        "OpenTheDoor", nullptr,
+        core::Value::dictionary(
+            {{"params", core::Value::dictionary()}, {"appRedirectURI", "http://127.0.0.1/back"}}));
+    EXPECT_TRUE(panel->isCustomLogin());
 }
 
 TEST_F(SharePanel, OrientationTable) {
