@@ -56,38 +56,7 @@ void PlaceholderScreen::layout(ui::Size size) {
     }
 }
 
-namespace {
-
-// A full-screen page over everything that removes itself and posts `closing` on "取消".
-std::shared_ptr<PlaceholderScreen> overlay(const std::string& title, const std::string& closing,
-                                           const std::string& button = "取消") {
-    auto holder = std::make_shared<std::weak_ptr<PlaceholderScreen>>();
-    auto screen = std::make_shared<PlaceholderScreen>(
-        title,
-        std::vector<PlaceholderScreen::Action>{
-            {button,
-             [holder, closing] {
-                 if (auto s = holder->lock()) s->view()->removeFromSuperview();
-                 if (!closing.empty()) core::NotificationCenter::defaultCenter().post(closing);
-             }}},
-        ui::Color::rgb255(236, 240, 245));
-    *holder = screen;
-    return screen;
-}
-
-class PlaceholderShare : public SharePanel {
-  public:
-    ui::ViewController::Ptr controller() override { return screen_; }
-    void setOriention(const std::string&) override {}
-    void setupShareViews() override {}
-    void setShareCode_(int) override {}
-
-  private:
-    std::shared_ptr<PlaceholderScreen> screen_ = overlay("分享", "CancelShare");
-};
-
-
-}  // namespace
+namespace {}  // namespace
 
 ShellScreens placeholderScreens() {
     ShellScreens s;
@@ -95,7 +64,6 @@ ShellScreens placeholderScreens() {
     s.sectionContainer = [] { return std::make_shared<RootDetailViewController>(); };
     s.loginPage = [] { return std::make_shared<LoginViewController>(); };
     s.cover = [] { return std::make_shared<CoverViewController>(); };
-    s.sharePanel = [] { return std::make_shared<PlaceholderShare>(); };
     s.guide = [](std::function<void()> jumpPress) {
         auto guide = std::make_shared<ScrollingViewController>();
         guide->setPageType_(2);

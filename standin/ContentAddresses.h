@@ -1,5 +1,6 @@
 // The stand-in's own address in the content answers: the notices, promotions, their detail
-// pages and the SMS instructions (codes 31, 32, 35, 36, 49) name their pictures as
+// pages, the SMS instructions and the share text (codes 31, 32, 35, 36, 49, 101) name their
+// pictures as
 // "${PICTURES}name.png" in the demo data; when answering, the marker becomes the address of
 // the dispatch server's "/pictures/" on the port it really serves, so a client fetches
 // pictures that exist.

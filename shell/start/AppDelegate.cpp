@@ -219,13 +219,15 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
         return kit && kit->handleOpenURL(url);
     }
     if (shareType_ != "Weixin" && shareType_ != "TencentWeibo") return false;
-    if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
+    if (!shareVC_ && ShellScreens::shared().sharePanel)
+        shareVC_ = ShellScreens::shared().sharePanel();
     return shareVC_ && shareVC_->handleOpenURL(shareType_, url);
 }
 
 std::shared_ptr<ui::MicroblogKit> AppDelegate::weiboInit() {
     if (sinaweibo_) return sinaweibo_;
-    if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
+    if (!shareVC_ && ShellScreens::shared().sharePanel)
+        shareVC_ = ShellScreens::shared().sharePanel();
     sinaweibo_ = ui::MicroblogKit::fromConfig(shareVC_ ? shareVC_->microblogDelegate()
                                                        : std::weak_ptr<ui::MicroblogKitDelegate>());
     const core::Value auth = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
@@ -378,7 +380,8 @@ void AppDelegate::goLoginView() {
 
 void AppDelegate::goShareAppView(int code) {
     if (!nav_ || !root_) return;
-    if (!shareVC_) shareVC_ = ShellScreens::shared().sharePanel();
+    if (!shareVC_ && ShellScreens::shared().sharePanel)
+        shareVC_ = ShellScreens::shared().sharePanel();
     if (!shareVC_) return;
     const auto shareView = shareVC_->controller()->view();
     const auto coverView = frameOverlay(shareView);

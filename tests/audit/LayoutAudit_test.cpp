@@ -65,6 +65,10 @@ const Allowed kExceptions[] = {
      "settings sheet: the designed list is as high as the sheet and starts under its title; "
      "its rows end inside the sheet",
      false},
+    {"ShareAppViewController", "outside", "TableView {3, 3, 484, 375}",
+     "share panel: the designed target list is 8 points higher than its 370-point content "
+     "view, which does not clip; its six 61-point rows end inside it",
+     false},
     {"FeedbackViewController", "outside", "ImageView {-14, -14,",
      "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
      "settings sheet's does",
