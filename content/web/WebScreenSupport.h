@@ -4,6 +4,7 @@
 // Thread rule: main thread only.
 #pragma once
 
+#include "shell/widgets/SheetFrame.h"
 #include "content/web/WebRules.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -26,15 +27,9 @@ std::string dispatchPageURL(const std::string& path);
 // the title and the close button. The border follows the page's bounds.
 const ui::Layout& sheetLayout();
 
-// The frame of a 532 x 532 sheet.
-struct SheetFrame {
-    std::shared_ptr<ui::ImageView> backgroundImgView;
-    ui::ViewPtr backgroundView;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Button> closeBtn;
-};
-// Adds the border (the page's bounds grown by 14, "more_frame.png" stretched), the clear
-// content view (0, 0, 532, 532), the grey bold title and the "关闭" button to `page`.
+// The frame of a 532 x 532 sheet: the shell's sheet frame, whose border follows the page when
+// its opener gives it another size.
+using shell::SheetFrame;
 SheetFrame buildSheetFrame(ui::View& page, const std::string& title);
 
 }  // namespace content::web

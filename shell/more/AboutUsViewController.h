@@ -4,6 +4,7 @@
 // Thread rule: main thread only.
 #pragma once
 
+#include "shell/widgets/SheetFrame.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -33,16 +34,6 @@ class AboutUsViewController : public ui::ViewController {
     std::shared_ptr<ui::Button> closeBtn_, callBtn_;
     std::shared_ptr<ui::Label> titleLabel_, versionLabel_;
 };
-
-// The page frame the "more" section's sheets share: the border picture around the page,
-// the clear content view, the bold title and the close button ("关闭").
-struct SheetFrame {
-    std::shared_ptr<ui::ImageView> backgroundImgView;
-    ui::ViewPtr backgroundView;
-    std::shared_ptr<ui::Label> titleLabel;
-    std::shared_ptr<ui::Button> closeBtn;
-};
-SheetFrame buildSheetFrame(ui::View& page, const std::string& title, double contentHeight);
 
 // The hotline alert of the "more" section.
 void showHotlineAlert();
