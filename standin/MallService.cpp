@@ -241,6 +241,10 @@ void MallService::setIdleTimeout(std::chrono::milliseconds idle) {
     idle_ = idle;
 }
 
+void MallService::addResponder(const std::string& name, MallResponder responder) {
+    responders_[name] = std::move(responder);
+}
+
 int MallService::sessionsOpened() const {
     std::lock_guard lock(mutex_);
     return sessionsOpened_;
@@ -343,8 +347,23 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
             const Json data = readJson(root_ + "/" + name + ".json");
             Json retInfo = data.value("retInfo", Json());
             if (name == "hqyhxx") retInfo = userInfo;
+            std::optional<std::string> failed;
+            bool responded = false;
+            if (auto responder = responders_.find(name); responder != responders_.end()) {
+                MallReply reply =
+                    responder->second(MallCall{name, bean, confirmed, province, data});
+                if (reply.retCode) {
+                    failed = *reply.retCode;
+                    const Json login = body.value("isLogin", "no");
+                    body = failure(*reply.retCode, reply.msg);
+                    body["isLogin"] = login;
+                } else {
+                    retInfo = std::move(reply.retInfo);
+                }
+                responded = true;
+            }
             const std::string list = data.value("list", "");
-            if (list == "gifts") {
+            if (list == "gifts" && !responded) {
                 const Json gifts = readJson(root_ + "/gifts.json").value("gifts", Json::array());
                 Json chosen = name == "lpph"
                                   ? rankedGifts(gifts, number(bean, "topType", 0))
@@ -372,7 +391,7 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
                     text.replace(at, fixed.size(), own);
                 retInfo = Json::parse(text);
             }
-            body["retInfo"] = retInfo;
+            if (!failed) body["retInfo"] = retInfo;
         }
     }
 

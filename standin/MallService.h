@@ -18,6 +18,8 @@
 
 #include "standin/Server.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -40,6 +42,23 @@ struct MallOverride {
     bool closeConnection = false;        // hang up without answering
 };
 
+// What a stateful responder sees of one request, and what it answers.
+struct MallCall {
+    const std::string& name;          // the interface name ("busicode")
+    const nlohmann::ordered_json& bean;  // the request bean
+    const std::string& number;        // the confirmed number of the session ("" for a guest)
+    const std::string& province;      // that subscriber's province ("" for a guest)
+    const nlohmann::ordered_json& data;  // the interface's demo file (an empty object if none)
+};
+struct MallReply {
+    nlohmann::ordered_json retInfo;        // the answer's "retInfo" on success
+    std::optional<std::string> retCode;    // a failure answer ("isSuccess" "0") with this code
+    std::string msg;                       // the failure's "msg"
+};
+// Answers one interface name instead of its demo file; called from the server's threads, so a
+// responder keeps its own state behind its own lock.
+using MallResponder = std::function<MallReply(const MallCall&)>;
+
 class MallService {
   public:
     MallService(std::string demoDir, InterfaceService& interface);
@@ -56,6 +75,10 @@ class MallService {
     int sessionsOpened() const;
     // The "paramdata" text of the last request, as the server decoded it from the form.
     std::string lastParamdata() const;
+
+    // Lets `responder` answer the interface `name` (login-bound ones only for a signed-in
+    // session, as the demo files are). Call before the server starts.
+    void addResponder(const std::string& name, MallResponder responder);
 
     // What the request path answers (public for the route and the tests).
     HttpAnswer answer(const HttpRequest& request);
@@ -78,6 +101,7 @@ class MallService {
     std::chrono::milliseconds idle_{std::chrono::seconds(600)};
     int sessionsOpened_ = 0;
     std::string lastParamdata_;
+    std::map<std::string, MallResponder> responders_;  // set before start, then read only
 };
 
 }  // namespace standin

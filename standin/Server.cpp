@@ -22,6 +22,7 @@
 #include "standin/DispatchService.h"
 #include "standin/Endpoint.h"
 #include "standin/InterfaceService.h"
+#include "standin/MallResponders.h"
 #include "standin/MallService.h"
 #include "standin/RealnameRegistry.h"
 #include "standin/NumberToolResponders.h"
@@ -192,6 +193,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addRealnameResponders(*interface, *state_->dispatch, state_->options.dataDir);
     state_->mall = std::make_unique<MallService>(state_->options.demoDir, *interface);
     state_->mall->setHttpPort([this] { return httpPort(); });
+    addMallResponders(*state_->mall, state_->options.demoDir, state_->options.dataDir);
     state_->mall->addRoutes(*this);
 }
 

@@ -1,0 +1,14 @@
+#include "standin/MallResponders.h"
+
+#include "standin/MallService.h"
+
+namespace standin {
+
+void addMallResponders(MallService& mall, const std::string& demoDir, const std::string& dataDir) {
+    // One line a topic, e.g. addMallOrderResponders(mall, demoDir, dataDir);
+    (void)mall;
+    (void)demoDir;
+    (void)dataDir;
+}
+
+}  // namespace standin
