@@ -55,6 +55,18 @@ const Allowed kExceptions[] = {
     {"*", "outside", "TableView #696 {0, -4, 230, 690}",
      "mall home: the menu table starts 4 points above the pane to hide its top line", false},
     {"MainPageViewController", "outside", "ImageView #1000", "as above", false},
+    {"*", "outside", "Button #2 {0, 0, 742, 925}",
+     "mall home: the background button that ends the search field's editing is 742 x 925 in "
+     "both orientations and runs past the landscape pane, which does not clip it",
+     false},
+    {"*", "covered", "Button #2 {0, 0, 742, 925}",
+     "mall home: the background button lies under all the home's panels by design; the gaps "
+     "between them take its taps",
+     false},
+    {"*", "outside", "ScrollView {260, 285, 460,",
+     "mall home: the recommended-gift grid is 450 points high in landscape and 700 in portrait "
+     "and runs past the pane's foot; the pane does not clip it",
+     false},
     {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
      "message centre: the designed portrait list runs 10 points past the 925-point content "
      "view, which does not clip",

@@ -9,6 +9,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Fade.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMetrics.h"
+#include "mall/frame/home/MallGiftPrice.h"
 #include "shell/FeatureScreens.h"
 
 #include <algorithm>
@@ -19,10 +24,32 @@ namespace mall::frame {
 
 namespace {
 
+// Each row: the part, its portrait frame, its landscape frame.
 const ui::Layout kHomeLayout{
+    {"background", {0, 0, 742, 925}, {0, 0, 742, 925}},
+    {"menuHolder", {-10, -10, 250, 1010}, {-10, -10, 250, 736}},
+    {"menuPicture", {0, 0, 250, 1010}, {0, 0, 250, 736}},
+    {"grid", {260, 285, 460, 700}, {260, 285, 460, 450}},
     {"menu", {0, -4, 230, 690}, {0, -4, 230, 690}},
     {"adPanel", {260, 20, 460, 190}, {260, 20, 460, 190}},
+    {"searchBox", {260, 215, 460, 60}, {260, 215, 460, 60}},
+    // The category overlay, in the mall navigation's own view.
+    {"categoryView", {60, 0, 742, 975}, {60, 0, 742, 672}},
+    {"closeArea", {200, 0, 542, 925}, {200, 0, 542, 925}},
+    {"category0", {60, 0, 220, 975}, {60, 0, 220, 672}},
+    {"category1", {280, 0, 220, 975}, {280, 0, 220, 672}},
+    {"category2", {500, 0, 220, 975}, {500, 0, 220, 672}},
+    {"categoryPicture0", {0, 0, 220, 975}, {0, 0, 220, 672}},
+    {"categoryPicture1", {0, 0, 220, 975}, {0, 0, 220, 672}},
+    {"categoryPicture2", {0, 0, 220, 975}, {0, 0, 220, 672}},
+    {"categoryTable0", {15, 0, 190, 925}, {15, 0, 190, 672}},
+    {"categoryTable1", {5, 0, 200, 925}, {5, 0, 200, 672}},
+    {"categoryTable2", {5, 0, 200, 925}, {5, 0, 200, 672}},
 };
+
+const ui::Color kDarkText(17 / 255.0, 17 / 255.0, 17 / 255.0, 1);
+const ui::Color kPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
+const ui::Color kSystemRed(1, 0, 0, 1);
 
 const char* kTransportFailure =
     "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
@@ -92,6 +119,22 @@ void ROZavuHDDetailViewController::viewDidLoad() {
     cardState_->dingshiText = std::make_shared<core::Dictionary>();
     user()->setCount(cardState_->tempCount);
 
+    backgroundButton_ = part("background", ui::makeButton(ui::Look()
+                                                              .backgroundColor(ui::Color::clear())
+                                                              .tag(kBackgroundButtonTag)));
+    backgroundButton_->addTarget(ui::TouchUpInside,
+                                 bindWeak(&ROZavuHDDetailViewController::backgroundclick));
+    detailView()->addSubview(backgroundButton_);
+    auto holder = part("menuHolder", ui::makeView(ui::Look().tag(kMenuHolderTag)));
+    menuPicture_ = part("menuPicture", ui::makeImageView(ui::Look().tag(kMenuPictureTag)));
+    holder->addSubview(menuPicture_);
+    detailView()->addSubview(holder);
+    grid_ = part("grid", std::make_shared<ui::ScrollView>());
+    grid_->setShowsHorizontalScrollIndicator(false);
+    grid_->setShowsVerticalScrollIndicator(false);
+    grid_->setDelegate(weakSelf<ui::ScrollViewDelegate>());
+    detailView()->addSubview(grid_);
+
     menu_ = part("menu", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
     menu_->setTag(kMenuTag);
     menu_->setScrollEnabled(false);
@@ -99,6 +142,39 @@ void ROZavuHDDetailViewController::viewDidLoad() {
     menu_->setDataSource(weakSelf<ui::TableViewDataSource>());
     menu_->setTableDelegate(weakSelf<ui::TableViewDelegate>());
     detailView()->addSubview(menu_);
+    buildCategoryOverlay();
+    setOrientationPictures(!ui::isPortrait(ui::Application::shared().statusBarOrientation()));
+}
+
+void ROZavuHDDetailViewController::setOrientationPictures(bool landscape) {
+    if (menuPicture_)
+        menuPicture_->setImage(ui::Image::named(landscape ? "rozavu_HD_select_land.png"
+                                                          : "rozavu_HD_select_port.png"));
+    for (int i = 0; i < 3; ++i) {
+        if (!panelPictures_[i]) continue;
+        const char* name = i == 0 ? (landscape ? "rozavu_category220_first.png"
+                                               : "rozavu_category220_first_975.png")
+                                  : (landscape ? "rozavu_category220.png"
+                                               : "rozavu_category975_220.png");
+        panelPictures_[i]->setImage(ui::Image::named(name));
+    }
+}
+
+void ROZavuHDDetailViewController::setInitLandScapeView() {
+    ROZavuHDBaseViewController::setInitLandScapeView();
+    setOrientationPictures(true);
+}
+void ROZavuHDDetailViewController::setInitPortraitView() {
+    ROZavuHDBaseViewController::setInitPortraitView();
+    setOrientationPictures(false);
+}
+void ROZavuHDDetailViewController::setLandScapeView() {
+    ROZavuHDBaseViewController::setLandScapeView();
+    setOrientationPictures(true);
+}
+void ROZavuHDDetailViewController::setPortraitView() {
+    ROZavuHDBaseViewController::setPortraitView();
+    setOrientationPictures(false);
 }
 
 void ROZavuHDDetailViewController::toSetROZavuUserAuthentication(const core::Value& handover) {
@@ -106,8 +182,19 @@ void ROZavuHDDetailViewController::toSetROZavuUserAuthentication(const core::Val
     hasHandover_ = true;
 }
 
+void ROZavuHDDetailViewController::viewWillAppear(bool animated) {
+    ROZavuHDBaseViewController::viewWillAppear(animated);
+    // The frames follow the status bar's orientation each time the home is shown.
+    const auto o = ui::Application::shared().statusBarOrientation();
+    if (ui::isLandscape(o))
+        setLandScapeView();
+    else if (ui::isPortrait(o))
+        setPortraitView();
+}
+
 void ROZavuHDDetailViewController::viewDidAppear(bool animated) {
     ROZavuHDBaseViewController::viewDidAppear(animated);
+    attachCategoryOverlay();
     std::fprintf(stderr, "_ROZavuHDLibFramework_2014_2_21_2_V1_2_1_生产环境（无日志）\n");
     const core::Value& h = handover_;
     const bool signedIn = hasHandover_ && h.isDictionary() && h["isAuthenticate"].isString() &&
@@ -178,6 +265,8 @@ void ROZavuHDDetailViewController::getlptjGiftHttpPost() {
 
 void ROZavuHDDetailViewController::categoryURLInBackground() {
     busyOn();
+    categoryRows_[0].clear();
+    categoryTables_[0]->reloadData();
     auto bean = user()->getHttpPostParamData("lpdzxlcqjk");
     bean["kindParentId"] = "1";
     send("lpdzxlcqjk", std::move(bean));
@@ -265,14 +354,23 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     } else if (name == "lptj") {
         lptjGiftArray_.clear();
         if (ok) {
-            for (const auto& g : answer.value("retInfo", nlohmann::json::array()))
-                lptjGiftArray_.push_back(g);
+            buildSearchBox();
+            const auto info = answer.value("retInfo", nlohmann::json::array());
+            if (info.is_array())
+                for (const auto& g : info) lptjGiftArray_.push_back(g);
+            lptjDisplay();
         } else {
             message(0);
         }
         busyOff();
     } else if (name == "lpdzxlcqjk") {
-        if (!ok) message(0);
+        if (ok) {
+            for (auto& row : categoryRowsFrom(answer.value("retInfo", nlohmann::json())))
+                categoryRows_[0].push_back(std::move(row));
+            categoryTables_[0]->reloadData();
+        } else {
+            message(0);
+        }
         busyOff();
     }
 }
@@ -294,12 +392,24 @@ void ROZavuHDDetailViewController::showFailureAlert() {
     lastAlert_->show();
 }
 
-int ROZavuHDDetailViewController::numberOfRows(ui::TableView&, int) {
+int ROZavuHDDetailViewController::numberOfRows(ui::TableView& table, int) {
+    for (int level = 0; level < 3; ++level)
+        if (table.tag() == kCategoryTags[level]) return int(categoryRows_[level].size());
     return int(menuArray().size());
 }
 
 std::shared_ptr<ui::TableViewCell> ROZavuHDDetailViewController::cellForRow(
-    ui::TableView&, const ui::IndexPath& ip) {
+    ui::TableView& table, const ui::IndexPath& ip) {
+    for (int level = 0; level < 3; ++level) {
+        if (table.tag() != kCategoryTags[level]) continue;
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "cell");
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        const auto& rows = categoryRows_[level];
+        if (ip.row >= 0 && size_t(ip.row) < rows.size())
+            cell->textLabel()->setText(text(rows[size_t(ip.row)], "KindName"));
+        return cell;
+    }
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "cell");
     const auto& entry = menuArray()[size_t(ip.row)];
     auto picture = std::make_shared<ui::ImageView>(ui::Rect(12.5, 16.5, 35, 35));
@@ -313,21 +423,33 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDDetailViewController::cellForRow(
                                   .tag(2),
                               ui::Rect(60, 10, 100, 20));
     cell->contentView()->addSubview(name);
+    const std::string& description = entry["menuDesc"].asString();
+    const double descHeight =
+        std::min(30.0, ui::TextMetrics::current()
+                           .measure(description, ui::Font::systemFont(12), 140,
+                                    ui::LineBreakMode::WordWrap)
+                           .height);
     auto desc = ui::makeLabel(ui::Look()
-                                  .text(entry["menuDesc"].asString())
+                                  .text(description)
                                   .font(ui::Font::systemFont(12))
                                   .textColor(ui::Color(158 / 255.0, 158 / 255.0, 158 / 255.0, 1))
                                   .tag(3),
-                              ui::Rect(60, 30, 140, 30));
+                              ui::Rect(60, 30, 140, descHeight));
     desc->setNumberOfLines(0);
     cell->contentView()->addSubview(desc);
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect(210, 26, 10, 15));
     arrow->setImage(ui::Image::named("rozavuHD_tableViewCell_Arrow.png"));
     cell->contentView()->addSubview(arrow);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    auto clear = std::make_shared<ui::View>(ui::Rect(0, 0, 230, 68));
+    clear->setBackgroundColor(ui::Color::clear());
+    cell->setBackgroundView(clear);
     return cell;
 }
 
 void ROZavuHDDetailViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& ip) {
+    for (int level = 0; level < 3; ++level)
+        if (table.tag() == kCategoryTags[level]) return selectCategoryRow(level, ip.row);
     table.deselectRow(ip, true);
     selectMenuRow(ip.row);
 }
@@ -345,6 +467,12 @@ void ROZavuHDDetailViewController::push(
 
 void ROZavuHDDetailViewController::selectMenuRow(int row) {
     if (row < 0 || row >= int(menuArray().size())) return;
+    if (row == 2) {
+        if (!categoriesShown()) openCategories();
+        return;
+    }
+    // The overlay lies over the navigation: every other entry closes it first.
+    closeView();
     const std::string title = menuArray()[size_t(row)]["menuName"].asString();
     auto needLogin = [&](const char* message) {
         if (user()->getIsAuthenticate()) return false;
@@ -381,8 +509,6 @@ void ROZavuHDDetailViewController::selectMenuRow(int row) {
                                               {"sortColumn", "SALE_AMOUNT"},
                                               {"interfaceName", "wndhlp"}}));
             break;
-        case 2:
-            return;  // the category overlay is not built yet
         case 3:
             titled("ROZavuHDGiftListSortVC", "lpph");
             break;
@@ -423,30 +549,44 @@ void ROZavuHDDetailViewController::selectMenuRow(int row) {
 }
 
 void ROZavuHDDetailViewController::buildPager() {
+    if (pager_) pager_->removeFromSuperview();
     if (adPanel_) adPanel_->removeFromSuperview();
     adPanel_ = part("adPanel", std::make_shared<ui::View>());
+    adPanel_->setBackgroundColor(ui::Color::clear());
+    adPanel_->setBorderWidth(1);
+    adPanel_->setBorderColor(ui::Color::clear());
+    adPanel_->setCornerRadius(5);
+    adPanel_->setClipsToBounds(true);
     const double w = 460, h = 190;
     pager_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, w, h));
     pager_->setTag(kPagerTag);
+    pager_->setShowsHorizontalScrollIndicator(false);
+    pager_->setShowsVerticalScrollIndicator(false);
     pager_->setPagingEnabled(true);
+    pager_->setBounces(false);
     pager_->setDelegate(weakSelf<ui::ScrollViewDelegate>());
     const int n = int(addressImages_.size());
-    pager_->setContentSize(ui::Size(w * std::max(n, 1), h));
+    pager_->setContentSize(ui::Size(w * n, h));
+    const auto placeholder = ui::Image::named("rozavuHD_noImage_460_160.png");
     for (int i = 0; i < n; ++i) {
-        auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(w * i, 0, w, h));
-        button->setTag(kAdvertButtonTag + i);
-        button->setBackgroundImage(ui::Image::named("rozavuHD_noImage_460_160.png"));
-        auto self = weakSelf<ROZavuHDDetailViewController>();
-        button->addTarget(ui::TouchUpInside, [self, i] {
-            if (auto home = self.lock()) home->addressButtonPressed(i);
-        });
-        pager_->addSubview(button);
+        auto page = std::make_shared<ui::ImageView>(ui::Rect(w * i, 0, w, h));
+        page->setBackgroundColor(ui::Color::clear());
+        page->setUserInteractionEnabled(true);
+        ui::RemoteImage::setImage(page, addressImages_[size_t(i)], placeholder);
+        auto button = ui::makeButton(
+            ui::Look().backgroundColor(ui::Color::clear()).tag(kAdvertButtonTag + i),
+            ui::Rect(0, 0, w, h));
+        button->addTarget(ui::TouchUpInside,
+                          bindWeak(&ROZavuHDDetailViewController::addressButtonPressed, i));
+        page->addSubview(button);
+        pager_->addSubview(page);
     }
     adPanel_->addSubview(pager_);
-    auto strip = std::make_shared<ui::View>(ui::Rect(0, h - 20, w, 20));
-    strip->setBackgroundColor(ui::Color(0, 0, 0, 0.3));
+    auto strip = ui::makeLabel(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.3)),
+                               ui::Rect(0, 165, w, 25));
     adPanel_->addSubview(strip);
-    pageControl_ = std::make_shared<ui::PageControl>(ui::Rect(0, h - 20, w, 20));
+    pageControl_ = std::make_shared<ui::PageControl>(ui::Rect(180, 170, 100, 20));
+    pageControl_->setBackgroundColor(ui::Color::clear());
     pageControl_->setTag(kPageControlTag);
     pageControl_->setNumberOfPages(n);
     pageControl_->setCurrentPage(0);
@@ -455,20 +595,332 @@ void ROZavuHDDetailViewController::buildPager() {
     detailView()->addSubview(adPanel_);
 }
 
-void ROZavuHDDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (&scrollView != pager_.get() || !pageControl_) return;
-    const double w = scrollView.frame().width();
-    if (w <= 0) return;
-    // The page more than half in view, from any offset.
-    const int page = int(std::floor((scrollView.contentOffset().x - w / 2) / w)) + 1;
-    pageControl_->setCurrentPage(
-        std::clamp(page, 0, std::max(0, pageControl_->numberOfPages() - 1)));
+void ROZavuHDDetailViewController::scrollViewDidScroll(ui::ScrollView&) {
+    // Whichever of the home's scroll views moved, the page control follows the pager.
+    if (!pager_ || !pageControl_) return;
+    const double page = std::floor(pager_->contentOffset().x / 460);
+    const int last = std::max(0, pageControl_->numberOfPages() - 1);
+    pageControl_->setCurrentPage(int(std::clamp(page, 0.0, double(last))));
 }
 
 void ROZavuHDDetailViewController::changePage() {
     if (!pager_ || !pageControl_) return;
-    pager_->setContentOffset(ui::Point(pager_->frame().width() * pageControl_->currentPage(), 0),
-                             true);
+    pager_->setContentOffset(ui::Point(460.0 * pageControl_->currentPage(), 0), false);
+}
+
+// ---- Category overlay ----
+
+void ROZavuHDDetailViewController::buildCategoryOverlay() {
+    categoryView_ = part("categoryView", ui::makeView(ui::Look()
+                                                          .backgroundColor(ui::Color(0, 0, 0, 0.6))
+                                                          .hidden(true)));
+    closeArea_ =
+        part("closeArea", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear())));
+    closeArea_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDDetailViewController::closeView));
+    categoryView_->addSubview(closeArea_);
+    for (int level = 0; level < 3; ++level) {
+        const std::string n = std::to_string(level);
+        panels_[level] = part("category" + n, ui::makeView(ui::Look().hidden(true)));
+        panelPictures_[level] = part("categoryPicture" + n, ui::makeImageView(ui::Look()));
+        panels_[level]->addSubview(panelPictures_[level]);
+        auto table = part("categoryTable" + n,
+                          std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
+        table->setTag(kCategoryTags[level]);
+        table->setBackgroundColor(ui::Color::clear());
+        table->setDataSource(weakSelf<ui::TableViewDataSource>());
+        table->setTableDelegate(weakSelf<ui::TableViewDelegate>());
+        categoryTables_[level] = table;
+        panels_[level]->addSubview(table);
+    }
+}
+
+void ROZavuHDDetailViewController::attachCategoryOverlay() {
+    auto nav = navigationController();
+    if (!nav || !categoryView_) return;
+    const ui::ViewPtr& host = nav->view();
+    if (categoryView_->superview() == host) return;
+    host->addSubview(categoryView_);
+    for (const auto& panel : panels_) host->addSubview(panel);
+}
+
+bool ROZavuHDDetailViewController::categoriesShown() const {
+    return categoryView_ && !categoryView_->isHidden();
+}
+
+namespace {
+
+void overlayTransition(ui::View& view, const char* type, const char* subtype) {
+    ui::Transition t;
+    t.type = type;
+    t.subtype = subtype;
+    t.duration = 0.5;
+    t.key = "fade";
+    t.timingFunction = "easeInEaseOut";
+    view.addTransition(std::move(t));
+}
+
+}  // namespace
+
+void ROZavuHDDetailViewController::showCategoryPanel(int level, bool shown, const char* type,
+                                                     const char* subtype) {
+    auto& panel = panels_[size_t(level)];
+    panel->setHidden(!shown);
+    overlayTransition(*panel, type, subtype);
+}
+
+void ROZavuHDDetailViewController::openCategories() {
+    attachCategoryOverlay();
+    categoryURLInBackground();
+    categoryView_->setHidden(false);
+    overlayTransition(*categoryView_, ui::Transition::kFade, ui::Transition::kFromLeft);
+    showCategoryPanel(0, true, ui::Transition::kMoveIn, ui::Transition::kFromLeft);
+}
+
+void ROZavuHDDetailViewController::closeView() {
+    if (!categoryView_) return;
+    categoryView_->setHidden(true);
+    overlayTransition(*categoryView_, ui::Transition::kFade, ui::Transition::kFromLeft);
+    showCategoryPanel(0, false, ui::Transition::kPush, ui::Transition::kFromRight);
+    for (int level = 1; level < 3; ++level)
+        if (!panels_[level]->isHidden())
+            showCategoryPanel(level, false, ui::Transition::kPush, ui::Transition::kFromRight);
+}
+
+void ROZavuHDDetailViewController::selectCategoryRow(int level, int row) {
+    auto children = [](const std::vector<nlohmann::json>& rows, int r) {
+        std::vector<nlohmann::json> out;
+        if (r < 0 || size_t(r) >= rows.size()) return out;
+        const auto& objects = rows[size_t(r)].value("Objects", nlohmann::json());
+        if (objects.is_array())
+            for (const auto& o : objects) out.push_back(o);
+        return out;
+    };
+    if (level == 0) {
+        categoryRows_[1] = children(categoryRows_[0], row);
+        categoryTables_[1]->reloadData();
+        showCategoryPanel(1, true, ui::Transition::kFade, ui::Transition::kFromLeft);
+        if (!panels_[2]->isHidden())
+            showCategoryPanel(2, false, ui::Transition::kFade, ui::Transition::kFromLeft);
+    } else if (level == 1) {
+        categoryRows_[2].clear();
+        if (!categoryRows_[1].empty()) categoryRows_[2] = children(categoryRows_[1], row);
+        categoryTables_[2]->reloadData();
+        showCategoryPanel(2, true, ui::Transition::kFade, ui::Transition::kFromLeft);
+    } else if (level == 2) {
+        if (row < 0 || size_t(row) >= categoryRows_[2].size()) return;
+        const auto& kind = categoryRows_[2][size_t(row)];
+        closeView();
+        core::Value query = core::Value::dictionary({{"smallKindId", text(kind, "KindId")},
+                                                     {"smallKindCode", text(kind, "KindCode")},
+                                                     {"smallKindName", text(kind, "KindName")},
+                                                     {"sortWay", "DESC"},
+                                                     {"sortColumn", "SALE_AMOUNT"},
+                                                     {"interfaceName", "lpxlcxlpjk"}});
+        push("ROZavuHDGiftListVC", text(kind, "KindName"),
+             [query](const ui::ViewController::Ptr& s) {
+                 if (auto in = std::dynamic_pointer_cast<MallGiftListInput>(s))
+                     in->setSmallWareListInDict(query);
+             });
+    }
+}
+
+std::vector<nlohmann::json> ROZavuHDDetailViewController::categoryRowsFrom(
+    const nlohmann::json& bigKinds) {
+    auto move = [](nlohmann::json& record, const char* from, const char* to) {
+        auto it = record.find(from);
+        if (it == record.end()) return;
+        nlohmann::json value = std::move(*it);
+        record.erase(from);
+        record[to] = std::move(value);
+    };
+    auto list = [](const nlohmann::json& record, const char* key) {
+        auto it = record.find(key);
+        return it != record.end() && it->is_array() ? *it : nlohmann::json::array();
+    };
+    std::vector<nlohmann::json> rows;
+    if (!bigKinds.is_array()) return rows;
+    for (nlohmann::json big : bigKinds) {
+        if (!big.is_object()) continue;
+        move(big, "bigKindName", "KindName");
+        move(big, "bigKindId", "KindId");
+        big["KindLevel"] = "0";
+        nlohmann::json middles = nlohmann::json::array();
+        for (nlohmann::json middle : list(big, "middleKindDTOs")) {
+            if (!middle.is_object()) continue;
+            move(middle, "middleKindName", "KindName");
+            move(middle, "middleKindCode", "KindCode");
+            move(middle, "middleKindId", "KindId");
+            middle["KindLevel"] = "2";
+            nlohmann::json smalls = nlohmann::json::array();
+            for (nlohmann::json small : list(middle, "smallKindDTOs")) {
+                if (!small.is_object()) continue;
+                move(small, "smallKindName", "KindName");
+                move(small, "smallKindCode", "KindCode");
+                move(small, "smallKindId", "KindId");
+                small["KindLevel"] = "4";
+                smalls.push_back(std::move(small));
+            }
+            middle["Objects"] = std::move(smalls);
+            middle["FLAG"] = "1";
+            middles.push_back(std::move(middle));
+        }
+        big["Objects"] = std::move(middles);
+        big["FLAG"] = "1";
+        rows.push_back(std::move(big));
+    }
+    return rows;
+}
+
+// ---- Search box ----
+
+void ROZavuHDDetailViewController::buildSearchBox() {
+    if (searchBox_) searchBox_->removeFromSuperview();
+    searchBox_ = part("searchBox", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
+    searchBox_->addSubview(
+        ui::makeImageView(ui::Look().image(ui::Picture::plain("rozavuHD_Home_SearchBg.png")),
+                          ui::Rect(0, 0, 460, 60)));
+    searchBox_->addSubview(ui::makeLabel(ui::Look()
+                                             .text("礼品搜索")
+                                             .font(ui::Font::systemFont(18))
+                                             .textColor(ui::Color::black())
+                                             .backgroundColor(ui::Color::clear()),
+                                         ui::Rect(30, 10, 80, 40)));
+    searchField_ = ui::makeTextField(ui::Look()
+                                         .placeholder("请输入商品名称")
+                                         .font(ui::Font::systemFont(16))
+                                         .textColor(ui::Color(153 / 255.0, 153 / 255.0,
+                                                              153 / 255.0, 1))
+                                         .backgroundColor(ui::Color::clear())
+                                         .alignment(ui::TextAlignment::Left)
+                                         .tag(kSearchFieldTag),
+                                     ui::Rect(130, 10, 230, 40));
+    searchField_->setText("");
+    searchField_->setContentVerticalAlignment(ui::ContentVerticalAlignment::Center);
+    searchField_->setAutocorrectionType(ui::AutocorrectionType::No);
+    searchField_->setAutocapitalizationType(ui::AutocapitalizationType::None);
+    searchField_->setReturnKeyType(ui::ReturnKeyType::Done);
+    searchField_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    searchField_->setDelegate(weakSelf<ui::TextFieldDelegate>());
+    searchBox_->addSubview(searchField_);
+    auto search = ui::makeButton(
+        ui::Look()
+            .title("搜索")
+            .background(ui::Picture::stretched("rozavuHD_button_p9.png", 5, 5))
+            .pressedBackground(ui::Picture::stretched("rozavuHD_button_pressed_p9.png", 5, 5)),
+        ui::Rect(385, 12, 60, 36));
+    search->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDDetailViewController::toSearch));
+    searchBox_->addSubview(search);
+    detailView()->addSubview(searchBox_);
+}
+
+void ROZavuHDDetailViewController::backgroundclick() {
+    if (auto field = detailView()->viewWithTag(kSearchFieldTag)) field->resignFirstResponder();
+}
+
+void ROZavuHDDetailViewController::toSearch() {
+    const std::string province = user()->getIsAuthenticate() ? user()->getUserProvince() : "";
+    core::Value query = core::Value::dictionary(
+        {{"mobileProvince", province},
+         {"sortColumn", "SALE_AMOUNT"},
+         {"sortWay", "DESC"},
+         {"interfaceName", "lpssjk"},
+         {"smallKindName", "搜索礼品"},
+         {"wareName", searchField_ ? searchField_->text() : std::string()},
+         {"wareBrand", ""},
+         {"valueLevel", ""}});
+    push("ROZavuHDGiftListVC", "搜索礼品", [query](const ui::ViewController::Ptr& s) {
+        if (auto in = std::dynamic_pointer_cast<MallGiftListInput>(s))
+            in->setSmallWareListInDict(query);
+    });
+}
+
+// ---- Recommended-gift grid ----
+
+void ROZavuHDDetailViewController::lptjDisplay() {
+    grid_->removeFromSuperview();
+    for (const auto& tile : std::vector<ui::ViewPtr>(grid_->subviews())) tile->removeFromSuperview();
+    const int n = int(lptjGiftArray_.size());
+    const int rows = (n + 2) / 3;
+    grid_->setContentSize(ui::Size(460, rows * 210.0));
+    grid_->setShowsHorizontalScrollIndicator(false);
+    grid_->setShowsVerticalScrollIndicator(false);
+    grid_->setScrollEnabled(true);
+    grid_->setBounces(true);
+    detailView()->addSubview(grid_);
+    for (int i = 0; i < n; ++i) grid_->addSubview(setTempView(i));
+}
+
+ui::ViewPtr ROZavuHDDetailViewController::setTempView(int index) {
+    const nlohmann::json& gift = lptjGiftArray_[size_t(index)];
+    auto tile = ui::makeView(ui::Look().tag(kTileTag),
+                             ui::Rect((index % 3) * 160.0, (index / 3) * 195.0, 140, 195));
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 140, 140));
+    picture->setBorderWidth(1);
+    picture->setBorderColor(ui::Color(204 / 255.0, 204 / 255.0, 204 / 255.0, 0.75));
+    picture->setCornerRadius(1);
+    picture->setClipsToBounds(true);
+    std::string file = text(gift, "mainPicFile");
+    for (size_t at = file.find(".jpg"); at != std::string::npos; at = file.find(".jpg", at + 8))
+        file.replace(at, 4, "_240.jpg");
+    ui::RemoteImage::setImage(
+        picture, core::Config::shared().string(core::Config::kMallWebURL) + "/pic/ware/" + file,
+        ui::Image::named("rozavuHD_no_image.png"));
+    tile->addSubview(picture);
+    auto button = ui::makeButton(
+        ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),
+        ui::Rect(0, 0, 140, 140));
+    button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDDetailViewController::imageViewPress,
+                                                  kTileButtonTag + index));
+    tile->addSubview(button);
+    tile->addSubview(ui::makeLabel(ui::Look()
+                                       .text(text(gift, "wareName"))
+                                       .font(ui::Font::systemFont(14))
+                                       .textColor(kDarkText)
+                                       .backgroundColor(ui::Color::clear())
+                                       .alignment(ui::TextAlignment::Center),
+                                   ui::Rect(5, 140, 130, 20)));
+
+    const ui::Font font = ui::Font::systemFont(14);
+    auto width = [&](const std::string& t) {
+        return std::min(60.0, ui::TextMetrics::current().measure(t, font, 60).width);
+    };
+    // One price line: caption and value centred as a pair; returns the value's left edge
+    // and width.
+    auto line = [&](const std::string& caption, const std::string& value, double y,
+                    const ui::Color& colour) {
+        const double a = width(caption), b = width(value);
+        const double x = (140 - (a + b + 10)) / 2;
+        for (auto [t, frame] : {std::pair{caption, ui::Rect(x, y, a, 20)},
+                                std::pair{value, ui::Rect(140 - x - b, y, b, 20)}})
+            tile->addSubview(ui::makeLabel(ui::Look()
+                                               .text(t)
+                                               .font(font)
+                                               .textColor(colour)
+                                               .backgroundColor(ui::Color::clear()),
+                                           frame));
+        return std::pair{140 - x - b, b};
+    };
+    const MallGiftPrice price = mallGiftPrice(gift);
+    if (!price.reduced) {
+        line("积分:", std::to_string(price.value), 170, kPriceBlue);
+    } else {
+        auto [left, b] = line("原积分:", price.oldText, 155, kPriceBlue);
+        tile->addSubview(ui::makeView(ui::Look().backgroundColor(kPriceBlue),
+                                      ui::Rect(left - 1, 165, b + 1, 1)));
+        line("现积分:", std::to_string(price.current), 170, kSystemRed);
+    }
+    return tile;
+}
+
+void ROZavuHDDetailViewController::imageViewPress(int tag) {
+    const int index = tag % kTileButtonTag;
+    if (index < 0 || size_t(index) >= lptjGiftArray_.size()) return;
+    const nlohmann::json gift = lptjGiftArray_[size_t(index)];
+    push("ROZavuHDGiftDetialVC", text(gift, "wareName"),
+         [gift](const ui::ViewController::Ptr& s) {
+             if (auto in = std::dynamic_pointer_cast<MallGiftDetailInput>(s))
+                 in->setGiftInfoDict(gift, "");
+         });
 }
 
 void ROZavuHDDetailViewController::addressButtonPressed(int index) {

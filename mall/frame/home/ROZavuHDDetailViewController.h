@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 
 #include <map>
 #include <memory>
@@ -42,6 +43,14 @@ class MallGiftListInput {
   public:
     virtual ~MallGiftListInput() = default;
     virtual void setSmallWareListInDict(const core::Value& query) = 0;
+};
+
+// What the gift detail takes: the gift's record as the server gave it, and the interface name
+// of the list it was chosen from ("" when it came from no list, as from the home's tiles).
+class MallGiftDetailInput {
+  public:
+    virtual ~MallGiftDetailInput() = default;
+    virtual void setGiftInfoDict(const nlohmann::json& gift, const std::string& listName) = 0;
 };
 
 // What a titled list (ranking, favourites) takes: "titleName" and "interfaceName".
@@ -70,15 +79,24 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
                                      public ROZavuHDUserAuthenticationDelegate,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate,
-                                     public ui::AlertViewDelegate {
+                                     public ui::AlertViewDelegate,
+                                     public ui::TextFieldDelegate {
   public:
     static constexpr int kMenuTag = 696, kLoginAlertTag = 51, kTimeoutAlertTag = 1500;
+    static constexpr int kBackgroundButtonTag = 2, kMenuPictureTag = 88, kMenuHolderTag = 89;
+    static constexpr int kCategoryTags[3] = {797, 7979, 7978};
+    static constexpr int kSearchFieldTag = 34, kTileTag = 200, kTileButtonTag = 10000;
 
     ROZavuHDDetailViewController();
     ~ROZavuHDDetailViewController() override;
     const char* className() const override { return "ROZavuHDDetailViewController"; }
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void setInitLandScapeView() override;
+    void setInitPortraitView() override;
+    void setLandScapeView() override;
+    void setPortraitView() override;
 
     void toSetROZavuUserAuthentication(const core::Value& handover) override;
     void enterCertain(const core::Value& handover) override;
@@ -93,12 +111,45 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     void requestFailed(const MallFinishedRequest& request) override;
 
     // Menu table.
-    int numberOfRows(ui::TableView&, int) override;
+    int numberOfRows(ui::TableView& table, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, const ui::IndexPath&) override;
     double heightForRow(ui::TableView&, const ui::IndexPath&) override { return 68; }
     void didSelectRow(ui::TableView& table, const ui::IndexPath& ip) override;
     void selectMenuRow(int row);
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // Category overlay, over the mall navigation: three panels of category levels behind a
+    // dimming layer whose uncovered part closes it.
+    void openCategories();
+    void closeView();
+    void selectCategoryRow(int level, int row);
+    bool categoriesShown() const;
+    const ui::ViewPtr& categoryView() const { return categoryView_; }
+    const ui::ViewPtr& categoryPanel(int level) const { return panels_[size_t(level)]; }
+    const std::shared_ptr<ui::TableView>& categoryTable(int level) const {
+        return categoryTables_[size_t(level)];
+    }
+    const std::vector<nlohmann::json>& categoryRows(int level) const {
+        return categoryRows_[size_t(level)];
+    }
+    const std::shared_ptr<ui::Button>& categoryCloseArea() const { return closeArea_; }
+    // The big kinds of a category answer turned into category rows, level by level: names,
+    // codes and ids under "KindName", "KindCode", "KindId", with "KindLevel" "0", "2", "4"
+    // and the child rows under "Objects".
+    static std::vector<nlohmann::json> categoryRowsFrom(const nlohmann::json& bigKinds);
+
+    // Search box and the background button that ends its editing.
+    void toSearch();
+    void backgroundclick();
+    bool textFieldShouldReturn(ui::TextField&) override { return false; }
+    const std::shared_ptr<ui::TextField>& searchField() const { return searchField_; }
+    const ui::ViewPtr& searchBox() const { return searchBox_; }
+
+    // Recommended-gift grid: three tiles a row, each opening its gift.
+    void lptjDisplay();
+    ui::ViewPtr setTempView(int index);
+    void imageViewPress(int tag);
+    const std::shared_ptr<ui::ScrollView>& lptjScrollView() const { return grid_; }
 
     // Advertisement pager: one page per advertisement (button tag 1000 + i); an http or https
     // link opens the mall's advertisement page, any other link or none does nothing.
@@ -124,6 +175,11 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     bool busy() const { return busy_; }
 
   private:
+    void buildSearchBox();
+    void buildCategoryOverlay();
+    void attachCategoryOverlay();
+    void showCategoryPanel(int level, bool shown, const char* type, const char* subtype);
+    void setOrientationPictures(bool landscape);
     void send(const std::string& name, MallRequestBean bean);
     void showFailureAlert();
     void push(const std::string& className, const std::string& title,
@@ -135,6 +191,17 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     bool hasHandover_ = false;
     std::shared_ptr<MallCardSendState> cardState_;
     std::shared_ptr<ui::TableView> menu_;
+    std::shared_ptr<ui::Button> backgroundButton_;
+    std::shared_ptr<ui::ImageView> menuPicture_;
+    std::shared_ptr<ui::ScrollView> grid_;
+    ui::ViewPtr searchBox_;
+    std::shared_ptr<ui::TextField> searchField_;
+    ui::ViewPtr categoryView_;
+    std::shared_ptr<ui::Button> closeArea_;
+    ui::ViewPtr panels_[3];
+    std::shared_ptr<ui::ImageView> panelPictures_[3];
+    std::shared_ptr<ui::TableView> categoryTables_[3];
+    std::vector<nlohmann::json> categoryRows_[3];
     void buildPager();
     ui::ViewPtr adPanel_;
     std::shared_ptr<ui::ScrollView> pager_;

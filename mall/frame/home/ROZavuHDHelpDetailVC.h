@@ -27,6 +27,11 @@ class ROZavuHDHelpDetailVC : public ROZavuHDBaseViewController,
     ROZavuHDHelpDetailVC();
     const char* className() const override { return "ROZavuHDHelpDetailVC"; }
     void viewDidLoad() override;
+    // Asked about a turn, the help centre agrees to upright portrait only; the orientations
+    // the mall supports otherwise are the base's.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override {
+        return o == ui::InterfaceOrientation::Portrait;
+    }
     void setInitLandScapeView() override;
     void setInitPortraitView() override;
     void setLandScapeView() override;

@@ -300,10 +300,19 @@ TEST_F(MallHome, AdvertisementPagerPageControlAndLinks) {
     EXPECT_EQ(home()->pageControl()->numberOfPages(), 3);
     // The page control follows the pager from any offset: the page more than half in view.
     for (auto [x, page] : std::vector<std::pair<double, int>>{
-             {0, 0}, {229, 0}, {231, 1}, {460, 1}, {700, 2}, {920, 2}, {1200, 2}, {-50, 0}}) {
+             {0, 0}, {229, 0}, {459, 0}, {460, 1}, {700, 1}, {920, 2}, {1200, 2}, {-50, 0}}) {
         pager->setContentOffset(ui::Point(x, 0));
         EXPECT_EQ(home()->pageControl()->currentPage(), page) << x;
     }
+    // Any other scroll view of the home recomputes it from the pager.
+    pager->setContentOffset(ui::Point(920, 0));
+    home()->pageControl()->setCurrentPage(0);
+    home()->lptjScrollView()->setContentOffset(ui::Point(0, 10));
+    EXPECT_EQ(home()->pageControl()->currentPage(), 2);
+    // The page control turns the pager at once.
+    home()->pageControl()->setCurrentPage(1);
+    home()->changePage();
+    EXPECT_EQ(pager->contentOffset().x, 460);
     // Only an http or https link opens the advertisement page.
     home()->addressButtonPressed(1);
     home()->addressButtonPressed(2);
@@ -313,6 +322,348 @@ TEST_F(MallHome, AdvertisementPagerPageControlAndLinks) {
     auto page =
         std::dynamic_pointer_cast<ROZavuHDAdvertisementVC>(navigation()->topViewController());
     ASSERT_TRUE(page);
+}
+
+// Screens the home opens, recording what they were given.
+class FakeGiftList : public ROZavuHDBaseViewController, public MallGiftListInput {
+  public:
+    FakeGiftList() : ROZavuHDBaseViewController("FakeGiftList") {}
+    void setSmallWareListInDict(const core::Value& q) override { query = q; }
+    core::Value query;
+};
+class FakeGiftDetail : public ROZavuHDBaseViewController, public MallGiftDetailInput {
+  public:
+    FakeGiftDetail() : ROZavuHDBaseViewController("FakeGiftDetail") {}
+    void setGiftInfoDict(const nlohmann::json& g, const std::string& list) override {
+        gift = g;
+        listName = list;
+    }
+    nlohmann::json gift;
+    std::string listName;
+};
+
+std::string recommendedGifts(int n) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back({{"wareId", "W" + std::to_string(i)},
+                        {"wareName", "礼品" + std::to_string(i)},
+                        {"mainPicFile", "w.jpg"},
+                        {"wareIntegralValue", "1000"},
+                        {"hCurValue", i == 1 ? "800" : "1000"},
+                        {"qCurValue", "1000"},
+                        {"rCurValue", "1000"}});
+    return nlohmann::json{{"isSuccess", "1"}, {"retInfo", list}}.dump();
+}
+
+TEST_F(MallHome, GiftTilesStandThreeARowAndShowTheirPrices) {
+    for (int n : {1, 3, 4, 7}) {
+        SCOPED_TRACE(n);
+        standin::MallOverride gifts;
+        gifts.body = recommendedGifts(n);
+        server_->mall().setOverride("lptj", gifts);
+        openWith(core::Value(core::Dictionary{}));
+        auto grid = home()->lptjScrollView();
+        ASSERT_EQ(grid->superview(), home()->detailView());
+        EXPECT_EQ(grid->frame(), ui::Rect(260, 285, 460, 450));
+        EXPECT_EQ(grid->contentSize(), ui::Size(460, ((n + 2) / 3) * 210.0));
+        ASSERT_EQ(int(grid->subviews().size()), n);
+        for (int i = 0; i < n; ++i) {
+            const auto& tile = grid->subviews()[size_t(i)];
+            EXPECT_EQ(tile->tag(), ROZavuHDDetailViewController::kTileTag);
+            EXPECT_EQ(tile->frame(), ui::Rect((i % 3) * 160.0, (i / 3) * 195.0, 140, 195)) << i;
+            EXPECT_TRUE(tile->viewWithTag(ROZavuHDDetailViewController::kTileButtonTag + i));
+        }
+    }
+    // Tile 0 has one blue line at y 170; tile 1 the old price crossed out and the current one.
+    const auto& tiles = home()->lptjScrollView()->subviews();
+    auto labelsOf = [](const ui::ViewPtr& tile) {
+        std::vector<std::pair<std::string, double>> out;
+        for (const auto& v : tile->subviews())
+            if (auto l = std::dynamic_pointer_cast<ui::Label>(v))
+                out.emplace_back(l->text(), l->frame().y());
+        return out;
+    };
+    using Lines = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(labelsOf(tiles[0]), (Lines{{"礼品0", 140}, {"积分:", 170}, {"1000", 170}}));
+    EXPECT_EQ(labelsOf(tiles[1]), (Lines{{"礼品1", 140},
+                                         {"原积分:", 155},
+                                         {"1000", 155},
+                                         {"现积分:", 170},
+                                         {"800", 170}}));
+    // The caption and value of a line are centred as a pair, 10 points apart.
+    for (const auto& v : tiles[0]->subviews())
+        if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l->frame().y() == 170) {
+            EXPECT_GE(l->frame().x(), 0);
+            EXPECT_LE(l->frame().maxX(), 140);
+        }
+    // Turned upright, the grid grows to its portrait height and the menu panel takes its
+    // portrait picture.
+    turn(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(home()->lptjScrollView()->frame(), ui::Rect(260, 285, 460, 700));
+    auto holder = home()->detailView()->viewWithTag(ROZavuHDDetailViewController::kMenuHolderTag);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->frame(), ui::Rect(-10, -10, 250, 1010));
+    auto menuPicture = std::dynamic_pointer_cast<ui::ImageView>(
+        holder->viewWithTag(ROZavuHDDetailViewController::kMenuPictureTag));
+    ASSERT_TRUE(menuPicture);
+    EXPECT_EQ(menuPicture->image(), ui::Image::named("rozavu_HD_select_port.png"));
+    turn(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_EQ(menuPicture->image(), ui::Image::named("rozavu_HD_select_land.png"));
+    // A tile opens its gift's detail with the record as received.
+    auto details = std::make_shared<std::vector<std::shared_ptr<FakeGiftDetail>>>();
+    shell::FeatureScreens::registerFactory("ROZavuHDGiftDetialVC", [details] {
+        details->push_back(std::make_shared<FakeGiftDetail>());
+        return details->back();
+    });
+    home()->imageViewPress(ROZavuHDDetailViewController::kTileButtonTag + 5);
+    ASSERT_EQ(details->size(), 1u);
+    EXPECT_EQ(details->back()->gift["wareId"], "W5");
+    EXPECT_EQ(details->back()->listName, "");
+}
+
+TEST_F(MallHome, CategoryRowsFromTheCategoryAnswer) {
+    const auto rows = ROZavuHDDetailViewController::categoryRowsFrom(nlohmann::json::parse(R"([
+        {"bigKindId":"1","bigKindName":"数码","middleKindDTOs":[
+            {"middleKindId":"11","middleKindCode":"C11","middleKindName":"配件","smallKindDTOs":[
+                {"smallKindId":"111","smallKindCode":"C111","smallKindName":"耳机"}]}]},
+        {"bigKindId":"2","bigKindName":"家居"}])"));
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& big = rows[0];
+    EXPECT_EQ(big["KindName"], "数码");
+    EXPECT_EQ(big["KindId"], "1");
+    EXPECT_FALSE(big.contains("KindCode"));
+    EXPECT_FALSE(big.contains("bigKindName"));
+    EXPECT_FALSE(big.contains("bigKindId"));
+    EXPECT_EQ(big["KindLevel"], "0");
+    EXPECT_EQ(big["FLAG"], "1");
+    EXPECT_TRUE(big.contains("middleKindDTOs"));
+    const auto& middle = big["Objects"][0];
+    EXPECT_EQ(middle, nlohmann::json::parse(R"({"KindId":"11","KindCode":"C11","KindName":"配件",
+        "KindLevel":"2","FLAG":"1","Objects":[{"KindId":"111","KindCode":"C111",
+        "KindName":"耳机","KindLevel":"4"}],"smallKindDTOs":[{"smallKindId":"111",
+        "smallKindCode":"C111","smallKindName":"耳机"}]})"));
+    EXPECT_EQ(rows[1]["Objects"], nlohmann::json::array());
+    EXPECT_TRUE(ROZavuHDDetailViewController::categoryRowsFrom(nlohmann::json("x")).empty());
+}
+
+TEST_F(MallHome, CategoryOverlayOpensLevelByLevelAndCloses) {
+    auto lists = std::make_shared<std::vector<std::shared_ptr<FakeGiftList>>>();
+    shell::FeatureScreens::registerFactory("ROZavuHDGiftListVC", [lists] {
+        lists->push_back(std::make_shared<FakeGiftList>());
+        return lists->back();
+    });
+    openWith(core::Value(core::Dictionary{}));
+    auto h = home();
+    auto shown = [&] {
+        return std::vector<bool>{h->categoriesShown(), !h->categoryPanel(0)->isHidden(),
+                                 !h->categoryPanel(1)->isHidden(),
+                                 !h->categoryPanel(2)->isHidden()};
+    };
+    using Shown = std::vector<bool>;
+    EXPECT_EQ(shown(), (Shown{false, false, false, false}));
+    EXPECT_EQ(h->categoryView()->superview(), navigation()->view());
+    h->selectMenuRow(2);
+    settle();
+    EXPECT_EQ(h->sent().back(), "lpdzxlcqjk");
+    EXPECT_EQ(shown(), (Shown{true, true, false, false}));
+    const auto& opened = h->categoryPanel(0)->recordedTransitions().back();
+    EXPECT_EQ(opened.type, "moveIn");
+    EXPECT_EQ(opened.subtype, "fromLeft");
+    EXPECT_EQ(opened.key, "fade");
+    EXPECT_EQ(opened.duration, 0.5);
+    EXPECT_EQ(opened.timingFunction, "easeInEaseOut");
+    ASSERT_FALSE(h->categoryRows(0).empty());
+    EXPECT_EQ(h->categoryTable(0)->numberOfRows(0), int(h->categoryRows(0).size()));
+    // Row 2 again while open: nothing is sent.
+    const size_t sentBefore = h->sent().size();
+    h->selectMenuRow(2);
+    EXPECT_EQ(h->sent().size(), sentBefore);
+    // Level by level.
+    h->didSelectRow(*h->categoryTable(0), ui::IndexPath{0, 0});
+    EXPECT_EQ(shown(), (Shown{true, true, true, false}));
+    EXPECT_EQ(h->categoryRows(1).size(), h->categoryRows(0)[0]["Objects"].size());
+    h->didSelectRow(*h->categoryTable(1), ui::IndexPath{0, 0});
+    EXPECT_EQ(shown(), (Shown{true, true, true, true}));
+    // Another first-level row hides the third panel.
+    h->didSelectRow(*h->categoryTable(0), ui::IndexPath{0, 1});
+    EXPECT_EQ(shown(), (Shown{true, true, true, false}));
+    h->didSelectRow(*h->categoryTable(1), ui::IndexPath{0, 1});
+    const auto kind = h->categoryRows(2).at(0);
+    h->didSelectRow(*h->categoryTable(2), ui::IndexPath{0, 0});
+    ui::testing::finishAnimations();
+    EXPECT_EQ(shown(), (Shown{false, false, false, false}));
+    EXPECT_EQ(h->categoryPanel(0)->recordedTransitions().back().type, "push");
+    EXPECT_EQ(h->categoryPanel(0)->recordedTransitions().back().subtype, "fromRight");
+    ASSERT_EQ(lists->size(), 1u);
+    const auto& q = lists->back()->query;
+    EXPECT_EQ(q["interfaceName"].asString(), "lpxlcxlpjk");
+    EXPECT_EQ(q["smallKindId"].asString(), kind["KindId"].get<std::string>());
+    EXPECT_EQ(q["smallKindCode"].asString(), kind["KindCode"].get<std::string>());
+    EXPECT_EQ(q["smallKindName"].asString(), kind["KindName"].get<std::string>());
+    EXPECT_EQ(q["sortWay"].asString(), "DESC");
+    EXPECT_EQ(q["sortColumn"].asString(), "SALE_AMOUNT");
+    navigation()->popToRootViewController(false);
+    ui::testing::finishAnimations();
+    // Reopened: the first level is asked again; any other menu row closes the overlay, also
+    // when it only asks for a login.
+    h->selectMenuRow(2);
+    settle();
+    EXPECT_EQ(h->sent().back(), "lpdzxlcqjk");
+    h->selectMenuRow(6);
+    EXPECT_EQ(shown(), (Shown{false, false, false, false}));
+    ui::testing::answerAlert(0);
+    // A first-level row without children leaves the second level empty.
+    standin::MallOverride childless;
+    childless.body = R"({"isSuccess":"1","retInfo":[{"bigKindId":"9","bigKindName":"空"}]})";
+    server_->mall().setOverride("lpdzxlcqjk", childless);
+    h->selectMenuRow(2);
+    settle();
+    h->didSelectRow(*h->categoryTable(0), ui::IndexPath{0, 0});
+    EXPECT_TRUE(h->categoryRows(1).empty());
+    h->closeView();
+    EXPECT_EQ(shown(), (Shown{false, false, false, false}));
+}
+
+TEST_F(MallHome, SearchBoxOpensTheSearchResults) {
+    auto lists = std::make_shared<std::vector<std::shared_ptr<FakeGiftList>>>();
+    shell::FeatureScreens::registerFactory("ROZavuHDGiftListVC", [lists] {
+        lists->push_back(std::make_shared<FakeGiftList>());
+        return lists->back();
+    });
+    for (bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed);
+        if (confirmed)
+            openWith(user("13900000007"));
+        else
+            openWith(core::Value(core::Dictionary{}));
+        auto field = home()->searchField();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->tag(), ROZavuHDDetailViewController::kSearchFieldTag);
+        EXPECT_EQ(home()->searchBox()->frame(), ui::Rect(260, 215, 460, 60));
+        EXPECT_EQ(field->placeholder(), "请输入商品名称");
+        field->setText(confirmed ? "耳机" : "");
+        home()->toSearch();
+        ASSERT_FALSE(lists->empty());
+        const auto& q = lists->back()->query;
+        EXPECT_EQ(q["wareName"].asString(), confirmed ? "耳机" : "");
+        EXPECT_EQ(q["interfaceName"].asString(), "lpssjk");
+        EXPECT_EQ(q["smallKindName"].asString(), "搜索礼品");
+        EXPECT_EQ(q["mobileProvince"].asString(), confirmed ? "江苏" : "");
+        EXPECT_EQ(q["wareBrand"].asString(), "");
+        EXPECT_EQ(q["valueLevel"].asString(), "");
+        EXPECT_EQ(q["sortColumn"].asString(), "SALE_AMOUNT");
+        EXPECT_EQ(q["sortWay"].asString(), "DESC");
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
+// Every control of the home, tapped where a user taps it, and what it does.
+TEST_F(MallHome, EveryControlTapped) {
+    auto lists = std::make_shared<std::vector<std::shared_ptr<FakeGiftList>>>();
+    shell::FeatureScreens::registerFactory("ROZavuHDGiftListVC", [lists] {
+        lists->push_back(std::make_shared<FakeGiftList>());
+        return lists->back();
+    });
+    standin::MallOverride gifts;
+    gifts.body = recommendedGifts(4);
+    server_->mall().setOverride("lptj", gifts);
+    openWith(core::Value(core::Dictionary{}));
+    auto h = home();
+    auto top = [&] { return navigation()->topViewController(); };
+    auto back = [&] {
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    };
+    auto byTag = [&](int tag) { return ui::testing::findByTag(tag, h->detailView()); };
+    auto byText = [&](const char* t) { return ui::testing::findByText(t, h->detailView()); };
+    // The first row of a category level, once its table has laid its rows out.
+    auto kindRow = [&](int level) {
+        h->categoryTable(level)->layoutIfNeeded();
+        return ui::testing::findByText(h->categoryRows(level).at(0)["KindName"].get<std::string>(),
+                                       h->categoryTable(level));
+    };
+    struct Control {
+        const char* what;
+        std::function<ui::ViewPtr()> find;
+        std::function<void()> check;
+    } controls[] = {
+        {"search field", [&] { return ui::ViewPtr(h->searchField()); },
+         [&] {
+             EXPECT_TRUE(h->searchField()->isFirstResponder());
+             // The background shows between the menu and the advertisements.
+             auto background = byTag(ROZavuHDDetailViewController::kBackgroundButtonTag);
+             const ui::Rect f = ui::testing::frameInWindow(*background);
+             ui::testing::tapAt(ui::Point(f.x() + 245, f.y() + 100));
+             EXPECT_FALSE(h->searchField()->isFirstResponder());
+         }},
+        {"search button", [&] { return byText("搜索"); },
+         [&] {
+             EXPECT_EQ(top(), lists->back());
+             back();
+         }},
+        {"tile picture", [&] { return byTag(ROZavuHDDetailViewController::kTileButtonTag + 3); },
+         [&] {
+             auto p = std::dynamic_pointer_cast<ROZavuHDPlaceholderVC>(top());
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->forClass(), "ROZavuHDGiftDetialVC");
+             EXPECT_EQ(p->title(), "礼品3");
+             back();
+         }},
+        {"advertisement", [&] { return byTag(ROZavuHDDetailViewController::kAdvertButtonTag); },
+         [&] {
+             EXPECT_TRUE(std::dynamic_pointer_cast<ROZavuHDAdvertisementVC>(top()));
+             back();
+         }},
+        {"menu row 礼品分类列表", [&] { return byText("礼品分类列表"); },
+         [&] {
+             settle();
+             EXPECT_TRUE(h->categoriesShown());
+         }},
+        {"first level row",
+         [&] { return kindRow(0); },
+         [&] { EXPECT_FALSE(h->categoryPanel(1)->isHidden()); }},
+        {"second level row",
+         [&] { return kindRow(1); },
+         [&] { EXPECT_FALSE(h->categoryPanel(2)->isHidden()); }},
+        {"close area, right of the panels", [&] { return ui::ViewPtr(h->categoryCloseArea()); },
+         [&] { EXPECT_FALSE(h->categoriesShown()); }},
+        {"menu row 帮助中心", [&] { return byText("帮助中心"); },
+         [&] {
+             EXPECT_TRUE(std::dynamic_pointer_cast<ROZavuHDHelpDetailVC>(top()));
+             back();
+         }},
+    };
+    for (auto& c : controls) {
+        SCOPED_TRACE(c.what);
+        ui::ViewPtr view = c.find();
+        ASSERT_TRUE(view);
+        if (view == h->categoryCloseArea()) {
+            // The panels cover its middle; the strip right of the third panel shows it.
+            const ui::Rect f = ui::testing::frameInWindow(*view);
+            ui::testing::tapAt(ui::Point(f.x() + 462, f.y() + 300));
+            ui::testing::finishAnimations();
+            c.check();
+            continue;
+        }
+        EXPECT_TRUE(ui::testing::tap(view)) << ui::testing::describe(*view);
+        ui::testing::finishAnimations();
+        c.check();
+    }
+    // Third level: the overlay closes and the small kind's list opens.
+    h->selectMenuRow(2);
+    settle();
+    ASSERT_TRUE(ui::testing::tap(kindRow(0)));
+    ASSERT_TRUE(ui::testing::tap(kindRow(1)));
+    ASSERT_TRUE(ui::testing::tap(kindRow(2)));
+    ui::testing::finishAnimations();
+    EXPECT_FALSE(h->categoriesShown());
+    EXPECT_EQ(top(), lists->back());
+    back();
+    // The page control turns the pager.
+    h->pageControl()->setCurrentPage(2);
+    h->pageControl()->sendActions(ui::ValueChanged);
+    EXPECT_EQ(h->addressScrollView()->contentOffset().x, 920);
 }
 
 }  // namespace
