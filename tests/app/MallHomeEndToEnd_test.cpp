@@ -1,6 +1,7 @@
-// The mall home in the running client against the stand-in, as a guest: the menu, the login
-// prompt of a login-bound entry, a placeholder entry, and the help centre with one answer open;
-// shots in both orientations.
+// The mall home in the running client against the stand-in: as a guest the home with its
+// panels, the category overlay level by level, an advertisement, the search box, a gift tile,
+// the help centre with one answer open; then the login the mall asks for and the confirmed
+// session opening a login-bound entry. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "tests/shell/StandInAnswers.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(MallHomeEndToEnd, GuestMenuLoginPromptPlaceholderAndHelpCentre) {
+TEST(MallHomeEndToEnd, GuestThenSignedInThroughTheMallsLoginPrompt) {
     e2e::Client client("mallhome-e2e");
     ASSERT_TRUE(client.start()) << client.server().lastError();
     standin::Override noUpdate;
@@ -18,16 +19,28 @@ TEST(MallHomeEndToEnd, GuestMenuLoginPromptPlaceholderAndHelpCentre) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("mallhome.script"), 0);
-    for (const char* shot : {"mallhome-home-landscape.png", "mallhome-home-portrait.png",
-                             "mallhome-login-alert-landscape.png", "mallhome-advert-landscape.png",
-                             "mallhome-help-landscape.png", "mallhome-help-portrait.png"}) {
+    for (const char* shot :
+         {"mallhome-home-landscape.png", "mallhome-home-portrait.png",
+          "mallhome-category-landscape.png", "mallhome-category-portrait.png",
+          "mallhome-category-list-landscape.png", "mallhome-advert-landscape.png",
+          "mallhome-search-landscape.png", "mallhome-gift-landscape.png",
+          "mallhome-help-landscape.png", "mallhome-help-portrait.png",
+          "mallhome-login-alert-landscape.png", "mallhome-orders-landscape.png",
+          "mallhome-signed-in-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
     // The first advertisement's page was fetched from the stand-in's own web host.
-    bool fetched = false;
-    for (const auto& r : client.server().received()) fetched |= r.path == "/ware/W0001.html";
+    // The mall was asked for the categories, and after the login for the user record.
+    bool fetched = false, categories = false, userRecord = false;
+    for (const auto& r : client.server().received()) {
+        fetched |= r.path == "/ware/W0001.html";
+        categories |= r.body.find("lpdzxlcqjk") != std::string::npos;
+        userRecord |= r.body.find("hqyhxx") != std::string::npos;
+    }
     EXPECT_TRUE(fetched);
+    EXPECT_TRUE(categories);
+    EXPECT_TRUE(userRecord);
 }
 
 }  // namespace
