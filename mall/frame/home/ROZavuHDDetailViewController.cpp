@@ -111,6 +111,7 @@ void ROZavuHDDetailViewController::viewDidLoad() {
     setIfNeedBar(false);
     ROZavuHDBaseViewController::viewDidLoad();
     setROZavuTitle("积分商城");
+    setTitle("积分商城");
     user()->setDelegate(weakSelf<ROZavuHDUserAuthenticationDelegate>());
     cardState_ = std::make_shared<MallCardSendState>();
     cardState_->tempCount = std::make_shared<core::Dictionary>();

@@ -163,6 +163,7 @@ void ROZavuHDHelpDetailVC::viewDidLoad() {
     setIfNeedBar(true);
     ROZavuHDBaseViewController::viewDidLoad();
     setROZavuTitle("帮助中心");
+    setTitle("帮助中心");
     size_ = ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? ui::Size(742, 650)
                                                                               : ui::Size(742, 903);
     detailView()->setBackgroundColor(

@@ -282,6 +282,12 @@ TEST_F(MallHome, HelpCentreOpensOneAnswerAtATime) {
     EXPECT_DOUBLE_EQ(help->heightForRow(table, ui::IndexPath{0, 3}), expected);
     EXPECT_GT(expected, 3 * help->heightForRow(table, ui::IndexPath{0, 2}));
     EXPECT_DOUBLE_EQ(help->cellForRow(table, ui::IndexPath{0, 3})->frame().height(), expected);
+    // Asked about a turn, the help centre agrees to upright portrait only.
+    EXPECT_TRUE(help->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait));
+    for (auto o : {ui::InterfaceOrientation::PortraitUpsideDown,
+                   ui::InterfaceOrientation::LandscapeLeft,
+                   ui::InterfaceOrientation::LandscapeRight})
+        EXPECT_FALSE(help->shouldAutorotateToInterfaceOrientation(o));
     // Rotation records the size but leaves the table as it was laid out.
     turn(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(help->size(), ui::Size(742, 903));
