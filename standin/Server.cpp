@@ -180,7 +180,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
     addActivityResponders(*interface);
-    addShareResponders(*interface);
+    addShareResponders(*interface, [this] { return httpPort(); });
     addContentAddresses(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);

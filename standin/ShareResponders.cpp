@@ -24,15 +24,21 @@ const std::set<std::string> kFunctionCodes = {"DF000", "DF006", "DF007", "DF008"
 
 }  // namespace
 
-void addShareResponders(InterfaceService& service) {
+void addShareResponders(InterfaceService& service, std::function<int()> httpPort) {
     const std::string folder = service.demoDir() + "/interface/direct/";
-    service.addResponder("101", [folder](const InterfaceRequest& request) {
+    service.addResponder("101", [folder, httpPort](const InterfaceRequest& request) {
         const auto it = request.fields.find("FUN_CODE");
         const std::string function = it != request.fields.end() ? it->second : std::string();
-        if (!kFunctionCodes.count(function) || function == "BF003")
+        if ((!function.empty() && !kFunctionCodes.count(function)) || function == "BF003")
             return InterfaceReply{1, InterfaceService::messageCodeBody("6014")};
         const char* file = function == "DF006" ? "share-info-picture-only.xml" : "share-info.xml";
-        return InterfaceReply{0, readAll(folder + file)};
+        std::string body = readAll(folder + file);
+        const std::string marker = "${PAGES}";
+        const std::string pages = "http://localhost:" + std::to_string(httpPort()) + "/pages/";
+        for (auto at = body.find(marker); at != std::string::npos;
+             at = body.find(marker, at + pages.size()))
+            body.replace(at, marker.size(), pages);
+        return InterfaceReply{0, std::move(body)};
     });
 }
 
