@@ -2,7 +2,6 @@
 
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
@@ -464,8 +463,8 @@ void ShareAppViewController::endOpening() {
     observing_ = false;
 }
 
-bool ShareAppViewController::isShown() const {
-    return isViewLoaded() && const_cast<ShareAppViewController*>(this)->view()->superview();
+bool ShareAppViewController::isShown() {
+    return isViewLoaded() && view()->superview();
 }
 
 void ShareAppViewController::closeWindow() {

@@ -3,6 +3,11 @@
 // panel with a 140-unit counter, filled from the interface server's share text (code 101) at
 // most once per opening. The application delegate keeps the one instance and lays it over
 // the navigation view with the dimming cover; `setShareCode_` starts an opening.
+// The panel is the delegate of microblog service 1's kit (its token record is kept by the
+// kit's own accessor, which the application delegate's `weiboInit` also uses), of microblog
+// service 2's engine, of the chat service's answers and of the mail composer; the return
+// addresses of the chat application and of microblog service 2 reach it through the
+// application delegate's `handleOpenURL`.
 // Thread rule: main thread only.
 #pragma once
 
@@ -143,7 +148,7 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void displayMailPicker();
     // Ends the observations of the opening.
     void endOpening();
-    bool isShown() const;
+    bool isShown();
     void sendWeiboMsg(const std::string& text);
 
     int shareCode_v = 0;
