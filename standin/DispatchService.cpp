@@ -269,11 +269,17 @@ HttpAnswer DispatchService::authorizePage(const HttpRequest& request) {
     const std::string refused = escaped(redirect + joiner +
                                         "error=access_denied&error_code=21330&"
                                         "error_description=user%20denied");
+    const int grantAfter = grantAfter_.load();
+    const std::string autoGrant =
+        grantAfter > 0 ? "<meta http-equiv=\"refresh\" content=\"" + std::to_string(grantAfter) +
+                             ";url=" + granted + "\">"
+                       : std::string();
     return text(200,
                 "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                "<meta name=\"viewport\" content=\"width=device-width\">"
-                "<title>微博授权</title></head><body><h1>微博授权</h1>"
-                "<p>应用 " +
+                "<meta name=\"viewport\" content=\"width=device-width\">" +
+                    autoGrant +
+                    "<title>微博授权</title></head><body><h1>微博授权</h1>"
+                    "<p>应用 " +
                     escaped(value("client_id")) +
                     " 请求使用你的微博帐号。</p>"
                     "<p><a id=\"grant\" href=\"" +

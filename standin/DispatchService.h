@@ -12,6 +12,7 @@
 // Thread rule: `addRoutes` before the server starts; the rest from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -59,6 +60,10 @@ class DispatchService {
     void setOverride(const std::string& path, DispatchOverride override);
     void clearOverrides();
 
+    // The authorisation page follows its "授权" link by itself after `seconds` (a user who
+    // grants; a driver script cannot reach inside a real web page); 0 turns that off.
+    void setAuthorizeGrantsAfter(int seconds) { grantAfter_ = seconds; }
+
     // What one route answers (public for the routes' lambdas and the tests).
     HttpAnswer answer(const HttpRequest& request);
 
@@ -77,6 +82,7 @@ class DispatchService {
     std::map<std::string, DispatchOverride> overrides_;
     int uploads_ = 0;
     int authorizations_ = 0;
+    std::atomic<int> grantAfter_{0};
     std::function<HttpAnswer(const HttpRequest&)> idPictureHandler_;
     std::function<int()> httpPort_, httpsPort_;
 };

@@ -16,6 +16,7 @@
 #include "standin/ContentAddresses.h"
 #include "standin/AccountQueryResponders.h"
 #include "standin/ActivityResponders.h"
+#include "standin/ShareResponders.h"
 #include "standin/DirectFamily.h"
 #include "standin/FeedbackResponders.h"
 #include "standin/HomeResponders.h"
@@ -180,6 +181,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addCatalogueResponders(*interface);
     addNumberToolResponders(*interface);
     addActivityResponders(*interface);
+    addShareResponders(*interface, [this] { return httpPort(); });
     addContentAddresses(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);

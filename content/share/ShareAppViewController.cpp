@@ -1,7 +1,7 @@
 #include "content/share/ShareAppViewController.h"
 
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
@@ -14,6 +14,7 @@
 #include "shell/FeatureScreens.h"
 #include "shell/start/AppDelegate.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace content {
@@ -213,6 +214,8 @@ void ShareAppViewController::setShareCode_(int code) {
     view();
     initStartShare_ = 1;
     shareInfoFinished_ = false;
+    // The last opening's picture address is not this one's.
+    sharedImgUrl_.clear();
     shareCode_v = code;
     // The observations are registered once however many openings run; they end in
     // `closeWindow`.
@@ -330,10 +333,24 @@ void ShareAppViewController::dealShare() {
         sendWeiboMsg(sinaShareText_->text());
         return;
     }
-    // Posting goes through the service kits; the panel closes and the cover goes with it.
+    // Microblog service 2: the engine posts; its result comes back as a toast.
     sinaShareText_->resignFirstResponder();
+    if (tencentShare_v) {
+        auto self = std::weak_ptr<ui::MicroblogEngineDelegate>(
+            std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
+        const std::string text = sinaShareText_->text();
+        if (!sharedImgUrl_.empty()) {
+            tencentShare_v->postPictureURL("json", text, "", sharedImgUrl_, self);
+        } else {
+            const auto picture = defaultPicture();
+            const auto jpeg = picture ? picture->encodeJpeg(1.0) : std::nullopt;
+            tencentShare_v->postPicture("json", text, "", jpeg.value_or(std::vector<std::uint8_t>{}),
+                                        self);
+        }
+    }
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
+    endOpening();
 }
 
 std::weak_ptr<ui::MicroblogKitDelegate> ShareAppViewController::microblogDelegate() {
@@ -373,11 +390,11 @@ void ShareAppViewController::sendWeiboMsg(const std::string& text) {
     }
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
+    endOpening();
 }
 
 void ShareAppViewController::didLogIn(ui::MicroblogKit& kit) {
-    core::UserDefaults::standard().setObject("SinaWeiboAuthData", kit.storedAuthData());
-    core::UserDefaults::standard().synchronize();
+    kit.saveStoredAuth();
     if (sessionText("shareType") == "settings") {
         // Binding from the settings page: the account's display name is fetched instead.
         kit.requestWithPath("users/show.json", core::Value::dictionary({{"uid", kit.userID()}}),
@@ -387,15 +404,16 @@ void ShareAppViewController::didLogIn(ui::MicroblogKit& kit) {
     }
     if (isCustomLogin_) CommonClass::disappearLoading();
     isCustomLogin_ = false;
-    goShareView();
+    // A panel closed meanwhile shows nothing.
+    if (isShown()) goShareView();
 }
 
 void ShareAppViewController::didLogOut(ui::MicroblogKit&) {
-    core::UserDefaults::standard().removeObjectForKey("SinaWeiboAuthData");
+    ui::MicroblogKit::removeStoredAuth();
 }
 
 void ShareAppViewController::accessTokenInvalidOrExpired(ui::MicroblogKit&, const ui::ShareError&) {
-    core::UserDefaults::standard().removeObjectForKey("SinaWeiboAuthData");
+    ui::MicroblogKit::removeStoredAuth();
 }
 
 void ShareAppViewController::logInDidFail(ui::MicroblogKit&, const ui::ShareError&) {
@@ -440,14 +458,23 @@ void ShareAppViewController::removeAnimated() {
     core::NotificationCenter::defaultCenter().post("CancelShare");
 }
 
-void ShareAppViewController::closeWindow() {
-    removeAnimated();
+void ShareAppViewController::endOpening() {
     stopObserving();
     observing_ = false;
 }
 
+bool ShareAppViewController::isShown() {
+    return isViewLoaded() && view()->superview();
+}
+
+void ShareAppViewController::closeWindow() {
+    removeAnimated();
+    endOpening();
+}
+
 void ShareAppViewController::closeShareSina() {
     removeAnimated();
+    endOpening();
 }
 
 std::shared_ptr<ui::TableViewCell> ShareAppViewController::cellForRow(ui::TableView& table,
@@ -479,17 +506,16 @@ void ShareAppViewController::didSelectIndex(int row) {
     auto app = shell::AppDelegate::current();
     switch (row) {
         case 0:
-            if (app) app->setShareType("TencentWeibo");
-            goShareView();
+            shareToMicroblogTwo();
             break;
         case 1:
-            if (app) app->setShareType("Xinlang");
-            goShareView();
+            shareToMicroblogOne();
             break;
         case 2:
+            shareToChat(1);
+            break;
         case 3:
-            if (app) app->setShareType("Weixin");
-            closeWindow();
+            shareToChat(0);
             break;
         case 4:
             openQRPage();
@@ -508,9 +534,12 @@ void ShareAppViewController::openQRPage() {
     auto& services = shell::ShellServices::shared();
     const auto section = services.currentSection();
     if (!section) return;
+    // Any search result page over the section container goes first.
     if (const auto container = section->view()->superview()) {
-        for (const auto& child : std::vector<ui::ViewPtr>(container->subviews()))
-            if (child->tag() == kSearchDetailTag) child->removeFromSuperview();
+        while (const auto page = container->viewWithTag(kSearchDetailTag)) {
+            if (page == container) break;
+            page->removeFromSuperview();
+        }
     }
     auto page = std::dynamic_pointer_cast<shell::DetailBaseViewController>(
         shell::FeatureScreens::make("TwoDimensionCodeScannerViewController"));
@@ -518,10 +547,108 @@ void ShareAppViewController::openQRPage() {
 }
 
 void ShareAppViewController::shareByMail() {
+    if (ui::MailComposeViewController::canSendMail()) {
+        displayMailPicker();
+        return;
+    }
     // Without a mail composer the system opener gets a mailto address whose body is the
     // recommendation text, percent-encoded as UTF-8.
     const std::string body = CommonClass::defaultShareText();
     ui::Application::shared().openURL("mailto:?cc=&bcc=&subject=&body=" + percentEncode(body));
+}
+
+}  // namespace content
+
+namespace content {
+
+void ShareAppViewController::displayMailPicker() {
+    auto app = shell::AppDelegate::current();
+    const auto root = app ? app->appRootViewContoller() : nullptr;
+    if (!root) return;
+    auto composer = ui::ViewController::make<ui::MailComposeViewController>();
+    composer->setMailComposeDelegate(std::weak_ptr<ui::MailComposeDelegate>(
+        std::static_pointer_cast<ShareAppViewController>(shared_from_this())));
+    composer->setMessageBody(sessionText("shareContent"), true);
+    if (const auto picture = defaultPicture())
+        if (auto png = picture->encodePng())
+            composer->addAttachmentData(std::move(*png), "", "sina_showPic.png");
+    root->presentModal(composer, true);
+}
+
+void ShareAppViewController::didFinish(ui::MailComposeViewController& composer,
+                                       ui::MailComposeResult result,
+                                       const std::optional<std::string>&) {
+    if (result == ui::MailComposeResult::Sent)
+        CommonClass::presentAlert("邮件发送成功");
+    else if (result == ui::MailComposeResult::Failed)
+        CommonClass::presentAlert("邮件发送失败");
+    composer.dismissModal(true);
+}
+
+void ShareAppViewController::shareToMicroblogTwo() {
+    auto app = shell::AppDelegate::current();
+    if (app) app->setShareType("TencentWeibo");
+    if (!tencentShare_v) {
+        tencentShare_v = ui::MicroblogEngine::fromConfig(CommonClass::clientDownloadPage());
+        if (app) tencentShare_v->setRootViewController(app->appRootViewContoller());
+    }
+    tencentShare_v->logIn(std::weak_ptr<ui::MicroblogEngineDelegate>(
+        std::static_pointer_cast<ShareAppViewController>(shared_from_this())));
+}
+
+void ShareAppViewController::onSuccessLogin() {
+    // A panel closed while the service signed in shows nothing.
+    if (isShown()) goShareView();
+}
+
+void ShareAppViewController::onSucceedSend() {
+    CommonClass::presentAlert("分享成功");
+}
+
+void ShareAppViewController::onFailSend(const ui::ShareError&) {
+    CommonClass::presentAlert("分享失败");
+}
+
+ui::Size ShareAppViewController::thumbnailSize() {
+    // The screen's bounds are its portrait bounds.
+    const core::ScreenSize screen = core::DeviceInfo::screenSize();
+    const double width = std::min(screen.width, screen.height);
+    const double height = std::max(screen.width, screen.height);
+    return {60, static_cast<double>(static_cast<int>(60 * height / width))};
+}
+
+void ShareAppViewController::shareToChat(int scene) {
+    ui::ChatKit::registerApp(ui::ChatKit::configuredAppId());
+    if (!ui::ChatKit::isAppInstalled()) {
+        CommonClass::presentAlert("您未安装微信");
+        return;
+    }
+    scene_ = scene;
+    if (auto app = shell::AppDelegate::current()) app->setShareType("Weixin");
+    ui::ChatWebPageMessage message;
+    message.title = "澜川通信随身服务站HD";
+    message.description = sessionText("shareType") == "more" ? CommonClass::defaultShareText()
+                                                              : sessionText("shareContent");
+    if (const auto picture = defaultPicture())
+        message.thumbnail = CommonClass::scaleToSize(picture, thumbnailSize());
+    message.webpageURL = CommonClass::clientDownloadPage();
+    message.scene = scene == 1 ? ui::ChatScene::Timeline : ui::ChatScene::Session;
+    if (!ui::ChatKit::send(message)) CommonClass::presentAlert("分享失败");
+}
+
+void ShareAppViewController::onResponse(const ui::ChatResponse& response) {
+    if (response.type == ui::ChatResponse::Type::Send)
+        CommonClass::presentAlert(response.errCode >= 0 ? "分享成功" : "分享失败");
+    // The panel may already be gone (closed while the chat application was up).
+    if (isShown()) closeWindow();
+}
+
+bool ShareAppViewController::handleOpenURL(const std::string& shareType, const std::string& url) {
+    if (shareType == "Weixin")
+        return ui::ChatKit::handleOpenURL(
+            url, std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
+    if (shareType == "TencentWeibo") return tencentShare_v && tencentShare_v->handleOpenURL(url);
+    return false;
 }
 
 }  // namespace content

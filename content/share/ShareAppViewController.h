@@ -3,11 +3,17 @@
 // panel with a 140-unit counter, filled from the interface server's share text (code 101) at
 // most once per opening. The application delegate keeps the one instance and lays it over
 // the navigation view with the dimming cover; `setShareCode_` starts an opening.
+// The panel is the delegate of microblog service 1's kit (its token record is kept by the
+// kit's own accessor, which the application delegate's `weiboInit` also uses), of microblog
+// service 2's engine, of the chat service's answers and of the mail composer; the return
+// addresses of the chat application and of microblog service 2 reach it through the
+// application delegate's `handleOpenURL`.
 // Thread rule: main thread only.
 #pragma once
 
 #include "DataFlow/DataStruct.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Composer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ShareKit.h"
@@ -26,7 +32,10 @@ class ShareAppViewController : public shell::OverTimeViewController,
                                public ui::TableViewDelegate,
                                public ui::TextViewDelegate,
                                public ui::MicroblogKitDelegate,
-                               public ui::MicroblogRequestDelegate {
+                               public ui::MicroblogRequestDelegate,
+                               public ui::MicroblogEngineDelegate,
+                               public ui::ChatKitDelegate,
+                               public ui::MailComposeDelegate {
   public:
     ShareAppViewController();
     const char* className() const override { return "ShareAppViewController"; }
@@ -43,6 +52,8 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void setupShareViews() override;
     void setShareCode_(int code) override;
     std::weak_ptr<ui::MicroblogKitDelegate> microblogDelegate() override;
+    // The chat application's and microblog service 2's return to the client.
+    bool handleOpenURL(const std::string& shareType, const std::string& url) override;
 
     // Microblog service 1: its sign-in and its requests' results.
     void didLogIn(ui::MicroblogKit& kit) override;
@@ -51,6 +62,19 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void accessTokenInvalidOrExpired(ui::MicroblogKit&, const ui::ShareError&) override;
     void requestDidFinish(ui::MicroblogRequest& request, const core::Value& result) override;
     void requestDidFail(ui::MicroblogRequest& request, const ui::ShareError&) override;
+
+    // Microblog service 2: its sign-in and its posts.
+    void onSuccessLogin() override;
+    void onFailureLogin(const ui::ShareError&) override {}
+    void onSucceedSend() override;
+    void onFailSend(const ui::ShareError&) override;
+
+    // The chat application's answer to a send.
+    void onResponse(const ui::ChatResponse& response) override;
+
+    // The mail composer's end.
+    void didFinish(ui::MailComposeViewController& composer, ui::MailComposeResult result,
+                   const std::optional<std::string>& error) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -91,6 +115,10 @@ class ShareAppViewController : public shell::OverTimeViewController,
     bool isHiddenShareSinaWindow() const { return hiddenShareSina_; }
     const ui::Rect& shareAppFrame() const { return shareAppFrame_; }
     const ui::Rect& shareSinaFrame() const { return shareSinaFrame_; }
+    int scene() const { return scene_; }
+    const std::shared_ptr<ui::MicroblogEngine>& tencentShare_() const { return tencentShare_v; }
+    // The chat message's thumbnail size: 60 wide, as tall as the screen's proportion makes it.
+    static ui::Size thumbnailSize();
 
     const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
     const std::shared_ptr<ui::Button>& shareBtn() const { return shareBtn_; }
@@ -115,6 +143,12 @@ class ShareAppViewController : public shell::OverTimeViewController,
     void shareByMail();
     void removeAnimated();
     void shareToMicroblogOne();
+    void shareToMicroblogTwo();
+    void shareToChat(int scene);
+    void displayMailPicker();
+    // Ends the observations of the opening.
+    void endOpening();
+    bool isShown();
     void sendWeiboMsg(const std::string& text);
 
     int shareCode_v = 0;
@@ -126,6 +160,8 @@ class ShareAppViewController : public shell::OverTimeViewController,
     bool hiddenShareType_ = false, hiddenShareSina_ = true;
     bool observing_ = false;
     bool isCustomLogin_ = false;
+    int scene_ = 0;
+    std::shared_ptr<ui::MicroblogEngine> tencentShare_v;
     ui::Rect shareAppFrame_, shareSinaFrame_;
 
     ui::ViewPtr shareView_, sinaView_;

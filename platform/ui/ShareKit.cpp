@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SealedValue.h"
+#include "platform/core/UserDefaults.h"
 
 #include <algorithm>
 #include <cctype>
@@ -308,6 +309,27 @@ bool MicroblogKit::restoreAuthData(const core::Value& stored) {
     auto refresh = core::SealedValue::open(stored[kRefreshTokenKey].toString(), kRefreshTokenKey);
     refreshToken_ = refresh ? *refresh : "";
     return true;
+}
+
+bool MicroblogKit::loadStoredAuth() {
+    return restoreAuthData(core::UserDefaults::standard().objectForKey(kStoredAuthKey));
+}
+
+void MicroblogKit::saveStoredAuth() const {
+    const core::Value record = storedAuthData();
+    if (record.isNull()) {
+        removeStoredAuth();
+        return;
+    }
+    auto& store = core::UserDefaults::standard();
+    store.setObject(kStoredAuthKey, record);
+    store.synchronize();
+}
+
+void MicroblogKit::removeStoredAuth() {
+    auto& store = core::UserDefaults::standard();
+    store.removeObjectForKey(kStoredAuthKey);
+    store.synchronize();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -206,6 +206,15 @@ class MicroblogKit : public std::enable_shared_from_this<MicroblogKit> {
     // access token, expiry date and user id is missing or the token cannot be opened.
     bool restoreAuthData(const core::Value& stored);
 
+    // The token record of the per-user store, in the form `storedAuthData` gives: the one
+    // place that reads, writes and removes it.
+    static constexpr const char* kStoredAuthKey = "SinaWeiboAuthData";
+    // Takes the stored token; false when none can be taken.
+    bool loadStoredAuth();
+    // Writes the token through (removes the record when the kit holds none).
+    void saveStoredAuth() const;
+    static void removeStoredAuth();
+
   private:
     MicroblogKit() = default;
     void finishLogIn(const std::string& token, std::chrono::seconds expiresIn,

@@ -230,16 +230,8 @@ std::shared_ptr<ui::MicroblogKit> AppDelegate::weiboInit() {
         shareVC_ = ShellScreens::shared().sharePanel();
     sinaweibo_ = ui::MicroblogKit::fromConfig(shareVC_ ? shareVC_->microblogDelegate()
                                                        : std::weak_ptr<ui::MicroblogKitDelegate>());
-    const core::Value auth = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
-    const core::Value& token = auth[ui::MicroblogKit::kAccessTokenKey];
-    const core::Value& expiry = auth[ui::MicroblogKit::kExpirationDateKey];
-    const core::Value& user = auth[ui::MicroblogKit::kUserIDKey];
-    if (sinaweibo_ && !token.isNull() && !expiry.isNull() && !user.isNull()) {
-        // Access tokens are kept sealed with the installation key.
-        sinaweibo_->setAccessToken(CommonClass::passwordFromStoredForm(token.toString()));
-        if (expiry.isDate()) sinaweibo_->setExpirationDate(expiry.asDate());
-        sinaweibo_->setUserID(user.toString());
-    }
+    // The stored token, in the one form the kit reads and writes.
+    if (sinaweibo_) sinaweibo_->loadStoredAuth();
     return sinaweibo_;
 }
 

@@ -1,7 +1,10 @@
 // The share panel in the running client against the stand-in: opened from the query menu's
-// share button in both orientations, its compose panel from the microblog row, and the
-// QR-code page from its row.
+// share button in both orientations, the compose panel of microblog 2, microblog 1 through
+// the stand-in's authorisation page to a post, and the QR-code page from its row. The
+// authorisation page is a real web page over the window: what it did is read from the
+// stand-in's request log.
 #include "tests/app/EndToEnd.h"
+#include "standin/DispatchService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +17,40 @@ TEST(ShareEndToEnd, PanelFromTheQueryMenuComposeAndQrPage) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
+    // The microblog authorisation page on the stand-in, granting by itself after 2 s
+    // (ui::MicroblogKit::kAuthorizeURLKey; this suite does not link the toolkit).
+    client.server().dispatch().setAuthorizeGrantsAfter(2);
+    core::AppPaths::setHomeForTesting(client.home());
+    auto& config = core::Config::shared();
+    config.reload();
+    config.set("MicroblogOneAuthorizeURL", client.server().httpsRoot() + "/2/oauth2/authorize");
+    core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("share.script"), 0);
     for (const char* shot :
          {"share-landscape.png", "share-portrait.png", "share-compose-portrait.png",
-          "share-compose-landscape.png", "share-qr-landscape.png"}) {
+          "share-compose-landscape.png", "share-sina-authorize.png", "share-sina-compose.png",
+          "share-sina-posted.png", "share-qr-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
     const std::string panel = testsupport::readFile(client.output() / "share-landscape.txt");
     for (const char* title : {"腾讯微博", "新浪微博", "微信朋友圈", "微信好友", "二维码", "邮件"})
         EXPECT_NE(panel.find(title), std::string::npos) << title;
+    // One share text asked per opening, with the page's share function code; the
+    // authorisation page asked with the kit's parameters.
+    int shareTexts = 0;
+    bool authorize = false;
+    for (const auto& r : client.server().received()) {
+        shareTexts += r.header("Code") == "101";
+        authorize = authorize || (r.path == "/2/oauth2/authorize" &&
+                                  r.target.find("response_type=code") != std::string::npos);
+    }
+    EXPECT_EQ(shareTexts, 2);
+    EXPECT_TRUE(authorize);
+    // The QR-code page is open.
+    const std::string qr = testsupport::readFile(client.output() / "share-qr-landscape.txt");
+    EXPECT_NE(qr.find("扫描上方二维码"), std::string::npos);
 }
 
 }  // namespace

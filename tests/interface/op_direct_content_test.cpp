@@ -67,7 +67,10 @@ TEST_F(ContentOps, DemoAnswersAreReadFieldByField) {
     shareRequest.header = header("101");
     auto share = run(iface_query_share_info, iface_query_share_info_free, shareRequest);
     ASSERT_EQ(head(share->record).status, 200);
-    EXPECT_STREQ((*share)->SHARE_URL, "https://localhost/download.html");
+    // The link names the stand-in's own page.
+    const std::string shareUrl = (*share)->SHARE_URL;
+    EXPECT_EQ(shareUrl.rfind("http://localhost:", 0), 0u) << shareUrl;
+    EXPECT_NE(shareUrl.find("/pages/download.html"), std::string::npos) << shareUrl;
 
     auto state = run(iface_query_lottery_state, iface_query_lottery_state_free, lottery("103"));
     ASSERT_EQ(head(state->record).status, 200);

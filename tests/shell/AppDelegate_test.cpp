@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "interface/iface.h"
+#include "platform/ui/ShareKit.h"
 #include "tests/support/TestFiles.h"
 
 namespace shelltest {
@@ -167,13 +168,16 @@ TEST_F(AppDelegateTest, OpenURLRoutedByTheLastShareTarget) {
 }
 
 TEST_F(AppDelegateTest, MicroblogKitTakesTheStoredAuthorisation) {
-    core::UserDefaults::standard().setObject(
-        "SinaWeiboAuthData",
-        core::Value::dictionary(
-            {{"AccessTokenKey", CommonClass::storedPasswordForm("tok-1")},
-             {"ExpirationDateKey",
-              core::Value(std::chrono::system_clock::now() + std::chrono::hours(24))},
-             {"UserIDKey", "42"}}));
+    // The record in the form the kit writes (its tokens sealed).
+    {
+        auto writer = ui::MicroblogKit::create("k", "s", "http://127.0.0.1/r/", {});
+        writer->setAccessToken("tok-1");
+        writer->setUserID("42");
+        writer->setExpirationDate(std::chrono::system_clock::now() + std::chrono::hours(24));
+        writer->saveStoredAuth();
+    }
+    const core::Value stored = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
+    EXPECT_NE(stored["AccessTokenKey"].toString(), "tok-1");
     launch();
     auto kit = delegate->weiboInit();
     ASSERT_TRUE(kit);
