@@ -78,7 +78,8 @@ TEST_F(HallWlanPage, FirstProvinceAndCityOfTheKind) {
         {false, "11", 90, "11", "010"},  // translated to the hotspot table's code
         {true, "11", 5, "11", "1101"},   // a guest: the province's first city
         {true, "11", 90, "11", "010"},
-        {true, "9999", 5, "100", ""},  // no province: "100", which the table does not hold
+        {true, "9999", 5, "100", "1000"},  // no province: "100" and its first city
+        {true, "", 90, "100", "100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.province) + " kind " + std::to_string(c.kind));
