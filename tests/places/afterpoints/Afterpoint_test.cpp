@@ -147,7 +147,9 @@ TEST_F(Afterpoints, LastRowShownTwiceBeforeItsAnswerAsksTwice) {
     showLastRow(page);  // the first is still on its way: the next page is asked too
     EXPECT_TRUE(page->isLoading());
     ASSERT_TRUE(settled());
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3"}));
+    auto asked = pagesAsked();  // the two run side by side and may arrive in either order
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"1", "2", "3"}));
     while (ui::testing::topAlert()) ui::testing::answerAlert(0);
     EXPECT_FALSE(page->isLoading());
 }
@@ -228,6 +230,16 @@ TEST_F(Afterpoints, FailedAnswersShowTheFailureAlertNotTheNoPointsNotice) {
         EXPECT_TRUE(failuretest::failureAlertShown());
         EXPECT_TRUE(page->noneView() == nullptr || page->noneView()->isHidden());
         EXPECT_TRUE(page->listdata().empty());
+    }
+}
+
+TEST_F(Afterpoints, TabsAndPlaceButtonsWearTheirTabPictures) {
+    auto page = shownList();
+    for (int tag : {1, 2, 3, 4}) {
+        SCOPED_TRACE(tag);
+        auto button = page->view()->viewWithTag(tag);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->backgroundColor().patternImage(), nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/internationalRoamingViewController.h"
+#include "platform/core/Config.h"
 #include "platform/ui/Testing.h"
 #include "shell/widgets/AsyncImageView.h"
 
@@ -296,6 +297,25 @@ TEST_F(RoamingCountries, SearchWithoutResultsOrRefusedKeepsState) {
     page->searchPress();
     ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 10000ms));
     EXPECT_EQ(page->arrayIntelligentArray().size(), 2u);
+}
+
+TEST_F(RoamingCountries, HotRowsIndentTheirNamesByTheSystemVersion) {
+    open();
+    auto& hot = *page->hotArrangeTableView();
+    struct Case {
+        const char* version;
+        size_t chinese, english;
+    } cases[] = {{"6.1", 22, 28}, {"7.0", 20, 29}, {"8.1", 20, 29}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        core::Config::shared().set(core::Config::kSystemVersion, c.version);
+        auto cell = page->cellForRow(hot, {0, 0});
+        EXPECT_EQ(cell->textLabel()->text(), std::string(c.chinese, ' ') + "日本");
+        EXPECT_EQ(cell->detailTextLabel()->text(), std::string(c.english, ' ') + "Japan");
+    }
+    // Taiwan's row has no flag and keeps its short indents.
+    auto taiwan = page->cellForRow(hot, {0, 4});
+    EXPECT_EQ(taiwan->textLabel()->text(), std::string(6, ' ') + "中国台湾");
 }
 
 TEST_F(RoamingCountries, ChoosingARowOpensThatDestinationsTariffs) {
