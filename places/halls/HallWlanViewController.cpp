@@ -61,15 +61,6 @@ const ui::Layout kLayout{
     {"locateMe", {7, 775, 44, 34}, {7, 515, 44, 34}},
 };
 
-std::shared_ptr<ui::Label> headerLabel(const std::string& text, const ui::Rect& frame,
-                                       const ui::Font& font) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setText(text);
-    label->setFont(font);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
-
 }  // namespace
 
 HallWlanViewController::HallWlanViewController()
@@ -161,7 +152,6 @@ void HallWlanViewController::viewDidLoad() {
     keyStr_.clear();
     requestPage_ = 1;
     auto root = part("view", view());
-    root->setBackgroundColor(ui::Color::white());
     totalView_ = part("total", ui::View::make());
     root->addSubview(totalView_);
     root->setBackgroundColor(ui::Color::clear());
@@ -575,17 +565,21 @@ ui::ViewPtr HallWlanViewController::viewForHeader(ui::TableView& table, int) {
         case kFavouritesTable: {
             if (!personArray_.empty()) return nullptr;
             auto label =
-                headerLabel("当前无收藏", {0, 200, w, 38}, ui::Font::withName("Helvetica", 18));
+                ui::makeLabel(ui::Look().text("当前无收藏").font(ui::Font::withName("Helvetica", 18)),
+                              {0, 200, w, 38});
             label->setTextAlignment(ui::TextAlignment::Center);
             return label;
         }
         case kResultTable:
             if (!keySearchArray_.empty() || initHidden_value_ != 0 || isListLoading_)
                 return nullptr;
-            return headerLabel("  无搜索结果", {0, 10, w, 38}, ui::Font::withName("Helvetica", 18));
+            return ui::makeLabel(
+                ui::Look().text("  无搜索结果").font(ui::Font::withName("Helvetica", 18)),
+                {0, 10, w, 38});
         default:
             if (!historyArray_.empty()) return nullptr;
-            return headerLabel("  无搜索历史", {0, 10, w, 38}, ui::Font::systemFont(16));
+            return ui::makeLabel(ui::Look().text("  无搜索历史").font(ui::Font::systemFont(16)),
+                                 {0, 10, w, 38});
     }
 }
 

@@ -129,9 +129,8 @@ std::string trimmedText(const std::string& s) {
 }
 
 // The two mode buttons: the shared tab look, blue while selected.
-std::shared_ptr<ui::Button> modeButton(const std::string& title) {
-    return ui::makeButton(
-        shell::looks::tabButton().title(title).selectedTextColor(ui::Color(0, 0.4, 0.8, 1)));
+ui::Look modeLook() {
+    return shell::looks::tabButton().selectedTextColor(ui::Color(0, 0.4, 0.8, 1));
 }
 
 // The country list moves with the search field's editing, and the tariff page is laid out by
@@ -200,8 +199,8 @@ void internationalRoamingViewController::loadView() {
     auto page = part("view", ui::View::make());
     topView_ = std::make_shared<ui::View>(ui::Rect{0, 100, 494, 52});
     page->addSubview(topView_);
-    hotArrangeBtn_ = part("hotArrangeBtn", modeButton("热门排行"));
-    advancedSearchBtn_ = part("advancedSearchBtn", modeButton("高级查询"));
+    hotArrangeBtn_ = part("hotArrangeBtn", ui::makeButton(modeLook().title("热门排行")));
+    advancedSearchBtn_ = part("advancedSearchBtn", ui::makeButton(modeLook().title("高级查询")));
     page->addSubview(hotArrangeBtn_);
     page->addSubview(advancedSearchBtn_);
 
