@@ -111,6 +111,14 @@ TEST_F(Afterpoints, GuestAndUnknownProvincesStayOffTheTable) {
         EXPECT_EQ(page->ProvCode(), c.wantProvince);
         EXPECT_EQ(page->CityCode(), c.wantCity);
         page->view();  // positions past the table show nothing rather than fail
+        // A guest's province and city are named on their buttons.
+        if (std::string(c.wantProvince) == "100") {
+            auto province = std::dynamic_pointer_cast<ui::Button>(page->view()->viewWithTag(3));
+            auto city = std::dynamic_pointer_cast<ui::Button>(page->view()->viewWithTag(4));
+            ASSERT_TRUE(province && city);
+            EXPECT_EQ(province->currentTitle(), "全国");
+            EXPECT_EQ(city->currentTitle(), "全国");
+        }
     }
 }
 
