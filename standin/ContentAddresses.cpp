@@ -24,6 +24,19 @@ void addContentAddresses(InterfaceService& service, std::function<int()> httpPor
             return reply;
         });
     }
+    // The roaming countries' demo file leaves the flags' base address empty (its "${...}"
+    // markers are request fields); the answer names the pictures' address there.
+    if (InterfaceService::Responder inner = service.responder("72")) {
+        service.addResponder("72", [inner, httpPort](const InterfaceRequest& request) {
+            InterfaceReply reply = inner(request);
+            const std::string empty = "<NTUR></NTUR>";
+            if (auto at = reply.body.find(empty); at != std::string::npos)
+                reply.body.replace(at, empty.size(),
+                                   "<NTUR>http://localhost:" + std::to_string(httpPort()) +
+                                       "/pictures/</NTUR>");
+            return reply;
+        });
+    }
 }
 
 }  // namespace standin

@@ -1,26 +1,15 @@
 #include "places/afterpoints/Aftercell.h"
 
 #include "platform/ui/Font.h"
+#include "platform/ui/Look.h"
 
 namespace places {
 
 namespace {
 
-std::shared_ptr<ui::Label> cellLabel(const ui::ViewPtr& on, const ui::Rect& frame, double size,
-                                     double grey) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::withName("arial", size));
-    l->setTextColor({grey, grey, grey, 1});
-    l->setBackgroundColor(ui::Color::clear());
-    on->addSubview(l);
-    return l;
-}
-
-std::shared_ptr<ui::ImageView> cellImage(const ui::ViewPtr& on, const ui::Rect& frame) {
-    auto v = std::make_shared<ui::ImageView>();
-    v->setFrame(frame);
-    on->addSubview(v);
-    return v;
+// The cells' texts: arial of `size` in grey `grey`, on clear.
+ui::Look cellText(double size, double grey) {
+    return ui::Look().font(ui::Font::withName("arial", size)).textColor({grey, grey, grey, 1});
 }
 
 }  // namespace
@@ -29,18 +18,21 @@ Aftercell::Aftercell(const std::string& reuseIdentifier)
     : TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier) {
     const ui::ViewPtr content = contentView();
     if (reuseIdentifier == "cell") {
-        uplabel = cellLabel(content, {10, 10, 430, 35}, 18, 0.2);
-        label = cellLabel(content, {10, 45, 430, 22}, 15, 0.6);
-        downlabel = cellLabel(content, {10, 67, 430, 22}, 15, 0.6);
-        nightimage = cellImage(content, {445, 42, 15, 15});
-        downimage = cellImage(content, {0, 98, 480, 2});
+        uplabel = ui::makeLabel(cellText(18, 0.2), {10, 10, 430, 35});
+        label = ui::makeLabel(cellText(15, 0.6), {10, 45, 430, 22});
+        downlabel = ui::makeLabel(cellText(15, 0.6), {10, 67, 430, 22});
+        nightimage = ui::makeImageView(ui::Look(), {445, 42, 15, 15});
+        downimage = ui::makeImageView(ui::Look(), {0, 98, 480, 2});
+        for (const ui::ViewPtr& v : {ui::ViewPtr(uplabel), ui::ViewPtr(label), ui::ViewPtr(downlabel),
+                                     ui::ViewPtr(nightimage), ui::ViewPtr(downimage)})
+            content->addSubview(v);
     } else if (reuseIdentifier == "call") {
-        name = cellLabel(content, {10, 10, 90, 60}, 18, 0.4);
-        name->setNumberOfLines(0);
-        time = cellLabel(content, {100, 10, 390, 60}, 18, 0.2);
-        time->setTextAlignment(ui::TextAlignment::Left);
-        time->setNumberOfLines(0);
-        imagedown = cellImage(content, {0, 79, 495, 1});
+        name = ui::makeLabel(cellText(18, 0.4).lines(0), {10, 10, 90, 60});
+        time = ui::makeLabel(cellText(18, 0.2).lines(0).alignment(ui::TextAlignment::Left),
+                             {100, 10, 390, 60});
+        imagedown = ui::makeImageView(ui::Look(), {0, 79, 495, 1});
+        for (const ui::ViewPtr& v : {ui::ViewPtr(name), ui::ViewPtr(time), ui::ViewPtr(imagedown)})
+            content->addSubview(v);
     }
 }
 

@@ -119,7 +119,8 @@ std::shared_ptr<ui::TableViewCell> AfterpointDetailViewController::cellForRow(
     cell->name->setText(caption(field, v));
     cell->time->setText(value);
     cell->imagedown->setImage(ui::Image::named("Pay_segmentLine.png"));
-    const bool measured = ip.row >= 3;
+    // Only a terminal point's detail lays its value rows out by their measured height.
+    const bool measured = isTerminal() && ip.row >= 3;
     if (measured) {
         const bool brands = isTerminal() && ip.row == 4;
         cell->time->setFrame({100, 10, 390, brands && v >= 30 ? v + 15 : v + 35});

@@ -37,6 +37,12 @@ ui::Look plainButton(double size, const ui::Color& colour) {
     return ui::Look().textColor(colour).font(ui::Font::withName("arial", size));
 }
 
+// A tab's picture as its background pattern.
+ui::Look patterned(ui::Look look, const char* picture) {
+    if (auto pic = ui::Image::named(picture)) look = look.backgroundColor(ui::Color::pattern(pic));
+    return look;
+}
+
 }  // namespace
 
 std::shared_ptr<AfterpointViewController> AfterpointViewController::create() {
@@ -107,23 +113,32 @@ void AfterpointViewController::requestData() {
         if (listview_) listview_->reloadData();
     }
     loading_ = true;
+    askedPages_.push_back(page_);
     request(88, &AfterpointViewController::receivePersonalListData);
 }
 
 void AfterpointViewController::requestNextPage() {
-    if (loading_ || static_cast<int>(listdata_.size()) >= totalListCount_) return;
-    // The page after the last one received, so a failed or abandoned page is asked again.
-    page_ = pagesReceived_ + 1;
+    if (static_cast<int>(listdata_.size()) >= totalListCount_) return;
+    // Each showing of the last row asks for the page after the last one asked while pages
+    // are on their way, else after the last one received, so a failed or abandoned page is
+    // asked again.
+    page_ = (askedPages_.empty() ? pagesReceived_ : page_) + 1;
     requestData();
 }
 
 void AfterpointViewController::receivePersonalListData(std::shared_ptr<dataflow::DataStruct> data) {
-    loading_ = false;
+    // The page this answer is for: the oldest one on its way.
+    int answered = page_;
+    if (!askedPages_.empty()) {
+        answered = askedPages_.front();
+        askedPages_.pop_front();
+    }
+    loading_ = !askedPages_.empty();
     const core::Value* accepted = acceptAnswer(data);
     if (!accepted) return;
     const core::Value& answer = *accepted;
-    if (page_ == 1) listdata_.clear();
-    pagesReceived_ = page_;
+    if (answered == 1) listdata_.clear();
+    pagesReceived_ = answered;
     if (answer["List"].isArray())
         for (const auto& item : answer["List"].asArray()) listdata_.push_back(item);
     totalListCount_ = static_cast<int>(answer["TotalCount"].asInteger());
@@ -162,7 +177,7 @@ void AfterpointViewController::viewDidLoad() {
     root->setBackgroundColor(ui::Color::clear());
     root->addSubview(
         part("background",
-             ui::makeImageView(ui::Look().image(ui::Picture::plain("hallBkgrd-p9.png")).tag(100))));
+             ui::makeImageView(ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png")).tag(100))));
     auto button = [&](int tag, const ui::Look& look, unsigned event) {
         auto b = ui::makeButton(look.tag(tag));
         b->addTarget(event,
@@ -171,11 +186,18 @@ void AfterpointViewController::viewDidLoad() {
         return b;
     };
     terminal_ = part("terminal",
-                     button(1, plainButton(18, kBlue).title("终端售后网点"), ui::TouchUpInside));
-    independent_ = part("independent", button(2, plainButton(18, kGrey).title("自主品牌终端售后点"),
-                                              ui::TouchUpInside));
-    provinces_ = part("provinces", button(3, plainButton(17, kGrey), ui::TouchDown));
-    city_ = part("city", button(4, plainButton(17, kGrey), ui::TouchDown));
+                     button(1,
+                            patterned(plainButton(18, kBlue).title("终端售后网点"),
+                                      "tab-left-selected.png"),
+                            ui::TouchUpInside));
+    independent_ = part("independent",
+                        button(2,
+                               patterned(plainButton(18, kGrey).title("自主品牌终端售后点"),
+                                         "tab-right-selected.png"),
+                               ui::TouchUpInside));
+    const ui::Look placeLook = patterned(plainButton(17, kGrey), "tab-middle-selected.png");
+    provinces_ = part("provinces", button(3, placeLook, ui::TouchDown));
+    city_ = part("city", button(4, placeLook, ui::TouchDown));
     for (const ui::Rect& f : {ui::Rect{210, 80, 20, 20}, ui::Rect{450, 80, 20, 20}})
         button(3, plainButton(17, kGrey).image(ui::Picture::plain("more_downArrow.png")),
                ui::TouchDown)
@@ -235,8 +257,8 @@ void AfterpointViewController::viewDidLoad() {
 void AfterpointViewController::showChosenPlace() {
     const core::Value& province = provinceAt(provinceCount_);
     const core::Value& city = cityAt(provinceCount_, cityCount_);
-    if (provinces_ && !province.isNull()) provinces_->setTitle(textOf(province["provinceName"]));
-    if (city_ && !city.isNull()) city_->setTitle(textOf(city["cityName"]));
+    if (provinces_ && !province.isNull()) provinces_->setTitle(textOf(province["name"]));
+    if (city_ && !city.isNull()) city_->setTitle(textOf(city["name"]));
 }
 
 void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
@@ -252,6 +274,7 @@ void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::Int
 
 void AfterpointViewController::requestCancelled() {
     loading_ = false;
+    askedPages_.clear();
 }
 
 void AfterpointViewController::movePanel(bool up) {
@@ -314,8 +337,8 @@ int AfterpointViewController::numberOfRows(ui::PickerView&, int component) {
 }
 
 std::string AfterpointViewController::titleForRow(ui::PickerView&, int row, int component) {
-    return component == 0 ? textOf(provinceAt(row)["provinceName"])
-                          : textOf(cityAt(selectProvinceCount_, row)["cityName"]);
+    return component == 0 ? textOf(provinceAt(row)["name"])
+                          : textOf(cityAt(selectProvinceCount_, row)["name"]);
 }
 
 void AfterpointViewController::didSelectRow(ui::PickerView& picker, int row, int component) {

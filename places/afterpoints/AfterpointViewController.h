@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "shell/ScreenKit.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -93,7 +94,8 @@ class AfterpointViewController : public shell::OverTimeViewController,
     core::Array listdata_;
     int totalListCount_ = 0;
     int pagesReceived_ = 0;
-    // A page request is running: the last row asks for no further page meanwhile.
+    std::deque<int> askedPages_;  // the pages of the requests on their way, oldest first
+    // A page request is on its way.
     bool loading_ = false;
     std::shared_ptr<ui::Button> terminal_, independent_, provinces_, city_;
     std::shared_ptr<ui::TableView> listview_;

@@ -130,13 +130,16 @@ void HallWlanViewController::receiveSelectNearData(std::shared_ptr<dataflow::Dat
     map_->removeAnnotations(nearAnnotations_);
     nearAnnotations_.assign(1, singlePin_);
     if (!data || data->intReturn() != 0) {
-        // Only the chosen place, its bubble open.
+        // Only the chosen place, its bubble open; the nearby list of an earlier answer counts
+        // it among its places.
+        if (dataNearSetMade_) dataNearSet_.push_back(core::Value(singlePlace_));
         map_->addAnnotation(singlePin_);
         map_->selectAnnotation(singlePin_, true);
         return;
     }
     const core::Value& list = data->arrayReturnData()[mapListKey()];
     dataNearSet_ = list.isArray() ? list.asArray() : core::Array{};
+    dataNearSetMade_ = true;
     const std::string id = textOf(singlePlace_.find("ID"));
     const std::string lat = textOf(singlePlace_.find("Latitude"));
     const std::string lon = textOf(singlePlace_.find("Longitude"));
@@ -148,6 +151,11 @@ void HallWlanViewController::receiveSelectNearData(std::shared_ptr<dataflow::Dat
                                    : textOf(near.find("Latitude")) == lat &&
                                          textOf(near.find("Longitude")) == lon;
         if (!same) nearAnnotations_.push_back(std::make_shared<PlacePin>(near));
+    }
+    // With no place nearby the chosen place stands for the list: a second pin on it.
+    if (dataNearSet_.empty()) {
+        nearAnnotations_.push_back(std::make_shared<PlacePin>(singlePlace_));
+        dataNearSet_.push_back(core::Value(singlePlace_));
     }
     map_->addAnnotations(nearAnnotations_);
     customLocationCenter(singlePin_->coordinate(), 0);

@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Look.h"
 #include "shell/widgets/MoreViewCell.h"
 #include "shell/widgets/UICustomTabButton.h"
 
@@ -36,6 +37,12 @@ std::string trimmed(const std::string& s) {
 
 // The picker's sheet is placed when it is shown and the map's scale bar is no view, so both
 // stay with the rotation hook.
+// A picture stretched with a left cap of half its width and no top cap.
+ui::Picture halfWidthStretched(const std::string& name) {
+    const auto pic = ui::Image::named(name);
+    return ui::Picture::stretched(name, pic ? int(pic->size().width / 2) : 0, 0);
+}
+
 const ui::Layout kLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 676}},
     {"total", {0, 20, 482, 895}, {0, 20, 482, 635}},
@@ -53,15 +60,6 @@ const ui::Layout kLayout{
     {"map", {1, 0, 480, 843}, {1, 0, 480, 583}},
     {"locateMe", {7, 775, 44, 34}, {7, 515, 44, 34}},
 };
-
-std::shared_ptr<ui::Label> headerLabel(const std::string& text, const ui::Rect& frame,
-                                       const ui::Font& font) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setText(text);
-    label->setFont(font);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
 
 }  // namespace
 
@@ -154,12 +152,16 @@ void HallWlanViewController::viewDidLoad() {
     keyStr_.clear();
     requestPage_ = 1;
     auto root = part("view", view());
-    root->setBackgroundColor(ui::Color::white());
     totalView_ = part("total", ui::View::make());
     root->addSubview(totalView_);
-    backGroundView_ = part("background", ui::View::make());
-    backGroundView_->setBackgroundColor(ui::Color::white());
+    root->setBackgroundColor(ui::Color::clear());
+    totalView_->setBackgroundColor(ui::Color::clear());
+    backGroundView_ =
+        part("background", ui::makeImageView(ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png"))));
     totalView_->addSubview(backGroundView_);
+    // The tab bar's picture, stretched in its middle.
+    totalView_->addSubview(ui::makeImageView(
+        ui::Look().tag(111).image(halfWidthStretched("hallTab-p9.png")), {1, 5, 480, 44}));
 
     struct Tab {
         const char* normal;
@@ -175,6 +177,13 @@ void HallWlanViewController::viewDidLoad() {
         b->setTag(i + 1);
         b->setBtFrom(1);
         b->initPicName(tabs[i].normal, tabs[i].pressed, tabs[i].title);
+        // The outer tabs' selected pictures; the first tab's title in the system font.
+        if (i != 1)
+            if (auto pic = halfWidthStretched(i == 0 ? "tab-left-selected.png"
+                                                     : "tab-right-selected.png")
+                               .image())
+                b->setImage(pic, ui::StateHighlighted);
+        if (i == 0) b->titleLabel()->setFont(ui::Font::systemFont(18));
         b->addTarget(ui::TouchUpInside,
                      std::function<void()>(bindWeak(&HallWlanViewController::switchView, i + 1)));
         totalView_->addSubview(b);
@@ -187,8 +196,13 @@ void HallWlanViewController::viewDidLoad() {
 
     keyField_ = part("keyField", ui::makeTextField(ui::Look().placeholder(
                                      isHall() ? "请输入营业厅关键字" : "请输入WLAN热点关键字")));
+    keyField_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    keyField_->setReturnKeyType(ui::ReturnKeyType::Search);
     keyField_->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     keyField_->addTarget(ui::EditingChanged, bindWeak(&HallWlanViewController::keywordChanged));
+    // The search bar's picture behind the field and its buttons.
+    listView_->addSubview(ui::makeImageView(
+        ui::Look().tag(101).image(halfWidthStretched("searchInputP9.png")), {0, 0, 482, 85}));
     listView_->addSubview(keyField_);
     const ui::Look blackTitle = ui::Look().textColor(ui::Color::black());
     searchButton_ = part("search", ui::makeButton(blackTitle.title("搜索")));
@@ -343,9 +357,9 @@ void HallWlanViewController::showProvinceAndCity() {
     // A code the table does not hold leaves the buttons as they were.
     if (!provinceButton_ || provinceCount_ < 0) return;
     provinceButton_->setTitle(
-        textOf(cityArray_[static_cast<size_t>(provinceCount_)]["provinceName"]));
+        textOf(cityArray_[static_cast<size_t>(provinceCount_)]["name"]));
     const core::Value& city = cityAt(provinceCount_, cityCount_);
-    if (!city.isNull()) cityButton_->setTitle(textOf(city["cityName"]));
+    if (!city.isNull()) cityButton_->setTitle(textOf(city["name"]));
 }
 
 void HallWlanViewController::reloadMore() {
@@ -486,9 +500,9 @@ int HallWlanViewController::numberOfRows(ui::PickerView&, int component) {
 std::string HallWlanViewController::titleForRow(ui::PickerView&, int row, int component) {
     if (component == 0)
         return row >= 0 && row < static_cast<int>(cityArray_.size())
-                   ? textOf(cityArray_[static_cast<size_t>(row)]["provinceName"])
+                   ? textOf(cityArray_[static_cast<size_t>(row)]["name"])
                    : std::string();
-    return textOf(cityAt(selectProvinceCount_, row)["cityName"]);
+    return textOf(cityAt(selectProvinceCount_, row)["name"]);
 }
 
 void HallWlanViewController::didSelectRow(ui::PickerView& picker, int row, int component) {
@@ -551,17 +565,21 @@ ui::ViewPtr HallWlanViewController::viewForHeader(ui::TableView& table, int) {
         case kFavouritesTable: {
             if (!personArray_.empty()) return nullptr;
             auto label =
-                headerLabel("当前无收藏", {0, 200, w, 38}, ui::Font::withName("Helvetica", 18));
+                ui::makeLabel(ui::Look().text("当前无收藏").font(ui::Font::withName("Helvetica", 18)),
+                              {0, 200, w, 38});
             label->setTextAlignment(ui::TextAlignment::Center);
             return label;
         }
         case kResultTable:
             if (!keySearchArray_.empty() || initHidden_value_ != 0 || isListLoading_)
                 return nullptr;
-            return headerLabel("  无搜索结果", {0, 10, w, 38}, ui::Font::withName("Helvetica", 18));
+            return ui::makeLabel(
+                ui::Look().text("  无搜索结果").font(ui::Font::withName("Helvetica", 18)),
+                {0, 10, w, 38});
         default:
             if (!historyArray_.empty()) return nullptr;
-            return headerLabel("  无搜索历史", {0, 10, w, 38}, ui::Font::systemFont(16));
+            return ui::makeLabel(ui::Look().text("  无搜索历史").font(ui::Font::systemFont(16)),
+                                 {0, 10, w, 38});
     }
 }
 

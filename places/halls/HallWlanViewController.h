@@ -69,6 +69,7 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void addPoint(const core::Dictionary& place);
     const std::shared_ptr<HallWlanDetailViewController>& detailPage() const { return detail_; }
     const core::Dictionary& singlePlace() const { return singlePlace_; }
+    const core::Array& DataNearSet() const { return dataNearSet_; }
 
     // ---- Province and city sheet --------------------------------------------------------
     void changeCity();
@@ -228,6 +229,7 @@ class HallWlanViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::PickerView> picker_;
     int selectProvinceCount_ = 0;
     core::Array mapSearchArray_, dataNearSet_;
+    bool dataNearSetMade_ = false;  // a nearby answer has given `dataNearSet_`
     std::vector<ui::AnnotationPtr> mapAnnotations_, nearAnnotations_;
     ui::AnnotationPtr singlePin_;
     bool isSingleSearch_ = false, isMapSearchOK_ = false, isMapLoading_ = false;

@@ -138,7 +138,11 @@ double RoamHotPointViewController::heightForRow(ui::TableView&, const ui::IndexP
     const core::Value& op = operatorAt(ip.section, ip.row);
     const std::string type = textOf(op, "type");
     const std::string description = textOf(op, "description");
-    if (type.empty() || description.empty()) return 61;
+    // A row left unfilled (no hint, no destination name, or an incomplete operator) keeps
+    // the plain height.
+    const bool filled = !remindInfo_.empty() &&
+                        !textOf(receiveArray_[size_t(ip.section)], "CountryName").empty();
+    if (!filled || type.empty() || description.empty()) return 61;
     return std::floor(layoutOf(type, description).textHeight + 48);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
+#include "shell/widgets/Looks.h"
 
 namespace places::roaming {
 
@@ -33,29 +35,9 @@ ui::Transition fade(const char* subtype, const char* timing) {
     return t;
 }
 
-std::shared_ptr<ui::Button> tabButton(const ui::Rect& frame, const std::string& title, int tag) {
-    auto b = ui::Button::create(ui::ButtonType::Custom, frame);
-    b->setTag(tag);
-    b->setTitle(title);
-    b->setTitleColor(kTextGrey);
-    auto normal = ui::Image::named("title_bg_btn.png");
-    auto pressed = ui::Image::named("title_bg_btn_pressed.png");
-    if (normal) b->setBackgroundImage(normal->stretchableImage(5, 5));
-    if (pressed) {
-        b->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateHighlighted);
-        b->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateSelected);
-    }
-    return b;
-}
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size,
-                                 ui::TextAlignment align = ui::TextAlignment::Left) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(kTextGrey);
-    l->setTextAlignment(align);
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
+// A text in grey 0.2 in the system font of `size`.
+ui::Look label(double size, ui::TextAlignment align = ui::TextAlignment::Left) {
+    return shell::looks::textLabel(size).textColor(kTextGrey).alignment(align);
 }
 
 // A row of column heads over a table.
@@ -64,7 +46,8 @@ std::shared_ptr<ui::View> heads(const std::vector<std::pair<double, double>>& co
     auto v = std::make_shared<ui::View>(ui::Rect{0, 110, 500, 55});
     v->setBackgroundColor(ui::Color::white(0.93, 1));
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto l = label({columns[i].first, 0, columns[i].second, 55}, 15, ui::TextAlignment::Center);
+        auto l = ui::makeLabel(label(15, ui::TextAlignment::Center),
+                               {columns[i].first, 0, columns[i].second, 55});
         l->setNumberOfLines(2);
         l->setText(titles[i]);
         v->addSubview(l);
@@ -116,19 +99,20 @@ void RoamingChargesViewController::loadView() {
     back_->setTitleColor(kTextGrey);
     choose(back_);
     page->addSubview(back_);
-    titleAbroadLabel_ = label({70, 10, 360, 40}, 20, ui::TextAlignment::Center);
+    titleAbroadLabel_ = ui::makeLabel(label(20, ui::TextAlignment::Center), {70, 10, 360, 40});
     page->addSubview(titleAbroadLabel_);
 
     scroll_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 62, 500, 598});
     page->addSubview(scroll_);
-    abroadLabel_ = label({10, 5, 480, 30}, 18);
-    countryCode_ = label({10, 35, 235, 25}, 15);
-    crownLabel_ = label({255, 35, 235, 25}, 15);
+    abroadLabel_ = ui::makeLabel(label(18), {10, 5, 480, 30});
+    countryCode_ = ui::makeLabel(label(15), {10, 35, 235, 25});
+    crownLabel_ = ui::makeLabel(label(15), {255, 35, 235, 25});
     for (auto& l : {abroadLabel_, countryCode_, crownLabel_}) scroll_->addSubview(l);
 
     const char* titles[] = {"语音", "短信", "数据流量"};
     for (int i = 0; i < 3; ++i) {
-        tabs_[i] = tabButton({i * 167.0, 65, 166, 40}, titles[i], i + 1);
+        tabs_[i] = ui::makeButton(shell::looks::tabButton().title(titles[i]).tag(i + 1),
+                                  {i * 167.0, 65, 166, 40});
         choose(tabs_[i]);
         scroll_->addSubview(tabs_[i]);
     }
@@ -147,8 +131,8 @@ void RoamingChargesViewController::loadView() {
     }
 
     bottomView_ = std::make_shared<ui::View>(ui::Rect{0, 175, 500, 44});
-    beforeGoBtn_ = tabButton({0, 0, 250, 44}, "出行前", 0);
-    arrivalBtn_ = tabButton({250, 0, 250, 44}, "抵达后", 0);
+    beforeGoBtn_ = ui::makeButton(shell::looks::tabButton().title("出行前"), {0, 0, 250, 44});
+    arrivalBtn_ = ui::makeButton(shell::looks::tabButton().title("抵达后"), {250, 0, 250, 44});
     beforeGoBtn_->addTarget(ui::TouchUpInside, [weak] {
         if (auto self = weak.lock()) self->beforeGo();
     });

@@ -4,6 +4,7 @@
 #include "places/PagedList.h"
 #include "places/roaming/RoamingChargesViewController.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/RunLoop.h"
 #include "shell/widgets/AsyncImageView.h"
 #include "platform/ui/Color.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <thread>
 
 namespace places::roaming {
@@ -127,9 +129,8 @@ std::string trimmedText(const std::string& s) {
 }
 
 // The two mode buttons: the shared tab look, blue while selected.
-std::shared_ptr<ui::Button> modeButton(const std::string& title) {
-    return ui::makeButton(
-        shell::looks::tabButton().title(title).selectedTextColor(ui::Color(0, 0.4, 0.8, 1)));
+ui::Look modeLook() {
+    return shell::looks::tabButton().selectedTextColor(ui::Color(0, 0.4, 0.8, 1));
 }
 
 // The country list moves with the search field's editing, and the tariff page is laid out by
@@ -140,6 +141,7 @@ const ui::Layout kLayout{
     {"advancedSearchBtn", {248, 101, 246, 49}, {248, 101, 246, 49}},
     {"hotTable", {0, 152, 494, 774}, {0, 152, 494, 520}},
     {"searchTable", {0, 200, 495, 725}, {0, 200, 495, 470}},
+    {"showView", {0, 0, 492, 926}, {0, 0, 492, 672}},
 };
 }  // namespace
 
@@ -197,8 +199,8 @@ void internationalRoamingViewController::loadView() {
     auto page = part("view", ui::View::make());
     topView_ = std::make_shared<ui::View>(ui::Rect{0, 100, 494, 52});
     page->addSubview(topView_);
-    hotArrangeBtn_ = part("hotArrangeBtn", modeButton("热门排行"));
-    advancedSearchBtn_ = part("advancedSearchBtn", modeButton("高级查询"));
+    hotArrangeBtn_ = part("hotArrangeBtn", ui::makeButton(modeLook().title("热门排行")));
+    advancedSearchBtn_ = part("advancedSearchBtn", ui::makeButton(modeLook().title("高级查询")));
     page->addSubview(hotArrangeBtn_);
     page->addSubview(advancedSearchBtn_);
 
@@ -260,7 +262,7 @@ void internationalRoamingViewController::loadView() {
     searchTable_->setTag(kSearchTableTag);
     page->addSubview(searchTable_);
 
-    showView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 492, 672});
+    showView_ = part("showView", ui::View::make());
     showBack_ = ui::Button::create(ui::ButtonType::Custom, {10, 110, 60, 36});
     showBack_->setTag(kBackTag);
     showBack_->setTitle("返回");
@@ -627,7 +629,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
     const CountryNameWrapper* r =
         hot ? (size_t(ip.row) < hot_.size() ? &hot_[size_t(ip.row)] : nullptr) : recordAt(ip);
     if (hot) {
-        if (auto old = cell->viewWithTag(105)) old->removeFromSuperview();
+        if (auto old = cell->contentView()->viewWithTag(105)) old->removeFromSuperview();
         auto badgePic = ui::Image::named("hotArrange_icon@2x.png");
         const double w = badgePic ? badgePic->size().width : 40;
         const double h = badgePic ? badgePic->size().height : 40;
@@ -640,7 +642,8 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
             badge->setTitleColor(kGrey);  // no badge picture: the rank stays readable
         badge->setTitle(std::to_string(ip.row + 1));
         badge->titleLabel()->setFont(ui::Font::systemFont(10));
-        cell->addSubview(badge);
+        // In the content view, so the cell's content does not lie over it.
+        cell->contentView()->addSubview(badge);
     }
     if (!hot)
         if (auto old = cell->viewWithTag(kFlagTag)) old->removeFromSuperview();
@@ -667,8 +670,11 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
         }
     }
     if (hasFlag) {
-        cell->textLabel()->setText(std::string(hot ? 20 : 13, ' ') + r->localeName());
-        cell->detailTextLabel()->setText(std::string(hot ? 29 : 16, ' ') + r->localeEnglishName());
+        // The hot list's English names sit a little further in from system version 7.0 on.
+        const bool from7 = std::atof(core::DeviceInfo::systemVersion().c_str()) >= 7.0;
+        const size_t a = hot ? (from7 ? 20 : 22) : 13, b = hot ? (from7 ? 29 : 28) : 16;
+        cell->textLabel()->setText(std::string(a, ' ') + r->localeName());
+        cell->detailTextLabel()->setText(std::string(b, ' ') + r->localeEnglishName());
     } else {
         const size_t a = hot ? 6 : 0, b = hot ? 8 : 0;
         cell->textLabel()->setText(std::string(a, ' ') + r->localeName());

@@ -30,9 +30,10 @@ struct Device {
 void registerDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // A city centre, so that a fresh installation has a position to show.
-        core::Config::registerDefault(DevicePosition::kLatitudeKey, 30.2741);
-        core::Config::registerDefault(DevicePosition::kLongitudeKey, 120.1551);
+        // The centre of the demo subscribers' city (where the stand-in's halls and hotspots
+        // lie), so that a fresh installation has a position whose map shows places.
+        core::Config::registerDefault(DevicePosition::kLatitudeKey, 39.9219);
+        core::Config::registerDefault(DevicePosition::kLongitudeKey, 116.4345);
         core::Config::registerDefault(DevicePosition::kAuthorizationKey, 0);
         core::Config::registerDefault(DevicePosition::kAuthorizationAnswerKey, 3);
     });

@@ -19,13 +19,10 @@ TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     client.server().setOverride("1", noUpdate);
-    // A device whose user allows the location, standing near the demo halls, so that the page
-    // searches at once and the map shows the pins around it.
+    // A device whose user allows the location and whose position is the installation's
+    // default, so that the map shows what a new user sees.
     core::AppPaths::setHomeForTesting(client.home());
-    auto& config = core::Config::shared();
-    config.set(ui::DevicePosition::kAuthorizationKey, 3);
-    config.set(ui::DevicePosition::kLatitudeKey, 39.9219);
-    config.set(ui::DevicePosition::kLongitudeKey, 116.4345);
+    core::Config::shared().set(ui::DevicePosition::kAuthorizationKey, 3);
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("halls.script"), 0);

@@ -97,6 +97,18 @@ const Allowed kExceptions[] = {
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
      "which does not clip",
      false},
+    {"PhoneBelongingViewController", "size", "TextView {0, 0, 0, 0}",
+     "home location: the result text view has no size until a result is shown in it", false},
+    {"AfterpointViewController", "outside", "ImageView #100 {0, 20, 482",
+     "after-sales points: the designed background picture is 2 points wider than its "
+     "480-point page, which does not clip",
+     false},
+    {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 900}",
+     "halls and hotspots: the designed portrait background picture is 5 points taller than "
+     "its 895-point holder, which does not clip",
+     false},
+    {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 640}",
+     "as above in landscape (640 in a 635-point holder)", false},
     // To be checked: in portrait the audit finds the root's top-bar buttons over the back button
     // of pages opened over a section, while the running client's portrait shots show these pages
     // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
@@ -110,12 +122,8 @@ const Allowed kExceptions[] = {
     {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     // To be mended with their screens' move onto the kit.
-    {"*", "covered", "Button #105",
-     "roaming ranking: the rank badge is added to the cell under its content view", true},
     {"section 3", "outside", "TableViewCell/View/",
      "business catalogue: product names and descriptions run past their cell's content view", true},
-    {"PhoneBelongingViewController", "size", "TextView",
-     "home location: the result text view is made without a size", true},
     {"M3PayHistoryViewController", "outside", "Button '充值交费'",
      "payment history: the recharge button lies below its holder's frame", true},
     {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492",
@@ -124,8 +132,6 @@ const Allowed kExceptions[] = {
      "data usage: the dial's pointer starts above its holder", true},
     {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482",
      "services: the background picture is 2 points wider than its page", true},
-    {"AfterpointViewController", "outside", "ImageView #100 {0, 20, 482",
-     "after-sales points: the background picture is 2 points wider than its page", true},
 };
 
 struct Finding {

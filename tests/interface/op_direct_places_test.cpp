@@ -87,10 +87,10 @@ TEST_F(PlaceOps, DemoAnswersAreReadFieldByField) {
     auto countries =
         run(iface_query_roaming_countries, iface_query_roaming_countries_free, header("72"));
     ASSERT_EQ(head(countries->record).status, 200);
-    EXPECT_STREQ((*countries)->NTUR, "资费以当地运营商实际结算为准，详情请咨询40517。");
-    ASSERT_EQ(count((*countries)->CNLIST), 4);
-    EXPECT_STREQ((*countries)->CNLIST->next->next->CNCT, "欧洲");
-    EXPECT_STREQ((*countries)->CNLIST->next->next->next->NTNM, "AT&T");
+    ASSERT_EQ(count((*countries)->CNLIST), 8);
+    // Continents by number, flags by base name.
+    EXPECT_STREQ((*countries)->CNLIST->next->CNCT, "1");
+    EXPECT_STREQ((*countries)->CNLIST->next->NTNM, "flag_fr");
 }
 
 TEST_F(PlaceOps, MissingElementsBecomeTheStatus) {
@@ -224,7 +224,7 @@ TEST_F(PlaceOps, RoamingCountriesAreCachedForEveryRequest) {
             run(iface_query_roaming_countries, iface_query_roaming_countries_free, *request);
         EXPECT_EQ(head(cached->record).status, 200);
         EXPECT_EQ(head(cached->record).cacheOnlyMiss, 0);
-        ASSERT_EQ(count((*cached)->CNLIST), 4);
+        ASSERT_EQ(count((*cached)->CNLIST), 8);
         EXPECT_STREQ((*cached)->CNLIST->CNCNM, (*fetched)->CNLIST->CNCNM);
     }
     EXPECT_EQ(requestCount(), 1u);

@@ -255,12 +255,13 @@ TEST_F(PlaceOperations, CachedListsAreSentOnceAndFiledByTheirRule) {
     EXPECT_EQ(sent(), 5u);
 
     // Roaming charges of 59 and 75 for one country are two files.
-    for (const char* code : {"59", "75", "59"}) {
+    // The demo data answers code 59 with the country's name and 75 with its dialling code.
+    for (auto [code, cd] : {std::pair{"59", "美国"}, std::pair{"75", "+1"}, std::pair{"59", "美国"}}) {
         RoamingChargeQueryRequest r{};
         r.header = header(code);
         put(r.CNTYID, "1002");
         call(iface_query_roaming_charges, iface_query_roaming_charges_free, r,
-             [](RoamingChargesAnswer& a) { EXPECT_EQ(str(a.body.CD), "美国"); });
+             [cd = std::string(cd)](RoamingChargesAnswer& a) { EXPECT_EQ(str(a.body.CD), cd); });
     }
     EXPECT_EQ(sent(), 7u);
     EXPECT_TRUE(cached("59/1002/59"));

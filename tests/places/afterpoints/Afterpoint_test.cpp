@@ -99,8 +99,8 @@ TEST_F(Afterpoints, GuestAndUnknownProvincesStayOffTheTable) {
         const char* wantProvince;
         const char* wantCity;
     };
-    const Case cases[] = {{"", "", "100", ""},
-                          {"", "9999", "100", ""},
+    const Case cases[] = {{"", "", "100", "1000"},
+                          {"", "9999", "100", "1000"},
                           {"", "11", "11", "1101"},
                           {"13600136000", "9999", "9999", "1101"}};
     for (const auto& c : cases) {
@@ -111,24 +111,55 @@ TEST_F(Afterpoints, GuestAndUnknownProvincesStayOffTheTable) {
         EXPECT_EQ(page->ProvCode(), c.wantProvince);
         EXPECT_EQ(page->CityCode(), c.wantCity);
         page->view();  // positions past the table show nothing rather than fail
+        // A guest's province and city are named on their buttons.
+        if (std::string(c.wantProvince) == "100") {
+            auto province = std::dynamic_pointer_cast<ui::Button>(page->view()->viewWithTag(3));
+            auto city = std::dynamic_pointer_cast<ui::Button>(page->view()->viewWithTag(4));
+            ASSERT_TRUE(province && city);
+            EXPECT_EQ(province->currentTitle(), "全国");
+            EXPECT_EQ(city->currentTitle(), "全国");
+        }
     }
 }
 
 TEST_F(Afterpoints, PagesFollowTheLastRowUntilAllAreLoaded) {
     auto page = shownList();
     page->receivePersonalListData(points(45, 20));
+    standin::Override refusal;
+    refusal.rspCode = 1;
+    server().setOverride("88", refusal);
     showLastRow(page);
-    showLastRow(page);  // the page is still on its way: asked once
     ASSERT_TRUE(settled());
+    ui::testing::answerAlert(0);
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
     page->receivePersonalListData(points(45, 20));  // stands for page 2
+    EXPECT_EQ(page->listdata().size(), 40u);
     showLastRow(page);
     ASSERT_TRUE(settled());
-    page->receivePersonalListData(points(45, 3));
-    EXPECT_GE(page->listdata().size(), 45u);
+    ui::testing::answerAlert(0);
+    page->receivePersonalListData(points(45, 5));  // stands for page 3
+    EXPECT_EQ(page->listdata().size(), 45u);
     showLastRow(page);
     ASSERT_TRUE(settled());
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(Afterpoints, LastRowShownTwiceBeforeItsAnswerAsksTwice) {
+    auto page = shownList();
+    page->receivePersonalListData(points(45, 20));
+    standin::Override slow;
+    slow.delay = std::chrono::milliseconds(300);
+    slow.rspCode = 1;
+    server().setOverride("88", slow);
+    showLastRow(page);
+    showLastRow(page);  // the first is still on its way: the next page is asked too
+    EXPECT_TRUE(page->isLoading());
+    ASSERT_TRUE(settled());
+    auto asked = pagesAsked();  // the two run side by side and may arrive in either order
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"1", "2", "3"}));
+    while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+    EXPECT_FALSE(page->isLoading());
 }
 
 TEST_F(Afterpoints, RefusedOrCancelledPageIsAskedAgain) {
@@ -210,6 +241,16 @@ TEST_F(Afterpoints, FailedAnswersShowTheFailureAlertNotTheNoPointsNotice) {
     }
 }
 
+TEST_F(Afterpoints, TabsAndPlaceButtonsWearTheirTabPictures) {
+    auto page = shownList();
+    for (int tag : {1, 2, 3, 4}) {
+        SCOPED_TRACE(tag);
+        auto button = page->view()->viewWithTag(tag);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->backgroundColor().patternImage(), nullptr);
+    }
+}
+
 TEST_F(Afterpoints, RotationGivesListAndDetailTheirTableFrames) {
     auto page = shownList();
     shelltest::expectLayoutFollowsRotation(*page);
@@ -248,6 +289,13 @@ TEST_F(Afterpoints, DetailRowsByKind) {
             auto cell = std::dynamic_pointer_cast<places::Aftercell>(
                 table->dataSource()->cellForRow(*table, {0, r}));
             captions.push_back(cell->name->text());
+            // Only a terminal point's value rows take their measured frames.
+            if (r == 3 && c.type == std::string("1")) {
+                EXPECT_EQ(cell->time->frame(), ui::Rect(100, 10, 390, 60));
+                EXPECT_EQ(cell->imagedown->frame(), ui::Rect(0, 79, 495, 1));
+            } else if (r == 3) {
+                EXPECT_EQ(cell->imagedown->frame().y(), cell->time->frame().height() + 19);
+            }
             if (captions.back() == "网点性质:") {
                 EXPECT_EQ(cell->time->text(), "维修中心");
             }

@@ -75,21 +75,36 @@ TEST_F(HallWlanMap, SinglePlacePinsOpenTheirOwnPlaces) {
 
     struct Case {
         const char* name;
-        core::Array answer;
-        std::vector<std::string> pins;  // the place each pin opens, in order
+        std::shared_ptr<DataStruct> answer;
+        std::vector<std::string> pins;    // the place each pin opens, in order
+        std::vector<std::string> nearby;  // the names of `DataNearSet` afterwards
     };
+    auto failed = std::make_shared<DataStruct>();
+    failed->setIntReturn(1);
     const Case cases[] = {
-        {"chosen among the nearby", {core::Value(place("H2", "甲厅", "39.8", "116.3")), core::Value(chosen)},
-         {"选中厅", "甲厅"}},
-        {"chosen absent", {core::Value(place("H3", "乙厅", "39.7", "116.2"))}, {"选中厅", "乙厅"}},
-        {"empty nearby answer", {}, {"选中厅"}},
+        {"chosen among the nearby",
+         nearby("HallWLanPosNearList",
+                {core::Value(place("H2", "甲厅", "39.8", "116.3")), core::Value(chosen)}),
+         {"选中厅", "甲厅"},
+         {"甲厅", "选中厅"}},
+        {"failed answer after a list", failed, {"选中厅"}, {"甲厅", "选中厅", "选中厅"}},
+        {"chosen absent", nearby("HallWLanPosNearList", {core::Value(place("H3", "乙厅", "39.7", "116.2"))}),
+         {"选中厅", "乙厅"},
+         {"乙厅"}},
+        {"empty nearby answer", nearby("HallWLanPosNearList", {}), {"选中厅", "选中厅"}, {"选中厅"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        p->receiveSelectNearData(nearby("HallWLanPosNearList", c.answer));
+        p->receiveSelectNearData(c.answer);
         std::vector<std::string> opened;
         for (const auto& pin : p->nearAnnotations()) opened.push_back(opens(p, pin));
         EXPECT_EQ(opened, c.pins);
+        std::vector<std::string> names;
+        for (const auto& e : p->DataNearSet()) names.push_back(e["Name"].toString());
+        EXPECT_EQ(names, c.nearby);
+        const auto onMap = p->mapView()->annotations();
+        for (const auto& pin : p->nearAnnotations())
+            EXPECT_NE(std::find(onMap.begin(), onMap.end(), pin), onMap.end());
     }
     ASSERT_TRUE(settled());
 }

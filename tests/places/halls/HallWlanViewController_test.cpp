@@ -9,6 +9,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Location.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Testing.h"
 #include "shell/widgets/MoreViewCell.h"
 #include "tests/places/halls/HallsFixture.h"
@@ -78,7 +79,8 @@ TEST_F(HallWlanPage, FirstProvinceAndCityOfTheKind) {
         {false, "11", 90, "11", "010"},  // translated to the hotspot table's code
         {true, "11", 5, "11", "1101"},   // a guest: the province's first city
         {true, "11", 90, "11", "010"},
-        {true, "9999", 5, "100", ""},  // no province: "100", which the table does not hold
+        {true, "9999", 5, "100", "1000"},  // no province: "100" and its first city
+        {true, "", 90, "100", "100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.province) + " kind " + std::to_string(c.kind));
@@ -89,6 +91,22 @@ TEST_F(HallWlanPage, FirstProvinceAndCityOfTheKind) {
         EXPECT_EQ(p->selectProvinceCode(), c.wantProvince);
         EXPECT_EQ(p->selectCityCode(), c.wantCity);
     }
+}
+
+TEST_F(HallWlanPage, ViewDidLoadGivesTheSearchFieldAndBarsTheirLooks) {
+    auto p = shownPage(90);
+    EXPECT_EQ(p->keyField()->placeholder(), "请输入WLAN热点关键字");
+    EXPECT_EQ(p->keyField()->clearButtonMode(), ui::TextFieldViewMode::WhileEditing);
+    EXPECT_EQ(p->keyField()->returnKeyType(), ui::ReturnKeyType::Search);
+    // The tab bar's and the search bar's pictures, and the page's background picture.
+    for (int tag : {111, 101}) {
+        SCOPED_TRACE(tag);
+        EXPECT_NE(std::dynamic_pointer_cast<ui::ImageView>(p->view()->viewWithTag(tag)), nullptr);
+    }
+    bool background = false;
+    for (const auto& v : p->view()->subviews().front()->subviews())
+        if (auto image = std::dynamic_pointer_cast<ui::ImageView>(v)) background |= image->image() != nullptr;
+    EXPECT_TRUE(background);
 }
 
 TEST_F(HallWlanPage, FirstSearchTakesTheServersProvinceAndCityOnce) {

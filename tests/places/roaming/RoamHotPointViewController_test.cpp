@@ -115,6 +115,24 @@ TEST_F(HotSpotsPage, OperatorRowsGrowWithTheirPriceText) {
     EXPECT_TRUE(head->contentView()->viewWithTag(RoamHotPointViewController::kArrowTag));
 }
 
+TEST_F(HotSpotsPage, RowsLeftUnfilledAreSixtyOnePointsHigh) {
+    struct Case {
+        const char* remind;
+        const char* country;
+    } cases[] = {{"", "泰国"}, {"提示", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.remind) + "/" + c.country);
+        page = std::make_shared<RoamHotPointViewController>();
+        page->view();
+        page->receiveRoamHotPointData(answer(
+            0, hotSpots("1", c.remind, {destination(c.country, {{"AIS", "0.99"}})})));
+        page->didSelectRow(table(), {0, 0});
+        ASSERT_EQ(page->numberOfRows(table(), 0), 2);
+        EXPECT_EQ(cell(0, 1)->labelTitleName()->text(), "");
+        EXPECT_EQ(page->heightForRow(table(), {0, 1}), 61);
+    }
+}
+
 TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
     page->receiveRoamHotPointData(
         answer(0, hotSpots("4", "提示", {destination("日本", {}), destination("泰国", {})})));

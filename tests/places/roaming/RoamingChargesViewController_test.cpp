@@ -46,7 +46,7 @@ TEST_F(TariffPage, ShowsTheDestinationsTariffsByTab) {
     EXPECT_FALSE(page->view()->isHidden());
     EXPECT_EQ(page->titleAbroadLabel()->text(), "日本");
     EXPECT_EQ(page->abroadLabel()->text(), "日本");
-    EXPECT_EQ(page->countryCode()->text(), "日本");
+    EXPECT_EQ(page->countryCode()->text(), "+81");
     EXPECT_EQ(page->crownLabel()->text(), "东京");
     EXPECT_EQ(page->beforGoTextView_()->text(), "温馨提示：\n开通国际漫游后即可使用");
     EXPECT_FALSE(page->beforGoTextView_()->isHidden());

@@ -6,6 +6,7 @@
 
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/internationalRoamingViewController.h"
+#include "platform/core/Config.h"
 #include "platform/ui/Testing.h"
 #include "shell/widgets/AsyncImageView.h"
 
@@ -187,6 +188,14 @@ TEST_F(RoamingCountries, HotlinePagesKeepTheContinentButPassTheHighlight) {
         EXPECT_EQ(page->currentBt(), page->hotlineButton(c.tag));
         EXPECT_EQ(page->selectedTag(), 4);
         EXPECT_EQ(&page->sectionsArray(), &page->continentList(4));
+        // The hotline page turns with the page.
+        shelltest::expectLayoutFollowsRotation(*page);
+        using O = ui::InterfaceOrientation;
+        for (auto [o, h] : {std::pair{O::Portrait, 926.0}, std::pair{O::LandscapeLeft, 672.0}}) {
+            ui::Application::shared().setStatusBarOrientation(o);
+            page->dispatchWillAnimateRotation(o, 0);
+            EXPECT_EQ(page->showView()->frame(), ui::Rect(0, 0, 492, h));
+        }
 
         page->choseTouched(*page->hotlineButton(Page::kBackTag));
         EXPECT_EQ(page->showView()->superview(), nullptr);
@@ -270,7 +279,7 @@ TEST_F(RoamingCountries, SearchesByTrimmedKeyAndOpensTheTariffs) {
     page->didSelectRow(results, {0, 1});
     const auto& charges = page->roamChargeView_();
     ASSERT_NE(charges, nullptr);
-    EXPECT_EQ(charges->productId(), "82");
+    EXPECT_EQ(charges->productId(), "1003");
     EXPECT_EQ(charges->countryName(), "韩国");
     EXPECT_EQ(page->keyField()->text(), "韩国");
     EXPECT_EQ(charges->view()->superview(), page->view());
@@ -290,13 +299,38 @@ TEST_F(RoamingCountries, SearchWithoutResultsOrRefusedKeepsState) {
     EXPECT_EQ(page->arrayIntelligentArray().size(), 2u);
 }
 
+TEST_F(RoamingCountries, HotRowsIndentTheirNamesByTheSystemVersion) {
+    open();
+    auto& hot = *page->hotArrangeTableView();
+    struct Case {
+        const char* version;
+        size_t chinese, english;
+    } cases[] = {{"6.1", 22, 28}, {"7.0", 20, 29}, {"8.1", 20, 29}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        core::Config::shared().set(core::Config::kSystemVersion, c.version);
+        auto cell = page->cellForRow(hot, {0, 0});
+        EXPECT_EQ(cell->textLabel()->text(), std::string(c.chinese, ' ') + "日本");
+        EXPECT_EQ(cell->detailTextLabel()->text(), std::string(c.english, ' ') + "Japan");
+    }
+    // Taiwan's row has no flag and keeps its short indents.
+    auto taiwan = page->cellForRow(hot, {0, 4});
+    EXPECT_EQ(taiwan->textLabel()->text(), std::string(6, ' ') + "中国台湾");
+}
+
 TEST_F(RoamingCountries, ChoosingARowOpensThatDestinationsTariffs) {
     open();
     // The hot list and the sections both hand their record to the tariff page, which a
     // later choice replaces.
     auto& hot = *page->hotArrangeTableView();
     ASSERT_FALSE(page->hotArrangeArray().empty());
-    EXPECT_EQ(page->cellForRow(hot, {0, 0})->viewWithTag(105) != nullptr, true);
+    // One rank badge a row, however often the row is built.
+    for (int again = 0; again < 2; ++again) {
+        auto cell = page->cellForRow(hot, {0, 0});
+        int badges = 0;
+        for (const auto& v : cell->contentView()->subviews()) badges += v->tag() == 105;
+        EXPECT_EQ(badges, 1);
+    }
     page->didSelectRow(hot, {0, 0});
     auto first = page->roamChargeView_();
     ASSERT_NE(first, nullptr);
@@ -312,6 +346,60 @@ TEST_F(RoamingCountries, ChoosingARowOpensThatDestinationsTariffs) {
     ASSERT_NE(page->roamChargeView_(), first);
     EXPECT_EQ(page->roamChargeView_()->productId(), record.countryCode());
     EXPECT_EQ(first->view()->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace placestest
+
+namespace placestest {
+namespace {
+
+// The page against the stand-in's own lists: every destination a user can choose, from the
+// country files, the server's list and a search, opens its tariff page.
+class RoamingDestinations : public PlacesFixture {};
+
+TEST_F(RoamingDestinations, EveryDestinationOnOfferOpensItsTariffs) {
+    auto page = std::make_shared<Page>();
+    show(page);
+    ASSERT_TRUE(pump([] { return CommonClass::getLocCommonDict().get("roamingOK").asString() == "1"; },
+                     10000ms));
+    // The flags of the server's destinations come from the stand-in's pictures.
+    EXPECT_EQ(page->strImageUrl().rfind("http://localhost:", 0), 0u);
+    EXPECT_NE(page->strImageUrl().find("/pictures/"), std::string::npos);
+    // The hot ranking holds the 30 ranks of its file.
+    EXPECT_EQ(page->hotArrangeArray().size(), 30u);
+    EXPECT_EQ(page->numberOfRows(*page->hotArrangeTableView(), 0), 30);
+    std::vector<std::pair<std::string, std::string>> chosen;
+    for (const auto& r : page->hotArrangeArray()) chosen.emplace_back(r.countryCode(), r.localeName());
+    size_t fromServer = 0;
+    for (const auto& section : page->countryCategoryArray_())
+        for (const auto& r : section) {
+            chosen.emplace_back(r.countryCode(), r.localeName());
+            fromServer += r.number().empty();
+        }
+    EXPECT_GT(fromServer, 0u);
+    page->advancedSearchPressed();
+    page->keyField()->setText("日");
+    page->searchPress();
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+    for (const auto& r : page->arrayIntelligentArray())
+        chosen.emplace_back(r["NationalID"].asString(), r["NationalCName"].asString());
+
+    for (const auto& [id, name] : chosen) {
+        SCOPED_TRACE(id + " " + name);
+        auto holder = std::make_shared<ui::View>(ui::Rect{0, 0, 500, 660});
+        ui::Application::shared().keyWindow()->addSubview(holder);
+        auto charges = std::make_shared<places::roaming::RoamingChargesViewController>();
+        holder->addSubview(charges->view());
+        charges->setProductId(id);
+        charges->setCountryName(name);
+        charges->RoamingChargesRequest();
+        ASSERT_TRUE(pump([&] { return charges->isLoading_() == 0; }, 10000ms));
+        EXPECT_EQ(ui::testing::topAlert(), nullptr);
+        EXPECT_FALSE(charges->view()->isHidden());
+        EXPECT_GT(charges->numberOfRows(*charges->voiceTableView_(), 0), 0);
+        holder->removeFromSuperview();
+    }
 }
 
 }  // namespace
