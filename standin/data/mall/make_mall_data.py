@@ -152,7 +152,7 @@ def main():
     files = {
         "hqyhxx": {"comment": "The user record is made from the subscriber of the confirmed "
                    "session; brand names map to the mall's brand numbers.",
-                   "brands": {"全球通": "0", "神州行": "1", "动感地带": "2"},
+                   "brands": {"恒星通": "0", "四方行": "1", "律动空间": "2"},
                    "userLevel": "1", "userStatus": "0"},
         "sygg": {"retInfo": adverts},
         "lptj": {"retInfo": all_gifts[:8]},

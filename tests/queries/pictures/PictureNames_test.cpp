@@ -29,7 +29,7 @@ const std::set<std::string> kFragments = {".png",        ".jpg",         "@2x.pn
 
 // The picture names written as whole texts in the sources of the screen folders.
 std::set<std::string> namesInCode() {
-    static const std::regex literal(R"re("([^"\\/%\s]*\.(png|jpg))")re");
+    static const std::regex literal(R"re("([^"\\/%\n]*\.(png|jpg))")re");
     std::set<std::string> names;
     for (const char* folder : {"shell", "queries", "places", "content", "mall", "DataFlow"}) {
         const fs::path root = sourceDir() / folder;
