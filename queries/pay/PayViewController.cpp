@@ -5,6 +5,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/SystemVersion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,6 +71,18 @@ std::string amountOf(const ui::Button& button) {
 
 const ui::Color kLightGrey{0.6, 0.6, 0.6, 1};
 
+// The page's own view: it hears the touches that no control takes (the page's
+// `touchesBegan:withEvent:`).
+class PayPageView : public ui::View {
+  public:
+    using View::View;
+    bool handlesTouches() const override { return true; }
+    void touchesBegan(const ui::Touch& touch) override {
+        if (onTouch) onTouch(touch);
+    }
+    std::function<void(const ui::Touch&)> onTouch;
+};
+
 }  // namespace
 
 namespace {
@@ -93,6 +108,26 @@ const ui::Layout& PayViewController::layoutTable() {
 
 PayViewController::~PayViewController() {
     cancelObserver_.reset();
+}
+
+void PayViewController::loadView() {
+    auto page = std::make_shared<PayPageView>(
+        ui::Rect(ui::Point{}, ui::screenSizeFor(interfaceOrientation())));
+    page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    page->onTouch = [weak](const ui::Touch& touch) {
+        if (auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock())) s->touchesBegan(touch);
+    };
+    setView(page);
+}
+
+void PayViewController::touchesBegan(const ui::Touch& touch) {
+    if (!textField_value_ || !textField_value_->isFirstResponder()) return;
+    // A touch that a control takes (a quick amount, a tab, the field itself) is the control's.
+    auto window = view()->window();
+    for (auto v = window ? window->hitTest(touch.windowLocation) : nullptr; v; v = v->superview())
+        if (std::dynamic_pointer_cast<ui::Control>(v)) return;
+    hiddenKeyboard();
 }
 
 std::shared_ptr<PayViewController> PayViewController::self() {
@@ -148,6 +183,15 @@ void PayViewController::viewDidLoad() {
         totalView_->addSubview(tab);
     }
     if (auto first = tabButton(kPayTab)) first->Hilighted();
+    // The markers under the two tabs: the chosen tab's is selected.
+    normalPayBtn_ = ui::Button::create(ui::ButtonType::Custom, {0, 47, 344, 3});
+    cardPayBtn_ = ui::Button::create(ui::ButtonType::Custom, {344, 47, 344, 3});
+    for (const auto& marker : {normalPayBtn_, cardPayBtn_}) {
+        marker->setUserInteractionEnabled(false);
+        marker->setBackgroundImage(stretched("title_bg_btn_pressed.png", 5), ui::StateSelected);
+        totalView_->addSubview(marker);
+    }
+    normalPayBtn_->setSelected(true);
     view()->addSubview(totalView_);
 
     // The buttons that stand for the tabs (passed to `switchView`).
@@ -404,6 +448,8 @@ void PayViewController::choseTouch(int tag) {
     const bool cardTab = currView_ == payChannelView_;
     switch (tag) {
         case 110:
+            normalPayBtn_->setSelected(true);
+            cardPayBtn_->setSelected(false);
             cardPwdTextField_value_->setTag(kOtherAmountTag);
             cardPwdTextField_value_->setPlaceholder(kAmountPlaceholder);
             view()->bringSubviewToFront(payDirectView_);
@@ -413,6 +459,8 @@ void PayViewController::choseTouch(int tag) {
         case 111:
             cardPwdTextField_value_->setTag(kCardPasswordTag);
             backgroundView_->setHidden(true);
+            cardPayBtn_->setSelected(true);
+            normalPayBtn_->setSelected(false);
             payFeesBtn_value_->setSelected(false);
             tipTextView_value_->setHidden(false);
             if (!payChannelView_->superview()) view()->addSubview(payChannelView_);
@@ -637,7 +685,29 @@ void PayViewController::selectFromAddressPressed() {
     picker->setDisplayedProperties(
         {ui::PersonProperty::Phone, ui::PersonProperty::Email, ui::PersonProperty::Birthday});
     picker->setDelegate(std::dynamic_pointer_cast<ui::PeoplePickerDelegate>(self()));
+    auto& app = ui::Application::shared();
+    if (shell::systemMajorVersion() >= 7) {
+        if (auto bar = rootNavigationBar()) bar->setBackgroundImage(nullptr);
+        app.setStatusBarStyle(ui::StatusBarStyle::Default);
+    }
+    interDirection_ = app.statusBarOrientation();
     presentModal(picker, true);
+}
+
+std::shared_ptr<ui::NavigationBar> PayViewController::rootNavigationBar() {
+    auto window = ui::Application::shared().keyWindow();
+    return window ? ui::findSubview<ui::NavigationBar>(window) : nullptr;
+}
+
+void PayViewController::closePicker() {
+    dismissModal(true);
+    auto& app = ui::Application::shared();
+    if (shell::systemMajorVersion() >= 7) {
+        if (auto bar = rootNavigationBar())
+            bar->setBackgroundImage(ui::Image::named("nav_bar_ios7.png"));
+        app.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    }
+    if (app.deviceOrientation() != interDirection_) app.rotateTo(interDirection_);
 }
 
 bool PayViewController::shouldContinueAfterSelectingProperty(ui::PeoplePickerController&,
@@ -648,12 +718,12 @@ bool PayViewController::shouldContinueAfterSelectingProperty(ui::PeoplePickerCon
     std::string number = person.phones[index].value;
     number.erase(std::remove(number.begin(), number.end(), '-'), number.end());
     phoneNumTextField_value_->setText(number);
-    dismissModal(true);
+    closePicker();
     return false;
 }
 
 void PayViewController::didCancel(ui::PeoplePickerController&) {
-    dismissModal(true);
+    closePicker();
 }
 
 void PayViewController::payHistoryPressed() {
