@@ -137,11 +137,13 @@ class PayViewController : public shell::OverTimeViewController,
     void selectAmountButton(const std::shared_ptr<ui::Button>& button, bool selected);
     std::shared_ptr<shell::UICustomTabButton> tabButton(int tag) const;
     void startPayment();
+    // A field of a panel with the input picture behind it.
+    static std::shared_ptr<ui::TextField> addField(const ui::ViewPtr& panel, const ui::Rect& frame,
+                                                   int tag);
     // The contact picker's closing: the bar's look and the orientation of its opening return.
     void closePicker();
     static std::shared_ptr<ui::NavigationBar> rootNavigationBar();
 
-    core::ObserverToken cancelObserver_;
     core::Value receiveDic_value_;
     int isNeedForRequest_value_ = 0;
     bool isOKForRequest_value_ = false;

@@ -3,22 +3,40 @@
 #include "queries/QueriesScreens.h"
 #include "queries/business/BussinessViewController.h"
 #include "shell/ShellScreens.h"
-#include "tests/queries/package/PackageFixture.h"
+#include "shell/ShellScreensRegistry.h"
+#include "DataFlow/RequestData.h"
+#include "queries/package/PackageRoutes.h"
+#include "tests/shell/LoginStandInFixture.h"
 
-namespace packagetest {
 namespace {
 
-class ClientRoutes : public PackageFixture {
+using namespace std::chrono_literals;
+using dataflow::CommonClass;
+
+class ClientRoutes : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
-        PackageFixture::SetUp();
-        queries::installPackageRoutes();
+        LoginStandInFixture::SetUp();
+        // The client's own sections: the query menu and the catalogue.
+        shell::registerShellScreens();
+        queries::registerScreens();
+        launchToHome();
+        serviceLogin("13800138000", "123456");
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+    }
+    void TearDown() override {
+        queries::package::PackageRoutes::reset();
+        LoginStandInFixture::TearDown();
     }
     std::shared_ptr<queries::BussinessViewController> catalogue() {
         return std::dynamic_pointer_cast<queries::BussinessViewController>(
             shell::ShellServices::shared().section(3));
     }
-    static bool loadingShown() { return visibleText("加载中..."); }
+    static bool loadingShown() {
+        auto v = ui::testing::findByText("加载中...");
+        return v && ui::testing::isVisible(*v);
+    }
     int shownSection() {
         auto panel = shell::ShellServices::shared().sidePanel();
         return panel ? panel->currentSection() : 0;
@@ -54,10 +72,13 @@ TEST_F(ClientRoutes, CatalogueHearsOfTheProductBeforeItsSectionOpens) {
 TEST_F(ClientRoutes, DataUsageOpensTheQueryMenuOnItsDataUsageTab) {
     queries::package::PackageRoutes::openDataUsage();
     EXPECT_EQ(shownSection(), 2);
-    auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
-        shell::ShellServices::shared().section(2));
-    ASSERT_TRUE(menu);
+    // The data-usage page of the query menu asks for its figures and shows them.
+    ASSERT_TRUE(pump(
+        [] {
+            auto v = ui::testing::findByText("数据流量总量");
+            return v && ui::testing::isVisible(*v);
+        },
+        15000ms));
 }
 
 }  // namespace
-}  // namespace packagetest

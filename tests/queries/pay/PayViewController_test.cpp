@@ -5,6 +5,7 @@
 #include "tests/places/FailureAnswers.h"
 #include "queries/pay/PayViewController.h"
 
+#include "platform/core/Config.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "platform/ui/Window.h"
@@ -286,14 +287,16 @@ TEST_F(PayViewControllerTest, TouchOutsideTheAmountFieldEndsEditing) {
     ui::Application::shared().tap({amount.x() + 5, amount.y() + 5});
     EXPECT_TRUE(screen->textField_()->isFirstResponder());
 
-    const ui::Rect label = screen->payTypeLabel()->frameInWindow();
-    ui::Application::shared().tap({label.x() + 2, label.y() + 2});
+    // The page's margin beside its panels (the raised page still covers it).
+    ui::Application::shared().tap({5, 300});
     EXPECT_FALSE(screen->textField_()->isFirstResponder());
     EXPECT_GE(screen->view()->frame().y(), 0);
 }
 
-// The contact picker leaves the bar and the orientation as it found them.
+// The contact picker leaves the bar and the orientation as it found them (a system of version 7
+// or later, where the picker changes the bar's look).
 TEST_F(PayViewControllerTest, ContactPickerRestoresOrientationAndBarLook) {
+    core::Config::shared().set(core::Config::kSystemVersion, "7.0");
     signIn();
     appearWithSummary();
     auto& app = ui::Application::shared();
