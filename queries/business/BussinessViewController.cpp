@@ -515,8 +515,10 @@ std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::Table
     if (!cell) {
         cell = shell::BusinessViewCell::fromInterfaceFile(kIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+        // The labels end at the row's edge: the list is narrower than the cell's layout.
+        const double room = std::max(0.0, table.bounds().width() - 60);
         const auto& name = cell->productNameLabel();
-        name->setFrame({60, 7, 180, 25});
+        name->setFrame({60, 7, std::min(180.0, room), 25});
         name->setTextColor(grey(0.2));
         name->setFont(ui::Font::withName("Helvetica-Bold", 18));
         const auto& intro = cell->productIntroLabel();
@@ -543,8 +545,9 @@ std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::Table
     // The second line starts at its top: the label is as high as its lines, at most its 30.
     const auto& intro = cell->productIntroLabel();
     intro->setText(text(row, "Productsecnm"));
-    const double lines = intro->sizeThatFits({178, 1000}).height;
-    intro->setFrame({60, 32, 178, std::min(30.0, std::ceil(lines))});
+    const double width = std::min(178.0, std::max(0.0, table.bounds().width() - 60));
+    const double lines = intro->sizeThatFits({width, 1000}).height;
+    intro->setFrame({60, 32, width, std::min(30.0, std::ceil(lines))});
     return cell;
 }
 

@@ -85,10 +85,7 @@ void PayViewController::loadView() {
     auto page = std::make_shared<PayPageView>(
         ui::Rect(ui::Point{}, ui::screenSizeFor(interfaceOrientation())));
     page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    page->onTouch = [weak](const ui::Touch& touch) {
-        if (auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock())) s->touchesBegan(touch);
-    };
+    page->onTouch = bindWeak(&PayViewController::touchesBegan);
     setView(page);
 }
 
@@ -142,10 +139,10 @@ void PayViewController::viewDidLoad() {
         tab->initPicName(std::nullopt, std::nullopt, t.title);
         if (t.tag == kPayTab) tab->titleLabel()->setFont(ui::Font::boldSystemFont(16));
         tab->addTarget(ui::TouchUpInside,
-                       bindWeak<PayViewController>([weakTab = std::weak_ptr<ui::Button>(tab)](
-                                                       PayViewController& page) {
-                           if (auto b = weakTab.lock()) page.switchView(b);
-                       }));
+                       bindWeak<PayViewController>(
+                           [weakTab = std::weak_ptr<ui::Button>(tab)](PayViewController& page) {
+                               if (auto b = weakTab.lock()) page.switchView(b);
+                           }));
         totalView_->addSubview(tab);
     }
     if (auto first = tabButton(kPayTab)) first->Hilighted();
@@ -194,10 +191,10 @@ void PayViewController::viewDidLoad() {
                                     .background(ui::Picture::plain("Pay_Amount.png")),
                                 {80.0 + 140 * i, 200, 120, 44});
         b->addTarget(ui::TouchUpInside,
-                     bindWeak<PayViewController>([weakButton = std::weak_ptr<ui::Button>(b)](
-                                                     PayViewController& page) {
-                         if (auto button = weakButton.lock()) page.pricePressed(button);
-                     }));
+                     bindWeak<PayViewController>(
+                         [weakButton = std::weak_ptr<ui::Button>(b)](PayViewController& page) {
+                             if (auto button = weakButton.lock()) page.pricePressed(button);
+                         }));
         amountBtns_.push_back(b);
         backgroundView_->addSubview(b);
     }
@@ -221,8 +218,8 @@ void PayViewController::viewDidLoad() {
     }
     addressBookBtn_value_ =
         ui::makeButton(ui::Look().title("通讯录").textColor(kLinkBlue), {490, 60, 120, 40});
-    addressBookBtn_value_->addTarget(
-        ui::TouchUpInside, bindWeak(&PayViewController::selectFromAddressPressed));
+    addressBookBtn_value_->addTarget(ui::TouchUpInside,
+                                     bindWeak(&PayViewController::selectFromAddressPressed));
     payChannelView_->addSubview(addressBookBtn_value_);
     const double cardY = cardPwdTextField_value_->frame().y();
     // The page's own pay button serves both panels; this one stays out of sight.
@@ -257,15 +254,14 @@ void PayViewController::viewDidLoad() {
     }
     payHistoryBt_ =
         ui::makeButton(ui::Look().title("交费历史").textColor(kLinkBlue), {540, 5, 140, 30});
-    payHistoryBt_->addTarget(ui::TouchUpInside,
-                             bindWeak(&PayViewController::payHistoryPressed));
+    payHistoryBt_->addTarget(ui::TouchUpInside, bindWeak(&PayViewController::payHistoryPressed));
     payDirectView_->addSubview(payHistoryBt_);
     view()->addSubview(payDirectView_);
 
-    payBtn_ = part("pay", ui::makeButton(looks::blueButton()
-                                             .tag(kPayBtnTag)
-                                             .title("充值")
-                                             .font(ui::Font::boldSystemFont(18))));
+    payBtn_ = part(
+        "pay",
+        ui::makeButton(
+            looks::blueButton().tag(kPayBtnTag).title("充值").font(ui::Font::boldSystemFont(18))));
     payBtn_->addTarget(ui::TouchUpInside, bindWeak(&PayViewController::payBtnPressed));
     view()->addSubview(payBtn_);
 

@@ -100,8 +100,6 @@ const Allowed kExceptions[] = {
     // To be mended with their screens' move onto the kit.
     {"*", "covered", "Button #105",
      "roaming ranking: the rank badge is added to the cell under its content view", true},
-    {"section 3", "outside", "TableViewCell/View/",
-     "business catalogue: product names and descriptions run past their cell's content view", true},
     {"PhoneBelongingViewController", "size", "TextView",
      "home location: the result text view is made without a size", true},
     {"M3PayHistoryViewController", "outside", "Button '充值交费'",

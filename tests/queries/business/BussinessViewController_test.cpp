@@ -149,13 +149,18 @@ TEST_F(BussinessViewControllerTest, FirstLevelRowsAreBusinessViewCellsWithTopAli
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->productNameLabel()->text(),
               screen->FirstLevelListArray()[0]["ProductName"].asString());
-    EXPECT_EQ(cell->productNameLabel()->frame(), (ui::Rect{60, 7, 180, 25}));
+    // Title and second line at their places, inside the row of the 234-point list.
+    const ui::Rect title = cell->productNameLabel()->frame();
+    EXPECT_EQ(title.x(), 60);
+    EXPECT_EQ(title.y(), 7);
+    EXPECT_LE(title.maxX(), screen->tableView_()->bounds().width());
     const auto& intro = cell->productIntroLabel();
     EXPECT_EQ(intro->text(), screen->FirstLevelListArray()[0]["Productsecnm"].asString());
     ASSERT_FALSE(intro->text().empty());
     // Its lines start at the label's top, below the title, never centred lower down.
     EXPECT_EQ(intro->frame().y(), 32);
     EXPECT_LE(intro->frame().height(), 30);
+    EXPECT_LE(intro->frame().maxX(), screen->tableView_()->bounds().width());
     EXPECT_NEAR(intro->textRectForBounds(intro->bounds()).y(), 0, 1);
     EXPECT_EQ(cell->contentView()->viewWithTag(100)->frame(), (ui::Rect{10, 9, 45, 45}));
 }
