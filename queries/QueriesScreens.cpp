@@ -12,6 +12,7 @@
 #include "queries/itemised/NoticeViewController.h"
 #include "queries/pay/PayViewController.h"
 #include "queries/package/PackageRoutes.h"
+#include "DataFlow/CommonClass.h"
 #include "shell/FeatureScreens.h"
 
 namespace queries {
@@ -25,14 +26,22 @@ ui::ViewController::Ptr section(int number) {
     return shell::ShellServices::shared().section(number);
 }
 
+}  // namespace
+
 // Where the allowance, data-usage and subscribed-service pages lead: the side panel's
 // sections and the screens they hold.
 void installPackageRoutes() {
     package::PackageRoutes::install({
         [](const std::optional<std::string>& productCode) {
-            if (auto panel = sidePanel()) panel->tabPressed(3);
+            // The catalogue hears of the product first (without one it only hides the busy
+            // indicator), then the business section opens on it.
             auto catalogue = std::dynamic_pointer_cast<BussinessViewController>(section(3));
-            if (catalogue && productCode) catalogue->requestGprsData(*productCode);
+            if (catalogue) {
+                catalogue->requestGprsData(productCode.value_or(""));
+            } else {
+                dataflow::CommonClass::disappearLoading();
+            }
+            if (auto panel = sidePanel()) panel->tabPressed(3);
         },
         [] {
             if (auto panel = sidePanel()) panel->tabPressed(3);
@@ -44,8 +53,6 @@ void installPackageRoutes() {
         },
     });
 }
-
-}  // namespace
 
 void registerScreens() {
     installPackageRoutes();

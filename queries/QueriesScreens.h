@@ -6,5 +6,8 @@ namespace queries {
 
 // Registers every screen factory of this subsystem (once, at start; tests may call it again).
 void registerScreens();
+// Installs the routes the allowance, data-usage and subscribed-service pages take into the
+// side panel's sections (part of `registerScreens`).
+void installPackageRoutes();
 
 }  // namespace queries

@@ -8,6 +8,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
 #include "shell/widgets/AsyncImageView.h"
+#include "shell/widgets/BusinessViewCell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -509,27 +510,26 @@ int BussinessViewController::numberOfRows(ui::TableView&, int) {
 std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::TableView& table,
                                                                        const ui::IndexPath& ip) {
     static const std::string kIdentifier = "BusinessCellIdentifier";
-    auto cell = table.dequeueReusableCell(kIdentifier);
+    auto cell = std::dynamic_pointer_cast<shell::BusinessViewCell>(
+        table.dequeueReusableCell(kIdentifier));
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kIdentifier);
+        cell = shell::BusinessViewCell::fromInterfaceFile(kIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
-        auto name = std::make_shared<ui::Label>(ui::Rect{60, 7, 180, 25});
-        name->setTag(1);
+        // The labels end at the row's edge: the list is narrower than the cell's layout.
+        const double room = std::max(0.0, table.bounds().width() - 60);
+        const auto& name = cell->productNameLabel();
+        name->setFrame({60, 7, std::min(180.0, room), 25});
         name->setTextColor(grey(0.2));
         name->setFont(ui::Font::withName("Helvetica-Bold", 18));
-        name->setBackgroundColor(ui::Color::clear());
-        auto intro = std::make_shared<ui::Label>(ui::Rect{60, 32, 178, 30});
-        intro->setTag(2);
+        const auto& intro = cell->productIntroLabel();
         intro->setTextColor(grey(0.6));
         intro->setFont(ui::Font::withName("Helvetica-Bold", 12));
         intro->setNumberOfLines(0);
-        intro->setBackgroundColor(ui::Color::clear());
-        cell->contentView()->addSubview(name);
-        cell->contentView()->addSubview(intro);
+        cell->iconImgView()->setFrame({10, 9, 45, 45});
     }
     const core::Value& row = firstLevel_[std::size_t(ip.row)];
     if (auto old = cell->contentView()->viewWithTag(kIconTag)) old->removeFromSuperview();
-    auto icon = shell::AsyncImageView::create({10, 9, 45, 45});
+    auto icon = shell::AsyncImageView::create(cell->iconImgView()->frame());
     icon->setTag(kIconTag);
     icon->centerImage_()->setFrame({0, 0, 45, 45});
     const std::string& url = text(row, "ProductImgUrl");
@@ -541,10 +541,13 @@ std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::Table
         icon->loadImageFromURL(url);
     }
     cell->contentView()->addSubview(icon);
-    if (auto l = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(1)))
-        l->setText(text(row, "ProductName"));
-    if (auto l = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(2)))
-        l->setText(text(row, "Productsecnm"));
+    cell->productNameLabel()->setText(text(row, "ProductName"));
+    // The second line starts at its top: the label is as high as its lines, at most its 30.
+    const auto& intro = cell->productIntroLabel();
+    intro->setText(text(row, "Productsecnm"));
+    const double width = std::min(178.0, std::max(0.0, table.bounds().width() - 60));
+    const double lines = intro->sizeThatFits({width, 1000}).height;
+    intro->setFrame({60, 32, width, std::min(30.0, std::ceil(lines))});
     return cell;
 }
 

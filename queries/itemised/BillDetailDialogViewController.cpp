@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Look.h"
 
 #include <chrono>
 
@@ -22,19 +23,6 @@ ui::Color grey(double w) {
 
 constexpr ui::Size kPanelSize{470, 360};
 constexpr const char* kAgainTitle = "重新获取";
-
-ui::ImagePtr stretchable(const char* name, int left, int top) {
-    auto picture = ui::Image::named(name);
-    return picture ? picture->stretchableImage(left, top) : nullptr;
-}
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, const std::string& text) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setText(text);
-    l->setFont(ui::Font::systemFont(16));
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
 
 std::shared_ptr<ui::TextField> digitField(const ui::Rect& frame, const std::string& placeholder,
                                           int tag) {
@@ -73,7 +61,7 @@ void BillDetailDialogViewController::viewDidLoad() {
     root->addSubview(_dialogView);
 
     auto frame = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 470, 360});
-    frame->setImage(stretchable("more_frame.png", 39, 90));
+    frame->setImage(ui::Picture::stretched("more_frame.png", 39, 90).image());
     _dialogView->addSubview(frame);
 
     _titleLable = std::make_shared<ui::Label>(ui::Rect{170, 0, 80, 90});
@@ -92,8 +80,10 @@ void BillDetailDialogViewController::viewDidLoad() {
     _closeButton->setTitleColor(grey(0.4));
     _dialogView->addSubview(_closeButton);
 
-    _phoneLable = label({40, 80, 90, 30}, "手机号码：");
-    _phoneNumberLable = label({130, 80, 120, 30}, CommonClass::getMainMobileNumber());
+    const ui::Look text = ui::Look().font(ui::Font::systemFont(16));
+    _phoneLable = ui::makeLabel(text.text("手机号码："), {40, 80, 90, 30});
+    _phoneNumberLable =
+        ui::makeLabel(text.text(CommonClass::getMainMobileNumber()), {130, 80, 120, 30});
     _dialogView->addSubview(_phoneLable);
     _dialogView->addSubview(_phoneNumberLable);
 
@@ -107,8 +97,8 @@ void BillDetailDialogViewController::viewDidLoad() {
     _getCodeButton->setTitle("点击获取");
     _getCodeButton->titleLabel()->setFont(ui::Font::systemFont(16));
     _getCodeButton->setTitleColor(grey(0.4));
-    _getCodeButton->setBackgroundImage(stretchable("bt_click_bg.png", 5, 5));
-    const auto pressed = stretchable("bt_click_bg_pressed.png", 5, 5);
+    _getCodeButton->setBackgroundImage(ui::Picture::stretched("bt_click_bg.png", 5, 5).image());
+    const auto pressed = ui::Picture::stretched("bt_click_bg_pressed.png", 5, 5).image();
     _getCodeButton->setBackgroundImage(pressed, ui::StateHighlighted);
     _getCodeButton->setBackgroundImage(pressed, ui::StateSelected);
     _dialogView->addSubview(_getCodeButton);
@@ -116,8 +106,8 @@ void BillDetailDialogViewController::viewDidLoad() {
     _sureButton = ui::Button::create(ui::ButtonType::Custom, {30, 250, 400, 50});
     _sureButton->setTitle("查询");
     _sureButton->titleLabel()->setFont(ui::Font::systemFont(17));
-    _sureButton->setBackgroundImage(stretchable("button_blue.png", 10, 0));
-    _sureButton->setBackgroundImage(stretchable("button_blue_select.png", 10, 0),
+    _sureButton->setBackgroundImage(ui::Picture::stretched("button_blue.png", 10, 0).image());
+    _sureButton->setBackgroundImage(ui::Picture::stretched("button_blue_select.png", 10, 0).image(),
                                     ui::StateHighlighted);
     _dialogView->addSubview(_sureButton);
 

@@ -2,6 +2,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 
 #include <vector>
 
@@ -14,12 +15,8 @@ ui::Color grey(double w) {
 }
 // The amount line of every record type.
 const ui::Color kAmountGreen{0.45, 0.65, 0.11, 1};
-
-std::shared_ptr<ui::ImageView> makeImageView(const ui::Rect& frame) {
-    auto v = std::make_shared<ui::ImageView>(frame);
-    v->setBackgroundColor(ui::Color::clear());
-    return v;
-}
+// The row's pictures lie on a clear background.
+const ui::Look kClearPicture = ui::Look().backgroundColor(ui::Color::clear());
 
 // Replaces each "%@" of `format` with the next of `values`.
 std::string format(std::string_view format, std::initializer_list<std::string> values) {
@@ -48,19 +45,19 @@ NoticeCell::NoticeCell(ui::TableViewCellStyle style, const std::string& reuseIde
     const double h = cellHeight;
     const auto& content = contentView();
     if (reuseIdentifier == kTypeListIdentifier) {
-        backgimage = makeImageView({0, 0, 480, h - 1});
+        backgimage = ui::makeImageView(kClearPicture, {0, 0, 480, h - 1});
         label = std::make_shared<ui::Label>(ui::Rect{10, 10, 400, 35});
         label->setBackgroundColor(ui::Color::clear());
         label->setTextColor(grey(0.2));
         label->setFont(ui::Font::withName("arial", 18));
-        nightimage = makeImageView({442, 20, 15, 15});
-        downimage = makeImageView({0, h - 1, 480, 1});
+        nightimage = ui::makeImageView(kClearPicture, {442, 20, 15, 15});
+        downimage = ui::makeImageView(kClearPicture, {0, h - 1, 480, 1});
         content->addSubview(backgimage);
         content->addSubview(label);
         content->addSubview(nightimage);
         content->addSubview(downimage);
     } else if (reuseIdentifier == kRecordIdentifier) {
-        backgdetailimage = makeImageView({0, 0, 480, h - 1});
+        backgdetailimage = ui::makeImageView(kClearPicture, {0, 0, 480, h - 1});
         content->addSubview(backgdetailimage);
         for (int k = 0; k < 4; ++k) {
             auto l = std::make_shared<shell::HBCoreLabel>(ui::Rect{10, 10 + 20.0 * k, 220, 20});
@@ -80,7 +77,7 @@ NoticeCell::NoticeCell(ui::TableViewCellStyle style, const std::string& reuseIde
             night[k] = l;
             content->addSubview(l);
         }
-        imagedown = makeImageView({0, h - 1, 480, 1});
+        imagedown = ui::makeImageView(kClearPicture, {0, h - 1, 480, 1});
         content->addSubview(imagedown);
     }
 }

@@ -177,6 +177,10 @@ void GPRSDemandViewController::loadView() {
     controlView = buildHint();
 }
 
+GPRSDemandViewController::~GPRSDemandViewController() {
+    if (controlView) controlView->removeFromSuperview();
+}
+
 std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
     auto panel = std::make_shared<ui::View>(ui::Rect{1, 70, 480, 600});
     panel->setBackgroundColor(ui::Color::white());
@@ -283,7 +287,7 @@ void GPRSDemandViewController::receiveDetailData(std::shared_ptr<dataflow::DataS
     defaultHeight_ = static_cast<int>(arrowImgView->frame().y());
     const core::Value* answer = acceptAnswer(result);
     if (!answer) return;
-    if (core::UserDefaults::standard().boolForKey(kFirstTouchKey)) {
+    if (core::UserDefaults::standard().boolForKey(kFirstTouchKey) && !controlView->superview()) {
         if (auto top = topView()) top->addSubview(controlView);
     }
     view()->setHidden(false);

@@ -28,6 +28,8 @@ class GPRSDemandViewController : public shell::OverTimeViewController,
                                  public ui::TableViewDelegate {
   public:
     GPRSDemandViewController();
+    // The first-use hint lies over the whole window but belongs to the page: it goes with it.
+    ~GPRSDemandViewController() override;
     const char* className() const override { return "GPRSDemandViewController"; }
 
     // Button tags: back from the parameter panel, closing the hint, the copy buttons.

@@ -141,7 +141,8 @@ void M3UserBussinessViewController::receiveUseBusinessData(
         shown[size_t(k)] = !hidden;
         if (hidden) continue;
         ++n;
-        if (lowest == 0) lowest = k + 1;
+        // A tab kept in place without a group of its own is not the one to show first.
+        if (lowest == 0 && filled[size_t(k)]) lowest = k + 1;
     }
     if (n == 0) {
         strip_.totalView->removeFromSuperview();

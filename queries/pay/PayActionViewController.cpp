@@ -34,27 +34,21 @@ core::Value PayActionViewController::valueForKey(std::string_view key) const {
 void PayActionViewController::requestPaySwiftNumber() {
     // The recharge page calls this from a thread of its own: the view work and the request
     // (whose builder reads this page's properties) go to the main thread.
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto start = [weak] {
-        auto self = std::dynamic_pointer_cast<PayActionViewController>(weak.lock());
-        if (!self) return;
-        self->setCommonFlag_(1);
-        if (self->payWebView_value_) self->payWebView_value_->setHidden(true);
-        CommonClass::dataRequest(4701, self, &PayActionViewController::receivePaySum);
-    };
+    auto start = bindWeak<PayActionViewController>([](PayActionViewController& page) {
+        page.setCommonFlag_(1);
+        if (page.payWebView_value_) page.payWebView_value_->setHidden(true);
+        page.request(4701, &PayActionViewController::receivePaySum);
+    });
     if (core::RunLoop::isMainThread())
         start();
     else
         core::RunLoop::main().post(start);
 }
 
-void PayActionViewController::receivePaySum(std::shared_ptr<dataflow::DataStruct> data) {
-    if (!data || data->intReturn() != 0) {
-        CommonClass::disappearLoading();
-        if (data) showErrorAlert(*data);
-        return;
-    }
-    const core::Value& sn = data->arrayReturnData()["OprNumb"];
+void PayActionViewController::receivePaySum(std::shared_ptr<dataflow::DataStruct> result) {
+    const core::Value* data = acceptAnswer(result);
+    if (!data) return;
+    const core::Value& sn = (*data)["OprNumb"];
     sn_value_ = sn.isString() ? sn.asString() : "";
     setCommonFlag_(0);
     if (payWebView_value_) payWebView_value_->setHidden(false);
@@ -71,14 +65,13 @@ void PayActionViewController::requestHtml() {
     const std::string url = request.configuredUrl();
     auto& client = net::HttpClient::shared();
     client.cookies().clearSession();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     pageRequest_ = net::RequestGuard(
-        client, client.start(net::HttpRequest::get(url),
-                             [weak, url, start](const net::HttpResult& result) {
-                                 if (auto self = std::dynamic_pointer_cast<PayActionViewController>(
-                                         weak.lock()))
-                                     self->pageAnswered(result, url, start);
-                             }));
+        client, client.start(
+                    net::HttpRequest::get(url),
+                    bindWeak<PayActionViewController, const net::HttpResult&>(
+                        [url, start](PayActionViewController& page, const net::HttpResult& result) {
+                            page.pageAnswered(result, url, start);
+                        })));
 }
 
 void PayActionViewController::pageAnswered(const net::HttpResult& result, const std::string& url,

@@ -4,7 +4,11 @@
 #include "shell/ShellScreens.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/SystemVersion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +18,7 @@
 namespace queries {
 
 using dataflow::CommonClass;
+namespace looks = shell::looks;
 
 namespace {
 
@@ -28,38 +33,6 @@ std::shared_ptr<shell::SidePanel> sidePanel() {
     return shell::ShellServices::shared().sidePanel();
 }
 
-ui::ImagePtr stretched(const char* name, int caps) {
-    auto img = ui::Image::named(name);
-    return img ? img->stretchableImage(caps, caps) : img;
-}
-
-ui::ImagePtr centreStretched(const char* name) {
-    auto img = ui::Image::named(name);
-    return img ? img->stretchableImage(int(img->size().width / 2), int(img->size().height / 2))
-               : img;
-}
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, bool bold = false) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
-    l->setTextColor({0.2, 0.2, 0.2, 1});
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
-
-// A field with "inputPic.png" behind it.
-std::shared_ptr<ui::TextField> field(const ui::ViewPtr& parent, const ui::Rect& frame, int tag) {
-    auto back = std::make_shared<ui::ImageView>(frame);
-    back->setImage(stretched("inputPic.png", 10));
-    parent->addSubview(back);
-    parent->sendSubviewToBack(back);
-    auto f = std::make_shared<ui::TextField>(frame);
-    f->setTag(tag);
-    f->setFont(ui::Font::systemFont(18));
-    parent->addSubview(f);
-    return f;
-}
-
 std::string amountOf(const ui::Button& button) {
     std::string title = button.currentTitle();
     if (auto at = title.find("元"); at != std::string::npos) title.erase(at);
@@ -67,6 +40,21 @@ std::string amountOf(const ui::Button& button) {
 }
 
 const ui::Color kLightGrey{0.6, 0.6, 0.6, 1};
+const ui::Color kDarkGrey{0.3, 0.3, 0.3, 1};
+const ui::Color kLinkBlue{0.2, 0.4, 0.7, 1};
+const ui::Picture kPressedTitle = ui::Picture::stretched("title_bg_btn_pressed.png", 5, 5);
+
+// The page's own view: it hears the touches that no control takes (the page's
+// `touchesBegan:withEvent:`).
+class PayPageView : public ui::View {
+  public:
+    using View::View;
+    bool handlesTouches() const override { return true; }
+    void touchesBegan(const ui::Touch& touch) override {
+        if (onTouch) onTouch(touch);
+    }
+    std::function<void(const ui::Touch&)> onTouch;
+};
 
 }  // namespace
 
@@ -91,8 +79,33 @@ const ui::Layout& PayViewController::layoutTable() {
     return kLayout;
 }
 
-PayViewController::~PayViewController() {
-    cancelObserver_.reset();
+PayViewController::~PayViewController() = default;
+
+void PayViewController::loadView() {
+    auto page = std::make_shared<PayPageView>(
+        ui::Rect(ui::Point{}, ui::screenSizeFor(interfaceOrientation())));
+    page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    page->onTouch = bindWeak(&PayViewController::touchesBegan);
+    setView(page);
+}
+
+void PayViewController::touchesBegan(const ui::Touch& touch) {
+    if (!textField_value_ || !textField_value_->isFirstResponder()) return;
+    // A touch that a control takes (a quick amount, a tab, the field itself) is the control's.
+    auto window = view()->window();
+    for (auto v = window ? window->hitTest(touch.windowLocation) : nullptr; v; v = v->superview())
+        if (std::dynamic_pointer_cast<ui::Control>(v)) return;
+    hiddenKeyboard();
+}
+
+std::shared_ptr<ui::TextField> PayViewController::addField(const ui::ViewPtr& panel,
+                                                           const ui::Rect& frame, int tag) {
+    auto back = ui::makeImageView(ui::Look().image(looks::inputBackground()), frame);
+    panel->addSubview(back);
+    panel->sendSubviewToBack(back);
+    auto f = ui::makeTextField(ui::Look().tag(tag).font(ui::Font::systemFont(18)), frame);
+    panel->addSubview(f);
+    return f;
 }
 
 std::shared_ptr<PayViewController> PayViewController::self() {
@@ -101,31 +114,16 @@ std::shared_ptr<PayViewController> PayViewController::self() {
 
 void PayViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto on = [weak](auto action) {
-        return [weak, action] {
-            if (auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock())) action(*s);
-        };
-    };
-    cancelObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "cancel_notification", nullptr, [weak](const core::Notification&) {
-            core::RunLoop::main().post([weak] {
-                if (auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock()))
-                    s->receivedCancelNotification();
-            });
-        });
+    observe("cancel_notification", &PayViewController::receivedCancelNotification);
 
-    auto backGroundView = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 742, 672});
-    backGroundView->setImage(centreStretched("hallBkgrd-p9.png"));
-    view()->addSubview(backGroundView);
+    view()->addSubview(ui::makeImageView(ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png")),
+                                         {15, 15, 742, 672}));
 
     // The frame with the two tabs.
     totalView_ = part("total", ui::View::make());
     totalView_->setBackgroundColor(ui::Color::clear());
-    auto tabPicture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 688, 50});
-    tabPicture->setTag(111);
-    tabPicture->setImage(centreStretched("hallTab-p9.png"));
-    totalView_->addSubview(tabPicture);
+    totalView_->addSubview(ui::makeImageView(
+        ui::Look().tag(111).image(ui::Picture::centre("hallTab-p9.png")), {0, 0, 688, 50}));
     const struct {
         int tag;
         const char* title;
@@ -136,90 +134,96 @@ void PayViewController::viewDidLoad() {
     for (const auto& t : tabs) {
         auto tab = std::make_shared<shell::UICustomTabButton>(ui::Rect{t.x, 0, 344, 50});
         tab->setTag(t.tag);
-        tab->setBackgroundImage(centreStretched(t.selected), ui::StateHighlighted);
+        tab->setBackgroundImage(ui::Picture::centre(t.selected).image(), ui::StateHighlighted);
         tab->setBtFrom(1);
         tab->initPicName(std::nullopt, std::nullopt, t.title);
         if (t.tag == kPayTab) tab->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-        std::weak_ptr<ui::Button> weakTab = tab;
-        tab->addTarget(ui::TouchUpInside, [weak, weakTab] {
-            auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock());
-            if (auto b = weakTab.lock(); s && b) s->switchView(b);
-        });
+        tab->addTarget(ui::TouchUpInside,
+                       bindWeak<PayViewController>(
+                           [weakTab = std::weak_ptr<ui::Button>(tab)](PayViewController& page) {
+                               if (auto b = weakTab.lock()) page.switchView(b);
+                           }));
         totalView_->addSubview(tab);
     }
     if (auto first = tabButton(kPayTab)) first->Hilighted();
+    // The markers under the two tabs: the chosen tab's is selected.
+    const ui::Look marker = ui::Look().selectedBackground(kPressedTitle);
+    normalPayBtn_ = ui::makeButton(marker, {0, 47, 344, 3});
+    cardPayBtn_ = ui::makeButton(marker, {344, 47, 344, 3});
+    for (const auto& b : {normalPayBtn_, cardPayBtn_}) {
+        b->setUserInteractionEnabled(false);
+        totalView_->addSubview(b);
+    }
+    normalPayBtn_->setSelected(true);
     view()->addSubview(totalView_);
 
     // The buttons that stand for the tabs (passed to `switchView`).
-    payFeesBtn_value_ = ui::Button::create(ui::ButtonType::Custom, {0, 0, 0, 0});
-    payFeesBtn_value_->setTag(kPayTab);
-    payCardPayBtn_value_ = ui::Button::create(ui::ButtonType::Custom, {0, 0, 0, 0});
-    payCardPayBtn_value_->setTag(kCardTab);
-    for (const auto& b : {payFeesBtn_value_, payCardPayBtn_value_}) {
-        b->setBackgroundImage(stretched("title_bg_btn_pressed.png", 5), ui::StateSelected);
-        b->setBackgroundImage(stretched("title_bg_btn_pressed.png", 5), ui::StateHighlighted);
-    }
+    const ui::Look tabStandIn =
+        ui::Look().selectedBackground(kPressedTitle).pressedBackground(kPressedTitle);
+    payFeesBtn_value_ = ui::makeButton(tabStandIn.tag(kPayTab));
+    payCardPayBtn_value_ = ui::makeButton(tabStandIn.tag(kCardTab));
 
     // The summary panel.
     backgroundView_ = part("summary", ui::View::make());
     backgroundView_->setTag(kPayTab);
     backgroundView_->setBackgroundColor(ui::Color::clear());
-    phoneNumLabel_ = label({80, 60, 400, 30}, 20, true);
-    payTypeTextLabel_ = label({80, 100, 120, 30}, 18);
-    payTypeLabel_ = label({200, 100, 300, 30}, 18);
-    amountTextLabel_ = label({80, 140, 120, 30}, 18);
-    payAmountLabel_ = label({200, 140, 300, 30}, 18, true);
+    const ui::Look text = looks::textLabel(18);
+    const ui::Look bold = text.font(ui::Font::boldSystemFont(18));
+    phoneNumLabel_ = ui::makeLabel(text.font(ui::Font::boldSystemFont(20)), {80, 60, 400, 30});
+    payTypeTextLabel_ = ui::makeLabel(text, {80, 100, 120, 30});
+    payTypeLabel_ = ui::makeLabel(text, {200, 100, 300, 30});
+    amountTextLabel_ = ui::makeLabel(text, {80, 140, 120, 30});
+    payAmountLabel_ = ui::makeLabel(bold, {200, 140, 300, 30});
     for (const auto& l :
          {phoneNumLabel_, payTypeTextLabel_, payTypeLabel_, amountTextLabel_, payAmountLabel_})
         backgroundView_->addSubview(l);
     for (int i = 0; i < 3; ++i) {
-        auto line = std::make_shared<ui::ImageView>(ui::Rect{60, 50.0 + 130 * i, 620, 2});
-        line->setImage(ui::Image::named("Pay_segmentLine.png"));
+        auto line = ui::makeImageView(ui::Look().image(ui::Picture::plain("Pay_segmentLine.png")),
+                                      {60, 50.0 + 130 * i, 620, 2});
         backgroundView_->addSubview(line);
     }
     const char* amounts[] = {"30元", "50元", "100元", "200元"};
     for (int i = 0; i < 4; ++i) {
-        auto b = ui::Button::create(ui::ButtonType::Custom, {80.0 + 140 * i, 200, 120, 44});
-        b->setTag(20 + i);
-        b->setTitle(amounts[i]);
-        b->setTitleColor({0.3, 0.3, 0.3, 1});
-        b->setBackgroundImage(ui::Image::named("Pay_Amount.png"));
-        std::weak_ptr<ui::Button> weakButton = b;
-        b->addTarget(ui::TouchUpInside, [weak, weakButton] {
-            auto s = std::dynamic_pointer_cast<PayViewController>(weak.lock());
-            if (auto button = weakButton.lock(); s && button) s->pricePressed(button);
-        });
+        auto b = ui::makeButton(ui::Look()
+                                    .tag(20 + i)
+                                    .title(amounts[i])
+                                    .textColor(kDarkGrey)
+                                    .background(ui::Picture::plain("Pay_Amount.png")),
+                                {80.0 + 140 * i, 200, 120, 44});
+        b->addTarget(ui::TouchUpInside,
+                     bindWeak<PayViewController>(
+                         [weakButton = std::weak_ptr<ui::Button>(b)](PayViewController& page) {
+                             if (auto button = weakButton.lock()) page.pricePressed(button);
+                         }));
         amountBtns_.push_back(b);
         backgroundView_->addSubview(b);
     }
-    textField_value_ = field(backgroundView_, {80, 270, 400, 40}, kAmountFieldTag);
+    textField_value_ = addField(backgroundView_, {80, 270, 400, 40}, kAmountFieldTag);
     textField_value_->setKeyboardType(ui::KeyboardType::NumberPad);
-    textField_value_->setPlaceholder(kAmountPlaceholder);
+    ui::Look().placeholder(kAmountPlaceholder).applyTo(*textField_value_);
     textField_value_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(self()));
     textField_value_->addTarget(ui::EditingChanged,
-                                on([](PayViewController& s) { s.textFieldDidChange(); }));
+                                bindWeak(&PayViewController::textFieldDidChange));
 
     // The number panel.
     payChannelView_ = part("payChannel", ui::View::make());
     payChannelView_->setTag(kCardTab);
     payChannelView_->setBackgroundColor(ui::Color::clear());
-    phoneNumTextField_value_ = field(payChannelView_, {80, 60, 400, 40}, kNumberFieldTag);
-    cardPwdTextField_value_ = field(payChannelView_, {80, 120, 400, 40}, kCardPasswordTag);
+    phoneNumTextField_value_ = addField(payChannelView_, {80, 60, 400, 40}, kNumberFieldTag);
+    cardPwdTextField_value_ = addField(payChannelView_, {80, 120, 400, 40}, kCardPasswordTag);
     for (const auto& f : {phoneNumTextField_value_, cardPwdTextField_value_}) {
         f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
         f->setKeyboardType(ui::KeyboardType::NumberPad);
         f->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(self()));
     }
-    addressBookBtn_value_ = ui::Button::create(ui::ButtonType::Custom, {490, 60, 120, 40});
-    addressBookBtn_value_->setTitle("通讯录");
-    addressBookBtn_value_->setTitleColor({0.2, 0.4, 0.7, 1});
-    addressBookBtn_value_->addTarget(
-        ui::TouchUpInside, on([](PayViewController& s) { s.selectFromAddressPressed(); }));
+    addressBookBtn_value_ =
+        ui::makeButton(ui::Look().title("通讯录").textColor(kLinkBlue), {490, 60, 120, 40});
+    addressBookBtn_value_->addTarget(ui::TouchUpInside,
+                                     bindWeak(&PayViewController::selectFromAddressPressed));
     payChannelView_->addSubview(addressBookBtn_value_);
     const double cardY = cardPwdTextField_value_->frame().y();
-    channelViewPayBtn_ = ui::Button::create(ui::ButtonType::Custom, {10, cardY + 45, 300, 44});
     // The page's own pay button serves both panels; this one stays out of sight.
-    channelViewPayBtn_->setHidden(true);
+    channelViewPayBtn_ = ui::makeButton(ui::Look().hidden(true), {10, cardY + 45, 300, 44});
     payChannelView_->addSubview(channelViewPayBtn_);
     tipTextView_value_ = std::make_shared<ui::TextView>(ui::Rect{56, cardY + 54, 480, 200});
     tipTextView_value_->setTextColor({156 / 255.0, 169 / 255.0, 183 / 255.0, 1});
@@ -237,34 +241,28 @@ void PayViewController::viewDidLoad() {
         double x;
     } choices[] = {{112, "本机号码", 37}, {113, "其他号码", 237}};
     for (const auto& c : choices) {
-        auto radio = ui::Button::create(ui::ButtonType::Custom, {c.x, 5, 160, 30});
-        radio->setTag(c.tag);
-        radio->setTitle(c.title);
-        radio->setTitleColor({0.3, 0.3, 0.3, 1});
-        radio->setImage(ui::Image::named("radio.png"));
-        radio->setImage(ui::Image::named("radio_selected.png"), ui::StateSelected);
-        const int tag = c.tag;
-        radio->addTarget(ui::TouchUpInside, on([tag](PayViewController& s) { s.choseTouch(tag); }));
+        auto radio = ui::makeButton(ui::Look()
+                                        .tag(c.tag)
+                                        .title(c.title)
+                                        .textColor(kDarkGrey)
+                                        .image(ui::Picture::plain("radio.png"))
+                                        .selectedImage(ui::Picture::plain("radio_selected.png")),
+                                    {c.x, 5, 160, 30});
+        radio->addTarget(ui::TouchUpInside, bindWeak(&PayViewController::choseTouch, c.tag));
         payDirectView_->addSubview(radio);
         (c.tag == 112 ? firstRadioBtn_value_ : secondRadioBtn_value_) = radio;
     }
-    payHistoryBt_ = ui::Button::create(ui::ButtonType::Custom, {540, 5, 140, 30});
-    payHistoryBt_->setTitle("交费历史");
-    payHistoryBt_->setTitleColor({0.2, 0.4, 0.7, 1});
-    payHistoryBt_->addTarget(ui::TouchUpInside,
-                             on([](PayViewController& s) { s.payHistoryPressed(); }));
+    payHistoryBt_ =
+        ui::makeButton(ui::Look().title("交费历史").textColor(kLinkBlue), {540, 5, 140, 30});
+    payHistoryBt_->addTarget(ui::TouchUpInside, bindWeak(&PayViewController::payHistoryPressed));
     payDirectView_->addSubview(payHistoryBt_);
     view()->addSubview(payDirectView_);
 
-    payBtn_ = part("pay", ui::Button::create(ui::ButtonType::Custom, {}));
-    payBtn_->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5));
-    payBtn_->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5),
-                                ui::StateHighlighted);
-    payBtn_->setTag(kPayBtnTag);
-    payBtn_->setTitle("充值");
-    payBtn_->setTitleColor(ui::Color::white());
-    payBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(18));
-    payBtn_->addTarget(ui::TouchUpInside, on([](PayViewController& s) { s.payBtnPressed(); }));
+    payBtn_ = part(
+        "pay",
+        ui::makeButton(
+            looks::blueButton().tag(kPayBtnTag).title("充值").font(ui::Font::boldSystemFont(18))));
+    payBtn_->addTarget(ui::TouchUpInside, bindWeak(&PayViewController::payBtnPressed));
     view()->addSubview(payBtn_);
 
     // Own number chosen, contact buttons hidden, the signed-in number shown greyed.
@@ -404,6 +402,8 @@ void PayViewController::choseTouch(int tag) {
     const bool cardTab = currView_ == payChannelView_;
     switch (tag) {
         case 110:
+            normalPayBtn_->setSelected(true);
+            cardPayBtn_->setSelected(false);
             cardPwdTextField_value_->setTag(kOtherAmountTag);
             cardPwdTextField_value_->setPlaceholder(kAmountPlaceholder);
             view()->bringSubviewToFront(payDirectView_);
@@ -413,6 +413,8 @@ void PayViewController::choseTouch(int tag) {
         case 111:
             cardPwdTextField_value_->setTag(kCardPasswordTag);
             backgroundView_->setHidden(true);
+            cardPayBtn_->setSelected(true);
+            normalPayBtn_->setSelected(false);
             payFeesBtn_value_->setSelected(false);
             tipTextView_value_->setHidden(false);
             if (!payChannelView_->superview()) view()->addSubview(payChannelView_);
@@ -637,7 +639,29 @@ void PayViewController::selectFromAddressPressed() {
     picker->setDisplayedProperties(
         {ui::PersonProperty::Phone, ui::PersonProperty::Email, ui::PersonProperty::Birthday});
     picker->setDelegate(std::dynamic_pointer_cast<ui::PeoplePickerDelegate>(self()));
+    auto& app = ui::Application::shared();
+    if (shell::systemMajorVersion() >= 7) {
+        if (auto bar = rootNavigationBar()) bar->setBackgroundImage(nullptr);
+        app.setStatusBarStyle(ui::StatusBarStyle::Default);
+    }
+    interDirection_ = app.statusBarOrientation();
     presentModal(picker, true);
+}
+
+std::shared_ptr<ui::NavigationBar> PayViewController::rootNavigationBar() {
+    auto window = ui::Application::shared().keyWindow();
+    return window ? ui::findSubview<ui::NavigationBar>(window) : nullptr;
+}
+
+void PayViewController::closePicker() {
+    dismissModal(true);
+    auto& app = ui::Application::shared();
+    if (shell::systemMajorVersion() >= 7) {
+        if (auto bar = rootNavigationBar())
+            bar->setBackgroundImage(ui::Image::named("nav_bar_ios7.png"));
+        app.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+    }
+    if (app.deviceOrientation() != interDirection_) app.rotateTo(interDirection_);
 }
 
 bool PayViewController::shouldContinueAfterSelectingProperty(ui::PeoplePickerController&,
@@ -648,12 +672,12 @@ bool PayViewController::shouldContinueAfterSelectingProperty(ui::PeoplePickerCon
     std::string number = person.phones[index].value;
     number.erase(std::remove(number.begin(), number.end(), '-'), number.end());
     phoneNumTextField_value_->setText(number);
-    dismissModal(true);
+    closePicker();
     return false;
 }
 
 void PayViewController::didCancel(ui::PeoplePickerController&) {
-    dismissModal(true);
+    closePicker();
 }
 
 void PayViewController::payHistoryPressed() {

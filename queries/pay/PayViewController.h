@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ContactPicker.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "queries/pay/PayActionViewController.h"
@@ -34,6 +35,7 @@ class PayViewController : public shell::OverTimeViewController,
     ~PayViewController() override;
     const char* className() const override { return "PayViewController"; }
 
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -62,6 +64,9 @@ class PayViewController : public shell::OverTimeViewController,
     void payHistoryPressed();
     void hiddenKeyboard();
     void receivedCancelNotification();
+    // A touch on the page outside its controls ends the editing of the amount field, so the
+    // raised page comes down.
+    void touchesBegan(const ui::Touch& touch);
 
     // Text fields.
     bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
@@ -102,6 +107,9 @@ class PayViewController : public shell::OverTimeViewController,
     const std::shared_ptr<ui::Button>& channelViewPayBtn() const { return channelViewPayBtn_; }
     const std::shared_ptr<ui::Button>& payFeesBtn_() const { return payFeesBtn_value_; }
     const std::shared_ptr<ui::Button>& payCardPayBtn_() const { return payCardPayBtn_value_; }
+    // The tab markers: the payment tab's and the card tab's.
+    const std::shared_ptr<ui::Button>& normalPayBtn() const { return normalPayBtn_; }
+    const std::shared_ptr<ui::Button>& cardPayBtn() const { return cardPayBtn_; }
     const std::shared_ptr<ui::TextView>& tipTextView_() const { return tipTextView_value_; }
     const std::shared_ptr<PayActionViewController>& payActionView_() const {
         return payActionView_value_;
@@ -129,8 +137,13 @@ class PayViewController : public shell::OverTimeViewController,
     void selectAmountButton(const std::shared_ptr<ui::Button>& button, bool selected);
     std::shared_ptr<shell::UICustomTabButton> tabButton(int tag) const;
     void startPayment();
+    // A field of a panel with the input picture behind it.
+    static std::shared_ptr<ui::TextField> addField(const ui::ViewPtr& panel, const ui::Rect& frame,
+                                                   int tag);
+    // The contact picker's closing: the bar's look and the orientation of its opening return.
+    void closePicker();
+    static std::shared_ptr<ui::NavigationBar> rootNavigationBar();
 
-    core::ObserverToken cancelObserver_;
     core::Value receiveDic_value_;
     int isNeedForRequest_value_ = 0;
     bool isOKForRequest_value_ = false;
@@ -138,6 +151,7 @@ class PayViewController : public shell::OverTimeViewController,
     bool isLoading_ = false;
     bool isAlwaysThisBtn_ = false;
     bool editingAmount_ = false;
+    ui::InterfaceOrientation interDirection_ = ui::InterfaceOrientation::LandscapeRight;
     std::shared_ptr<ui::Button> oldBtn_;
     ui::ViewPtr currView_;
 
@@ -162,6 +176,8 @@ class PayViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::Button> payFeesBtn_value_;
     std::shared_ptr<ui::Button> payCardPayBtn_value_;
     std::shared_ptr<ui::Button> payHistoryBt_;
+    std::shared_ptr<ui::Button> normalPayBtn_;
+    std::shared_ptr<ui::Button> cardPayBtn_;
     std::shared_ptr<ui::TextView> tipTextView_value_;
     std::shared_ptr<PayActionViewController> payActionView_value_;
 };

@@ -24,7 +24,7 @@ TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
          {"package-allowance-landscape.png", "package-allowance-data-landscape.png",
           "package-allowance-portrait.png", "package-data-usage-portrait.png",
           "package-services-portrait.png", "package-services-value-added-portrait.png",
-          "package-services-value-added-landscape.png"}) {
+          "package-services-value-added-landscape.png", "package-business-section-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
@@ -41,6 +41,38 @@ TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
     const std::string portrait =
         testsupport::readFile(client.output() / "package-services-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos) << portrait;
+}
+
+// A subscriber without a package: the WLAN offer asks for the recommendation and opens the
+// catalogue on the recommended product, whose detail the catalogue asks for.
+TEST(PackageEndToEnd, WlanOfferOpensTheCatalogueOnItsProduct) {
+    e2e::Client client("package-offers-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    standin::Override noPackage;
+    noPackage.body = "<QryInfoRsp>\n<OprTime>2026-12-12 10:20:30</OprTime>\n</QryInfoRsp>\n";
+    client.server().setOverride("2801", noPackage);
+
+    EXPECT_EQ(client.play("package-offers.script"), 0);
+    for (const char* shot : {"package-offer-landscape.png", "package-offer-catalogue-landscape.png",
+                             "package-offer-catalogue-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<std::string> codes;
+    bool productDetail = false;
+    for (const auto& r : client.server().received()) {
+        codes.push_back(r.header("Code"));
+        if (r.header("Code") == "70" && r.body.find("P1001") != std::string::npos)
+            productDetail = true;
+    }
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "203"), 1);
+    EXPECT_TRUE(productDetail);
+    const std::string catalogue =
+        testsupport::readFile(client.output() / "package-offer-catalogue-landscape.txt");
+    EXPECT_NE(catalogue.find("58元畅聊套餐"), std::string::npos) << catalogue;
 }
 
 }  // namespace

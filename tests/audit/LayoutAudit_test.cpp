@@ -93,6 +93,14 @@ const Allowed kExceptions[] = {
      "microblog authorisation sheet: its frame picture reaches 14 points past the sheet on "
      "every side, as the settings sheet's does",
      false},
+    {"GPRSDemandViewController", "outside", "ImageView #1 {4, -5, 12, 110}",
+     "data usage: the needle moves 15 points up within the turning pointer at small angles "
+     "(the default height less 15), above its holder, which does not clip",
+     false},
+    {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482, 810}",
+     "services in portrait: the strip's background is designed 810 points high in the "
+     "805-point strip, which does not clip",
+     false},
     {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
      "which does not clip",
@@ -122,16 +130,10 @@ const Allowed kExceptions[] = {
     {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     // To be mended with their screens' move onto the kit.
-    {"section 3", "outside", "TableViewCell/View/",
-     "business catalogue: product names and descriptions run past their cell's content view", true},
     {"M3PayHistoryViewController", "outside", "Button '充值交费'",
      "payment history: the recharge button lies below its holder's frame", true},
     {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492",
      "bill history: the month pages run past the page's scroll content", true},
-    {"GPRSDemandViewController", "outside", "ImageView #1 {4, -5, 12, 110}",
-     "data usage: the dial's pointer starts above its holder", true},
-    {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482",
-     "services: the background picture is 2 points wider than its page", true},
 };
 
 struct Finding {

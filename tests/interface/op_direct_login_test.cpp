@@ -59,7 +59,7 @@ TEST_F(LoginOps, SmsPasswordLoginWithTheCodeTheStandInSent) {
     EXPECT_STREQ((*login)->PVNE, "北京");
     EXPECT_STREQ((*login)->CYNE, "北京");
     EXPECT_STREQ((*login)->UNRD, "2");
-    EXPECT_STREQ((*login)->BRAND, "全球通");
+    EXPECT_STREQ((*login)->BRAND, "01");
     EXPECT_STREQ((*login)->CLIENT_NAME, "张明");
     EXPECT_STREQ((*login)->PERSONFLAG, "0");
     EXPECT_EQ(std::string((*login)->CTIME).size(), 19u);

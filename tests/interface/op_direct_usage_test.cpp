@@ -207,7 +207,7 @@ TEST_F(UsageOps, DataUsageReadsEveryMealOfTheDemoAnswer) {
     EXPECT_STREQ((*a)->Extd, "512.00");
     const DataUsageItem* first = (*a)->DTL_LIST;
     ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->MealName, "全球通58元套餐");
+    EXPECT_STREQ(first->MealName, "恒星通58元套餐");
     EXPECT_STREQ(first->ResourcesCode, "04");
     EXPECT_STREQ(first->SecResourcesName, "国内数据流量");
     EXPECT_STREQ(first->UsageAmount, "60.25");

@@ -153,8 +153,8 @@ def main():
     gift_list = {"list": "gifts", "paging": "pageNo", "wrap": "wareInfoDTOList"}
     files = {
         "hqyhxx": {"comment": "The user record is made from the subscriber of the confirmed "
-                   "session; brand names map to the mall's brand numbers.",
-                   "brands": {"全球通": "0", "神州行": "1", "动感地带": "2"},
+                   "session; brand codes map to the mall's brand numbers.",
+                   "brands": {"01": "0", "02": "1", "03": "2"},
                    "userLevel": "1", "userStatus": "0"},
         "sygg": {"retInfo": adverts},
         "lptj": {"retInfo": all_gifts[:8]},

@@ -241,11 +241,15 @@ TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
         EXPECT_EQ(cell->textLabel()->text(), c.text);
         EXPECT_EQ(cell->viewWithTag(Page::kFlagTag) != nullptr, c.flag);
     }
-    // Neither in the pictures nor in the cache: downloaded from the server's base address.
+    // Neither in the pictures (Japan's flag ships, Iceland's does not) nor in the cache:
+    // downloaded from the server's base address.
+    auto shipped = cellOf("日本")->viewWithTag(Page::kFlagTag);
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<shell::AsyncImageView>(shipped), nullptr);
     auto download = std::dynamic_pointer_cast<shell::AsyncImageView>(
-        cellOf("日本")->viewWithTag(Page::kFlagTag));
+        cellOf("冰岛")->viewWithTag(Page::kFlagTag));
     ASSERT_NE(download, nullptr);
-    EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_jp.jpg");
+    EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_is.jpg");
 }
 
 TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {

@@ -4,6 +4,7 @@
 #include "queries/business/BussinessViewController.h"
 
 #include "platform/ui/WebViewRecordingEngine.h"
+#include "shell/widgets/BusinessViewCell.h"
 #include "tests/places/FailureAnswers.h"
 #include "tests/shell/LoginStandInFixture.h"
 
@@ -119,11 +120,15 @@ TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstP
     EXPECT_FALSE(screen->segmentLine2()->isHidden());
     EXPECT_EQ(screen->manageDetailView()->frame(), (ui::Rect{262, 302, 485, 380}));
 
-    // Another button shows its product; the chosen one again sends nothing.
+    // Another button shows its product, with its own detail text; the chosen one again
+    // sends nothing.
+    const std::string firstDetail = detailShown();
     server->clearReceived();
     screen->detailButtonPressed(screen->btnContainerArray()[2]);
     idle();
     EXPECT_EQ(screen->businessDetailCode(), "1003");
+    EXPECT_NE(detailShown(), firstDetail);
+    EXPECT_NE(detailShown().find("500MB"), std::string::npos) << detailShown();
     EXPECT_EQ(count("70"), 1);
     screen->detailButtonPressed(screen->btnContainerArray()[2]);
     idle();
@@ -135,6 +140,29 @@ TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstP
     idle();
     EXPECT_EQ(screen->buttonTag(), 1001);
     EXPECT_EQ(screen->SecondLevelListArray().size(), 8u);
+}
+
+TEST_F(BussinessViewControllerTest, FirstLevelRowsAreBusinessViewCellsWithTopAlignedSecondLine) {
+    openCatalogue();
+    auto cell = std::dynamic_pointer_cast<shell::BusinessViewCell>(
+        screen->cellForRow(*screen->tableView_(), {0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->productNameLabel()->text(),
+              screen->FirstLevelListArray()[0]["ProductName"].asString());
+    // Title and second line at their places, inside the row of the 234-point list.
+    const ui::Rect title = cell->productNameLabel()->frame();
+    EXPECT_EQ(title.x(), 60);
+    EXPECT_EQ(title.y(), 7);
+    EXPECT_LE(title.maxX(), screen->tableView_()->bounds().width());
+    const auto& intro = cell->productIntroLabel();
+    EXPECT_EQ(intro->text(), screen->FirstLevelListArray()[0]["Productsecnm"].asString());
+    ASSERT_FALSE(intro->text().empty());
+    // Its lines start at the label's top, below the title, never centred lower down.
+    EXPECT_EQ(intro->frame().y(), 32);
+    EXPECT_LE(intro->frame().height(), 30);
+    EXPECT_LE(intro->frame().maxX(), screen->tableView_()->bounds().width());
+    EXPECT_NEAR(intro->textRectForBounds(intro->bounds()).y(), 0, 1);
+    EXPECT_EQ(cell->contentView()->viewWithTag(100)->frame(), (ui::Rect{10, 9, 45, 45}));
 }
 
 TEST_F(BussinessViewControllerTest, StandAloneProductShowsItsDetailAtOnce) {

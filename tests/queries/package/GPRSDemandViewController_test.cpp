@@ -70,6 +70,25 @@ TEST_F(DataUsagePage, ShowsTheDemoFiguresAndStepsThroughTheEntries) {
     EXPECT_EQ(pageCodes(), std::vector<std::string>{"68"});
 }
 
+TEST_F(DataUsagePage, FirstUseHintGoesWithItsPage) {
+    core::UserDefaults::standard().setBool(GPRSDemandViewController::kFirstTouchKey, true);
+    show(page);
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    std::weak_ptr<ui::View> hint = page->controlView;
+    ASSERT_TRUE(hint.lock()->superview());
+    // A second answer does not stack a second hint.
+    receive(page->receiveDic_());
+    auto top = hint.lock()->superview();
+    int hints = 0;
+    for (const auto& v : top->subviews()) hints += v == hint.lock();
+    EXPECT_EQ(hints, 1);
+
+    // The query menu builds a new page: the old one's hint leaves the window with it.
+    page->view()->removeFromSuperview();
+    page.reset();
+    EXPECT_TRUE(hint.expired() || !hint.lock()->superview());
+}
+
 TEST_F(DataUsagePage, RefusedQueryAlertsAndAsksAgainNextTime) {
     refuse("68", "7201");
     show(page);

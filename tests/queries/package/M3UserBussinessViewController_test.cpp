@@ -96,6 +96,18 @@ TEST_F(ServicesPage, TwoTypesShareTheStripAndEmptyOnesAreHidden) {
               "tab-right-selected.png");
 }
 
+TEST_F(ServicesPage, FirstTabShownIsTheLowestWithAGroup) {
+    // Four groups, one type twice: tab 1 keeps its place without a group of its own.
+    receive(services({{"02", {service("业务", "", "b", "", "")}},
+                      {"03", {service("来电显示", "2024-08-01", "2024-08-01", "", "免费")}},
+                      {"04", {service("其他", "", "b", "", "")}},
+                      {"02", {service("彩铃", "", "b", "", "")}}}));
+    EXPECT_FALSE(page->tabs()[0]->isHidden());
+    EXPECT_EQ(page->selectTab(), 2);
+    EXPECT_FALSE(page->infoTableView_()->isHidden());
+    EXPECT_EQ(page->tabRows(2).size(), 1u);
+}
+
 TEST_F(ServicesPage, NothingOrderedOffersTheBusinessSection) {
     receive(services({{"01", {}}}));
     EXPECT_FALSE(page->totalView()->superview());

@@ -5,7 +5,10 @@
 #include "tests/places/FailureAnswers.h"
 #include "queries/pay/PayViewController.h"
 
+#include "platform/core/Config.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/WebViewRecordingEngine.h"
+#include "platform/ui/Window.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 namespace {
@@ -253,6 +256,65 @@ TEST_F(PayViewControllerTest, PayBeforeTheSummaryWaitsForIt) {
     ASSERT_TRUE(pump([&] { return screen->payActionView_()->view()->superview() != nullptr; },
                      15000ms));
     EXPECT_FALSE(screen->isRequestPay_());
+}
+
+TEST_F(PayViewControllerTest, TabMarkersFollowTheTabShown) {
+    signIn();
+    appearWithSummary();
+    EXPECT_TRUE(screen->normalPayBtn()->isSelected());
+    EXPECT_FALSE(screen->cardPayBtn()->isSelected());
+    screen->switchView(screen->payCardPayBtn_());
+    EXPECT_FALSE(screen->normalPayBtn()->isSelected());
+    EXPECT_TRUE(screen->cardPayBtn()->isSelected());
+    screen->switchView(screen->payFeesBtn_());
+    EXPECT_TRUE(screen->normalPayBtn()->isSelected());
+    EXPECT_FALSE(screen->cardPayBtn()->isSelected());
+}
+
+// In landscape the page rises while the amount is typed; a touch beside the controls ends the
+// editing and brings it down, a touch on a quick amount does not.
+TEST_F(PayViewControllerTest, TouchOutsideTheAmountFieldEndsEditing) {
+    signIn();
+    auto window = ui::Application::shared().keyWindow();
+    window->addSubview(screen->view());
+    screen->view()->setFrame({0, 0, 774, 748});
+    appearWithSummary();
+    screen->textField_()->becomeFirstResponder();
+    ASSERT_TRUE(screen->textField_()->isFirstResponder());
+    ASSERT_LT(screen->view()->frame().y(), 0);
+
+    const ui::Rect amount = screen->amountButtons()[1]->frameInWindow();
+    ui::Application::shared().tap({amount.x() + 5, amount.y() + 5});
+    EXPECT_TRUE(screen->textField_()->isFirstResponder());
+
+    // The page's margin beside its panels (the raised page still covers it).
+    ui::Application::shared().tap({5, 300});
+    EXPECT_FALSE(screen->textField_()->isFirstResponder());
+    EXPECT_GE(screen->view()->frame().y(), 0);
+}
+
+// The contact picker leaves the bar and the orientation as it found them (a system of version 7
+// or later, where the picker changes the bar's look).
+TEST_F(PayViewControllerTest, ContactPickerRestoresOrientationAndBarLook) {
+    core::Config::shared().set(core::Config::kSystemVersion, "7.0");
+    signIn();
+    appearWithSummary();
+    auto& app = ui::Application::shared();
+    ASSERT_EQ(app.statusBarOrientation(), ui::InterfaceOrientation::LandscapeRight);
+    screen->switchView(screen->payCardPayBtn_());
+    screen->choseTouch(113);
+    screen->selectFromAddressPressed();
+    auto bar = ui::findSubview<ui::NavigationBar>(app.keyWindow());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::Default);
+    app.rotateTo(ui::InterfaceOrientation::Portrait);
+
+    ui::PeoplePickerController picker;
+    screen->didCancel(picker);
+    EXPECT_EQ(app.statusBarStyle(), ui::StatusBarStyle::LightContent);
+    ASSERT_TRUE(bar->backgroundImage());
+    EXPECT_EQ(bar->backgroundImage()->name(), "nav_bar_ios7.png");
+    EXPECT_EQ(app.deviceOrientation(), ui::InterfaceOrientation::LandscapeRight);
 }
 
 }  // namespace
