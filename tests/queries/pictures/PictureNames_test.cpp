@@ -22,9 +22,11 @@ fs::path sourceDir() {
 }
 
 // Texts that are only parts of a picture name: the code puts the rest in front ("vip_" +
-// kind + "Card_bg.png", "meal_" + colour + "Point9.png") or the name is a format.
+// kind + "Card_bg.png", "meal_" + colour + "Point9.png"), the name is a format, or the code
+// puts it in place of a name's ending (a gift picture's size).
 const std::set<std::string> kFragments = {
-    ".png", ".jpg", "@2x.png", "Card_bg.png", "Card_logo.png", "Point9.png", "Point9-2.png"};
+    ".png", ".jpg", "@2x.png", "Card_bg.png", "Card_logo.png", "Point9.png", "Point9-2.png",
+    "_240.jpg"};
 
 // The picture names written as whole texts in the sources of the screen folders.
 std::set<std::string> namesInCode() {
