@@ -131,7 +131,7 @@ std::shared_ptr<ui::TableViewCell> buildMallGiftRow(int row,
                                                      bool displayPicture,
                                                      const MallGiftRowStyle& style,
                                                      std::function<void()> fetch) {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
     auto& content = *cell->contentView();
     auto picture = ui::makeImageView(ui::Look(), ui::Rect(30, 10, 100, 100));
     picture->setTag(kGiftRowPictureTag);
