@@ -79,8 +79,6 @@ def arrow(w, h, points, col=GREY, width=2.5):
 def main():
     # Buttons.
     framed(40, 44, (64, 150, 220, 255), DARK_BLUE, bottom=(22, 104, 180, 255)).save(
-        "rozavuHD_button-blue-320.png")
-    framed(40, 44, (64, 150, 220, 255), DARK_BLUE, bottom=(22, 104, 180, 255)).save(
         "button-blue-320.png")
 
     # Backgrounds: address list, category list, brand list.
@@ -157,10 +155,8 @@ def main():
     arrow(16, 16, [(5, 3), (11, 8), (5, 13)]).save("rozavu_tableViewCell_Arrow.png")
 
     # No picture.
-    no_image(100, 100).save("rozavuHD_no_image.png")
     no_image(100, 100).save("no_image.png")
     no_image(120, 60).save("rozavu_no_image_brand.png")
-    no_image(80, 80).save("rozavu_no_image_button.png")
     no_image(200, 200).save("rozavu_no_image_button_detail.png")
 
     # Card sending: an envelope on its way, and a sent card's secret.

@@ -122,6 +122,11 @@ const Allowed kExceptions[] = {
     // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
     {"*", "covered", "Button #2002 {20, 21, 14, 24}",
      "mall pages in portrait: the root's top-bar button over the mall bar's back arrow", true},
+    {"ROZavuHDGiftListVC", "covered", "Button '上架时间' {172, 0, 85, 34}",
+     "mall lists: the root's search field over the right end of the mall bar's tab header "
+     "(the running client's shots show the header below the root's bar)",
+     true},
+    {"ROZavuHDGiftListSortVC", "covered", "Button '新品排行' {172, 0, 85, 34}", "as above", true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
      "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},

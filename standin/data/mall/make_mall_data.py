@@ -19,10 +19,12 @@ BIG_KINDS = [
     ("1002", "生活家居", [("100201", "厨房用品", [("10020101", "锅具"), ("10020102", "餐具")]),
                       ("100202", "家纺", [("10020201", "毛巾"), ("10020202", "床品")])]),
     ("1003", "充值卡券", [("100301", "话费充值", [("10030101", "话费券"), ("10030102", "流量包")]),
-                      ("100302", "电子券", [("10030201", "电影票"), ("10030202", "咖啡券")])]),
+                      ("100302", "电子券", [("10030201", "电影票"), ("10030202", "咖啡券"),
+                                                  ("10030203", "游戏点卡")])]),
 ]
 BRANDS = [("B01", "星光数码"), ("B02", "悦享家居"), ("B03", "云端通信"),
-          ("B04", "优品生活"), ("B05", "乐影娱乐"), ("B06", "绿野户外")]
+          ("B04", "优品生活"), ("B05", "乐影娱乐"), ("B06", "绿野户外"),
+          ("B07", "晨光文具")]
 PROVINCES = ["", "", "11", "44", ""]
 COLOURS = [(230, 90, 60), (60, 140, 220), (90, 180, 90), (240, 180, 40),
            (150, 90, 200), (40, 170, 170), (220, 80, 140), (120, 120, 120)]
@@ -77,6 +79,10 @@ def pictures():
         jpeg(c, os.path.join(HERE, "pic", "ware", "ware%02d.jpg" % (i + 1)))
         # The 240-pixel size the mall home's tiles ask for.
         jpeg(c, os.path.join(HERE, "pic", "ware", "ware%02d_240.jpg" % (i + 1)))
+        small = Canvas(110, 110, colour + (255,))
+        small.rounded(20, 20, 90, 90, 12, (255, 255, 255, 200))
+        small.circle(55, 55, 20, colour + (255,))
+        jpeg(small, os.path.join(HERE, "pic", "ware", "ware%02d_110.jpg" % (i + 1)))
     for i, (brand_id, _) in enumerate(BRANDS):
         colour = COLOURS[i]
         c = Canvas(120, 60, (255, 255, 255, 255))
@@ -105,8 +111,8 @@ def gifts():
     out = []
     for i in range(45):
         value = 200 + (i * 137) % 4800
-        kind = small[i % len(small)]
-        brand = BRANDS[i % len(BRANDS)]
+        kind = small[i % 12]  # the last small kind stays empty
+        brand = BRANDS[i % 6]  # brand B07 stays empty
         supported = ["HQR", "H", "HQ", "QR", "R"][i % 5]
         name = "%s %d号" % (names[i % len(names)], i + 1)
         out.append({
@@ -127,6 +133,31 @@ def gifts():
             "wareBrandId": brand[0],
             "saleAmount": str((i * 53) % 997),
             "openDate": "2026%02d%02d" % (i % 12 + 1, i % 28 + 1),
+        })
+    # Twenty more chargers of brand B01, cheap and local to Beijing, so that a small kind, a
+    # brand, the local gifts and the affordable gifts each fill more than one page of 20.
+    # Small kind "10030203" and brand B07 have no gifts at all.
+    for j in range(20):
+        i = 45 + j
+        value = 100 + j * 10
+        name = "充电宝 %d号" % (i + 1)
+        out.append({
+            "wareId": "W%04d" % (i + 1),
+            "wareName": name,
+            "funcDesc": "%s，积分兑换，北京配送" % name,
+            "mainPicFile": "ware%02d.jpg" % (i % len(COLOURS) + 1),
+            "wareIntegralValue": str(value),
+            "hCurValue": str(value),
+            "qCurValue": str(value) if j % 3 == 0 else "0",
+            "rCurValue": str(value) if j % 3 == 0 else str(value - 50),
+            "wareSupportBrand": "HQR",
+            "integralValue": "0" if j % 2 else "10",
+            "provinceName": "北京",
+            "provinceCode": "11",
+            "smallKindId": "10010101",
+            "wareBrandId": "B01",
+            "saleAmount": str(j),
+            "openDate": "2025%02d%02d" % (j % 12 + 1, j % 28 + 1),
         })
     return out
 
@@ -150,7 +181,8 @@ def main():
               for b, n in BRANDS]
     adverts = [{"adFileNames": "ad%d.jpg" % (i + 1), "adUrls": "http://localhost:8080/ware/W%04d.html"
                 % (i * 7 + 1)} for i in range(3)]
-    gift_list = {"list": "gifts", "paging": "pageNo", "wrap": "wareInfoDTOList"}
+    # The brand list holds its gifts under "wareInfoDTOList"; the other lists answer the array.
+    gift_list = {"list": "gifts", "paging": "pageNo"}
     files = {
         "hqyhxx": {"comment": "The user record is made from the subscriber of the confirmed "
                    "session; brand codes map to the mall's brand numbers.",
@@ -163,7 +195,7 @@ def main():
         "lpph": {"list": "gifts", "paging": "ioffset"},
         "lpssjk": dict(gift_list, filter="search"),
         "lpxlcxlpjk": dict(gift_list, filter="smallKind"),
-        "lppplb": dict(gift_list, filter="brand"),
+        "lppplb": dict(gift_list, filter="brand", wrap="wareInfoDTOList"),
         "wndhlp": dict(gift_list, filter="affordable"),
         "bdlp": dict(gift_list, filter="local"),
         "lpxqym": {"retInfo": dict(all_gifts[0], htmlDesc="<p>%s</p>" % all_gifts[0]["funcDesc"],

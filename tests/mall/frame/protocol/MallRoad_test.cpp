@@ -181,7 +181,8 @@ TEST_F(MallRoad, HandOverIsConfirmedOverTheSecureEndpointThenGoesPlain) {
     EXPECT_EQ(bdlp.result.response.effectiveUrl.rfind("https://", 0), 0u);
     const auto gifts = loginBound_.finished(home, bdlp);
     ASSERT_EQ(gifts.action, MallAnswerAction::Payload);
-    const auto& list11 = gifts.retInfo["wareInfoDTOList"];
+    // (the local gifts come as the array itself; the brand list wraps its gifts)
+    const auto& list11 = gifts.retInfo.is_array() ? gifts.retInfo : gifts.retInfo["wareInfoDTOList"];
     ASSERT_FALSE(list11.empty());
     long long previous = 0;
     for (const auto& gift : list11) {
@@ -466,13 +467,15 @@ TEST_F(MallRoad, ListsPageByPageNumberAndOffset) {
         std::size_t count;
     } cases[] = {
         {"lpssjk", with(search, {{"pageNo", 1}}), 20},
-        {"lpssjk", with(search, {{"pageNo", 3}}), 5},
-        {"lpssjk", with(search, {{"pageNo", 4}}), 0},
-        {"lpssjk", with(search, {{"pageNo", 1}, {"wareName", "充电宝"}}), 3},
+        {"lpssjk", with(search, {{"pageNo", 4}}), 5},
+        {"lpssjk", with(search, {{"pageNo", 5}}), 0},
+        {"lpssjk", with(search, {{"pageNo", 2}, {"wareName", "充电宝"}}), 3},
         {"lpph", {{"topType", 0}, {"ioffset", 1}}, 20},
-        {"lpph", {{"topType", 3}, {"ioffset", 41}}, 5},
-        {"lpxlcxlpjk", with(list, {{"smallKindId", "10010101"}, {"pageNo", 1}}), 4},
-        {"lppplb", with(list, {{"wareBrandId", "B01"}, {"pageNo", 1}}), 8},
+        {"lpph", {{"topType", 3}, {"ioffset", 61}}, 5},
+        {"lpxlcxlpjk", with(list, {{"smallKindId", "10010102"}, {"pageNo", 1}}), 4},
+        {"lpxlcxlpjk", with(list, {{"smallKindId", "10030203"}, {"pageNo", 1}}), 0},
+        {"lppplb", with(list, {{"wareBrandId", "B02"}, {"pageNo", 1}}), 8},
+        {"lppplb", with(list, {{"wareBrandId", "B01"}, {"pageNo", 2}}), 8},
     };
     std::size_t n = 0;
     for (const auto& c : cases) {
