@@ -269,7 +269,12 @@ void ROZavuHDGiftDetialVC::requestFailed(const frame::MallFinishedRequest& reque
 void ROZavuHDGiftDetialVC::toLoginViewController() {
     busyOff();
     const MallAnswerHandler handler(handlingFor(*giftDetailRow("hqyhxx")));
-    showAlert(handler.loginRequired(*userAuthentication_).alert);
+    const MallAlert alert = handler.loginRequired(*userAuthentication_).alert;
+    // A refresh whose user request could not go out (no login any more) still brings the page
+    // back, as its answer would have.
+    if (busiCode_ == "hqyhxx" && !(scrollView_ && scrollView_->superview()))
+        sendPageRequest(true, false);
+    showAlert(alert);
 }
 
 void ROZavuHDGiftDetialVC::showAlert(const MallAlert& alert) {
