@@ -90,6 +90,10 @@ const Allowed kExceptions[] = {
     // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
     {"*", "covered", "Button #2002 {20, 21, 14, 24}",
      "mall pages in portrait: the root's top-bar button over the mall bar's back arrow", true},
+    {"ROZavuHDGiftDetialVC", "covered", "Button #3001 {682, 13, 40, 40}",
+     "gift page: the root's search field over the mall bar's share button, as over the back "
+     "arrow above; the client's shots show the button free",
+     true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
      "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},

@@ -336,6 +336,23 @@ TEST_F(GiftDetail, OrderReturnWithoutLoginBringsThePageBack) {
     EXPECT_EQ(loadingShown, loadingClosed);
 }
 
+// A request sent again replaces the earlier one: the earlier answer only clears the hand-over.
+TEST_F(GiftDetail, AnswerToASupersededRequestIsDropped) {
+    confirmUser();
+    open();
+    standin::MallOverride slow;
+    slow.delay = std::chrono::milliseconds(200);
+    server_->mall().setOverride("hqyhxx", slow);
+    server_->clearReceived();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    EXPECT_EQ(screen->userAuthentication()->outstandingCount(), 2u);
+    settle();
+    EXPECT_EQ(names(), (Strings{"hqyhxx", "hqyhxx", "lpxqym"}));
+    EXPECT_EQ(visiblePages(), 1u);
+    EXPECT_EQ(loadingShown, loadingClosed);
+}
+
 TEST_F(GiftDetail, TwoPageAnswersLeaveOnePage) {
     open();
     screen->enterCertain(core::Value(core::Dictionary{{"userPhoneNumber", "13800138000"}}));
