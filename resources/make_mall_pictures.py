@@ -86,19 +86,7 @@ def main():
     framed(40, 40, WHITE, EDGE, r=4).save("rozavu_giftcategorylist_bg.png")
     framed(40, 40, LIGHT, EDGE, r=4).save("rozavu_brandList_backview.png")
 
-    # Gift page marks: favourite, share, delete a favourite, address chosen.
-    fav = Canvas(36, 36)
-    fav.circle(12, 13, 7, RED)
-    fav.circle(24, 13, 7, RED)
-    fav.line(6, 17, 18, 30, 5, RED)
-    fav.line(30, 17, 18, 30, 5, RED)
-    fav.save("rozavuHD_giftDetail_collect.png")
-    share = Canvas(36, 36)
-    for (x, y) in ((27, 8), (9, 18), (27, 28)):
-        share.circle(x, y, 4.5, BLUE)
-    share.line(27, 8, 9, 18, 2.5, BLUE)
-    share.line(9, 18, 27, 28, 2.5, BLUE)
-    share.save("rozavuHD_giftDetail_share.png")
+    # Gift page marks: delete a favourite, address chosen.
     delete = Canvas(30, 30)
     delete.circle(15, 15, 13, RED)
     delete.line(10, 10, 20, 20, 3, WHITE)
@@ -157,7 +145,6 @@ def main():
     # No picture.
     no_image(100, 100).save("no_image.png")
     no_image(120, 60).save("rozavu_no_image_brand.png")
-    no_image(200, 200).save("rozavu_no_image_button_detail.png")
 
     # Card sending: an envelope on its way, and a sent card's secret.
     sending = Canvas(40, 30)

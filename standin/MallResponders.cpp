@@ -1,11 +1,13 @@
 #include "standin/MallResponders.h"
 
+#include "standin/MallGiftDetailResponders.h"
 #include "standin/MallService.h"
 
 namespace standin {
 
 void addMallResponders(MallService& mall, const std::string& demoDir, const std::string& dataDir) {
     // One line a topic, e.g. addMallOrderResponders(mall, demoDir, dataDir);
+    addMallGiftDetailResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

@@ -127,6 +127,10 @@ const Allowed kExceptions[] = {
      "(the running client's shots show the header below the root's bar)",
      true},
     {"ROZavuHDGiftListSortVC", "covered", "Button '新品排行' {172, 0, 85, 34}", "as above", true},
+    {"ROZavuHDGiftDetialVC", "covered", "Button #3001 {682, 13, 40, 40}",
+     "gift page: the root's search field over the mall bar's share button, as over the back "
+     "arrow above; the client's shots show the button free",
+     true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
      "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},

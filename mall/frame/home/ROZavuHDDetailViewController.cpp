@@ -1,5 +1,8 @@
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
 
+#include "mall/frame/base/MallGiftDetailInput.h"
+#include "mall/frame/lists/MallGiftRow.h"
+
 #include "mall/frame/base/ROZavuHDAdvertisementVC.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "platform/ui/Button.h"
@@ -919,8 +922,11 @@ void ROZavuHDDetailViewController::imageViewPress(int tag) {
     const nlohmann::json gift = lptjGiftArray_[size_t(index)];
     push("ROZavuHDGiftDetialVC", text(gift, "wareName"),
          [gift](const ui::ViewController::Ptr& s) {
-             if (auto in = std::dynamic_pointer_cast<MallGiftDetailInput>(s))
-                 in->setGiftInfoDict(gift, "");
+             if (auto in = std::dynamic_pointer_cast<MallGiftDetailInput>(s)) {
+                 // A tile's gift comes from no list.
+                 in->setGiftInfoDict(mallGiftRecordValue(gift));
+                 in->setInterfaceName("");
+             }
          });
 }
 

@@ -45,14 +45,6 @@ class MallGiftListInput {
     virtual void setSmallWareListInDict(const core::Value& query) = 0;
 };
 
-// What the gift detail takes: the gift's record as the server gave it, and the interface name
-// of the list it was chosen from ("" when it came from no list, as from the home's tiles).
-class MallGiftDetailInput {
-  public:
-    virtual ~MallGiftDetailInput() = default;
-    virtual void setGiftInfoDict(const nlohmann::json& gift, const std::string& listName) = 0;
-};
-
 // What a titled list (ranking, favourites) takes: "titleName" and "interfaceName".
 class MallListTitleQuery {
   public:

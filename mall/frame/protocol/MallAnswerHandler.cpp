@@ -30,7 +30,7 @@ MallAnswerOutcome MallAnswerHandler::finished(ROZavuHDUserAuthentication& sessio
 MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                                           const std::string& busicode,
                                           const std::string& body) const {
-    if (handling_.loginBound && handling_.clearsHandover) session.setIsLoginOK(false);
+    if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;
     outcome.answer = MallAnswer::parse(body);
     const MallAnswer& answer = outcome.answer;
@@ -69,7 +69,7 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
 }
 
 MallAnswerOutcome MallAnswerHandler::failed(ROZavuHDUserAuthentication& session) const {
-    if (handling_.loginBound && handling_.clearsHandover) session.setIsLoginOK(false);
+    if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;
     outcome.action = MallAnswerAction::Error;
     outcome.alert = {

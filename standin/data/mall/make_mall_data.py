@@ -77,12 +77,8 @@ def pictures():
         c.rounded(30, 30, 130, 130, 18, (255, 255, 255, 200))
         c.circle(80, 80, 30, colour + (255,))
         jpeg(c, os.path.join(HERE, "pic", "ware", "ware%02d.jpg" % (i + 1)))
-        # The 240-pixel size the mall home's tiles ask for.
-        jpeg(c, os.path.join(HERE, "pic", "ware", "ware%02d_240.jpg" % (i + 1)))
-        small = Canvas(110, 110, colour + (255,))
-        small.rounded(20, 20, 90, 90, 12, (255, 255, 255, 200))
-        small.circle(55, 55, 20, colour + (255,))
-        jpeg(small, os.path.join(HERE, "pic", "ware", "ware%02d_110.jpg" % (i + 1)))
+        # Its served sizes ("_110", "_240", "_480") are drawn by
+        # resources/make_gift_detail_pictures.py.
     for i, (brand_id, _) in enumerate(BRANDS):
         colour = COLOURS[i]
         c = Canvas(120, 60, (255, 255, 255, 255))

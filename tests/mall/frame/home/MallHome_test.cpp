@@ -3,6 +3,7 @@
 #include "tests/mall/frame/MallFrameFixture.h"
 
 #include "mall/frame/FrameScreens.h"
+#include "mall/frame/base/MallGiftDetailInput.h"
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
 #include "mall/frame/home/ROZavuHDHelpDetailVC.h"
 #include "mall/frame/base/ROZavuHDAdvertisementVC.h"
@@ -340,12 +341,10 @@ class FakeGiftList : public ROZavuHDBaseViewController, public MallGiftListInput
 class FakeGiftDetail : public ROZavuHDBaseViewController, public MallGiftDetailInput {
   public:
     FakeGiftDetail() : ROZavuHDBaseViewController("FakeGiftDetail") {}
-    void setGiftInfoDict(const nlohmann::json& g, const std::string& list) override {
-        gift = g;
-        listName = list;
-    }
-    nlohmann::json gift;
-    std::string listName;
+    void setGiftInfoDict(const core::Value& g) override { gift = g; }
+    void setInterfaceName(const std::string& list) override { listName = list; }
+    core::Value gift;
+    std::string listName = "unset";
 };
 
 std::string recommendedGifts(int n) {
@@ -423,7 +422,7 @@ TEST_F(MallHome, GiftTilesStandThreeARowAndShowTheirPrices) {
     });
     home()->imageViewPress(ROZavuHDDetailViewController::kTileButtonTag + 5);
     ASSERT_EQ(details->size(), 1u);
-    EXPECT_EQ(details->back()->gift["wareId"], "W5");
+    EXPECT_EQ(details->back()->gift["wareId"].asString(), "W5");
     EXPECT_EQ(details->back()->listName, "");
 }
 

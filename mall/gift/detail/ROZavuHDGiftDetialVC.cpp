@@ -1,0 +1,519 @@
+#include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/Config.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RemoteImage.h"
+#include "shell/FeatureScreens.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace mall::gift {
+
+using frame::MallAlert;
+using frame::MallAnswerAction;
+using frame::MallAnswerHandler;
+
+namespace {
+
+// The page and its picture box; the page scroll view is the page less 60 points (742 x 650 in
+// landscape, 742 x 903 in portrait).
+const ui::Layout kGiftDetailLayout{
+    {"page", {0, 0, 742, 843}, {0, 0, 742, 590}},
+    {"pictureBox", {15, 15, 320, 300}, {15, 15, 320, 300}},
+    {"mainPicture", {40, 0, 240, 220}, {40, 0, 240, 220}},
+    {"thumbStrip", {40, 225, 240, 70}, {40, 225, 240, 70}},
+    {"infoColumn", {350, 15, 377, 250}, {350, 15, 377, 250}},
+    {"shareButton", {682, 13, 40, 40}, {682, 13, 40, 40}},
+};
+
+const ui::Color kBorderGrey(203 / 255.0, 203 / 255.0, 203 / 255.0, 1);
+
+std::string textOf(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return {};
+    const auto& v = j[key];
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return {};
+    return v.dump();
+}
+
+// A text or number of the opener's record as text.
+std::string recordText(const core::Value& record, const char* key) {
+    const core::Value& v = record[key];
+    if (v.isString()) return v.asString();
+    if (v.isNumber()) return v.toString();
+    return {};
+}
+
+long long integerOf(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return 0;
+    const auto& v = j[key];
+    if (v.is_number()) return v.get<long long>();
+    if (v.is_string()) {
+        try {
+            return std::stoll(v.get<std::string>());
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// A file name as one path segment: unreserved characters stay, every other byte is "%XX".
+std::string percentEncoded(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// The pictures pager while its screen is not registered: the mall base with its bar.
+class PicturesPlaceholder : public frame::ROZavuHDBaseViewController,
+                            public MallGiftPicturesInput {
+  public:
+    const char* className() const override { return "ROZavuHDGiftDetailPictureVC"; }
+    void setDetailPictureDict(const nlohmann::json& dict) override { dict_ = dict; }
+    void viewDidLoad() override {
+        setIfNeedBar(true);
+        ROZavuHDBaseViewController::viewDidLoad();
+        setROZavuTitle("礼品图片");
+    }
+
+  private:
+    nlohmann::json dict_;
+};
+
+}  // namespace
+
+ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZavuHDGiftDetialVC") {
+    addLayout(kGiftDetailLayout);
+}
+
+ROZavuHDGiftDetialVC::~ROZavuHDGiftDetialVC() {
+    // Every request this screen started, not only the latest, reaches nobody.
+    if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
+    busyOff();
+}
+
+// ---- Lifecycle ----
+
+void ROZavuHDGiftDetialVC::viewDidLoad() {
+    setIfNeedBar(true);
+    ROZavuHDBaseViewController::viewDidLoad();
+    userAuthentication_ = std::make_shared<frame::ROZavuHDUserAuthentication>();
+    userAuthentication_->setDelegate(weakSelf<frame::ROZavuHDUserAuthenticationDelegate>());
+    observe("rozavuorderBack", &ROZavuHDGiftDetialVC::rozavuorderBack);
+    setROZavuTitle(recordText(giftInfoDict_, "wareName"));
+    stockCity_ = nlohmann::json::array();
+
+    shareButton_ = part("shareButton",
+                        ui::makeButton(ui::Look()
+                                           .image(ui::Picture::plain("rozavuHD_giftDetail_share.png"))
+                                           .backgroundColor(ui::Color::clear())
+                                           .tag(kShareButtonTag)));
+    shareButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::share));
+    shareButton_->setHidden(true);
+    bar()->addSubview(shareButton_);
+
+    sendPageRequest(false, true);
+}
+
+void ROZavuHDGiftDetialVC::viewWillAppear(bool animated) {
+    ROZavuHDBaseViewController::viewWillAppear(animated);
+    const auto o = ui::Application::shared().statusBarOrientation();
+    if (ui::isLandscape(o))
+        setLandScapeView();
+    else if (ui::isPortrait(o))
+        setPortraitView();
+}
+
+void ROZavuHDGiftDetialVC::viewDidAppear(bool animated) {
+    ROZavuHDBaseViewController::viewDidAppear(animated);
+    if (shareButton_) shareButton_->setHidden(false);
+}
+
+void ROZavuHDGiftDetialVC::viewWillDisappear(bool animated) {
+    ROZavuHDBaseViewController::viewWillDisappear(animated);
+    if (shareButton_) shareButton_->setHidden(true);
+}
+
+void ROZavuHDGiftDetialVC::setLandScapeView() {
+    ROZavuHDBaseViewController::setLandScapeView();
+    if (scrollView_) scrollView_->setContentSize(ui::Size(742, 650));
+}
+
+void ROZavuHDGiftDetialVC::setPortraitView() {
+    ROZavuHDBaseViewController::setPortraitView();
+    if (scrollView_) scrollView_->setContentSize(ui::Size(742, 903));
+}
+
+// ---- Sending ----
+
+void ROZavuHDGiftDetialVC::busyOn() {
+    if (!busy_) moYunLoadingshow();
+    busy_ = true;
+}
+
+void ROZavuHDGiftDetialVC::busyOff() {
+    if (busy_) moYunLoadingdismiss();
+    busy_ = false;
+}
+
+void ROZavuHDGiftDetialVC::send(const std::string& name, const nlohmann::json& keys,
+                                bool showBusy) {
+    if (showBusy) busyOn();
+    busiCode_ = name;
+    requestBeanDict_ = userAuthentication_->getHttpPostParamData(name);
+    for (const auto& [key, value] : keys.items()) requestBeanDict_[key] = value;
+    const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
+    userAuthentication_->getRequest(
+        name, requestBeanDict_.dump(),
+        std::dynamic_pointer_cast<frame::MallRequestReceiver>(shared_from_this()));
+    const auto& sent = userAuthentication_->request();
+    if (sent && sent->id != before && sent->busicode == name) latest_[name] = sent->id;
+}
+
+void ROZavuHDGiftDetialVC::sendPageRequest(bool afterUserInfo, bool showBusy) {
+    auto& user = *userAuthentication_;
+    nlohmann::json keys = nlohmann::json::object();
+    if (afterUserInfo || user.getIsAuthenticate()) {
+        keys["mobilePhone"] = user.getUserPhoneNumber();
+        keys["mobileProvince"] = user.getUserProvince();
+    }
+    // The interface catalogue carries the id as text, whatever kind the list record used.
+    keys["wareId"] = recordText(giftInfoDict_, "wareId");
+    keys["switchPara"] = 3;
+    if (!afterUserInfo) keys["userLevel"] = user.getUserLevel();
+    send("lpxqym", keys, showBusy);
+}
+
+void ROZavuHDGiftDetialVC::sendUserInfoRequest() {
+    send("hqyhxx", nlohmann::json::object(), true);
+}
+
+// ---- Answers ----
+
+void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& request) {
+    userAuthentication_->setIsLoginOK(false);
+    const std::string& name = request.request.busicode;
+    auto latest = latest_.find(name);
+    if (latest == latest_.end() || latest->second != request.request.id) return;  // superseded
+    latest_.erase(latest);
+    const GiftDetailInterfaceRow* row = giftDetailRow(name);
+    if (!row) return;
+
+    const MallAnswerHandler handler(handlingFor(*row));
+    const auto outcome = handler.finished(*userAuthentication_, request);
+    if (outcome.action != MallAnswerAction::Payload &&
+        outcome.action != MallAnswerAction::LoginPrompt && row->failureForgetsSession)
+        userAuthentication_->rozavuSetNoAuthentication();
+
+    switch (outcome.action) {
+        case MallAnswerAction::Payload:
+            if (name == "lpxqym")
+                receivePage(outcome.retInfo);
+            else if (name == "yfcx")
+                receiveDeliveryFee(outcome.retInfo);
+            else if (name == "zjdh")
+                receiveExchangeCheck(outcome.retInfo);
+            else if (name == "tjsc")
+                receiveFavourite(outcome.retInfo);
+            break;
+        case MallAnswerAction::LoginPrompt:
+            busyOff();
+            showAlert(outcome.alert);
+            break;
+        case MallAnswerAction::TimeOut:
+        case MallAnswerAction::Error:
+            showAlert(outcome.alert);
+            break;
+    }
+    if (row->pageFollows) {
+        // The page answer hides the busy indicator.
+        sendPageRequest(true, false);
+        return;
+    }
+    busyOff();
+}
+
+void ROZavuHDGiftDetialVC::requestFailed(const frame::MallFinishedRequest& request) {
+    userAuthentication_->setIsLoginOK(false);
+    const std::string& name = request.request.busicode;
+    auto latest = latest_.find(name);
+    if (latest == latest_.end() || latest->second != request.request.id) return;
+    latest_.erase(latest);
+    const GiftDetailInterfaceRow* row = giftDetailRow(name);
+    if (!row) return;
+    const MallAnswerHandler handler(handlingFor(*row));
+    const auto outcome = handler.failed(*userAuthentication_);
+    busyOff();
+    if (row->failureForgetsSession) userAuthentication_->rozavuSetNoAuthentication();
+    if (row->pageFollows) {
+        nlohmann::json keys{{"wareId", recordText(giftInfoDict_, "wareId")}, {"switchPara", 3}};
+        send("lpxqym", keys, false);
+    }
+    showAlert(outcome.alert);
+}
+
+void ROZavuHDGiftDetialVC::toLoginViewController() {
+    busyOff();
+    const MallAnswerHandler handler(handlingFor(*giftDetailRow("hqyhxx")));
+    const MallAlert alert = handler.loginRequired(*userAuthentication_).alert;
+    // A refresh whose user request could not go out (no login any more) still brings the page
+    // back, as its answer would have.
+    if (busiCode_ == "hqyhxx" && !(scrollView_ && scrollView_->superview()))
+        sendPageRequest(true, false);
+    showAlert(alert);
+}
+
+void ROZavuHDGiftDetialVC::showAlert(const MallAlert& alert) {
+    const std::string cancel = alert.buttons.empty() ? std::string("确认") : alert.buttons.front();
+    std::vector<std::string> others;
+    if (alert.buttons.size() > 1) others.assign(alert.buttons.begin() + 1, alert.buttons.end());
+    lastAlert_ =
+        ui::AlertView::create("", alert.text, weakSelf<ui::AlertViewDelegate>(), cancel, others);
+    lastAlert_->setTag(alert.tag);
+    lastAlert_->show();
+}
+
+void ROZavuHDGiftDetialVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    const MallAnswerHandler handler(handlingFor(*giftDetailRow("lpxqym")));
+    switch (handler.alertClicked(*userAuthentication_, alert.tag(), index)) {
+        case frame::MallAlertFollowUp::Login:
+            moYunLogin(shared_from_this());
+            break;
+        case frame::MallAlertFollowUp::TimeOutLogout:
+        case frame::MallAlertFollowUp::Nothing:
+            break;
+    }
+}
+
+// ---- Refreshing ----
+
+void ROZavuHDGiftDetialVC::takePageAway() {
+    if (scrollView_) scrollView_->removeFromSuperview();
+}
+
+void ROZavuHDGiftDetialVC::enterCertain(const core::Value& handover) {
+    userAuthentication_->rozavuSetUserPhoneNumberByLogin(handover);
+    takePageAway();
+    locationPickerCancel();
+    sendUserInfoRequest();
+}
+
+void ROZavuHDGiftDetialVC::rozavuorderBack() {
+    takePageAway();
+    sendUserInfoRequest();
+}
+
+// ---- The page ----
+
+void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
+    takePageAway();
+    scrollView_ = part("page", std::make_shared<ui::ScrollView>());
+    scrollView_->setShowsVerticalScrollIndicator(true);
+    scrollView_->setShowsHorizontalScrollIndicator(false);
+
+    myImageView_ = part("pictureBox", std::make_shared<ui::View>());
+    myImageView_->setBackgroundColor(ui::Color::clear());
+    scrollView_->addSubview(myImageView_);
+    myDetailImageView_ = part("mainPicture", std::make_shared<ui::ImageView>());
+    myDetailImageView_->setBorderColor(kBorderGrey);
+    myDetailImageView_->setBorderWidth(1);
+    myDetailImageView_->setCornerRadius(2);
+    myDetailImageView_->setClipsToBounds(true);
+    myImageView_->addSubview(myDetailImageView_);
+    thumbStrip_ = part("thumbStrip", std::make_shared<ui::ScrollView>());
+    thumbStrip_->setBackgroundColor(ui::Color(250 / 255.0, 250 / 255.0, 250 / 255.0, 1));
+    thumbStrip_->setIndicatorStyle(ui::ScrollIndicatorStyle::White);
+    thumbStrip_->setShowsHorizontalScrollIndicator(false);
+    thumbStrip_->setScrollEnabled(true);
+    thumbStrip_->setCanCancelContentTouches(false);
+    myImageView_->addSubview(thumbStrip_);
+
+    giftInfoView_ = part("infoColumn", std::make_shared<ui::View>());
+    giftInfoView_->setBackgroundColor(ui::Color::clear());
+    scrollView_->addSubview(giftInfoView_);
+
+    giftDetailInfoDict_ = retInfo.is_object() ? retInfo : nlohmann::json::object();
+    preselectStockCity();
+    setGiftInfoView();
+    detailView()->addSubview(scrollView_);
+    const auto o = ui::Application::shared().statusBarOrientation();
+    if (ui::isPortrait(o))
+        setPortraitView();
+    else
+        setLandScapeView();
+    locationPickerCancel();
+}
+
+void ROZavuHDGiftDetialVC::preselectStockCity() {
+    const auto& fee = giftDetailInfoDict_.value("deliverFeeIntegralDTO", nlohmann::json::object());
+    provinceCode_ = textOf(fee, "provinceCode");
+    cityCode_ = textOf(fee, "cityCode");
+    countryCode_ = textOf(fee, "countyCode");
+    areaTree_ = frame::MallAreaTree::read(frame::MallAreaTree::File::Short);
+    // A code not in the file keeps the row it had.
+    rows_ = areaTree_.preselect(provinceCode_, cityCode_, countryCode_, rows_);
+    provinceString_ = areaTree_.provinceName(rows_.row1);
+    cityString_ = areaTree_.cityName(rows_.row1, rows_.row2);
+    countryString_ = areaTree_.countyName(rows_.row1, rows_.row2, rows_.row3);
+}
+
+std::string ROZavuHDGiftDetialVC::pictureURL(const std::string& fileName,
+                                             const std::string& size) {
+    std::string name = fileName;
+    if (const auto dot = name.rfind(".jpg"); dot != std::string::npos && dot + 4 == name.size())
+        name.replace(dot, 4, size + ".jpg");
+    std::string host = core::Config::shared().string(core::Config::kMallWebURL);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/pic/ware/" + percentEncoded(name);
+}
+
+void ROZavuHDGiftDetialVC::loadPicture(const std::shared_ptr<ui::ImageView>& view,
+                                       const std::string& url) {
+    if (view) ui::RemoteImage::setImage(view, url, ui::Image::named("rozavuHD_no_image.png"));
+}
+
+std::shared_ptr<ui::Button> ROZavuHDGiftDetialVC::addMainButton(int index) {
+    auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(0, 0, 240, 220));
+    button->setBackgroundColor(ui::Color::clear());
+    button->setTag(kMainButtonTag + index);
+    auto self = weakSelf<ROZavuHDGiftDetialVC>();
+    const int tag = kMainButtonTag + index;
+    button->addTarget(ui::TouchUpInside, [self, tag] {
+        if (auto screen = self.lock()) screen->imageViewPress(tag);
+    });
+    myDetailImageView_->setUserInteractionEnabled(true);
+    myDetailImageView_->addSubview(button);
+    return button;
+}
+
+void ROZavuHDGiftDetialVC::setGiftInfoView() {
+    imageArray_.clear();
+    imageDetailArray_.clear();
+    const auto images = giftDetailInfoDict_.value("wareImages", nlohmann::json::array());
+    std::vector<std::string> files;
+    if (images.is_array())
+        for (const auto& image : images) files.push_back(textOf(image, "fileName"));
+    for (const auto& f : files) imageArray_.push_back(pictureURL(f, "_110"));
+    for (const auto& f : files) imageDetailArray_.push_back(pictureURL(f, "_240"));
+
+    auto mainButton = addMainButton(0);
+    const int n = static_cast<int>(files.size());
+    thumbStrip_->setContentSize(ui::Size(75.0 * n, 70));
+    const bool download = userAuthentication_->getIsDisplayPicture();
+    for (int i = 0; i < n; ++i) {
+        const double x = 75 * n <= 240 ? (240 - 75 * n) / 2 + 75 * i : 75 * i;
+        auto thumb = std::make_shared<ui::ImageView>(ui::Rect(x, 0, 70, 70));
+        thumb->setTag(kThumbTag + i);
+        thumb->setBorderColor(kBorderGrey);
+        thumb->setBorderWidth(1);
+        thumb->setCornerRadius(2);
+        thumb->setClipsToBounds(true);
+        thumbStrip_->addSubview(thumb);
+        auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, 0, 70, 70));
+        button->setBackgroundColor(ui::Color::clear());
+        button->setTag(kThumbButtonTag + i);
+        button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::ToSeeDetailImage, i));
+        thumbStrip_->addSubview(button);
+        if (download) {
+            loadPicture(thumb, imageArray_[size_t(i)]);
+            loadPicture(myDetailImageView_, imageDetailArray_[0]);
+        } else if (auto cached = ui::RemoteImage::cachedImage(imageArray_[size_t(i)])) {
+            thumb->setImage(cached);
+            myDetailImageView_->setImage(ui::RemoteImage::cachedImage(imageDetailArray_[0]));
+        } else {
+            const auto missing = ui::Image::named("rozavu_no_image_button_detail.png");
+            thumb->setImage(missing);
+            myDetailImageView_->setImage(missing);
+            button->addHoldRecognizer(
+                bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
+                    [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture(v); }),
+                1.0);
+            mainButton->addHoldRecognizer(
+                bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
+                    [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
+                1.0);
+        }
+    }
+}
+
+// ---- Picture actions ----
+
+void ROZavuHDGiftDetialVC::ToSeeDetailImage(int index) {
+    if (!myDetailImageView_ || index < 0 || size_t(index) >= imageDetailArray_.size()) return;
+    auto button = addMainButton(index);
+    const std::string& url = imageDetailArray_[size_t(index)];
+    if (userAuthentication_->getIsDisplayPicture()) {
+        loadPicture(myDetailImageView_, url);
+    } else if (auto cached = ui::RemoteImage::cachedImage(url)) {
+        myDetailImageView_->setImage(cached);
+    } else {
+        myDetailImageView_->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
+        button->addHoldRecognizer(
+            bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
+                [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
+            1.0);
+    }
+}
+
+void ROZavuHDGiftDetialVC::imageViewPress(int tag) {
+    auto nav = navigationController();
+    if (!nav) return;
+    ui::ViewController::Ptr pager = shell::FeatureScreens::make("ROZavuHDGiftDetailPictureVC");
+    if (!pager) pager = std::make_shared<PicturesPlaceholder>();
+    if (auto in = std::dynamic_pointer_cast<MallGiftPicturesInput>(pager)) {
+        in->setDetailPictureDict(
+            {{"imageArray", giftDetailInfoDict_.value("wareImages", nlohmann::json::array())},
+             {"pageIndex", tag % kMainButtonTag}});
+    }
+    nav->pushViewController(pager, true);
+}
+
+void ROZavuHDGiftDetialVC::todownloadPicture(ui::View& held) {
+    const int i = held.tag() - kThumbButtonTag;
+    if (i < 0 || size_t(i) >= imageArray_.size()) return;
+    loadPicture(std::dynamic_pointer_cast<ui::ImageView>(detailView()->viewWithTag(kThumbTag + i)),
+                imageArray_[size_t(i)]);
+}
+
+void ROZavuHDGiftDetialVC::todownloadPicture2(ui::View& held) {
+    const int i = held.tag() - kMainButtonTag;
+    if (i < 0 || size_t(i) >= imageArray_.size() || size_t(i) >= imageDetailArray_.size()) return;
+    loadPicture(std::dynamic_pointer_cast<ui::ImageView>(detailView()->viewWithTag(kThumbTag + i)),
+                imageArray_[size_t(i)]);
+    loadPicture(myDetailImageView_, imageDetailArray_[size_t(i)]);
+}
+
+// ---- Share ----
+
+std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
+    // The largest brand price; on a tie the first of "hCurValue", "rCurValue", "qCurValue".
+    long long best = integerOf(gift, "hCurValue");
+    for (const char* key : {"rCurValue", "qCurValue"}) best = std::max(best, integerOf(gift, key));
+    std::string host = core::Config::shared().string(core::Config::kMallWebURL);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
+           std::to_string(best) + "积分,感觉挺好，分享一下" + host + "/ware/" +
+           textOf(gift, "wareId") + ".html";
+}
+
+void ROZavuHDGiftDetialVC::share() {
+    if (!giftDetailInfoDict_.is_object() || giftDetailInfoDict_.empty()) return;
+    // The share panel shows the text only.
+    dataflow::CommonClass::shareMsg(shareText(giftDetailInfoDict_), nullptr);
+}
+
+}  // namespace mall::gift

@@ -1,0 +1,168 @@
+// ROZavuHDGiftDetialVC: the page of one gift in the points mall, pushed on the mall navigation
+// with the gift's list record. It asks for the gift's whole record ("lpxqym", "switchPara" 3)
+// and builds the page from it: the page scroll view, the picture box with the main picture and
+// the thumbnail strip, and the information column (`setGiftInfoView`). After a login handed
+// over to it (`enterCertain`) or the return from an order ("rozavuorderBack") it takes the page
+// away, asks for the user's record ("hqyhxx") and then, whatever that answer, for the page again.
+//
+// Pictures follow the mall's picture rule: addresses on the mall web host under "/pic/ware/"
+// ("_110.jpg" thumbnails, "_240.jpg" main picture), downloaded through the picture cache when
+// the picture setting allows it; otherwise taken from the cache only, a missing main picture
+// being loaded when the user holds it for a second. A hold loads whatever the setting says.
+//
+// Requests follow the mall request cycle with the rows of GiftDetailCycle.h; answers are told
+// apart by the request they answer, and the screen's session object detaches every request it
+// started when the screen goes.
+// Thread rule: main thread only.
+#pragma once
+
+#include "mall/frame/base/MallAreaTree.h"
+#include "mall/frame/base/MallGiftDetailInput.h"
+#include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "mall/gift/GiftInputs.h"
+#include "mall/gift/detail/GiftDetailCycle.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScrollView.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mall::gift {
+
+class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
+                             public frame::MallGiftDetailInput,
+                             public frame::MallRequestReceiver,
+                             public frame::ROZavuHDUserAuthenticationDelegate,
+                             public ui::AlertViewDelegate {
+  public:
+    // View tags of the picture box (picture i counted from 0).
+    static constexpr int kThumbButtonTag = 100, kThumbTag = 1000, kMainButtonTag = 10000;
+    static constexpr int kShareButtonTag = 3001;
+
+    ROZavuHDGiftDetialVC();
+    ~ROZavuHDGiftDetialVC() override;
+    const char* className() const override { return "ROZavuHDGiftDetialVC"; }
+
+    // ---- Inputs ----
+    void setGiftInfoDict(const core::Value& gift) override { giftInfoDict_ = gift; }
+    const core::Value& giftInfoDict() const { return giftInfoDict_; }
+    void setInterfaceName(const std::string& name) override { interfaceName_ = name; }
+    const std::string& interfaceName() const { return interfaceName_; }
+    void setStockCity(nlohmann::json list) { stockCity_ = std::move(list); }
+    const nlohmann::json& stockCity() const { return stockCity_; }
+
+    // ---- Lifecycle ----
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void setLandScapeView() override;
+    void setPortraitView() override;
+
+    // ---- Request cycle ----
+    void requestFinished(const frame::MallFinishedRequest& request) override;
+    void requestFailed(const frame::MallFinishedRequest& request) override;
+    void toLoginViewController() override;
+    void enterCertain(const core::Value& handover) override;
+    void rozavuorderBack();
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // ---- Page ----
+    // Builds the page content from `giftDetailInfoDict` (the picture box's pictures here; the
+    // information column, stock line and notes by the gift page's layout).
+    virtual void setGiftInfoView();
+    // The stock-city picker's "取消": hides the toolbar and the picker (none before the first page).
+    virtual void locationPickerCancel() {}
+
+    // ---- Picture actions ----
+    void ToSeeDetailImage(int index);
+    void imageViewPress(int tag);
+    void todownloadPicture(ui::View& held);
+    void todownloadPicture2(ui::View& held);
+    // The share button: the main application's share panel with the gift's text.
+    void share();
+    // The share text of a gift record.
+    static std::string shareText(const nlohmann::json& gift);
+
+    // ---- State read by the gift page's parts and tests ----
+    const std::string& busiCode() const { return busiCode_; }
+    const nlohmann::json& requestBeanDict() const { return requestBeanDict_; }
+    nlohmann::json& giftDetailInfoDict() { return giftDetailInfoDict_; }
+    const std::shared_ptr<frame::ROZavuHDUserAuthentication>& userAuthentication() const {
+        return userAuthentication_;
+    }
+    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<ui::View>& myImageView() const { return myImageView_; }
+    const std::shared_ptr<ui::ImageView>& myDetailImageView() const { return myDetailImageView_; }
+    const std::shared_ptr<ui::ScrollView>& myDetailImageScrollView() const { return thumbStrip_; }
+    const std::shared_ptr<ui::View>& giftInfoView() const { return giftInfoView_; }
+    const std::vector<std::string>& imageArray() const { return imageArray_; }
+    const std::vector<std::string>& imageDetailArray() const { return imageDetailArray_; }
+    const std::shared_ptr<ui::Button>& shareButton() const { return shareButton_; }
+    const std::shared_ptr<ui::AlertView>& lastAlert() const { return lastAlert_; }
+    // The stock region chosen by the page answer.
+    const frame::MallAreaTree& areaTree() const { return areaTree_; }
+    const frame::MallAreaTree::Rows& regionRows() const { return rows_; }
+    const std::string& provinceString() const { return provinceString_; }
+    const std::string& cityString() const { return cityString_; }
+    const std::string& countryString() const { return countryString_; }
+    const std::string& provinceCode() const { return provinceCode_; }
+    const std::string& cityCode() const { return cityCode_; }
+    const std::string& countryCode() const { return countryCode_; }
+
+    // The picture address of a gift picture's file name in one size ("_110", "_240", "_480").
+    static std::string pictureURL(const std::string& fileName, const std::string& size);
+
+  protected:
+    // Sends interface `name` with its own members `keys`, with or without the busy indicator.
+    void send(const std::string& name, const nlohmann::json& keys, bool showBusy);
+    // The page request: the first one (with "userLevel"), or the one after "hqyhxx".
+    void sendPageRequest(bool afterUserInfo, bool showBusy);
+    void sendUserInfoRequest();
+    void takePageAway();
+    void showAlert(const frame::MallAlert& alert);
+    void busyOn();
+    void busyOff();
+    // Payloads of the interfaces whose answers other parts of the page read.
+    virtual void receivePage(const nlohmann::json& retInfo);
+    virtual void receiveDeliveryFee(const nlohmann::json& retInfo) { (void)retInfo; }
+    virtual void receiveExchangeCheck(const nlohmann::json& retInfo) { (void)retInfo; }
+    virtual void receiveFavourite(const nlohmann::json& retInfo) { (void)retInfo; }
+
+  private:
+    void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
+    std::shared_ptr<ui::Button> addMainButton(int index);
+    void preselectStockCity();
+
+    core::Value giftInfoDict_;
+    std::string interfaceName_;
+    nlohmann::json stockCity_ = nlohmann::json::array();
+    std::shared_ptr<frame::ROZavuHDUserAuthentication> userAuthentication_;
+    std::string busiCode_;
+    nlohmann::json requestBeanDict_;
+    nlohmann::json giftDetailInfoDict_;
+    std::map<std::string, net::RequestId> latest_;  // latest request id per interface name
+    bool busy_ = false;
+
+    std::shared_ptr<ui::ScrollView> scrollView_;
+    std::shared_ptr<ui::View> myImageView_;
+    std::shared_ptr<ui::ImageView> myDetailImageView_;
+    std::shared_ptr<ui::ScrollView> thumbStrip_;
+    std::shared_ptr<ui::View> giftInfoView_;
+    std::vector<std::string> imageArray_, imageDetailArray_;
+    std::shared_ptr<ui::Button> shareButton_;
+    std::shared_ptr<ui::AlertView> lastAlert_;
+
+    frame::MallAreaTree areaTree_;
+    frame::MallAreaTree::Rows rows_;
+    std::string provinceCode_, cityCode_, countryCode_;
+    std::string provinceString_, cityString_, countryString_;
+};
+
+}  // namespace mall::gift

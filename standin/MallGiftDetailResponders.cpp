@@ -1,0 +1,144 @@
+#include "standin/MallGiftDetailResponders.h"
+
+#include "standin/MallService.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json readGifts(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json value = Json::parse(text.str(), nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return Json::array();
+    return value.value("gifts", Json::array());
+}
+
+std::string textOf(const Json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return {};
+    const Json& v = j[key];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+long long numberOf(const Json& j, const char* key) {
+    const std::string t = textOf(j, key);
+    try {
+        return t.empty() ? 0 : std::stoll(t);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The wareId the bean names, as text whatever its JSON kind.
+std::string wareIdOf(const Json& bean) {
+    return textOf(bean, "wareId");
+}
+
+}  // namespace
+
+Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
+    Json record;
+    record["wareId"] = textOf(gift, "wareId");
+    record["wareName"] = textOf(gift, "wareName");
+    record["wareCode"] = "LP" + std::to_string(100001 + index);
+
+    // Pictures: one, three, four, none, by turns; the gift's own picture first.
+    static const int kPictureCounts[] = {1, 3, 4, 0};
+    const int pictures = kPictureCounts[index % 4];
+    int first = 1;
+    std::sscanf(textOf(gift, "mainPicFile").c_str(), "ware%d.jpg", &first);
+    Json images = Json::array();
+    for (int i = 0; i < pictures; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ware%02d.jpg", (first - 1 + i) % 8 + 1);
+        images.push_back(Json{{"fileName", name}});
+    }
+    record["wareImages"] = images;
+
+    // Prices: all three brands, one brand only, a lower "R" price than the general one, and
+    // the general price alone.
+    const long long general = numberOf(gift, "wareIntegralValue");
+    long long h = numberOf(gift, "hCurValue"), q = numberOf(gift, "qCurValue"),
+              r = numberOf(gift, "rCurValue");
+    Json brands = Json::array({"H", "Q", "R"});
+    switch (index % 4) {
+        case 1:
+            q = r = 0;
+            brands = Json::array({"H"});
+            break;
+        case 2:
+            h = q = 0;
+            r = general * 4 / 5;
+            brands = Json::array({"R"});
+            break;
+        case 3:
+            h = q = r = 0;
+            brands = Json::array();
+            break;
+        default:
+            break;
+    }
+    record["hCurValue"] = h;
+    record["qCurValue"] = q;
+    record["rCurValue"] = r;
+    record["wareIntegralValue"] = general;
+    record["wareSupportBrand"] = brands;
+
+    // Stock: every fifth gift has no stock check; the others show the three stock states.
+    record["wareStorageType"] = index % 5 == 4 ? 3 : 1;
+    const std::string province = textOf(gift, "provinceCode");
+    record["provinceCode"] = province.empty() ? "00" : province;
+    static const char* kStates[][3] = {{"四川", "江苏", "北京"}, {"北京", "上海", "广东"},
+                                       {"广东", "北京", "上海"}};
+    const auto& states = kStates[index % 3];
+    record["provinces"] = Json::array({Json::array({"00", states[0]}), Json::array({states[1]}),
+                                       Json::array({states[2], "四川"})});
+    const bool south = province == "44";
+    record["deliverFeeIntegralDTO"] = {{"provinceCode", south ? "44" : "11"},
+                                       {"cityCode", south ? "4401" : "1101"},
+                                       {"countyCode", south ? "440106" : "110105"},
+                                       {"integralValue", 10 + static_cast<int>(index % 3) * 5}};
+
+    record["persons"] = static_cast<int>(index * 13 % 97);
+    record["avgScore"] = 3.0 + static_cast<double>(index % 5) * 0.5;
+    // Sale states: mostly on sale; a few not yet on sale, withdrawn, or not for this client.
+    record["wareStatus"] = index % 11 == 9 ? 0 : index % 11 == 10 ? 2 : 1;
+    record["isClientChannel"] = index % 13 == 12 ? "0" : "1";
+    record["isDirectExchangeWare"] = {{"isSuccess", "1"}, {"retInfo", ""}};
+    record["importantDesc"] = "礼品图片仅供参考，请以实物为准。";
+    record["viewSMSExchange"] = index % 2 == 0 ? 1 : 0;
+    record["mobileExchangeCode"] = "DH" + std::to_string(2000 + index);
+    record["htmlDesc"] = "<p>" + textOf(gift, "funcDesc") + "</p>";
+    record["isExistDesc"] = index % 3 == 0 ? "1" : "0";
+    record["reconfirmContent"] = "兑换后积分立即扣除，礼品一经兑换不予退换。";
+    record["isShowDeContent"] = index % 3 == 1 ? "1" : "0";
+    record["deliverContent"] = "礼品将在兑换后七个工作日内送达。";
+    record["deliverType"] = 1;
+    record["isShowOrderQuantity"] = 1;
+    return record;
+}
+
+void addMallGiftDetailResponders(MallService& mall, const std::string& demoDir) {
+    const std::string giftsPath = demoDir + "/mall/gifts.json";
+    mall.addResponder("lpxqym", [giftsPath](const MallCall& call) {
+        const std::string wareId = wareIdOf(call.bean);
+        const Json gifts = readGifts(giftsPath);
+        for (std::size_t i = 0; i < gifts.size(); ++i) {
+            if (textOf(gifts[i], "wareId") != wareId) continue;
+            Json record = mallGiftDetailRecord(gifts[i], i);
+            if (numberOf(call.bean, "switchPara") == 2)
+                return MallReply{Json{{"htmlDesc", record["htmlDesc"]}}, std::nullopt, {}};
+            return MallReply{std::move(record), std::nullopt, {}};
+        }
+        return MallReply{Json(), std::string("1001"), "该礼品不存在或已下架"};
+    });
+}
+
+}  // namespace standin

@@ -1,0 +1,76 @@
+// The gift detail in the running client against the stand-in: a guest opens a demo gift in the
+// mall section with the mall picture setting off and holds its main picture; signed in, the
+// page request carries the user's number. Shots in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string giftDetailParamdata(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
+    e2e::Client client("giftdetail-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+    // Mall pictures only from the cache: the main picture waits for a hold.
+    core::AppPaths::setHomeForTesting(client.home());
+    core::UserDefaults::standard().setInteger("mallImageMode", 0);
+    core::UserDefaults::standard().synchronize();
+    core::AppPaths::setHomeForTesting({});
+
+    EXPECT_EQ(client.play("giftdetail.script"), 0);
+    for (const char* shot : {"giftdetail-guest-landscape.png", "giftdetail-held-landscape.png",
+                             "giftdetail-guest-portrait.png", "giftdetail-signedin-landscape.png",
+                             "giftdetail-signedin-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<std::string> pictures;
+    std::vector<nlohmann::json> pages;
+    for (const auto& r : client.server().received()) {
+        if (r.path.rfind("/pic/ware/", 0) == 0) pictures.push_back(r.path);
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(giftDetailParamdata(r.body), nullptr, false);
+        if (bean.is_object() && bean.value("busicode", "") == "lpxqym") pages.push_back(bean);
+    }
+    // The hold loaded the held picture in both sizes; nothing else came from the network.
+    auto fetched = [&](const std::string& path) {
+        return std::find(pictures.begin(), pictures.end(), path) != pictures.end();
+    };
+    EXPECT_TRUE(fetched("/pic/ware/ware02_240.jpg"));
+    EXPECT_TRUE(fetched("/pic/ware/ware02_110.jpg"));
+    EXPECT_FALSE(fetched("/pic/ware/ware04_240.jpg"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].value("wareId", ""), "W0002");
+    EXPECT_FALSE(pages[0].contains("mobilePhone"));
+    EXPECT_EQ(pages[1].value("wareId", ""), "W0003");
+    EXPECT_EQ(pages[1].value("mobilePhone", ""), "13800138000");
+}
+
+}  // namespace

@@ -1,0 +1,599 @@
+// The gift detail screen against the stand-in mall server: the request cycle's answers as one
+// table (alert, session values and both flags afterwards) and its departure rows, the page
+// beans by login state, the refresh after a login or an order, the picture actions, the share
+// button, one page after two answers, a late answer, every control, and the region reader.
+#include "tests/mall/frame/MallFrameFixture.h"
+
+#include "mall/frame/base/MallAreaTree.h"
+#include "mall/frame/protocol/MallInterfaceCatalogue.h"
+#include "mall/frame/protocol/ROZavuHDUtil.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/RemoteImage.h"
+
+#include <string>
+#include <vector>
+
+namespace mallframetest {
+namespace {
+
+using namespace mall::frame;
+using mall::gift::ROZavuHDGiftDetialVC;
+using Json = nlohmann::json;
+using Strings = std::vector<std::string>;
+
+const char* kDefaultText =
+    "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
+
+std::string formValue(const std::string& body, const std::string& field) {
+    const std::string head = field + "=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+class GiftDetail : public MallFrameFixture {
+  protected:
+    void SetUp() override {
+        MallFrameFixture::SetUp();
+        mall::gift::registerScreens();
+        showMall();
+    }
+    void TearDown() override {
+        screen.reset();
+        core::UserDefaults::standard().removeObjectForKey("mallImageMode");
+        MallFrameFixture::TearDown();
+    }
+
+    // Pushes the gift detail of the demo gift `wareId` and waits for its page request.
+    void open(const std::string& wareId = "W0001", const std::string& name = "充电宝 1号") {
+        screen = std::dynamic_pointer_cast<ROZavuHDGiftDetialVC>(
+            shell::FeatureScreens::make("ROZavuHDGiftDetialVC"));
+        ASSERT_TRUE(screen);
+        screen->setGiftInfoDict(core::Value::dictionary({{"wareId", wareId}, {"wareName", name}}));
+        navigation()->pushViewController(screen, true);
+        ui::testing::finishAnimations();
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(pump([&] { return screen->userAuthentication()->outstandingCount() == 0; }));
+        ui::testing::finishAnimations();
+    }
+    // The mall beans received since the last clear, oldest first.
+    std::vector<Json> beans() const {
+        std::vector<Json> out;
+        for (const auto& r : server_->received()) {
+            if (r.path != kMallEndpointPath) continue;
+            out.push_back(Json::parse(formValue(r.body, "paramdata"), nullptr, false));
+        }
+        return out;
+    }
+    Strings names() const {
+        Strings out;
+        for (const auto& b : beans()) out.push_back(b.value("busicode", ""));
+        return out;
+    }
+    static void confirmUser() {
+        ROZavuHDUserAuthentication s;
+        s.setIsAuthenticate(true);
+        s.setUserPhoneNumber("13800138000");
+        s.setUserProvince("11");
+        s.setUserLevel("1");
+    }
+    size_t visiblePages() const {
+        size_t n = 0;
+        for (const auto& v : screen->detailView()->subviews())
+            if (std::dynamic_pointer_cast<ui::ScrollView>(v) && !v->isHidden()) ++n;
+        return n;
+    }
+
+    std::shared_ptr<ROZavuHDGiftDetialVC> screen;
+};
+
+// ---- The cycle ----
+
+TEST_F(GiftDetail, DepartureRowsOfTheCycle) {
+    struct Row {
+        const char* name;
+        bool loginBound, timeOut, pageFollows, forgets;
+    } expected[] = {
+        {"lpxqym", false, true, false, false}, {"hqyhxx", true, true, true, true},
+        {"yfcx", false, false, false, false},  {"zjdh", true, true, false, false},
+        {"tjsc", true, true, false, false},
+    };
+    ASSERT_EQ(std::size(mall::gift::kGiftDetailCycle), std::size(expected));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto* row = mall::gift::giftDetailRow(e.name);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->loginBound, e.loginBound);
+        EXPECT_EQ(row->timeOutBranch, e.timeOut);
+        EXPECT_EQ(row->pageFollows, e.pageFollows);
+        EXPECT_EQ(row->failureForgetsSession, e.forgets);
+        // The row's access agrees with the interface catalogue.
+        const auto* entry = findMallInterface(e.name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->access == MallAccess::LoginBound, e.loginBound);
+        const auto h = mall::gift::handlingFor(*row);
+        EXPECT_TRUE(h.clearsHandover);
+        EXPECT_EQ(h.failureTag, 2018);
+    }
+    // "yfcx" has no time-out branch: "1619" is a plain failure alert and keeps the session.
+    confirmUser();
+    ROZavuHDUserAuthentication session;
+    const MallAnswerHandler yfcx(mall::gift::handlingFor(*mall::gift::giftDetailRow("yfcx")));
+    const auto outcome =
+        yfcx.read(session, "yfcx", R"({"isSuccess":"0","retCode":"1619","msg":"x"})");
+    EXPECT_EQ(outcome.alert.tag, 1001);
+    EXPECT_TRUE(session.getIsAuthenticate());
+}
+
+TEST_F(GiftDetail, CatalogueAgreesWithTheServerInterfaces) {
+    const std::pair<const char*, bool> interfaces[] = {
+        {"lpxqym", false}, {"hqyhxx", true}, {"yfcx", false},  {"zjdh", true},
+        {"tjsc", true},    {"sclb", true},   {"scsclp", true}, {"cxshdz", true},
+        {"xgshdz", true},  {"scshdz", true}, {"tjshdz", true}, {"fsdxqrm", true},
+        {"ddqr", true},    {"ddcx", true},   {"ddxq", true},   {"fskmjk", false}};
+    for (const auto& [name, login] : interfaces) {
+        SCOPED_TRACE(name);
+        const auto* entry = findMallInterface(name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->access == MallAccess::LoginBound, login);
+        EXPECT_EQ(isMallPublicInterface(name), !login);
+    }
+}
+
+// After a login handed over to the page: "hqyhxx", then "lpxqym" whatever its outcome.
+TEST_F(GiftDetail, UserInfoAnswersThenThePageAgain) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> body;
+        std::optional<std::string> retCode, msg;
+        bool hangUp;
+        int alertTag;  // 0: none
+        std::string alertText;
+        bool confirmedAfter;
+        std::string phoneAfter;
+    } cases[] = {
+        {"user record", R"({"isSuccess":"1","isLogin":"ok","retInfo":{"userScore":"3280",)"
+                        R"("mobileProvince":"11","wareBrand":"0","userLevel":"2","userStatus":"0"}})",
+         {}, {}, false, 0, "", true, "13800138000"},
+        {"server does not know the user", R"({"isSuccess":"1","isLogin":"no"})", {}, {}, false,
+         51, "您还未登录，请先登录后再查看！", false, ""},
+        {"time-out", {}, "1619", "超时", false, 1500,
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录",
+         false, ""},
+        {"server message", {}, "1001", "系统繁忙", false, 1001, "系统繁忙", false, ""},
+        {"other code", {}, "4242", "x", false, 1001, kDefaultText, false, ""},
+        {"not JSON", "<html>oops</html>", {}, {}, false, 1001, kDefaultText, false, ""},
+        {"no answer", {}, {}, {}, true, 2018, kDefaultText, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_->mall().clearOverrides();
+        open();
+        standin::MallOverride o;
+        o.body = c.body;
+        o.retCode = c.retCode;
+        o.msg = c.msg;
+        o.closeConnection = c.hangUp;
+        server_->mall().setOverride("hqyhxx", o);
+        server_->clearReceived();
+        screen->enterCertain(core::Value(core::Dictionary{{"userPhoneNumber", "13800138000"}}));
+        EXPECT_EQ(screen->busiCode(), "hqyhxx");
+        EXPECT_FALSE(screen->scrollView()->superview());  // the page is taken away
+        settle();
+        // (A connection closed without answer may be tried once more by the HTTP client.)
+        Strings sent = names();
+        sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+        EXPECT_EQ(sent, (Strings{"hqyhxx", "lpxqym"}));
+        const Json page = beans().back();
+        EXPECT_EQ(page.value("wareId", ""), "W0001");
+        EXPECT_EQ(page["switchPara"], 3);
+        EXPECT_FALSE(page.contains("userLevel"));
+        if (!c.hangUp) {
+            EXPECT_EQ(page.value("mobilePhone", "?"), c.phoneAfter);
+            EXPECT_EQ(page.value("mobileProvince", "?"), c.confirmedAfter ? "11" : "");
+        }
+        const auto alert = ui::testing::topAlert();
+        if (c.alertTag) {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->tag(), c.alertTag);
+            EXPECT_EQ(alert->message(), c.alertText);
+        } else {
+            EXPECT_FALSE(alert);
+        }
+        ROZavuHDUserAuthentication s;
+        EXPECT_EQ(s.getIsAuthenticate(), c.confirmedAfter);
+        EXPECT_FALSE(s.getIsLoginOK());
+        EXPECT_EQ(s.getUserPhoneNumber(), c.phoneAfter);
+        EXPECT_EQ(s.getUserLevel(), c.confirmedAfter ? "2" : "");
+        // The page is back, and the busy indicator is closed as often as it was shown.
+        EXPECT_TRUE(screen->scrollView()->superview());
+        EXPECT_EQ(loadingShown, loadingClosed);
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+        ROZavuHDUserAuthentication::resetForTesting();
+    }
+}
+
+TEST_F(GiftDetail, PageAnswerFailuresLeaveTheSession) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> retCode, body;
+        bool hangUp;
+        int tag;
+        std::string text;
+    } cases[] = {
+        {"time-out", "1619", {}, false, 1500,
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录"},
+        {"not JSON", {}, "not json", false, 1001, kDefaultText},
+        {"no answer", {}, {}, true, 2018, kDefaultText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        confirmUser();
+        ROZavuHDUserAuthentication s;
+        s.setIsLoginOK(true);
+        standin::MallOverride o;
+        o.retCode = c.retCode;
+        o.body = c.body;
+        o.closeConnection = c.hangUp;
+        server_->mall().setOverride("lpxqym", o);
+        open();
+        auto alert = ui::testing::topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag(), c.tag);
+        EXPECT_EQ(alert->message(), c.text);
+        EXPECT_FALSE(screen->scrollView());  // no page
+        EXPECT_TRUE(s.getIsAuthenticate());
+        EXPECT_EQ(s.getUserPhoneNumber(), "13800138000");
+        EXPECT_FALSE(s.getIsLoginOK());
+        EXPECT_EQ(loadingShown, loadingClosed);
+        if (c.tag == 1500) {
+            int switched = 0;
+            auto token = core::NotificationCenter::defaultCenter().addObserver(
+                "switchUser", nullptr, [&](const core::Notification&) { ++switched; });
+            ui::testing::answerAlert(0);
+            EXPECT_EQ(switched, 1);
+            EXPECT_FALSE(s.getIsAuthenticate());
+            token = {};
+        }
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+        server_->mall().clearOverrides();
+    }
+}
+
+// ---- Page beans ----
+
+TEST_F(GiftDetail, PageBeanByLoginState) {
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "guest");
+        ROZavuHDUserAuthentication::resetForTesting();
+        if (confirmed) confirmUser();
+        server_->clearReceived();
+        open();
+        ASSERT_EQ(names(), (Strings{"lpxqym"}));
+        const Json bean = beans().front();
+        EXPECT_EQ(mallBeanProblem(bean), "");
+        EXPECT_TRUE(bean["wareId"].is_string());
+        EXPECT_TRUE(bean["switchPara"].is_number_integer());
+        EXPECT_EQ(bean["switchPara"], 3);
+        EXPECT_EQ(bean.value("userLevel", "?"), confirmed ? "1" : "");
+        EXPECT_EQ(bean.contains("mobilePhone"), confirmed);
+        EXPECT_EQ(bean.contains("mobileProvince"), confirmed);
+        if (confirmed) {
+            EXPECT_EQ(bean.value("mobilePhone", ""), "13800138000");
+            EXPECT_EQ(bean.value("mobileProvince", ""), "11");
+        }
+        EXPECT_EQ(screen->titleLabel()->text(), "充电宝 1号");
+        ASSERT_TRUE(screen->scrollView());
+        EXPECT_EQ(screen->giftDetailInfoDict().value("wareName", ""), "充电宝 1号");
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
+TEST_F(GiftDetail, OrderReturnRefreshesThroughUserInfo) {
+    confirmUser();
+    open();
+    server_->clearReceived();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    EXPECT_FALSE(screen->scrollView()->superview());
+    settle();
+    EXPECT_EQ(names(), (Strings{"hqyhxx", "lpxqym"}));
+    EXPECT_EQ(visiblePages(), 1u);
+    EXPECT_EQ(loadingShown, loadingClosed);
+}
+
+// Without any login the user request cannot go out: the login prompt, and the page again.
+TEST_F(GiftDetail, OrderReturnWithoutLoginBringsThePageBack) {
+    open();
+    server_->clearReceived();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    settle();
+    EXPECT_EQ(names(), (Strings{"lpxqym"}));
+    auto alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), 51);
+    EXPECT_EQ(visiblePages(), 1u);
+    EXPECT_EQ(loadingShown, loadingClosed);
+}
+
+// A request sent again replaces the earlier one: the earlier answer only clears the hand-over.
+TEST_F(GiftDetail, AnswerToASupersededRequestIsDropped) {
+    confirmUser();
+    open();
+    standin::MallOverride slow;
+    slow.delay = std::chrono::milliseconds(200);
+    server_->mall().setOverride("hqyhxx", slow);
+    server_->clearReceived();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    EXPECT_EQ(screen->userAuthentication()->outstandingCount(), 2u);
+    settle();
+    EXPECT_EQ(names(), (Strings{"hqyhxx", "hqyhxx", "lpxqym"}));
+    EXPECT_EQ(visiblePages(), 1u);
+    EXPECT_EQ(loadingShown, loadingClosed);
+}
+
+TEST_F(GiftDetail, TwoPageAnswersLeaveOnePage) {
+    open();
+    screen->enterCertain(core::Value(core::Dictionary{{"userPhoneNumber", "13800138000"}}));
+    settle();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    settle();
+    EXPECT_EQ(visiblePages(), 1u);
+}
+
+// ---- Pictures ----
+
+TEST_F(GiftDetail, PictureAddressesAndThumbnailFrames) {
+    struct Case {
+        const char* wareId;
+        std::vector<double> xs;
+    } cases[] = {{"W0001", {82}}, {"W0002", {7, 82, 157}}, {"W0003", {0, 75, 150, 225}},
+                 {"W0004", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wareId);
+        open(c.wareId, "礼品");
+        ASSERT_EQ(screen->imageArray().size(), c.xs.size());
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            auto thumb = screen->myDetailImageScrollView()->viewWithTag(1000 + int(i));
+            ASSERT_TRUE(thumb);
+            EXPECT_EQ(thumb->frame().x(), c.xs[i]);
+            EXPECT_TRUE(screen->myDetailImageScrollView()->viewWithTag(100 + int(i)));
+            EXPECT_NE(screen->imageArray()[i].find("/pic/ware/ware"), std::string::npos);
+            EXPECT_NE(screen->imageArray()[i].find("_110.jpg"), std::string::npos);
+            EXPECT_NE(screen->imageDetailArray()[i].find("_240.jpg"), std::string::npos);
+        }
+        EXPECT_TRUE(screen->myDetailImageView()->viewWithTag(10000));
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+    // A file name with characters outside a path segment is percent-encoded.
+    EXPECT_NE(ROZavuHDGiftDetialVC::pictureURL("礼 品#1.jpg", "_240").find(
+                  "/pic/ware/%E7%A4%BC%20%E5%93%81%231_240.jpg"),
+              std::string::npos);
+}
+
+TEST_F(GiftDetail, ThumbnailPutsItsPictureOnTheMainPicture) {
+    open("W0003", "四张图");
+    for (int i : {2, 0, 3}) {
+        auto button = screen->myDetailImageScrollView()->viewWithTag(100 + i);
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(ui::testing::tap(button));
+        EXPECT_TRUE(screen->myDetailImageView()->viewWithTag(10000 + i));
+    }
+    // The newest button lies on top and opens the pager at its picture.
+    EXPECT_EQ(screen->myDetailImageView()->subviews().back()->tag(), 10003);
+}
+
+TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
+    core::UserDefaults::standard().setInteger("mallImageMode", 0);
+    net::ImageCache::shared().remove(ROZavuHDGiftDetialVC::pictureURL("ware03.jpg", "_110"));
+    net::ImageCache::shared().remove(ROZavuHDGiftDetialVC::pictureURL("ware03.jpg", "_240"));
+    server_->clearReceived();
+    open("W0002", "三张图");
+    auto pictureGets = [&] {
+        Strings out;
+        for (const auto& r : server_->received())
+            if (r.path.rfind("/pic/ware/", 0) == 0) out.push_back(r.path);
+        return out;
+    };
+    EXPECT_TRUE(pictureGets().empty());  // nothing downloaded without a hold
+    auto thumbButton = screen->myDetailImageScrollView()->viewWithTag(101);
+    ASSERT_TRUE(thumbButton);
+    ASSERT_EQ(thumbButton->holdRecognizers().size(), 1u);
+    EXPECT_EQ(thumbButton->holdRecognizers()[0].minimumSeconds, 1.0);
+    thumbButton->holdRecognizers()[0].action(*thumbButton);
+    ASSERT_TRUE(pump([&] { return pictureGets().size() == 1; }));
+    EXPECT_EQ(pictureGets()[0], "/pic/ware/ware03_110.jpg");
+    // The main picture's hold, after its thumbnail put picture 1 on it.
+    ASSERT_TRUE(ui::testing::tap(thumbButton));
+    auto mainButton = screen->myDetailImageView()->viewWithTag(10001);
+    ASSERT_TRUE(mainButton);
+    if (!ui::RemoteImage::cachedImage(screen->imageDetailArray()[1])) {
+        ASSERT_EQ(mainButton->holdRecognizers().size(), 1u);
+        mainButton->holdRecognizers()[0].action(*mainButton);
+        ASSERT_TRUE(pump([&] {
+            const auto g = pictureGets();
+            return std::find(g.begin(), g.end(), "/pic/ware/ware03_240.jpg") != g.end();
+        }));
+    }
+    ASSERT_TRUE(pump([&] { return ui::RemoteImage::cachedImage(screen->imageArray()[1]) != nullptr; }));
+}
+
+// ---- Share button, controls, leaving ----
+
+TEST_F(GiftDetail, ShareButtonOnAppearAndDisappear) {
+    open();
+    ASSERT_TRUE(screen->shareButton());
+    EXPECT_FALSE(screen->shareButton()->isHidden());
+    screen->shareButton()->setHidden(true);  // a page that hid it
+    ASSERT_TRUE(ui::testing::tap(screen->myDetailImageView()->viewWithTag(10000)));
+    ui::testing::finishAnimations();
+    EXPECT_NE(navigation()->topViewController(), screen);
+    EXPECT_TRUE(screen->shareButton()->isHidden());
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    EXPECT_EQ(navigation()->topViewController(), screen);
+    EXPECT_FALSE(screen->shareButton()->isHidden());
+}
+
+TEST_F(GiftDetail, EveryControl) {
+    struct Case {
+        const char* control;
+        std::function<ui::ViewPtr(ROZavuHDGiftDetialVC&)> find;
+        std::function<void(ROZavuHDGiftDetialVC&)> check;
+    } cases[] = {
+        {"share button", [](ROZavuHDGiftDetialVC& s) -> ui::ViewPtr { return s.shareButton(); },
+         [](ROZavuHDGiftDetialVC&) {
+             const auto text = dataflow::CommonClass::getLocCommonDict().get("shareContent");
+             EXPECT_NE(text.toString().find("充电宝 1号,300积分"), std::string::npos);
+             EXPECT_NE(text.toString().find("/ware/W0001.html"), std::string::npos);
+         }},
+        {"thumbnail button 100",
+         [](ROZavuHDGiftDetialVC& s) { return s.myDetailImageScrollView()->viewWithTag(100); },
+         [](ROZavuHDGiftDetialVC& s) { EXPECT_EQ(s.myDetailImageView()->subviews().size(), 2u); }},
+        {"main picture button 10000",
+         [](ROZavuHDGiftDetialVC& s) { return s.myDetailImageView()->viewWithTag(10000); },
+         [this](ROZavuHDGiftDetialVC& s) {
+             EXPECT_NE(navigation()->topViewController().get(), &s);
+             EXPECT_STREQ(navigation()->topViewController()->className(),
+                          "ROZavuHDGiftDetailPictureVC");
+         }},
+        {"back button",
+         [](ROZavuHDGiftDetialVC& s) -> ui::ViewPtr { return s.backButton(); },
+         [this](ROZavuHDGiftDetialVC& s) {
+             EXPECT_NE(navigation()->topViewController().get(), &s);
+             EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        open();
+        auto control = c.find(*screen);
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(ui::testing::tap(control));
+        ui::testing::finishAnimations();
+        c.check(*screen);
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
+TEST_F(GiftDetail, AnswerAfterTheScreenLeftReachesNothing) {
+    standin::MallOverride slow;
+    slow.delay = std::chrono::milliseconds(300);
+    server_->mall().setOverride("lpxqym", slow);
+    auto gift = std::dynamic_pointer_cast<ROZavuHDGiftDetialVC>(
+        shell::FeatureScreens::make("ROZavuHDGiftDetialVC"));
+    gift->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "充电宝 1号"}}));
+    navigation()->pushViewController(gift, false);
+    ui::testing::finishAnimations();
+    ASSERT_EQ(gift->userAuthentication()->outstandingCount(), 1u);
+    std::weak_ptr<ROZavuHDGiftDetialVC> weak = gift;
+    gift.reset();
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    EXPECT_TRUE(weak.expired());
+    core::RunLoop::main().runUntil([] { return false; }, 600ms);
+    EXPECT_FALSE(ui::testing::topAlert());
+    EXPECT_EQ(loadingShown, loadingClosed);
+}
+
+// ---- Region reader ----
+
+TEST(MallAreaTreeFiles, BothFilesAndTheirCountyKeys) {
+    core::RunLoop::main();
+    for (auto file : {MallAreaTree::File::Short, MallAreaTree::File::Full}) {
+        SCOPED_TRACE(MallAreaTree::fileName(file));
+        const auto tree = MallAreaTree::read(file);
+        ASSERT_FALSE(tree.empty());
+        const auto rows = tree.preselect("44", "4401", "440106");
+        EXPECT_EQ(tree.provinceName(rows.row1), "广东");
+        EXPECT_EQ(tree.cityName(rows.row1, rows.row2), "广州市");
+        EXPECT_EQ(tree.countyName(rows.row1, rows.row2, rows.row3), "天河区");
+        EXPECT_EQ(tree.countyCode(rows.row1, rows.row2, rows.row3), "440106");
+        // Every province has a city and every city a county.
+        for (int p = 0; p < int(tree.provinces().size()); ++p)
+            for (int c = 0; c < int(tree.cities(p).size()); ++c)
+                EXPECT_FALSE(tree.counties(p, c).empty());
+    }
+}
+
+TEST(MallAreaTreeFiles, MissingCodesAndShortLists) {
+    const core::Value root = core::Value::array({
+        core::Value::dictionary(
+            {{"provinceCode", "11"},
+             {"provinceName", "北京"},
+             {"cityList", core::Value::array({core::Value::dictionary(
+                              {{"cityCode", "1101"},
+                               {"cityName", "北京市"},
+                               {"countyList", core::Value::array({core::Value::dictionary(
+                                                  {{"countryCode", "110101"},
+                                                   {"countryName", "东城区"}})})}})})}}),
+        core::Value::dictionary(
+            {{"provinceCode", "44"},
+             {"provinceName", "广东"},
+             {"cityList",
+              core::Value::array(
+                  {core::Value::dictionary({{"cityCode", "4401"}, {"cityName", "广州市"}}),
+                   core::Value::dictionary(
+                       {{"cityCode", "4403"},
+                        {"cityName", "深圳市"},
+                        {"countyList",
+                         core::Value::array(
+                             {core::Value::dictionary({{"countryCode", "440303"}}),
+                              core::Value::dictionary({{"countryCode", "440304"},
+                                                       {"countryName", "福田区"}})})}})})}}),
+    });
+    const MallAreaTree tree(root, MallAreaTree::File::Short);
+    // Codes found and not found: a missing code keeps the previous row.
+    struct Case {
+        const char *p, *c, *k;
+        MallAreaRows previous, expected;
+    } cases[] = {
+        {"44", "4403", "440304", {}, {1, 1, 1}},
+        {"99", "1101", "110101", {}, {0, 0, 0}},
+        {"44", "9999", "440304", {0, 1, 0}, {1, 1, 1}},
+        {"44", "4403", "000000", {0, 0, 1}, {1, 1, 1}},
+        {"", "", "", {1, 1, 0}, {1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.p) + "/" + c.c + "/" + c.k);
+        EXPECT_EQ(tree.preselect(c.p, c.c, c.k, c.previous), c.expected);
+    }
+    // Indices past a shorter list read nothing.
+    EXPECT_EQ(tree.cityName(0, 1), "");            // Beijing has one city
+    EXPECT_TRUE(tree.counties(1, 0).empty());      // a city without its county list
+    EXPECT_EQ(tree.countyName(1, 1, 0), "");       // a county without a name
+    EXPECT_EQ(tree.countyName(0, 0, 5), "");
+    EXPECT_EQ(tree.provinceName(-1), "");
+    EXPECT_EQ(tree.provinceName(2), "");
+    EXPECT_TRUE(tree.cities(7).empty());
+    // The full file's county key is not read from the short one's shape.
+    const MallAreaTree full(root, MallAreaTree::File::Full);
+    EXPECT_TRUE(full.counties(0, 0).empty());
+    EXPECT_FALSE(MallAreaTree(core::Value(), MallAreaTree::File::Short).provinces().size());
+}
+
+}  // namespace
+}  // namespace mallframetest
