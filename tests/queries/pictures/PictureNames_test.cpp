@@ -22,11 +22,10 @@ fs::path sourceDir() {
 }
 
 // Texts that are only parts of a picture name: the code puts the rest in front ("vip_" +
-// kind + "Card_bg.png", "meal_" + colour + "Point9.png"), the name is a format, or the code
-// puts it in place of a name's ending (a gift picture's size).
+// kind + "Card_bg.png", "meal_" + colour + "Point9.png") or the name is a format. A text that
+// starts with "_" is a size ending the code puts in place of a gift picture's ending.
 const std::set<std::string> kFragments = {
-    ".png", ".jpg", "@2x.png", "Card_bg.png", "Card_logo.png", "Point9.png", "Point9-2.png",
-    "_240.jpg"};
+    ".png", ".jpg", "@2x.png", "Card_bg.png", "Card_logo.png", "Point9.png", "Point9-2.png"};
 
 // The picture names written as whole texts in the sources of the screen folders.
 std::set<std::string> namesInCode() {
@@ -48,7 +47,7 @@ std::set<std::string> namesInCode() {
                 const size_t at = size_t(it->position());
                 const bool composed = (at >= 2 && s.compare(at - 2, 2, "+ ") == 0) ||
                                       s.compare(at + size_t(it->length()), 2, " +") == 0;
-                if (!composed && !kFragments.count(name) && name.find("…") == std::string::npos)
+                if (!composed && !kFragments.count(name) && name.front() != '_' && name.find("…") == std::string::npos)
                     names.insert(name);
             }
         }
