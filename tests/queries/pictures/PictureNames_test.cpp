@@ -47,7 +47,8 @@ std::set<std::string> namesInCode() {
                 const size_t at = size_t(it->position());
                 const bool composed = (at >= 2 && s.compare(at - 2, 2, "+ ") == 0) ||
                                       s.compare(at + size_t(it->length()), 2, " +") == 0;
-                if (!composed && !kFragments.count(name) && name.front() != '_' && name.find("…") == std::string::npos)
+                if (!composed && !kFragments.count(name) && name.front() != '_' &&
+                    name.find("…") == std::string::npos)
                     names.insert(name);
             }
         }
