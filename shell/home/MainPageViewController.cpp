@@ -64,8 +64,14 @@ class DefaultHost : public MainPageHost {
     void setUpListView(int tabs) override {
         if (auto query = queryMenu()) query->setUpListView(tabs);
     }
-    // The recharge section offers no card-recharge switch yet; it opens on its first view.
-    void showPayCardView() override {}
+    void showPayCardView() override {
+        auto r = root();
+        auto container = r ? r->detailViewController() : nullptr;
+        if (auto pay = container ? std::dynamic_pointer_cast<SectionScreen>(
+                                       container->sectionController(4))
+                                 : nullptr)
+            pay->showPayCardView();
+    }
 
   private:
     static std::shared_ptr<RootViewController> root() {

@@ -32,8 +32,13 @@ void bringCoverToFront(const ui::ViewPtr& root) {
 
 }  // namespace
 
+// The status bar starts in landscape right; the stored orientation is the one the device
+// presents in.
 RootViewController::RootViewController()
-    : interfaceOrientation_(ui::Application::shared().statusBarOrientation()) {}
+    : interfaceOrientation_(ui::Application::shared().deviceOrientation()) {
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight,
+                                                      false);
+}
 
 RootViewController::~RootViewController() {
     if (startTimer_) startTimer_->invalidate();
@@ -193,6 +198,11 @@ void RootViewController::goSearchView() {
     nav->view()->addSubview(searchViewContoller_->controller()->view());
     if (maskViewController_) view()->addSubview(maskViewController_->controller()->view());
     searchViewContoller_->focusInput();
+}
+
+void RootViewController::setCoverHidden(bool hidden) {
+    if (!maskViewController_) return;
+    if (auto cover = maskViewController_->controller()) cover->view()->setHidden(hidden);
 }
 
 void RootViewController::bgSwipeUp() {

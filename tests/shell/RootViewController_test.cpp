@@ -97,5 +97,16 @@ TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
     EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");
 }
 
+TEST(RootCreation, SetsTheStatusBarToLandscapeRight) {
+    core::RunLoop::main();
+    ui::Application::shared().reset();
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    auto root = std::make_shared<shell::RootViewController>();
+    EXPECT_EQ(ui::Application::shared().statusBarOrientation(),
+              ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(root->interfaceOrientation(), ui::Application::shared().deviceOrientation());
+    ui::Application::shared().reset();
+}
+
 }  // namespace
 }  // namespace shelltest
