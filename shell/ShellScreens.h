@@ -189,6 +189,10 @@ class Guide {
   public:
     virtual ~Guide() = default;
     virtual ui::ViewController::Ptr controller() = 0;
+    // The orientations the guide can be shown in (the root controller asks while it shows).
+    virtual bool supportsOrientation(ui::InterfaceOrientation o) const {
+        return o != ui::InterfaceOrientation::Unknown;
+    }
 };
 
 class ProvinceSelectPage {

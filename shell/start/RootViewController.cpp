@@ -76,8 +76,13 @@ void RootViewController::loadView() {
     popover_->setPopoverContentSize(kPopoverSize);
     popover_->setDelegate(std::static_pointer_cast<ui::PopoverDelegate>(
         std::static_pointer_cast<RootViewController>(shared_from_this())));
-    popover_->setBackgroundViewFactory(
-        [](const ui::Rect& frame) { return CusPopoverBackgroundView::create(frame); });
+    // The frame's picture carries the arrow at its top: the arrow stands above the panel, so
+    // that the picture's body lies behind the panel's content.
+    popover_->setBackgroundViewFactory([](const ui::Rect& frame) {
+        const double arrow = CusPopoverBackgroundView::kArrowHeight;
+        return CusPopoverBackgroundView::create(
+            ui::Rect(frame.x(), frame.y() - arrow, frame.width(), frame.height() + arrow));
+    });
 }
 
 void RootViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
@@ -198,6 +203,15 @@ void RootViewController::goSearchView() {
     nav->view()->addSubview(searchViewContoller_->controller()->view());
     if (maskViewController_) view()->addSubview(maskViewController_->controller()->view());
     searchViewContoller_->focusInput();
+}
+
+bool RootViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    if (showPage_) {
+        const auto guide = showPage_->controller();
+        if (guide && guide->isViewLoaded() && guide->view()->superview())
+            return showPage_->supportsOrientation(o);
+    }
+    return o != ui::InterfaceOrientation::Unknown;
 }
 
 void RootViewController::setCoverHidden(bool hidden) {

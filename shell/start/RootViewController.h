@@ -64,7 +64,8 @@ class RootViewController : public ui::ViewController,
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
-    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) override { return true; }
+    // Every orientation, except while the new-version guide shows: then the guide's own.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override;
     // Lays everything out for an orientation and posts "RotationHappen".
     void updateOriention(ui::InterfaceOrientation o);
     // With a sender: opens or closes the side panel's popover; with none: closes it.
