@@ -38,6 +38,8 @@ class SectionScreen {
     virtual ~SectionScreen() = default;
     // Recharge and service catalogue: ask the server again the next time they are shown.
     virtual void setIsNeedForRequest(bool need) { (void)need; }
+    // Recharge: shows its card-recharge tab ("充值卡充值").
+    virtual void showPayCardView() {}
     // Query menu: drop every page (after a guest's login and at every logout).
     virtual void clearAll() {}
     // Query menu: press tab `tag` (12 own information, 15 itemised bill, …).
@@ -140,6 +142,17 @@ class LoginPage {
     // Applies a login answer as the page's own (the automatic login at start hands the
     // client-start answer here).
     virtual void receiveLoginData(std::shared_ptr<dataflow::DataStruct> result) { (void)result; }
+
+    // The "RotationHappen" observation the delegate starts at every show; the page ends it
+    // when it closes.
+    void setRotationObserver(core::ObserverToken token) { rotationObserver_ = std::move(token); }
+    bool observesRotation() const { return rotationObserver_.isActive(); }
+
+  protected:
+    void endRotationObserver() { rotationObserver_.reset(); }
+
+  private:
+    core::ObserverToken rotationObserver_;
 };
 
 // The dimming cover (`CoverViewController`).
@@ -176,6 +189,10 @@ class Guide {
   public:
     virtual ~Guide() = default;
     virtual ui::ViewController::Ptr controller() = 0;
+    // The orientations the guide can be shown in (the root controller asks while it shows).
+    virtual bool supportsOrientation(ui::InterfaceOrientation o) const {
+        return o != ui::InterfaceOrientation::Unknown;
+    }
 };
 
 class ProvinceSelectPage {
@@ -193,6 +210,9 @@ class SearchOverlay {
     // Gives the search field (`inputFild`) the focus.
     virtual void focusInput() = 0;
     virtual void bgSwipeUp() = 0;
+    // At every login and logout: an empty search field and no last search, so what one user
+    // searched never shows to the next.
+    virtual void resetSearch() {}
 };
 
 // Opened notifications and the start-up push items.

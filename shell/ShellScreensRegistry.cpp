@@ -2,6 +2,7 @@
 
 #include "shell/FeatureScreens.h"
 #include "shell/home/MainPageViewController.h"
+#include "shell/login/ChangePasswordViewController.h"
 #include "shell/more/MessageCenterViewController.h"
 #include "shell/more/MoreViewController.h"
 #include "shell/query/QueryViewController.h"
@@ -23,6 +24,9 @@ void registerShellScreens() {
     FeatureScreens::registerFactory("TwoDimensionCodeScannerViewController", [] {
         return std::make_shared<TwoDimensionCodeScannerViewController>();
     });
+    // The password change is opened from the "more" page and from the account page.
+    FeatureScreens::registerFactory("ChangePasswordViewController",
+                                    [] { return ChangePasswordViewController::initWithDefaultNib(); });
     FeatureScreens::registerFactory("SettingViewController",
                                     [] { return SettingViewController::initWithDefaultNib(); });
     FeatureScreens::registerFactory("MoreViewController",

@@ -47,6 +47,8 @@ class PayViewController : public shell::OverTimeViewController,
 
     // The side panel sends 0 (false) after a login: the next appearance resets the page.
     void setIsNeedForRequest(bool value) override { isNeedForRequest_value_ = value ? 1 : 0; }
+    // The home page's "充值卡充值": the card tab.
+    void showPayCardView() override { switchView(payCardPayBtn_value_); }
     int isNeedForRequest() const { return isNeedForRequest_value_; }
 
     void requestPaySum();

@@ -64,8 +64,14 @@ class DefaultHost : public MainPageHost {
     void setUpListView(int tabs) override {
         if (auto query = queryMenu()) query->setUpListView(tabs);
     }
-    // The recharge section offers no card-recharge switch yet; it opens on its first view.
-    void showPayCardView() override {}
+    void showPayCardView() override {
+        auto r = root();
+        auto container = r ? r->detailViewController() : nullptr;
+        if (auto pay = container ? std::dynamic_pointer_cast<SectionScreen>(
+                                       container->sectionController(4))
+                                 : nullptr)
+            pay->showPayCardView();
+    }
 
   private:
     static std::shared_ptr<RootViewController> root() {
@@ -305,10 +311,10 @@ void MainPageViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     landscape_ = !ui::isPortrait(o);
     backgroundView_->setFrame(ui::Rect(15, 300, 742, 600));
     gridFooter_->setFrame(landscape_ ? ui::Rect(605, 608, 115, 35) : ui::Rect(605, 851, 115, 35));
-    // Feedback sits right of the grid's dots in landscape, at the page's foot in portrait.
-    const ui::Size size = view()->bounds().size;
+    // Feedback sits right of the grid's dots in landscape, at the foot of the grid in portrait:
+    // the page stands 1004 high in a section area of 960, so the page's own foot is not seen.
     feedBackBtn_value_->setFrame(landscape_ ? ui::Rect(650, 659, 96, 30)
-                                            : ui::Rect(size.width - 112, size.height - 40, 96, 30));
+                                            : ui::Rect(650, 890, 96, 30));
     if (newGridCount_value_ >= 16) {
         backgroundView_->setContentOffset(ui::Point(0, 0));
         if (!landscape_) {

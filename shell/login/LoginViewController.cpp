@@ -87,7 +87,18 @@ std::shared_ptr<LoginViewController> LoginViewController::self() {
 // ---- Building and laying out -------------------------------------------------------------
 
 void LoginViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    // The page's own view hands the touches that reach it to the page.
+    class PageView : public ui::View {
+      public:
+        using ui::View::View;
+        bool handlesTouches() const override { return true; }
+        void touchesBegan(const ui::Touch& touch) override {
+            if (auto page = owner.lock()) page->touchesBegan(touch);
+        }
+        std::weak_ptr<LoginViewController> owner;
+    };
+    auto root = std::make_shared<PageView>(ui::Rect(0, 0, 1024, 768));
+    root->owner = std::static_pointer_cast<LoginViewController>(shared_from_this());
     root->setBackgroundColor(ui::Color::clear());
     setView(root);
     buildViews();
@@ -600,6 +611,14 @@ void LoginViewController::receiveLoginData(std::shared_ptr<DataStruct> result) {
     }
 }
 
+void LoginViewController::touchesBegan(const ui::Touch& touch) {
+    if (!fatherView_) return;
+    const ui::Point p = fatherView_->convertPointFrom(touch.windowLocation, nullptr);
+    if (p.x >= 0 || p.y >= 0) return;
+    userNumbers_->resignFirstResponder();
+    userPwd_->resignFirstResponder();
+}
+
 void LoginViewController::backToMainViewFunction() {
     if (auto parent = view()->superview()) {
         ui::Transition t;
@@ -611,6 +630,7 @@ void LoginViewController::backToMainViewFunction() {
     }
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
+    endRotationObserver();
 }
 
 void LoginViewController::backToMainView() {
@@ -625,6 +645,7 @@ void LoginViewController::backToMainView() {
     if (CommonClass::isGuest()) CommonClass::getLocCommonDict().set("loginType", "1");
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
+    endRotationObserver();
 }
 
 void LoginViewController::forgetPswdPressed() {

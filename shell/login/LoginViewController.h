@@ -64,6 +64,8 @@ class LoginViewController : public ui::ViewController,
     void initLoginData() override;
     void servPwdLogin() override;
     void receiveMsg(const core::Notification& n) override;
+    // A touch above and left of the card ends the editing of both fields.
+    void touchesBegan(const ui::Touch& touch);
     LoginPageParts parts() override;
     bool isRememberPswd() const override { return isRememberPswd_; }
     void setIsRememberPswd(bool on) override { isRememberPswd_ = on; }

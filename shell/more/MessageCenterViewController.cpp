@@ -206,14 +206,19 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
     if (type != "1" && type != "2") return;
     auto page = FeatureScreens::make("DetailPresentViewController");
     if (!page) page = std::make_shared<PlaceholderScreen>((*e)["PushInfo"].toString());
+    // The detail page shows itself over its super controller (this page) with its fade.
+    auto detail = std::dynamic_pointer_cast<OverTimeViewController>(page);
+    if (detail) detail->setSuperViewController(shared_from_this());
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page)) {
         props->setValueForKey("bussinessDirCode_", (*e)["PushId"]);
         props->setValueForKey("mainTitle_", (*e)["PushInfo"]);
         props->setValueForKey("onlineDate_", (*e)["PushTime"]);
     }
-    page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
-    view()->addSubview(page->view());
-    addChildViewController(page);
+    if (!detail) {
+        page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
+        view()->addSubview(page->view());
+        addChildViewController(page);
+    }
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page))
         props->setValueForKey("requestDataByCode",
                               core::Value(std::int64_t(type == "1" ? 36 : 35)));

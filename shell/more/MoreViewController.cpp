@@ -206,7 +206,7 @@ void MoreViewController::didSelectRow(ui::TableView& table, const ui::IndexPath&
             rate();
             break;
         case 11:
-            openFeatureSheet("FeedbackViewController", "意见反馈", kSheetLandscape);
+            openFeatureSheet("FeedbackViewController", "意见反馈", kFeedbackLandscape);
             break;
         case 12:
             shareApp();

@@ -67,6 +67,8 @@ class MoreViewController : public OverTimeViewController,
     // Frames of the modal pages: password change, About and FAQ; settings.
     static inline const ui::Rect kSheetPortrait{118, 266, 532, 532};
     static inline const ui::Rect kSheetLandscape{245, 152, 532, 532};
+    // The feedback sheet in landscape (the client's screen has a scale of 1).
+    static inline const ui::Rect kFeedbackLandscape{245, 128, 532, 532};
     static inline const ui::Rect kSettingsPortrait{118, 266, 532, 606};
     static inline const ui::Rect kSettingsLandscape{245, 100, 532, 606};
 

@@ -91,6 +91,9 @@ void SettingViewController::loadView() {
 
 void SettingViewController::viewDidLoad() {
     SheetFrame f = buildSheetFrame(*view(), "设置", 646);
+    // The border is as high as it is wide (the page's width grown by 14 on every side).
+    const double w = view()->bounds().width();
+    f.backgroundImgView->setFrame(ui::Rect(-14, -14, w + 28, w + 28));
     backgroundImgView_ = f.backgroundImgView;
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;

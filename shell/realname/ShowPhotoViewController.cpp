@@ -95,6 +95,10 @@ void ShowPhotoViewController::viewWillAppear(bool animated) {
 }
 
 bool ShowPhotoViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    return o == ui::InterfaceOrientation::LandscapeLeft;
+}
+
+bool ShowPhotoViewController::supportsOrientation(ui::InterfaceOrientation o) {
     return ui::isLandscape(o);
 }
 

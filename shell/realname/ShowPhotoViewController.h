@@ -39,8 +39,10 @@ class ShowPhotoViewController : public ui::ViewController, public AVHelperDelega
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // Landscape only.
+    // The older rotation question: landscape with the home button on the left only; the
+    // orientations the page can be shown in: both landscape ones.
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override;
+    static bool supportsOrientation(ui::InterfaceOrientation o);
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
 

@@ -54,6 +54,11 @@ std::shared_ptr<SectionContainer> sections() {
                                               : nullptr;
 }
 
+void setRootCoverHidden(bool hidden) {
+    auto app = AppDelegate::current();
+    if (app && app->appRootViewContoller()) app->appRootViewContoller()->setCoverHidden(hidden);
+}
+
 template <class T>
 std::shared_ptr<T> sectionScreen(int section) {
     auto c = sections();
@@ -338,6 +343,7 @@ void SearchViewController::searchRequest() {
     }
     table_->reloadData();
     if (searchPage_ <= 1) {
+        setRootCoverHidden(true);
         CommonClass::showLoading();
     }
     CommonClass::dataRequest(80, std::static_pointer_cast<SearchViewController>(shared_from_this()),
@@ -349,6 +355,7 @@ void SearchViewController::reciveListData(std::shared_ptr<dataflow::DataStruct> 
     reloading_ = false;
     isResultFrameShow_ = true;
     setupResultViewFrame(false);
+    setRootCoverHidden(false);
     if (!result || result->intReturn() != 0) {
         const bool firstPage = searchPage_ <= 1;
         if (result && result->intReturn() == -3) {
@@ -409,13 +416,28 @@ void SearchViewController::bgSwipeUp() {
     core::NotificationCenter::defaultCenter().post("CancelLogin");
 }
 
+void SearchViewController::resetSearch() {
+    searchOldBussiness_.clear();
+    searchOld_.clear();
+    haveServerLists_ = false;
+    bussinessArray_.clear();
+    promotionArray_.clear();
+    newsArray_.clear();
+    localResultArray_.clear();
+    totalNum_ = searchCount_ = 0;
+    if (!isViewLoaded()) return;
+    inputFild_->setText("");
+    labelOnTop_->setText("");
+    table_->reloadData();
+}
+
 void SearchViewController::receivedCancelNotification() {
-    if (!reloading_ && !isResultFrameShow_) return;
     reloading_ = false;
     isResultFrameShow_ = false;
     if (!isViewLoaded()) return;
     setupResultViewFrame(true);
-    inputFild_->becomeFirstResponder();
+    // The field takes the keyboard back only while the search is on the screen.
+    if (view()->superview()) inputFild_->becomeFirstResponder();
 }
 
 void SearchViewController::changeSearchType() {
@@ -622,18 +644,22 @@ void SearchViewController::requestInfo(int section, int row) {
     if (!page) page = std::make_shared<PlaceholderScreen>(item["Title"].toString());
     page->view()->setTag(kResultPageTag);
     const std::string type = item["SeachType"].toString();
+    auto detail = std::dynamic_pointer_cast<OverTimeViewController>(page);
+    if (detail) detail->setSuperViewController(parent);
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page)) {
-        props->setValueForKey("superViewController", core::Value());
         props->setValueForKey("bussinessDirCode_", item["Product_id"]);
         props->setValueForKey("mainTitle_", item["Title"]);
         props->setValueForKey("searchCode_", item["SeachType"]);
         props->setValueForKey("manageBtnHidden", type != "0");
     }
     if (type == "0") CommonClass::getLocCommonDict().set("bussinessDirCode", item["Product_id"]);
-    // The detail page shows itself over the section container and asks for its code.
-    page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
-    parent->view()->addSubview(page->view());
-    parent->addChildViewController(page);
+    // The detail page shows itself over its super controller, the section container, with
+    // its fade and asks for its code; a page of another kind is put there as it is.
+    if (!detail) {
+        page->view()->setFrame(ui::Rect(0, 0, 1000, 1000));
+        parent->view()->addSubview(page->view());
+        parent->addChildViewController(page);
+    }
     if (auto props = std::dynamic_pointer_cast<dataflow::NamedProperties>(page))
         props->setValueForKey("requestDataByCode",
                               core::Value(std::int64_t(type == "0" ? 70 : 33)));

@@ -37,6 +37,7 @@ class SearchViewController : public OverTimeViewController,
     ui::ViewController::Ptr controller() override { return shared_from_this(); }
     void focusInput() override;
     void bgSwipeUp() override;
+    void resetSearch() override;
 
     void loadView() override;
     void viewDidLoad() override;

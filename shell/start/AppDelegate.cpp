@@ -296,10 +296,10 @@ void AppDelegate::goLoginView() {
     navView->addSubview(loginView);
 
     std::weak_ptr<LoginPage> weakLogin = login;
-    loginRotationObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+    login->setRotationObserver(core::NotificationCenter::defaultCenter().addObserver(
         "RotationHappen", nullptr, [weakLogin](const core::Notification& n) {
             if (auto l = weakLogin.lock()) l->receiveMsg(n);
-        });
+        }));
     login->initLoginData();
     login->servPwdLogin();
 

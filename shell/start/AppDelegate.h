@@ -96,7 +96,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
     std::shared_ptr<SharePanel> shareVC_;
     std::shared_ptr<LoginPage> loginVC_;
     std::shared_ptr<Cover> coverViewController_;
-    core::ObserverToken loginRotationObserver_;
     int initStatusType_ = 0;
     std::string shareType_;
     std::shared_ptr<ui::MicroblogKit> sinaweibo_;

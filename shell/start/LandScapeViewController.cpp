@@ -68,7 +68,9 @@ std::string LandScapeViewController::monthDayTime(const std::string& t) {
 }
 
 LandScapeViewController::LandScapeViewController() = default;
-LandScapeViewController::~LandScapeViewController() = default;
+LandScapeViewController::~LandScapeViewController() {
+    for (auto& [view, timer] : spinning_) timer->invalidate();
+}
 
 std::shared_ptr<LandScapeViewController> LandScapeViewController::self() {
     return std::static_pointer_cast<LandScapeViewController>(shared_from_this());
@@ -205,10 +207,7 @@ void LandScapeViewController::buildSections() {
         b->setTag(tag);
         b->picName(kSections[size_t(tag - 1)].picture, "cardSelected.png",
                    kSections[size_t(tag - 1)].title);
-        if (const auto& label = b->titleLabel_()) {
-            label->setFont(ui::Font::boldSystemFont(18));
-            label->setTextColor(kCardText);
-        }
+        if (const auto& label = b->titleLabel_()) label->setFont(ui::Font::boldSystemFont(18));
         b->addTarget(ui::TouchUpInside, [weak, tag] {
             if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
                 s->tabPressed(tag);
@@ -401,6 +400,7 @@ void LandScapeViewController::loginOnProcess(bool second) {
         session.set("gprsCode", "");
         session.set("wlanCode", "");
     }
+    resetSearch();
     if (detail)
         if (auto home = detail->homePage()) home->refreshLeftNumber();
 }
@@ -497,8 +497,16 @@ void LandScapeViewController::loginOutProcess() {
     auto& defaults = core::UserDefaults::standard();
     defaults.setInteger("passWordTime", 0);
     defaults.synchronize();
+    resetSearch();
     if (auto d = detail_.lock())
         if (auto home = d->homePage()) home->refreshLeftNumber();
+}
+
+void LandScapeViewController::resetSearch() {
+    auto app = AppDelegate::current();
+    const auto root = app ? app->appRootViewContoller() : nullptr;
+    if (root)
+        if (const auto& search = root->searchViewContoller()) search->resetSearch();
 }
 
 void LandScapeViewController::enterMyinfo() {
@@ -526,7 +534,57 @@ void LandScapeViewController::goSettingView() {
 }
 
 void LandScapeViewController::setMark(int tag, bool loading) {
-    if (auto mark = dataView_->viewWithTag(tag)) mark->setAlpha(loading ? 0.4 : 1.0);
+    auto mark = dataView_->viewWithTag(tag);
+    if (!mark) return;
+    if (loading)
+        startAction(mark);
+    else
+        stopAction(mark);
+}
+
+void LandScapeViewController::startAction(const ui::ViewPtr& view) {
+    if (!view || spinning_.count(view.get())) return;
+    constexpr double kTurn = 314.159;  // radians over the whole run: fifty turns
+    constexpr auto kRun = std::chrono::seconds(20);
+    const auto start = core::RunLoop::Clock::now();
+    std::weak_ptr<ui::View> weakView = view;
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    const ui::View* key = view.get();
+    spinning_[key] = core::RunLoop::main().scheduleTimer(
+        std::chrono::milliseconds(40), true, [weakView, weakSelf, start, kRun, key](core::Timer&) {
+            auto v = weakView.lock();
+            auto s = std::static_pointer_cast<LandScapeViewController>(weakSelf.lock());
+            const double done = std::chrono::duration<double>(core::RunLoop::Clock::now() - start) /
+                                std::chrono::duration<double>(kRun);
+            if (!v || done >= 1) {
+                if (v) v->setTransform(ui::AffineTransform::identity());
+                if (s) {
+                    auto found = s->spinning_.find(key);
+                    if (found != s->spinning_.end()) {
+                        auto timer = found->second;
+                        s->spinning_.erase(found);
+                        timer->invalidate();
+                    }
+                }
+                return;
+            }
+            v->setTransform(ui::AffineTransform::rotation(kTurn * done));
+        });
+}
+
+void LandScapeViewController::stopAction(const ui::ViewPtr& view) {
+    if (!view) return;
+    auto found = spinning_.find(view.get());
+    if (found != spinning_.end()) {
+        found->second->invalidate();
+        spinning_.erase(found);
+    }
+    view->setTransform(ui::AffineTransform::identity());
+}
+
+void LandScapeViewController::setLoginRemindShown(bool shown) {
+    view();
+    loginRemindLabel_->setHidden(!shown);
 }
 
 // The figure starters may run off the main thread; every view change goes to the main loop.
@@ -539,8 +597,8 @@ void LandScapeViewController::balanceRefreshPressed() {
     } else {
         requestVIPData();
     }
-    int idle = 0;
-    if (!balanceIsLoad_.compare_exchange_strong(idle, 1)) return;
+    // Not loaded or loaded: ask again; loading: wait for the running request.
+    if (balanceIsLoad_.exchange(1) == 1) return;
     auto s = self();
     core::RunLoop::main().post([s] {
         s->balanceTextLabel_->setText("--.--");
@@ -564,8 +622,8 @@ void LandScapeViewController::accountBalanceReturnData(std::shared_ptr<DataStruc
 }
 
 void LandScapeViewController::pointRefreshPressed() {
-    int idle = 0;
-    if (!pointIsLoad_.compare_exchange_strong(idle, 1)) return;
+    // Not loaded or loaded: ask again; loading: wait for the running request.
+    if (pointIsLoad_.exchange(1) == 1) return;
     auto s = self();
     core::RunLoop::main().post([s] {
         s->pointTextLabel_->setText("--");
@@ -588,8 +646,8 @@ void LandScapeViewController::accountIntegralReturnData(std::shared_ptr<DataStru
 }
 
 void LandScapeViewController::costRefreshPressed() {
-    int idle = 0;
-    if (!costIsLoad_.compare_exchange_strong(idle, 1)) return;
+    // Not loaded or loaded: ask again; loading: wait for the running request.
+    if (costIsLoad_.exchange(1) == 1) return;
     auto s = self();
     core::RunLoop::main().post([s] {
         s->costTextLabel_->setText("--.--");

@@ -12,6 +12,7 @@
 // requests answer on the main thread, where every view change is made).
 #pragma once
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -20,6 +21,7 @@
 #include "shell/widgets/UICustomTabButton.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,7 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     void enterFuncByBeforeLogin() override;
     void loginOnProcess(bool second) override;
     void goSettingView() override;
+    void setLoginRemindShown(bool shown) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -73,6 +76,10 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     void pointRefreshPressed();
     void costRefreshPressed();
     void requestVIPData();
+    // Turns `view` about its centre, fifty turns over 20 s, until `stopAction` (the figures'
+    // loading marks while their figure loads).
+    void startAction(const ui::ViewPtr& view);
+    void stopAction(const ui::ViewPtr& view);
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The views, for the section container, the root controller and tests.
@@ -112,6 +119,8 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     void guestLayout();
     void showLastLogin();
     void setMark(int tag, bool loading);
+    // Empties the search overlay (at login and logout).
+    void resetSearch();
 
     std::weak_ptr<SectionContainer> detail_;
     ui::ViewPtr remindView_, funcTabView_, dataView_;
@@ -127,6 +136,7 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     std::atomic<int> balanceIsLoad_{0}, pointIsLoad_{0}, costIsLoad_{0};
     bool isSecondLogin_value_ = false;
     core::ObserverToken switchUserObserver_;
+    std::map<const ui::View*, std::shared_ptr<core::Timer>> spinning_;
 };
 
 }  // namespace shell

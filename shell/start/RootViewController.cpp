@@ -32,8 +32,13 @@ void bringCoverToFront(const ui::ViewPtr& root) {
 
 }  // namespace
 
+// The status bar starts in landscape right; the stored orientation is the one the device
+// presents in.
 RootViewController::RootViewController()
-    : interfaceOrientation_(ui::Application::shared().statusBarOrientation()) {}
+    : interfaceOrientation_(ui::Application::shared().deviceOrientation()) {
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight,
+                                                      false);
+}
 
 RootViewController::~RootViewController() {
     if (startTimer_) startTimer_->invalidate();
@@ -71,8 +76,13 @@ void RootViewController::loadView() {
     popover_->setPopoverContentSize(kPopoverSize);
     popover_->setDelegate(std::static_pointer_cast<ui::PopoverDelegate>(
         std::static_pointer_cast<RootViewController>(shared_from_this())));
-    popover_->setBackgroundViewFactory(
-        [](const ui::Rect& frame) { return CusPopoverBackgroundView::create(frame); });
+    // The frame's picture carries the arrow at its top: the arrow stands above the panel, so
+    // that the picture's body lies behind the panel's content.
+    popover_->setBackgroundViewFactory([](const ui::Rect& frame) {
+        const double arrow = CusPopoverBackgroundView::kArrowHeight;
+        return CusPopoverBackgroundView::create(
+            ui::Rect(frame.x(), frame.y() - arrow, frame.width(), frame.height() + arrow));
+    });
 }
 
 void RootViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
@@ -193,6 +203,20 @@ void RootViewController::goSearchView() {
     nav->view()->addSubview(searchViewContoller_->controller()->view());
     if (maskViewController_) view()->addSubview(maskViewController_->controller()->view());
     searchViewContoller_->focusInput();
+}
+
+bool RootViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    if (showPage_) {
+        const auto guide = showPage_->controller();
+        if (guide && guide->isViewLoaded() && guide->view()->superview())
+            return showPage_->supportsOrientation(o);
+    }
+    return o != ui::InterfaceOrientation::Unknown;
+}
+
+void RootViewController::setCoverHidden(bool hidden) {
+    if (!maskViewController_) return;
+    if (auto cover = maskViewController_->controller()) cover->view()->setHidden(hidden);
 }
 
 void RootViewController::bgSwipeUp() {

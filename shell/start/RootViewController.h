@@ -64,7 +64,8 @@ class RootViewController : public ui::ViewController,
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
-    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation) override { return true; }
+    // Every orientation, except while the new-version guide shows: then the guide's own.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override;
     // Lays everything out for an orientation and posts "RotationHappen".
     void updateOriention(ui::InterfaceOrientation o);
     // With a sender: opens or closes the side panel's popover; with none: closes it.
@@ -72,6 +73,8 @@ class RootViewController : public ui::ViewController,
     void showProvinceSelectPage(bool fromSender);
     void goSearchView();
     void bgSwipeUp();
+    // Hides the dimming cover while a search asks the server, shows it again after.
+    void setCoverHidden(bool hidden);
     // Observer of "ProvinceChange" (user information: the province's display name as a text
     // or under "name"): the province button shows "[name]".
     void posterDidSomething(const core::Notification& n);
@@ -86,6 +89,8 @@ class RootViewController : public ui::ViewController,
 
     const std::shared_ptr<SidePanel>& landScapeViewController() const { return landScape_; }
     const std::shared_ptr<SectionContainer>& detailViewController() const { return detail_; }
+    // The search overlay once it has been opened (null before).
+    const std::shared_ptr<SearchOverlay>& searchViewContoller() const { return searchViewContoller_; }
     // The navigation container this controller is the root of.
     std::shared_ptr<ui::NavigationController> navigationContainer() const;
     const std::shared_ptr<ui::Button>& navBarBt() const { return navBarBt_; }

@@ -156,4 +156,12 @@ void ScrollingViewController::scrollViewDidEndDecelerating(ui::ScrollView&) {
     pageControlIsChangingPage_ = false;
 }
 
+bool ScrollingViewController::supportsOrientation(ui::InterfaceOrientation o) const {
+    return ui::isLandscape(o);
+}
+
+bool ScrollingViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    return o == ui::InterfaceOrientation::LandscapeLeft;
+}
+
 }  // namespace shell

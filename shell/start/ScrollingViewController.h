@@ -33,6 +33,10 @@ class ScrollingViewController : public OverTimeViewController,
     void viewDidLoad() override;
     // The guide lays itself out once; rotation does not move it.
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation, double) override {}
+    // It does not rotate by itself: shown in either landscape orientation; the older rotation
+    // question says yes only for landscape with the home button on the left.
+    bool supportsOrientation(ui::InterfaceOrientation o) const override;
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) override;
 
     // Back to the first picture, animated.
     void initPage();

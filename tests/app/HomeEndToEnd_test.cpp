@@ -49,4 +49,22 @@ TEST(HomeEndToEnd, AdvertsAndTilesOfTheNationwideAndAChosenProvince) {
     EXPECT_TRUE(picture);
 }
 
+TEST(HomeEndToEnd, CardRechargeTileOpensTheRechargeCardTab) {
+    e2e::Client client("paycard-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("paycard.script"), 0);
+    for (const char* orientation : {"landscape", "portrait"}) {
+        SCOPED_TRACE(orientation);
+        const std::string name = std::string("paycard-") + orientation;
+        EXPECT_TRUE(client.hasShot(name + ".png"));
+        const std::string dump = testsupport::readFile(client.output() / (name + ".txt"));
+        // The card tab (its panel carries the tab's tag 3) with its hint.
+        EXPECT_NE(dump.find("充值卡充值业务会有10分钟左右的延时"), std::string::npos);
+    }
+}
+
 }  // namespace

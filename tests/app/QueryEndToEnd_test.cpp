@@ -1,5 +1,6 @@
 // The query menu in the running client against the stand-in: opened from the side panel in
-// landscape, its login gate for a guest, a page without login, and portrait.
+// landscape, a page without login, portrait, and its login gate for a guest: closed, then
+// filled in.
 #include "tests/app/EndToEnd.h"
 #include "tests/shell/StandInAnswers.h"
 
@@ -18,8 +19,10 @@ TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
 
     EXPECT_EQ(client.play("query.script"), 0);
     for (const char* shot :
-         {"query-landscape.png", "query-belonging-landscape.png",
-          "query-portrait.png", "query-hall-portrait.png"}) {
+         {"query-landscape.png", "query-belonging-landscape.png", "query-portrait.png",
+          "query-hall-portrait.png", "query-gate-login-landscape.png",
+          "query-gate-closed-landscape.png", "query-gate-login-portrait.png",
+          "query-gate-open-portrait.png", "query-gate-open-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
@@ -31,6 +34,17 @@ TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
     EXPECT_NE(landscape.find("详单查询"), std::string::npos) << "fifteen tabs";
     const std::string portrait = testsupport::readFile(client.output() / "query-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
+    // The login gate: the page shows, its close button takes it away, and after the login the
+    // tab that asked for it shows the subscriber's allowances.
+    const std::string gate =
+        testsupport::readFile(client.output() / "query-gate-login-landscape.txt");
+    EXPECT_NE(gate.find("服务密码登录"), std::string::npos);
+    const std::string closed =
+        testsupport::readFile(client.output() / "query-gate-closed-landscape.txt");
+    EXPECT_EQ(closed.find("服务密码登录"), std::string::npos);
+    const std::string opened =
+        testsupport::readFile(client.output() / "query-gate-open-portrait.txt");
+    EXPECT_NE(opened.find("月末余量提醒"), std::string::npos);
 }
 
 }  // namespace

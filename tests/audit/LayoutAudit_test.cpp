@@ -67,6 +67,11 @@ const Allowed kExceptions[] = {
      "mall home: the recommended-gift grid is 450 points high in landscape and 700 in portrait "
      "and runs past the pane's foot; the pane does not clip it",
      false},
+    {"MainPageViewController", "outside", "Button '意见反馈' {650, 890,",
+     "the home page built by class name keeps its 704-point landscape view over the shown "
+     "section; as section 1 (audited there) the container gives it its portrait frame, inside "
+     "which the button lies",
+     false},
     {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
      "message centre: the designed portrait list runs 10 points past the 925-point content "
      "view, which does not clip",
@@ -76,6 +81,14 @@ const Allowed kExceptions[] = {
     {"SettingViewController", "outside", "TableView {30, 57, 472, 606}",
      "settings sheet: the designed list is as high as the sheet and starts under its title; "
      "its rows end inside the sheet",
+     false},
+    {"ChangePasswordViewController", "outside", "ImageView {-14, -14,",
+     "password change sheet: its frame picture reaches 14 points past the sheet on every side, "
+     "as the settings sheet's does",
+     false},
+    {"ChangePasswordViewController", "outside", "TextView '温馨提示",
+     "password change sheet: the designed rules text runs 25 points past the 532-point sheet, "
+     "which does not clip; its text ends inside it",
      false},
     {"ShareAppViewController", "outside", "TableView {3, 3, 484, 375}",
      "share panel: the designed target list is 8 points higher than its 370-point content "

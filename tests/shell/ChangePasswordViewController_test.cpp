@@ -105,3 +105,22 @@ TEST_F(PasswordChange, FieldsTakeAtMostEightDigits) {
 
 }  // namespace
 }  // namespace shelltest
+
+// The account page opens the password change by class name, as the "more" page does.
+#include "shell/FeatureScreens.h"
+#include "shell/ShellScreensRegistry.h"
+
+namespace shelltest {
+namespace {
+
+TEST(PasswordChangeByName, IsRegisteredForEveryOpener) {
+    core::RunLoop::main();
+    shell::FeatureScreens::reset();
+    shell::registerShellScreens();
+    auto page = shell::FeatureScreens::make("ChangePasswordViewController");
+    ASSERT_TRUE(std::dynamic_pointer_cast<shell::ChangePasswordViewController>(page));
+    shell::FeatureScreens::reset();
+}
+
+}  // namespace
+}  // namespace shelltest

@@ -4,7 +4,9 @@
 #include "shell/OverTimeViewController.h"
 #include "shell/ShellScreens.h"
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace shelltest {
@@ -38,6 +40,25 @@ class FakeSharePanel : public shell::SharePanel {
     std::shared_ptr<ui::ViewController> screen = std::make_shared<ui::ViewController>();
     std::string orientation;
     std::vector<int> codes;
+};
+
+// A detail page opened by class name ("DetailPresentViewController"): like the real one it
+// shows itself over its super controller when asked for its code, and records what it got.
+class RecordingDetailPage : public shell::OverTimeViewController {
+  public:
+    bool setValueForKey(std::string_view key, const core::Value& value) override {
+        values[std::string(key)] = value;
+        if (key == "requestDataByCode") {
+            openerAtRequest = superViewController();
+            if (auto opener = openerAtRequest.lock()) {
+                opener->view()->addSubview(view());
+                opener->addChildViewController(shared_from_this());
+            }
+        }
+        return true;
+    }
+    std::map<std::string, core::Value> values;
+    std::weak_ptr<ui::ViewController> openerAtRequest;
 };
 
 }  // namespace shelltest

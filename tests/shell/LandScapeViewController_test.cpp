@@ -8,6 +8,9 @@
 #include "shell/MallLoginHandover.h"
 #include "shell/Placeholders.h"
 #include "shell/start/RootDetailViewController.h"
+#include "shell/search/SearchViewController.h"
+#include "shell/home/MainPageViewController.h"
+#include "shell/widgets/UICustomTabButton.h"
 
 namespace shelltest {
 namespace {
@@ -184,6 +187,158 @@ TEST_F(SidePanel, GuestSwitchesFreeSectionsWithoutALogin) {
         panel->tabPressed(section);
         EXPECT_EQ(panel->currentSection(), section);
         EXPECT_EQ(container->currentSubViewController(), container->sectionController(section));
+    }
+}
+
+TEST_F(SidePanel, LoadedFiguresRefreshAgainAndTheirMarksTurnWhileLoading) {
+    signIn("1");
+    panel->loginOnProcess(true);
+    using Answer = void (LandScapeViewController::*)(std::shared_ptr<DataStruct>);
+    using Press = void (LandScapeViewController::*)();
+    using State = int (LandScapeViewController::*)() const;
+    struct Case {
+        const char* name;
+        int mark;
+        Press press;
+        Answer receive;
+        State state;
+        core::Value data;
+    };
+    const Case cases[] = {
+        {"balance", 1, &LandScapeViewController::balanceRefreshPressed,
+         &LandScapeViewController::accountBalanceReturnData, &LandScapeViewController::balanceIsLoad,
+         core::Value::dictionary({{"Balance", "12.50"}})},
+        {"points", 2, &LandScapeViewController::pointRefreshPressed,
+         &LandScapeViewController::accountIntegralReturnData, &LandScapeViewController::pointIsLoad,
+         core::Value::dictionary({{"Available", "300"}})},
+        {"cost", 3, &LandScapeViewController::costRefreshPressed,
+         &LandScapeViewController::accountCostFeeFreshReceiveData,
+         &LandScapeViewController::costIsLoad, core::Value::dictionary({{"TotalBalance", "8.00"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto mark = panel->dataView()->viewWithTag(c.mark);
+        ASSERT_TRUE(mark);
+        ((*panel).*c.receive)(answer(0, c.data));
+        ASSERT_EQ(((*panel).*c.state)(), 2);
+        // Loaded: the button asks again.
+        ((*panel).*c.press)();
+        EXPECT_EQ(((*panel).*c.state)(), 1);
+        // The answer stops the mark; it is never dimmed.
+        core::RunLoop::main().runOnce();
+        ((*panel).*c.receive)(answer(-1));
+        EXPECT_EQ(((*panel).*c.state)(), 0);
+        EXPECT_TRUE(mark->transform().isIdentity());
+        EXPECT_EQ(mark->alpha(), 1.0);
+        // Failed: the button asks again as well.
+        ((*panel).*c.press)();
+        EXPECT_EQ(((*panel).*c.state)(), 1);
+        ((*panel).*c.receive)(answer(-1));
+    }
+}
+
+TEST_F(SidePanel, LoadingMarkTurnsAboutItsCentreUntilStopped) {
+    auto mark = panel->dataView()->viewWithTag(1);
+    ASSERT_TRUE(mark);
+    panel->startAction(mark);
+    ASSERT_TRUE(pump([&] { return !mark->transform().isIdentity(); }, 2000ms));
+    const auto first = mark->transform();
+    EXPECT_TRUE(pump([&] { return !(mark->transform() == first); }, 2000ms));
+    panel->stopAction(mark);
+    EXPECT_TRUE(mark->transform().isIdentity());
+    pump([] { return false; }, 100ms);
+    EXPECT_TRUE(mark->transform().isIdentity());
+}
+
+TEST_F(SidePanel, LoginTimeHintFollowsTheSettingsPage) {
+    signIn("1");
+    panel->loginOnProcess(true);
+    ASSERT_FALSE(panel->loginRemindLabel()->isHidden());
+    shell::SidePanel& asSidePanel = *panel;
+    asSidePanel.setLoginRemindShown(false);
+    EXPECT_TRUE(panel->loginRemindLabel()->isHidden());
+    asSidePanel.setLoginRemindShown(true);
+    EXPECT_FALSE(panel->loginRemindLabel()->isHidden());
+}
+
+TEST_F(SidePanel, SectionTitlesKeepTheTabButtonsColours) {
+    auto made = std::make_shared<shell::UICustomTabButton>(ui::Rect(0, 0, 250, 46));
+    auto& plain = *made;
+    plain.picName("ico_query.png", "cardSelected.png", "查询");
+    auto shown = std::dynamic_pointer_cast<shell::UICustomTabButton>(
+        panel->funcTabView()->viewWithTag(2));
+    ASSERT_TRUE(shown && shown->titleLabel_() && plain.titleLabel_());
+    EXPECT_EQ(shown->titleLabel_()->textColor(), plain.titleLabel_()->textColor());
+    // The highlighted section's title in the button's highlighted colour.
+    auto first = std::dynamic_pointer_cast<shell::UICustomTabButton>(
+        panel->funcTabView()->viewWithTag(1));
+    plain.Hilighted();
+    EXPECT_EQ(first->titleLabel_()->textColor(), plain.titleLabel_()->textColor());
+}
+
+// A recharge section recording its card tab.
+class RechargeSection : public shell::OverTimeViewController, public shell::SectionScreen {
+  public:
+    void showPayCardView() override { ++cardTabs; }
+    int cardTabs = 0;
+};
+
+// The running client's panel, section container and search overlay.
+class SidePanelInClient : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell::ShellScreens::shared().sidePanel = [this] { return panel; };
+        shell::ShellScreens::shared().searchOverlay = [this] { return search; };
+        shell::ShellScreens::shared().sectionContainer = [] {
+            return std::make_shared<RootDetailViewController>();
+        };
+        shell::FeatureScreens::reset();
+        shell::FeatureScreens::registerFactory("PayViewController", [this] {
+            recharge = std::make_shared<RechargeSection>();
+            return recharge;
+        });
+        notFirstRun();
+        answers[1] = [] { return answer(0, startData()); };
+        launch();
+        ASSERT_TRUE(waitForHome());
+    }
+    std::shared_ptr<LandScapeViewController> panel = std::make_shared<LandScapeViewController>();
+    std::shared_ptr<shell::SearchViewController> search =
+        std::make_shared<shell::SearchViewController>();
+    std::shared_ptr<RechargeSection> recharge;
+};
+
+TEST_F(SidePanelInClient, CardRechargeTileOpensTheRechargeCardTabForASignedInUser) {
+    auto home = std::make_shared<shell::MainPageViewController>();  // the running host
+    home->payCard();  // guest: the login page, the card tab recorded for after it
+    EXPECT_EQ(panel->loginSecondGridCount_(), 1);
+    EXPECT_EQ(recharge ? recharge->cardTabs : 0, 0);
+    panel->setSecondGridCount(0);
+    CommonClass::setLogOnNumber("13800138000");
+    CommonClass::getLocCommonDict().set("loginType", "1");
+    home->payCard();
+    EXPECT_EQ(panel->currentSection(), 4);
+    ASSERT_TRUE(recharge);
+    EXPECT_EQ(recharge->cardTabs, 1);
+}
+
+TEST_F(SidePanelInClient, LoginAndLogoutEmptyTheSearch) {
+    root()->goSearchView();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"login", [&] {
+             CommonClass::setLogOnNumber("13800138000");
+             panel->loginOnProcess(true);
+         }},
+        {"logout", [&] { panel->loginOutProcess(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        search->inputFild()->setText("流量");
+        search->setSearchOldBussiness("流量");
+        step();
+        EXPECT_EQ(search->inputFild()->text(), "");
+        EXPECT_EQ(search->searchOldBussiness(), "");
     }
 }
 

@@ -326,5 +326,39 @@ TEST_F(LoginPage, GuestForgettingThePasswordGetsTheHotline) {
     EXPECT_TRUE(page->userPwd()->isFirstResponder());
 }
 
+TEST_F(LoginPage, TouchAboveAndLeftOfTheCardEndsEditing) {
+    page->setFrame(1);  // the card at (245, 224) in landscape
+    struct Case {
+        const char* where;
+        ui::Point point;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"above and left", {40, 40}, true},
+        {"left only", {40, 400}, false},
+        {"above only", {500, 40}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        page->userNumbers()->becomeFirstResponder();
+        ASSERT_TRUE(page->userNumbers()->isFirstResponder());
+        ui::testing::tapAt(c.point);
+        EXPECT_EQ(page->userNumbers()->isFirstResponder(), !c.ends);
+    }
+}
+
+TEST_F(LoginPage, ClosedPageNoLongerFollowsTheRotationNotice) {
+    shell::LoginPage& asPage = *page;
+    asPage.setRotationObserver(core::NotificationCenter::defaultCenter().addObserver(
+        "RotationHappen", nullptr, [](const core::Notification&) {}));
+    ASSERT_TRUE(asPage.observesRotation());
+    page->backToMainView();
+    EXPECT_FALSE(asPage.observesRotation());
+    asPage.setRotationObserver(core::NotificationCenter::defaultCenter().addObserver(
+        "RotationHappen", nullptr, [](const core::Notification&) {}));
+    page->backToMainViewFunction();
+    EXPECT_FALSE(asPage.observesRotation());
+}
+
 }  // namespace
 }  // namespace shelltest

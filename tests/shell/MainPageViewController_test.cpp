@@ -349,5 +349,25 @@ TEST_F(HomePage, ProvinceCheckAfterLogin) {
     EXPECT_EQ(page->provinceID(), "44");
 }
 
+TEST_F(HomePage, FeedbackStaysInsideTheSectionAreaInBothOrientations) {
+    // The section container: 704 high in landscape, 960 in portrait, with its background
+    // inset by 15; the page is laid out at the container's frames for it.
+    struct Case {
+        ui::InterfaceOrientation o;
+        ui::Rect pageFrame;
+        double visibleHeight;
+    };
+    for (const auto& c : {Case{ui::InterfaceOrientation::Portrait, {0, 0, 768, 1004}, 960 - 15},
+                          Case{ui::InterfaceOrientation::LandscapeLeft, {0, 0, 774, 704}, 704 - 15}}) {
+        SCOPED_TRACE(ui::isPortrait(c.o) ? "portrait" : "landscape");
+        page->view()->setFrame(c.pageFrame);
+        page->willAnimateRotationToInterfaceOrientation(c.o, 0);
+        const ui::Rect f = page->feedBackBtn_()->frame();
+        EXPECT_LE(f.maxY(), c.visibleHeight);
+        EXPECT_LE(f.maxX(), c.pageFrame.width() - 15);
+        EXPECT_GT(f.width(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -5,6 +5,7 @@
 #include "platform/core/LocalNotifications.h"
 #include "shell/more/MessageCenterViewController.h"
 #include "KitChecks.h"
+#include "shell/FeatureScreens.h"
 
 namespace shelltest {
 namespace {
@@ -83,6 +84,24 @@ TEST_F(MessageCentre, OpeningMarksThatEntryReadEvenWhenOthersShareItsTime) {
     EXPECT_FALSE(shell::MessageCenterViewController::setReadForItem("13800138000",
                                                                     entry("loginPush", "p1", "3")));
     EXPECT_EQ(core::LocalNotifications::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(MessageCentre, MessageDetailOpensOverTheCentreAsItsSuperController) {
+    std::shared_ptr<RecordingDetailPage> detail;
+    shell::FeatureScreens::registerFactory("DetailPresentViewController", [&] {
+        detail = std::make_shared<RecordingDetailPage>();
+        return detail;
+    });
+    signIn("13800138000");
+    MessageStore::addEntries("13800138000", {entry("loginPush", "p1", "1")}, true);
+    auto page = open();
+    page->mainTableview_()->userSelectRow(ui::IndexPath{0, 0});
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->openerAtRequest.lock(), page);
+    EXPECT_EQ(detail->view()->superview(), page->view());
+    EXPECT_EQ(detail->values["bussinessDirCode_"].toString(), "p1");
+    EXPECT_EQ(detail->values["requestDataByCode"].asInteger(), 36);
+    shell::FeatureScreens::reset();
 }
 
 }  // namespace

@@ -231,5 +231,13 @@ TEST_F(MorePage, NewVersionGuideLocksLandscapeUntilLeft) {
     EXPECT_EQ(delegate->initStatusType(), 0);
 }
 
+TEST_F(MorePage, FeedbackSheetTakesItsOwnLandscapeFrame) {
+    select(table(), 1, 1);  // "意见反馈"
+    auto page = more->presentedViewController();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->modalSheetView()->frame(), ui::Rect(245, 128, 532, 532));
+    more->dismissModal(false);
+}
+
 }  // namespace
 }  // namespace shelltest

@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/Popover.h"
+#include "shell/start/CusPopoverBackgroundView.h"
 
 namespace shelltest {
 namespace {
@@ -43,6 +44,17 @@ TEST_F(RootLayout, PortraitMovesTheSidePanelIntoThePopoverAndBack) {
     ASSERT_TRUE(ui::testing::tap(root()->navBarBt()));
     ASSERT_TRUE(root()->barButtonItemPopover()->isPopoverVisible());
     EXPECT_TRUE(panelView()->isDescendantOf(*root()->barButtonItemPopover()->panelView()));
+    // The frame's arrow stands above the panel: the picture's body begins where the panel's
+    // content (the card with the name) begins, below the bar.
+    std::shared_ptr<shell::CusPopoverBackgroundView> frame;
+    for (const auto& v : root()->barButtonItemPopover()->panelView()->subviews())
+        if (auto f = std::dynamic_pointer_cast<shell::CusPopoverBackgroundView>(v)) frame = f;
+    ASSERT_TRUE(frame);
+    const ui::Rect picture = frame->imageView()->frameInWindow();
+    EXPECT_EQ(picture.y() + shell::CusPopoverBackgroundView::kArrowHeight,
+              panelView()->frameInWindow().y());
+    EXPECT_GE(picture.y(), root()->navBarBt()->frameInWindow().y());
+    EXPECT_GE(picture.maxY(), panelView()->frameInWindow().maxY());
 
     // Back to landscape with the popover open: it closes and the panel is at the left again.
     ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft));
@@ -95,6 +107,17 @@ TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
 TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr, core::Value("广东"));
     EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");
+}
+
+TEST(RootCreation, SetsTheStatusBarToLandscapeRight) {
+    core::RunLoop::main();
+    ui::Application::shared().reset();
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
+    auto root = std::make_shared<shell::RootViewController>();
+    EXPECT_EQ(ui::Application::shared().statusBarOrientation(),
+              ui::InterfaceOrientation::LandscapeRight);
+    EXPECT_EQ(root->interfaceOrientation(), ui::Application::shared().deviceOrientation());
+    ui::Application::shared().reset();
 }
 
 }  // namespace

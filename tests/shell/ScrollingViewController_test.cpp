@@ -68,5 +68,32 @@ TEST_F(DownloadPage, LinkOpensTheClientPage) {
     EXPECT_EQ(core::SystemHooks::openedURLs(), std::vector<std::string>{address});
 }
 
+TEST_F(GuidePage, AnswersItsOwnOrientationQuestionsAndTheRootAsksItWhileShown) {
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        O o;
+        bool supported, older;
+    };
+    for (const auto& c : {Case{O::LandscapeLeft, true, true}, Case{O::LandscapeRight, true, false},
+                          Case{O::Portrait, false, false},
+                          Case{O::PortraitUpsideDown, false, false}}) {
+        SCOPED_TRACE(ui::toInt(c.o));
+        EXPECT_EQ(guide->supportsOrientation(c.o), c.supported);
+        EXPECT_EQ(guide->shouldAutorotateToInterfaceOrientation(c.o), c.older);
+    }
+    // Shown by the root controller: the interface stays in landscape; closed: it turns again.
+    guide->view()->removeFromSuperview();
+    shell::ShellScreens::shared().guide = [this](std::function<void()> jumpPress) {
+        guide->initDelegate(std::move(jumpPress));
+        return guide;
+    };
+    root()->newerGuide();
+    ASSERT_NE(guide->view()->superview(), nullptr);
+    EXPECT_FALSE(ui::testing::rotate(O::Portrait));
+    EXPECT_TRUE(ui::isLandscape(ui::Application::shared().statusBarOrientation()));
+    guide->jumpOut();
+    EXPECT_TRUE(ui::testing::rotate(O::Portrait));
+}
+
 }  // namespace
 }  // namespace shelltest

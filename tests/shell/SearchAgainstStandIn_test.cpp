@@ -3,7 +3,9 @@
 #include "MoreStandInFixture.h"
 #include "KitChecks.h"
 
+#include "shell/FeatureScreens.h"
 #include "shell/search/SearchViewController.h"
+#include "FakeScreens.h"
 
 namespace shelltest {
 namespace {
@@ -161,6 +163,70 @@ TEST_F(Search, OverlayFollowsTheRotationAndTheRotationNotice) {
     EXPECT_EQ(search->view()->frame(), ui::Rect(0, 0, 768, 1024));
     EXPECT_EQ(ui::testing::layoutMismatches(*search, ui::InterfaceOrientation::Portrait),
               std::vector<std::string>{});
+}
+
+TEST_F(Search, ResultPageOpensOverTheSectionContainerAsItsSuperController) {
+    std::shared_ptr<RecordingDetailPage> detail;
+    shell::FeatureScreens::registerFactory("DetailPresentViewController", [&] {
+        detail = std::make_shared<RecordingDetailPage>();
+        return detail;
+    });
+    searchFor("流量");
+    ASSERT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
+    search->resultListTableView()->userSelectRow(ui::IndexPath{1, 0});
+    ASSERT_TRUE(detail);
+    auto container = root()->detailViewController()->controller();
+    EXPECT_EQ(detail->openerAtRequest.lock(), container);
+    EXPECT_EQ(detail->view()->superview(), container->view());
+    EXPECT_EQ(detail->view()->tag(), shell::SearchViewController::kResultPageTag);
+    EXPECT_EQ(detail->values["requestDataByCode"].asInteger(), 70);
+    shell::FeatureScreens::reset();
+}
+
+TEST_F(Search, CoverStepsAsideWhileTheServerIsAsked) {
+    struct PlainCover : shell::Cover {
+        ui::ViewController::Ptr controller() override { return page; }
+        void enterNotice() override {}
+        ui::ViewController::Ptr page = std::make_shared<ui::ViewController>();
+    };
+    auto cover = std::make_shared<PlainCover>();
+    shell::ShellScreens::shared().cover = [cover] { return cover; };
+    shell::ShellScreens::shared().searchOverlay = [this] { return search; };
+    root()->goSearchView();
+    ASSERT_FALSE(cover->page->view()->isHidden());
+    search->inputFild()->setText("流量");
+    search->searchAction();
+    EXPECT_TRUE(cover->page->view()->isHidden());
+    ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+    pump([&] { return !cover->page->view()->isHidden(); }, 2000ms);
+    EXPECT_FALSE(cover->page->view()->isHidden());
+}
+
+TEST_F(Search, ClosedBusyFrameHidesTheWindowWhateverItShows) {
+    // Suggestions on show, no search made: the closing applies all the same.
+    CommonClass::getLocCommonDict().set("keyList", core::Value::array({"流量包"}));
+    search->inputFild()->setText("流");
+    search->textFieldDidChange();
+    ASSERT_FALSE(search->isHiddenResultWindow());
+    core::NotificationCenter::defaultCenter().post("cancel_notification");
+    EXPECT_TRUE(search->isHiddenResultWindow());
+    EXPECT_TRUE(search->inputFild()->isFirstResponder());
+    // A closed search does not take the keyboard.
+    search->bgSwipeUp();
+    core::NotificationCenter::defaultCenter().post("cancel_notification");
+    EXPECT_FALSE(search->inputFild()->isFirstResponder());
+}
+
+TEST_F(Search, ResetLeavesNoTextNorResultsForTheNextUser) {
+    searchFor("流量");
+    ASSERT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
+    search->resetSearch();
+    EXPECT_EQ(search->inputFild()->text(), "");
+    EXPECT_EQ(search->searchOldBussiness(), "");
+    // The same text typed again is not taken for the last search's results.
+    search->inputFild()->setText("流量");
+    search->textFieldDidChange();
+    EXPECT_NE(search->mode(), shell::SearchViewController::Mode::Results);
 }
 
 }  // namespace

@@ -202,5 +202,15 @@ TEST_F(SettingsPage, BoundMicroblogCanBeUnbound) {
     EXPECT_EQ(row(2, 0)->titleLabel()->text(), "绑定新浪微博");
 }
 
+TEST_F(SettingsPage, BorderIsAsHighAsItIsWide) {
+    std::shared_ptr<ui::ImageView> border;
+    for (const auto& v : page->view()->subviews())
+        if (auto image = std::dynamic_pointer_cast<ui::ImageView>(v); image && !border)
+            border = image;
+    ASSERT_TRUE(border);
+    // The page's 532 points when it is built, grown by 14 on every side.
+    EXPECT_EQ(border->frame(), ui::Rect(-14, -14, 560, 560));
+}
+
 }  // namespace
 }  // namespace shelltest

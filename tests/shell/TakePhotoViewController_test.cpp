@@ -230,5 +230,22 @@ TEST_F(TakePhoto, RefusedUploadKeepsTheScreenAndItsPicturesForAnotherTry) {
     EXPECT_EQ(uploads().size(), 2u);
 }
 
+TEST(CameraPageOrientation, OlderQuestionLandscapeLeftOnlySupportedBothLandscapes) {
+    core::RunLoop::main();
+    auto page = std::make_shared<shell::ShowPhotoViewController>();
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        O o;
+        bool older, supported;
+    };
+    for (const auto& c : {Case{O::LandscapeLeft, true, true}, Case{O::LandscapeRight, false, true},
+                          Case{O::Portrait, false, false},
+                          Case{O::PortraitUpsideDown, false, false}}) {
+        SCOPED_TRACE(ui::toInt(c.o));
+        EXPECT_EQ(page->shouldAutorotateToInterfaceOrientation(c.o), c.older);
+        EXPECT_EQ(shell::ShowPhotoViewController::supportsOrientation(c.o), c.supported);
+    }
+}
+
 }  // namespace
 }  // namespace shelltest
