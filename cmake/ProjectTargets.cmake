@@ -33,7 +33,7 @@ include(UnbatchedSources)
 # must therefore differ, or its file be listed in cmake/UnbatchedSources.cmake. Optimised
 # builds compile file by file: GCC 12 reports false uninitialised reads at -O2 in some batches.
 function(project_batches target)
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
