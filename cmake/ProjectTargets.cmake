@@ -20,22 +20,37 @@ function(add_project_library name)
   add_library(${name} STATIC ${L_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
+  project_batches(${name})
 endfunction()
 
-# project_test_batches(target)
-# In the unoptimised flavours (CI's), the test files of one target are compiled in batches of
-# up to eight, one translation unit each: their shared headers and, above all, the GoogleTest
-# and library templates they all instantiate are then compiled once per batch instead of once
-# per file. A helper name used twice in one target's files must therefore differ (or its file
-# be left out with SKIP_UNITY_BUILD_INCLUSION). Optimised builds compile file by file: GCC 12
-# reports false uninitialised reads at -O2 in some batches.
-function(project_test_batches target)
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+include(UnbatchedSources)
+
+# project_batches(target)
+# In the unoptimised flavours (CI's), the sources of one library or test target are compiled in
+# batches of up to eight, one translation unit each: their shared headers (the toolkit's, the
+# standard library's, GoogleTest's) and the templates they all instantiate are then compiled
+# once per batch instead of once per file. A helper name defined in two files of one target
+# must therefore differ, or its file be listed in cmake/UnbatchedSources.cmake. Optimised
+# builds compile file by file: GCC 12 reports false uninitialised reads at -O2 in some batches.
+function(project_batches target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # GCC's note on fixtures in anonymous namespaces is meant for headers; in a batch every
-    # test file is included.
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+      if(path IN_LIST PROJECT_UNBATCHED_SOURCES)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    # GCC's note on types in anonymous namespaces used by other types is meant for headers; in
+    # a batch every source file is included.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+# The name the test folders use.
+function(project_test_batches target)
+  project_batches(${target})
 endfunction()
 
 # add_project_test(name SOURCES ... LIBS ... [THREADED])
@@ -53,7 +68,7 @@ function(add_project_test name)
   add_library(${name} OBJECT ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  project_test_batches(${name})
+  project_batches(${name})
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${folder}")

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
 shift || true
-jobs=$(nproc)
+jobs=${BUILD_JOBS:-$(nproc)}
 dir="$root/build/$flavour"
 args=(-G Ninja -S "$root" -B "$dir")
 target=(all)
