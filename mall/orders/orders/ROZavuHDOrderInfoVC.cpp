@@ -24,9 +24,9 @@ using frame::MallAnswerHandler;
 
 namespace {
 
-// The grouped table lies 20 points above the (clipping) content pane, over the whole content
-// size of each orientation.
-const ui::Layout kOrderInfoLayout{{"orderTable", {0, -20, 742, 903}, {0, -20, 742, 650}}};
+// The grouped table fills the (clipping) content pane. Its sections start at its top edge, so
+// it is not raised above the pane: the order number would be hidden.
+const ui::Layout kOrderInfoLayout{{"orderTable", {0, 0, 742, 883}, {0, 0, 742, 630}}};
 
 constexpr double kSummaryHeight = 90, kConsigneeHeight = 60, kTotalsHeight = 31,
                  kSubOrderHeight = 120;
@@ -113,7 +113,7 @@ void ROZavuHDOrderInfoVC::viewDidLoad() {
     subOrderIndex_ = 0;
     detailView()->setClipsToBounds(true);
     table_ = part("orderTable", std::make_shared<ui::TableView>(
-                                    ui::Rect(0, -20, size_.width, size_.height),
+                                    ui::Rect(0, 0, size_.width, size_.height - 20),
                                     ui::TableViewStyle::Grouped));
     auto self = std::dynamic_pointer_cast<ROZavuHDOrderInfoVC>(shared_from_this());
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));

@@ -19,10 +19,11 @@ using frame::MallAnswerHandler;
 
 namespace {
 
-// The table fills the content size below a 2-point gap; the retry button sits in its middle:
-// ((w - 100) / 2, (h - 30) / 2 - 50).
+// The table fills the content pane below a 2-point gap (it ends with the pane, so that the last
+// row can be scrolled fully into view); the retry button sits in the middle of the content
+// size: ((w - 100) / 2, (h - 30) / 2 - 50).
 const ui::Layout kOrderListLayout{
-    {"orderTable", {0, 2, 742, 903}, {0, 2, 742, 650}},
+    {"orderTable", {0, 2, 742, 881}, {0, 2, 742, 628}},
     {"reload", {321, 386.5, 100, 40}, {321, 260, 100, 40}},
 };
 

@@ -274,6 +274,78 @@ TEST_F(OrderList, ALoginFromTheListAsksTheCurrentRangeAgain) {
     ASSERT_TRUE(ui::testing::answerAlert(0));
 }
 
+TEST_F(OrderList, EveryControlOfTheListAndTheDetail) {
+    serveDays(180);
+    open();
+    list->tableView()->visibleCells();
+    standin::MallOverride refused;
+    refused.retCode = "2001";
+    struct Control {
+        const char* what;
+        std::function<ui::ViewPtr()> find;
+        std::function<void()> before;
+        std::function<void()> check;
+    } controls[] = {
+        {"三个月内", [&] { return ui::ViewPtr(list->headerButton1()); }, [&] { serveDays(90); },
+         [&] { settle(); EXPECT_EQ(lastBean()["timePrior"], "90"); EXPECT_EQ(list->orderListArray().size(), 1u); }},
+        {"一年内", [&] { return ui::ViewPtr(list->headerButton3()); }, [&] { serveDays(360); },
+         [&] { settle(); EXPECT_EQ(lastBean()["timePrior"], "360"); EXPECT_EQ(list->orderListArray().size(), 3u); }},
+        {"半年内", [&] { return ui::ViewPtr(list->headerButton2()); }, [&] { serveDays(180); },
+         [&] { settle(); EXPECT_EQ(lastBean()["timePrior"], "180"); }},
+        {"再试试", [&] { return ui::ViewPtr(list->reloadButton()); },
+         [&] {
+             server_->mall().setOverride("ddcx", refused);
+             list->headerButton1Pressed();
+             settle();
+             ASSERT_TRUE(ui::testing::answerAlert(0));
+             serveDays(90);
+         },
+         [&] { EXPECT_TRUE(list->reloadButton()->isHidden()); settle(); EXPECT_EQ(list->orderListArray().size(), 1u); }},
+        {"a row", [&] { return ui::ViewPtr(list->tableView()->visibleCells().at(0)); },
+         [&] {
+             standin::MallOverride detail;
+             detail.body = nlohmann::json{{"isSuccess", "1"}, {"isLogin", "ok"},
+                                          {"retInfo", nlohmann::json::parse(store.detail("D202611130001")->dump())}}.dump();
+             server_->mall().setOverride("ddxq", detail);
+         },
+         [&] {
+             ui::testing::finishAnimations();
+             auto page = std::dynamic_pointer_cast<ROZavuHDOrderInfoVC>(navigation()->topViewController());
+             ASSERT_TRUE(page);
+             ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+             ui::testing::finishAnimations();
+             for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+                 turn(o);
+                 EXPECT_TRUE(ui::testing::layoutMismatches(*page, o).empty());
+             }
+             // The detail's controls: a resend button asks for confirmation, the back
+             // button returns to the list.
+             page->groupOrderInfoView()->visibleCells();
+             auto resend = ui::testing::findByTag(cardSendTag(2, 1));
+             ASSERT_TRUE(resend);
+             ASSERT_TRUE(ui::testing::tap(resend));
+             ASSERT_TRUE(page->lastAlert());
+             EXPECT_EQ(page->lastAlert()->tag(), 4012);
+             ASSERT_TRUE(ui::testing::answerAlert(0));
+             ASSERT_TRUE(ui::testing::tap(page->backButton()));
+             ui::testing::finishAnimations();
+             EXPECT_EQ(navigation()->topViewController(), list);
+         }},
+        {"back", [&] { return ui::ViewPtr(list->backButton()); }, [] {},
+         [&] { ui::testing::finishAnimations(); EXPECT_NE(navigation()->topViewController(), list); }},
+    };
+    for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+        turn(o);
+        EXPECT_TRUE(ui::testing::layoutMismatches(*list, o).empty());
+    }
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        ASSERT_TRUE(ui::testing::tap(c.find())) << ui::testing::dump();
+        c.check();
+    }
+}
+
 TEST(OrderStore, RangesDetailsResendsAndAddedOrders) {
     using Clock = standin::MallOrderStore::Clock;
     const auto now = Clock::now();
