@@ -1,6 +1,7 @@
 #include "standin/MallResponders.h"
 
 #include "standin/MallGiftDetailResponders.h"
+#include "standin/MallOrderResponders.h"
 #include "standin/MallService.h"
 
 namespace standin {
@@ -8,6 +9,7 @@ namespace standin {
 void addMallResponders(MallService& mall, const std::string& demoDir, const std::string& dataDir) {
     // One line a topic, e.g. addMallOrderResponders(mall, demoDir, dataDir);
     addMallGiftDetailResponders(mall, demoDir);
+    addMallOrderResponders(mall);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

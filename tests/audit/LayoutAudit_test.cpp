@@ -140,6 +140,7 @@ const Allowed kExceptions[] = {
      "(the running client's shots show the header below the root's bar)",
      true},
     {"ROZavuHDGiftListSortVC", "covered", "Button '新品排行' {172, 0, 85, 34}", "as above", true},
+    {"ROZavuHDOrderListVC", "covered", "Button '一年内' {172, 0, 85, 34}", "as above", true},
     {"ROZavuHDGiftDetialVC", "covered", "Button #3001 {682, 13, 40, 40}",
      "gift page: the root's search field over the mall bar's share button, as over the back "
      "arrow above; the client's shots show the button free",

@@ -117,10 +117,6 @@ void ROZavuHDDetailViewController::viewDidLoad() {
     setTitle("积分商城");
     user()->setDelegate(weakSelf<ROZavuHDUserAuthenticationDelegate>());
     cardState_ = std::make_shared<MallCardSendState>();
-    cardState_->tempCount = std::make_shared<core::Dictionary>();
-    cardState_->buttonArray = std::make_shared<core::Dictionary>();
-    cardState_->textLabel = std::make_shared<core::Dictionary>();
-    cardState_->dingshiText = std::make_shared<core::Dictionary>();
     user()->setCount(cardState_->tempCount);
 
     backgroundButton_ = part("background", ui::makeButton(ui::Look()

@@ -26,9 +26,15 @@
 
 namespace mall::frame {
 
-// The card-secret resend state: one object shared by every order list the home opens.
+// The card-secret resend state: one object shared by every order list the home opens. The
+// counters and the seconds are decimal texts; the buttons and labels are the views of each row.
 struct MallCardSendState {
-    std::shared_ptr<core::Dictionary> tempCount, buttonArray, textLabel, dingshiText;
+    using Buttons = std::map<std::string, std::shared_ptr<ui::Button>>;
+    using Labels = std::map<std::string, std::shared_ptr<ui::Label>>;
+    std::shared_ptr<core::Dictionary> tempCount = std::make_shared<core::Dictionary>();
+    std::shared_ptr<Buttons> buttonArray = std::make_shared<Buttons>();
+    std::shared_ptr<Labels> textLabel = std::make_shared<Labels>();
+    std::shared_ptr<core::Dictionary> dingshiText = std::make_shared<core::Dictionary>();
 };
 
 // What an order list takes from the home.

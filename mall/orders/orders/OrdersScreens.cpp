@@ -1,9 +1,12 @@
 #include "mall/orders/OrdersScreens.h"
+#include "mall/orders/orders/ROZavuHDOrderListVC.h"
+#include "shell/FeatureScreens.h"
 
 namespace mall::orders {
 
 void registerOrdersScreens() {
-    // One line for each screen of this topic that is opened by its class name.
+    shell::FeatureScreens::registerFactory(
+        "ROZavuHDOrderListVC", [] { return std::make_shared<ROZavuHDOrderListVC>(); });
 }
 
 }  // namespace mall::orders

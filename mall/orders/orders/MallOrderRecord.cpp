@@ -1,0 +1,81 @@
+#include "mall/orders/orders/MallOrderRecord.h"
+
+#include "platform/core/Config.h"
+
+#include <cstdio>
+
+namespace mall::orders {
+
+std::string orderText(const nlohmann::json& record, const char* key) {
+    if (!record.is_object()) return {};
+    auto it = record.find(key);
+    if (it == record.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    return {};
+}
+
+long long orderInteger(const nlohmann::json& record, const char* key) {
+    if (!record.is_object()) return 0;
+    auto it = record.find(key);
+    if (it == record.end()) return 0;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_number()) return static_cast<long long>(it->get<double>());
+    if (!it->is_string()) return 0;
+    long long n = 0;
+    if (std::sscanf(it->get<std::string>().c_str(), "%lld", &n) != 1) return 0;
+    return n;
+}
+
+std::string MallCardSendKey(const std::string& ordSeq, int section, int row) {
+    return ordSeq + "/" + std::to_string(section) + "/" + std::to_string(row);
+}
+
+namespace {
+
+std::string encodedSegment(const std::string& segment) {
+    std::string out;
+    for (unsigned char c : segment) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string orderPictureURL(const std::string& path) {
+    if (path.empty()) return {};
+    std::string sized;
+    for (size_t i = 0; i < path.size();) {
+        if (path.compare(i, 4, ".jpg") == 0) {
+            sized += "_110.jpg";
+            i += 4;
+        } else {
+            sized += path[i++];
+        }
+    }
+    std::string encoded;
+    size_t start = 0;
+    while (true) {
+        const size_t slash = sized.find('/', start);
+        const std::string segment = sized.substr(start, slash == std::string::npos
+                                                            ? std::string::npos
+                                                            : slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return {};
+        encoded += (start ? "/" : "") + encodedSegment(segment);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string host = core::Config::shared().string(core::Config::kMallAssetURL);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host + "/pic/ware/" + encoded;
+}
+
+}  // namespace mall::orders

@@ -1,0 +1,63 @@
+// My orders in the running client against the stand-in: the signed-in subscriber lists the
+// half year and the year, opens an order, resends a card secret and reopens the order during
+// the countdown. Shots of the list and the detail in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ordersParamdata(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+TEST(OrdersEndToEnd, ListByRangeOpenAnOrderAndResendACardSecret) {
+    e2e::Client client("orders-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("orders.script"), 0);
+    for (const char* shot : {"orders-list-halfyear-landscape.png", "orders-list-year-landscape.png",
+                             "orders-list-year-portrait.png", "orders-detail-landscape.png",
+                             "orders-detail-counting-landscape.png",
+                             "orders-detail-counting-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<std::string> sent, ranges;
+    for (const auto& r : client.server().received()) {
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(ordersParamdata(r.body), nullptr, false);
+        if (!bean.is_object()) continue;
+        const std::string name = bean.value("busicode", "");
+        if (name == "ddcx") ranges.push_back(bean.value("timePrior", ""));
+        if (name == "ddxq" || name == "fskmjk") {
+            sent.push_back(name);
+            EXPECT_EQ(bean.value("ordSeq", ""), "D202611130001");
+        }
+    }
+    EXPECT_EQ(ranges, (std::vector<std::string>{"180", "360"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"ddxq", "fskmjk", "ddxq"}));
+}
+
+}  // namespace
