@@ -21,14 +21,8 @@ Json readGifts(const std::string& path) {
     return value.value("gifts", Json::array());
 }
 
-std::string textOf(const Json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return {};
-    const Json& v = j[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 long long numberOf(const Json& j, const char* key) {
-    const std::string t = textOf(j, key);
+    const std::string t = mallText(j, key);
     try {
         return t.empty() ? 0 : std::stoll(t);
     } catch (...) {
@@ -38,22 +32,22 @@ long long numberOf(const Json& j, const char* key) {
 
 // The wareId the bean names, as text whatever its JSON kind.
 std::string wareIdOf(const Json& bean) {
-    return textOf(bean, "wareId");
+    return mallText(bean, "wareId");
 }
 
 }  // namespace
 
 Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     Json record;
-    record["wareId"] = textOf(gift, "wareId");
-    record["wareName"] = textOf(gift, "wareName");
+    record["wareId"] = mallText(gift, "wareId");
+    record["wareName"] = mallText(gift, "wareName");
     record["wareCode"] = "LP" + std::to_string(100001 + index);
 
     // Pictures: one, three, four, none, by turns; the gift's own picture first.
     static const int kPictureCounts[] = {1, 3, 4, 0};
     const int pictures = kPictureCounts[index % 4];
     int first = 1;
-    std::sscanf(textOf(gift, "mainPicFile").c_str(), "ware%d.jpg", &first);
+    std::sscanf(mallText(gift, "mainPicFile").c_str(), "ware%d.jpg", &first);
     Json images = Json::array();
     for (int i = 0; i < pictures; ++i) {
         char name[32];
@@ -93,7 +87,7 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
 
     // Stock: every fifth gift has no stock check; the others show the three stock states.
     record["wareStorageType"] = index % 5 == 4 ? 3 : 1;
-    const std::string province = textOf(gift, "provinceCode");
+    const std::string province = mallText(gift, "provinceCode");
     record["provinceCode"] = province.empty() ? "00" : province;
     static const char* kStates[][3] = {{"四川", "江苏", "北京"}, {"北京", "上海", "广东"},
                                        {"广东", "北京", "上海"}};
@@ -115,7 +109,7 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     record["importantDesc"] = "礼品图片仅供参考，请以实物为准。";
     record["viewSMSExchange"] = index % 2 == 0 ? 1 : 0;
     record["mobileExchangeCode"] = "DH" + std::to_string(2000 + index);
-    record["htmlDesc"] = "<p>" + textOf(gift, "funcDesc") + "</p>";
+    record["htmlDesc"] = "<p>" + mallText(gift, "funcDesc") + "</p>";
     record["isExistDesc"] = index % 3 == 0 ? "1" : "0";
     record["reconfirmContent"] = "兑换后积分立即扣除，礼品一经兑换不予退换。";
     record["isShowDeContent"] = index % 3 == 1 ? "1" : "0";
@@ -131,7 +125,7 @@ void addMallGiftDetailResponders(MallService& mall, const std::string& demoDir) 
         const std::string wareId = wareIdOf(call.bean);
         const Json gifts = readGifts(giftsPath);
         for (std::size_t i = 0; i < gifts.size(); ++i) {
-            if (textOf(gifts[i], "wareId") != wareId) continue;
+            if (mallText(gifts[i], "wareId") != wareId) continue;
             Json record = mallGiftDetailRecord(gifts[i], i);
             if (numberOf(call.bean, "switchPara") == 2)
                 return MallReply{Json{{"htmlDesc", record["htmlDesc"]}}, std::nullopt, {}};

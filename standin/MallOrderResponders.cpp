@@ -11,12 +11,6 @@ namespace {
 
 using Json = MallOrderStore::Json;
 
-std::string textOf(const Json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return {};
-    const Json& v = j[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 Json subOrder(const char* seq, const char* wareId, const char* name, const char* points,
               const char* status, const char* itemType, const char* picture, const char* wareType) {
     return Json{{"SubOrdSeq", seq},     {"wareId", wareId},       {"ItemName", name},
@@ -128,9 +122,9 @@ void MallOrderStore::withDemoOrders(Clock::time_point now) {
 void MallOrderStore::add(Json row, Json detail, Clock::time_point placed) {
     row["ordOprTime"] = timeText(placed);
     std::lock_guard lock(mutex_);
-    const std::string seq = textOf(row, "ordSeq");
+    const std::string seq = mallText(row, "ordSeq");
     orders_.erase(std::remove_if(orders_.begin(), orders_.end(),
-                                 [&](const Order& o) { return textOf(o.row, "ordSeq") == seq; }),
+                                 [&](const Order& o) { return mallText(o.row, "ordSeq") == seq; }),
                   orders_.end());
     orders_.push_back(Order{std::move(row), std::move(detail), placed, 0});
 }
@@ -150,14 +144,14 @@ Json MallOrderStore::listWithin(int days, Clock::time_point now) const {
 std::optional<Json> MallOrderStore::detail(const std::string& ordSeq) const {
     std::lock_guard lock(mutex_);
     for (const auto& o : orders_)
-        if (textOf(o.row, "ordSeq") == ordSeq) return o.detail;
+        if (mallText(o.row, "ordSeq") == ordSeq) return o.detail;
     return std::nullopt;
 }
 
 bool MallOrderStore::resend(const std::string& ordSeq) {
     std::lock_guard lock(mutex_);
     for (auto& o : orders_) {
-        if (textOf(o.row, "ordSeq") != ordSeq) continue;
+        if (mallText(o.row, "ordSeq") != ordSeq) continue;
         ++o.resends;
         return true;
     }
@@ -167,7 +161,7 @@ bool MallOrderStore::resend(const std::string& ordSeq) {
 int MallOrderStore::resends(const std::string& ordSeq) const {
     std::lock_guard lock(mutex_);
     for (const auto& o : orders_)
-        if (textOf(o.row, "ordSeq") == ordSeq) return o.resends;
+        if (mallText(o.row, "ordSeq") == ordSeq) return o.resends;
     return 0;
 }
 
@@ -178,18 +172,18 @@ std::shared_ptr<MallOrderStore> addMallOrderResponders(MallService& mall) {
         // "90", "180" or "360"; anything else lists the half year.
         int days = 180;
         try {
-            days = std::stoi(textOf(call.bean, "timePrior"));
+            days = std::stoi(mallText(call.bean, "timePrior"));
         } catch (...) {
         }
         return MallReply{store->listWithin(days, MallOrderStore::Clock::now()), {}, {}};
     });
     mall.addResponder("ddxq", [store](const MallCall& call) {
-        auto detail = store->detail(textOf(call.bean, "ordSeq"));
+        auto detail = store->detail(mallText(call.bean, "ordSeq"));
         if (!detail) return MallReply{Json(), std::string("2101"), "订单不存在"};
         return MallReply{std::move(*detail), {}, {}};
     });
     mall.addResponder("fskmjk", [store](const MallCall& call) {
-        if (!store->resend(textOf(call.bean, "ordSeq")))
+        if (!store->resend(mallText(call.bean, "ordSeq")))
             return MallReply{Json(), std::string("2101"), "订单不存在"};
         return MallReply{Json(""), {}, {}};
     });

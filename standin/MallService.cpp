@@ -206,6 +206,12 @@ Json page(const Json& list, long long first, long long count) {
 
 }  // namespace
 
+std::string mallText(const Json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return {};
+    const Json& v = j[key];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
 MallService::MallService(std::string demoDir, InterfaceService& interface)
     : root_(std::move(demoDir) + "/mall"), interface_(interface) {}
 

@@ -55,6 +55,10 @@ struct MallReply {
     std::optional<std::string> retCode;    // a failure answer ("isSuccess" "0") with this code
     std::string msg;                       // the failure's "msg"
 };
+// The text of a bean's or record's member: a string as it is, any other value as JSON writes
+// it; "" when the member is missing or `j` is no object.
+std::string mallText(const nlohmann::ordered_json& j, const char* key);
+
 // Answers one interface name instead of its demo file; called from the server's threads, so a
 // responder keeps its own state behind its own lock.
 using MallResponder = std::function<MallReply(const MallCall&)>;

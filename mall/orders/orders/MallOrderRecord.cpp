@@ -1,6 +1,8 @@
 #include "mall/orders/orders/MallOrderRecord.h"
 
 #include "platform/core/Config.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMetrics.h"
 
 #include <cstdio>
 
@@ -76,6 +78,10 @@ std::string orderPictureURL(const std::string& path) {
     std::string host = core::Config::shared().string(core::Config::kMallAssetURL);
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/pic/ware/" + encoded;
+}
+
+double orderLineWidth(const std::string& text) {
+    return ui::TextMetrics::current().measure(text, ui::Font::systemFont(16), 100).width;
 }
 
 }  // namespace mall::orders

@@ -32,4 +32,8 @@ inline int cardSendRow(int tag) { return tag % 100000; }
 // empty path or one that would leave "/pic/ware/" (an empty, "." or ".." segment).
 std::string orderPictureURL(const std::string& path);
 
+// The width of a text in the 16-point system font, wrapped at words within 100 points (the
+// points and fee lines of an order's summary).
+double orderLineWidth(const std::string& text);
+
 }  // namespace mall::orders

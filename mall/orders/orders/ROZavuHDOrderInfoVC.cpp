@@ -40,10 +40,6 @@ ui::Look text(double size, const ui::Color& colour) {
         ui::Color::clear());
 }
 
-double measuredWidth(const std::string& t) {
-    return ui::TextMetrics::current().measure(t, ui::Font::systemFont(16), 100).width;
-}
-
 std::shared_ptr<ui::TableViewCell> newCell(double height) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "Cell");
     cell->setFrame(ui::Rect(0, 0, 742, height));
@@ -411,7 +407,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderInfoVC::summaryCell() {
     add(text(16, kBlack).tag(kTimeTag).text(orderText(r, "ordOprTime")), {110, 25, 400, 21});
     add(text(16, kGrey).text("积分总计:"), {30, 45, 80, 21});
     const std::string points = orderText(r, "orderSumPoint"), fee = orderText(r, "orderDeliverSumFee");
-    const double w1 = measuredWidth(points), w2 = measuredWidth(fee);
+    const double w1 = orderLineWidth(points), w2 = orderLineWidth(fee);
     add(text(16, ui::Color::red()).alignment(ui::TextAlignment::Center).tag(kPointsTag).text(points),
         {110, 45, w1, 21});
     add(text(16, kGrey).tag(kFeeOpenTag).text("(含运费积分:"), {110 + w1, 45, 90, 21});

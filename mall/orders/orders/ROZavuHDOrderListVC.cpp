@@ -37,11 +37,6 @@ ui::Look rowText(const ui::Color& colour) {
         .backgroundColor(ui::Color::clear());
 }
 
-// The width of a text in the 16-point system font, wrapped at words within 100 x 21.
-double measuredWidth(const std::string& text) {
-    return ui::TextMetrics::current().measure(text, ui::Font::systemFont(16), 100).width;
-}
-
 }  // namespace
 
 ROZavuHDOrderListVC::ROZavuHDOrderListVC() {
@@ -293,7 +288,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderListVC::cellForRow(ui::TableView
         points->setText(orderText(r, "orderSumPoint"));
         fee->setText(orderText(r, "orderDeliverSumFee"));
         quantity->setText(orderText(r, "packageNum"));
-        const double w1 = measuredWidth(points->text()), w2 = measuredWidth(fee->text());
+        const double w1 = orderLineWidth(points->text()), w2 = orderLineWidth(fee->text());
         points->setFrame(ui::Rect(110, 65, w1, 21));
         open->setFrame(ui::Rect(110 + w1, 65, 90, 21));
         fee->setFrame(ui::Rect(200 + w1, 65, w2, 21));
