@@ -1,5 +1,7 @@
 #include "mall/orders/OrdersScreens.h"
+#include "mall/orders/addresses/ROZavuHDAddAddressVC.h"
 #include "mall/orders/addresses/ROZavuHDDisplayAddressVC.h"
+#include "mall/orders/addresses/ROZavuHDEditAddressVC.h"
 #include "mall/orders/addresses/ROZavuHDMyAddressVC.h"
 #include "shell/FeatureScreens.h"
 
@@ -10,6 +12,10 @@ void registerAddressesScreens() {
         "ROZavuHDMyAddressVC", [] { return std::make_shared<ROZavuHDMyAddressVC>(); });
     shell::FeatureScreens::registerFactory(
         "ROZavuHDDisplayAddressVC", [] { return std::make_shared<ROZavuHDDisplayAddressVC>(); });
+    shell::FeatureScreens::registerFactory(
+        "ROZavuHDAddAddressVC", [] { return std::make_shared<ROZavuHDAddAddressVC>(); });
+    shell::FeatureScreens::registerFactory(
+        "ROZavuHDEditAddressVC", [] { return std::make_shared<ROZavuHDEditAddressVC>(); });
 }
 
 }  // namespace mall::orders

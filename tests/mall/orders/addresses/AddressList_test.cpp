@@ -215,10 +215,7 @@ TEST_F(AddressList, AddButtonTestsTheLoginAndTheLimitOfTen) {
         const auto top = navigation()->topViewController();
         EXPECT_EQ(top != list, c.formOpened);
         if (c.formOpened) {
-            auto form = std::dynamic_pointer_cast<mall::frame::ROZavuHDPlaceholderVC>(top);
-            if (form) {
-                EXPECT_EQ(form->forClass(), "ROZavuHDAddAddressVC");
-            }
+            EXPECT_STREQ(top->className(), "ROZavuHDAddAddressVC");
         }
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         navigation()->popToRootViewController(false);
@@ -553,9 +550,8 @@ TEST_F(AddressList, EveryControlDoesWhatItSays) {
     } controls[] = {
         {"list: 新增地址", [&] { return list->addButton(); }, [] {},
          [&] {
-             auto top = std::dynamic_pointer_cast<mall::frame::ROZavuHDPlaceholderVC>(
-                 navigation()->topViewController());
-             return top && top->forClass() == "ROZavuHDAddAddressVC";
+             return std::string(navigation()->topViewController()->className()) ==
+                    "ROZavuHDAddAddressVC";
          }},
         {"list: a row", [&] { return list->listTableView()->cellForRow({0, 0}); }, [] {},
          [&] {
@@ -566,9 +562,10 @@ TEST_F(AddressList, EveryControlDoesWhatItSays) {
         {"view: 修改地址", [&] { return view->editButton; },
          [&] { navigation()->pushViewController(view, false); },
          [&] {
-             auto top = std::dynamic_pointer_cast<mall::frame::ROZavuHDPlaceholderVC>(
+             auto top = std::dynamic_pointer_cast<mall::orders::MallAddressRecordInput>(
                  navigation()->topViewController());
-             return top && top->forClass() == "ROZavuHDEditAddressVC";
+             return top && std::string(navigation()->topViewController()->className()) ==
+                               "ROZavuHDEditAddressVC";
          }},
         {"view: 设为默认收货地址", [&] { return view->defaultButton; },
          [&] { navigation()->pushViewController(view, false); }, [] { return alertTag() == 6; }},
