@@ -39,11 +39,10 @@ TEST(AddressesEndToEnd, MakeOneTheDefaultAndDeleteAnother) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("addresses.script"), 0);
-    for (const char* shot :
-         {"addresses-list-landscape.png", "addresses-list-portrait.png",
-          "addresses-view-landscape.png", "addresses-view-portrait.png",
-          "addresses-list-new-default-landscape.png",
-          "addresses-list-after-delete-landscape.png"}) {
+    for (const char* shot : {"addresses-list-landscape.png", "addresses-list-portrait.png",
+                             "addresses-view-landscape.png", "addresses-view-portrait.png",
+                             "addresses-list-new-default-landscape.png",
+                             "addresses-list-after-delete-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

@@ -8,12 +8,12 @@
 namespace mall::orders {
 
 void registerAddressesScreens() {
-    shell::FeatureScreens::registerFactory(
-        "ROZavuHDMyAddressVC", [] { return std::make_shared<ROZavuHDMyAddressVC>(); });
+    shell::FeatureScreens::registerFactory("ROZavuHDMyAddressVC",
+                                           [] { return std::make_shared<ROZavuHDMyAddressVC>(); });
     shell::FeatureScreens::registerFactory(
         "ROZavuHDDisplayAddressVC", [] { return std::make_shared<ROZavuHDDisplayAddressVC>(); });
-    shell::FeatureScreens::registerFactory(
-        "ROZavuHDAddAddressVC", [] { return std::make_shared<ROZavuHDAddAddressVC>(); });
+    shell::FeatureScreens::registerFactory("ROZavuHDAddAddressVC",
+                                           [] { return std::make_shared<ROZavuHDAddAddressVC>(); });
     shell::FeatureScreens::registerFactory(
         "ROZavuHDEditAddressVC", [] { return std::make_shared<ROZavuHDEditAddressVC>(); });
 }

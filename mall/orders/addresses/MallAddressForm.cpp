@@ -34,8 +34,7 @@ MallAddressForm::~MallAddressForm() {
     busyOff();
 }
 
-std::shared_ptr<ui::TextField> MallAddressForm::makeField(const char* part,
-                                                          const char* placeholder,
+std::shared_ptr<ui::TextField> MallAddressForm::makeField(const char* part, const char* placeholder,
                                                           ui::KeyboardType keyboard) {
     auto field = this->part(part, ui::makeTextField(ui::Look()
                                                         .placeholder(placeholder)
@@ -67,10 +66,10 @@ void MallAddressForm::viewDidLoad() {
     setROZavuTitle(formTitle());
     setTitle(formTitle());
 
-    panel_ = part("panel", ui::makeImageView(ui::Look()
-                                                 .image(ui::Picture::plain(
-                                                     "rozavuHD_addresslist_bg.png"))
-                                                 .tag(kPanelTag)));
+    panel_ = part(
+        "panel",
+        ui::makeImageView(
+            ui::Look().image(ui::Picture::plain("rozavuHD_addresslist_bg.png")).tag(kPanelTag)));
     panel_->setUserInteractionEnabled(true);
     detailView()->addSubview(panel_);
     detailView()->addTapRecognizer([self = weakSelf<MallAddressForm>()](ui::View&) {
@@ -100,8 +99,7 @@ void MallAddressForm::viewDidLoad() {
     selectProvince->setBorderWidth(1);
     selectProvince->setCornerRadius(6);
     selectProvince->setClipsToBounds(true);
-    selectProvince->addTarget(ui::TouchUpInside,
-                              bindWeak(&MallAddressForm::showLocationPicker));
+    selectProvince->addTarget(ui::TouchUpInside, bindWeak(&MallAddressForm::showLocationPicker));
     locationLabel = ui::makeLabel(ui::Look()
                                       .text("  请选择所在地区")
                                       .font(ui::Font::systemFont(16))
@@ -158,20 +156,18 @@ void MallAddressForm::viewDidLoad() {
 
     const ui::Font small = ui::Font::systemFont(14);
     const double w = ui::TextMetrics::current().measure(kPromptAtLastText, small, 300).width;
-    promptAtLast = ui::makeLabel(ui::Look()
-                                     .text(kPromptAtLastText)
-                                     .font(small)
-                                     .textColor(kMessageColour)
-                                     .backgroundColor(ui::Color::clear())
-                                     .hidden(true),
-                                 ui::Rect((places_.promptAtLastWidth - w) / 2,
-                                          places_.promptAtLastY, w, 15));
+    promptAtLast =
+        ui::makeLabel(ui::Look()
+                          .text(kPromptAtLastText)
+                          .font(small)
+                          .textColor(kMessageColour)
+                          .backgroundColor(ui::Color::clear())
+                          .hidden(true),
+                      ui::Rect((places_.promptAtLastWidth - w) / 2, places_.promptAtLastY, w, 15));
     panel_->addSubview(promptAtLast);
     for (auto* label : {&promptNameInfo, &promptPhoneInfo, &promptPostInfo, &promptAddressInfo}) {
-        *label = ui::makeLabel(ui::Look()
-                                   .textColor(kMessageColour)
-                                   .backgroundColor(ui::Color::clear())
-                                   .hidden(true));
+        *label = ui::makeLabel(
+            ui::Look().textColor(kMessageColour).backgroundColor(ui::Color::clear()).hidden(true));
         panel_->addSubview(*label);
     }
     promptNameInfo->setCornerRadius(1);
@@ -191,7 +187,8 @@ void MallAddressForm::viewWillAppear(bool animated) {
 int MallAddressForm::numberOfRows(ui::PickerView&, int component) {
     switch (component) {
         case 0:
-            if (provinceLocked()) return rows_.row1 >= 0 && !tree_.cities(rows_.row1).empty() ? 1 : 0;
+            if (provinceLocked())
+                return rows_.row1 >= 0 && !tree_.cities(rows_.row1).empty() ? 1 : 0;
             return static_cast<int>(tree_.provinces().size());
         case 1:
             return static_cast<int>(tree_.cities(rows_.row1).size());

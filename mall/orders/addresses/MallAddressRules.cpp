@@ -13,8 +13,7 @@ const char* const kNamePattern = "^[一-龥A-Za-z0-9]+$";
 const char* const kMobilePattern = "^1[0-9]{10}$";
 const char* const kFixedLinePattern = "^0(\\d{2,3})-[1-9](\\d{6,7})(-\\d{1,24})?$";
 const char* const kPostCodePattern = "[1-9]\\d{5}(?!\\d)";
-const char* const kAddressPattern =
-    "^[^<>';&#\"\\*\\^{}\\[\\]%\\$@!！\\?￥；”“？、]+$";
+const char* const kAddressPattern = "^[^<>';&#\"\\*\\^{}\\[\\]%\\$@!！\\?￥；”“？、]+$";
 
 }  // namespace
 

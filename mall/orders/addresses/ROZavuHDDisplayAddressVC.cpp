@@ -108,7 +108,8 @@ void ROZavuHDDisplayAddressVC::viewDidLoad() {
          &postNumber},
     };
     for (auto& line : lines) {
-        backView_->addSubview(part(line.captionPart, ui::makeLabel(captionLook(line.caption, line.tag))));
+        backView_->addSubview(
+            part(line.captionPart, ui::makeLabel(captionLook(line.caption, line.tag))));
         *line.label = part(line.valuePart, ui::makeLabel(valueLook(line.value)));
         backView_->addSubview(*line.label);
     }
@@ -126,7 +127,8 @@ void ROZavuHDDisplayAddressVC::viewDidLoad() {
     defaultButton->addTarget(ui::TouchUpInside,
                              bindWeak(&ROZavuHDDisplayAddressVC::setDefaultAddress));
     backView_->addSubview(defaultButton);
-    deleteButton = part("deleteButton", ui::makeButton(actionLook("删除收货地址", ui::Color::red())));
+    deleteButton =
+        part("deleteButton", ui::makeButton(actionLook("删除收货地址", ui::Color::red())));
     deleteButton->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDDisplayAddressVC::deleteAddress));
     backView_->addSubview(deleteButton);
 }
@@ -280,8 +282,7 @@ void ROZavuHDDisplayAddressVC::alertViewClickedButtonAtIndex(ui::AlertView& aler
             return;
         case kDeleteAskAlertTag:
             if (index != 1) return;
-            if (addressText(data_, "mainFlag") == "1" &&
-                std::atoi(addressNum_.c_str()) > 1) {
+            if (addressText(data_, "mainFlag") == "1" && std::atoi(addressNum_.c_str()) > 1) {
                 showAlert({kKeepDefaultAlertTag, "不可删除默认地址！", {"确认"}});
                 return;
             }

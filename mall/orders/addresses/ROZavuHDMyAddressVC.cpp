@@ -144,11 +144,12 @@ void ROZavuHDMyAddressVC::requestFinished(const frame::MallFinishedRequest& requ
             listTableView_->reloadData();
             if (myAddressList_.empty()) {
                 listTableView_->removeFromSuperview();
-                promptView_ = part("promptView", ui::makeLabel(ui::Look()
-                                                                   .text(kEmptyText)
-                                                                   .backgroundColor(ui::Color::clear())
-                                                                   .alignment(ui::TextAlignment::Center)
-                                                                   .lines(2)));
+                promptView_ =
+                    part("promptView", ui::makeLabel(ui::Look()
+                                                         .text(kEmptyText)
+                                                         .backgroundColor(ui::Color::clear())
+                                                         .alignment(ui::TextAlignment::Center)
+                                                         .lines(2)));
                 promptView_->setLineBreakMode(ui::LineBreakMode::WordWrap);
                 backView_->addSubview(promptView_);
             }
@@ -219,7 +220,8 @@ void ROZavuHDMyAddressVC::addNewItem() {
     auto nav = navigationController();
     if (!nav) return;
     ui::ViewController::Ptr form = shell::FeatureScreens::make("ROZavuHDAddAddressVC");
-    if (!form) form = std::make_shared<frame::ROZavuHDPlaceholderVC>("新增地址", "ROZavuHDAddAddressVC");
+    if (!form)
+        form = std::make_shared<frame::ROZavuHDPlaceholderVC>("新增地址", "ROZavuHDAddAddressVC");
     nav->pushViewController(form, true);
 }
 
@@ -238,8 +240,8 @@ int ROZavuHDMyAddressVC::numberOfRows(ui::TableView&, int) {
 std::shared_ptr<ui::TableViewCell> ROZavuHDMyAddressVC::cellForRow(ui::TableView&,
                                                                    const ui::IndexPath& ip) {
     const MallAddressRecord& rowData = myAddressList_.at(size_t(ip.row));
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle,
-                                                    "IngredientsCell");
+    auto cell =
+        std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "IngredientsCell");
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     const bool main = addressText(rowData, "mainFlag") == "1";
     const ui::Color dark = main ? rgb(34, 119, 189) : rgb(51, 51, 51);
@@ -248,10 +250,9 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDMyAddressVC::cellForRow(ui::TableView
     auto& content = *cell->contentView();
     content.addSubview(rowLabel(addressText(rowData, "receiverName"), ui::Font::boldSystemFont(18),
                                 dark, 15, 20, 300, kNameLabelTag));
-    content.addSubview(rowLabel(addressRegionLine(areaTree_, rowData) +
-                                    addressText(rowData, "receiverAddress"),
-                                ui::Font::systemFont(16), light, 15, 55, width - 80,
-                                kRegionLabelTag));
+    content.addSubview(
+        rowLabel(addressRegionLine(areaTree_, rowData) + addressText(rowData, "receiverAddress"),
+                 ui::Font::systemFont(16), light, 15, 55, width - 80, kRegionLabelTag));
     content.addSubview(rowLabel(addressText(rowData, "receiverTel"), ui::Font::boldSystemFont(18),
                                 dark, 120, 20, 300, kTelLabelTag));
     return cell;

@@ -81,8 +81,8 @@ class AddressFixture : public MallFrameFixture {
         iface_login_free(answer);
         dataflow::CommonClass::setLogOnNumber(number);
         ROZavuHDUserAuthentication session;
-        session.rozavuSetUserPhoneNumberByLogin(core::Value(core::Dictionary{
-            {"isAuthenticate", "Authenticate"}, {"userPhoneNumber", number}}));
+        session.rozavuSetUserPhoneNumberByLogin(core::Value(
+            core::Dictionary{{"isAuthenticate", "Authenticate"}, {"userPhoneNumber", number}}));
         server_->clearReceived();
     }
 

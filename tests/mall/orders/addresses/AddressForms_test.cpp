@@ -155,7 +155,8 @@ TEST_F(AddressForms, MessagesInTheirPlacesOnBothForms) {
         {"post code", [](MallAddressForm& f) { return f.postNumber; },
          [](MallAddressForm& f) { return f.promptPostInfo; }, "0", "邮政编码格式不正确!", 412, 362},
         {"address", [](MallAddressForm& f) { return f.addressInfo; },
-         [](MallAddressForm& f) { return f.promptAddressInfo; }, "#", "您输入了非法字符！", 340, 300},
+         [](MallAddressForm& f) { return f.promptAddressInfo; }, "#", "您输入了非法字符！", 340,
+         300},
     };
     auto add = openAddForm();
     ASSERT_TRUE(add);
@@ -172,8 +173,7 @@ TEST_F(AddressForms, MessagesInTheirPlacesOnBothForms) {
             auto label = c.label(*form);
             EXPECT_FALSE(label->isHidden());
             EXPECT_EQ(label->text(), c.message);
-            EXPECT_EQ(label->frame().origin,
-                      ui::Point(180, form == add.get() ? c.addY : c.editY));
+            EXPECT_EQ(label->frame().origin, ui::Point(180, form == add.get() ? c.addY : c.editY));
             EXPECT_EQ(label->superview(), form->panel());
             // Editing again hides the message.
             c.field(*form)->becomeFirstResponder();
@@ -189,7 +189,9 @@ TEST_F(AddressForms, TypingStopsAtEachFieldsLimit) {
     struct Case {
         std::shared_ptr<ui::TextField> field;
         int limit;
-    } cases[] = {{form->nameInfo, 16}, {form->phoneNumber, 32}, {form->postNumber, 6},
+    } cases[] = {{form->nameInfo, 16},
+                 {form->phoneNumber, 32},
+                 {form->postNumber, 6},
                  {form->addressInfo, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
@@ -251,11 +253,16 @@ TEST_F(AddressForms, NewAddressIsSavedAndHandedOn) {
         const Json bean = beans()[0];
         EXPECT_EQ(bean["isDefaultAddr"], false);  // a JSON truth value
         const std::pair<const char*, const char*> keys[] = {
-            {"userMobile", "13800138000"}, {"province", "11"},  // the user's own province
-            {"receiverTel", "13912340000"}, {"receiverName", "王小明"},
-            {"receiverAddress", "中山路1号"}, {"postCode", "510000"},
-            {"receiverPostCode", "510000"}, {"provinceCode", "44"},
-            {"cityCode", "4403"},           {"districtCode", "440305"}};
+            {"userMobile", "13800138000"},
+            {"province", "11"},  // the user's own province
+            {"receiverTel", "13912340000"},
+            {"receiverName", "王小明"},
+            {"receiverAddress", "中山路1号"},
+            {"postCode", "510000"},
+            {"receiverPostCode", "510000"},
+            {"provinceCode", "44"},
+            {"cityCode", "4403"},
+            {"districtCode", "440305"}};
         for (const auto& [key, value] : keys) EXPECT_EQ(bean.value(key, "?"), value) << key;
         EXPECT_EQ(alertTag(), 2);
         EXPECT_EQ(alertText(), "新增地址成功!");
@@ -294,7 +301,11 @@ TEST_F(AddressForms, AddFormRefusalsShowOnlyTheErrorAlert) {
     } cases[] = {
         {"time-out code", "13800138000", "123456", "1619", "超时",
          "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录"},
-        {"an eleventh address", "13912345678", "135790", {}, {},
+        {"an eleventh address",
+         "13912345678",
+         "135790",
+         {},
+         {},
          "您的收货地址已达上限，不可再增加！"},
     };
     for (const auto& c : cases) {
@@ -435,10 +446,15 @@ TEST_F(AddressForms, ARecordCodeMissingFromTheFileStandsUnlessAnotherRegionIsCon
     signIn("13600136001", "112233");
     ROZavuHDUserAuthentication().setIsAuthenticate(true);
     auto form = std::make_shared<ROZavuHDEditAddressVC>();
-    form->setData(Json{{"addressId", "A4001"}, {"receiverName", "赵强"},
-                       {"receiverTel", "13600136001"}, {"receiverAddress", "望京街9号"},
-                       {"receiverPostCode", "100102"}, {"provinceCode", "11"},
-                       {"cityCode", "1101"}, {"countyCode", "110199"}, {"mainFlag", "1"}});
+    form->setData(Json{{"addressId", "A4001"},
+                       {"receiverName", "赵强"},
+                       {"receiverTel", "13600136001"},
+                       {"receiverAddress", "望京街9号"},
+                       {"receiverPostCode", "100102"},
+                       {"provinceCode", "11"},
+                       {"cityCode", "1101"},
+                       {"countyCode", "110199"},
+                       {"mainFlag", "1"}});
     push(form);
     // The county's level shows its first entry; the record's code is still the one sent.
     EXPECT_EQ(form->locationLabel->text(), "  北京北京市东城区");
@@ -506,7 +522,9 @@ TEST_F(AddressForms, EveryControlDoesWhatItSays) {
             std::function<bool()> effect;
         } controls[] = {
             {"region field", form->selectProvince,
-             [&] { return !form->locationPicker->isHidden() && !form->locationToolBar->isHidden(); }},
+             [&] {
+                 return !form->locationPicker->isHidden() && !form->locationToolBar->isHidden();
+             }},
             {"取消", form->cancelItem, [&] { return form->locationPicker->isHidden(); }},
             {"region field again", form->selectProvince,
              [&] { return !form->locationPicker->isHidden(); }},
@@ -518,8 +536,10 @@ TEST_F(AddressForms, EveryControlDoesWhatItSays) {
             {"post code", form->postNumber, [&] { return form->postNumber->isEditing(); }},
             {"the pane", form->panel(), [&] { return !form->postNumber->isEditing(); }},
             {"保存", form->saveButton,
-             [&] { return edit ? navigation()->topViewController() == list_
-                               : !form->promptAtLast->isHidden(); }},
+             [&] {
+                 return edit ? navigation()->topViewController() == list_
+                             : !form->promptAtLast->isHidden();
+             }},
         };
         for (const auto& c : controls) {
             SCOPED_TRACE(c.what);

@@ -41,9 +41,10 @@ std::string answerWithRows(int n, const std::string& number) {
                         {"cityCode", "1101"},
                         {"countyCode", "110101"},
                         {"mainFlag", i == 0 ? "1" : "0"}});
-    return Json{{"isSuccess", "1"}, {"isLogin", "ok"}, {"isHasUserInfo", "1"},
-                {"userInfo", {{"userScore", "3280"}, {"mobileProvince", "11"}}},
-                {"retInfo", rows}, {"userMobile", number}}
+    return Json{
+        {"isSuccess", "1"},     {"isLogin", "ok"},
+        {"isHasUserInfo", "1"}, {"userInfo", {{"userScore", "3280"}, {"mobileProvince", "11"}}},
+        {"retInfo", rows},      {"userMobile", number}}
         .dump();
 }
 
@@ -170,9 +171,9 @@ TEST_F(AddressList, ACodeNotInTheRegionFileShowsNoNameForItsLevelAndBelow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(mall::orders::addressRegionLine(
-                      tree, Json{{"provinceCode", c.province}, {"cityCode", c.city},
-                                 {"countyCode", c.county}}),
+        EXPECT_EQ(mall::orders::addressRegionLine(tree, Json{{"provinceCode", c.province},
+                                                             {"cityCode", c.city},
+                                                             {"countyCode", c.county}}),
                   c.line);
     }
     // The demo subscriber whose first address names a county the file does not have; the
@@ -276,13 +277,28 @@ TEST_F(AddressList, FailuresKeepTheRows) {
         bool addShown, confirmedAfter;
     } cases[] = {
         {"no answer", {}, {}, {}, {}, true, 2022, kDefaultText, false, true},
-        {"time-out", "1619", "超时", {}, {}, false, 1500,
-         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录", true,
+        {"time-out",
+         "1619",
+         "超时",
+         {},
+         {},
+         false,
+         1500,
+         "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录",
+         true,
          true},
         {"server message", "1001", "系统繁忙", {}, {}, false, 1001, "系统繁忙", true, true},
         {"not JSON", {}, {}, "<html/>", {}, false, 1001, kDefaultText, true, true},
-        {"server does not know the user", {}, {}, {}, "no", false, 51,
-         "您还未登录，请先登录后再查看！", true, false},
+        {"server does not know the user",
+         {},
+         {},
+         {},
+         "no",
+         false,
+         51,
+         "您还未登录，请先登录后再查看！",
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,8 +360,11 @@ TEST_F(AddressList, ViewShowsFiveLinesAndAsksBeforeEachAction) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->titleLabel()->text(), "查看收货地址");
     EXPECT_EQ(view->backView()->tag(), 50);
-    const std::pair<int, const char*> captions[] = {
-        {30, "收货人姓名："}, {32, "联系电话："}, {34, "所在地区："}, {36, "详细地址："}, {37, "邮政编码："}};
+    const std::pair<int, const char*> captions[] = {{30, "收货人姓名："},
+                                                    {32, "联系电话："},
+                                                    {34, "所在地区："},
+                                                    {36, "详细地址："},
+                                                    {37, "邮政编码："}};
     for (const auto& [tag, text] : captions) {
         auto caption = std::dynamic_pointer_cast<ui::Label>(view->backView()->viewWithTag(tag));
         ASSERT_TRUE(caption) << tag;
@@ -438,11 +457,11 @@ TEST_F(AddressList, MakeDefaultSendsTheRecordAndTheListShowsTheNewDefault) {
     const Json bean = beans()[0];
     EXPECT_EQ(bean["isDefaultAddr"], true);  // a JSON truth value, not a text
     const std::pair<const char*, const char*> keys[] = {
-        {"addressId", "A1003"},       {"userMobile", "13800138000"},
-        {"province", "11"},           {"receiverTel", "13700137000"},
-        {"receiverName", "张强"},     {"receiverAddress", "天河路385号太古汇一座3008室"},
-        {"postCode", "510620"},       {"provinceCode", "44"},
-        {"cityCode", "4401"},         {"districtCode", "440106"}};
+        {"addressId", "A1003"},   {"userMobile", "13800138000"},
+        {"province", "11"},       {"receiverTel", "13700137000"},
+        {"receiverName", "张强"}, {"receiverAddress", "天河路385号太古汇一座3008室"},
+        {"postCode", "510620"},   {"provinceCode", "44"},
+        {"cityCode", "4401"},     {"districtCode", "440106"}};
     for (const auto& [key, value] : keys) EXPECT_EQ(bean.value(key, "?"), value) << key;
     EXPECT_FALSE(bean.contains("countyCode"));
     EXPECT_FALSE(bean.contains("receiverPostCode"));
@@ -553,7 +572,11 @@ TEST_F(AddressList, EveryControlDoesWhatItSays) {
              return std::string(navigation()->topViewController()->className()) ==
                     "ROZavuHDAddAddressVC";
          }},
-        {"list: a row", [&] { return list->listTableView()->cellForRow({0, 0}); }, [] {},
+        {"list: a row",
+         [&] {
+             return list->listTableView()->cellForRow({0, 0});
+         },
+         [] {},
          [&] {
              auto top = std::dynamic_pointer_cast<ROZavuHDDisplayAddressVC>(
                  navigation()->topViewController());
@@ -586,8 +609,8 @@ TEST_F(AddressList, EveryControlDoesWhatItSays) {
         ui::testing::finishAnimations();
         EXPECT_TRUE(c.effect());
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
-        while (navigation()->topViewController() != list && navigation()->viewControllers().size() > 1 &&
-               std::string(c.what) != "list: back")
+        while (navigation()->topViewController() != list &&
+               navigation()->viewControllers().size() > 1 && std::string(c.what) != "list: back")
             navigation()->popViewController(false);
         ui::testing::finishAnimations();
     }
