@@ -1,5 +1,6 @@
 #include "standin/MallResponders.h"
 
+#include "standin/MallAddressResponders.h"
 #include "standin/MallGiftDetailResponders.h"
 #include "standin/MallOrderResponders.h"
 #include "standin/MallService.h"
@@ -10,6 +11,7 @@ void addMallResponders(MallService& mall, const std::string& demoDir, const std:
     // One line a topic, e.g. addMallOrderResponders(mall, demoDir, dataDir);
     addMallGiftDetailResponders(mall, demoDir);
     addMallOrderResponders(mall);
+    addMallAddressResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

@@ -145,6 +145,14 @@ const Allowed kExceptions[] = {
      "gift page: the root's search field over the mall bar's share button, as over the back "
      "arrow above; the client's shots show the button free",
      true},
+    {"ROZavuHDMyAddressVC", "covered", "Button '新增地址' {622, 13, 100, 40}",
+     "address list: the root's search field over the mall bar's add button, as over the gift "
+     "page's share button",
+     true},
+    {"ROZavuHDDisplayAddressVC", "covered", "Button '修改地址' {622, 13, 100, 40}", "as above",
+     true},
+    {"ROZavuHDAddAddressVC", "covered", "Button '保存' {662, 15, 60, 40}", "as above", true},
+    {"ROZavuHDEditAddressVC", "covered", "Button '保存' {662, 13, 60, 40}", "as above", true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
      "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},

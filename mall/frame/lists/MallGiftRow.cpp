@@ -21,14 +21,10 @@ struct Brand {
     int priceTag, struckTag;
 };
 
-ui::Color rgb(int r, int g, int b) {
-    return ui::Color(r / 255.0, g / 255.0, b / 255.0);
-}
-
 const Brand kBrands[] = {
-    {"hCurValue", "恒星通积分:", rgb(37, 96, 156), 3, 4},
-    {"rCurValue", "律动空间R值:", rgb(234, 117, 3), 5, 6},
-    {"qCurValue", "四方行积分:", rgb(8, 145, 63), 7, 8},
+    {"hCurValue", "恒星通积分:", ui::Color::rgb255(37, 96, 156), 3, 4},
+    {"rCurValue", "律动空间R值:", ui::Color::rgb255(234, 117, 3), 5, 6},
+    {"qCurValue", "四方行积分:", ui::Color::rgb255(8, 145, 63), 7, 8},
 };
 
 // The integer value of a price text, as the row shows it (leading digits; anything else 0).
@@ -60,17 +56,17 @@ void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRo
     const ui::Color blue = kBrands[0].colour;
     if (value == mallGiftText(record, "rCurValue") && value == mallGiftText(record, "qCurValue") &&
         value == mallGiftText(record, "hCurValue")) {
-        content.addSubview(label("积分/R值:", 16, blue,
-                                 style.ranking ? ui::Rect(150, 65, 100, 25)
-                                               : ui::Rect(150, 65, 80, 25)));
-        content.addSubview(label(std::to_string(integerValue(value)), 16, blue,
-                                 style.ranking ? ui::Rect(250, 65, 180, 25)
-                                               : ui::Rect(230, 65, 180, 25),
-                                 kGiftRowSinglePriceTag));
+        content.addSubview(
+            label("积分/R值:", 16, blue,
+                  style.ranking ? ui::Rect(150, 65, 100, 25) : ui::Rect(150, 65, 80, 25)));
+        content.addSubview(
+            label(std::to_string(integerValue(value)), 16, blue,
+                  style.ranking ? ui::Rect(250, 65, 180, 25) : ui::Rect(230, 65, 180, 25),
+                  kGiftRowSinglePriceTag));
         return;
     }
-    auto strip = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()),
-                              ui::Rect(150, 65, 600, 25));
+    auto strip =
+        ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(150, 65, 600, 25));
     content.addSubview(strip);
     double x = 0;
     for (const Brand& brand : kBrands) {
@@ -88,9 +84,8 @@ void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRo
             const std::string struck = std::to_string(integerValue(value));
             into.addSubview(label(struck, 16, brand.colour, ui::Rect(left + 100, top, 80, 20),
                                   brand.struckTag));
-            const double width = ui::TextMetrics::current()
-                                     .measure(struck, ui::Font::systemFont(16), 300)
-                                     .width;
+            const double width =
+                ui::TextMetrics::current().measure(struck, ui::Font::systemFont(16), 300).width;
             into.addSubview(ui::makeView(ui::Look().backgroundColor(brand.colour),
                                          ui::Rect(left + 100, top + 10, width, 1)));
         } else {
@@ -125,22 +120,19 @@ core::Value mallGiftRecordValue(const nlohmann::json& record) {
     return out;
 }
 
-std::shared_ptr<ui::TableViewCell> buildMallGiftRow(int row,
-                                                     const std::vector<nlohmann::json>& gifts,
-                                                     const MallFetchedPictures& fetched,
-                                                     bool displayPicture,
-                                                     const MallGiftRowStyle& style,
-                                                     std::function<void()> fetch) {
+std::shared_ptr<ui::TableViewCell> buildMallGiftRow(
+    int row, const std::vector<nlohmann::json>& gifts, const MallFetchedPictures& fetched,
+    bool displayPicture, const MallGiftRowStyle& style, std::function<void()> fetch) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "");
     auto& content = *cell->contentView();
     auto picture = ui::makeImageView(ui::Look(), ui::Rect(30, 10, 100, 100));
     picture->setTag(kGiftRowPictureTag);
     content.addSubview(picture);
-    auto name = label("", 16, ui::Color(0.2, 0.2, 0.2), ui::Rect(150, 10, 600, 30),
-                      kGiftRowNameTag);
+    auto name =
+        label("", 16, ui::Color(0.2, 0.2, 0.2), ui::Rect(150, 10, 600, 30), kGiftRowNameTag);
     content.addSubview(name);
-    auto description = label("", 14, ui::Color(0.4, 0.4, 0.4), ui::Rect(150, 40, 600, 20),
-                             kGiftRowDescriptionTag);
+    auto description =
+        label("", 14, ui::Color(0.4, 0.4, 0.4), ui::Rect(150, 40, 600, 20), kGiftRowDescriptionTag);
     content.addSubview(description);
     if (row >= 0 && row < int(gifts.size())) {
         const nlohmann::json& record = gifts[size_t(row)];
@@ -152,9 +144,9 @@ std::shared_ptr<ui::TableViewCell> buildMallGiftRow(int row,
         } else if (fetched.count(std::to_string(row + kGiftRowTagBase))) {
             picture->setImage(ui::Image::named(kGiftNoImage));
         } else {
-            auto button = ui::makeButton(
-                ui::Look().background(ui::Picture::plain(kGiftNoImageButton)),
-                ui::Rect(30, 10, 100, 100));
+            auto button =
+                ui::makeButton(ui::Look().background(ui::Picture::plain(kGiftNoImageButton)),
+                               ui::Rect(30, 10, 100, 100));
             button->setTag(row + kGiftRowFetchTagBase);
             if (fetch) button->addTarget(ui::TouchUpInside, std::move(fetch));
             content.addSubview(button);
@@ -182,9 +174,8 @@ void fetchMallGiftPicture(ui::View& screen, int buttonTag, const std::vector<nlo
     if (row < 0 || row >= int(gifts.size())) return;
     if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(
             screen.viewWithTag(row + kGiftRowTagBase))) {
-        if (auto picture =
-                std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(
-                    kGiftRowPictureTag))) {
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(
+                cell->contentView()->viewWithTag(kGiftRowPictureTag))) {
             ui::RemoteImage::setImage(picture, mallGiftPictureURL(gifts[size_t(row)]),
                                       ui::Image::named(placeholder));
         }

@@ -1,0 +1,129 @@
+#include "standin/MallAddressResponders.h"
+
+#include "standin/MallService.h"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t kMaxAddresses = 10;
+
+struct AddressStore {
+    std::mutex mutex;
+    std::string seedPath;
+    std::map<std::string, Json> byNumber;  // each a list of address records
+    int nextId = 9001;
+};
+
+AddressStore& store() {
+    static AddressStore s;
+    return s;
+}
+
+std::string textOf(const Json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key)) return {};
+    const Json& v = j[key];
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return {};
+    return v.dump();
+}
+
+// The addresses of `number`, taken from the demo file the first time (store locked).
+Json& addressesOf(AddressStore& s, const std::string& number) {
+    auto it = s.byNumber.find(number);
+    if (it != s.byNumber.end()) return it->second;
+    std::ifstream in(s.seedPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Json seed = Json::parse(text.str(), nullptr, false);
+    Json list = Json::array();
+    if (!seed.is_discarded() && seed.is_object())
+        list = seed.value("subscribers", Json::object()).value(number, Json::array());
+    if (!list.is_array()) list = Json::array();
+    for (Json& a : list) a["userMobile"] = number;
+    return s.byNumber.emplace(number, std::move(list)).first->second;
+}
+
+// The members a request gives, under the record's keys.
+void takeMembers(Json& record, const Json& bean) {
+    for (const char* key : {"receiverName", "receiverTel", "receiverAddress", "provinceCode",
+                            "cityCode", "province"}) {
+        if (bean.contains(key)) record[key] = textOf(bean, key);
+    }
+    if (bean.contains("postCode")) record["receiverPostCode"] = textOf(bean, "postCode");
+    if (bean.contains("districtCode")) record["countyCode"] = textOf(bean, "districtCode");
+}
+
+void makeDefault(Json& list, const std::string& addressId) {
+    for (Json& a : list) a["mainFlag"] = textOf(a, "addressId") == addressId ? "1" : "0";
+}
+
+MallReply refused(const std::string& msg) {
+    return MallReply{Json(), std::string("1001"), msg};
+}
+
+}  // namespace
+
+void resetMallAddresses() {
+    std::lock_guard lock(store().mutex);
+    store().byNumber.clear();
+}
+
+void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
+    {
+        std::lock_guard lock(store().mutex);
+        store().seedPath = demoDir + "/mall/addresses.json";
+    }
+    mall.addResponder("cxshdz", [](const MallCall& call) {
+        std::lock_guard lock(store().mutex);
+        return MallReply{addressesOf(store(), call.number), std::nullopt, {}};
+    });
+    mall.addResponder("tjshdz", [](const MallCall& call) {
+        std::lock_guard lock(store().mutex);
+        Json& list = addressesOf(store(), call.number);
+        if (list.size() >= kMaxAddresses) return refused("您的收货地址已达上限，不可再增加！");
+        Json record;
+        record["addressId"] = "A" + std::to_string(store().nextId++);
+        record["userMobile"] = call.number;
+        record["mainFlag"] = "0";
+        takeMembers(record, call.bean);
+        if (!record.contains("receiverPostCode"))
+            record["receiverPostCode"] = textOf(call.bean, "receiverPostCode");
+        list.push_back(record);
+        if (call.bean.value("isDefaultAddr", false) == true)
+            makeDefault(list, record["addressId"].get<std::string>());
+        return MallReply{Json{{"addressId", record["addressId"]}}, std::nullopt, {}};
+    });
+    mall.addResponder("xgshdz", [](const MallCall& call) {
+        std::lock_guard lock(store().mutex);
+        Json& list = addressesOf(store(), call.number);
+        const std::string id = textOf(call.bean, "addressId");
+        for (Json& a : list) {
+            if (textOf(a, "addressId") != id) continue;
+            takeMembers(a, call.bean);
+            if (call.bean.value("isDefaultAddr", false) == true) makeDefault(list, id);
+            return MallReply{Json(""), std::nullopt, {}};
+        }
+        return refused("该收货地址不存在！");
+    });
+    mall.addResponder("scshdz", [](const MallCall& call) {
+        std::lock_guard lock(store().mutex);
+        Json& list = addressesOf(store(), call.number);
+        const std::string id = textOf(call.bean, "addressId");
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (textOf(*it, "addressId") != id) continue;
+            list.erase(it);
+            return MallReply{Json(""), std::nullopt, {}};
+        }
+        return refused("该收货地址不存在！");
+    });
+}
+
+}  // namespace standin

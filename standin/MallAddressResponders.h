@@ -1,0 +1,21 @@
+// The stand-in mall server's delivery addresses, kept per subscriber in memory: "cxshdz" lists
+// them, "tjshdz" stores a new one (answering its "addressId"; an eleventh is refused with a
+// "msg"), "xgshdz" changes one (and moves "mainFlag" when "isDefaultAddr" is true) and
+// "scshdz" deletes one. Each subscriber starts from the demo file "mall/addresses.json": one
+// with three addresses and a default, one with exactly ten, one with none, and one whose
+// address names a county the region file does not have.
+// Thread rule: the store has its own lock; responders run on the server's threads.
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+class MallService;
+
+void addMallAddressResponders(MallService& mall, const std::string& demoDir);
+
+// Back to the demo file's addresses for every subscriber (tests).
+void resetMallAddresses();
+
+}  // namespace standin

@@ -1,0 +1,65 @@
+// The address forms in the running client against the stand-in: from the mall home's
+// "我的地址" after the mall's login, an address added through the add form (its region from the
+// picker) and then changed through the edit form; the beans as the stand-in received them.
+// Shots of both forms in both orientations, one with the picker shown.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string addressFormParamdata(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
+    e2e::Client client("addressforms-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("addressforms.script"), 0);
+    for (const char* shot :
+         {"addressforms-add-picker-portrait.png", "addressforms-add-landscape.png",
+          "addressforms-list-portrait.png", "addressforms-edit-portrait.png",
+          "addressforms-edit-landscape.png", "addressforms-list-edited-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<nlohmann::json> saved;
+    for (const auto& r : client.server().received()) {
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(addressFormParamdata(r.body), nullptr, false);
+        const std::string name = bean.is_object() ? bean.value("busicode", "") : "";
+        if (name == "tjshdz" || name == "xgshdz") saved.push_back(bean);
+    }
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].value("busicode", ""), "tjshdz");
+    EXPECT_EQ(saved[0].value("receiverName", ""), "王小明");
+    EXPECT_EQ(saved[0].value("districtCode", ""), "110101");
+    EXPECT_EQ(saved[0]["isDefaultAddr"], false);
+    EXPECT_EQ(saved[1].value("busicode", ""), "xgshdz");
+    EXPECT_EQ(saved[1].value("receiverName", ""), "王小明二");
+    EXPECT_EQ(saved[1]["isDefaultAddr"], false);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The address screens headless: the mall container in the window, a demo subscriber signed in
+// at the interface stand-in and handed over to the mall (as the main application's login
+// does), the stand-in's addresses back to the demo file for every test.
+#pragma once
+
+#include "tests/mall/frame/MallFrameFixture.h"
+
+#include "interface/iface.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
+#include "mall/orders/OrdersScreens.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "standin/MallAddressResponders.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mallframetest {
+
+using Json = nlohmann::json;
+
+inline std::string addressFormValue(const std::string& body, const std::string& field) {
+    const std::string head = field + "=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+class AddressFixture : public MallFrameFixture {
+  protected:
+    void SetUp() override {
+        MallFrameFixture::SetUp();
+        standin::resetMallAddresses();
+        const auto documents = core::AppPaths::documents();
+        std::filesystem::create_directories(documents / "cusionFile");
+        std::filesystem::create_directories(documents / "checkFilePath");
+        iface_set_endpoints(
+            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
+                .c_str(),
+            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
+            server_->caCertPath().c_str());
+        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(),
+                              (documents / "checkFilePath").c_str(), 0),
+                  0);
+        mall::orders::registerScreens();
+        showMall();
+    }
+    void TearDown() override {
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        if (mall) navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+        dataflow::CommonClass::setLogOnNumber(std::nullopt);
+        iface_shutdown();
+        MallFrameFixture::TearDown();
+    }
+
+    // Signs `number` in at the interface stand-in and hands the login over to the mall.
+    void signIn(const std::string& number, const std::string& password) {
+        LoginRequest request{};
+        std::strncpy(request.header.phoneNumber, number.c_str(),
+                     sizeof request.header.phoneNumber - 1);
+        std::strcpy(request.header.systemType, "7");
+        std::strcpy(request.header.interfaceCode, "291");
+        std::strncpy(request.PS, password.c_str(), sizeof request.PS - 1);
+        std::strcpy(request.EB, "1");
+        LoginAnswer* answer = nullptr;
+        iface_login(&request, &answer);
+        ASSERT_NE(answer, nullptr);
+        iface_login_free(answer);
+        dataflow::CommonClass::setLogOnNumber(number);
+        ROZavuHDUserAuthentication session;
+        session.rozavuSetUserPhoneNumberByLogin(core::Value(
+            core::Dictionary{{"isAuthenticate", "Authenticate"}, {"userPhoneNumber", number}}));
+        server_->clearReceived();
+    }
+
+    // Pushes `screen` on the mall navigation and waits until its requests have ended.
+    template <class S>
+    void push(const std::shared_ptr<S>& screen) {
+        navigation()->pushViewController(screen, true);
+        ui::testing::finishAnimations();
+        settle(screen);
+    }
+    template <class S>
+    void settle(const std::shared_ptr<S>& screen) {
+        ASSERT_TRUE(pump([&] {
+            return !screen->userAuthentication() ||
+                   screen->userAuthentication()->outstandingCount() == 0;
+        }));
+        ui::testing::finishAnimations();
+    }
+
+    // The mall beans received since the last clear, oldest first.
+    std::vector<Json> beans() const {
+        std::vector<Json> out;
+        for (const auto& r : server_->received()) {
+            if (r.path != mall::frame::kMallEndpointPath) continue;
+            out.push_back(Json::parse(addressFormValue(r.body, "paramdata"), nullptr, false));
+        }
+        return out;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& b : beans()) out.push_back(b.value("busicode", ""));
+        return out;
+    }
+    static std::string alertText() {
+        auto alert = ui::testing::topAlert();
+        return alert ? alert->message() : std::string();
+    }
+    static int alertTag() {
+        auto alert = ui::testing::topAlert();
+        return alert ? alert->tag() : 0;
+    }
+};
+
+}  // namespace mallframetest
