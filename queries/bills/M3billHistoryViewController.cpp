@@ -40,11 +40,6 @@ std::shared_ptr<T> subviewWithTag(const ui::ViewPtr& parent, int tag) {
     return nullptr;
 }
 
-std::shared_ptr<ui::ImageView> billBackground(const ui::Rect& frame) {
-    return ui::makeImageView(ui::Look().image(ui::Picture::stretched("recipe.png", 0, 10)).tag(1),
-                             frame);
-}
-
 // The present local time as "yyyy-MM-dd HH:mm".
 std::string presentMinute() {
     const std::string full = CommonClass::getCurrentTime();
@@ -100,7 +95,8 @@ ui::ViewPtr M3billHistoryViewController::makePage(int page) const {
     auto v = std::make_shared<ui::View>(ui::Rect(0, kPageTop, kPageWidth, kPageHeight));
     v->setBackgroundColor(ui::Color::clear());
     v->setTag(page + 1);
-    v->addSubview(billBackground({1, 22, 485, 578}));
+    v->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::stretched("recipe.png", 0, 10)).tag(1), {1, 22, 485, 578}));
     auto period = ui::makeLabel(looks::textLabel(15).textColor(ui::Color::rgb255(102, 102, 102)),
                                 ui::Rect{15, 0, 460, 20});
     period->setTag(1);

@@ -18,6 +18,7 @@ namespace {
 const char* const kSubIcons[] = {"meal_voice-2.png", "meal_gprs-2.png", "meal_wlan-2.png",
                                  "meal_sms-2.png", "meal_mms-2.png"};
 
+// The percentage bubble over a bar: its picture and the centred white figure.
 std::shared_ptr<ui::View> bubble(const ui::Rect& frame, std::shared_ptr<ui::Label>& text,
                                  double fontSize) {
     auto view = std::make_shared<ui::View>(frame);
@@ -25,9 +26,8 @@ std::shared_ptr<ui::View> bubble(const ui::Rect& frame, std::shared_ptr<ui::Labe
     view->addSubview(
         ui::makeImageView(ui::Look().image(ui::Picture::centre("meal_percentBubble.png")),
                           ui::Rect{0, 0, frame.width(), frame.height()}));
-    text = ui::makeLabel(looks::greyLabel(fontSize, 1),
+    text = ui::makeLabel(looks::greyLabel(fontSize, 1).alignment(ui::TextAlignment::Center),
                          ui::Rect{0, 0, frame.width(), frame.height() - 3});
-    text->setTextAlignment(ui::TextAlignment::Center);
     view->addSubview(text);
     return view;
 }
