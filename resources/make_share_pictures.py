@@ -2,8 +2,8 @@
 """Draws the share panel's pictures into this folder: the target list's window (stretched with
 caps 40), its close button, row arrow and the six target icons, and the compose panel's send
 button and text background (stretched with caps 5, 15). PNG files kept in the repository; run
-again after changing a picture here. The fallback share picture "sina_showPic.jpg" is not
-drawn here (no JPEG encoder in this script); the panel falls back to it by name."""
+again after changing a picture here. The fallback share picture "sina_showPic.jpg" (and its
+PNG form) is drawn by make_pay_pictures.py, which encodes JPEG files."""
 from make_pictures import Canvas
 
 WHITE = (255, 255, 255, 255)

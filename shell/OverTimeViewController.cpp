@@ -38,11 +38,15 @@ std::shared_ptr<dataflow::NamedProperties> OverTimeViewController::weakPropertie
 }
 
 const core::Value* OverTimeViewController::acceptAnswer(
-    const std::shared_ptr<dataflow::DataStruct>& result) {
+    const std::shared_ptr<dataflow::DataStruct>& result, const OnFailure& onFailure) {
     dataflow::CommonClass::disappearLoading();
     if (!result) return nullptr;
     if (result->intReturn() != 0) {
-        showErrorAlert(*result);
+        if (onFailure.showInPage && result->RetErrorFlag() == 2)
+            onFailure.showInPage(result->strReturnMess().value_or(""));
+        else if (!onFailure.silent ||
+                 (onFailure.alertTimeOut && result->intReturn() == kTimeOutTag))
+            showErrorAlert(*result);
         return nullptr;
     }
     return &result->arrayReturnData();

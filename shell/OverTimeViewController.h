@@ -23,10 +23,38 @@
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace shell {
+
+// How the request routine (`OverTimeViewController::acceptAnswer`) answers a failed status;
+// by default with the screen's failure alert.
+struct OnFailure {
+    // No alert: the page stays as it was (a further page of a list, a figure asked in passing).
+    bool silent = false;
+    // With `silent`: a session time-out still alerts, so that the user is logged out.
+    bool alertTimeOut = false;
+    // A refusal meant for the page itself (`RetErrorFlag` 2): its message goes here, not into
+    // an alert.
+    std::function<void(const std::string&)> showInPage;
+
+    // A failure without alert; with `butTimeOut` a session time-out still alerts.
+    static OnFailure silently(bool butTimeOut = false) {
+        OnFailure f;
+        f.silent = true;
+        f.alertTimeOut = butTimeOut;
+        return f;
+    }
+    // A refusal for the page goes to `show`; any other failure alerts.
+    static OnFailure inPage(std::function<void(const std::string&)> show) {
+        OnFailure f;
+        f.showInPage = std::move(show);
+        return f;
+    }
+};
 
 class OverTimeViewController : public ui::ViewController,
                                public dataflow::NamedProperties,
@@ -75,10 +103,12 @@ class OverTimeViewController : public ui::ViewController,
     }
     // Takes an answer at the start of a `receiveX`: hides the busy frame; a null answer gives
     // null; a failed status (`intReturn` not 0) shows the screen's failure alert
-    // (`showErrorAlert`) and gives null; otherwise the payload (`arrayReturnData`):
+    // (`showErrorAlert`), or does what `onFailure` says, and gives null; otherwise the payload
+    // (`arrayReturnData`):
     //   const core::Value* data = acceptAnswer(result);
     //   if (!data) return;
-    const core::Value* acceptAnswer(const std::shared_ptr<dataflow::DataStruct>& result);
+    const core::Value* acceptAnswer(const std::shared_ptr<dataflow::DataStruct>& result,
+                                    const OnFailure& onFailure = {});
     // What the routine does for an answer whose screen has gone: hides the busy frame.
     static void answerForGoneScreen();
 

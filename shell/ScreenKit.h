@@ -24,7 +24,10 @@
 // 5. Requests: `request(code, &Screen::receiveX)`; each `receiveX` begins with
 //      const core::Value* data = acceptAnswer(result);
 //      if (!data) return;            // busy frame hidden, failure alert shown by the base
-//    and keeps only its own behaviour. The properties the code's packer reads are answered
+//    and keeps only its own behaviour. Where a failure is answered otherwise, say so in the
+//    call: `acceptAnswer(result, shell::OnFailure::silently())` (no alert; `silently(true)`
+//    still alerts a session time-out) or `OnFailure::inPage(show)` (a refusal meant for the
+//    page goes to `show`). The properties the code's packer reads are answered
 //    in `valueForKey` under the names of DataFlow/RequestNames.h (`names::userNumbers`).
 //    A paged list keeps a `shell::PagedList` (shell/widgets/PagedList.h).
 // 6. The shell: reach the side panel, a section, the top view or the loading frame through

@@ -346,13 +346,16 @@ void WebKitWebViewEngine::settingsChanged() {
     // A page that must not scroll gets its overflow hidden in every frame.
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_);
     webkit_user_content_manager_remove_all_style_sheets(content);
-    if (!view_.isScrollEnabled()) {
-        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-            "html, body { overflow: hidden !important; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    const auto addSheet = [content](const char* css) {
+        WebKitUserStyleSheet* sheet =
+            webkit_user_style_sheet_new(css, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(content, sheet);
         webkit_user_style_sheet_unref(sheet);
-    }
+    };
+    if (!view_.isScrollEnabled()) addSheet("html, body { overflow: hidden !important; }");
+    // A page that must not bounce stops at its ends.
+    if (!view_.bounces()) addSheet("html, body { overscroll-behavior: none !important; }");
     fitPageToWidth();
 }
 

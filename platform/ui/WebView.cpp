@@ -81,6 +81,11 @@ void WebView::setScrollEnabled(bool on) {
     engine_->settingsChanged();
 }
 
+void WebView::setBounces(bool on) {
+    bounces_ = on;
+    engine_->settingsChanged();
+}
+
 void WebView::setPageScriptsEnabled(bool on) {
     pageScripts_ = on;
     engine_->settingsChanged();

@@ -67,6 +67,10 @@ class WebView : public View {
     // Whether the page scrolls inside the view.
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool on);
+    // Whether scrolling past the page's ends springs back (on by default). Off, the page stops
+    // at its ends.
+    bool bounces() const { return bounces_; }
+    void setBounces(bool on);
     // Whether the page's own scripts run (on by default). Off, a page loaded from then on runs
     // none of its scripts, while `evaluateScript` of the host still runs and answers.
     bool pageScriptsEnabled() const { return pageScripts_; }
@@ -85,6 +89,7 @@ class WebView : public View {
     std::weak_ptr<WebViewDelegate> delegate_;
     bool scalesPageToFit_ = false;
     bool scrollEnabled_ = true;
+    bool bounces_ = true;
     bool pageScripts_ = true;
 };
 

@@ -34,7 +34,7 @@ class WebViewEngine {
     virtual bool isLoading() const = 0;
     // The address of the page shown (or being loaded); "" before the first load.
     virtual std::string currentURL() const = 0;
-    // The view's settings (scale-to-fit, scrolling, background) changed.
+    // The view's settings (scale-to-fit, scrolling, bounces, background) changed.
     virtual void settingsChanged() {}
 };
 

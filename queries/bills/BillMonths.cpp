@@ -1,13 +1,17 @@
 #include "queries/bills/BillMonths.h"
 
 #include "DataFlow/CommonClass.h"
-#include "shell/ShellScreens.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Look.h"
+#include "shell/ShellScreens.h"
+#include "shell/widgets/Looks.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace queries {
+
+namespace looks = shell::looks;
 
 namespace {
 
@@ -58,53 +62,24 @@ std::string periodText(int fromYear, const std::string& fromMonth, int toYear,
            toMonth + "月" + toDay + "日";
 }
 
-ui::ImagePtr stretched(const std::string& name, int leftCap, int topCap) {
-    auto picture = ui::Image::named(name);
-    return picture ? picture->stretchableImage(leftCap, topCap) : nullptr;
-}
-
-std::shared_ptr<ui::Button> makeWideButton(const std::string& title, std::function<void()> action) {
-    auto button = ui::Button::create(ui::ButtonType::Custom);
-    button->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5, 5), ui::StateNormal);
-    button->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5, 5),
-                               ui::StateHighlighted);
-    button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::systemFont(18));
-    button->setTitleColor(ui::Color::white());
-    button->addTarget(ui::TouchUpInside, std::move(action));
-    return button;
-}
-
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double fontSize, const ui::Color& color,
-                                     const std::string& text) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(color);
-    label->setText(text);
-    return label;
-}
-
 MonthStrip makeMonthStrip(const ui::ViewPtr& root, double separatorX) {
     MonthStrip strip;
-    strip.numberText = makeLabel({20, 6, 300, 22}, 16, ui::Color::rgb255(51, 51, 51));
-    const ui::Color yearColour = ui::Color::rgb255(102, 102, 102);
-    strip.firstYear = makeLabel({20, 34, 60, 16}, 13, yearColour);
-    strip.secondYear = makeLabel({20, 34, 60, 16}, 13, yearColour);
+    strip.numberText = ui::makeLabel(looks::textLabel(16), {20, 6, 300, 22});
+    const ui::Look year = looks::textLabel(13).textColor(looks::secondaryGrey());
+    strip.firstYear = ui::makeLabel(year, {20, 34, 60, 16});
+    strip.secondYear = ui::makeLabel(year, {20, 34, 60, 16});
     strip.separator = std::make_shared<ui::ImageView>(
         ui::Image::filled({1, 16}, ui::Color::rgb255(190, 190, 190)));
     strip.separator->setFrame({separatorX, 34, 1, 16});
-    strip.marker = std::make_shared<ui::ImageView>(ui::Image::named("bill_month_circle.png"));
-    strip.marker->setFrame({0, 47, 44, 44});
+    strip.marker = ui::makeImageView(ui::Look().image(ui::Picture::plain("bill_month_circle.png")),
+                                     {0, 47, 44, 44});
     for (const ui::ViewPtr& v : std::initializer_list<ui::ViewPtr>{
              strip.numberText, strip.firstYear, strip.secondYear, strip.separator, strip.marker})
         root->addSubview(v);
     for (int k = 0; k < 6; ++k) {
-        auto b = ui::Button::create(ui::ButtonType::Custom);
-        b->setFrame({12.0 + k * 72, 52, 70, 34});
-        b->setTag(k);
-        b->setTitleColor(ui::Color::rgb255(51, 51, 51));
-        b->titleLabel()->setFont(ui::Font::systemFont(17));
+        auto b = ui::makeButton(
+            ui::Look().tag(k).textColor(looks::textGrey()).font(ui::Font::systemFont(17)),
+            {12.0 + k * 72, 52, 70, 34});
         strip.buttons[static_cast<size_t>(k)] = b;
         root->addSubview(b);
     }

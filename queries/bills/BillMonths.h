@@ -1,7 +1,7 @@
 // BillMonths: the month arithmetic and the shared views of the account pages (monthly bill,
 // payment history, account information): the current year, month and day read from the
 // session's server time "CurTime", the six months that end with the current one, two-digit
-// texts, the stretched button of the pages ("充值交费", "修改密码") and the jump to the
+// texts, the month strip at the head of the bill and payment pages and the jump to the
 // recharge section.
 // Thread rule: main thread only.
 #pragma once
@@ -40,14 +40,6 @@ std::string getIntString(int value);
 std::string periodText(int fromYear, const std::string& fromMonth, int toYear,
                        const std::string& toMonth, const std::string& toDay);
 
-// A picture of the resources stretched with the given caps (null when it is missing).
-ui::ImagePtr stretched(const std::string& name, int leftCap, int topCap);
-// The pages' large button: "LoginView_LoginBtn.png" / "LoginView_LoginBtnPressed.png"
-// stretched with caps 5 and 5, white title in the system font of 18 points.
-std::shared_ptr<ui::Button> makeWideButton(const std::string& title, std::function<void()> action);
-// A clear label of the system font.
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double fontSize, const ui::Color& color,
-                                     const std::string& text = "");
 // The head of the bill and payment pages, as their layouts make it: the main-number label,
 // the two year labels with their separator, the marker and the six month buttons (tags 0 to
 // 5, the current month last), added to `root` in this order.

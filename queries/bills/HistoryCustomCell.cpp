@@ -1,8 +1,11 @@
 #include "queries/bills/HistoryCustomCell.h"
 
-#include "queries/bills/BillMonths.h"
+#include "platform/ui/Look.h"
+#include "shell/widgets/Looks.h"
 
 namespace queries {
+
+namespace looks = shell::looks;
 
 namespace {
 const ui::Color kTextColour = ui::Color::rgb255(51, 51, 51);
@@ -16,12 +19,14 @@ std::shared_ptr<HistoryCustomCell> HistoryCustomCell::fromInterfaceFile(
     cell->setBackgroundColor(ui::Color::clear());
     const auto& content = cell->contentView();
     const ui::Color text = kTextColour;
-    cell->date_ = makeLabel({20, 4, 150, 18}, 15, text);
-    cell->time_ = makeLabel({20, 23, 150, 18}, 13, ui::Color::rgb255(131, 131, 131));
-    cell->channel_ = makeLabel({190, 12, 150, 21}, 16, text);
-    cell->amount_ = makeLabel({350, 12, 110, 21}, 16, text);
+    cell->date_ = ui::makeLabel(looks::textLabel(15).textColor(text), ui::Rect{20, 4, 150, 18});
+    cell->time_ = ui::makeLabel(looks::textLabel(13).textColor(ui::Color::rgb255(131, 131, 131)),
+                                ui::Rect{20, 23, 150, 18});
+    cell->channel_ =
+        ui::makeLabel(looks::textLabel(16).textColor(text), ui::Rect{190, 12, 150, 21});
+    cell->amount_ = ui::makeLabel(looks::textLabel(16).textColor(text), ui::Rect{350, 12, 110, 21});
     cell->amount_->setTextAlignment(ui::TextAlignment::Right);
-    cell->caption_ = makeLabel({20, 12, 150, 21}, 16, text);
+    cell->caption_ = ui::makeLabel(looks::textLabel(16).textColor(text), ui::Rect{20, 12, 150, 21});
     cell->caption_->setHidden(true);
     for (const auto& label :
          {cell->date_, cell->time_, cell->channel_, cell->amount_, cell->caption_})

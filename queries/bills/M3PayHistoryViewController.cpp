@@ -9,6 +9,7 @@
 namespace queries {
 
 using dataflow::CommonClass;
+namespace looks = shell::looks;
 
 namespace {
 
@@ -99,7 +100,8 @@ void M3PayHistoryViewController::loadView() {
     // Captions only: the payment history has no month selection.
     for (const auto& b : monthBtns_) b->setUserInteractionEnabled(false);
     const ui::Color yearColour = ui::Color::rgb255(102, 102, 102);
-    timeText_value_ = makeLabel({20, 94, 460, 20}, 15, yearColour);
+    timeText_value_ =
+        ui::makeLabel(looks::textLabel(15).textColor(yearColour), ui::Rect{20, 94, 460, 20});
     root->addSubview(timeText_value_);
     bgView_ = std::make_shared<ui::ImageView>(nullptr);
     bgView_->setFrame({1, 118, 485, 440});
@@ -124,7 +126,7 @@ void M3PayHistoryViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     setTitle("交费历史");
     auto root = view();
-    bgView_->setImage(stretched("recipe.png", 0, 10));
+    bgView_->setImage(ui::Picture::stretched("recipe.png", 0, 10).image());
     now_ = CurrentDate::fromSession();
     const int month = now_.month;
     if (month == 1) {
@@ -172,11 +174,9 @@ void M3PayHistoryViewController::viewDidLoad() {
     root->addSubview(scrollView_);
     for (auto& list : slots_.payments) list.clear();
 
-    std::weak_ptr<ui::ViewController> self = weak_from_this();
-    goPayBtn_value_ = makeWideButton("充值交费", [self] {
-        if (auto s = std::dynamic_pointer_cast<M3PayHistoryViewController>(self.lock()))
-            s->payForPage();
-    });
+    goPayBtn_value_ = ui::makeButton(looks::blueButton().title("充值交费"));
+    goPayBtn_value_->addTarget(ui::TouchUpInside,
+                               bindWeak(&M3PayHistoryViewController::payForPage));
     infoTextView_value_ = std::make_shared<ui::TextView>();
     infoTextView_value_->setBackgroundColor(ui::Color::clear());
     infoTextView_value_->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
@@ -274,7 +274,9 @@ void M3PayHistoryViewController::showNodata() {
     auto mark = std::make_shared<ui::ImageView>(ui::Image::named("ico_exclamationPoint.png"));
     mark->setFrame({203, 180, 70, 70});
     noDataView_->addSubview(mark);
-    auto label = makeLabel({10, 340, 460, 46}, 18, ui::Color(0.4, 0.4, 0.4, 1), kNoPaymentText);
+    auto label = ui::makeLabel(
+        looks::textLabel(18).textColor(ui::Color(0.4, 0.4, 0.4, 1)).text(kNoPaymentText),
+        ui::Rect{10, 340, 460, 46});
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);

@@ -10,6 +10,7 @@
 namespace queries {
 
 using dataflow::CommonClass;
+namespace looks = shell::looks;
 
 namespace {
 
@@ -37,13 +38,6 @@ std::shared_ptr<T> subviewWithTag(const ui::ViewPtr& parent, int tag) {
         if (v->tag() == tag)
             if (auto typed = std::dynamic_pointer_cast<T>(v)) return typed;
     return nullptr;
-}
-
-std::shared_ptr<ui::ImageView> billBackground(const ui::Rect& frame) {
-    auto bg = std::make_shared<ui::ImageView>(stretched("recipe.png", 0, 10));
-    bg->setFrame(frame);
-    bg->setTag(1);
-    return bg;
 }
 
 // The present local time as "yyyy-MM-dd HH:mm".
@@ -101,8 +95,10 @@ ui::ViewPtr M3billHistoryViewController::makePage(int page) const {
     auto v = std::make_shared<ui::View>(ui::Rect(0, kPageTop, kPageWidth, kPageHeight));
     v->setBackgroundColor(ui::Color::clear());
     v->setTag(page + 1);
-    v->addSubview(billBackground({1, 22, 485, 578}));
-    auto period = makeLabel({15, 0, 460, 20}, 15, ui::Color::rgb255(102, 102, 102));
+    v->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::stretched("recipe.png", 0, 10)).tag(1), {1, 22, 485, 578}));
+    auto period = ui::makeLabel(looks::textLabel(15).textColor(ui::Color::rgb255(102, 102, 102)),
+                                ui::Rect{15, 0, 460, 20});
     period->setTag(1);
     v->addSubview(period);
     auto table = std::make_shared<ui::TableView>(ui::Rect(3, 30, 480, 480));
@@ -201,12 +197,9 @@ void M3billHistoryViewController::viewDidLoad() {
     pager_->setContentOffset({kCurrentPage * w, 0});
     pager_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
 
-    std::weak_ptr<ui::ViewController> self = weak_from_this();
-    goPayBtn_value_ =
-        part("goPay", makeWideButton("充值交费", [self] {
-                 if (auto s = std::dynamic_pointer_cast<M3billHistoryViewController>(self.lock()))
-                     s->payForPage();
-             }));
+    goPayBtn_value_ = part("goPay", ui::makeButton(looks::blueButton().title("充值交费")));
+    goPayBtn_value_->addTarget(ui::TouchUpInside,
+                               bindWeak(&M3billHistoryViewController::payForPage));
     goPayBtn_value_->setHidden(true);
     perBillView_->addSubview(goPayBtn_value_);
 
@@ -296,16 +289,14 @@ void M3billHistoryViewController::receiveCallBillData(std::shared_ptr<dataflow::
         return;
     }
     resentAfterMiss_ = false;
-    if (data->intReturn() != 0) {
-        if (data->RetErrorFlag() == 2) {
-            loaded_[index] = true;
-            showError(data->strReturnMess().value_or(""));
-        } else {
-            showErrorAlert(*data);
-        }
-        return;
-    }
-    const core::Value& answer = data->arrayReturnData();
+    // A refusal for the page: the month counts as loaded and shows the message in its page.
+    const core::Value* accepted =
+        acceptAnswer(data, shell::OnFailure::inPage([&](const std::string& message) {
+                         loaded_[index] = true;
+                         showError(message);
+                     }));
+    if (!accepted) return;
+    const core::Value& answer = *accepted;
     std::vector<Row> rows = initDataArray(answer);
     loaded_[index] = true;
     oprTime_ = textOf(answer["OprTime"]).value_or("");
@@ -400,7 +391,9 @@ void M3billHistoryViewController::showError(const std::string& text) {
     auto mark = std::make_shared<ui::ImageView>(ui::Image::named("ico_exclamationPoint.png"));
     mark->setFrame({203, 150, 70, 70});
     holder->addSubview(mark);
-    auto label = makeLabel({13, 315, 455, 80}, 18, ui::Color::rgb255(102, 102, 102), text);
+    auto label =
+        ui::makeLabel(looks::textLabel(18).textColor(ui::Color::rgb255(102, 102, 102)).text(text),
+                      ui::Rect{13, 315, 455, 80});
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);

@@ -15,6 +15,7 @@
 namespace queries {
 
 using dataflow::CommonClass;
+namespace looks = shell::looks;
 
 namespace {
 
@@ -28,14 +29,6 @@ std::string textOf(const core::Value& value) {
 
 std::string session(const char* key) {
     return CommonClass::getLocCommonDict().string(key);
-}
-
-std::shared_ptr<ui::ImageView> picture(const ui::ViewPtr& on, const ui::Rect& frame,
-                                       ui::ImagePtr image) {
-    auto v = std::make_shared<ui::ImageView>(std::move(image));
-    v->setFrame(frame);
-    on->addSubview(v);
-    return v;
 }
 
 void place(const ui::ViewPtr& on, const std::shared_ptr<ui::Label>& label, const ui::Rect& frame) {
@@ -102,12 +95,13 @@ void MyInfoViewController::viewDidLoad() {
     }
     root->sendSubviewToBack(vipCard_);
     root->sendSubviewToBack(regularCard_);
-    userName_value_ = makeLabel({}, 20, kDark);
-    number_ = makeLabel({}, 20, kDark);
-    brand_ = makeLabel({}, 20, kDark);
-    vipType_ = makeLabel({}, 17, kDark);
-    vipCardNumber_ = makeLabel({}, 22, kDark);
-    vipFreeTimes_ = makeLabel({37, 260, 400, 23}, 20, ui::Color::rgb255(172, 124, 45));
+    userName_value_ = ui::makeLabel(looks::textLabel(20).textColor(kDark));
+    number_ = ui::makeLabel(looks::textLabel(20).textColor(kDark));
+    brand_ = ui::makeLabel(looks::textLabel(20).textColor(kDark));
+    vipType_ = ui::makeLabel(looks::textLabel(17).textColor(kDark));
+    vipCardNumber_ = ui::makeLabel(looks::textLabel(22).textColor(kDark));
+    vipFreeTimes_ = ui::makeLabel(looks::textLabel(20).textColor(ui::Color::rgb255(172, 124, 45)),
+                                  ui::Rect{37, 260, 400, 23});
     vipFreeTimes_->setTextAlignment(ui::TextAlignment::Center);
 }
 
@@ -245,36 +239,45 @@ void MyInfoViewController::pageLayout() {
     const ui::Color valueColour = isVIP_value_ ? kBrown : kDark;
     for (int i = 4; i <= 10; ++i) {
         const double y = top + 33 * (i - 4);
-        auto caption = makeLabel({49, y, 100, 20}, 18, captionColour, captions[i - 4]);
+        auto caption =
+            ui::makeLabel(looks::textLabel(18).textColor(captionColour).text(captions[i - 4]),
+                          ui::Rect{49, y, 100, 20});
         if (i == 10) caption->setTag(kPostcodeCaptionTag);
-        auto value = makeLabel({143, y, 330, 20}, 18, valueColour, i == 5 ? home : "");
+        auto value =
+            ui::makeLabel(looks::textLabel(18).textColor(valueColour).text(i == 5 ? home : ""),
+                          ui::Rect{143, y, 330, 20});
         value->setTag(i);
         rowsHolder_->addSubview(caption);
         rowsHolder_->addSubview(value);
     }
     number_->setText(CommonClass::getMainMobileNumber());
     brand_->setText(session("B003-2"));
-    std::weak_ptr<ui::ViewController> self = weak_from_this();
     if (passwordButton_) passwordButton_->removeFromSuperview();
-    passwordButton_ = makeWideButton("修改密码", [self] {
-        if (auto s = std::dynamic_pointer_cast<MyInfoViewController>(self.lock())) s->changePswd();
-    });
-    passwordButton_->setFrame({10, 615, 470, 44});
+    passwordButton_ = ui::makeButton(looks::blueButton().title("修改密码"), {10, 615, 470, 44});
+    passwordButton_->addTarget(ui::TouchUpInside, bindWeak(&MyInfoViewController::changePswd));
     root->addSubview(passwordButton_);
 }
 
 void MyInfoViewController::vipBackgroundViewLayout() {
     const auto& card = vipCard_;
     for (auto v : std::vector<ui::ViewPtr>(card->subviews())) v->removeFromSuperview();
-    picture(card, {0, 0, 474, 555}, stretched("VIP_bg_view.png", 0, 10));
+    card->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::stretched("VIP_bg_view.png", 0, 10)), {0, 0, 474, 555}));
     const std::string kind = cardKind(vipType_->text());
     if (!kind.empty()) {
-        picture(card, {43, 19, 384, 225}, ui::Image::named("vip_" + kind + "Card_bg.png"));
-        picture(card, {56, 67, 121, 36}, ui::Image::named("vip_" + kind + "Card_logo.png"));
+        card->addSubview(
+            ui::makeImageView(ui::Look().image(ui::Picture::plain("vip_" + kind + "Card_bg.png")),
+                              {43, 19, 384, 225}));
+        card->addSubview(
+            ui::makeImageView(ui::Look().image(ui::Picture::plain("vip_" + kind + "Card_logo.png")),
+                              {56, 67, 121, 36}));
     }
-    auto level = makeLabel({325, 74, 50, 25}, 17, kDark, vipType_->text());
+    auto level = ui::makeLabel(looks::textLabel(17).textColor(kDark).text(vipType_->text()),
+                               ui::Rect{325, 74, 50, 25});
     card->addSubview(level);
-    auto cardNumber = makeLabel({105, 116, 400, 18}, 22, kDark, vipCardNumber_->text());
+    auto cardNumber =
+        ui::makeLabel(looks::textLabel(22).textColor(kDark).text(vipCardNumber_->text()),
+                      ui::Rect{105, 116, 400, 18});
     card->addSubview(cardNumber);
     if (userName_value_->text().empty()) userName_value_->setText(session("B003-1"));
     place(card, userName_value_, {60, 150, 220, 17});
@@ -283,20 +286,25 @@ void MyInfoViewController::vipBackgroundViewLayout() {
     place(card, brand_, {325, 175, 100, 20});
     brand_->setTextColor(kDark);
     place(card, vipFreeTimes_, {37, 260, 400, 23});
-    picture(card, {92, 295, 290, 25}, ui::Image::named("vip_divider_bg.png"));
+    card->addSubview(ui::makeImageView(ui::Look().image(ui::Picture::plain("vip_divider_bg.png")),
+                                       {92, 295, 290, 25}));
 }
 
 void MyInfoViewController::regularBackgroundViewLayout() {
     const auto& card = regularCard_;
     for (auto v : std::vector<ui::ViewPtr>(card->subviews())) v->removeFromSuperview();
-    picture(card, {0, 0, 474, 555}, stretched("regular_bgImgView.png", 0, 10));
-    picture(card, {29, 29, 122, 109}, ui::Image::named("regular_head_bgImgView.png"));
+    card->addSubview(
+        ui::makeImageView(ui::Look().image(ui::Picture::stretched("regular_bgImgView.png", 0, 10)),
+                          {0, 0, 474, 555}));
+    card->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("regular_head_bgImgView.png")), {29, 29, 122, 109}));
     const std::string meal = session("mealCode");
     const char* logo = meal == "03"   ? "acc_pulsa.png"
                        : meal == "02" ? "acc_quadroadpass.png"
                        : meal == "01" ? "acc_hexton.png"
                                       : "acc_other_logo_large.png";
-    picture(card, {44, 36, 90, 90}, ui::Image::named(logo));
+    card->addSubview(
+        ui::makeImageView(ui::Look().image(ui::Picture::plain(logo)), {44, 36, 90, 90}));
     userName_value_->setText(session("B003-1"));
     number_->setText(CommonClass::getMainMobileNumber());
     brand_->setText(session("B003-2"));
@@ -305,7 +313,8 @@ void MyInfoViewController::regularBackgroundViewLayout() {
     place(card, userName_value_, {152, 30, 280, 22});
     place(card, number_, {152, 69, 280, 22});
     place(card, brand_, {152, 112, 280, 22});
-    picture(card, {72, 144, 330, 29}, ui::Image::named("regular_divider_bg.png"));
+    card->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("regular_divider_bg.png")), {72, 144, 330, 29}));
 }
 
 void MyInfoViewController::refreshView() {

@@ -135,6 +135,7 @@ void BussinessViewController::viewDidLoad() {
     detailView_ = std::make_shared<ui::WebView>(ui::Rect{10, 53, 470, 260});
     detailView_->setBackgroundColor(ui::Color::clear());
     detailView_->setOpaque(false);
+    detailView_->setBounces(false);
     manageDetailView_->addSubview(detailView_);
     transactBtn_ = ui::Button::create(ui::ButtonType::Custom, {23, 322, 440, 45});
     if (auto img = ui::Image::named("LoginView_LoginBtn.png"))
@@ -319,14 +320,11 @@ void BussinessViewController::requestGprsData(const std::string& productId) {
 void BussinessViewController::receiveSecondLevelData(std::shared_ptr<dataflow::DataStruct> data) {
     if (alreadyPage_ < 1) manageDetailView_->setHidden(true);
     isLoading_ = 0;
-    if (!data || data->intReturn() != 0) {
-        CommonClass::disappearLoading();
-        if (!data) return;
-        // A failed further page stays silent, so scrolling asks again.
-        if (data->intReturn() == kTimeOutTag || alreadyPage_ < 1) showErrorAlert(*data);
-        return;
-    }
-    const core::Value& answer = data->arrayReturnData();
+    // A failed further page stays silent, so scrolling asks again.
+    const core::Value* accepted = acceptAnswer(
+        data, alreadyPage_ >= 1 ? shell::OnFailure::silently(true) : shell::OnFailure{});
+    if (!accepted) return;
+    const core::Value& answer = *accepted;
     ++alreadyPage_;
     secondTotalCount_ = int(answer["TotalPdct"].asInteger());
     if (alreadyPage_ == 1) secondLevel_.clear();

@@ -14,35 +14,12 @@
 namespace queries {
 
 using dataflow::CommonClass;
+namespace looks = shell::looks;
 
 namespace {
 
-ui::Color grey(double w) {
-    return ui::Color::white(w, 1);
-}
-
 // The vertical offset of the previous scroll, shared by every records page.
 double previousOffsetY = 0;
-
-std::shared_ptr<ui::Label> plainLabel(const ui::Rect& frame, const std::string& text,
-                                      const ui::Font& font, const ui::Color& color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setText(text);
-    l->setFont(font);
-    l->setTextColor(color);
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
-
-// The 0.4-second fade that shows or closes the page, from the given side.
-ui::Transition fade(const char* subtype) {
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = subtype;
-    t.duration = 0.4;
-    t.key = "animation";
-    return t;
-}
 
 const ui::Layout kLayout{
     {"view", {0, 6, 495, 913}, {0, 6, 495, 660}},
@@ -95,8 +72,11 @@ void NoticeDetailViewController::viewDidLoad() {
     line->setImage(ui::Image::named("news_segmentLine.png"));
     root->addSubview(line);
 
-    auto title = plainLabel({60, 20, 380, 40}, type["Name"].toString(),
-                            ui::Font::withName("Helvetica Neue", 20), ui::Color::black());
+    auto title = ui::makeLabel(ui::Look()
+                                   .font(ui::Font::withName("Helvetica Neue", 20))
+                                   .textColor(ui::Color::black())
+                                   .text(type["Name"].toString()),
+                               ui::Rect{60, 20, 380, 40});
     title->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(title);
 
@@ -198,11 +178,11 @@ void NoticeDetailViewController::receivePersonalListData(
 void NoticeDetailViewController::showNodata() {
     noDataView = std::make_shared<ui::View>(ui::Rect{0, 60, 477, 673});
     noDataView->setBackgroundColor(ui::Color::clear());
-    auto mark = std::make_shared<ui::ImageView>(ui::Rect{203, 180, 70, 70});
-    mark->setImage(ui::Image::named("ico_exclamationPoint.png"));
-    noDataView->addSubview(mark);
-    auto text = plainLabel({10, 345, 460, 46}, "尊敬的用户，您本月暂无该类详单记录。",
-                           ui::Font::systemFont(18), grey(0.4));
+    noDataView->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("ico_exclamationPoint.png")), {203, 180, 70, 70}));
+    auto text =
+        ui::makeLabel(looks::greyLabel(18, 0.4).text("尊敬的用户，您本月暂无该类详单记录。"),
+                      ui::Rect{10, 345, 460, 46});
     text->setTextAlignment(ui::TextAlignment::Center);
     text->setNumberOfLines(0);
     text->setLineBreakMode(ui::LineBreakMode::WordWrap);
@@ -232,12 +212,13 @@ ui::ViewPtr NoticeDetailViewController::viewForHeader(ui::TableView& table, int)
     if (page_ <= 0) return nullptr;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 3, 320, 52});
     header->setBackgroundColor(ui::Color::white());
-    header->addSubview(plainLabel({5, 3, 300, 25},
-                                  "客户姓名：" + CommonClass::getLocCommonDict().string("B003-1"),
-                                  ui::Font::systemFont(14), grey(0.6)));
-    header->addSubview(plainLabel({5, 25, 200, 25},
-                                  "手机号码：" + CommonClass::getMainMobileNumber(),
-                                  ui::Font::systemFont(14), grey(0.6)));
+    header->addSubview(ui::makeLabel(
+        looks::greyLabel(14, 0.6).text("客户姓名：" +
+                                       CommonClass::getLocCommonDict().string("B003-1")),
+        ui::Rect{5, 3, 300, 25}));
+    header->addSubview(ui::makeLabel(
+        looks::greyLabel(14, 0.6).text("手机号码：" + CommonClass::getMainMobileNumber()),
+        ui::Rect{5, 25, 200, 25}));
     auto line = std::make_shared<ui::ImageView>(ui::Rect{0, 54, table.frame().size.width, 1});
     line->setImage(ui::Image::named("Pay_segmentLine.png"));
     header->addSubview(line);
@@ -280,8 +261,8 @@ void NoticeDetailViewController::createTableFooter() {
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{140, 5, 15, 30});
     arrow->setImage(ui::Image::named("upmark.png"));
     footer_->addSubview(arrow);
-    footer_->addSubview(
-        plainLabel({170, 0, 150, 40}, "向上滑动刷新更多", ui::Font::systemFont(14), grey(0.6)));
+    footer_->addSubview(ui::makeLabel(looks::greyLabel(14, 0.6).text("向上滑动刷新更多"),
+                                      ui::Rect{170, 0, 150, 40}));
     _TableView->setTableFooterView(footer_);
 }
 
@@ -348,7 +329,7 @@ void NoticeDetailViewController::enterFromFather(
     const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
     applyLayout();
-    parent->view()->addTransition(fade(ui::Transition::kFromRight));
+    ui::fade(*parent->view(), ui::Transition::kFromRight, 0.4, "animation");
     parent->view()->addSubview(view());
     parent->addChildViewController(shared_from_this());
     setSuperViewController(parent);
@@ -361,7 +342,7 @@ void NoticeDetailViewController::goBack() {
     const auto parent = parentViewController();
     beginAppearance(false, false);
     if (auto superview = view()->superview())
-        superview->addTransition(fade(ui::Transition::kFromLeft));
+        ui::fade(*superview, ui::Transition::kFromLeft, 0.4, "animation");
     removeFromParentViewController();
     view()->removeFromSuperview();
     endAppearance(false);

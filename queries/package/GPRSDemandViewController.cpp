@@ -19,6 +19,8 @@
 
 namespace queries::package {
 
+namespace looks = shell::looks;
+
 using dataflow::CommonClass;
 
 namespace {
@@ -26,12 +28,9 @@ namespace {
 constexpr double kPi = 3.14;  // the dial turns by this approximation of π
 constexpr double kPointerHeight = 120;
 
-std::shared_ptr<ui::Label> valueLabel(const ui::Rect& frame, double size, const ui::Color& colour,
-                                      const std::string& initial = "") {
-    auto l = label(frame, size, 0, initial);
-    l->setTextColor(colour);
-    l->setTextAlignment(ui::TextAlignment::Center);
-    return l;
+// The look of the dial's figures and captions: centred, in the system font of `size`.
+ui::Look figure(double size, const ui::Color& colour) {
+    return looks::textLabel(size).textColor(colour).alignment(ui::TextAlignment::Center);
 }
 
 void setY(const std::shared_ptr<ui::View>& v, double y) {
@@ -40,14 +39,13 @@ void setY(const std::shared_ptr<ui::View>& v, double y) {
     v->setFrame(f);
 }
 
-ui::Transition fade(const char* subtype, const char* timing) {
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = subtype;
-    t.duration = 0.4;
-    t.key = "animation";
-    t.timingFunction = timing;
-    return t;
+// The page's fade between the dial and the parameter panel.
+void fadePage(ui::View& page, const char* subtype, const char* timing) {
+    ui::FadeOptions options;
+    options.subtype = subtype;
+    options.key = "animation";
+    options.timing = timing;
+    ui::fade(page, std::move(options));
 }
 
 // The window's top view: the root navigation container's view, or the key window.
@@ -76,20 +74,11 @@ const ui::Layout& GPRSDemandViewController::layoutTable() {
     return kLayout;
 }
 
-std::shared_ptr<ui::Button> GPRSDemandViewController::pageButton(const ui::Rect& frame, int tag) {
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setTag(tag);
-    std::weak_ptr<GPRSDemandViewController> weak =
-        std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
-    button->addTarget(ui::TouchUpInside, [weak](ui::Control& sender) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (sender.tag() >= kFirstCopyTag && sender.tag() <= kFirstCopyTag + 6)
-            self->copyParameter(sender.tag());
-        else
-            self->changeOne(&sender);
-    });
-    return button;
+void GPRSDemandViewController::pageButtonPressed(ui::Control& sender) {
+    if (sender.tag() >= kFirstCopyTag && sender.tag() <= kFirstCopyTag + 6)
+        copyParameter(sender.tag());
+    else
+        changeOne(&sender);
 }
 
 void GPRSDemandViewController::loadView() {
@@ -98,39 +87,41 @@ void GPRSDemandViewController::loadView() {
     const ui::Color dark{0.2, 0.2, 0.2, 1};
     const ui::Color blue = ui::Color::rgb255(0, 102, 202);
 
-    backgroundImgView = pictureView({1, 70, 480, 600}, nullptr);
+    backgroundImgView = ui::makeImageView(ui::Look(), ui::Rect{1, 70, 480, 600});
     backgroundView = std::make_shared<ui::View>(ui::Rect{37, 70, 480, 600});
     page->addSubview(backgroundImgView);
     page->addSubview(backgroundView);
 
     // The dial: its pivot lies under the change button's centre.
     table_View = std::make_shared<ui::View>(ui::Rect{-3, -9.5, 410, 230});
-    tableImgview = pictureView({30, 30, 347, 173}, nullptr);
+    tableImgview = ui::makeImageView(ui::Look(), ui::Rect{30, 30, 347, 173});
     table_View->addSubview(tableImgview);
-    percentLabel = valueLabel({145, 78, 53, 26}, 18, blue);
+    percentLabel = ui::makeLabel(figure(18, blue), ui::Rect{145, 78, 53, 26});
     table_View->addSubview(percentLabel);
     backgroundView->addSubview(table_View);
-    titleLabel = valueLabel({0, 0, 410, 22}, 16, dark);
+    titleLabel = ui::makeLabel(figure(16, dark), ui::Rect{0, 0, 410, 22});
     backgroundView->addSubview(titleLabel);
 
     // Two rows of three figures, each under its caption.
     const char* const captions[] = {"已使用(MB)",   "剩余(MB)",     "总量(MB)",
                                     "超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
     for (int i = 0; i < 6; ++i)
-        backgroundView->addSubview(valueLabel({20.0 + i % 3 * 130, i < 3 ? 232.0 : 284.0, 130, 18},
-                                              14, ui::Color{0.6, 0.6, 0.6, 1}, captions[i]));
-    usedLabel = valueLabel({20, 252, 130, 24}, 20, blue);
-    remainLabel = valueLabel({150, 252, 130, 24}, 20, blue);
-    totalLabel = valueLabel({280, 252, 130, 24}, 20, blue);
-    beyondLabel = valueLabel({20, 304, 130, 22}, 17, dark);
-    averageDailyLabel = valueLabel({150, 304, 130, 22}, 17, dark);
-    suggestLabel = valueLabel({280, 304, 130, 22}, 17, dark);
+        backgroundView->addSubview(
+            ui::makeLabel(figure(14, ui::Color{0.6, 0.6, 0.6, 1}).text(captions[i]),
+                          ui::Rect{20.0 + i % 3 * 130, i < 3 ? 232.0 : 284.0, 130, 18}));
+    usedLabel = ui::makeLabel(figure(20, blue), ui::Rect{20, 252, 130, 24});
+    remainLabel = ui::makeLabel(figure(20, blue), ui::Rect{150, 252, 130, 24});
+    totalLabel = ui::makeLabel(figure(20, blue), ui::Rect{280, 252, 130, 24});
+    beyondLabel = ui::makeLabel(figure(17, dark), ui::Rect{20, 304, 130, 22});
+    averageDailyLabel = ui::makeLabel(figure(17, dark), ui::Rect{150, 304, 130, 22});
+    suggestLabel = ui::makeLabel(figure(17, dark), ui::Rect{280, 304, 130, 22});
     for (const auto& l :
          {usedLabel, remainLabel, totalLabel, beyondLabel, averageDailyLabel, suggestLabel})
         backgroundView->addSubview(l);
 
     recommendGPRSView = std::make_shared<ui::View>(ui::Rect{0, 336, 430, 36});
-    recommendGPRSView->addSubview(label({20, 8, 250, 20}, 15, 0.2, "流量不够用？为您推荐流量套餐"));
+    recommendGPRSView->addSubview(ui::makeLabel(
+        looks::greyLabel(15, 0.2).text("流量不够用？为您推荐流量套餐"), ui::Rect{20, 8, 250, 20}));
     recommendBtn = ui::Button::create(ui::ButtonType::Custom, {300, 2, 110, 32});
     recommendBtn->setTitle("流量套餐");
     recommendBtn->setTitleColor(ui::Color::white());
@@ -148,17 +139,21 @@ void GPRSDemandViewController::loadView() {
     tableView_ = std::make_shared<ui::TableView>(ui::Rect{1, 309, 400, 49});
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     backgroundView->addSubview(tableView_);
-    alertLabel = label({20, 400, 400, 40}, 14, 0, "温馨提示：具体流量使用以出账账单为准。");
+    alertLabel =
+        ui::makeLabel(looks::greyLabel(14, 0).text("温馨提示：具体流量使用以出账账单为准。"),
+                      ui::Rect{20, 400, 400, 40});
     alertLabel->setTextColor(ui::Color::rgb255(220, 80, 40));
     alertLabel->setNumberOfLines(0);
-    disTinLabel = label({20, 441, 400, 20}, 13, 0.6, "以上数据仅供参考，不作为收费依据。");
+    disTinLabel =
+        ui::makeLabel(looks::greyLabel(13, 0.6).text("以上数据仅供参考，不作为收费依据。"),
+                      ui::Rect{20, 441, 400, 20});
     backgroundView->addSubview(alertLabel);
     backgroundView->addSubview(disTinLabel);
 
     // The pointer as laid out (kept hidden; its turning copy is shown), tag 1 its needle.
     pointView =
         std::make_shared<ui::View>(ui::Rect{227.5, 263.5 - kPointerHeight, 20, kPointerHeight});
-    arrowImgView = pictureView({4, 10, 12, kPointerHeight - 10}, nullptr);
+    arrowImgView = ui::makeImageView(ui::Look(), ui::Rect{4, 10, 12, kPointerHeight - 10});
     arrowImgView->setTag(1);
     pointView->addSubview(arrowImgView);
     page->addSubview(pointView);
@@ -184,11 +179,13 @@ GPRSDemandViewController::~GPRSDemandViewController() {
 std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
     auto panel = std::make_shared<ui::View>(ui::Rect{1, 70, 480, 600});
     panel->setBackgroundColor(ui::Color::white());
-    auto back = pageButton({10, 14, 80, 34}, kBackTag);
-    back->setTitle("返回");
-    back->setTitleColor(ui::Color::rgb255(0, 102, 202));
+    auto back = ui::makeButton(
+        ui::Look().tag(kBackTag).title("返回").textColor(ui::Color::rgb255(0, 102, 202)),
+        {10, 14, 80, 34});
+    back->addTarget(ui::TouchUpInside, bindWeak(&GPRSDemandViewController::pageButtonPressed));
     panel->addSubview(back);
-    auto heading = label({100, 14, 280, 34}, 18, 0.2, "数据流量上网参数");
+    auto heading = ui::makeLabel(looks::greyLabel(18, 0.2).text("数据流量上网参数"),
+                                 ui::Rect{100, 14, 280, 34});
     heading->setTextAlignment(ui::TextAlignment::Center);
     panel->addSubview(heading);
     const char* const captions[] = {"连接名称", "数据承载", "接入点名称", "接入点名称",
@@ -205,15 +202,21 @@ std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
                                              &PortLab};
     for (int i = 0; i < 7; ++i) {
         const double y = 80 + i * 66;
-        panel->addSubview(label({20, y, 110, 30}, 16, 0.4, captions[i]));
-        *targets[i] = label({130, y, 250, 30}, 16, 0.2, values[i]);
+        panel->addSubview(
+            ui::makeLabel(looks::greyLabel(16, 0.4).text(captions[i]), ui::Rect{20, y, 110, 30}));
+        *targets[i] =
+            ui::makeLabel(looks::greyLabel(16, 0.2).text(values[i]), ui::Rect{130, y, 250, 30});
         panel->addSubview(*targets[i]);
-        auto copy = pageButton({390, y, 70, 30}, kFirstCopyTag + i);
-        copy->setTitle("复制");
-        copy->setTitleColor(ui::Color::white());
-        copy->setBackgroundImage(stretched("smallbtP9.png", 5, 5));
+        auto copy = ui::makeButton(ui::Look()
+                                       .tag(kFirstCopyTag + i)
+                                       .title("复制")
+                                       .textColor(ui::Color::white())
+                                       .background(ui::Picture::stretched("smallbtP9.png", 5, 5)),
+                                   {390, y, 70, 30});
+        copy->addTarget(ui::TouchUpInside, bindWeak(&GPRSDemandViewController::pageButtonPressed));
         panel->addSubview(copy);
-        panel->addSubview(pictureView({20, y + 44, 440, 1}, ui::Image::named("segmentLine.png")));
+        panel->addSubview(ui::makeImageView(ui::Look().image(ui::Picture::plain("segmentLine.png")),
+                                            ui::Rect{20, y + 44, 440, 1}));
     }
     return panel;
 }
@@ -221,13 +224,16 @@ std::shared_ptr<ui::View> GPRSDemandViewController::buildParameterPanel() {
 std::shared_ptr<ui::View> GPRSDemandViewController::buildHint() {
     auto hint = part("hint", ui::View::make());
     hint->setBackgroundColor(ui::Color{0, 0, 0, 0.6});
-    upBtn = part("hintUp", ui::Button::create(ui::ButtonType::Custom, {}));
-    upBtn->setBackgroundImage(ui::Image::named("GPRS_hintUp.png"));
-    upBtn->setTitle("点击切换流量套餐");
+    upBtn = part("hintUp", ui::makeButton(ui::Look()
+                                              .background(ui::Picture::plain("GPRS_hintUp.png"))
+                                              .title("点击切换流量套餐")));
     upBtn->setUserInteractionEnabled(false);
-    downBtn = part("hintDown", pageButton({}, kCloseHintTag));
-    downBtn->setBackgroundImage(ui::Image::named("GPRS_hintDown.png"));
-    downBtn->setTitle("知道了");
+    downBtn =
+        part("hintDown", ui::makeButton(ui::Look()
+                                            .tag(kCloseHintTag)
+                                            .background(ui::Picture::plain("GPRS_hintDown.png"))
+                                            .title("知道了")));
+    downBtn->addTarget(ui::TouchUpInside, bindWeak(&GPRSDemandViewController::pageButtonPressed));
     hint->addSubview(upBtn);
     hint->addSubview(downBtn);
     return hint;
@@ -237,7 +243,7 @@ void GPRSDemandViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
     auto self = std::static_pointer_cast<GPRSDemandViewController>(shared_from_this());
     setTitle("流量查询");
-    backgroundImgView->setImage(stretched("recipe.png", 0, 10));
+    backgroundImgView->setImage(ui::Picture::stretched("recipe.png", 0, 10).image());
     backgroundView->setBackgroundColor(ui::Color::clear());
     tableImgview->setImage(ui::Image::named("tablePic.png"));
     table_View->setBackgroundColor(ui::Color::clear());
@@ -248,8 +254,8 @@ void GPRSDemandViewController::viewDidLoad() {
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     tableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     btnArray = {"流量使用详情", "数据流量上网参数"};
-    trafficQuerySettingView->addSubview(
-        pictureView({0, 63, 490, 1}, ui::Image::named("news_segmentLine.png")));
+    trafficQuerySettingView->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("news_segmentLine.png")), ui::Rect{0, 63, 490, 1}));
     pointView->setHidden(true);
     pointViewY = copyOfPointer();
     view()->addSubview(pointViewY);
@@ -263,7 +269,8 @@ std::shared_ptr<ui::View> GPRSDemandViewController::copyOfPointer() const {
     for (const auto& sub : pointView->subviews()) {
         auto picture = std::dynamic_pointer_cast<ui::ImageView>(sub);
         if (!picture) continue;
-        auto twin = pictureView(picture->frame(), picture->image());
+        auto twin = ui::makeImageView(ui::Look(), picture->frame());
+        twin->setImage(picture->image());
         twin->setTag(picture->tag());
         copy->addSubview(twin);
     }
@@ -389,7 +396,7 @@ void GPRSDemandViewController::changeOne(const ui::View* sender) {
     const int tag = sender ? sender->tag() : 0;
     if (tag == kBackTag) {
         showDial(true);
-        view()->addTransition(fade(ui::Transition::kFromLeft, ""));
+        fadePage(*view(), ui::Transition::kFromLeft, "");
         trafficQuerySettingView->removeFromSuperview();
     } else if (tag == kCloseHintTag) {
         controlView->removeFromSuperview();
@@ -452,8 +459,8 @@ std::shared_ptr<ui::TableViewCell> GPRSDemandViewController::cellForRow(ui::Tabl
     if (ip.row >= 0 && ip.row < int(btnArray.size()))
         cell->titleLabel()->setText(btnArray[size_t(ip.row)]);
     if (ip.row == int(btnArray.size()) - 1)
-        cell->contentView()->addSubview(
-            pictureView({0, 38, 485, 1}, ui::Image::named("segmentLine.png")));
+        cell->contentView()->addSubview(ui::makeImageView(
+            ui::Look().image(ui::Picture::plain("segmentLine.png")), ui::Rect{0, 38, 485, 1}));
     cell->setBackgroundColor(ui::Color::clear());
     cell->setHidden(ip.row == 0 && !detailSupported);
     return cell;
@@ -462,7 +469,7 @@ std::shared_ptr<ui::TableViewCell> GPRSDemandViewController::cellForRow(ui::Tabl
 void GPRSDemandViewController::didSelectRow(ui::TableView&, const ui::IndexPath& ip) {
     if (ip.row != 1) return;
     showDial(false);
-    view()->addTransition(fade(ui::Transition::kFromRight, "easeInEaseOut"));
+    fadePage(*view(), ui::Transition::kFromRight, "easeInEaseOut");
     view()->addSubview(trafficQuerySettingView);
 }
 

@@ -92,7 +92,9 @@ class GPRSDemandViewController : public shell::OverTimeViewController,
     std::vector<std::shared_ptr<ui::View>> dialViews() const;
     std::shared_ptr<ui::View> buildParameterPanel();
     std::shared_ptr<ui::View> buildHint();
-    std::shared_ptr<ui::Button> pageButton(const ui::Rect& frame, int tag);
+    // The action of the page's tagged buttons: a copy button copies its parameter, the others
+    // go to `changeOne`.
+    void pageButtonPressed(ui::Control& sender);
 
     core::Value receiveDic_value_;
     int currCount_ = -1;

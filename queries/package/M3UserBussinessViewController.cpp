@@ -12,6 +12,8 @@
 
 namespace queries::package {
 
+namespace looks = shell::looks;
+
 using dataflow::CommonClass;
 
 namespace {
@@ -79,7 +81,10 @@ void M3UserBussinessViewController::loadView() {
     table_->setTag(1);
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     page->addSubview(table_);
-    moreBusinessBtn_ = part("moreBusiness", wideButton({}, "更多业务办理"));
+    moreBusinessBtn_ = part(
+        "moreBusiness",
+        ui::makeButton(looks::blueButton().title("更多业务办理").font(ui::Font::boldSystemFont(18)),
+                       ui::Rect{}));
     moreBusinessBtn_->addTarget(ui::TouchUpInside,
                                 bindWeak(&M3UserBussinessViewController::jumpToManage));
     page->addSubview(moreBusinessBtn_);
@@ -195,7 +200,7 @@ void M3UserBussinessViewController::refreshView(shell::UICustomTabButton& tab) {
 void M3UserBussinessViewController::showDetailDescription() {
     auto line = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kQueryTimeTag));
     if (!line) {
-        line = label({10, 510, 470, 35}, 14, 0.6);
+        line = ui::makeLabel(looks::greyLabel(14, 0.6), ui::Rect{10, 510, 470, 35});
         line->setTag(kQueryTimeTag);
         line->setNumberOfLines(0);
         line->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
@@ -309,7 +314,8 @@ std::shared_ptr<ui::TableViewCell> M3UserBussinessViewController::cellForRow(
         f.size.height = height;
         cell->setFrame(f);
         cell->contentView()->addSubview(
-            pictureView({0, height + 1, 480, 2}, ui::Image::named("FAQ_segmentLine.png")));
+            ui::makeImageView(ui::Look().image(ui::Picture::plain("FAQ_segmentLine.png")),
+                              ui::Rect{0, height + 1, 480, 2}));
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);

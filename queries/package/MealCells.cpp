@@ -11,19 +11,23 @@
 
 namespace queries::package {
 
+namespace looks = shell::looks;
+
 namespace {
 
 const char* const kSubIcons[] = {"meal_voice-2.png", "meal_gprs-2.png", "meal_wlan-2.png",
                                  "meal_sms-2.png", "meal_mms-2.png"};
 
+// The percentage bubble over a bar: its picture and the centred white figure.
 std::shared_ptr<ui::View> bubble(const ui::Rect& frame, std::shared_ptr<ui::Label>& text,
                                  double fontSize) {
     auto view = std::make_shared<ui::View>(frame);
     view->setBackgroundColor(ui::Color::clear());
-    view->addSubview(pictureView({0, 0, frame.width(), frame.height()},
-                                 centreStretched("meal_percentBubble.png")));
-    text = label({0, 0, frame.width(), frame.height() - 3}, fontSize, 1);
-    text->setTextAlignment(ui::TextAlignment::Center);
+    view->addSubview(
+        ui::makeImageView(ui::Look().image(ui::Picture::centre("meal_percentBubble.png")),
+                          ui::Rect{0, 0, frame.width(), frame.height()}));
+    text = ui::makeLabel(looks::greyLabel(fontSize, 1).alignment(ui::TextAlignment::Center),
+                         ui::Rect{0, 0, frame.width(), frame.height() - 3});
     view->addSubview(text);
     return view;
 }
@@ -43,20 +47,24 @@ std::shared_ptr<MealCustomCell> MealCustomCell::fromInterfaceFile() {
     cell->contentView()->setBackgroundColor(ui::Color::clear());
     cell->setClipsToBounds(false);
 
-    cell->imageScrollBlock = pictureView({-22, 10, 30, 30}, nullptr);
-    cell->itemUsed_ = label({16, 10, 60, 20}, 15, 0.4, "已使用:");
-    cell->itemTotal_ = label({76, 10, 230, 20}, 15, 0.2);
-    content->addSubview(label({300, 10, 40, 20}, 13, 0.6, "剩余:"));
-    cell->itemLeft_ = label({340, 10, 60, 20}, 13, 0.6);
+    cell->imageScrollBlock = ui::makeImageView(ui::Look(), ui::Rect{-22, 10, 30, 30});
+    cell->itemUsed_ =
+        ui::makeLabel(looks::greyLabel(15, 0.4).text("已使用:"), ui::Rect{16, 10, 60, 20});
+    cell->itemTotal_ = ui::makeLabel(looks::greyLabel(15, 0.2), ui::Rect{76, 10, 230, 20});
+    content->addSubview(
+        ui::makeLabel(looks::greyLabel(13, 0.6).text("剩余:"), ui::Rect{300, 10, 40, 20}));
+    cell->itemLeft_ = ui::makeLabel(looks::greyLabel(13, 0.6), ui::Rect{340, 10, 60, 20});
     cell->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
-    cell->textLable_ = label({16, 10, 200, 20}, 15, 0.2);
+    cell->textLable_ = ui::makeLabel(looks::greyLabel(15, 0.2), ui::Rect{16, 10, 200, 20});
     cell->textLable_->setHidden(true);
-    cell->imageTotal_ = pictureView({16, 49, 340, 16}, nullptr);
+    cell->imageTotal_ = ui::makeImageView(ui::Look(), ui::Rect{16, 49, 340, 16});
     cell->icoBtn_ = ui::Button::create(ui::ButtonType::Custom, {400, 30, 24, 24});
-    cell->bgImageView_ = pictureView({-30, 90, 485, 10}, centreStretched("meal_secondArrow.png"));
+    cell->bgImageView_ = ui::makeImageView(
+        ui::Look().image(ui::Picture::centre("meal_secondArrow.png")), ui::Rect{-30, 90, 485, 10});
     cell->subView_ = std::make_shared<ui::View>(ui::Rect{-30, 100, 485, 10});
     cell->subView_->setBackgroundColor(ui::Color::clear());
-    cell->segView_ = pictureView({-30, 100, 485, 2}, ui::Image::named("share_segmentLine.png"));
+    cell->segView_ = ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("share_segmentLine.png")), ui::Rect{-30, 100, 485, 2});
     for (const auto& v : std::initializer_list<ui::ViewPtr>{
              cell->imageScrollBlock, cell->itemUsed_, cell->itemTotal_, cell->itemLeft_,
              cell->textLable_, cell->imageTotal_, cell->icoBtn_, cell->bgImageView_, cell->subView_,
@@ -72,17 +80,19 @@ MealContentView::MealContentView(const ui::Rect& frame) : ui::View(frame) {}
 std::shared_ptr<MealContentView> MealContentView::fromInterfaceFile(double height) {
     auto view = std::make_shared<MealContentView>(ui::Rect{0, 0, 480, height});
     view->setBackgroundColor(ui::Color::clear());
-    view->imageScrollBlock = pictureView({14, 10, 24, 24}, nullptr);
-    view->itemName_ = label({46, 6, 330, 36}, 14, 0.2);
-    view->itemTotal_ = label({46, 44, 230, 16}, 13, 0.4);
-    view->itemUsed_ = label({290, 44, 80, 16}, 13, 0.4);
+    view->imageScrollBlock = ui::makeImageView(ui::Look(), ui::Rect{14, 10, 24, 24});
+    view->itemName_ = ui::makeLabel(looks::greyLabel(14, 0.2), ui::Rect{46, 6, 330, 36});
+    view->itemTotal_ = ui::makeLabel(looks::greyLabel(13, 0.4), ui::Rect{46, 44, 230, 16});
+    view->itemUsed_ = ui::makeLabel(looks::greyLabel(13, 0.4), ui::Rect{290, 44, 80, 16});
     view->itemUsed_->setHidden(true);
-    view->addSubview(label({370, 44, 40, 16}, 13, 0.6, "剩余:"));
-    view->itemLeft_ = label({410, 44, 50, 16}, 13, 0.6);
+    view->addSubview(
+        ui::makeLabel(looks::greyLabel(13, 0.6).text("剩余:"), ui::Rect{370, 44, 40, 16}));
+    view->itemLeft_ = ui::makeLabel(looks::greyLabel(13, 0.6), ui::Rect{410, 44, 50, 16});
     view->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
-    view->imageTotal_ = pictureView({46, height - 30, 330, 13}, nullptr);
+    view->imageTotal_ = ui::makeImageView(ui::Look(), ui::Rect{46, height - 30, 330, 13});
     view->segView_ =
-        pictureView({20, height - 2, 440, 1}, ui::Image::named("share_segmentLine.png"));
+        ui::makeImageView(ui::Look().image(ui::Picture::plain("share_segmentLine.png")),
+                          ui::Rect{20, height - 2, 440, 1});
     for (const auto& v : std::initializer_list<ui::ViewPtr>{
              view->imageScrollBlock, view->itemName_, view->itemTotal_, view->itemUsed_,
              view->itemLeft_, view->imageTotal_, view->segView_})
@@ -108,8 +118,9 @@ void MealContentView::initContentView(const core::Value& subItem) {
 
     const ui::Rect track = imageTotal_->frame();
     if (bar) bar->removeFromSuperview();
-    bar = pictureView({track.x() + 2, track.y() + 2, f.percent * (track.width() - 4) / 100, 9},
-                      centreStretched(f.barPicture));
+    bar = ui::makeImageView(
+        ui::Look().image(ui::Picture::centre(f.barPicture)),
+        ui::Rect{track.x() + 2, track.y() + 2, f.percent * (track.width() - 4) / 100, 9});
     addSubview(bar);
     ui::Rect b = percentView_->frame();
     b.origin.x = bar->frame().x() + bar->frame().width() - b.width() / 2;
@@ -117,7 +128,7 @@ void MealContentView::initContentView(const core::Value& subItem) {
     bringSubviewToFront(percentView_);
     const int icon = tag() >= 1 && tag() <= 5 ? tag() - 1 : 0;
     imageScrollBlock->setImage(ui::Image::named(kSubIcons[icon]));
-    imageTotal_->setImage(centreStretched("meal_progressbackground2d.png"));
+    imageTotal_->setImage(ui::Picture::centre("meal_progressbackground2d.png").image());
 }
 
 }  // namespace queries::package

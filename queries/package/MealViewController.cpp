@@ -12,6 +12,8 @@
 
 namespace queries::package {
 
+namespace looks = shell::looks;
+
 using dataflow::CommonClass;
 
 namespace {
@@ -98,22 +100,18 @@ void MealViewController::requestData() {
 }
 
 void MealViewController::receiveData(std::shared_ptr<dataflow::DataStruct> result) {
-    CommonClass::disappearLoading();
-    if (!result) return;
-    if (result->intReturn() != 0) {
-        if (result->RetErrorFlag() == 2) {
-            showError(result->strReturnMess().value_or(""));
-            view()->setHidden(false);
-            isLoading_ = 1;
-        } else {
-            showErrorAlert(*result);
-        }
-        return;
-    }
+    // A refusal for the page shows its message in place of the allowances.
+    const core::Value* answer =
+        acceptAnswer(result, shell::OnFailure::inPage([this](const std::string& message) {
+                         showError(message);
+                         view()->setHidden(false);
+                         isLoading_ = 1;
+                     }));
+    if (!answer) return;
     view()->setHidden(false);
     isLoading_ = 1;
     busArray_value_.assign(kTabCount, {});
-    const core::Value& data = result->arrayReturnData();
+    const core::Value& data = *answer;
     std::vector<bool> shown(kTabCount, false);
     int first = 0;
     for (int k = 0; k < kTabCount; ++k) {
@@ -203,7 +201,8 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
         });
         cell->contentView()->addSubview(toggle);
         cell->contentView()->addSubview(
-            pictureView({0, 58, 480, 2}, ui::Image::named("share_segmentLine.png")));
+            ui::makeImageView(ui::Look().image(ui::Picture::plain("share_segmentLine.png")),
+                              ui::Rect{0, 58, 480, 2}));
         return cell;
     }
 
@@ -223,10 +222,10 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
     const double barX = track.x() + (shell::systemMajorVersion() >= 8 ? 0 : 34);
     const double barY = 49 + (ip.row == 0 ? 0.5 : 0) - (newLook ? 1 : 0);
     // A percentage above 100 draws a bar longer than its track: the overuse shows.
-    cell->bar = pictureView({barX, barY, f.percent * (track.width() - 5) / 100, 16},
-                            centreStretched(f.barPicture));
+    cell->bar = ui::makeImageView(ui::Look().image(ui::Picture::centre(f.barPicture)),
+                                  ui::Rect{barX, barY, f.percent * (track.width() - 5) / 100, 16});
     cell->addSubview(cell->bar);
-    cell->imageTotal_->setImage(centreStretched("meal_progressbackground1d.png"));
+    cell->imageTotal_->setImage(ui::Picture::centre("meal_progressbackground1d.png").image());
     ui::Rect bubble = cell->percentView_->frame();
     bubble.origin.x = barX + cell->bar->frame().width() - bubble.width() / 2;
     cell->percentView_->setFrame(bubble);
@@ -238,8 +237,9 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
     const double h = subItemHeight();
     cell->subView_->setFrame(newLook ? ui::Rect{0, 100, 483, m * h + 10}
                                      : ui::Rect{-30, 100, 485, m * h + 10});
-    cell->subView_->addSubview(pictureView({0, 0, cell->subView_->frame().width(), m * h + 10},
-                                           stretched("meal_secondback_P9.png", 0, 10)));
+    cell->subView_->addSubview(
+        ui::makeImageView(ui::Look().image(ui::Picture::stretched("meal_secondback_P9.png", 0, 10)),
+                          ui::Rect{0, 0, cell->subView_->frame().width(), m * h + 10}));
     for (int i = 0; i < m; ++i) {
         auto item = MealContentView::fromInterfaceFile(h);
         item->setTag(selectTab_);
@@ -285,14 +285,14 @@ ui::ViewPtr MealViewController::viewForHeader(ui::TableView&, int section) {
     if (section == 0) return nullptr;
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 350, 50});
     header->setBackgroundColor(ui::Color::clear());
-    auto line1 = label({30, 8, 450, 35}, 14, 0.6);
+    auto line1 = ui::makeLabel(looks::greyLabel(14, 0.6), ui::Rect{30, 8, 450, 35});
     line1->setNumberOfLines(0);
     line1->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
     line1->setText(formatted(
         "以上信息为澜川用户%@截止至%@的查询结果",
         {CommonClass::getMainMobileNumber(), queryTime(endTime_, CommonClass::getCurrentTime())}));
     header->addSubview(line1);
-    auto line2 = label({27, 40, 450, 15}, 14, 0.6);
+    auto line2 = ui::makeLabel(looks::greyLabel(14, 0.6), ui::Rect{27, 40, 450, 15});
     line2->setAdjustsFontSizeToFitWidth(false);
     line2->setHidden(true);
     header->addSubview(line2);
@@ -325,7 +325,8 @@ ui::ViewPtr MealViewController::viewForHeader(ui::TableView&, int section) {
         default:
             break;
     }
-    header->addSubview(pictureView({0, y, 480, 2}, ui::Image::named("share_segmentLine.png")));
+    header->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("share_segmentLine.png")), ui::Rect{0, y, 480, 2}));
     return header;
 }
 
@@ -337,7 +338,9 @@ ui::ViewPtr MealViewController::viewForFooter(ui::TableView&, int section) {
     if (section == 0) return nullptr;
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 45});
     footer->setBackgroundColor(ui::Color::clear());
-    auto note = label({10, 2, 300, 35}, 14, 0, "      月末向您发送推送通知提示套餐余量");
+    auto note =
+        ui::makeLabel(looks::greyLabel(14, 0).text("      月末向您发送推送通知提示套餐余量"),
+                      ui::Rect{10, 2, 300, 35});
     note->setNumberOfLines(0);
     note->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
     note->setTextColor(ui::Color::rgb255(109, 119, 130));

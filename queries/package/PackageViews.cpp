@@ -2,36 +2,11 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Look.h"
+#include "shell/widgets/Looks.h"
 #include "queries/package/PackageFigures.h"
 
 namespace queries::package {
-
-ui::ImagePtr stretched(const std::string& name, int leftCap, int topCap) {
-    auto image = ui::Image::named(name);
-    return image ? image->stretchableImage(leftCap, topCap) : nullptr;
-}
-
-ui::ImagePtr centreStretched(const std::string& name) {
-    auto image = ui::Image::named(name);
-    if (!image) return nullptr;
-    return image->stretchableImage(int(image->size().width / 2), int(image->size().height / 2));
-}
-
-std::shared_ptr<ui::ImageView> pictureView(const ui::Rect& frame, ui::ImagePtr image) {
-    auto v = std::make_shared<ui::ImageView>(frame);
-    v->setImage(std::move(image));
-    return v;
-}
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double fontSize, double grey,
-                                 const std::string& text) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(fontSize));
-    l->setTextColor(ui::Color{grey, grey, grey, 1});
-    l->setBackgroundColor(ui::Color::clear());
-    l->setText(text);
-    return l;
-}
 
 namespace {
 ui::ImagePtr halfWidthStretched(const std::string& name) {
@@ -45,11 +20,10 @@ TabStrip makeTabStrip(const std::vector<std::string>& titles, int separatorBase,
     TabStrip strip;
     strip.totalView = std::make_shared<ui::View>(ui::Rect{0, 20, 482, 640});
     strip.totalView->setBackgroundColor(ui::Color::clear());
-    auto background = pictureView({0, 0, 482, 640}, centreStretched("hallBkgrd-p9.png"));
-    background->setTag(10);
-    strip.totalView->addSubview(background);
-    auto stripPicture = pictureView({0, 0, 482, 52}, halfWidthStretched("hallTab-p9.png"));
-    stripPicture->setTag(111);
+    strip.totalView->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png")).tag(10), {0, 0, 482, 640}));
+    auto stripPicture = ui::makeImageView(ui::Look().tag(111), {0, 0, 482, 52});
+    stripPicture->setImage(halfWidthStretched("hallTab-p9.png"));
     strip.totalView->addSubview(stripPicture);
 
     const int n = static_cast<int>(titles.size());
@@ -72,10 +46,11 @@ TabStrip makeTabStrip(const std::vector<std::string>& titles, int separatorBase,
         });
         strip.totalView->addSubview(tab);
         strip.tabs.push_back(tab);
-        auto separator = pictureView({1 + k * double(int(w)), 1, 1, 51}, nullptr);
-        separator->setBackgroundColor(ui::Color::rgb255(210, 214, 220));
-        separator->setTag(separatorBase + k);
-        separator->setHidden(k == n);
+        auto separator = ui::makeImageView(ui::Look()
+                                               .backgroundColor(ui::Color::rgb255(210, 214, 220))
+                                               .tag(separatorBase + k)
+                                               .hidden(k == n),
+                                           {1 + k * double(int(w)), 1, 1, 51});
         strip.totalView->addSubview(separator);
         strip.separators.push_back(separator);
     }
@@ -109,29 +84,25 @@ void setTabSelected(shell::UICustomTabButton& tab, bool selected) {
         tab.unHilighted();
 }
 
-std::shared_ptr<ui::Button> wideButton(const ui::Rect& frame, const std::string& title) {
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::white());
-    button->setBackgroundImage(stretched("LoginView_LoginBtn.png", 5, 5));
-    button->setBackgroundImage(stretched("LoginView_LoginBtnPressed.png", 5, 5),
-                               ui::StateHighlighted);
-    return button;
-}
-
 std::shared_ptr<ui::View> noticeView(const ui::Rect& frame, const ui::Rect& labelFrame,
                                      const std::string& text, const std::string& buttonTitle,
                                      std::function<void()> action) {
     auto view = std::make_shared<ui::View>(frame);
     view->setBackgroundColor(ui::Color::clear());
-    view->addSubview(pictureView({203, 180, 70, 70}, ui::Image::named("ico_exclamationPoint.png")));
-    auto message = label(labelFrame, 18, kGreyTitle, text);
-    message->setNumberOfLines(0);
+    view->addSubview(ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("ico_exclamationPoint.png")), {203, 180, 70, 70}));
+    auto message = ui::makeLabel(shell::looks::greyLabel(18, kGreyTitle)
+                                     .text(text)
+                                     .lines(0)
+                                     .alignment(ui::TextAlignment::Center),
+                                 labelFrame);
     message->setLineBreakMode(ui::LineBreakMode::WordWrap);
-    message->setTextAlignment(ui::TextAlignment::Center);
     view->addSubview(message);
     if (!buttonTitle.empty()) {
-        auto button = wideButton({38, 405, 400, 45}, buttonTitle);
+        // The page's own button keeps the button's bold title.
+        auto button = ui::makeButton(
+            shell::looks::blueButton().title(buttonTitle).font(ui::Font::boldSystemFont(18)),
+            {38, 405, 400, 45});
         button->addTarget(ui::TouchUpInside, std::move(action));
         view->addSubview(button);
     }

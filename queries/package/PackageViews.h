@@ -1,7 +1,7 @@
-// PackageViews: the views the allowance and subscribed-service pages share: pictures
-// stretched from their centre, the tab strip with its tagged background, strip picture,
-// segment tabs and separators, the tab strip's layout for the shown tabs, and the "nothing
-// here" notice with its exclamation mark and an optional wide button.
+// PackageViews: the views the allowance and subscribed-service pages share: the tab strip
+// with its tagged background, strip picture, segment tabs and separators, the tab strip's
+// layout for the shown tabs, and the "nothing here" notice with its exclamation mark and an
+// optional wide button. Single controls are made with the looks of shell/widgets/Looks.h.
 // Thread rule: main thread only.
 #pragma once
 
@@ -9,7 +9,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Look.h"
 #include "platform/ui/View.h"
+#include "shell/widgets/Looks.h"
 #include "shell/widgets/UICustomTabButton.h"
 
 #include <functional>
@@ -21,14 +23,6 @@ namespace queries::package {
 
 // The grey of the pages' notices.
 constexpr double kGreyTitle = 0.4;
-
-// The picture stretched from its centre (left cap half its width, top cap half its
-// height), or with the caps given; null when the picture is missing.
-ui::ImagePtr centreStretched(const std::string& name);
-ui::ImagePtr stretched(const std::string& name, int leftCap, int topCap);
-std::shared_ptr<ui::ImageView> pictureView(const ui::Rect& frame, ui::ImagePtr image);
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double fontSize, double grey,
-                                 const std::string& text = "");
 
 // The tab strip `totalView`: background (tag 10), strip picture (111), the tabs with tags
 // 1..n and their separators with tags separatorBase + 1..n. `titles` in tab order, the
@@ -51,7 +45,4 @@ void setTabSelected(shell::UICustomTabButton& tab, bool selected);
 std::shared_ptr<ui::View> noticeView(const ui::Rect& frame, const ui::Rect& labelFrame,
                                      const std::string& text, const std::string& buttonTitle = "",
                                      std::function<void()> action = {});
-// The wide white-titled button on the login button's pictures (caps 5 and 5).
-std::shared_ptr<ui::Button> wideButton(const ui::Rect& frame, const std::string& title);
-
 }  // namespace queries::package

@@ -328,17 +328,15 @@ void PayViewController::requestPaySum() {
 }
 
 void PayViewController::receivePaySum(std::shared_ptr<dataflow::DataStruct> data) {
-    CommonClass::disappearLoading();
     isLoading_ = false;
-    if (!data) return;
-    if (data->intReturn() != 0) {
-        if (isRequestPay_value_) {
-            showAlert(data->strReturnMess().value_or(""), "确定", data->intReturn());
-            isRequestPay_value_ = false;
-        }
+    // The summary asked in passing fails silently; asked for a payment, it alerts.
+    const core::Value* answer =
+        acceptAnswer(data, isRequestPay_value_ ? shell::OnFailure{} : shell::OnFailure::silently());
+    if (!answer) {
+        if (data) isRequestPay_value_ = false;
         return;
     }
-    receiveDic_value_ = data->arrayReturnData();
+    receiveDic_value_ = *answer;
     const std::string type = receiveDic_value_["Type"].asString();
     payTypeTextLabel_->setText(CommonClass::getBossString(6, type));
     payTypeLabel_->setText(CommonClass::getBossString(4, type));

@@ -44,6 +44,10 @@ ui::Look textLabel(double size) {
         .backgroundColor(ui::Color::clear());
 }
 
+ui::Look greyLabel(double size, double white) {
+    return textLabel(size).textColor(ui::Color(white, white, white, 1));
+}
+
 ui::Look sectionLabel() {
     return textLabel(18).font(ui::Font::boldSystemFont(18));
 }

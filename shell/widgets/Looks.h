@@ -33,6 +33,8 @@ ui::Look backButton();
 
 // A label of running text in the system font of `size`, grey, on clear.
 ui::Look textLabel(double size);
+// A label in the system font of `size` in the grey of `white` (0 black, 1 white), on clear.
+ui::Look greyLabel(double size, double white);
 // A section heading: bold 18 points, grey.
 ui::Look sectionLabel();
 // The detail pages' title: bold 26 points, black, centred.

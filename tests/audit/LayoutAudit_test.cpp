@@ -130,6 +130,14 @@ const Allowed kExceptions[] = {
      false},
     {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 640}",
      "as above in landscape (640 in a 635-point holder)", false},
+    {"M3PayHistoryViewController", "outside", "Button '充值交费' {10, 400, 470, 44}",
+     "payment history without payments: the designed button ends 3 points past the right edge "
+     "of its 477-point notice view, which does not clip",
+     false},
+    {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492,",
+     "bill history: the month pager below the 96-point month strip takes the page's full "
+     "height by design; its rows, note and button end inside the page",
+     false},
     // To be checked: in portrait the audit finds the root's top-bar buttons over the back button
     // of pages opened over a section, while the running client's portrait shots show these pages
     // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
@@ -160,11 +168,6 @@ const Allowed kExceptions[] = {
      true},
     {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
     {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
-    // To be mended with their screens' move onto the kit.
-    {"M3PayHistoryViewController", "outside", "Button '充值交费'",
-     "payment history: the recharge button lies below its holder's frame", true},
-    {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492",
-     "bill history: the month pages run past the page's scroll content", true},
 };
 
 struct Finding {

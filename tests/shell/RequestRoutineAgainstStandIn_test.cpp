@@ -1,5 +1,7 @@
 // The screen bases' request routine as one table: an answer that is null, whose screen has
-// gone, that failed, or that succeeded → busy frame, failure alert, payload.
+// gone, that failed, or that succeeded → busy frame, failure alert, payload; and the ways a
+// screen asks for a failure to be answered (silently, silently but for a time-out, in the page
+// for a refusal meant for it) as a second table.
 #include "FakeScreens.h"
 #include "ShellFixture.h"
 #include "ShellStandIn.h"
@@ -16,7 +18,7 @@ class Asking : public shell::OverTimeViewController {
     void ask() { request(84, &Asking::receive); }
     void receive(std::shared_ptr<DataStruct> result) {
         ++calls;
-        if (const core::Value* data = acceptAnswer(result)) payload = *data;
+        if (const core::Value* data = acceptAnswer(result, onFailure)) payload = *data;
     }
     core::Value valueForKey(std::string_view key) const override {
         if (key == shell::names::requestPage) return core::Value("1");
@@ -25,6 +27,7 @@ class Asking : public shell::OverTimeViewController {
     }
     int calls = 0;
     core::Value payload;
+    shell::OnFailure onFailure;
 };
 
 class RequestRoutine : public ShellFixture {
@@ -97,6 +100,67 @@ TEST_F(RequestRoutine, AnswersTable) {
             if (c.answer != Answer::Null) {
                 EXPECT_EQ(screen->busCode_(), 84);
             }
+        }
+    }
+}
+
+TEST_F(RequestRoutine, FailureOptionsTable) {
+    enum class Option { None, Silent, SilentButTimeOut, InPage };
+    struct Case {
+        const char* name;
+        Option option;
+        int status;  // intReturn; 0 is a success
+        int flag;    // RetErrorFlag
+        bool alert;
+        bool inPage;
+        bool payload;
+    } cases[] = {
+        {"refusal alerts by default", Option::None, -1, 0, true, false, false},
+        {"refusal for the page alerts by default", Option::None, -1, 2, true, false, false},
+        {"silent refusal", Option::Silent, -1, 0, false, false, false},
+        {"silent time-out", Option::Silent, -3, 0, false, false, false},
+        {"refusal silent but for time-outs", Option::SilentButTimeOut, -1, 0, false, false, false},
+        {"refusal for the page", Option::InPage, -1, 2, false, true, false},
+        {"other refusal with a page handler", Option::InPage, -1, 1, true, false, false},
+        {"success with a silent screen", Option::Silent, 0, 0, false, false, true},
+        {"success with a page handler", Option::InPage, 0, 2, false, false, true},
+        // Last: answering the time-out alert logs the subscriber out.
+        {"time-out through silence", Option::SilentButTimeOut, -3, 0, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<Asking>();
+        std::string shownInPage;
+        bool inPage = false;
+        if (c.option == Option::Silent) screen->onFailure = shell::OnFailure::silently();
+        if (c.option == Option::SilentButTimeOut)
+            screen->onFailure = shell::OnFailure::silently(true);
+        if (c.option == Option::InPage)
+            screen->onFailure = shell::OnFailure::inPage([&](const std::string& m) {
+                inPage = true;
+                shownInPage = m;
+            });
+        auto answer = std::make_shared<DataStruct>();
+        answer->setIntReturn(c.status);
+        answer->setRetErrorFlag(c.flag);
+        if (c.status != 0) answer->setStrReturnMess("暂时无法办理");
+        core::Value data{core::Dictionary{}};
+        data.set("List", core::Value(core::Array{}));
+        answer->setArrayReturnData(std::move(data));
+        CommonClass::showLoading();
+        screen->receive(answer);
+        EXPECT_FALSE(busy);
+        EXPECT_EQ(inPage, c.inPage);
+        if (inPage) {
+            EXPECT_EQ(shownInPage, "暂时无法办理");
+        }
+        EXPECT_EQ(screen->payload["List"].isArray(), c.payload);
+        auto alert = ui::testing::topAlert();
+        EXPECT_EQ(alert != nullptr, c.alert);
+        if (alert) {
+            EXPECT_EQ(alert->message(), "暂时无法办理");
+            EXPECT_EQ(alert->tag() == shell::OverTimeViewController::kTimeOutTag, c.status == -3);
+            ui::testing::answerAlert(0);
         }
     }
 }

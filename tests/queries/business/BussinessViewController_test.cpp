@@ -119,6 +119,8 @@ TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstP
     EXPECT_FALSE(detailShown().empty());
     EXPECT_FALSE(screen->segmentLine2()->isHidden());
     EXPECT_EQ(screen->manageDetailView()->frame(), (ui::Rect{262, 302, 485, 380}));
+    // The detail page stops at its ends instead of springing back.
+    EXPECT_FALSE(screen->detailView()->bounces());
 
     // Another button shows its product, with its own detail text; the chosen one again
     // sends nothing.
