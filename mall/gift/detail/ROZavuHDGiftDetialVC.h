@@ -95,6 +95,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     // the resources folder.
     bool webViewShouldStartLoad(ui::WebView& web, const std::string& url,
                                 ui::WebNavigationType type) override;
+    // The height the description takes at `width`.
+    static double descriptionHeight(const std::string& html, double width);
     // The page size of the orientation (742 x 650 landscape, 742 x 903 portrait).
     ui::Size pageSize() const { return pageSize_; }
     void setInitLandScapeView() override;

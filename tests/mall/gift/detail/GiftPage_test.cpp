@@ -330,6 +330,28 @@ TEST_F(GiftPage, NotesNameTheSecondCodeOnlyWhenItDiffers) {
     EXPECT_EQ(screen->giftDetailWebView()->frame().origin.y, 299 + 62);
 }
 
+TEST_F(GiftPage, LoadedDescriptionTakesItsHeightAndThePageScrollsOverIt) {
+    PageJson gift = baseGift();
+    gift["htmlDesc"] = "<p>第一段</p><p>第二段</p>";
+    build(gift);
+    auto& web = *screen->giftDetailWebView();
+    EXPECT_TRUE(web.isScrollEnabled());
+    EXPECT_FALSE(web.pageScriptsEnabled());
+    screen->webViewDidFinishLoad(web);
+    const double h = ROZavuHDGiftDetialVC::descriptionHeight(gift["htmlDesc"], 742);
+    EXPECT_GT(h, ROZavuHDGiftDetialVC::descriptionHeight("<p>第一段</p>", 742));
+    EXPECT_EQ(web.frame(), ui::Rect(0, 299 + 62, 742, h + 10));
+    EXPECT_FALSE(web.isScrollEnabled());
+    EXPECT_EQ(screen->scrollView()->contentSize(), ui::Size(742, 300 + h + 100));
+    // Links leave only by http or https; the device's other files stay shut.
+    EXPECT_TRUE(screen->webViewShouldStartLoad(web, "https://mall.example/ware/1.html",
+                                               ui::WebNavigationType::LinkClicked));
+    EXPECT_FALSE(screen->webViewShouldStartLoad(web, "file:///etc/passwd",
+                                                ui::WebNavigationType::LinkClicked));
+    EXPECT_FALSE(screen->webViewShouldStartLoad(web, "tel:10086",
+                                                ui::WebNavigationType::LinkClicked));
+}
+
 // ---- Region chooser ----
 
 TEST_F(GiftPage, ProvinceColumnOpenOrFixed) {
