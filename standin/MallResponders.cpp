@@ -1,6 +1,7 @@
 #include "standin/MallResponders.h"
 
 #include "standin/MallAddressResponders.h"
+#include "standin/MallDeliveryFeeResponders.h"
 #include "standin/MallGiftDetailResponders.h"
 #include "standin/MallOrderResponders.h"
 #include "standin/MallService.h"
@@ -12,6 +13,7 @@ void addMallResponders(MallService& mall, const std::string& demoDir, const std:
     addMallGiftDetailResponders(mall, demoDir);
     addMallOrderResponders(mall);
     addMallAddressResponders(mall, demoDir);
+    addMallDeliveryFeeResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

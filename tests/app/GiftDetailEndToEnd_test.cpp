@@ -46,18 +46,21 @@ TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
 
     EXPECT_EQ(client.play("giftdetail.script"), 0);
     for (const char* shot : {"giftdetail-guest-landscape.png", "giftdetail-held-landscape.png",
-                             "giftdetail-guest-portrait.png", "giftdetail-signedin-landscape.png",
+                             "giftdetail-guest-portrait.png", "giftdetail-picker-landscape.png",
+                             "giftdetail-fee-landscape.png", "giftdetail-picker-portrait.png",
+                             "giftdetail-signedin-landscape.png",
                              "giftdetail-signedin-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
     std::vector<std::string> pictures;
-    std::vector<nlohmann::json> pages;
+    std::vector<nlohmann::json> pages, fees;
     for (const auto& r : client.server().received()) {
         if (r.path.rfind("/pic/ware/", 0) == 0) pictures.push_back(r.path);
         if (r.path != "/mPhoneServer/httpReceiver") continue;
         auto bean = nlohmann::json::parse(giftDetailParamdata(r.body), nullptr, false);
         if (bean.is_object() && bean.value("busicode", "") == "lpxqym") pages.push_back(bean);
+        if (bean.is_object() && bean.value("busicode", "") == "yfcx") fees.push_back(bean);
     }
     // The hold loaded the held picture in both sizes; the other thumbnails stayed unfetched (the
     // mall home's tiles fetch their 240-pixel pictures whatever the setting says).
@@ -72,6 +75,12 @@ TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
     EXPECT_FALSE(pages[0].contains("mobilePhone"));
     EXPECT_EQ(pages[1].value("wareId", ""), "W0003");
     EXPECT_EQ(pages[1].value("mobilePhone", ""), "13800138000");
+    // One fee request, for the region picked in the chooser.
+    ASSERT_EQ(fees.size(), 1u);
+    EXPECT_EQ(fees[0].value("wareId", ""), "W0002");
+    EXPECT_EQ(fees[0].value("provinceCode", ""), "44");
+    EXPECT_EQ(fees[0].value("cityCode", ""), "4401");
+    EXPECT_EQ(fees[0].value("districtCode", ""), "440103");
 }
 
 }  // namespace

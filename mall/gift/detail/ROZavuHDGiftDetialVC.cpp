@@ -26,8 +26,13 @@ const ui::Layout kGiftDetailLayout{
     {"pictureBox", {15, 15, 320, 300}, {15, 15, 320, 300}},
     {"mainPicture", {40, 0, 240, 220}, {40, 0, 240, 220}},
     {"thumbStrip", {40, 225, 240, 70}, {40, 225, 240, 70}},
-    {"infoColumn", {350, 15, 377, 250}, {350, 15, 377, 250}},
     {"shareButton", {682, 13, 40, 40}, {682, 13, 40, 40}},
+    {"collectButton", {622, 13, 40, 40}, {622, 13, 40, 40}},
+    // The region chooser: its toolbar right above its picker, across the content pane.
+    {"stockToolBar", {0, 600, 742, 44}, {0, 348, 742, 44}},
+    {"stockPicker", {0, 644, 742, 216}, {0, 392, 742, 216}},
+    {"pickerCancel", {10, 7, 60, 30}, {10, 7, 60, 30}},
+    {"pickerDone", {672, 7, 60, 30}, {672, 7, 60, 30}},
 };
 
 const ui::Color kBorderGrey(203 / 255.0, 203 / 255.0, 203 / 255.0, 1);
@@ -148,14 +153,25 @@ void ROZavuHDGiftDetialVC::viewWillDisappear(bool animated) {
     if (shareButton_) shareButton_->setHidden(true);
 }
 
+// The hooks set the page size; the layout table places the page and the region chooser.
+void ROZavuHDGiftDetialVC::setInitLandScapeView() {
+    ROZavuHDBaseViewController::setInitLandScapeView();
+    pageSize_ = ui::Size(742, 650);
+}
+
+void ROZavuHDGiftDetialVC::setInitPortraitView() {
+    ROZavuHDBaseViewController::setInitPortraitView();
+    pageSize_ = ui::Size(742, 903);
+}
+
 void ROZavuHDGiftDetialVC::setLandScapeView() {
     ROZavuHDBaseViewController::setLandScapeView();
-    if (scrollView_) scrollView_->setContentSize(ui::Size(742, 650));
+    pageSize_ = ui::Size(742, 650);
 }
 
 void ROZavuHDGiftDetialVC::setPortraitView() {
     ROZavuHDBaseViewController::setPortraitView();
-    if (scrollView_) scrollView_->setContentSize(ui::Size(742, 903));
+    pageSize_ = ui::Size(742, 903);
 }
 
 // ---- Sending ----
@@ -342,7 +358,8 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
     thumbStrip_->setCanCancelContentTouches(false);
     myImageView_->addSubview(thumbStrip_);
 
-    giftInfoView_ = part("infoColumn", std::make_shared<ui::View>());
+    // The column grows with its exchange block, so its frame is the build's, not the table's.
+    giftInfoView_ = std::make_shared<ui::View>(ui::Rect(350, 15, 377, 250));
     giftInfoView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addSubview(giftInfoView_);
 
@@ -350,11 +367,15 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
     preselectStockCity();
     setGiftInfoView();
     detailView()->addSubview(scrollView_);
+    makeStockPicker();
     const auto o = ui::Application::shared().statusBarOrientation();
     if (ui::isPortrait(o))
         setPortraitView();
     else
         setLandScapeView();
+    stockPicker_->selectRow(rows_.row1, 0, false);
+    stockPicker_->selectRow(rows_.row2, 1, false);
+    stockPicker_->selectRow(rows_.row3, 2, false);
     locationPickerCancel();
 }
 
@@ -365,7 +386,9 @@ void ROZavuHDGiftDetialVC::preselectStockCity() {
     countryCode_ = textOf(fee, "countyCode");
     areaTree_ = frame::MallAreaTree::read(frame::MallAreaTree::File::Short);
     // A code not in the file keeps the row it had.
+    clampRows();
     rows_ = areaTree_.preselect(provinceCode_, cityCode_, countryCode_, rows_);
+    clampRows();
     provinceString_ = areaTree_.provinceName(rows_.row1);
     cityString_ = areaTree_.cityName(rows_.row1, rows_.row2);
     countryString_ = areaTree_.countyName(rows_.row1, rows_.row2, rows_.row3);
@@ -448,6 +471,24 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
                 1.0);
         }
     }
+
+    // Stock states by province name: in stock first, then out of stock, then not offered.
+    // A rebuild starts from an empty list.
+    stockCity_ = nlohmann::json::array();
+    const auto provinces = giftDetailInfoDict_.value("provinces", nlohmann::json::array());
+    static const char* kStates[] = {"暂不提供兑换", "缺货", "有货"};
+    for (int state = 2; state >= 0; --state) {
+        if (!provinces.is_array() || size_t(state) >= provinces.size()) continue;
+        const auto& names = provinces[size_t(state)];
+        if (!names.is_array()) continue;
+        for (const auto& name : names) {
+            if (!name.is_string() || name.get<std::string>() == "00") continue;
+            stockCity_.push_back({{"stockCity", name}, {"stockStatus", kStates[state]}});
+        }
+    }
+    buildInfoColumn();
+    buildExchangeBlock();
+    buildNotesAndDescription();
 }
 
 // ---- Picture actions ----

@@ -24,7 +24,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,11 +42,19 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
                              public frame::MallGiftDetailInput,
                              public frame::MallRequestReceiver,
                              public frame::ROZavuHDUserAuthenticationDelegate,
-                             public ui::AlertViewDelegate {
+                             public ui::AlertViewDelegate,
+                             public ui::PickerViewDataSource,
+                             public ui::PickerViewDelegate,
+                             public ui::WebViewDelegate {
   public:
     // View tags of the picture box (picture i counted from 0).
     static constexpr int kThumbButtonTag = 100, kThumbTag = 1000, kMainButtonTag = 10000;
     static constexpr int kShareButtonTag = 3001;
+    // View tags of the information column.
+    static constexpr int kNameTag = 1, kCodeTag = 2, kPointsTag = 9, kStockCityButtonTag = 10,
+                         kStockStateTag = 11, kFeeTag = 88;
+    // The favourite button on the bar and the region chooser's toolbar buttons.
+    static constexpr int kCollectButtonTag = 3002, kPickerCancelTag = 3003, kPickerDoneTag = 3004;
 
     ROZavuHDGiftDetialVC();
     ~ROZavuHDGiftDetialVC() override;
@@ -74,11 +85,41 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // ---- Page ----
-    // Builds the page content from `giftDetailInfoDict` (the picture box's pictures here; the
-    // information column, stock line and notes by the gift page's layout).
+    // Builds the page content from `giftDetailInfoDict`: the pictures, the information column
+    // (name, number, prices, points, rating, stock block, exchange block), the bar's share and
+    // favourite buttons, the dotted rule, the notes and the description (GiftPage.cpp).
     virtual void setGiftInfoView();
-    // The stock-city picker's "取消": hides the toolbar and the picker (none before the first page).
-    virtual void locationPickerCancel() {}
+    // The description has loaded: it takes its own height and the page scrolls over it.
+    void webViewDidFinishLoad(ui::WebView& web) override;
+    // Description links open only with http or https; the page's own references stay inside
+    // the resources folder.
+    bool webViewShouldStartLoad(ui::WebView& web, const std::string& url,
+                                ui::WebNavigationType type) override;
+    // The height the description takes at `width`.
+    static double descriptionHeight(const std::string& html, double width);
+    // The page size of the orientation (742 x 650 landscape, 742 x 903 portrait).
+    ui::Size pageSize() const { return pageSize_; }
+    void setInitLandScapeView() override;
+    void setInitPortraitView() override;
+
+    // ---- Stock region chooser (StockCityPicker.cpp) ----
+    // The region button: shows the toolbar and the picker.
+    void showCityTableSelect();
+    // "取消": hides the toolbar and the picker (none before the first page).
+    virtual void locationPickerCancel();
+    // "确定": hides both, takes the chosen region and asks for its delivery fee ("yfcx").
+    void locationPickerCancelAndQueryFee();
+    int numberOfComponents(ui::PickerView&) override { return 3; }
+    int numberOfRows(ui::PickerView&, int component) override;
+    std::string titleForRow(ui::PickerView&, int row, int component) override;
+    void didSelectRow(ui::PickerView&, int row, int component) override;
+    // The province column holds only the province at `row1` (the gift's province is fixed, or
+    // not open to this user); otherwise every province of the file.
+    bool provinceFixed() const;
+
+    // ---- Exchange and favourite (the exchange pre-check fills them) ----
+    virtual void toOrderConfirm() {}
+    virtual void toCollect() {}
 
     // ---- Picture actions ----
     void ToSeeDetailImage(int index);
@@ -105,6 +146,13 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     const std::vector<std::string>& imageArray() const { return imageArray_; }
     const std::vector<std::string>& imageDetailArray() const { return imageDetailArray_; }
     const std::shared_ptr<ui::Button>& shareButton() const { return shareButton_; }
+    const std::shared_ptr<ui::Button>& collectButton() const { return collectButton_; }
+    const std::shared_ptr<ui::Button>& stockCityButton() const { return stockCityButton_; }
+    const std::shared_ptr<ui::View>& exchangeButtonView() const { return exchangeButtonView_; }
+    const std::shared_ptr<ui::View>& additionInfoView() const { return additionInfoView_; }
+    const std::shared_ptr<ui::WebView>& giftDetailWebView() const { return giftDetailWebView_; }
+    const std::shared_ptr<ui::View>& stockToolBar() const { return stockToolBar_; }
+    const std::shared_ptr<ui::PickerView>& stockPicker() const { return stockPicker_; }
     const std::shared_ptr<ui::AlertView>& lastAlert() const { return lastAlert_; }
     // The stock region chosen by the page answer.
     const frame::MallAreaTree& areaTree() const { return areaTree_; }
@@ -131,7 +179,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void busyOff();
     // Payloads of the interfaces whose answers other parts of the page read.
     virtual void receivePage(const nlohmann::json& retInfo);
-    virtual void receiveDeliveryFee(const nlohmann::json& retInfo) { (void)retInfo; }
+    virtual void receiveDeliveryFee(const nlohmann::json& retInfo);
     virtual void receiveExchangeCheck(const nlohmann::json& retInfo) { (void)retInfo; }
     virtual void receiveFavourite(const nlohmann::json& retInfo) { (void)retInfo; }
 
@@ -139,6 +187,13 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
     std::shared_ptr<ui::Button> addMainButton(int index);
     void preselectStockCity();
+    // Each row inside its current list, else 0 (a refresh may bring shorter lists).
+    void clampRows();
+    void makeStockPicker();
+    void buildInfoColumn();
+    void buildExchangeBlock();
+    void buildNotesAndDescription();
+    std::string regionTitle() const { return provinceString_ + cityString_ + countryString_; }
 
     core::Value giftInfoDict_;
     std::string interfaceName_;
@@ -156,7 +211,12 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::ScrollView> thumbStrip_;
     std::shared_ptr<ui::View> giftInfoView_;
     std::vector<std::string> imageArray_, imageDetailArray_;
-    std::shared_ptr<ui::Button> shareButton_;
+    std::shared_ptr<ui::Button> shareButton_, collectButton_, stockCityButton_;
+    std::shared_ptr<ui::Label> stockStateLabel_;
+    std::shared_ptr<ui::View> exchangeButtonView_, additionInfoView_, stockToolBar_;
+    std::shared_ptr<ui::WebView> giftDetailWebView_;
+    std::shared_ptr<ui::PickerView> stockPicker_;
+    ui::Size pageSize_{742, 650};
     std::shared_ptr<ui::AlertView> lastAlert_;
 
     frame::MallAreaTree areaTree_;
