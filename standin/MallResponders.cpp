@@ -1,5 +1,6 @@
 #include "standin/MallResponders.h"
 
+#include "standin/MallFavouriteResponders.h"
 #include "standin/MallGiftDetailResponders.h"
 #include "standin/MallService.h"
 
@@ -8,6 +9,7 @@ namespace standin {
 void addMallResponders(MallService& mall, const std::string& demoDir, const std::string& dataDir) {
     // One line a topic, e.g. addMallOrderResponders(mall, demoDir, dataDir);
     addMallGiftDetailResponders(mall, demoDir);
+    addMallFavouriteResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

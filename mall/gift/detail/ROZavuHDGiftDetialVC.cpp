@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteImage.h"
@@ -28,6 +29,7 @@ const ui::Layout kGiftDetailLayout{
     {"thumbStrip", {40, 225, 240, 70}, {40, 225, 240, 70}},
     {"infoColumn", {350, 15, 377, 250}, {350, 15, 377, 250}},
     {"shareButton", {682, 13, 40, 40}, {682, 13, 40, 40}},
+    {"parametersButton", {582, 16, 90, 34}, {582, 16, 90, 34}},
 };
 
 const ui::Color kBorderGrey(203 / 255.0, 203 / 255.0, 203 / 255.0, 1);
@@ -78,22 +80,6 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
-// The pictures pager while its screen is not registered: the mall base with its bar.
-class PicturesPlaceholder : public frame::ROZavuHDBaseViewController,
-                            public MallGiftPicturesInput {
-  public:
-    const char* className() const override { return "ROZavuHDGiftDetailPictureVC"; }
-    void setDetailPictureDict(const nlohmann::json& dict) override { dict_ = dict; }
-    void viewDidLoad() override {
-        setIfNeedBar(true);
-        ROZavuHDBaseViewController::viewDidLoad();
-        setROZavuTitle("礼品图片");
-    }
-
-  private:
-    nlohmann::json dict_;
-};
-
 }  // namespace
 
 ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZavuHDGiftDetialVC") {
@@ -125,6 +111,16 @@ void ROZavuHDGiftDetialVC::viewDidLoad() {
     shareButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::share));
     shareButton_->setHidden(true);
     bar()->addSubview(shareButton_);
+    auto parameters = part("parametersButton",
+                           ui::makeButton(ui::Look()
+                                              .title("礼品参数")
+                                              .font(ui::Font::systemFont(15))
+                                              .textColor(ui::Color::white())
+                                              .backgroundColor(ui::Color::clear())
+                                              .tag(kParametersButtonTag)));
+    parameters->addTarget(ui::TouchUpInside,
+                          bindWeak(&ROZavuHDGiftDetialVC::touchIntoGiftDetailWebVeiwVC));
+    bar()->addSubview(parameters);
 
     sendPageRequest(false, true);
 }
@@ -473,13 +469,22 @@ void ROZavuHDGiftDetialVC::imageViewPress(int tag) {
     auto nav = navigationController();
     if (!nav) return;
     ui::ViewController::Ptr pager = shell::FeatureScreens::make("ROZavuHDGiftDetailPictureVC");
-    if (!pager) pager = std::make_shared<PicturesPlaceholder>();
+    if (!pager) return;
     if (auto in = std::dynamic_pointer_cast<MallGiftPicturesInput>(pager)) {
         in->setDetailPictureDict(
             {{"imageArray", giftDetailInfoDict_.value("wareImages", nlohmann::json::array())},
              {"pageIndex", tag % kMainButtonTag}});
     }
     nav->pushViewController(pager, true);
+}
+
+void ROZavuHDGiftDetialVC::touchIntoGiftDetailWebVeiwVC() {
+    auto nav = navigationController();
+    auto page = shell::FeatureScreens::make("ROZavuHDGiftDetailWebViewVC");
+    if (!nav || !page) return;
+    if (auto in = std::dynamic_pointer_cast<frame::MallGiftDetailInput>(page))
+        in->setGiftInfoDict(giftInfoDict_);
+    nav->pushViewController(page, true);
 }
 
 void ROZavuHDGiftDetialVC::todownloadPicture(ui::View& held) {

@@ -43,7 +43,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
   public:
     // View tags of the picture box (picture i counted from 0).
     static constexpr int kThumbButtonTag = 100, kThumbTag = 1000, kMainButtonTag = 10000;
-    static constexpr int kShareButtonTag = 3001;
+    static constexpr int kShareButtonTag = 3001, kParametersButtonTag = 3002;
 
     ROZavuHDGiftDetialVC();
     ~ROZavuHDGiftDetialVC() override;
@@ -82,6 +82,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
 
     // ---- Picture actions ----
     void ToSeeDetailImage(int index);
+    // The bar's "礼品参数": the gift's parameters page.
+    void touchIntoGiftDetailWebVeiwVC();
     void imageViewPress(int tag);
     void todownloadPicture(ui::View& held);
     void todownloadPicture2(ui::View& held);
