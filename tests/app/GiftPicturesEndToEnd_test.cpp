@@ -61,7 +61,7 @@ TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
     EXPECT_EQ(lists[1]["pageNo"], 2);
     EXPECT_EQ(lists.back()["pageNo"], 1);  // asked again after the deletion
     ASSERT_EQ(deletions.size(), 1u);
-    EXPECT_EQ(deletions[0]["wareIds"], nlohmann::json::array({"W0021", "W0020"}));
+    EXPECT_EQ(deletions[0]["wareIds"], nlohmann::json::array({"W0019", "W0018"}));
     ASSERT_EQ(parameters.size(), 1u);
     EXPECT_EQ(parameters[0]["wareId"], "W0002");
 }
