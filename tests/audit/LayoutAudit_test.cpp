@@ -131,6 +131,14 @@ const Allowed kExceptions[] = {
      "gift page: the root's search field over the mall bar's share button, as over the back "
      "arrow above; the client's shots show the button free",
      true},
+    {"ROZavuHDGiftDetialVC", "covered", "Button #3002 '礼品参数' {582, 16, 90, 34}", "as above",
+     true},
+    {"ROZavuHDCollectGift", "covered", "Button #2003 {682, 13, 40, 40}",
+     "favourites: the root's search field over the mall bar's delete button, as above", true},
+    {"ROZavuHDGiftDetailWebViewVC", "covered", "Button #2002 {0, 0, 60, 44}",
+     "parameters page in portrait: the root's top-bar button over the page's back control, as "
+     "over the mall bar's back arrow above",
+     true},
     {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
      "full pages in portrait: the root's province button over the page's back button", true},
     {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},

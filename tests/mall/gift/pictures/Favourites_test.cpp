@@ -321,5 +321,19 @@ TEST_F(Favourites, WithoutALoginTheDeleteButtonPromptsAndLoginRefreshes) {
     settle();
 }
 
+TEST_F(Favourites, AnAnswerToAListAskedAgainIsDropped) {
+    listAnswers(favouritesPage(20));
+    open();
+    standin::MallOverride slow;
+    slow.body = favouritesPage(20, 21);
+    slow.delay = 200ms;
+    server_->mall().setOverride("sclb", slow);
+    screen->reload();
+    screen->reload();
+    EXPECT_EQ(screen->userAuthentication()->outstandingCount(), 2u);
+    settle();
+    EXPECT_EQ(screen->giftListArray().size(), 40u);
+}
+
 }  // namespace
 }  // namespace mallframetest
