@@ -139,18 +139,11 @@ void ROZavuHDCollectGift::layoutByOrientation() {
 void ROZavuHDCollectGift::setLandScapeView() {
     ROZavuHDGitfListNoSortTableViewController::setLandScapeView();
     size_ = ui::Size(742, 650);
-    placeParts();
 }
 
 void ROZavuHDCollectGift::setPortraitView() {
     ROZavuHDGitfListNoSortTableViewController::setPortraitView();
     size_ = ui::Size(742, 903);
-    placeParts();
-}
-
-void ROZavuHDCollectGift::placeParts() {
-    // The delete bar and the retry button take their frames from the layout table; the rows
-    // follow `size_`: the bar 28 points above its foot, the button 50 points above its middle.
 }
 
 void ROZavuHDCollectGift::viewWillAppear(bool animated) {

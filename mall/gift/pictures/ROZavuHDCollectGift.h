@@ -102,7 +102,6 @@ class ROZavuHDCollectGift : public frame::ROZavuHDGitfListNoSortTableViewControl
     std::string queryText(const char* key) const;
     void send(const std::string& name);
     void layoutByOrientation();
-    void placeParts();
     void showAlert(const frame::MallAlert& alert);
     void showLoginPrompt();
     void refreshFromFirstPage();
@@ -111,7 +110,7 @@ class ROZavuHDCollectGift : public frame::ROZavuHDGitfListNoSortTableViewControl
     frame::MallAnswerHandler handler() const;
 
     core::Value giftCollectDict_;
-    ui::Size size_{742, 650};
+    ui::Size size_{742, 650};  // the layout size; the frames come from the layout table
     std::vector<nlohmann::json> giftListArray_, deleteGiftArray_;
     nlohmann::json requestBeanDict_ = nlohmann::json::object();
     int iPageNum_ = kPageSize, iPageNo_ = 1;
