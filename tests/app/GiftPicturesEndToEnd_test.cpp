@@ -40,7 +40,8 @@ TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
     for (const char* shot :
          {"giftpics-favourites-landscape.png", "giftpics-favourites-portrait.png",
           "giftpics-favourites-second-page-landscape.png", "giftpics-favourites-editing-landscape.png",
-          "giftpics-favourites-deleted-landscape.png", "giftpics-pager-landscape.png",
+          "giftpics-favourites-deleted-landscape.png", "giftpics-gift-landscape.png",
+          "giftpics-pager-landscape.png",
           "giftpics-pager-portrait.png", "giftpics-parameters-landscape.png",
           "giftpics-parameters-portrait.png"}) {
         SCOPED_TRACE(shot);

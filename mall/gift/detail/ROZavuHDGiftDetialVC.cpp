@@ -115,7 +115,7 @@ void ROZavuHDGiftDetialVC::viewDidLoad() {
                            ui::makeButton(ui::Look()
                                               .title("礼品参数")
                                               .font(ui::Font::systemFont(15))
-                                              .textColor(ui::Color::white())
+                                              .textColor(ui::Color(37 / 255.0, 96 / 255.0, 156 / 255.0, 1))
                                               .backgroundColor(ui::Color::clear())
                                               .tag(kParametersButtonTag)));
     parameters->addTarget(ui::TouchUpInside,
