@@ -2,6 +2,7 @@
 
 #include "standin/MallAddressResponders.h"
 #include "standin/MallDeliveryFeeResponders.h"
+#include "standin/MallFavouriteResponders.h"
 #include "standin/MallGiftDetailResponders.h"
 #include "standin/MallOrderResponders.h"
 #include "standin/MallService.h"
@@ -14,6 +15,7 @@ void addMallResponders(MallService& mall, const std::string& demoDir, const std:
     addMallOrderResponders(mall);
     addMallAddressResponders(mall, demoDir);
     addMallDeliveryFeeResponders(mall, demoDir);
+    addMallFavouriteResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

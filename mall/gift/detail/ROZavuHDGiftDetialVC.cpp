@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteImage.h"
@@ -33,6 +34,8 @@ const ui::Layout kGiftDetailLayout{
     {"stockPicker", {0, 644, 742, 216}, {0, 392, 742, 216}},
     {"pickerCancel", {10, 7, 60, 30}, {10, 7, 60, 30}},
     {"pickerDone", {672, 7, 60, 30}, {672, 7, 60, 30}},
+    // Left of the favourite button.
+    {"parametersButton", {522, 16, 90, 34}, {522, 16, 90, 34}},
 };
 
 const ui::Color kBorderGrey(203 / 255.0, 203 / 255.0, 203 / 255.0, 1);
@@ -83,22 +86,6 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
-// The pictures pager while its screen is not registered: the mall base with its bar.
-class PicturesPlaceholder : public frame::ROZavuHDBaseViewController,
-                            public MallGiftPicturesInput {
-  public:
-    const char* className() const override { return "ROZavuHDGiftDetailPictureVC"; }
-    void setDetailPictureDict(const nlohmann::json& dict) override { dict_ = dict; }
-    void viewDidLoad() override {
-        setIfNeedBar(true);
-        ROZavuHDBaseViewController::viewDidLoad();
-        setROZavuTitle("礼品图片");
-    }
-
-  private:
-    nlohmann::json dict_;
-};
-
 }  // namespace
 
 ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZavuHDGiftDetialVC") {
@@ -130,6 +117,16 @@ void ROZavuHDGiftDetialVC::viewDidLoad() {
     shareButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::share));
     shareButton_->setHidden(true);
     bar()->addSubview(shareButton_);
+    auto parameters = part("parametersButton",
+                           ui::makeButton(ui::Look()
+                                              .title("礼品参数")
+                                              .font(ui::Font::systemFont(15))
+                                              .textColor(ui::Color(37 / 255.0, 96 / 255.0, 156 / 255.0, 1))
+                                              .backgroundColor(ui::Color::clear())
+                                              .tag(kParametersButtonTag)));
+    parameters->addTarget(ui::TouchUpInside,
+                          bindWeak(&ROZavuHDGiftDetialVC::touchIntoGiftDetailWebVeiwVC));
+    bar()->addSubview(parameters);
 
     sendPageRequest(false, true);
 }
@@ -514,13 +511,22 @@ void ROZavuHDGiftDetialVC::imageViewPress(int tag) {
     auto nav = navigationController();
     if (!nav) return;
     ui::ViewController::Ptr pager = shell::FeatureScreens::make("ROZavuHDGiftDetailPictureVC");
-    if (!pager) pager = std::make_shared<PicturesPlaceholder>();
+    if (!pager) return;
     if (auto in = std::dynamic_pointer_cast<MallGiftPicturesInput>(pager)) {
         in->setDetailPictureDict(
             {{"imageArray", giftDetailInfoDict_.value("wareImages", nlohmann::json::array())},
              {"pageIndex", tag % kMainButtonTag}});
     }
     nav->pushViewController(pager, true);
+}
+
+void ROZavuHDGiftDetialVC::touchIntoGiftDetailWebVeiwVC() {
+    auto nav = navigationController();
+    auto page = shell::FeatureScreens::make("ROZavuHDGiftDetailWebViewVC");
+    if (!nav || !page) return;
+    if (auto in = std::dynamic_pointer_cast<frame::MallGiftDetailInput>(page))
+        in->setGiftInfoDict(giftInfoDict_);
+    nav->pushViewController(page, true);
 }
 
 void ROZavuHDGiftDetialVC::todownloadPicture(ui::View& held) {

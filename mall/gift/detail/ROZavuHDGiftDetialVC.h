@@ -55,6 +55,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
                          kStockStateTag = 11, kFeeTag = 88;
     // The favourite button on the bar and the region chooser's toolbar buttons.
     static constexpr int kCollectButtonTag = 3002, kPickerCancelTag = 3003, kPickerDoneTag = 3004;
+    // The bar's "礼品参数".
+    static constexpr int kParametersButtonTag = 3005;
 
     ROZavuHDGiftDetialVC();
     ~ROZavuHDGiftDetialVC() override;
@@ -123,6 +125,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
 
     // ---- Picture actions ----
     void ToSeeDetailImage(int index);
+    // The bar's "礼品参数": the gift's parameters page.
+    void touchIntoGiftDetailWebVeiwVC();
     void imageViewPress(int tag);
     void todownloadPicture(ui::View& held);
     void todownloadPicture2(ui::View& held);

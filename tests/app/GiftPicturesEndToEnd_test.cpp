@@ -1,0 +1,70 @@
+// The favourites, the gift pictures pager and the parameters page in the running client against
+// the stand-in: the subscriber's favourites loaded page by page, two deleted, a gift's pictures
+// paged and its parameters asked for. Shots in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string giftPicturesParamdata(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
+    e2e::Client client("giftpics-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("giftpics.script"), 0);
+    for (const char* shot :
+         {"giftpics-favourites-landscape.png", "giftpics-favourites-portrait.png",
+          "giftpics-favourites-second-page-landscape.png", "giftpics-favourites-editing-landscape.png",
+          "giftpics-favourites-deleted-landscape.png", "giftpics-gift-landscape.png",
+          "giftpics-pager-landscape.png",
+          "giftpics-pager-portrait.png", "giftpics-parameters-landscape.png",
+          "giftpics-parameters-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<nlohmann::json> lists, deletions, parameters;
+    for (const auto& r : client.server().received()) {
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(giftPicturesParamdata(r.body), nullptr, false);
+        if (!bean.is_object()) continue;
+        const std::string name = bean.value("busicode", "");
+        if (name == "sclb") lists.push_back(bean);
+        if (name == "scsclp") deletions.push_back(bean);
+        if (name == "lpxqym" && bean.value("switchPara", 0) == 2) parameters.push_back(bean);
+    }
+    ASSERT_GE(lists.size(), 3u);
+    EXPECT_EQ(lists[0]["pageNo"], 1);
+    EXPECT_EQ(lists[1]["pageNo"], 2);
+    EXPECT_EQ(lists.back()["pageNo"], 1);  // asked again after the deletion
+    ASSERT_EQ(deletions.size(), 1u);
+    EXPECT_EQ(deletions[0]["wareIds"], nlohmann::json::array({"W0019", "W0018"}));
+    ASSERT_EQ(parameters.size(), 1u);
+    EXPECT_EQ(parameters[0]["wareId"], "W0002");
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// The gift pictures pager (offset, indicator, paging, tap-to-load), the small picture strip, the
+// parameters page (bean, web view, busy pop-up, alerts, address rule) and the favourites list
+// (beans, paging, failures, rows, pictures, edit mode and deletion, every control) against the
+// stand-in mall server.
+#include "tests/mall/frame/MallFrameFixture.h"
+
+#include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/ROZavuHDUtil.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "mall/gift/pictures/ROZavuHDCollectGift.h"
+#include "mall/gift/pictures/ROZavuHDGiftDetailPictureVC.h"
+#include "mall/gift/pictures/ROZavuHDGiftDetailWebViewVC.h"
+#include "mall/gift/pictures/ROZavuHDMyDetailImageScrollView.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/ui/WebViewRecordingEngine.h"
+
+#include <string>
+#include <vector>
+
+namespace mallframetest {
+namespace {
+
+using namespace mall::frame;
+using mall::gift::ROZavuHDCollectGift;
+using mall::gift::ROZavuHDGiftDetailPictureVC;
+using mall::gift::ROZavuHDGiftDetailWebViewVC;
+using Json = nlohmann::json;
+
+const char* kDefaultText =
+    "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
+
+std::string pictureFormValue(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+class GiftPictures : public MallFrameFixture {
+  protected:
+    void SetUp() override {
+        MallFrameFixture::SetUp();
+        mall::gift::registerScreens();
+        showMall();
+    }
+    void TearDown() override {
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        core::UserDefaults::standard().removeObjectForKey("mallImageMode");
+        MallFrameFixture::TearDown();
+    }
+    void picturesOff() { core::UserDefaults::standard().setInteger("mallImageMode", 0); }
+    template <class S>
+    std::shared_ptr<S> push(const char* cls) {
+        auto s = std::dynamic_pointer_cast<S>(shell::FeatureScreens::make(cls));
+        EXPECT_TRUE(s) << cls;
+        return s;
+    }
+    void show(const ui::ViewController::Ptr& s) {
+        navigation()->pushViewController(s, true);
+        ui::testing::finishAnimations();
+    }
+    std::vector<std::string> picturePaths() const {
+        std::vector<std::string> out;
+        for (const auto& r : server_->received())
+            if (r.path.rfind("/pic/ware/", 0) == 0) out.push_back(r.path);
+        return out;
+    }
+    std::vector<Json> beans(const std::string& name) const {
+        std::vector<Json> out;
+        for (const auto& r : server_->received()) {
+            if (r.path != kMallEndpointPath) continue;
+            auto bean = Json::parse(pictureFormValue(r.body), nullptr, false);
+            if (bean.is_object() && bean.value("busicode", "") == name) out.push_back(bean);
+        }
+        return out;
+    }
+    static Json files(int n) {
+        Json a = Json::array();
+        for (int i = 0; i < n; ++i) a.push_back({{"fileName", "ware0" + std::to_string(i + 1) + ".jpg"}});
+        return a;
+    }
+};
+
+// ---- Pictures pager ----
+
+TEST_F(GiftPictures, PagerOffsetIndicatorAndContentWidth) {
+    struct Case {
+        int pictures, pageIndex;
+        double offset, width;
+        const char* indicator;
+    } cases[] = {{5, 2, 1484, 3710, "3/5"}, {1, 0, 0, 742, "1/1"}, {0, 0, 0, 0, "1/0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.indicator);
+        auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
+        pager->setDetailPictureDict({{"imageArray", files(c.pictures)}, {"pageIndex", c.pageIndex}});
+        show(pager);
+        auto strip = pager->bigImageScrollView();
+        EXPECT_EQ(strip->contentSize().width, c.width);
+        EXPECT_EQ(strip->contentOffset().x, c.offset);
+        EXPECT_EQ(pager->pageIndexLabel()->text(), c.indicator);
+        EXPECT_EQ(pager->titleLabel()->text(), "产品图片");
+        for (int i = 0; i < c.pictures; ++i) {
+            auto tile = pager->view()->viewWithTag(100 + i);
+            ASSERT_TRUE(tile);
+            EXPECT_EQ(tile->frame(), ui::Rect(i * 742 + 121, 0, 500, 500));
+        }
+        navigation()->popViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
+TEST_F(GiftPictures, PagerSwipeMovesTheIndicatorAndKeepsTheFirstPage) {
+    auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
+    pager->setDetailPictureDict({{"imageArray", files(5)}, {"pageIndex", 2}});
+    show(pager);
+    pager->bigImageScrollView()->setContentOffset(ui::Point(2226.4, 0));
+    pager->scrollViewDidEndDecelerating(*pager->bigImageScrollView());
+    EXPECT_EQ(pager->pageIndexLabel()->text(), "4/5");
+    EXPECT_EQ(pager->pageIndex(), 2);
+    for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+        turn(o);
+        EXPECT_TRUE(ui::testing::layoutMismatches(*pager, o).empty());
+    }
+}
+
+TEST_F(GiftPictures, PagerWithPicturesOffLoadsOnlyTheTappedPage) {
+    picturesOff();
+    auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
+    pager->setDetailPictureDict({{"imageArray", files(3)}, {"pageIndex", 1}});
+    show(pager);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(pager->view()->viewWithTag(1000 + i)) << i;
+    auto button = pager->view()->viewWithTag(1001);
+    ASSERT_TRUE(ui::testing::tap(button));
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_FALSE(pager->view()->viewWithTag(1000)->isHidden());
+    EXPECT_FALSE(pager->view()->viewWithTag(1002)->isHidden());
+    ASSERT_TRUE(pump([&] { return !picturePaths().empty(); }));
+    pump([] { return false; }, 300ms);
+    EXPECT_EQ(picturePaths(), std::vector<std::string>{"/pic/ware/ware02_480.jpg"});
+}
+
+TEST_F(GiftPictures, PictureAddressKeepsANameWithoutJpg) {
+    const std::string plain = ROZavuHDGiftDetailPictureVC::pictureURL("poster.png");
+    EXPECT_EQ(plain.substr(plain.size() - 20), "/pic/ware/poster.png");
+    const std::string jpg = ROZavuHDGiftDetailPictureVC::pictureURL("ware01.jpg");
+    EXPECT_EQ(jpg.substr(jpg.size() - 24), "/pic/ware/ware01_480.jpg");
+}
+
+TEST_F(GiftPictures, SmallStripTellsTheDelegateThePictureTouched) {
+    struct Listener : mall::gift::ROZavuHDMyDetailImageScrollViewDelegate {
+        std::vector<int> touched;
+        void touchMyDetailImageScrollView(mall::gift::ROZavuHDMyDetailImageScrollView&, int i) override {
+            touched.push_back(i);
+        }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto strip = std::make_shared<mall::gift::ROZavuHDMyDetailImageScrollView>(ui::Rect(0, 0, 320, 320));
+    strip->setDelegate(listener);
+    strip->setImageArray({"http://127.0.0.1:1/a.png", "http://127.0.0.1:1/b.png"});
+    strip->layoutSubviews();
+    strip->layoutSubviews();  // a second layout does not pile tiles up
+    EXPECT_EQ(strip->innerScrollView()->contentSize(), ui::Size(400, 180));
+    EXPECT_EQ(strip->innerScrollView()->subviews().size(), 4u);
+    strip->imageViewPress(101);
+    EXPECT_EQ(listener->touched, std::vector<int>{1});
+}
+
+// ---- Parameters page ----
+
+TEST_F(GiftPictures, ParametersPageAsksForTheDescriptionAndShowsIt) {
+    standin::MallOverride slow;
+    slow.delay = 300ms;
+    server_->mall().setOverride("lpxqym", slow);
+    auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
+    page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0002"}}));
+    show(page);
+    ASSERT_TRUE(page->progressHUD());
+    EXPECT_TRUE(page->progressHUD()->isUp());
+    EXPECT_EQ(page->progressHUD()->superview(), ui::Application::shared().keyWindow());
+    const Json bean = Json::parse(page->userAuthentication()->request()->paramdata);
+    EXPECT_EQ(bean["busicode"], "lpxqym");
+    EXPECT_EQ(bean["wareId"], "W0002");
+    EXPECT_TRUE(bean["switchPara"].is_number());
+    EXPECT_EQ(bean["switchPara"], 2);
+    ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+    EXPECT_FALSE(page->progressHUD()->isUp());
+    auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
+    ASSERT_TRUE(engine);
+    ASSERT_EQ(engine->loads().size(), 1u);
+    EXPECT_TRUE(engine->loads()[0].html);
+    EXPECT_NE(engine->loads()[0].content.find("蓝牙耳机"), std::string::npos);
+    EXPECT_EQ(engine->loads()[0].url.rfind("file://", 0), 0u);
+    EXPECT_FALSE(engine->loads()[0].pageScripts);
+    EXPECT_FALSE(ui::testing::topAlert());
+    // The back control pops the page.
+    ASSERT_TRUE(ui::testing::tap(page->view()->viewWithTag(ROZavuHDGiftDetailWebViewVC::kBackButtonTag)));
+    ui::testing::finishAnimations();
+    EXPECT_NE(navigation()->topViewController(), page);
+}
+
+TEST_F(GiftPictures, ParametersPopUpClosedEarlyStillShowsTheAnswer) {
+    standin::MallOverride slow;
+    slow.delay = 300ms;
+    slow.body = R"({"isSuccess":"1","retInfo":{"htmlDesc":"<p>参数</p>"}})";
+    server_->mall().setOverride("lpxqym", slow);
+    auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
+    page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}}));
+    show(page);
+    ASSERT_TRUE(ui::testing::tap(page->progressHUD()->closeButton()));
+    EXPECT_FALSE(page->progressHUD()->isUp());
+    ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+    page->progressHUD()->closeLoad();  // a second close does nothing
+    auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
+    ASSERT_EQ(engine->loads().size(), 1u);
+    EXPECT_EQ(engine->loads()[0].content, "<p>参数</p>");
+}
+
+TEST_F(GiftPictures, ParametersAnswersAndFailures) {
+    struct Case {
+        const char* name;
+        std::function<void(standin::MallOverride&)> set;
+        int tag;
+        std::string text;
+    } cases[] = {
+        {"no htmlDesc", [](auto& o) { o.body = R"({"isSuccess":"1","retInfo":{}})"; }, 0, ""},
+        {"time-out code", [](auto& o) { o.retCode = "1619"; }, kMallTimeOutAlertTag,
+         ROZavuHDUtil::ReturnMessage("1619", "")},
+        {"other code", [](auto& o) { o.retCode = "1001"; o.msg = "礼品已下架"; }, kMallErrorAlertTag,
+         "礼品已下架"},
+        {"no answer", [](auto& o) { o.closeConnection = true; }, 2017, kDefaultText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::MallOverride o;
+        c.set(o);
+        server_->mall().setOverride("lpxqym", o);
+        const bool confirmedBefore = ROZavuHDUserAuthentication().getIsAuthenticate();
+        auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
+        page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}}));
+        show(page);
+        ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+        EXPECT_FALSE(page->progressHUD()->isUp());
+        EXPECT_TRUE(ui::WebViewRecordingEngine::of(*page->giftDetailWebView())->loads().empty());
+        auto alert = ui::testing::topAlert();
+        if (c.tag == 0) {
+            EXPECT_FALSE(alert);
+        } else {
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->tag(), c.tag);
+            EXPECT_EQ(alert->message(), c.text);
+            ASSERT_TRUE(ui::testing::answerAlert(0));
+            ui::testing::finishAnimations();
+            // The button only closes: the page stays, no session time-out.
+            EXPECT_EQ(navigation()->topViewController(), page);
+            EXPECT_EQ(ROZavuHDUserAuthentication().getIsAuthenticate(), confirmedBefore);
+        }
+        navigation()->popViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
+TEST_F(GiftPictures, LeavingTheParametersPageBeforeTheAnswerShowsNoAlert) {
+    standin::MallOverride slow;
+    slow.delay = 1500ms;
+    slow.retCode = "1001";
+    server_->mall().setOverride("lpxqym", slow);
+    auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
+    page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}}));
+    show(page);
+    std::weak_ptr<ROZavuHDGiftDetailWebViewVC> weak = page;
+    page->backToPreviousView();
+    ui::testing::finishAnimations();
+    page.reset();
+    pump([] { return false; }, 2000ms);
+    EXPECT_TRUE(weak.expired());
+    auto alert = ui::testing::topAlert();
+    EXPECT_FALSE(alert) << alert->message() << " tag " << alert->tag();
+}
+
+TEST_F(GiftPictures, ParametersPageOpensOnlyWebAndResourceAddresses) {
+    const std::string inside = "file://" + (core::AppPaths::resources() / "x.png").string();
+    const std::string outside = "file://" + (core::AppPaths::resources() / ".." / "secret").string();
+    struct Case {
+        std::string url;
+        bool allowed;
+    } cases[] = {{"http://example.com/a", true}, {"https://example.com/a", true},
+                 {inside, true},                {outside, false},
+                 {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+                 {"tel:10086", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ROZavuHDGiftDetailWebViewVC::allowedAddress(c.url), c.allowed) << c.url;
+}
+
+}  // namespace
+}  // namespace mallframetest
