@@ -27,14 +27,6 @@ AddressStore& store() {
     return s;
 }
 
-std::string textOf(const Json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return {};
-    const Json& v = j[key];
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_null()) return {};
-    return v.dump();
-}
-
 // The addresses of `number`, taken from the demo file the first time (store locked).
 Json& addressesOf(AddressStore& s, const std::string& number) {
     auto it = s.byNumber.find(number);
@@ -55,14 +47,14 @@ Json& addressesOf(AddressStore& s, const std::string& number) {
 void takeMembers(Json& record, const Json& bean) {
     for (const char* key : {"receiverName", "receiverTel", "receiverAddress", "provinceCode",
                             "cityCode", "province"}) {
-        if (bean.contains(key)) record[key] = textOf(bean, key);
+        if (bean.contains(key)) record[key] = mallText(bean, key);
     }
-    if (bean.contains("postCode")) record["receiverPostCode"] = textOf(bean, "postCode");
-    if (bean.contains("districtCode")) record["countyCode"] = textOf(bean, "districtCode");
+    if (bean.contains("postCode")) record["receiverPostCode"] = mallText(bean, "postCode");
+    if (bean.contains("districtCode")) record["countyCode"] = mallText(bean, "districtCode");
 }
 
 void makeDefault(Json& list, const std::string& addressId) {
-    for (Json& a : list) a["mainFlag"] = textOf(a, "addressId") == addressId ? "1" : "0";
+    for (Json& a : list) a["mainFlag"] = mallText(a, "addressId") == addressId ? "1" : "0";
 }
 
 MallReply refused(const std::string& msg) {
@@ -95,7 +87,7 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
         record["mainFlag"] = "0";
         takeMembers(record, call.bean);
         if (!record.contains("receiverPostCode"))
-            record["receiverPostCode"] = textOf(call.bean, "receiverPostCode");
+            record["receiverPostCode"] = mallText(call.bean, "receiverPostCode");
         list.push_back(record);
         if (call.bean.value("isDefaultAddr", false) == true)
             makeDefault(list, record["addressId"].get<std::string>());
@@ -104,9 +96,9 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
     mall.addResponder("xgshdz", [](const MallCall& call) {
         std::lock_guard lock(store().mutex);
         Json& list = addressesOf(store(), call.number);
-        const std::string id = textOf(call.bean, "addressId");
+        const std::string id = mallText(call.bean, "addressId");
         for (Json& a : list) {
-            if (textOf(a, "addressId") != id) continue;
+            if (mallText(a, "addressId") != id) continue;
             takeMembers(a, call.bean);
             if (call.bean.value("isDefaultAddr", false) == true) makeDefault(list, id);
             return MallReply{Json(""), std::nullopt, {}};
@@ -116,9 +108,9 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
     mall.addResponder("scshdz", [](const MallCall& call) {
         std::lock_guard lock(store().mutex);
         Json& list = addressesOf(store(), call.number);
-        const std::string id = textOf(call.bean, "addressId");
+        const std::string id = mallText(call.bean, "addressId");
         for (auto it = list.begin(); it != list.end(); ++it) {
-            if (textOf(*it, "addressId") != id) continue;
+            if (mallText(*it, "addressId") != id) continue;
             list.erase(it);
             return MallReply{Json(""), std::nullopt, {}};
         }

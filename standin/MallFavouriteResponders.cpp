@@ -20,12 +20,6 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kCollector = "13800138000";
 constexpr std::size_t kCollected = 45;
 
-std::string textOf(const Json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return {};
-    const Json& v = j[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 struct Favourites {
     std::mutex mutex;
     std::string giftsPath;
@@ -49,16 +43,16 @@ struct Favourites {
         if (number == kCollector) {
             const Json& all = allGifts();
             for (std::size_t i = 0; i < all.size() && i < kCollected; ++i)
-                ids.push_back(textOf(all[i], "wareId"));
+                ids.push_back(mallText(all[i], "wareId"));
         }
         return lists.emplace(number, std::move(ids)).first->second;
     }
     Json row(const std::string& wareId, std::size_t place) {
         for (const Json& gift : allGifts()) {
-            if (textOf(gift, "wareId") != wareId) continue;
+            if (mallText(gift, "wareId") != wareId) continue;
             Json r = gift;
             Json brands = Json::array();
-            for (char c : textOf(gift, "wareSupportBrand")) brands.push_back(std::string(1, c));
+            for (char c : mallText(gift, "wareSupportBrand")) brands.push_back(std::string(1, c));
             r["wareSupportBrand"] = brands;
             char date[16];
             std::snprintf(date, sizeof date, "2026-%02zu-%02zu", 11 - place / 28 % 11, place % 28 + 1);
@@ -99,7 +93,7 @@ void addMallFavouriteResponders(MallService& mall, const std::string& demoDir) {
     mall.addResponder("tjsc", [state](const MallCall& call) {
         std::lock_guard lock(state->mutex);
         auto& ids = state->listOf(call.number);
-        const std::string id = textOf(call.bean, "wareId");
+        const std::string id = mallText(call.bean, "wareId");
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
         return MallReply{Json(""), std::nullopt, {}};
     });

@@ -209,6 +209,7 @@ Json page(const Json& list, long long first, long long count) {
 std::string mallText(const Json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return {};
     const Json& v = j[key];
+    if (v.is_null()) return {};
     return v.is_string() ? v.get<std::string>() : v.dump();
 }
 

@@ -56,7 +56,7 @@ struct MallReply {
     std::string msg;                       // the failure's "msg"
 };
 // The text of a bean's or record's member: a string as it is, any other value as JSON writes
-// it; "" when the member is missing or `j` is no object.
+// it; "" when the member is missing or null, or `j` is no object.
 std::string mallText(const nlohmann::ordered_json& j, const char* key);
 
 // Answers one interface name instead of its demo file; called from the server's threads, so a
