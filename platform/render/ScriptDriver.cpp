@@ -230,8 +230,8 @@ void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline
     // script has chosen the moment itself (right after an `expect-text` or a `wait`).
     const bool waits = (kind == Kind::Shot || kind == Kind::Dump) && before != Kind::ExpectText &&
                        before != Kind::Wait;
-    const bool settled = target_.isSettled() && !target_.isBusy();
-    if (!waits || settled || std::chrono::steady_clock::now() >= deadline) {
+    if (!waits || (target_.isSettled() && !target_.isBusy()) ||
+        std::chrono::steady_clock::now() >= deadline) {
         step();
         return;
     }
