@@ -184,6 +184,10 @@ class BusyClient : public Recorder {
         return busyLooks > 0;
     }
     bool showsText(const std::string& text) override { return text == "ready"; }
+    bool dump(const std::string& path, std::string&) override {
+        calls.push_back("dump " + path);
+        return true;
+    }
     int busyLooks = 0;
 };
 
