@@ -119,7 +119,12 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
 // Draws the source rectangle `src` of `surface` scaled into `dst`.
 void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const ui::Rect& dst,
                double alpha) {
-    if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+    // A slice squeezed to (nearly) nothing covers no pixel; scaling it would put a matrix
+    // with a vanishing scale on the context, which then refuses every later drawing.
+    constexpr double kNothing = 1.0 / 256;
+    if (src.width() <= 0 || src.height() <= 0 || dst.width() < kNothing ||
+        dst.height() < kNothing)
+        return;
     cairo_save(cr);
     cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
     cairo_clip(cr);

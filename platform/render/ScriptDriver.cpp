@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/OpenHook.h"
@@ -139,6 +140,25 @@ bool ScriptTarget::showsText(const std::string& text) {
     return false;
 }
 
+namespace {
+
+// How often a settling driver looks again.
+constexpr std::chrono::milliseconds kSettlePoll{20};
+
+}  // namespace
+
+bool ScriptTarget::isSettled() {
+    return ui::View::pendingAnimationCount() == 0;
+}
+
+bool ScriptTarget::isBusy() {
+    for (const auto& v : visibleViews())
+        if (auto wheel = dynamic_cast<const ui::ActivityIndicator*>(v.get());
+            wheel && wheel->isAnimating())
+            return true;
+    return false;
+}
+
 bool ScriptTarget::dump(const std::string& path, std::string& error) {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
@@ -191,7 +211,32 @@ void ScriptDriver::start() {
 void ScriptDriver::scheduleStep(std::chrono::milliseconds delay) {
     std::weak_ptr<bool> alive = alive_;
     timer_ = core::RunLoop::main().after(delay, [this, alive] {
-        if (auto a = alive.lock(); a && *a) step();
+        if (auto a = alive.lock(); a && *a)
+            settleThenStep(std::chrono::steady_clock::now() + kSettleTimeout);
+    });
+}
+
+void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline) {
+    if (finished_) return;
+    using Kind = ScriptCommand::Kind;
+    const Kind kind = next_ < commands_.size() ? commands_[next_].kind : Kind::Quit;
+    // What came before the record (a dump after a shot records the moment the shot did).
+    size_t i = next_;
+    while (i > 0 && (commands_[i - 1].kind == Kind::Shot || commands_[i - 1].kind == Kind::Dump))
+        --i;
+    const Kind before = i > 0 ? commands_[i - 1].kind : Kind::Wait;
+    // A shot or dump records the page once it has come to rest and its data is in, unless the
+    // script has chosen the moment itself (right after an `expect-text` or a `wait`).
+    const bool waits = (kind == Kind::Shot || kind == Kind::Dump) && before != Kind::ExpectText &&
+                       before != Kind::Wait;
+    if (!waits || (target_.isSettled() && !target_.isBusy()) ||
+        std::chrono::steady_clock::now() >= deadline) {
+        step();
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive, deadline] {
+        if (auto a = alive.lock(); a && *a) settleThenStep(deadline);
     });
 }
 

@@ -7,6 +7,12 @@
 // scroll views decelerate; the next command waits until the deceleration is over. `hold`
 // keeps the finger down for its seconds on timers. The same driver serves the window and the
 // headless mode; only the `ScriptTarget` differs.
+// A `shot` or `dump` that follows another action (a tap, a rotation, a drag, …) first lets
+// the client settle: it runs once no animation, transition or animation completion is pending
+// and no busy wheel turns on the screen (data on its way), or after `kSettleTimeout` when the
+// client stays busy; so a script needs no fixed pause before recording a page. After an
+// `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
+// (a passing state, a busy page, can still be recorded).
 // Thread rule: main thread only.
 #pragma once
 
@@ -55,6 +61,10 @@ class ScriptTarget {
     virtual bool open(const std::string& name, std::string& error);
     // Whether a visible view shows `text`.
     virtual bool showsText(const std::string& text);
+    // Whether the client is at rest: no animation, transition or completion pending.
+    virtual bool isSettled();
+    // Whether a busy wheel turns on the key window (data on its way).
+    virtual bool isBusy();
     // Writes the view tree, one view a line indented by depth: class, frame in window points,
     // tag and text; a view that is hidden (its subviews left out), off-screen or covered is
     // marked so.
@@ -67,6 +77,7 @@ class ScriptTarget {
 class ScriptDriver {
   public:
     static constexpr std::chrono::milliseconds kExpectTimeout{10000};
+    static constexpr std::chrono::milliseconds kSettleTimeout{5000};
 
     // `finished(ok)` runs once, after `quit`, after the last command, or after the first
     // failing command (then ok is false and the failure went to standard error).
@@ -94,6 +105,8 @@ class ScriptDriver {
     void endHold();
     // Looks for the text of `expect-text` until it shows or the time is up.
     void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // Runs the next command once the client has settled (or the settle time is up).
+    void settleThenStep(std::chrono::steady_clock::time_point deadline);
 
     std::vector<ScriptCommand> commands_;
     std::string shotFolder_;

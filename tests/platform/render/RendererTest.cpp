@@ -451,3 +451,22 @@ TEST_F(RendererTest, FillUnderAPartialCoverStillShows) {
         EXPECT_LT(p.g, 20);
     }
 }
+
+// A picture whose caps are taller than its view squeezes its middle row to nothing; drawing
+// it must leave the context able to draw every view after it, kept scaled pictures or not.
+TEST_F(RendererTest, PictureSqueezedBelowItsCapsLeavesLaterViewsDrawn) {
+    for (bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "kept scaled" : "scaled in place");
+        render::ImagePainter::setKeepsScaled(keeps);
+        auto tree = box(Rect{0, 0, 700, 120}, Color::white());
+        auto iv = ui::View::make<ui::ImageView>(Rect{3, 7, 688, 50});
+        // Caps at the middle of a 40 x 52 picture: 26 + 25 rows for a 50-point view.
+        iv->setImage(ui::Image::filled({40, 52}, Color::blue())->stretchableImage(20, 26));
+        tree->addSubview(iv);
+        tree->addSubview(box(Rect{0, 80, 20, 20}, Color::red()));
+        Canvas c(*tree, 700, 120);
+        EXPECT_TRUE(c.at(300, 30).near(0, 0, 255)) << "the picture itself";
+        EXPECT_TRUE(c.at(10, 90).near(255, 0, 0)) << "the view drawn after the picture";
+    }
+    render::ImagePainter::setKeepsScaled(true);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -169,4 +170,80 @@ TEST(ScriptDriver, OpenAsksTheInstalledHooks) {
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"unknown", "积分商城"}));
     ui::OpenHook::reset();
+}
+
+namespace {
+
+// A client that stays busy for its first `busyLooks` looks; shows "ready" throughout.
+class BusyClient : public Recorder {
+  public:
+    bool isSettled() override { return true; }
+    bool isBusy() override {
+        if (busyLooks > 0) --busyLooks;
+        calls.push_back(busyLooks > 0 ? "busy" : "idle");
+        return busyLooks > 0;
+    }
+    bool showsText(const std::string& text) override { return text == "ready"; }
+    bool dump(const std::string& path, std::string&) override {
+        calls.push_back("dump " + path);
+        return true;
+    }
+    int busyLooks = 0;
+};
+
+std::vector<std::string> withoutLooks(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c != "busy" && c != "idle") out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+// A shot after an action waits for the client to settle; one after `expect-text` or `wait`
+// records the moment the script chose, and the dump that follows a shot records the same.
+TEST(ScriptDriver, ShotAfterAnActionWaitsUntilTheClientSettles) {
+    struct Case {
+        const char* script;
+        int busyLooks;
+        bool waited;
+    } cases[] = {{"tap 1 1\nshot a.png\n", 3, true},
+                 {"tap 1 1\nexpect-text ready\nshot a.png\n", 3, false},
+                 {"tap 1 1\nwait 0.01\nshot a.png\n", 3, false},
+                 {"tap 1 1\nexpect-text ready\nshot a.png\ndump a.txt\n", 3, false}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.script);
+        BusyClient target;
+        target.busyLooks = cs.busyLooks;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands(cs.script), "", target, [&](bool success) {
+            finished = true;
+            ok = success;
+        });
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+        EXPECT_TRUE(ok);
+        const auto shot = std::find(target.calls.begin(), target.calls.end(), "shot a.png");
+        ASSERT_NE(shot, target.calls.end());
+        const auto busyBefore = std::count(target.calls.begin(), shot, std::string("busy"));
+        EXPECT_EQ(busyBefore > 0, cs.waited);
+        if (cs.waited) {
+            EXPECT_EQ(*(shot - 1), "idle") << "shot while busy";
+        }
+        EXPECT_EQ(withoutLooks(target.calls).front(), "tap 1 1");
+    }
+}
+
+TEST(ScriptDriver, ShotOfAClientThatNeverSettlesRunsAfterTheSettleTime) {
+    BusyClient target;
+    target.busyLooks = 1 << 30;
+    bool finished = false;
+    render::ScriptDriver driver(commands("tap 1 1\nshot a.png\n"), "", target,
+                                [&](bool) { finished = true; });
+    const auto start = std::chrono::steady_clock::now();
+    driver.start();
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return finished; }, render::ScriptDriver::kSettleTimeout + 3000ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, render::ScriptDriver::kSettleTimeout);
+    EXPECT_EQ(withoutLooks(target.calls), (std::vector<std::string>{"tap 1 1", "shot a.png"}));
 }
