@@ -20,15 +20,16 @@ TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("more.script"), 0);
-    for (const char* shot : {"search-landscape.png", "search-opened.png", "more-landscape.png",
-                             "settings-landscape.png", "settings-portrait.png",
-                             "more-portrait.png"}) {
+    for (const char* shot :
+         {"search-landscape.png", "search-opened.png", "more-landscape.png",
+          "settings-landscape.png", "settings-portrait.png", "more-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
     bool searched = false;
     for (const auto& r : client.server().received())
-        searched = searched || (r.header("Code") == "80" && r.body.find("wlan") != std::string::npos);
+        searched =
+            searched || (r.header("Code") == "80" && r.body.find("wlan") != std::string::npos);
     EXPECT_TRUE(searched);
 }
 
@@ -40,8 +41,8 @@ TEST(MoreEndToEnd, MessageCentreOpensAMessage) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("messages.script"), 0);
-    for (const char* shot : {"messages-landscape.png", "message-detail-landscape.png",
-                             "message-detail-portrait.png"})
+    for (const char* shot :
+         {"messages-landscape.png", "message-detail-landscape.png", "message-detail-portrait.png"})
         EXPECT_TRUE(client.hasShot(shot)) << shot;
     // The detail page shows the message with its content, not the general failure alert.
     std::ifstream in(client.output() / "message-detail-landscape.txt");
