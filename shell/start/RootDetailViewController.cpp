@@ -27,7 +27,7 @@ class NoHomePage : public HomePage {
 };
 
 // The section pages' background and the shown section's page.
-const ui::Layout kLayout{
+const ui::Layout kContainerLayout{
     {"background", {15, 15, 742, 925}, {15, 15, 742, 672}},
     {"section", {0, 0, 768, 1004}, {0, 0, 774, 704}},
 };
@@ -35,11 +35,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 RootDetailViewController::RootDetailViewController() {
-    setLayout(kLayout);
+    setLayout(kContainerLayout);
 }
 
 const ui::Layout& RootDetailViewController::layoutTable() {
-    return kLayout;
+    return kContainerLayout;
 }
 
 void RootDetailViewController::loadView() {
