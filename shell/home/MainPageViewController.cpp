@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/home/MainPageOpeners.h"
 #include "shell/query/QueryViewController.h"
@@ -95,14 +96,37 @@ void postCancel(int code) {
     core::NotificationCenter::defaultCenter().post("cancel_notification_" + std::to_string(code));
 }
 
+// The banner (carousel, title strip, dots, "more" button, shadow), the grid of tiles with its
+// footer and dots, the feedback button and the badge of new tiles. Feedback sits right of the
+// grid's dots in landscape, at the foot of the grid in portrait: the page stands 1004 high in a
+// section area of 960, so the page's own foot is not seen.
+const ui::Layout kHomeLayout{
+    {"banner", {24, 8, 710, 287}, {24, 8, 710, 287}},
+    {"bannerStrip", {0, 251, 710, 36}, {0, 251, 710, 36}},
+    {"bannerDots", {0, 251, 710, 36}, {0, 251, 710, 36}},
+    {"more", {628, 255, 76, 28}, {628, 255, 76, 28}},
+    {"shadow", {24, 295, 710, 6}, {24, 295, 710, 6}},
+    {"grid", {15, 300, 742, 600}, {15, 300, 742, 600}},
+    {"gridFooter", {605, 851, 115, 35}, {605, 608, 115, 35}},
+    {"gridDots", {0, 656, 710, 36}, {0, 656, 710, 36}},
+    {"feedback", {650, 890, 96, 30}, {650, 659, 96, 30}},
+    {"badge", {712, 0, 30, 22}, {712, 0, 30, 22}},
+};
+
 }  // namespace
+
+const ui::Layout& MainPageViewController::layoutTable() {
+    return kHomeLayout;
+}
 
 std::shared_ptr<MainPageHost> defaultMainPageHost() {
     return std::make_shared<DefaultHost>();
 }
 
 MainPageViewController::MainPageViewController(std::shared_ptr<MainPageHost> host)
-    : OverTimeViewController("MainPageViewController"), host_(std::move(host)) {}
+    : OverTimeViewController("MainPageViewController"), host_(std::move(host)) {
+    setLayout(kHomeLayout);
+}
 
 MainPageViewController::~MainPageViewController() {
     if (adTimer_value_) adTimer_value_->invalidate();
@@ -184,31 +208,28 @@ void MainPageViewController::viewDidLoad() {
     page->addSubview(backgroundImgView_);
 
     // The banner area: the carousel, its title strip, dots and the "more" button.
-    adView_value_ = std::make_shared<ui::View>(ui::Rect(24, 8, 710, 287));
-    adView_value_->setBackgroundColor(ui::Color::clear());
+    adView_value_ = part("banner", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     page->addSubview(adView_value_);
     scrollView_value_ = std::make_shared<ui::ScrollView>(adView_value_->bounds());
     scrollView_value_->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(self()));
     adView_value_->addSubview(scrollView_value_);
-    maskScrView_ = std::make_shared<ui::ImageView>(nullptr);
-    maskScrView_->setFrame(ui::Rect(0, 251, 710, 36));
+    maskScrView_ = part(
+        "bannerStrip",
+        ui::makeImageView(ui::Look().image(ui::Picture::stretched("banner_grayTitle.png", 5, 0))));
     adView_value_->addSubview(maskScrView_);
-    moreButton_ = ui::Button::create(ui::ButtonType::Custom);
-    moreButton_->setFrame(ui::Rect(628, 255, 76, 28));
-    moreButton_->setTitle("更多优惠");
-    moreButton_->setTitleColor(ui::Color::white());
-    moreButton_->titleLabel()->setFont(ui::Font::systemFont(14));
-    moreButton_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = weak.lock()) s->promotinPressed();
-    });
+    moreButton_ = part("more", ui::makeButton(ui::Look()
+                                                  .title("更多优惠")
+                                                  .textColor(ui::Color::white())
+                                                  .font(ui::Font::systemFont(14))));
+    moreButton_->addTarget(ui::TouchUpInside, bindWeak(&MainPageViewController::promotinPressed));
     adView_value_->addSubview(moreButton_);
 
-    firstMaskView_ = std::make_shared<ui::ImageView>(ui::Image::named("home_shadow.png"));
-    firstMaskView_->setFrame(ui::Rect(24, 295, 710, 6));
+    firstMaskView_ =
+        part("shadow", ui::makeImageView(ui::Look().image(ui::Picture::plain("home_shadow.png"))));
     page->addSubview(firstMaskView_);
 
     // The grid of tiles: two pages wide.
-    backgroundView_ = std::make_shared<ui::ScrollView>(ui::Rect(15, 15, 742, 672));
+    backgroundView_ = part("grid", std::make_shared<ui::ScrollView>(ui::Rect()));
     backgroundView_->setTag(kGridTag);
     backgroundView_->setContentSize(ui::Size(1484, 0));
     backgroundView_->setPagingEnabled(true);
@@ -261,44 +282,45 @@ void MainPageViewController::viewDidLoad() {
     showIconPosition(mobileInfoBtView_, 12, true);
     showIconPosition(smsBtView_, 13, true);
 
-    gridFooter_ = std::make_shared<ui::ImageView>(ui::Image::named("nav_logo.png"));
-    gridFooter_->setTag(kGridFooterTag);
+    gridFooter_ =
+        part("gridFooter",
+             ui::makeImageView(
+                 ui::Look().image(ui::Picture::plain("nav_logo.png")).tag(kGridFooterTag)));
     gridFooter_->setContentMode(ui::ContentMode::ScaleAspectFit);
     backgroundView_->addSubview(gridFooter_);
 
-    gridPageControl_value_ = std::make_shared<GrayPageControl>(
-        ui::Rect(0, 656, 710, 36), "banner_pointSelected.png", "banner_point.png");
+    gridPageControl_value_ =
+        part("gridDots", std::make_shared<GrayPageControl>(ui::Rect(), "banner_pointSelected.png",
+                                                           "banner_point.png"));
     gridPageControl_value_->setNumberOfPages(2);
     gridPageControl_value_->setHidden(true);
     page->addSubview(gridPageControl_value_);
 
-    feedBackBtn_value_ = ui::Button::create(ui::ButtonType::Custom);
-    feedBackBtn_value_->setTitle("意见反馈");
-    feedBackBtn_value_->setTitleColor(ui::Color::rgb255(0, 102, 204));
-    feedBackBtn_value_->titleLabel()->setFont(ui::Font::systemFont(15));
-    feedBackBtn_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = weak.lock()) s->feedback();
-    });
+    feedBackBtn_value_ =
+        part("feedback", ui::makeButton(ui::Look()
+                                            .title("意见反馈")
+                                            .textColor(ui::Color::rgb255(0, 102, 204))
+                                            .font(ui::Font::systemFont(15))));
+    feedBackBtn_value_->addTarget(ui::TouchUpInside, bindWeak(&MainPageViewController::feedback));
     page->addSubview(feedBackBtn_value_);
     tipBtn_value_ = ui::Button::create(ui::ButtonType::Custom);
     tipBtn_value_->setHidden(true);
     page->addSubview(tipBtn_value_);
 
-    leftNumberView_ = ui::Button::create(ui::ButtonType::Custom);
-    leftNumberView_->setFrame(ui::Rect(712, 0, 30, 22));
-    leftNumberView_->setBackgroundImage(ui::Image::named("home_badge.png"));
-    leftNumberView_->setTitleColor(ui::Color::white());
-    leftNumberView_->titleLabel()->setFont(ui::Font::boldSystemFont(13));
-    leftNumberView_->setHidden(true);
+    leftNumberView_ =
+        part("badge", ui::makeButton(ui::Look()
+                                         .background(ui::Picture::plain("home_badge.png"))
+                                         .textColor(ui::Color::white())
+                                         .font(ui::Font::boldSystemFont(13))
+                                         .hidden(true)));
     page->addSubview(leftNumberView_);
 
     // The carousel (its dots, mask and default pictures).
-    pageControl_value_ = std::make_shared<GrayPageControl>(
-        ui::Rect(0, 251, 710, 36), "banner_pointSelected.png", "banner_point.png");
+    pageControl_value_ =
+        part("bannerDots", std::make_shared<GrayPageControl>(ui::Rect(), "banner_pointSelected.png",
+                                                             "banner_point.png"));
     adView_value_->addSubview(pageControl_value_);
     adView_value_->bringSubviewToFront(moreButton_);
-    if (auto strip = ui::Image::named("banner_grayTitle.png"))
-        maskScrView_->setImage(strip->stretchableImage(5, 0));
     scrollView_value_->setCornerRadius(4);
     scrollView_value_->setClipsToBounds(true);
     initDefaultImages();
@@ -309,12 +331,6 @@ void MainPageViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     if (!isViewLoaded()) return;
     landscape_ = !ui::isPortrait(o);
-    backgroundView_->setFrame(ui::Rect(15, 300, 742, 600));
-    gridFooter_->setFrame(landscape_ ? ui::Rect(605, 608, 115, 35) : ui::Rect(605, 851, 115, 35));
-    // Feedback sits right of the grid's dots in landscape, at the foot of the grid in portrait:
-    // the page stands 1004 high in a section area of 960, so the page's own foot is not seen.
-    feedBackBtn_value_->setFrame(landscape_ ? ui::Rect(650, 659, 96, 30)
-                                            : ui::Rect(650, 890, 96, 30));
     if (newGridCount_value_ >= 16) {
         backgroundView_->setContentOffset(ui::Point(0, 0));
         if (!landscape_) {

@@ -67,6 +67,8 @@ class MainPageViewController : public OverTimeViewController,
     explicit MainPageViewController(std::shared_ptr<MainPageHost> host = defaultMainPageHost());
     ~MainPageViewController() override;
     const char* className() const override { return "MainPageViewController"; }
+    // The banner's, the grid's and the feedback button's frames in both orientations.
+    static const ui::Layout& layoutTable();
 
     // How requests are sent (default `CommonClass::dataRequest` with this page as the screen;
     // an empty callback sends without one). Tests answer them.

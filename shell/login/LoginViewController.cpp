@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/start/LandScapeViewController.h"
 
@@ -200,9 +201,24 @@ void LoginViewController::buildViews() {
     guide->setTag(kGuideTag);
     guide->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
     modalViewControl_ = guide;
-    integralGuideBtn_ =
-        makeTextButton("查询账户与积分商城请使用服务密码登录", 17, ui::Color::white());
-    messageGuideBtn_ = makeTextButton("没有服务密码？试试随机短信密码登录", 17, ui::Color::white());
+    // The guide's texts are longer than one line of their frames: each button carries its
+    // text as a wrapping label over its whole face.
+    auto guideText = [](const std::string& text) {
+        auto b = ui::makeButton(ui::Look());
+        auto label = ui::makeLabel(ui::Look()
+                                       .text(text)
+                                       .font(ui::Font::systemFont(17))
+                                       .textColor(ui::Color::white())
+                                       .alignment(ui::TextAlignment::Center)
+                                       .lines(0));
+        label->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
+        label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        label->setUserInteractionEnabled(false);
+        b->addSubview(label);
+        return b;
+    };
+    integralGuideBtn_ = guideText("查询账户与积分商城请使用服务密码登录");
+    messageGuideBtn_ = guideText("没有服务密码？试试随机短信密码登录");
 
     fatherView_->addSubview(ddList_->view());
 

@@ -48,7 +48,7 @@ const ui::Layout kLayout{
     {"funcTagScrollView", {15, 15, 273, 925}, {15, 15, 273, 672}},
     {"backgroundView", {243, 15, 514, 925}, {243, 15, 514, 672}},
     {"segView", {243, 15, 9, 925}, {243, 15, 9, 672}},
-    {"sharedBt", {700, 25, 44, 44}, {700, 25, 44, 44}},
+    {"sharedBt", {708, 891, 44, 44}, {708, 638, 44, 44}},
 };
 
 std::string tabTitle(const QueryViewController::Tab& tab) {
@@ -91,7 +91,8 @@ void QueryViewController::viewDidLoad() {
         part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     root->addSubview(backgroundView_);
 
-    // The share button lies over the page area, in its top right corner.
+    // The share button lies over the page area, in its bottom right corner: the pages' tab
+    // headers run along the top of the area up to its right edge.
     sharedBt_value_ =
         part("sharedBt",
              ui::makeButton(

@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Fade.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
@@ -25,7 +26,21 @@ class NoHomePage : public HomePage {
     void refreshLeftNumber() override {}
 };
 
+// The section pages' background and the shown section's page.
+const ui::Layout kContainerLayout{
+    {"background", {15, 15, 742, 925}, {15, 15, 742, 672}},
+    {"section", {0, 0, 768, 1004}, {0, 0, 774, 704}},
+};
+
 }  // namespace
+
+RootDetailViewController::RootDetailViewController() {
+    setLayout(kContainerLayout);
+}
+
+const ui::Layout& RootDetailViewController::layoutTable() {
+    return kContainerLayout;
+}
 
 void RootDetailViewController::loadView() {
     auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 774, 704));
@@ -36,9 +51,10 @@ void RootDetailViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color(37 / 255.0, 54 / 255.0, 86 / 255.0, 1));
     view()->setOpaque(true);
-    background_ = std::make_shared<ui::ImageView>(ui::Image::named("BackgroundImg_Big.jpg"));
-    background_->setFrame(ui::Rect(15, 15, 742, 672));
-    background_->setTag(kBackgroundTag);
+    background_ = part(
+        "background",
+        ui::makeImageView(
+            ui::Look().image(ui::Picture::plain("BackgroundImg_Big.jpg")).tag(kBackgroundTag)));
     view()->addSubview(background_);
     makeSections();
     showSection(1);
@@ -68,7 +84,7 @@ ui::ViewController::Ptr RootDetailViewController::sectionController(int section)
 
 void RootDetailViewController::showSection(int section) {
     const auto& screen = sections_[size_t(section - 1)];
-    view()->addSubview(screen->view());
+    view()->addSubview(part("section", screen->view()));
     currentView_ = screen->view();
     currentSubViewController_ = screen;
 }
@@ -111,19 +127,6 @@ void RootDetailViewController::switchView(int section) {
         else if (ui::isLandscape(o))
             height = 672;
         current->view()->setFrame(ui::Rect(f.x(), f.y(), 742, height));
-    }
-}
-
-void RootDetailViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                         double) {
-    if (!isViewLoaded()) return;
-    const auto current = currentView_.lock();
-    if (ui::isPortrait(o)) {
-        if (current) current->setFrame(ui::Rect(0, 0, 768, 1004));
-        background_->setFrame(ui::Rect(15, 15, 742, 925));
-    } else if (ui::isLandscape(o)) {
-        if (current) current->setFrame(ui::Rect(0, 0, 774, 704));
-        background_->setFrame(ui::Rect(15, 15, 742, 672));
     }
 }
 

@@ -27,6 +27,10 @@ class RootDetailViewController : public OverTimeViewController, public SectionCo
         "MainPageViewController", "QueryViewController",  "BussinessViewController",
         "PayViewController",      "DetailViewController", "MoreViewController"};
 
+    RootDetailViewController();
+    // The background frame and the shown section's page, in both orientations.
+    static const ui::Layout& layoutTable();
+
     const char* className() const override { return "RootDetailViewController"; }
     ui::ViewController::Ptr controller() override { return shared_from_this(); }
     std::shared_ptr<HomePage> homePage() override;
@@ -34,8 +38,6 @@ class RootDetailViewController : public OverTimeViewController, public SectionCo
     void loadView() override;
     void viewDidLoad() override;
     void switchView(int section) override;
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     ui::ViewController::Ptr sectionController(int section) override;
     ui::ViewController::Ptr currentSubViewController() override {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -18,16 +20,39 @@ TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("more.script"), 0);
-    for (const char* shot : {"search-landscape.png", "search-opened.png", "more-landscape.png",
-                             "settings-landscape.png", "settings-portrait.png",
-                             "more-portrait.png"}) {
+    for (const char* shot :
+         {"search-landscape.png", "search-opened.png", "more-landscape.png",
+          "settings-landscape.png", "settings-portrait.png", "more-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
     bool searched = false;
     for (const auto& r : client.server().received())
-        searched = searched || (r.header("Code") == "80" && r.body.find("wlan") != std::string::npos);
+        searched =
+            searched || (r.header("Code") == "80" && r.body.find("wlan") != std::string::npos);
     EXPECT_TRUE(searched);
+}
+
+TEST(MoreEndToEnd, MessageCentreOpensAMessage) {
+    e2e::Client client("messages-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("messages.script"), 0);
+    for (const char* shot :
+         {"messages-landscape.png", "message-detail-landscape.png", "message-detail-portrait.png"})
+        EXPECT_TRUE(client.hasShot(shot)) << shot;
+    // The detail page shows the message with its content, not the general failure alert.
+    std::ifstream in(client.output() / "message-detail-landscape.txt");
+    const std::string dump{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(dump.find("您本月流量已使用80%"), std::string::npos);
+    EXPECT_EQ(dump.find("AlertView"), std::string::npos) << dump;
+    bool asked = false;
+    for (const auto& r : client.server().received())
+        asked = asked || (r.header("Code") == "36" && r.body.find("LP01") != std::string::npos);
+    EXPECT_TRUE(asked);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 // lying over it. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
+#include "mall/frame/base/DetailViewController.h"
+#include "mall/frame/base/ROZavuHDBaseViewController.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -138,44 +141,6 @@ const Allowed kExceptions[] = {
      "bill history: the month pager below the 96-point month strip takes the page's full "
      "height by design; its rows, note and button end inside the page",
      false},
-    // To be checked: in portrait the audit finds the root's top-bar buttons over the back button
-    // of pages opened over a section, while the running client's portrait shots show these pages
-    // below the bar; either the audit's portrait hosting or the pages' frames are to be mended.
-    {"*", "covered", "Button #2002 {20, 21, 14, 24}",
-     "mall pages in portrait: the root's top-bar button over the mall bar's back arrow", true},
-    {"ROZavuHDGiftListVC", "covered", "Button '上架时间' {172, 0, 85, 34}",
-     "mall lists: the root's search field over the right end of the mall bar's tab header "
-     "(the running client's shots show the header below the root's bar)",
-     true},
-    {"ROZavuHDGiftListSortVC", "covered", "Button '新品排行' {172, 0, 85, 34}", "as above", true},
-    {"ROZavuHDOrderListVC", "covered", "Button '一年内' {172, 0, 85, 34}", "as above", true},
-    {"ROZavuHDGiftDetialVC", "covered", "Button #3001 {682, 13, 40, 40}",
-     "gift page: the root's search field over the mall bar's share button, as over the back "
-     "arrow above; the client's shots show the button free",
-     true},
-    {"ROZavuHDMyAddressVC", "covered", "Button '新增地址' {622, 13, 100, 40}",
-     "address list: the root's search field over the mall bar's add button, as over the gift "
-     "page's share button",
-     true},
-    {"ROZavuHDDisplayAddressVC", "covered", "Button '修改地址' {622, 13, 100, 40}", "as above",
-     true},
-    {"ROZavuHDAddAddressVC", "covered", "Button '保存' {662, 15, 60, 40}", "as above", true},
-    {"ROZavuHDEditAddressVC", "covered", "Button '保存' {662, 13, 60, 40}", "as above", true},
-    {"ROZavuHDGiftDetialVC", "covered", "Button #3005 '礼品参数' {522, 16, 90, 34}", "as above",
-     true},
-    {"ROZavuHDCollectGift", "covered", "Button #2003 {682, 13, 40, 40}",
-     "favourites: the root's search field over the mall bar's delete button, as above", true},
-    {"ROZavuHDGiftDetailWebViewVC", "covered", "Button #2002 {0, 0, 60, 44}",
-     "parameters page in portrait: the root's top-bar button over the page's back control, as "
-     "over the mall bar's back arrow above",
-     true},
-    {"RealnameRegisterViewController", "covered", "Button {10, 18, 100, 35}",
-     "full pages in portrait: the root's province button over the page's back button", true},
-    {"TakePhotoViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
-    {"TwoDimensionCodeScannerViewController", "covered", "Button {10, 18, 100, 35}", "as above",
-     true},
-    {"SpecialZoneViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
-    {"ServiceChannelGuideViewController", "covered", "Button {10, 18, 100, 35}", "as above", true},
 };
 
 struct Finding {
@@ -372,26 +337,43 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
         ASSERT_TRUE(parent) << name;
         auto screen = shell::FeatureScreens::make(name);
         ASSERT_TRUE(screen) << name;
+        // A points-mall page lives in the mall section's own navigation container (bar
+        // hidden), as the mall frame shows it; it hides the bar of the navigation it is in, which
+        // must not be the client's.
+        auto clientNav = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Application::shared().keyWindow()->rootViewController());
+        ASSERT_TRUE(clientNav);
+        const bool barHidden = clientNav->isNavigationBarHidden();
+        ui::ViewController::Ptr hosted = screen;
+        if (std::dynamic_pointer_cast<mall::frame::ROZavuHDBaseViewController>(screen)) {
+            auto nav = ui::NavigationController::create(screen);
+            nav->setNavigationBarHidden(true);
+            nav->view()->setFrame(
+                mall::frame::DetailViewController::layoutTable().find("navigation")->frameFor(o));
+            hosted = nav;
+        }
         if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
             detail->enterFromFather(parent);
         } else {
-            parent->addChildViewController(screen);
-            parent->view()->addSubview(screen->view());
-            screen->beginAppearance(true, false);
-            screen->endAppearance(false);
+            parent->addChildViewController(hosted);
+            parent->view()->addSubview(hosted->view());
+            hosted->beginAppearance(true, false);
+            hosted->endAppearance(false);
         }
         settle();
         record(name, o, screen->view(), before);
         if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
             detail->goBack();
         } else {
-            screen->beginAppearance(false, false);
-            screen->endAppearance(false);
-            screen->removeFromParentViewController();
-            screen->view()->removeFromSuperview();
+            hosted->beginAppearance(false, false);
+            hosted->endAppearance(false);
+            hosted->removeFromParentViewController();
+            hosted->view()->removeFromSuperview();
         }
         while (screen->presentedViewController()) screen->dismissModal(false);
         settle();
+        // The client's bar (and so every later page's place below it) is left as it was.
+        EXPECT_EQ(clientNav->isNavigationBarHidden(), barHidden) << name;
         // What the screen left over the window (overlays, sheets) goes with it.
         for (const auto& v : topLevel())
             if (std::find(before.begin(), before.end(), v) == before.end())

@@ -1,6 +1,7 @@
 // The side panel, the section container and the mall hand-over without a server: what the
 // panel shows and posts at a login and a logout, the switch-account question, and the
 // container's sections by class name.
+#include "KitChecks.h"
 #include "ShellFixture.h"
 
 #include "shell/FeatureScreens.h"
@@ -107,6 +108,15 @@ TEST_F(SidePanel, EverySwitchClosesTheSearchDetailPageOverThePane) {
     panel->tabPressed(3);
     EXPECT_EQ(detail->superview(), nullptr);
     EXPECT_EQ(panel->currentSection(), 3);
+}
+
+TEST_F(SidePanel, SectionContainerFramesFollowTheRotationForEverySection) {
+    for (int section : {1, 2, 3, 6}) {
+        SCOPED_TRACE(section);
+        panel->tabPressed(section);
+        shelltest::expectLayoutFollowsRotation(*container);
+        EXPECT_EQ(container->partView("section"), container->currentView());
+    }
 }
 
 TEST_F(SidePanel, SignedInUserIsAskedBeforeSwitchingAccounts) {

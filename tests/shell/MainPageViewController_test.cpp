@@ -1,6 +1,7 @@
 // The home page's tiles and province: grid positions, the province tiles from the province
 // list, province changes, the unread badge and the functions that need a login first.
 #include "MainPageFakes.h"
+#include "KitChecks.h"
 #include "ShellFixture.h"
 
 #include "DataFlow/MessageStore.h"
@@ -349,6 +350,10 @@ TEST_F(HomePage, ProvinceCheckAfterLogin) {
     EXPECT_EQ(page->provinceID(), "44");
 }
 
+TEST_F(HomePage, BannerGridAndFeedbackFollowTheRotation) {
+    expectLayoutFollowsRotation(*page);
+}
+
 TEST_F(HomePage, FeedbackStaysInsideTheSectionAreaInBothOrientations) {
     // The section container: 704 high in landscape, 960 in portrait, with its background
     // inset by 15; the page is laid out at the container's frames for it.
@@ -361,7 +366,8 @@ TEST_F(HomePage, FeedbackStaysInsideTheSectionAreaInBothOrientations) {
                           Case{ui::InterfaceOrientation::LandscapeLeft, {0, 0, 774, 704}, 704 - 15}}) {
         SCOPED_TRACE(ui::isPortrait(c.o) ? "portrait" : "landscape");
         page->view()->setFrame(c.pageFrame);
-        page->willAnimateRotationToInterfaceOrientation(c.o, 0);
+        ui::Application::shared().setStatusBarOrientation(c.o);
+        page->dispatchWillAnimateRotation(c.o, 0);
         const ui::Rect f = page->feedBackBtn_()->frame();
         EXPECT_LE(f.maxY(), c.visibleHeight);
         EXPECT_LE(f.maxX(), c.pageFrame.width() - 15);

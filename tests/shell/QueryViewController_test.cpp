@@ -296,6 +296,12 @@ TEST_F(QueryMenu, ColumnAndPageAreaFollowTheOrientation) {
         EXPECT_EQ(menu->funcTagScrollView()->frame(), ui::Rect(15, 15, 273, h));
         EXPECT_EQ(menu->backgroundView()->frame(), ui::Rect(243, 15, 514, h));
         EXPECT_EQ(menu->segView()->frame(), ui::Rect(243, 15, 9, h));
+        // The share button lies in the page area, clear of the band along its top where the
+        // pages put their tab headers (up to the area's right edge).
+        const ui::Rect share = menu->sharedBt_()->frame();
+        const ui::Rect area = menu->backgroundView()->frame();
+        EXPECT_TRUE(area.intersection(share) == share) << share;
+        EXPECT_GE(share.y(), area.y() + 64) << share;
     }
 }
 
