@@ -366,8 +366,9 @@ TEST_F(Finding, RecommendationFailures) {
     error.msg = "会话超时";
     server_->mall().setOverride("lptj", error);
     auto s = search();
-    ASSERT_TRUE(ui::testing::topAlert());
-    EXPECT_EQ(ui::testing::topAlert()->tag(), kMallErrorAlertTag);  // no time-out here
+    // (the mall home under it asks for the same recommendations and shows its own alert)
+    ASSERT_TRUE(s->lastAlert());
+    EXPECT_EQ(s->lastAlert()->tag(), kMallErrorAlertTag);  // no time-out here
     EXPECT_FALSE(s->myGiftPushScrollView());
     dismissAlerts();
     navigation()->popViewController(false);
@@ -377,9 +378,9 @@ TEST_F(Finding, RecommendationFailures) {
     hangUp.closeConnection = true;
     server_->mall().setOverride("lptj", hangUp);
     s = search();
-    ASSERT_TRUE(ui::testing::topAlert());
-    EXPECT_EQ(ui::testing::topAlert()->tag(), 2026);
-    EXPECT_EQ(ui::testing::topAlert()->message(),
+    ASSERT_TRUE(s->lastAlert());
+    EXPECT_EQ(s->lastAlert()->tag(), 2026);
+    EXPECT_EQ(s->lastAlert()->message(),
               "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。");
     EXPECT_FALSE(s->myGiftPushScrollView());
     dismissAlerts();
@@ -493,8 +494,8 @@ TEST_F(Finding, BrandGridEmptyAndFailures) {
     hangUp.closeConnection = true;
     server_->mall().setOverride("lppptj", hangUp);
     b = brands();
-    ASSERT_TRUE(ui::testing::topAlert());
-    EXPECT_EQ(ui::testing::topAlert()->tag(), 2015);
+    ASSERT_TRUE(b->lastAlert());
+    EXPECT_EQ(b->lastAlert()->tag(), 2015);
     EXPECT_FALSE(b->tempView()->isHidden());
     dismissAlerts();
     server_->mall().clearOverrides();
@@ -580,8 +581,8 @@ TEST_F(Finding, CategoryTreeFailureAndRetry) {
     error.retCode = "9999";
     server_->mall().setOverride("lpdzxlcqjk", error);
     auto c = categories();
-    ASSERT_TRUE(ui::testing::topAlert());
-    EXPECT_EQ(ui::testing::topAlert()->tag(), kMallErrorAlertTag);
+    ASSERT_TRUE(c->lastAlert());
+    EXPECT_EQ(c->lastAlert()->tag(), kMallErrorAlertTag);
     EXPECT_FALSE(c->tempView()->isHidden());
     dismissAlerts();
     server_->mall().clearOverrides();
@@ -597,8 +598,8 @@ TEST_F(Finding, CategoryTreeFailureAndRetry) {
     server_->mall().setOverride("lpdzxlcqjk", hangUp);
     c->reload();
     EXPECT_TRUE(pump([&] { return c->userAuthentication()->outstandingCount() == 0; }));
-    ASSERT_TRUE(ui::testing::topAlert());
-    EXPECT_EQ(ui::testing::topAlert()->tag(), 2016);
+    ASSERT_TRUE(c->lastAlert());
+    EXPECT_EQ(c->lastAlert()->tag(), 2016);
     dismissAlerts();
 }
 
