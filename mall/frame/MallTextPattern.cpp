@@ -30,8 +30,8 @@ const icu::RegexPattern* compiled(std::string_view pattern) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse{};
     std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size()))),
-        0, parse, status));
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), int32_t(pattern.size()))), 0,
+        parse, status));
     if (U_FAILURE(status)) p.reset();
     return cache.emplace(std::string(pattern), std::move(p)).first->second.get();
 }

@@ -17,13 +17,12 @@ TEST(FindingEndToEnd, SearchPagerBrandsAndCategoryTree) {
     client.server().setOverride("1", noUpdate);
 
     EXPECT_EQ(client.play("finding.script"), 0);
-    for (const char* shot :
-         {"finding-search-result-landscape.png", "finding-search-landscape.png",
-          "finding-pager-wrapped-landscape.png", "finding-search-portrait.png",
-          "finding-brands-landscape.png", "finding-brands-portrait.png",
-          "finding-brand-gifts-landscape.png", "finding-overlay-landscape.png",
-          "finding-tree-landscape.png", "finding-tree-portrait.png",
-          "finding-tree-gifts-landscape.png"}) {
+    for (const char* shot : {"finding-search-result-landscape.png", "finding-search-landscape.png",
+                             "finding-pager-wrapped-landscape.png", "finding-search-portrait.png",
+                             "finding-brands-landscape.png", "finding-brands-portrait.png",
+                             "finding-brand-gifts-landscape.png", "finding-overlay-landscape.png",
+                             "finding-tree-landscape.png", "finding-tree-portrait.png",
+                             "finding-tree-gifts-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

@@ -7,8 +7,8 @@
 namespace mall::frame {
 
 void registerFindingScreens() {
-    shell::FeatureScreens::registerFactory(
-        "ROZavuHDSearchGiftVC", [] { return std::make_shared<ROZavuHDSearchGiftVC>(); });
+    shell::FeatureScreens::registerFactory("ROZavuHDSearchGiftVC",
+                                           [] { return std::make_shared<ROZavuHDSearchGiftVC>(); });
     shell::FeatureScreens::registerFactory(
         "ROZavuHDGiftBrandListVC", [] { return std::make_shared<ROZavuHDGiftBrandListVC>(); });
     shell::FeatureScreens::registerFactory(

@@ -55,8 +55,10 @@ void ROZavuHDGiftBrandListVC::viewDidLoad() {
     setROZavuTitle("礼品品牌列表");
     setTitle("礼品品牌列表");
     const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o)) setLandScapeView();
-    else setPortraitView();
+    if (ui::isLandscape(o))
+        setLandScapeView();
+    else
+        setPortraitView();
     vaVazoLoadingshow();
     noBrandLabel_ = part("noBrand", ui::makeLabel(ui::Look()
                                                       .text("系统暂无推荐品牌")
@@ -79,8 +81,10 @@ void ROZavuHDGiftBrandListVC::viewDidLoad() {
 void ROZavuHDGiftBrandListVC::viewWillAppear(bool animated) {
     ROZavuHDBaseViewController::viewWillAppear(animated);
     const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o)) setLandScapeView();
-    else if (ui::isPortrait(o)) setPortraitView();
+    if (ui::isLandscape(o))
+        setLandScapeView();
+    else if (ui::isPortrait(o))
+        setPortraitView();
 }
 
 void ROZavuHDGiftBrandListVC::setInitLandScapeView() {

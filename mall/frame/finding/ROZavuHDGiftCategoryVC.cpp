@@ -95,7 +95,7 @@ void ROZavuHDGiftCategoryVC::viewDidLoad() {
     setIfNeedBar(true);
     ROZavuHDBaseViewController::viewDidLoad();
     size_ = ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? ui::Size(742, 672)
-                                                                            : ui::Size(742, 925);
+                                                                              : ui::Size(742, 925);
     setTitle("礼品分类列表");
     setROZavuTitle("礼品分类列表");
     userAuthentication_ = std::make_shared<ROZavuHDUserAuthentication>();
@@ -185,7 +185,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDGiftCategoryVC::cellForRow(ui::TableV
     if (ip.row < 0 || size_t(ip.row) >= rows_.size()) return cell;
     const nlohmann::json& row = rows_[size_t(ip.row)]->record;
     const std::string level = mallGiftText(row, "KindLevel");
-    auto arrow = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kArrowTag));
+    auto arrow =
+        std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kArrowTag));
     const bool leaf = level == "4";
     cell->textLabel()->setFont(level == "0" ? ui::Font::boldSystemFont(17)
                                             : ui::Font::systemFont(leaf ? 15 : 17));
@@ -197,8 +198,9 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDGiftCategoryVC::cellForRow(ui::TableV
     }
     if (arrow)
         arrow->setImage(ui::Image::named(leaf ? "rozavu_arrow_forward.png"
-                                         : mallGiftText(row, "FLAG") == "1" ? "rozavu_arrow_down.png"
-                                                                            : "rozavu_arrow_up.png"));
+                                         : mallGiftText(row, "FLAG") == "1"
+                                             ? "rozavu_arrow_down.png"
+                                             : "rozavu_arrow_up.png"));
     cell->textLabel()->setText(mallGiftText(row, "KindName"));
     cell->setIndentationLevel(leaf ? 4 : level == "2" ? 2 : 0);
     return cell;
@@ -206,8 +208,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDGiftCategoryVC::cellForRow(ui::TableV
 
 void ROZavuHDGiftCategoryVC::setArrow(const ui::IndexPath& ip, const char* picture) {
     if (auto cell = table_->cellForRow(ip))
-        if (auto arrow =
-                std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kArrowTag)))
+        if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(
+                cell->contentView()->viewWithTag(kArrowTag)))
             arrow->setImage(ui::Image::named(picture));
 }
 
@@ -216,13 +218,13 @@ void ROZavuHDGiftCategoryVC::didSelectRow(ui::TableView& table, const ui::IndexP
     if (ip.row < 0 || size_t(ip.row) >= rows_.size()) return;
     const MallCategoryRow d = rows_[size_t(ip.row)];
     if (!d->objects) {
-        const core::Value query = core::Value::dictionary(
-            {{"smallKindId", mallGiftText(d->record, "KindId")},
-             {"smallKindCode", mallGiftText(d->record, "KindCode")},
-             {"smallKindName", mallGiftText(d->record, "KindName")},
-             {"sortWay", "DESC"},
-             {"sortColumn", "SALE_AMOUNT"},
-             {"interfaceName", "lpxlcxlpjk"}});
+        const core::Value query =
+            core::Value::dictionary({{"smallKindId", mallGiftText(d->record, "KindId")},
+                                     {"smallKindCode", mallGiftText(d->record, "KindCode")},
+                                     {"smallKindName", mallGiftText(d->record, "KindName")},
+                                     {"sortWay", "DESC"},
+                                     {"sortColumn", "SALE_AMOUNT"},
+                                     {"interfaceName", "lpxlcxlpjk"}});
         auto nav = navigationController();
         if (!nav) return;
         ui::ViewController::Ptr list = shell::FeatureScreens::make("ROZavuHDGiftListVC");

@@ -52,7 +52,9 @@ struct Choice {
     const char* row;
     const char* value;
 };
-const Choice kBrands[] = {{"  恒星通", "0"}, {"  四方行", "1"}, {"  律动空间", "2"},
+const Choice kBrands[] = {{"  恒星通", "0"},
+                          {"  四方行", "1"},
+                          {"  律动空间", "2"},
                           {ROZavuHDSearchGiftVC::kAnyBrand, ""}};
 const Choice kValues[] = {{"  0~1000", "1"},       {"  1000~2000", "2"},
                           {"  2000~3000", "3"},    {"  3000~5000", "4"},
@@ -156,9 +158,8 @@ void ROZavuHDSearchGiftVC::viewDidLoad() {
     for (const auto& c : kValues) option2_.push_back(c.row);
 
     const ui::ViewPtr& pane = detailView();
-    pane->addSubview(
-        part("nameBox", boxed(ui::makeLabel(
-                            ui::Look().backgroundColor(ui::Color::white()).tag(1)))));
+    pane->addSubview(part(
+        "nameBox", boxed(ui::makeLabel(ui::Look().backgroundColor(ui::Color::white()).tag(1)))));
     auto tapCatcher =
         part("tapCatcher", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(2)));
     tapCatcher->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDSearchGiftVC::backgroundclick));
@@ -198,15 +199,15 @@ void ROZavuHDSearchGiftVC::viewDidLoad() {
     };
     searchBrand_ = part("searchBrand", boxed(ui::makeLabel(choiceLook(kAnyBrand, 6))));
     pane->addSubview(searchBrand_);
-    auto brandButton = part(
-        "brandButton", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(7)));
+    auto brandButton =
+        part("brandButton", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(7)));
     brandButton->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDSearchGiftVC::selected1));
     pane->addSubview(brandButton);
     pane->addSubview(part("valueCaption", ui::makeLabel(caption("选择积分范围").tag(8))));
     searchValue_ = part("searchValue", boxed(ui::makeLabel(choiceLook(kAnyValue, 9))));
     pane->addSubview(searchValue_);
-    auto valueButton = part(
-        "valueButton", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(10)));
+    auto valueButton =
+        part("valueButton", ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(10)));
     valueButton->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDSearchGiftVC::selected2));
     pane->addSubview(valueButton);
     auto search = part(
@@ -266,8 +267,10 @@ void ROZavuHDSearchGiftVC::setPortraitView() {
 void ROZavuHDSearchGiftVC::placeStrip() {
     // The form's frames come from the layout table; the strip has them only when it has pages.
     const bool landscape = size_.height < 700;
-    if (strip_ && dots_) strip_->setFrame(landscape ? ui::Rect(91, 320, 560, 290) : ui::Rect(91, 380, 560, 290));
-    if (dots_) dots_->setFrame(landscape ? ui::Rect(221, 578, 300, 20) : ui::Rect(221, 650, 300, 20));
+    if (strip_ && dots_)
+        strip_->setFrame(landscape ? ui::Rect(91, 320, 560, 290) : ui::Rect(91, 380, 560, 290));
+    if (dots_)
+        dots_->setFrame(landscape ? ui::Rect(221, 578, 300, 20) : ui::Rect(221, 650, 300, 20));
 }
 
 void ROZavuHDSearchGiftVC::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
@@ -362,14 +365,14 @@ void ROZavuHDSearchGiftVC::toSearch() {
         showAlert(0, "您输入非法字符，请重新输入!");
         return;
     }
-    const core::Value query = core::Value::dictionary(
-        {{"sortColumn", "SALE_AMOUNT"},
-         {"sortWay", "DESC"},
-         {"wareName", searchName_->text()},
-         {"wareBrand", mallSearchBrandValue(searchBrand_->text())},
-         {"valueLevel", mallSearchValueLevel(searchValue_->text())},
-         {"interfaceName", "lpssjk"},
-         {"smallKindName", "搜索礼品"}});
+    const core::Value query =
+        core::Value::dictionary({{"sortColumn", "SALE_AMOUNT"},
+                                 {"sortWay", "DESC"},
+                                 {"wareName", searchName_->text()},
+                                 {"wareBrand", mallSearchBrandValue(searchBrand_->text())},
+                                 {"valueLevel", mallSearchValueLevel(searchValue_->text())},
+                                 {"interfaceName", "lpssjk"},
+                                 {"smallKindName", "搜索礼品"}});
     auto nav = navigationController();
     if (!nav) return;
     ui::ViewController::Ptr list = shell::FeatureScreens::make("ROZavuHDGiftListVC");
@@ -457,10 +460,9 @@ void ROZavuHDSearchGiftVC::buildPages(const std::vector<nlohmann::json>& gifts) 
 }
 
 ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
-    const int n = giftCount();
     const nlohmann::json& gift = pushArray_[size_t(index)];
-    auto tile = ui::makeView(ui::Look().tag(kTileTag),
-                             ui::Rect(25 + 170.0 * (index % 3), 15, 170, 260));
+    auto tile =
+        ui::makeView(ui::Look().tag(kTileTag), ui::Rect(25 + 170.0 * (index % 3), 15, 170, 260));
     auto picture = ui::makeImageView(ui::Look(), ui::Rect(5, 10, 160, 160));
     picture->setBorderWidth(1);
     picture->setBorderColor(ui::Color(204 / 255.0, 204 / 255.0, 204 / 255.0, 0.75));
@@ -472,9 +474,9 @@ ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
         url.replace(at, 4, "_240.jpg");
     ui::RemoteImage::setImage(picture, url, ui::Image::named("rozavuHD_no_image.png"));
     tile->addSubview(picture);
-    auto button = ui::makeButton(
-        ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),
-        ui::Rect(5, 10, 160, 160));
+    auto button =
+        ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),
+                       ui::Rect(5, 10, 160, 160));
     button->addTarget(ui::TouchUpInside,
                       bindWeak(&ROZavuHDSearchGiftVC::imageViewPress, kTileButtonTag + index));
     tile->addSubview(button);
@@ -508,7 +510,6 @@ ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
                                            .textColor(ui::Color(1, 0, 0, 1)),
                                        ui::Rect(103, 215, 85, 30)));
     }
-    (void)n;
     return tile;
 }
 
@@ -539,8 +540,7 @@ void ROZavuHDSearchGiftVC::scrollViewDidScroll(ui::ScrollView& strip) {
 
 void ROZavuHDSearchGiftVC::changePage() {
     if (!strip_ || !dots_) return;
-    strip_->setContentOffset(ui::Point(kMallPagerPageWidth * (dots_->currentPage() + 1), 0),
-                             false);
+    strip_->setContentOffset(ui::Point(kMallPagerPageWidth * (dots_->currentPage() + 1), 0), false);
 }
 
 }  // namespace mall::frame

@@ -45,9 +45,9 @@ class FakeFindingDetail : public ROZavuHDBaseViewController, public MallGiftDeta
     std::string interfaceName = "(none)";
 };
 
-json gift(const std::string& name, const std::string& w, const std::string& h,
-          const std::string& q, const std::string& r) {
-    return {{"wareId", "W-" + name}, {"wareName", name},  {"mainPicFile", "ware01.jpg"},
+json gift(const std::string& name, const std::string& w, const std::string& h, const std::string& q,
+          const std::string& r) {
+    return {{"wareId", "W-" + name},  {"wareName", name}, {"mainPicFile", "ware01.jpg"},
             {"wareIntegralValue", w}, {"hCurValue", h},   {"qCurValue", q},
             {"rCurValue", r}};
 }
@@ -82,16 +82,19 @@ class Finding : public MallFrameFixture {
         return screen;
     }
     std::shared_ptr<ROZavuHDSearchGiftVC> search() {
-        return push(std::make_shared<ROZavuHDSearchGiftVC>(),
-                    +[](ROZavuHDSearchGiftVC& s) { return s.searchUser().get(); });
+        return push(
+            std::make_shared<ROZavuHDSearchGiftVC>(),
+            +[](ROZavuHDSearchGiftVC& s) { return s.searchUser().get(); });
     }
     std::shared_ptr<ROZavuHDGiftBrandListVC> brands() {
-        return push(std::make_shared<ROZavuHDGiftBrandListVC>(),
-                    +[](ROZavuHDGiftBrandListVC& s) { return s.userAuthentication().get(); });
+        return push(
+            std::make_shared<ROZavuHDGiftBrandListVC>(),
+            +[](ROZavuHDGiftBrandListVC& s) { return s.userAuthentication().get(); });
     }
     std::shared_ptr<ROZavuHDGiftCategoryVC> categories() {
-        return push(std::make_shared<ROZavuHDGiftCategoryVC>(),
-                    +[](ROZavuHDGiftCategoryVC& s) { return s.userAuthentication().get(); });
+        return push(
+            std::make_shared<ROZavuHDGiftCategoryVC>(),
+            +[](ROZavuHDGiftCategoryVC& s) { return s.userAuthentication().get(); });
     }
     void overrideBody(const char* name, const std::string& body) {
         standin::MallOverride o;
@@ -127,17 +130,17 @@ TEST(FindingNameCheck, PatternOnCodePointsAndTrimmedBlanks) {
         bool ok;
     } cases[] = {
         {"", true},
-        {"    \t ", true},               // blanks only trim to ""
-        {twenty, true},                  // twenty CJK characters
-        {twenty + "十", false},          // twenty-one
+        {"    \t ", true},       // blanks only trim to ""
+        {twenty, true},          // twenty CJK characters
+        {twenty + "十", false},  // twenty-one
         {std::string(20, 'a'), true},
         {std::string(21, 'a'), false},
-        {"  " + twenty + "  ", true},    // blanks around do not count
-        {"充电宝#1", false},             // a character outside the set
+        {"  " + twenty + "  ", true},  // blanks around do not count
+        {"充电宝#1", false},           // a character outside the set
         {"（礼品）(A)《书》+.:：，,-_", true},
-        {"Ｘｂ１ Ωé", true},             // word characters of other scripts, full-width too
+        {"Ｘｂ１ Ωé", true},  // word characters of other scripts, full-width too
         {"礼品😀", false},
-        {"\xff\xfe", false},             // not UTF-8
+        {"\xff\xfe", false},  // not UTF-8
     };
     for (const auto& c : cases) EXPECT_EQ(mallGiftNameAcceptable(c.text), c.ok) << c.text;
     EXPECT_EQ(mallUtf16Length("礼品😀"), 4);
@@ -148,13 +151,14 @@ TEST(FindingNameCheck, EditsOnlyBeforeOffsetTwenty) {
         ui::TextRange range;
         bool ok;
     } cases[] = {
-        {{0, 0}, true}, {{19, 0}, true}, {{20, 0}, false}, {{25, 0}, false},
-        {{19, 1}, true},  // the delete key at offset 20 removes the character at 19
+        {{0, 0}, true},   {{19, 0}, true}, {{20, 0}, false},
+        {{25, 0}, false}, {{19, 1}, true},  // the delete key at offset 20 removes the character at
+                                            // 19
         {{20, 1}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(mallGiftNameEditAllowed(c.range), c.ok) << c.range.location << "+"
-                                                          << c.range.length;
+        EXPECT_EQ(mallGiftNameEditAllowed(c.range), c.ok)
+            << c.range.location << "+" << c.range.length;
 }
 
 TEST_F(Finding, TypingChecksAndSearchWhileEditing) {
@@ -191,13 +195,15 @@ TEST_F(Finding, TypingChecksAndSearchWhileEditing) {
 }
 
 TEST_F(Finding, PickValuesAndTheQuery) {
-    for (const auto& [row, value] : std::vector<std::pair<std::string, std::string>>{
-             {"  恒星通", "0"}, {"  四方行", "1"}, {"  律动空间", "2"}, {"  不限用户品牌", ""},
-             {"  其他", ""}})
+    for (const auto& [row, value] :
+         std::vector<std::pair<std::string, std::string>>{{"  恒星通", "0"},
+                                                          {"  四方行", "1"},
+                                                          {"  律动空间", "2"},
+                                                          {"  不限用户品牌", ""},
+                                                          {"  其他", ""}})
         EXPECT_EQ(mallSearchBrandValue(row), value) << row;
-    const char* ranges[] = {"  0~1000",      "  1000~2000",   "  2000~3000",
-                            "  3000~5000",   "  5000~10000",  "  10000~20000",
-                            "  20000~999999", "  不限分值范围"};
+    const char* ranges[] = {"  0~1000",     "  1000~2000",   "  2000~3000",    "  3000~5000",
+                            "  5000~10000", "  10000~20000", "  20000~999999", "  不限分值范围"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(mallSearchValueLevel(ranges[i]), i < 7 ? std::to_string(i + 1) : "") << ranges[i];
     EXPECT_EQ(mallSearchValueLevel("20000~999999"), "");  // the exact row text only
@@ -230,8 +236,8 @@ TEST_F(Finding, PickValuesAndTheQuery) {
         const char* key;
         const char* value;
     } expected[] = {{"sortColumn", "SALE_AMOUNT"}, {"sortWay", "DESC"},
-                    {"wareName", "  充电宝 "},      {"wareBrand", "1"},
-                    {"valueLevel", "7"},            {"interfaceName", "lpssjk"},
+                    {"wareName", "  充电宝 "},     {"wareBrand", "1"},
+                    {"valueLevel", "7"},           {"interfaceName", "lpssjk"},
                     {"smallKindName", "搜索礼品"}};
     for (const auto& e : expected) EXPECT_EQ(list->query[e.key].asString(), e.value) << e.key;
     navigation()->popViewController(false);
@@ -344,7 +350,10 @@ TEST_F(Finding, StripPagesCopiesAndIndicator) {
 TEST_F(Finding, NothingRecommendedLeavesTheHeadingOnly) {
     for (const std::string& body :
          {json{{"isSuccess", "1"}, {"retCode", "0001"}, {"retInfo", json::array()}}.dump(),
-          json{{"isSuccess", "1"}, {"retCode", "0001"}, {"retInfo", json::parse(gifts({"a"}))["retInfo"]}}.dump(),
+          json{{"isSuccess", "1"},
+               {"retCode", "0001"},
+               {"retInfo", json::parse(gifts({"a"}))["retInfo"]}}
+              .dump(),
           json{{"isSuccess", "1"}, {"retInfo", json::array()}}.dump()}) {
         SCOPED_TRACE(body);
         overrideBody("lptj", body);
@@ -412,10 +421,8 @@ TEST(FindingPrices, SpecialPriceRule) {
         bool reduced;
         long long shown;
     } cases[] = {
-        {"1000", "1000", "800", "800", true, 800},
-        {"1000", "1200", "1000", "1000", true, 1200},
-        {"1000", "1000", "1000", "0", false, 1000},
-        {"500", "0", "0", "0", true, 0},
+        {"1000", "1000", "800", "800", true, 800},     {"1000", "1200", "1000", "1000", true, 1200},
+        {"1000", "1000", "1000", "0", false, 1000},    {"500", "0", "0", "0", true, 0},
         {"1000", "1000", "1000", "1000", false, 1000},
     };
     for (const auto& c : cases) {
@@ -426,13 +433,14 @@ TEST(FindingPrices, SpecialPriceRule) {
 }
 
 TEST_F(Finding, TilePricesOnTheStrip) {
-    json list = json::array({gift("a", "1000", "1000", "800", "800"),
-                             gift("b", "1000", "1000", "1000", "0")});
+    json list = json::array(
+        {gift("a", "1000", "1000", "800", "800"), gift("b", "1000", "1000", "1000", "0")});
     overrideBody("lptj", json{{"isSuccess", "1"}, {"retInfo", list}}.dump());
     auto s = search();
     auto texts = [&](int page, int tile) {
         std::vector<std::string> out;
-        auto t = s->myGiftPushScrollView()->subviews().at(size_t(page))->subviews().at(size_t(tile));
+        auto t =
+            s->myGiftPushScrollView()->subviews().at(size_t(page))->subviews().at(size_t(tile));
         for (const auto& v : t->subviews())
             if (auto l = std::dynamic_pointer_cast<ui::Label>(v); l && l->frame().y() == 215)
                 out.push_back(l->text());
@@ -536,12 +544,13 @@ TEST_F(Finding, CategoryTreeOpensAndClosesInPlace) {
     EXPECT_EQ(arrow(0), "rozavu_arrow_up.png");
     tap("影音娱乐");
     tap("生活家居");
-    EXPECT_EQ(names(), (V{"数码电子", "手机配件", "影音娱乐", "音箱", "相框", "生活家居", "厨房用品",
-                          "家纺", "收纳", "充值卡券", "限时特惠"}));
+    EXPECT_EQ(names(), (V{"数码电子", "手机配件", "影音娱乐", "音箱", "相框", "生活家居",
+                          "厨房用品", "家纺", "收纳", "充值卡券", "限时特惠"}));
     EXPECT_EQ(c->giftCategoryTableView()->numberOfRows(0), 11);
     // Closing a big kind removes its middle kinds and everything open under them.
     tap("数码电子");
-    EXPECT_EQ(names(), (V{"数码电子", "生活家居", "厨房用品", "家纺", "收纳", "充值卡券", "限时特惠"}));
+    EXPECT_EQ(names(),
+              (V{"数码电子", "生活家居", "厨房用品", "家纺", "收纳", "充值卡券", "限时特惠"}));
     EXPECT_EQ(arrow(0), "rozavu_arrow_down.png");
     tap("数码电子");  // reopened: its middle kinds closed
     EXPECT_EQ(names()[2], "影音娱乐");
@@ -642,7 +651,8 @@ TEST_F(Finding, EveryControlTapped) {
         std::function<bool()> effect;
     } searchControls[] = {
         {7, [&] { return s->brandPopController() && s->brandPopController()->isPopoverVisible(); }},
-        {10, [&] { return s->valuePopController() && s->valuePopController()->isPopoverVisible(); }},
+        {10,
+         [&] { return s->valuePopController() && s->valuePopController()->isPopoverVisible(); }},
         {11, [&] { return bool(list); }},
     };
     for (const auto& c : searchControls) {
@@ -678,15 +688,16 @@ TEST_F(Finding, EveryControlTapped) {
 
 TEST_F(Finding, LayoutInBothOrientations) {
     showMall();
-    for (const char* name : {"ROZavuHDSearchGiftVC", "ROZavuHDGiftBrandListVC",
-                             "ROZavuHDGiftCategoryVC"}) {
+    for (const char* name :
+         {"ROZavuHDSearchGiftVC", "ROZavuHDGiftBrandListVC", "ROZavuHDGiftCategoryVC"}) {
         SCOPED_TRACE(name);
         auto vc = shell::FeatureScreens::make(name);
         ASSERT_TRUE(vc);
         navigation()->pushViewController(vc, false);
         ui::testing::finishAnimations();
         pump([] { return false; }, std::chrono::milliseconds(300));
-        for (auto o : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
+        for (auto o :
+             {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
             turn(o);
             for (const auto& m : ui::testing::layoutMismatches(*vc, o)) ADD_FAILURE() << m;
         }
