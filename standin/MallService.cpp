@@ -153,9 +153,23 @@ Json chosenGifts(const Json& gifts, const std::string& filter, const Json& bean,
         if (filter == "search") {
             const std::string name = text(bean, "wareName");
             keep = name.empty() || text(gift, "wareName").find(name) != std::string::npos;
+            // "wareBrand" is a brand number ("0" H, "1" Q, "2" R); a gift lists the letters.
             const std::string brand = text(bean, "wareBrand");
             if (keep && !brand.empty()) {
-                keep = text(gift, "wareSupportBrand").find(brand) != std::string::npos;
+                const char* letter = brand == "0"   ? "H"
+                                     : brand == "1" ? "Q"
+                                     : brand == "2" ? "R"
+                                                    : "";
+                keep = *letter && text(gift, "wareSupportBrand").find(letter) != std::string::npos;
+            }
+            // "valueLevel" 1 to 7: the points ranges of the search form.
+            static const long long kLevels[][2] = {{0, 1000},      {1000, 2000},  {2000, 3000},
+                                                   {3000, 5000},   {5000, 10000}, {10000, 20000},
+                                                   {20000, 999999}};
+            const long long level = number(bean, "valueLevel", 0);
+            if (keep && level >= 1 && level <= 7) {
+                const long long value = number(gift, "wareIntegralValue", 0);
+                keep = value >= kLevels[level - 1][0] && value <= kLevels[level - 1][1];
             }
         } else if (filter == "smallKind") {
             keep = text(gift, "smallKindId") == text(bean, "smallKindId");

@@ -20,7 +20,8 @@ TEST(GiftListsEndToEnd, RankingTabsListPagesAndAGift) {
     for (const char* shot : {"giftlists-ranking-landscape.png", "giftlists-ranking-portrait.png",
                              "giftlists-list-landscape.png",
                              "giftlists-list-second-page-landscape.png",
-                             "giftlists-list-portrait.png", "giftlists-detail-landscape.png"}) {
+                             "giftlists-list-portrait.png", "giftlists-detail-landscape.png",
+                             "giftlists-category-list-landscape.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }

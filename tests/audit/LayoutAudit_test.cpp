@@ -105,6 +105,14 @@ const Allowed kExceptions[] = {
      "FAQ sheet: its frame picture reaches 14 points past the sheet on every side, as the "
      "settings sheet's does",
      false},
+    {"ROZavuHDSearchGiftVC", "outside", "{103, 215, 85, 30}",
+     "gift search: a recommended gift's special price is designed at x 103, 85 points wide, "
+     "reaching 18 points past its 170-point tile, which does not clip",
+     false},
+    {"ROZavuHDSearchGiftVC", "covered", "Button #2 {0, 0, 742",
+     "gift search: the tap-catcher that ends the name's editing lies behind the whole form "
+     "and the recommended gifts, which cover its middle",
+     false},
     {"LoginSinaViewController", "outside", "ImageView {-14, -14,",
      "microblog authorisation sheet: its frame picture reaches 14 points past the sheet on "
      "every side, as the settings sheet's does",

@@ -632,6 +632,22 @@ void ROZavuHDDetailViewController::buildCategoryOverlay() {
         categoryTables_[level] = table;
         panels_[level]->addSubview(table);
     }
+    // The first panel's header leads to the whole tree.
+    auto header = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()),
+                               ui::Rect(0, 0, 190, 44));
+    auto tree = ui::makeButton(ui::Look()
+                                   .title("全部分类")
+                                   .background(ui::Picture::plain("rozavuHD_button-blue-320.png"))
+                                   .tag(kCategoryTreeButtonTag),
+                               ui::Rect(10, 5, 170, 34));
+    tree->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDDetailViewController::openCategoryTree));
+    header->addSubview(tree);
+    categoryTables_[0]->setTableHeaderView(header);
+}
+
+void ROZavuHDDetailViewController::openCategoryTree() {
+    closeView();
+    push("ROZavuHDGiftCategoryVC", "礼品分类列表");
 }
 
 void ROZavuHDDetailViewController::attachCategoryOverlay() {

@@ -84,6 +84,7 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     static constexpr int kBackgroundButtonTag = 2, kMenuPictureTag = 88, kMenuHolderTag = 89;
     static constexpr int kCategoryTags[3] = {797, 7979, 7978};
     static constexpr int kSearchFieldTag = 34, kTileTag = 200, kTileButtonTag = 10000;
+    static constexpr int kCategoryTreeButtonTag = 798;
 
     ROZavuHDDetailViewController();
     ~ROZavuHDDetailViewController() override;
@@ -121,6 +122,9 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     void openCategories();
     void closeView();
     void selectCategoryRow(int level, int row);
+    // "全部分类" in the header of the first panel: the whole category tree on a screen of its
+    // own ("ROZavuHDGiftCategoryVC").
+    void openCategoryTree();
     bool categoriesShown() const;
     const ui::ViewPtr& categoryView() const { return categoryView_; }
     const ui::ViewPtr& categoryPanel(int level) const { return panels_[size_t(level)]; }

@@ -570,7 +570,7 @@ TEST(MallStandInProgram, PortsAnswerAMallRequest) {
         ASSERT_EQ(screen->finished.size(), 1u);
         const auto answer = MallAnswer::parse(screen->finished[0].responseString());
         EXPECT_EQ(answer.isSuccess, "1");
-        EXPECT_EQ(answer.retInfo.size(), 3u);
+        EXPECT_EQ(answer.retInfo.size(), 4u);  // the demo tree's big kinds
         EXPECT_EQ(screen->finished[0].result.response.effectiveUrl.rfind(
                       plain ? "http://" : "https://", 0),
                   0u);
