@@ -1,5 +1,7 @@
 #include "mall/frame/finding/ROZavuHDSearchGiftVC.h"
 
+#include "mall/frame/protocol/ROZavuHDUtil.h"
+
 #include "mall/frame/MallTextPattern.h"
 #include "mall/frame/base/MallGiftDetailInput.h"
 #include "mall/frame/home/MallGiftPrice.h"
@@ -45,14 +47,14 @@ const ui::Color kGreyBorder(196 / 255.0, 196 / 255.0, 196 / 255.0, 1);
 const ui::Color kCaptionText(51 / 255.0, 51 / 255.0, 51 / 255.0, 1);
 const ui::Color kFieldText(153 / 255.0, 153 / 255.0, 153 / 255.0, 1);
 const ui::Color kNameText(17 / 255.0, 17 / 255.0, 17 / 255.0, 1);
-const ui::Color kPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
+const ui::Color kPagerPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
 const ui::Color kHeadingGrey(238 / 255.0, 238 / 255.0, 238 / 255.0, 1);
 
 struct Choice {
     const char* row;
     const char* value;
 };
-const Choice kBrands[] = {{"  恒星通", "0"},
+const Choice kBrandChoices[] = {{"  恒星通", "0"},
                           {"  四方行", "1"},
                           {"  律动空间", "2"},
                           {ROZavuHDSearchGiftVC::kAnyBrand, ""}};
@@ -86,9 +88,6 @@ std::shared_ptr<V> boxed(std::shared_ptr<V> view) {
     return view;
 }
 
-const char* kTransportFailure =
-    "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
-
 }  // namespace
 
 bool mallGiftNameAcceptable(const std::string& text) {
@@ -101,7 +100,7 @@ bool mallGiftNameEditAllowed(ui::TextRange range) {
 }
 
 std::string mallSearchBrandValue(const std::string& row) {
-    return valueOf(kBrands, row);
+    return valueOf(kBrandChoices, row);
 }
 
 std::string mallSearchValueLevel(const std::string& row) {
@@ -154,7 +153,7 @@ void ROZavuHDSearchGiftVC::viewDidLoad() {
     user_ = std::make_shared<ROZavuHDUserAuthentication>();
     option1_.clear();
     option2_.clear();
-    for (const auto& c : kBrands) option1_.push_back(c.row);
+    for (const auto& c : kBrandChoices) option1_.push_back(c.row);
     for (const auto& c : kValues) option2_.push_back(c.row);
 
     const ui::ViewPtr& pane = detailView();
@@ -421,7 +420,7 @@ void ROZavuHDSearchGiftVC::requestFinished(const MallFinishedRequest& request) {
 
 void ROZavuHDSearchGiftVC::requestFailed(const MallFinishedRequest&) {
     vaVazoLoadingdismiss();
-    showAlert(handler().failed(*user_).alert.tag, kTransportFailure);
+    showAlert(handler().failed(*user_).alert.tag, kMallStandardText);
 }
 
 void ROZavuHDSearchGiftVC::buildPages(const std::vector<nlohmann::json>& gifts) {
@@ -490,20 +489,20 @@ ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
     const MallGiftPrice price = mallGiftPrice(gift);
     if (!price.reduced) {
         tile->addSubview(ui::makeLabel(
-            ui::Look().text(std::to_string(price.value)).font(font).textColor(kPriceBlue),
+            ui::Look().text(std::to_string(price.value)).font(font).textColor(kPagerPriceBlue),
             ui::Rect(30, 215, 85, 30)));
     } else {
         tile->addSubview(ui::makeLabel(ui::Look()
                                            .text(price.oldText)
                                            .font(font)
-                                           .textColor(kPriceBlue)
+                                           .textColor(kPagerPriceBlue)
                                            .backgroundColor(ui::Color::clear()),
                                        ui::Rect(30, 215, 85, 30)));
         const double w = ui::TextMetrics::current()
                              .measure(price.oldText, font, 300, ui::LineBreakMode::WordWrap)
                              .width;
         tile->addSubview(
-            ui::makeView(ui::Look().backgroundColor(kPriceBlue), ui::Rect(30, 230, w + 1, 1)));
+            ui::makeView(ui::Look().backgroundColor(kPagerPriceBlue), ui::Rect(30, 230, w + 1, 1)));
         tile->addSubview(ui::makeLabel(ui::Look()
                                            .text(std::to_string(price.current))
                                            .font(font)

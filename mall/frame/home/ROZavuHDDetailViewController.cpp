@@ -54,9 +54,6 @@ const ui::Color kDarkText(17 / 255.0, 17 / 255.0, 17 / 255.0, 1);
 const ui::Color kPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
 const ui::Color kSystemRed(1, 0, 0, 1);
 
-const char* kTransportFailure =
-    "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
-
 std::string text(const nlohmann::json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return {};
     const auto& v = j[key];
@@ -388,7 +385,7 @@ void ROZavuHDDetailViewController::requestFailed(const MallFinishedRequest& requ
 
 void ROZavuHDDetailViewController::showFailureAlert() {
     lastAlert_ =
-        ui::AlertView::create("", kTransportFailure, weakSelf<ui::AlertViewDelegate>(), "确认");
+        ui::AlertView::create("", kMallStandardText, weakSelf<ui::AlertViewDelegate>(), "确认");
     lastAlert_->show();
 }
 

@@ -21,7 +21,7 @@ struct Brand {
     int priceTag, struckTag;
 };
 
-const Brand kBrands[] = {
+const Brand kBrandPrices[] = {
     {"hCurValue", "恒星通积分:", ui::Color::rgb255(37, 96, 156), 3, 4},
     {"rCurValue", "律动空间R值:", ui::Color::rgb255(234, 117, 3), 5, 6},
     {"qCurValue", "四方行积分:", ui::Color::rgb255(8, 145, 63), 7, 8},
@@ -53,7 +53,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 // The price lines: one blue line when every price equals the points value, else the strip.
 void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRowStyle& style) {
     const std::string value = mallGiftText(record, "wareIntegralValue");
-    const ui::Color blue = kBrands[0].colour;
+    const ui::Color blue = kBrandPrices[0].colour;
     if (value == mallGiftText(record, "rCurValue") && value == mallGiftText(record, "qCurValue") &&
         value == mallGiftText(record, "hCurValue")) {
         content.addSubview(
@@ -69,7 +69,7 @@ void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRo
         ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(150, 65, 600, 25));
     content.addSubview(strip);
     double x = 0;
-    for (const Brand& brand : kBrands) {
+    for (const Brand& brand : kBrandPrices) {
         const std::string price = mallGiftText(record, brand.key);
         if (integerValue(price) == 0) continue;
         // The prepaid brand goes to a second line once both others are shown.
