@@ -1,9 +1,6 @@
 #include "mall/orders/addresses/MallAddressRules.h"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
-#include <memory>
+#include "mall/frame/MallTextPattern.h"
 
 namespace mall::orders {
 
@@ -16,18 +13,6 @@ const char* const kPostCodePattern = "[1-9]\\d{5}(?!\\d)";
 const char* const kAddressPattern = "^[^<>';&#\"\\*\\^{}\\[\\]%\\$@!！\\?￥；”“？、]+$";
 
 }  // namespace
-
-bool wholeTextMatches(const std::string& pattern, const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
-    if (U_FAILURE(status) || !compiled) return false;
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !matcher) return false;
-    const bool whole = matcher->matches(status);
-    return U_SUCCESS(status) && whole;
-}
 
 int addressTypingLimit(AddressField field) {
     switch (field) {
@@ -47,22 +32,22 @@ std::optional<std::string> addressFieldMessage(AddressField field, const std::st
     switch (field) {
         case AddressField::Name:
             if (text.empty()) return "收货者姓名不能为空！";
-            if (!wholeTextMatches(kNamePattern, text)) return "您输入了非法字符！";
+            if (!frame::mallMatchesWhole(kNamePattern, text)) return "您输入了非法字符！";
             return std::nullopt;
         case AddressField::Telephone:
             if (text.empty()) return "联系电话不能空！";
-            if (!wholeTextMatches(kMobilePattern, text) &&
-                !wholeTextMatches(kFixedLinePattern, text))
+            if (!frame::mallMatchesWhole(kMobilePattern, text) &&
+                !frame::mallMatchesWhole(kFixedLinePattern, text))
                 return std::string(kTelephoneFormatMessage);
             return std::nullopt;
         case AddressField::PostCode:
             if (text.empty()) return "邮政编码不能为空！";
-            if (!wholeTextMatches(kPostCodePattern, text)) return "邮政编码格式不正确!";
+            if (!frame::mallMatchesWhole(kPostCodePattern, text)) return "邮政编码格式不正确!";
             return std::nullopt;
         case AddressField::Address:
             if (text.empty()) return "详细地址不能为空！";
-            if (icu::UnicodeString::fromUTF8(text).length() > 50) return "详细地址过长！";
-            if (!wholeTextMatches(kAddressPattern, text)) return "您输入了非法字符！";
+            if (frame::mallUtf16Length(text) > 50) return "详细地址过长！";
+            if (!frame::mallMatchesWhole(kAddressPattern, text)) return "您输入了非法字符！";
             return std::nullopt;
     }
     return std::nullopt;

@@ -23,8 +23,4 @@ std::optional<std::string> addressFieldMessage(AddressField field, const std::st
 inline constexpr const char* kTelephoneFormatMessage =
     "联系电话格式不正确！(例如：010-88888888;19900003333)";
 
-// Whether `pattern` matches the whole of `text` (ICU regular expression over UTF-8 input); an
-// invalid pattern matches nothing.
-bool wholeTextMatches(const std::string& pattern, const std::string& text);
-
 }  // namespace mall::orders
