@@ -695,7 +695,11 @@ TEST_F(Finding, LayoutInBothOrientations) {
         ASSERT_TRUE(vc);
         navigation()->pushViewController(vc, false);
         ui::testing::finishAnimations();
-        pump([] { return false; }, std::chrono::milliseconds(300));
+        // Parts such as the recommendations strip are made when their answer has come.
+        pump([&] {
+            return ui::testing::layoutMismatches(*vc, ui::InterfaceOrientation::LandscapeLeft)
+                .empty();
+        });
         for (auto o :
              {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
             turn(o);
