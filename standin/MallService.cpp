@@ -220,6 +220,10 @@ Json page(const Json& list, long long first, long long count) {
 
 }  // namespace
 
+std::optional<std::string> mallFormField(const std::string& body, const std::string& name) {
+    return formField(body, name);
+}
+
 std::string mallText(const Json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return {};
     const Json& v = j[key];

@@ -55,6 +55,10 @@ struct MallReply {
     std::optional<std::string> retCode;    // a failure answer ("isSuccess" "0") with this code
     std::string msg;                       // the failure's "msg"
 };
+// The decoded value of the field `name` of an "application/x-www-form-urlencoded" body
+// (the mall's "paramdata", for one); nothing when the body has no such field.
+std::optional<std::string> mallFormField(const std::string& body, const std::string& name);
+
 // The text of a bean's or record's member: a string as it is, any other value as JSON writes
 // it; "" when the member is missing or null, or `j` is no object.
 std::string mallText(const nlohmann::ordered_json& j, const char* key);

@@ -3,6 +3,7 @@
 // picker) and then changed through the edit form; the beans as the stand-in received them.
 // Shots of both forms in both orientations, one with the picker shown.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string addressFormParamdata(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
     e2e::Client client("addressforms-e2e");
@@ -48,7 +32,7 @@ TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
     std::vector<nlohmann::json> saved;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(addressFormParamdata(r.body), nullptr, false);
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
         const std::string name = bean.is_object() ? bean.value("busicode", "") : "";
         if (name == "tjshdz" || name == "xgshdz") saved.push_back(bean);
     }

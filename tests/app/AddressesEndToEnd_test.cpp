@@ -2,6 +2,7 @@
 // "我的地址" after the mall's login, one address made the default and another deleted; the
 // requests as the stand-in received them, and the list after both. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string addressParamdata(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 TEST(AddressesEndToEnd, MakeOneTheDefaultAndDeleteAnother) {
     e2e::Client client("addresses-e2e");
@@ -49,7 +33,7 @@ TEST(AddressesEndToEnd, MakeOneTheDefaultAndDeleteAnother) {
     std::vector<nlohmann::json> beans;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(addressParamdata(r.body), nullptr, false);
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
         const std::string name = bean.is_object() ? bean.value("busicode", "") : "";
         if (name == "xgshdz" || name == "scshdz" || name == "cxshdz") beans.push_back(bean);
     }

@@ -2,6 +2,7 @@
 // mall section with the mall picture setting off and holds its main picture; signed in, the
 // page request carries the user's number. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include "platform/core/AppPaths.h"
@@ -14,23 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string giftDetailParamdata(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
     e2e::Client client("giftdetail-e2e");
@@ -58,7 +42,7 @@ TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
     for (const auto& r : client.server().received()) {
         if (r.path.rfind("/pic/ware/", 0) == 0) pictures.push_back(r.path);
         if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(giftDetailParamdata(r.body), nullptr, false);
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
         if (bean.is_object() && bean.value("busicode", "") == "lpxqym") pages.push_back(bean);
         if (bean.is_object() && bean.value("busicode", "") == "yfcx") fees.push_back(bean);
     }

@@ -2,6 +2,7 @@
 // the stand-in: the subscriber's favourites loaded page by page, two deleted, a gift's pictures
 // paged and its parameters asked for. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string giftPicturesParamdata(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
     e2e::Client client("giftpics-e2e");
@@ -50,7 +34,7 @@ TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
     std::vector<nlohmann::json> lists, deletions, parameters;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(giftPicturesParamdata(r.body), nullptr, false);
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
         if (!bean.is_object()) continue;
         const std::string name = bean.value("busicode", "");
         if (name == "sclb") lists.push_back(bean);

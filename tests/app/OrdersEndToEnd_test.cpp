@@ -2,6 +2,7 @@
 // half year and the year, opens an order, resends a card secret and reopens the order during
 // the countdown. Shots of the list and the detail in both orientations.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string ordersParamdata(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 TEST(OrdersEndToEnd, ListByRangeOpenAnOrderAndResendACardSecret) {
     e2e::Client client("orders-e2e");
@@ -47,7 +31,7 @@ TEST(OrdersEndToEnd, ListByRangeOpenAnOrderAndResendACardSecret) {
     std::vector<std::string> sent, ranges;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(ordersParamdata(r.body), nullptr, false);
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
         if (!bean.is_object()) continue;
         const std::string name = bean.value("busicode", "");
         if (name == "ddcx") ranges.push_back(bean.value("timePrior", ""));

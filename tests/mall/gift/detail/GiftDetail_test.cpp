@@ -3,6 +3,7 @@
 // beans by login state, the refresh after a login or an order, the picture actions, the share
 // button, one page after two answers, a late answer, every control, and the region reader.
 #include "tests/mall/frame/MallFrameFixture.h"
+#include "standin/MallService.h"
 
 #include "mall/frame/base/MallAreaTree.h"
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
@@ -27,23 +28,6 @@ using Strings = std::vector<std::string>;
 
 const char* kDefaultText =
     "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
-
-std::string formValue(const std::string& body, const std::string& field) {
-    const std::string head = field + "=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 class GiftDetail : public MallFrameFixture {
   protected:
@@ -77,7 +61,7 @@ class GiftDetail : public MallFrameFixture {
         std::vector<Json> out;
         for (const auto& r : server_->received()) {
             if (r.path != kMallEndpointPath) continue;
-            out.push_back(Json::parse(formValue(r.body, "paramdata"), nullptr, false));
+            out.push_back(Json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false));
         }
         return out;
     }

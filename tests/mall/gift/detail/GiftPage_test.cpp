@@ -3,6 +3,7 @@
 // chooser's columns and rows; the delivery-fee request and its answer against the stand-in;
 // and the page's own controls.
 #include "tests/mall/frame/MallFrameFixture.h"
+#include "standin/MallService.h"
 
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
@@ -23,23 +24,6 @@ class GiftPageProbe : public ROZavuHDGiftDetialVC {
   public:
     using ROZavuHDGiftDetialVC::receivePage;
 };
-
-std::string pageFormValue(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 // A plain on-sale gift open to every province, with one picture and every brand at 300.
 PageJson baseGift() {
@@ -112,7 +96,7 @@ class GiftPage : public MallFrameFixture {
         std::vector<PageJson> out;
         for (const auto& r : server_->received()) {
             if (r.path != kMallEndpointPath) continue;
-            auto bean = PageJson::parse(pageFormValue(r.body), nullptr, false);
+            auto bean = PageJson::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
             if (bean.is_object() && bean.value("busicode", "") == "yfcx") out.push_back(bean);
         }
         return out;

@@ -3,6 +3,7 @@
 // (beans, paging, failures, rows, pictures, edit mode and deletion, every control) against the
 // stand-in mall server.
 #include "tests/mall/frame/MallFrameFixture.h"
+#include "standin/MallService.h"
 
 #include "mall/frame/protocol/MallAnswerHandler.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
@@ -29,23 +30,6 @@ using Json = nlohmann::json;
 
 const char* kDefaultText =
     "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。";
-
-std::string pictureFormValue(const std::string& body) {
-    const std::string head = "paramdata=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 class GiftPictures : public MallFrameFixture {
   protected:
@@ -80,7 +64,7 @@ class GiftPictures : public MallFrameFixture {
         std::vector<Json> out;
         for (const auto& r : server_->received()) {
             if (r.path != kMallEndpointPath) continue;
-            auto bean = Json::parse(pictureFormValue(r.body), nullptr, false);
+            auto bean = Json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
             if (bean.is_object() && bean.value("busicode", "") == name) out.push_back(bean);
         }
         return out;

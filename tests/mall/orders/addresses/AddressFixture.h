@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/mall/frame/MallFrameFixture.h"
+#include "standin/MallService.h"
 
 #include "interface/iface.h"
 #include "mall/frame/protocol/MallServerProtocol.h"
@@ -20,23 +21,6 @@
 namespace mallframetest {
 
 using Json = nlohmann::json;
-
-inline std::string addressFormValue(const std::string& body, const std::string& field) {
-    const std::string head = field + "=";
-    if (body.rfind(head, 0) != 0) return {};
-    std::string out;
-    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
-        if (body[i] == '+') {
-            out += ' ';
-        } else if (body[i] == '%' && i + 2 < body.size()) {
-            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += body[i];
-        }
-    }
-    return out;
-}
 
 class AddressFixture : public MallFrameFixture {
   protected:
@@ -107,7 +91,7 @@ class AddressFixture : public MallFrameFixture {
         std::vector<Json> out;
         for (const auto& r : server_->received()) {
             if (r.path != mall::frame::kMallEndpointPath) continue;
-            out.push_back(Json::parse(addressFormValue(r.body, "paramdata"), nullptr, false));
+            out.push_back(Json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false));
         }
         return out;
     }
