@@ -12,13 +12,13 @@ struct CurlFree {
     void operator()(char* p) const { curl_free(p); }
 };
 
+}  // namespace
+
 std::string percentEncoded(const std::string& text) {
     std::unique_ptr<char, CurlFree> out(
         curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
     return out ? std::string(out.get()) : std::string();
 }
-
-}  // namespace
 
 HttpRequest HttpRequest::get(std::string url) {
     HttpRequest r;

@@ -54,6 +54,10 @@ struct HttpRequest {
     HttpRequest& header(std::string name, std::string value);
 };
 
+// `text` with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as "%XX":
+// one path segment or one form value.
+std::string percentEncoded(const std::string& text);
+
 enum class HttpErrorKind {
     None,
     Network,     // no answer: refused, reset, name not resolved, bad URL or scheme

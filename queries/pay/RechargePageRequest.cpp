@@ -3,25 +3,11 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include "platform/net/HttpRequest.h"
 
 namespace queries {
 
-namespace {
-
-struct CurlFree {
-    void operator()(char* p) const { curl_free(p); }
-};
-
-std::string percentEncoded(const std::string& text) {
-    std::unique_ptr<char, CurlFree> out(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
-    return out ? std::string(out.get()) : std::string();
-}
-
-}  // namespace
+using net::percentEncoded;
 
 std::string RechargePageRequest::signature(const std::string& suffix) const {
     // The site expects merchant, serial, number, amount: not the order of the query keys.

@@ -1,5 +1,7 @@
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
 
+#include "platform/net/HttpRequest.h"
+
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
@@ -10,7 +12,6 @@
 #include "shell/FeatureScreens.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace mall::gift {
 
@@ -68,22 +69,6 @@ long long integerOf(const nlohmann::json& j, const char* key) {
         }
     }
     return 0;
-}
-
-// A file name as one path segment: unreserved characters stay, every other byte is "%XX".
-std::string percentEncoded(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -398,7 +383,7 @@ std::string ROZavuHDGiftDetialVC::pictureURL(const std::string& fileName,
         name.replace(dot, 4, size + ".jpg");
     std::string host = core::Config::shared().string(core::Config::kMallWebURL);
     while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/pic/ware/" + percentEncoded(name);
+    return host + "/pic/ware/" + net::percentEncoded(name);
 }
 
 void ROZavuHDGiftDetialVC::loadPicture(const std::shared_ptr<ui::ImageView>& view,

@@ -1,6 +1,7 @@
 #include "mall/orders/orders/MallOrderRecord.h"
 
 #include "platform/core/Config.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -33,25 +34,6 @@ std::string MallCardSendKey(const std::string& ordSeq, int section, int row) {
     return ordSeq + "/" + std::to_string(section) + "/" + std::to_string(row);
 }
 
-namespace {
-
-std::string encodedSegment(const std::string& segment) {
-    std::string out;
-    for (unsigned char c : segment) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 std::string orderPictureURL(const std::string& path) {
     if (path.empty()) return {};
     std::string sized;
@@ -71,7 +53,7 @@ std::string orderPictureURL(const std::string& path) {
                                                             ? std::string::npos
                                                             : slash - start);
         if (segment.empty() || segment == "." || segment == "..") return {};
-        encoded += (start ? "/" : "") + encodedSegment(segment);
+        encoded += (start ? "/" : "") + net::percentEncoded(segment);
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
