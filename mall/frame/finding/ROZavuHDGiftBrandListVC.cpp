@@ -41,12 +41,7 @@ ROZavuHDGiftBrandListVC::~ROZavuHDGiftBrandListVC() {
 }
 
 MallAnswerHandler ROZavuHDGiftBrandListVC::handler() const {
-    MallAnswerHandling h;
-    h.loginBound = false;
-    h.clearsHandover = false;
-    h.timeOutBranch = false;
-    h.failureTag = mallFailureTag(className());
-    return MallAnswerHandler(h);
+    return MallAnswerHandler(MallAnswerHandling::publicScreen(mallFailureTag(className())));
 }
 
 void ROZavuHDGiftBrandListVC::viewDidLoad() {

@@ -83,12 +83,7 @@ ROZavuHDGiftCategoryVC::~ROZavuHDGiftCategoryVC() {
 }
 
 MallAnswerHandler ROZavuHDGiftCategoryVC::handler() const {
-    MallAnswerHandling h;
-    h.loginBound = false;
-    h.clearsHandover = false;
-    h.timeOutBranch = false;
-    h.failureTag = mallFailureTag(className());
-    return MallAnswerHandler(h);
+    return MallAnswerHandler(MallAnswerHandling::publicScreen(mallFailureTag(className())));
 }
 
 void ROZavuHDGiftCategoryVC::viewDidLoad() {

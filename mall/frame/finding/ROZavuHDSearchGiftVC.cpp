@@ -136,12 +136,7 @@ ROZavuHDSearchGiftVC::~ROZavuHDSearchGiftVC() {
 }
 
 MallAnswerHandler ROZavuHDSearchGiftVC::handler() const {
-    MallAnswerHandling h;
-    h.loginBound = false;
-    h.clearsHandover = false;
-    h.timeOutBranch = false;
-    h.failureTag = mallFailureTag(className());
-    return MallAnswerHandler(h);
+    return MallAnswerHandler(MallAnswerHandling::publicScreen(mallFailureTag(className())));
 }
 
 void ROZavuHDSearchGiftVC::viewDidLoad() {

@@ -37,12 +37,7 @@ ROZavuHDGiftListSortVC::~ROZavuHDGiftListSortVC() {
 }
 
 MallAnswerHandler ROZavuHDGiftListSortVC::handler() const {
-    MallAnswerHandling h;
-    h.loginBound = false;
-    h.clearsHandover = false;
-    h.timeOutBranch = false;
-    h.failureTag = mallFailureTag(className());
-    return MallAnswerHandler(h);
+    return MallAnswerHandler(MallAnswerHandling::publicScreen(mallFailureTag(className())));
 }
 
 std::string ROZavuHDGiftListSortVC::interfaceName() const {

@@ -77,6 +77,17 @@ struct MallAnswerHandling {
     int failureTag = 0;
     // Further return codes the screen singles out (tested before the time-out row).
     std::vector<MallAnswerRow> rows;
+
+    // A screen open to guests (lists, search, brands, categories): no "isLogin" check, the
+    // hand-over left alone, "1619" an error like any other.
+    static MallAnswerHandling publicScreen(int failureTag) {
+        MallAnswerHandling h;
+        h.loginBound = false;
+        h.clearsHandover = false;
+        h.timeOutBranch = false;
+        h.failureTag = failureTag;
+        return h;
+    }
 };
 
 // What the screen does with one answer.
