@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "shell/ScreenKit.h"
 
 namespace shell {
 
@@ -37,30 +38,19 @@ void ProvinceSelectViewController::loadView() {
 }
 
 void ProvinceSelectViewController::viewDidLoad() {
-    std::weak_ptr<ProvinceSelectViewController> self =
-        std::static_pointer_cast<ProvinceSelectViewController>(shared_from_this());
-    auto& center = core::NotificationCenter::defaultCenter();
-    rotationObserver_ = center.addObserver("RotationHappen", nullptr, [self](const auto& n) {
-        if (auto s = self.lock()) s->receiveMsg(n);
-    });
-    provinceObserver_ = center.addObserver("ProvinceChange", nullptr, [self](const auto& n) {
-        if (auto s = self.lock()) s->posterDidSomething(n);
-    });
+    observe("RotationHappen", &ProvinceSelectViewController::receiveMsg);
+    observe("ProvinceChange", &ProvinceSelectViewController::posterDidSomething);
 
-    auto dim = ui::Button::create(ui::ButtonType::Custom);
-    dim->setFrame(ui::Rect(0, 0, 1024, 1024));
-    dim->setBackgroundColor(ui::Color(0, 0, 0, 0.5));
-    dim->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self.lock()) s->removeView();
-    });
+    auto dim = ui::makeButton(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.5)),
+                              ui::Rect(0, 0, 1024, 1024));
+    dim->addTarget(ui::TouchUpInside, bindWeak(&ProvinceSelectViewController::removeView));
     view()->addSubview(dim);
 
-    auto frame = ui::Image::named("provinceFrame.png");
-    selectBackGround_ =
-        std::make_shared<ui::ImageView>(frame ? frame->stretchableImage(140, 70) : nullptr);
+    // The box's frames follow the orientation and the page's height (refreshFrame).
+    selectBackGround_ = ui::makeImageView(
+        ui::Look().image(ui::Picture::stretched("provinceFrame.png", 140, 70)));
     view()->addSubview(selectBackGround_);
-    provineceGround_ = std::make_shared<ui::View>();
-    provineceGround_->setBackgroundColor(ui::Color::clear());
+    provineceGround_ = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()));
     view()->addSubview(provineceGround_);
 
     selectedProStr_ =
@@ -71,24 +61,15 @@ void ProvinceSelectViewController::viewDidLoad() {
 }
 
 void ProvinceSelectViewController::createBtn() {
-    auto title = std::make_shared<ui::Label>(ui::Rect(0, 26, 364, 20));
-    title->setText("省份切换");
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setFont(ui::Font::systemFont(20));
-    title->setTextColor(kSelectedColor);
-    title->setBackgroundColor(ui::Color::clear());
-    provineceGround_->addSubview(title);
+    provineceGround_->addSubview(ui::makeLabel(ui::Look()
+                                                   .text("省份切换")
+                                                   .alignment(ui::TextAlignment::Center)
+                                                   .font(ui::Font::systemFont(20))
+                                                   .textColor(kSelectedColor),
+                                               ui::Rect(0, 26, 364, 20)));
+    const ui::Look separator = ui::Look().image(ui::Picture::plain("segmentLine.png"));
+    provineceGround_->addSubview(ui::makeImageView(separator, ui::Rect(18, 60, 329, 4)));
 
-    auto separator = [this](double y) {
-        auto line = std::make_shared<ui::ImageView>(ui::Image::named("segmentLine.png"));
-        line->setFrame(ui::Rect(18, y, 329, 4));
-        provineceGround_->addSubview(line);
-        return line;
-    };
-    separator(60);
-
-    std::weak_ptr<ProvinceSelectViewController> self =
-        std::static_pointer_cast<ProvinceSelectViewController>(shared_from_this());
     // The layout needs 32 names; a shorter file leaves the remaining places empty.
     const int count = std::min<int>(kButtonCount, int(provinceArray_.size()));
     for (int i = 0; i < count; ++i) {
@@ -102,29 +83,28 @@ void ProvinceSelectViewController::createBtn() {
         btnFrom(*b, selected);
         if (selected) currSelectBtn_ = b;
         std::weak_ptr<ui::Button> weakButton = b;
-        b->addTarget(ui::TouchDown, [self, weakButton] {
-            auto s = self.lock();
-            auto button = weakButton.lock();
-            if (s && button) s->ButtonPressed(*button);
-        });
-        b->addTarget(ui::TouchUpInside, [self, weakButton] {
-            auto s = self.lock();
-            auto button = weakButton.lock();
-            if (s && button) s->BtnPressed(*button);
-        });
+        b->addTarget(ui::TouchDown,
+                     bindWeak<ProvinceSelectViewController>(
+                         [weakButton](ProvinceSelectViewController& s) {
+                             if (auto button = weakButton.lock()) s.ButtonPressed(*button);
+                         }));
+        b->addTarget(ui::TouchUpInside, bindWeak<ProvinceSelectViewController>(
+                                            [weakButton](ProvinceSelectViewController& s) {
+                                                if (auto button = weakButton.lock())
+                                                    s.BtnPressed(*button);
+                                            }));
         if (i == 0) globalCoutryBtn_ = b;
         provineceGround_->addSubview(b);
         buttons_.push_back(b);
     }
-    separator(321)->setTag(kHintSeparatorTag);
-
-    auto hint = std::make_shared<ui::Label>(ui::Rect(20, 324, 344, 30));
-    hint->setText("温馨提示:请选择您的号码归属省份");
-    hint->setFont(ui::Font::systemFont(12));
-    hint->setTextColor(kUnselectedColor);
-    hint->setBackgroundColor(ui::Color::clear());
-    hint->setTag(kHintTag);
-    provineceGround_->addSubview(hint);
+    provineceGround_->addSubview(
+        ui::makeImageView(separator.tag(kHintSeparatorTag), ui::Rect(18, 321, 329, 4)));
+    provineceGround_->addSubview(ui::makeLabel(ui::Look()
+                                                   .text("温馨提示:请选择您的号码归属省份")
+                                                   .font(ui::Font::systemFont(12))
+                                                   .textColor(kUnselectedColor)
+                                                   .tag(kHintTag),
+                                               ui::Rect(20, 324, 344, 30)));
 }
 
 void ProvinceSelectViewController::btnFrom(ui::Button& button, bool hilighted) {

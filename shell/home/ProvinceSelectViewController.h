@@ -70,7 +70,6 @@ class ProvinceSelectViewController : public ui::ViewController, public ProvinceS
     int pageStatus_ = 0;
     std::string selectedProStr_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;
-    core::ObserverToken rotationObserver_, provinceObserver_;
 };
 
 }  // namespace shell

@@ -2,8 +2,8 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 
 namespace shell {
 
@@ -11,6 +11,18 @@ using dataflow::CommonClass;
 
 void showHotlineAlert() {
     ui::AlertView::create("", "尊敬的用户，如需帮助，请拨打40517", {}, "知道了")->show();
+}
+
+namespace {
+
+// The sheet does not turn: both orientations share one frame.
+const ui::Layout kAboutLayout{{"version", {116, 270, 300, 24}, {116, 270, 300, 24}},
+                              {"call", {166, 330, 200, 44}, {166, 330, 200, 44}}};
+
+}  // namespace
+
+AboutUsViewController::AboutUsViewController() {
+    addLayout(kAboutLayout);
 }
 
 std::shared_ptr<AboutUsViewController> AboutUsViewController::initWithDefaultNib() {
@@ -29,33 +41,27 @@ void AboutUsViewController::viewDidLoad() {
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;
     closeBtn_ = f.closeBtn;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    closeBtn_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::dynamic_pointer_cast<AboutUsViewController>(weak.lock()))
-            s->closeWindow();
-    });
-    auto logo = ui::Image::named("AboutUs_logo.png");
-    logoImgView_ = std::make_shared<ui::ImageView>(logo);
+    closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&AboutUsViewController::closeWindow));
+
+    // The logo is centred at its picture's own size.
+    logoImgView_ = ui::makeImageView(ui::Look().image(ui::Picture::plain("AboutUs_logo.png")));
+    const auto logo = logoImgView_->image();
     const ui::Size size = logo ? logo->size() : ui::Size{120, 120};
     logoImgView_->setFrame(ui::Rect((532 - size.width) / 2, 120, size.width, size.height));
     backgroundView_->addSubview(logoImgView_);
-    versionLabel_ = std::make_shared<ui::Label>();
-    versionLabel_->setFrame(ui::Rect(116, 270, 300, 24));
-    versionLabel_->setTextAlignment(ui::TextAlignment::Center);
-    versionLabel_->setBackgroundColor(ui::Color::clear());
-    versionLabel_->setTextColor(ui::Color(0.4, 0.4, 0.4, 1));
-    versionLabel_->setFont(ui::Font::systemFont(16));
-    versionLabel_->setText("For iOS_HD V" + CommonClass::getAppVersion() + "_Beta");
+
+    versionLabel_ = part("version", ui::makeLabel(looks::greyLabel(16, 0.4)
+                                                      .alignment(ui::TextAlignment::Center)
+                                                      .text("For iOS_HD V" +
+                                                            CommonClass::getAppVersion() +
+                                                            "_Beta")));
     backgroundView_->addSubview(versionLabel_);
-    callBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(166, 330, 200, 44));
-    callBtn_->setBackgroundImage(
-        ui::Image::named("LoginView_LoginBtn.png") ? ui::Image::named("LoginView_LoginBtn.png")
-                                                         ->stretchableImage(5, 5)
-                                                   : nullptr,
-        ui::StateNormal);
-    callBtn_->setTitle("客服热线 40517");
-    callBtn_->setTitleColor(ui::Color::white());
-    callBtn_->addTarget(ui::TouchUpInside, [] { showHotlineAlert(); });
+    callBtn_ = part("call", ui::makeButton(ui::Look()
+                                               .background(ui::Picture::stretched(
+                                                   "LoginView_LoginBtn.png", 5, 5))
+                                               .title("客服热线 40517")
+                                               .textColor(ui::Color::white())));
+    callBtn_->addTarget(ui::TouchUpInside, bindWeak(&AboutUsViewController::call40517));
     backgroundView_->addSubview(callBtn_);
 }
 

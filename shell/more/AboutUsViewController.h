@@ -17,6 +17,7 @@ namespace shell {
 class AboutUsViewController : public ui::ViewController {
   public:
     const char* className() const override { return "AboutUsViewController"; }
+    AboutUsViewController();
     static std::shared_ptr<AboutUsViewController> initWithDefaultNib();
 
     void loadView() override;
@@ -27,6 +28,7 @@ class AboutUsViewController : public ui::ViewController {
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Label>& versionLabel() const { return versionLabel_; }
     const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
+    const std::shared_ptr<ui::Button>& callBtn() const { return callBtn_; }
 
   private:
     std::shared_ptr<ui::ImageView> backgroundImgView_, logoImgView_;

@@ -5,6 +5,7 @@
 #include "platform/core/DateFormat.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "shell/ScreenKit.h"
 #include "shell/more/AboutUsViewController.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
@@ -38,7 +39,19 @@ void writeSwitch(int type, bool on) {
 
 }  // namespace
 
-SettingViewController::SettingViewController() = default;
+// The sheet does not turn: both orientations share one frame. The time rows are the hours
+// picker that slides in over the page.
+const ui::Layout kSettingsLayout{
+    {"table", {30, 57, 472, 606}, {30, 57, 472, 606}},
+    {"timeArea", {0, 375, 532, 255}, {0, 375, 532, 255}},
+    {"timeBar", {0, 7, 532, 50}, {0, 7, 532, 50}},
+    {"timePicker", {0, 47, 532, 216}, {0, 47, 532, 216}},
+    {"timeCancel", {7, 14, 50, 30}, {7, 14, 50, 30}},
+    {"timeConfirm", {475, 14, 50, 30}, {475, 14, 50, 30}}};
+
+SettingViewController::SettingViewController() {
+    addLayout(kSettingsLayout);
+}
 
 SettingViewController::~SettingViewController() = default;
 
@@ -98,19 +111,15 @@ void SettingViewController::viewDidLoad() {
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;
     closeBtn_ = f.closeBtn;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::dynamic_pointer_cast<SettingViewController>(weak.lock()); };
-    closeBtn_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self()) s->closeWindow();
-    });
+    closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&SettingViewController::closeWindow));
 
     settingTableView_ =
-        std::make_shared<ui::TableView>(ui::Rect(30, 57, 472, 606), ui::TableViewStyle::Plain);
+        part("table", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
     settingTableView_->setBackgroundView(nullptr);
     settingTableView_->setBackgroundColor(ui::Color::clear());
     settingTableView_->setScrollEnabled(false);
     settingTableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    auto me = self();
+    auto me = weakSelf<SettingViewController>().lock();
     settingTableView_->setDataSource(me);
     settingTableView_->setTableDelegate(me);
     backgroundView_->addSubview(settingTableView_);
@@ -126,13 +135,8 @@ void SettingViewController::viewDidLoad() {
         std::snprintf(text, sizeof text, "%02d:00", h);
         timeSegArray_.push_back(text);
     }
-    auto& center = core::NotificationCenter::defaultCenter();
-    openTheDoor_ = center.addObserver("OpenTheDoor", nullptr, [self](const core::Notification& n) {
-        if (auto s = self()) s->receiveMsg(n);
-    });
-    succeedLogin_ = center.addObserver("succeedLogin", nullptr, [self](const core::Notification&) {
-        if (auto s = self()) s->logOK();
-    });
+    observe("OpenTheDoor", &SettingViewController::receiveMsg);
+    observe("succeedLogin", &SettingViewController::logOK);
 }
 
 int SettingViewController::numberOfRows(ui::TableView&, int section) {
@@ -395,19 +399,18 @@ void SettingViewController::dealCusion() {
 }
 
 void SettingViewController::buttonSet(int) {
-    areaView_ = std::make_shared<ui::View>(ui::Rect(0, 375, 532, 255));
-    areaView_->setBackgroundColor(ui::Color::clear());
+    areaView_ = part("timeArea", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     ui::Transition in;
     in.type = ui::Transition::kMoveIn;
     in.subtype = ui::Transition::kFromTop;
     in.duration = 0.5;
     in.timingFunction = "easeInEaseOut";
     areaView_->addTransition(std::move(in));
-    auto bar = std::make_shared<ui::ImageView>(ui::Image::named("areaTitleBar.png"));
-    bar->setFrame(ui::Rect(0, 7, 532, 50));
+    auto bar = part("timeBar",
+                    ui::makeImageView(ui::Look().image(ui::Picture::plain("areaTitleBar.png"))));
     areaView_->addSubview(bar);
     if (!pickerView_value_) {
-        pickerView_value_ = std::make_shared<ui::PickerView>(ui::Rect(0, 47, 532, 216));
+        pickerView_value_ = part("timePicker", std::make_shared<ui::PickerView>(ui::Rect()));
         auto self = std::dynamic_pointer_cast<SettingViewController>(shared_from_this());
         pickerView_value_->setDataSource(self);
         pickerView_value_->setDelegate(self);
@@ -418,22 +421,17 @@ void SettingViewController::buttonSet(int) {
     pickerView_value_->selectRow(selectStart_, 0, true);
     pickerView_value_->selectRow(selectEnd_, 1, true);
     areaView_->addSubview(pickerView_value_);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::dynamic_pointer_cast<SettingViewController>(weak.lock()); };
-    auto cancel = ui::Button::create(ui::ButtonType::RoundedRect, ui::Rect(7, 14, 50, 30));
+    // The picker's buttons keep the system's rounded look.
+    auto cancel = part("timeCancel", ui::Button::create(ui::ButtonType::RoundedRect, ui::Rect()));
     cancel->setTitle("取消");
     cancel->setTitleColor(ui::Color::black());
     cancel->setTitleColor(ui::Color::black(), ui::StateHighlighted);
-    cancel->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self()) s->dismissActionSheet();
-    });
+    cancel->addTarget(ui::TouchUpInside, bindWeak(&SettingViewController::dismissActionSheet));
     areaView_->addSubview(cancel);
-    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, ui::Rect(475, 14, 50, 30));
+    auto confirm = part("timeConfirm", ui::Button::create(ui::ButtonType::RoundedRect, ui::Rect()));
     confirm->setTitle("确定");
     confirm->setTag(2);
-    confirm->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self()) s->pressActionSheet();
-    });
+    confirm->addTarget(ui::TouchUpInside, bindWeak(&SettingViewController::pressActionSheet));
     areaView_->addSubview(confirm);
     view()->addSubview(areaView_);
 }

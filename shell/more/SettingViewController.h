@@ -106,7 +106,6 @@ class SettingViewController : public ui::ViewController,
     std::string initTimeSegString_;
     ui::ViewPtr sinaLoginView_value_;
     ui::ViewController::Ptr sinaLoginPage_;
-    core::ObserverToken openTheDoor_, succeedLogin_;
 };
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Toast.h"
+#include "shell/ScreenKit.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/realname/IdPhotoImage.h"
 #include "shell/realname/TakePhotoViewController.h"
@@ -13,12 +14,16 @@ namespace {
 constexpr double kTakeY = 306, kRetakeY = 288, kCancelTakingY = 405, kCancelAcceptingY = 421;
 constexpr double kToastSeconds = 1.3;
 
-std::shared_ptr<ui::Button> toolButton(const ui::Rect& frame, const char* title) {
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::white());
-    button->titleLabel()->setFont(ui::Font::boldSystemFont(18));
-    return button;
+// The page is landscape only: both columns hold the landscape frames. The picture and cancel
+// buttons move with the page's state (taking or accepting), so their frames are set there.
+const ui::Layout kShowPhotoLayout{
+    {"remind", {299, 183, 426, 44}, {299, 183, 426, 44}},
+    {"tools", {0, 0, 250, ui::kScreenShortSide}, {0, 0, 250, ui::kScreenShortSide}},
+    {"finish", {104, 170, 112, 56}, {104, 170, 112, 56}}};
+
+// The white bold title of the tool buttons.
+ui::Look toolLook(const char* title) {
+    return ui::Look().title(title).textColor(ui::Color::white()).font(ui::Font::boldSystemFont(18));
 }
 
 void moveTo(ui::View& view, double y) {
@@ -28,7 +33,9 @@ void moveTo(ui::View& view, double y) {
 
 }  // namespace
 
-ShowPhotoViewController::ShowPhotoViewController() : ui::ViewController("ShowPhotoViewController") {}
+ShowPhotoViewController::ShowPhotoViewController() : ui::ViewController("ShowPhotoViewController") {
+    addLayout(kShowPhotoLayout);
+}
 
 ShowPhotoViewController::~ShowPhotoViewController() {
     if (waitTimer_) waitTimer_->invalidate();
@@ -50,24 +57,23 @@ void ShowPhotoViewController::loadView() {
     backgroundBtn_->setBorderWidth(2);
     root->addSubview(backgroundBtn_);
 
-    remindBtn_ = toolButton({299, 183, 426, 44}, "请将身份证放入框内，对准后点击拍照");
-    remindBtn_->titleLabel()->setFont(ui::Font::systemFont(17));
+    remindBtn_ = part("remind", ui::makeButton(toolLook("请将身份证放入框内，对准后点击拍照")
+                                                   .font(ui::Font::systemFont(17))));
     remindBtn_->setUserInteractionEnabled(false);
     root->addSubview(remindBtn_);
 
-    toolView_ = ui::View::make(ui::Rect{0, 0, 250, ui::kScreenShortSide});
-    toolView_->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
+    toolView_ = part("tools", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.55))));
     toolView_->setAutoresizingMask(ui::FlexibleHeight);
     root->addSubview(toolView_);
 
-    finishBtn_ = toolButton({104, 170, 112, 56}, "完成");
-    finishBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_wancheng.png"));
-    photoBtn_ = toolButton({104, 250, 112, 56}, "");
-    cancelBtn_ = toolButton({104, 520, 90, 40}, "取消");
-    cancelBtn_->setBackgroundImage(IdPhotoImage::stretchedAtHalf("real_quxiao.png"));
-    finishBtn_->addTarget(ui::TouchUpInside, [this] { finishBtnPressed(); });
-    photoBtn_->addTarget(ui::TouchUpInside, [this] { takePhotoPressed(); });
-    cancelBtn_->addTarget(ui::TouchUpInside, [this] { cancelBtnPressed(); });
+    finishBtn_ = part("finish", ui::makeButton(toolLook("完成").background(
+                                    ui::Picture::centre("real_wancheng.png"))));
+    photoBtn_ = ui::makeButton(toolLook(""), {104, 250, 112, 56});
+    cancelBtn_ = ui::makeButton(toolLook("取消").background(ui::Picture::centre("real_quxiao.png")),
+                                {104, 520, 90, 40});
+    finishBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::finishBtnPressed));
+    photoBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::takePhotoPressed));
+    cancelBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::cancelBtnPressed));
     for (const auto& b : {finishBtn_, photoBtn_, cancelBtn_}) root->addSubview(b);
 }
 

@@ -202,6 +202,13 @@ TEST_F(MorePage, HotlineAndAboutPage) {
     EXPECT_EQ(about->titleLabel()->text(), "关于随身服务站");
     EXPECT_EQ(about->versionLabel()->text(),
               "For iOS_HD V" + CommonClass::getAppVersion() + "_Beta");
+    EXPECT_EQ(about->callBtn()->titleFor(ui::StateNormal), "客服热线 40517");
+    ASSERT_TRUE(ui::testing::tap(about->callBtn()));
+    alert = ui::testing::topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), "尊敬的用户，如需帮助，请拨打40517");
+    ui::testing::answerAlert(0);
+    expectLayoutFollowsRotation(*about);
     ASSERT_TRUE(ui::testing::tap(about->closeBtn()));
     ASSERT_TRUE(ui::testing::finishAnimations());
     EXPECT_EQ(more->presentedViewController(), nullptr);

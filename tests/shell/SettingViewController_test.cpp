@@ -1,5 +1,6 @@
 // The settings page: when each switch is written, the notification window, the cache size
 // and its clearing, and the microblog binding row.
+#include "KitChecks.h"
 #include "MoreSectionFixture.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Switch.h"
@@ -123,6 +124,20 @@ TEST_F(SettingsPage, PickedWindowIsStoredAndShown) {
     EXPECT_EQ(stored("pushNotifacationTime").toString(), "22:00-06:00");
     EXPECT_EQ(row(1, 2)->detailLabel()->text(), "22:00-06:00");
     EXPECT_EQ(page->areaView()->superview(), nullptr);
+}
+
+TEST_F(SettingsPage, CancelledPickerKeepsTheWindowAndPartsFollowTheTable) {
+    const std::string shown = row(1, 2)->detailLabel()->text();
+    const std::string kept = stored("pushNotifacationTime").toString();
+    page->settingTableView()->userSelectRow(ui::IndexPath{1, 2});
+    ASSERT_NE(page->areaView(), nullptr);
+    expectLayoutFollowsRotation(*page);
+    page->pickerView_()->userSelectRow(3, 0);
+    ASSERT_TRUE(ui::testing::tap(ui::testing::findByText("取消", page->areaView())));
+    EXPECT_EQ(page->areaView()->superview(), nullptr);
+    EXPECT_EQ(row(1, 2)->detailLabel()->text(), shown);
+    close();
+    EXPECT_EQ(stored("pushNotifacationTime").toString(), kept);
 }
 
 TEST(SettingsWindow, OpenHours) {

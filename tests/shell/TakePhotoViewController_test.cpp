@@ -114,6 +114,9 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     EXPECT_EQ(camera->parentViewController(), delegate->navController());
     EXPECT_TRUE(camera->isViewVisible());
     EXPECT_TRUE(camera->finishBtn()->isHidden());
+    // Landscape only: the table's parts at their landscape frames.
+    EXPECT_EQ(ui::testing::layoutMismatches(*camera, ui::InterfaceOrientation::LandscapeLeft),
+              std::vector<std::string>{});
 
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
     EXPECT_FALSE(camera->done());
