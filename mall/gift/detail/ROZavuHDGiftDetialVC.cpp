@@ -249,7 +249,11 @@ void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& req
             break;
         case MallAnswerAction::TimeOut:
         case MallAnswerAction::Error:
-            showAlert(outcome.alert);
+            // A gift already in the favourites: the server's text, with the way into them.
+            if (name == "tjsc" && outcome.answer.retCode == "1001")
+                showAlert({89, outcome.answer.msg, {"进入收藏夹", "确定"}});
+            else
+                showAlert(outcome.alert);
             break;
     }
     if (row->pageFollows) {
@@ -301,6 +305,14 @@ void ROZavuHDGiftDetialVC::showAlert(const MallAlert& alert) {
 }
 
 void ROZavuHDGiftDetialVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (alert.tag() == 52) {
+        if (index == 1) sendExchangeCheck();
+        return;
+    }
+    if (alert.tag() == 89) {
+        if (index == 0) openFavourites();
+        return;
+    }
     const MallAnswerHandler handler(handlingFor(*giftDetailRow("lpxqym")));
     switch (handler.alertClicked(*userAuthentication_, alert.tag(), index)) {
         case frame::MallAlertFollowUp::Login:
@@ -360,7 +372,7 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
     giftInfoView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addSubview(giftInfoView_);
 
-    giftDetailInfoDict_ = retInfo.is_object() ? retInfo : nlohmann::json::object();
+    giftDetail_ = std::make_shared<nlohmann::json>(retInfo.is_object() ? retInfo : nlohmann::json::object());
     preselectStockCity();
     setGiftInfoView();
     detailView()->addSubview(scrollView_);
@@ -377,7 +389,7 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
 }
 
 void ROZavuHDGiftDetialVC::preselectStockCity() {
-    const auto& fee = giftDetailInfoDict_.value("deliverFeeIntegralDTO", nlohmann::json::object());
+    const auto& fee = (*giftDetail_).value("deliverFeeIntegralDTO", nlohmann::json::object());
     provinceCode_ = textOf(fee, "provinceCode");
     cityCode_ = textOf(fee, "cityCode");
     countryCode_ = textOf(fee, "countyCode");
@@ -423,7 +435,7 @@ std::shared_ptr<ui::Button> ROZavuHDGiftDetialVC::addMainButton(int index) {
 void ROZavuHDGiftDetialVC::setGiftInfoView() {
     imageArray_.clear();
     imageDetailArray_.clear();
-    const auto images = giftDetailInfoDict_.value("wareImages", nlohmann::json::array());
+    const auto images = (*giftDetail_).value("wareImages", nlohmann::json::array());
     std::vector<std::string> files;
     if (images.is_array())
         for (const auto& image : images) files.push_back(textOf(image, "fileName"));
@@ -472,7 +484,7 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
     // Stock states by province name: in stock first, then out of stock, then not offered.
     // A rebuild starts from an empty list.
     stockCity_ = nlohmann::json::array();
-    const auto provinces = giftDetailInfoDict_.value("provinces", nlohmann::json::array());
+    const auto provinces = (*giftDetail_).value("provinces", nlohmann::json::array());
     static const char* kStates[] = {"暂不提供兑换", "缺货", "有货"};
     for (int state = 2; state >= 0; --state) {
         if (!provinces.is_array() || size_t(state) >= provinces.size()) continue;
@@ -514,7 +526,7 @@ void ROZavuHDGiftDetialVC::imageViewPress(int tag) {
     if (!pager) return;
     if (auto in = std::dynamic_pointer_cast<MallGiftPicturesInput>(pager)) {
         in->setDetailPictureDict(
-            {{"imageArray", giftDetailInfoDict_.value("wareImages", nlohmann::json::array())},
+            {{"imageArray", (*giftDetail_).value("wareImages", nlohmann::json::array())},
              {"pageIndex", tag % kMainButtonTag}});
     }
     nav->pushViewController(pager, true);
@@ -558,9 +570,9 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
 }
 
 void ROZavuHDGiftDetialVC::share() {
-    if (!giftDetailInfoDict_.is_object() || giftDetailInfoDict_.empty()) return;
+    if (!(*giftDetail_).is_object() || (*giftDetail_).empty()) return;
     // The share panel shows the text only.
-    dataflow::CommonClass::shareMsg(shareText(giftDetailInfoDict_), nullptr);
+    dataflow::CommonClass::shareMsg(shareText((*giftDetail_)), nullptr);
 }
 
 }  // namespace mall::gift

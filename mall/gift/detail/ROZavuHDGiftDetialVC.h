@@ -120,8 +120,19 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     bool provinceFixed() const;
 
     // ---- Exchange and favourite (the exchange pre-check fills them) ----
-    virtual void toOrderConfirm() {}
-    virtual void toCollect() {}
+    // The exchange button: the local checks (login, price, points, stock), the notice (tag 52)
+    // or at once the pre-check "zjdh", whose answer opens the order confirmation.
+    virtual void toOrderConfirm();
+    // The favourite button: the brand check, then "tjsc".
+    virtual void toCollect();
+    // Alert 89's "进入收藏夹": the favourites list titled "我的收藏".
+    void openFavourites();
+    // Sends the pre-check "zjdh" with the values of this moment.
+    void sendExchangeCheck();
+    // The user's price of the gift by brand number ("0" H, "1" Q, "2" R, else the general one).
+    static long long userPrice(const nlohmann::json& gift, const std::string& brand);
+    // The composed notice of tag 52 ("" when neither part is shown).
+    static std::string exchangeNotice(const nlohmann::json& gift);
 
     // ---- Picture actions ----
     void ToSeeDetailImage(int index);
@@ -138,7 +149,9 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     // ---- State read by the gift page's parts and tests ----
     const std::string& busiCode() const { return busiCode_; }
     const nlohmann::json& requestBeanDict() const { return requestBeanDict_; }
-    nlohmann::json& giftDetailInfoDict() { return giftDetailInfoDict_; }
+    nlohmann::json& giftDetailInfoDict() { return *giftDetail_; }
+    // The record itself, shared with an order confirmation opened from the page.
+    const std::shared_ptr<nlohmann::json>& sharedGiftDetail() const { return giftDetail_; }
     const std::shared_ptr<frame::ROZavuHDUserAuthentication>& userAuthentication() const {
         return userAuthentication_;
     }
@@ -184,8 +197,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     // Payloads of the interfaces whose answers other parts of the page read.
     virtual void receivePage(const nlohmann::json& retInfo);
     virtual void receiveDeliveryFee(const nlohmann::json& retInfo);
-    virtual void receiveExchangeCheck(const nlohmann::json& retInfo) { (void)retInfo; }
-    virtual void receiveFavourite(const nlohmann::json& retInfo) { (void)retInfo; }
+    virtual void receiveExchangeCheck(const nlohmann::json& retInfo);
+    virtual void receiveFavourite(const nlohmann::json& retInfo);
 
   private:
     void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
@@ -205,7 +218,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<frame::ROZavuHDUserAuthentication> userAuthentication_;
     std::string busiCode_;
     nlohmann::json requestBeanDict_;
-    nlohmann::json giftDetailInfoDict_;
+    // A new record for every page answer; an order confirmation keeps the one it was given.
+    std::shared_ptr<nlohmann::json> giftDetail_ = std::make_shared<nlohmann::json>();
     std::map<std::string, net::RequestId> latest_;  // latest request id per interface name
     bool busy_ = false;
 
