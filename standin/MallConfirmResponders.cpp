@@ -35,7 +35,8 @@ Json firstAddress(const Json& addresses, const std::string& number) {
 Json mallExchangeRecord(const Json& gift, std::size_t index, const Json& address,
                         const std::string& number) {
     Json record;
-    const bool physical = !(index % 15 >= 8 && index % 15 <= 11);
+    // The gifts without stock check (every fifth) are the virtual ones.
+    const bool physical = index % 5 != 4;
     const bool noAddress = !physical || index % 4 == 3 || address.is_null();
     record["isLogicWare"] = physical ? 1 : 0;
     record["needWriteAddr"] = physical && noAddress ? 1 : 0;

@@ -1,5 +1,5 @@
 // The stand-in mall server's exchange pre-check "zjdh": one exchange record for each demo gift,
-// by its place in the demo list. Gifts 9 to 12 of every fifteen are virtual (no delivery); of
+// by its place in the demo list. Every fifth gift (those without stock check) is virtual; of
 // the physical ones every fourth has no address yet, the others carry the subscriber's first
 // demo address; gifts with a province of their own are province-local; every sixth fee is the
 // text "NULL"; places 8, 9 and 10 of every ten carry "lessType" "1", "2" and "3".

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Look.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -79,7 +80,7 @@ void ROZavuHDOrderConfirmVC::setGiftDetailInfoDict(std::shared_ptr<nlohmann::jso
 bool ROZavuHDOrderConfirmVC::deliveryLayout() const {
     const auto it = exchangeInfoDict_.find("isLogicWare");
     if (it == exchangeInfoDict_.end()) return false;
-    return (it->is_number() && it->get<double>() == 1) || (it->is_string() && it->get<std::string>() == "1");
+    return it->is_number() && it->get<double>() == 1;
 }
 
 void ROZavuHDOrderConfirmVC::viewDidLoad() {
@@ -290,28 +291,53 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
         content->addSubview(box);
     }
     content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"), ui::Rect(135, golHeight_, 80, 25)));
-    long long amount = 1;
+    long long amount = 0;
     try {
         amount = std::stoll(amount_);
     } catch (...) {
     }
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
-    const long long fee = needAddress ? 0 : confirmNumber(exchangeInfoDict_, "intergralValue");
-    content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(4).text(std::to_string(giftValue_ * amount + fee)),
-                                      ui::Rect(210, golHeight_, 80, 25)));
+    std::string fee = confirmMember(exchangeInfoDict_, "intergralValue");
+    if (fee == "NULL") fee = "0";
+    long long feeValue = 0;
+    try {
+        feeValue = fee.empty() ? 0 : std::stoll(fee);
+    } catch (...) {
+    }
+    const std::string total = std::to_string(giftValue_ * amount + feeValue);
+    content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(4).text(total), ui::Rect(210, golHeight_, 80, 25)));
     if (!needAddress) {
+        // Placed by the widths in the bold 16-point font.
+        const auto& tm = ui::TextMetrics::current();
+        const double w1 = tm.measure(total, ui::Font::boldSystemFont(16), 280).width;
+        const double w2 = tm.measure(fee, ui::Font::boldSystemFont(16), 280).width;
         content->addSubview(ui::makeLabel(confirmText(14, kGrey153).tag(444).text("(含运费积分:"),
-                                          ui::Rect(290, golHeight_, 90, 25)));
-        content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(44).text(std::to_string(fee)),
-                                          ui::Rect(380, golHeight_, 60, 25)));
+                                          ui::Rect(210 + w1, golHeight_, 90, 25)));
+        content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(44).text(fee),
+                                          ui::Rect(300 + w1, golHeight_, w2, 25)));
         content->addSubview(ui::makeLabel(confirmText(14, kGrey153).tag(443).text(")"),
-                                          ui::Rect(440, golHeight_, 20, 25)));
+                                          ui::Rect(305 + w1 + w2, golHeight_, 90, 25)));
     }
     std::string host = core::Config::shared().string(core::Config::kMallWebURL);
     while (!host.empty() && host.back() == '/') host.pop_back();
     const auto images = gift.value("wareImages", nlohmann::json::array());
     imageUrl_ = host + "/pic/ware/" +
                 (images.is_array() && !images.empty() ? confirmMember(images[0], "fileName") : std::string());
+    // The picture: downloaded when the picture setting allows, else from the cache, else the
+    // no-picture button (its download comes with the order placement).
+    std::string small = imageUrl_;
+    for (size_t at = small.find(".jpg"); at != std::string::npos; at = small.find(".jpg", at + 8))
+        small.replace(at, 4, "_110.jpg");
+    if (userAuthentication_ && userAuthentication_->getIsDisplayPicture()) {
+        ui::RemoteImage::setImage(picture, small, ui::Image::named("rozavuHD_no_image.png"));
+    } else if (auto cached = ui::RemoteImage::cachedImage(small)) {
+        picture->setImage(cached);
+    } else {
+        auto button = ui::makeButton(ui::Look().tag(25).background(ui::Picture::plain("rozavu_no_image_button.png")),
+                                     ui::Rect(30, 5, 100, 100));
+        button->setEnabled(false);
+        content->addSubview(button);
+    }
     if (isRefresh_) msgHeight_ = 105;
     return cell;
 }
@@ -392,9 +418,15 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::smsCell() {
                                        .hidden(!running),
                                    ui::Rect(435, 7, 100, 30));
     content->addSubview(countdown);
-    auto button = ui::makeButton(ui::Look().tag(52).title("获取短信码").background(ui::Picture::plain("rozavuHD_blue_btn.png")),
+    auto button = ui::makeButton(ui::Look()
+                                     .tag(52)
+                                     .title("获取短信码")
+                                     .font(ui::Font::systemFont(14))
+                                     .textColor(running ? kGrey153 : ui::Color::orange())
+                                     .backgroundColor(ui::Color::white()),
                                  ui::Rect(320, 7, 100, 30));
-    button->setEnabled(false);  // sending the code comes with the order placement
+    // Sending the code comes with the order placement; until then the button stays off.
+    button->setEnabled(false);
     content->addSubview(button);
     content->addSubview(ui::makeLabel(confirmText(10, kGrey153).tag(123).text("短信验证码为4位数字，请重新确认再输入").hidden(true),
                                       ui::Rect(130, 38, 200, 20)));
@@ -403,25 +435,44 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::smsCell() {
 
 std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::submitCell() {
     auto cell = confirmCell(60);
-    auto button = ui::makeButton(ui::Look().tag(53).title("确认提交").font(ui::Font::boldSystemFont(18))
-                                     .background(ui::Picture::plain("rozavuHD_orange_btn.png")),
-                                 ui::Rect(300, 10, 140, 40));
+    auto button = ui::makeButton(ui::Look()
+                                     .tag(53)
+                                     .title("确认提交")
+                                     .textColor(ui::Color::white())
+                                     .backgroundColor(ui::Color(70 / 255.0, 152 / 255.0, 214 / 255.0, 1)),
+                                 ui::Rect(180, 5, 300, 50));
     button->setEnabled(false);  // submitting comes with the order placement
     cell->contentView()->addSubview(button);
     return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::pickerCell(int row) {
-    auto cell = confirmCell(80);
+    auto cell = confirmCell(75);
+    auto content = cell->contentView();
+    auto name = ui::makeLabel(confirmText(16, kGrey51).tag(51), ui::Rect(5, 5, 100, 20));
+    auto tel = ui::makeLabel(confirmText(16, kGrey51).tag(61).alignment(ui::TextAlignment::Right),
+                             ui::Rect(160, 5, 100, 20));
+    auto place = ui::makeLabel(confirmText(14, kGrey102).tag(71));
+    content->addSubview(name);
+    content->addSubview(tel);
+    content->addSubview(place);
     if (row < 0 || static_cast<size_t>(row) >= myAddressArray_.size()) return cell;
     const auto& a = myAddressArray_[static_cast<size_t>(row)];
-    auto content = cell->contentView();
-    content->addSubview(ui::makeLabel(confirmText(14, kGrey51).tag(51).text(confirmMember(a, "receiverName")),
-                                      ui::Rect(10, 5, 120, 20)));
-    content->addSubview(ui::makeLabel(confirmText(14, kGrey51).tag(61).text(confirmMember(a, "receiverTel")),
-                                      ui::Rect(130, 5, 130, 20)));
-    content->addSubview(ui::makeLabel(confirmText(12, kGrey102).tag(71).lines(0).text(confirmMember(a, "receiverAddress")),
-                                      ui::Rect(10, 30, 250, 40)));
+    content->addSubview(ui::makeLabel(
+        ui::Look().backgroundColor(ui::Color::pattern(ui::Image::named("rozavuHD_xuxian.png"))),
+        ui::Rect(0, 0, 300, 1)));
+    name->setText(confirmMember(a, "receiverName"));
+    tel->setText(confirmMember(a, "receiverTel"));
+    const std::string text = confirmMember(a, "provinceName") + confirmMember(a, "cityName") +
+                             confirmMember(a, "countyName") + confirmMember(a, "receiverAddress");
+    const double h = ui::TextMetrics::current().measure(text, ui::Font::systemFont(14), 200).height;
+    place->setText(text);
+    place->setFrame(ui::Rect(5, 30, 270, h));
+    const auto current = exchangeInfoDict_.value("userCurAddr", nlohmann::json());
+    if (current.is_object() && confirmMember(a, "addressId") == confirmMember(current, "addressId")) {
+        const ui::Color chosen(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
+        for (auto* l : {name.get(), tel.get(), place.get()}) l->setTextColor(chosen);
+    }
     return cell;
 }
 
