@@ -2,6 +2,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -95,6 +96,7 @@ ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZav
 ROZavuHDGiftDetialVC::~ROZavuHDGiftDetialVC() {
     // Every request this screen started, not only the latest, reaches nobody.
     if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
+    if (shareFetch_) net::HttpClient::shared().cancel(shareFetch_);
     busyOff();
 }
 
@@ -570,9 +572,39 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
 }
 
 void ROZavuHDGiftDetialVC::share() {
-    if (!(*giftDetail_).is_object() || (*giftDetail_).empty()) return;
-    // The share panel shows the text only.
-    dataflow::CommonClass::shareMsg(shareText((*giftDetail_)), nullptr);
+    if (!giftDetail_->is_object() || giftDetail_->empty()) return;
+    if (shareFetch_) return;  // the panel of the last tap is still on its way
+    std::string text = shareText(*giftDetail_);
+    // The picture comes first (the first thumbnail, else the mall logo); the panel opens once
+    // it is there or known to be missing.
+    std::string logo = core::Config::shared().string(core::Config::kMallAssetURL);
+    while (!logo.empty() && logo.back() == '/') logo.pop_back();
+    logo += "/styles/default/images/jflogo.gif";
+    fetchSharePicture(imageArray_.empty() ? logo : imageArray_.front(), imageArray_.empty() ? "" : logo,
+                      std::move(text));
+}
+
+void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::string& fallback,
+                                             std::string text) {
+    auto weak = weakSelf<ROZavuHDGiftDetialVC>();
+    shareFetch_ = net::HttpClient::shared().start(
+        net::HttpRequest::get(url), [weak, fallback, text](const net::HttpResult& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->shareFetch_ = 0;
+            ui::ImagePtr picture;
+            if (result.ok() && !result.response.body.empty())
+                picture = ui::Image::fromBytes(
+                    reinterpret_cast<const std::uint8_t*>(result.response.body.data()),
+                    result.response.body.size());
+            if (!picture && !fallback.empty()) {
+                self->fetchSharePicture(fallback, "", text);
+                return;
+            }
+            self->sharePicture_ = picture;
+            // The share panel shows the text only.
+            dataflow::CommonClass::shareMsg(text, picture);
+        });
 }
 
 }  // namespace mall::gift

@@ -143,6 +143,9 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void todownloadPicture2(ui::View& held);
     // The share button: the main application's share panel with the gift's text.
     void share();
+    // The picture handed to the share panel by the last share (null when both fetches failed).
+    const ui::ImagePtr& sharePicture() const { return sharePicture_; }
+    bool sharePending() const { return shareFetch_ != 0; }
     // The share text of a gift record.
     static std::string shareText(const nlohmann::json& gift);
 
@@ -201,6 +204,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     virtual void receiveFavourite(const nlohmann::json& retInfo);
 
   private:
+    // Fetches `url` (then `fallback` when that gives no picture) and opens the share panel.
+    void fetchSharePicture(const std::string& url, const std::string& fallback, std::string text);
     void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
     std::shared_ptr<ui::Button> addMainButton(int index);
     void preselectStockCity();
@@ -236,6 +241,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::PickerView> stockPicker_;
     ui::Size pageSize_{742, 650};
     std::shared_ptr<ui::AlertView> lastAlert_;
+    std::uint64_t shareFetch_ = 0;
+    ui::ImagePtr sharePicture_;
 
     frame::MallAreaTree areaTree_;
     frame::MallAreaTree::Rows rows_;

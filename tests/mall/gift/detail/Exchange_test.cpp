@@ -6,6 +6,9 @@
 #include "mall/frame/base/MallOrderConfirmInput.h"
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "DataFlow/CommonClass.h"
+#include "platform/core/Config.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/FixedAdvanceTextMetrics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
@@ -315,6 +318,47 @@ TEST_F(GiftExchange, Favourite) {
     auto top = navigation()->topViewController();
     ASSERT_TRUE(top);
     EXPECT_STREQ(top->className(), "ROZavuHDCollectGift");
+}
+
+TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
+    struct Case {
+        const char* name;
+        XJson images;
+        bool assetHostDown;
+        std::vector<std::string> fetched;
+        std::optional<bool> picture;  // the logo is a GIF, which the platform does not decode
+    } cases[] = {
+        {"thumbnail", XJson::array({{{"fileName", "ware01.jpg"}}}), false, {"/pic/ware/ware01_110.jpg"}, true},
+        {"missing thumbnail: the logo", XJson::array({{{"fileName", "none.jpg"}}}), false,
+         {"/pic/ware/none_110.jpg", "/styles/default/images/jflogo.gif"}, std::nullopt},
+        {"no thumbnail: the logo", XJson::array(), false, {"/styles/default/images/jflogo.gif"}, std::nullopt},
+        {"both missing", XJson::array({{{"fileName", "none.jpg"}}}), true, {"/pic/ware/none_110.jpg"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asset = core::Config::shared().string(core::Config::kMallAssetURL);
+        if (c.assetHostDown) core::Config::shared().set(core::Config::kMallAssetURL, core::Value("http://127.0.0.1:9"));
+        XJson gift = exchangeGift();
+        gift["wareImages"] = c.images;
+        open(gift);
+        dataflow::CommonClass::getLocCommonDict().set("shareContent", core::Value(""));
+        screen->share();
+        EXPECT_TRUE(screen->sharePending());
+        EXPECT_TRUE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().empty());
+        ASSERT_TRUE(pump([&] { return !screen->sharePending(); }));
+        if (c.picture) {
+            EXPECT_EQ(static_cast<bool>(screen->sharePicture()), *c.picture);
+        }
+        EXPECT_NE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().find("充电宝 1号"),
+                  std::string::npos);
+        std::vector<std::string> fetched;
+        for (const auto& r : server_->received())
+            if (r.path.rfind("/pic/", 0) == 0 || r.path.rfind("/styles/", 0) == 0) fetched.push_back(r.path);
+        EXPECT_EQ(fetched, c.fetched);
+        core::Config::shared().set(core::Config::kMallAssetURL, core::Value(asset));
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
 }
 
 TEST_F(GiftExchange, ShareTextTakesTheLargestPrice) {
