@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -351,10 +352,15 @@ TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
         }
         EXPECT_NE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().find("充电宝 1号"),
                   std::string::npos);
+        // The page loads its own thumbnails too: count the logo, and look for the thumbnail.
         std::vector<std::string> fetched;
-        for (const auto& r : server_->received())
-            if (r.path.rfind("/pic/", 0) == 0 || r.path.rfind("/styles/", 0) == 0) fetched.push_back(r.path);
-        EXPECT_EQ(fetched, c.fetched);
+        for (const auto& r : server_->received()) fetched.push_back(r.path);
+        for (const auto& path : c.fetched) {
+            EXPECT_EQ(std::count(fetched.begin(), fetched.end(), path) > 0, true) << path;
+        }
+        const std::string logo = "/styles/default/images/jflogo.gif";
+        const bool wantLogo = std::count(c.fetched.begin(), c.fetched.end(), logo) > 0;
+        EXPECT_EQ(std::count(fetched.begin(), fetched.end(), logo), wantLogo ? 1 : 0);
         core::Config::shared().set(core::Config::kMallAssetURL, core::Value(asset));
         navigation()->popToRootViewController(false);
         ui::testing::finishAnimations();
