@@ -94,7 +94,9 @@ void addMallFavouriteResponders(MallService& mall, const std::string& demoDir) {
         std::lock_guard lock(state->mutex);
         auto& ids = state->listOf(call.number);
         const std::string id = mallText(call.bean, "wareId");
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (std::find(ids.begin(), ids.end(), id) != ids.end())
+            return MallReply{Json(), std::string("1001"), "该礼品已在您的收藏夹中"};
+        ids.push_back(id);
         return MallReply{Json(""), std::nullopt, {}};
     });
 }

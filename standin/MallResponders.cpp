@@ -1,6 +1,7 @@
 #include "standin/MallResponders.h"
 
 #include "standin/MallAddressResponders.h"
+#include "standin/MallConfirmResponders.h"
 #include "standin/MallDeliveryFeeResponders.h"
 #include "standin/MallFavouriteResponders.h"
 #include "standin/MallGiftDetailResponders.h"
@@ -16,6 +17,7 @@ void addMallResponders(MallService& mall, const std::string& demoDir, const std:
     addMallAddressResponders(mall, demoDir);
     addMallDeliveryFeeResponders(mall, demoDir);
     addMallFavouriteResponders(mall, demoDir);
+    addMallConfirmResponders(mall, demoDir);
     (void)mall;
     (void)demoDir;
     (void)dataDir;

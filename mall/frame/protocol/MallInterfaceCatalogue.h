@@ -61,12 +61,12 @@ inline constexpr MallMember kDeliveryFee[] = {{"wareId", K::Text},
 inline constexpr MallMember kPreCheck[] = {{"wareId", K::Text},
                                            {"amount", K::Number},
                                            {"wareBrand", K::Text},
-                                           {"userScore", K::Text},
+                                           {"userScore", K::Number},
                                            {"mobileProvince", K::Text}};
 inline constexpr MallMember kAddFavourite[] = {{"wareId", K::Text},
                                                {"mobileProvince", K::Text},
                                                {"mobileBrand", K::Text},
-                                               {"wareSupportBrand", K::Text}};
+                                               {"wareSupportBrand", K::Array}};
 inline constexpr MallMember kFavourites[] = {{"pageNum", K::Number}, {"pageNo", K::Number}};
 inline constexpr MallMember kDeleteFavourites[] = {{"wareIds", K::Array}};
 inline constexpr MallMember kPlaceOrder[] = {

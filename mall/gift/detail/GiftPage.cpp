@@ -103,7 +103,7 @@ static const char* starFor(double score, int k) {
 }
 
 void ROZavuHDGiftDetialVC::buildInfoColumn() {
-    const Json& gift = giftDetailInfoDict_;
+    const Json& gift = (*giftDetail_);
     const auto& column = giftInfoView_;
 
     column->addSubview(pageLabel(pageText(gift, "wareName"), ui::Font::boldSystemFont(16),
@@ -218,7 +218,7 @@ void ROZavuHDGiftDetialVC::buildInfoColumn() {
 }
 
 void ROZavuHDGiftDetialVC::buildExchangeBlock() {
-    const Json& gift = giftDetailInfoDict_;
+    const Json& gift = (*giftDetail_);
     // The block starts under the column's first height, whatever stands above it.
     exchangeButtonView_ = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()),
                                        ui::Rect(0, giftInfoView_->frame().size.height + 5, 0, 0));
@@ -261,7 +261,7 @@ void ROZavuHDGiftDetialVC::buildExchangeBlock() {
 }
 
 void ROZavuHDGiftDetialVC::buildNotesAndDescription() {
-    const Json& gift = giftDetailInfoDict_;
+    const Json& gift = (*giftDetail_);
     const double width = pageSize_.width;
     const double column = giftInfoView_->frame().size.height;
 
@@ -338,7 +338,7 @@ double ROZavuHDGiftDetialVC::descriptionHeight(const std::string& html, double w
 
 void ROZavuHDGiftDetialVC::webViewDidFinishLoad(ui::WebView& web) {
     if (&web != giftDetailWebView_.get() || !scrollView_) return;
-    const double h = descriptionHeight(pageText(giftDetailInfoDict_, "htmlDesc"), web.frame().size.width);
+    const double h = descriptionHeight(pageText((*giftDetail_), "htmlDesc"), web.frame().size.width);
     const ui::Rect f = web.frame();
     web.setFrame(ui::Rect(f.origin.x, f.origin.y, f.size.width, h + 10));
     web.setScrollEnabled(false);

@@ -4,6 +4,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -80,6 +81,7 @@ ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZav
 ROZavuHDGiftDetialVC::~ROZavuHDGiftDetialVC() {
     // Every request this screen started, not only the latest, reaches nobody.
     if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
+    if (shareFetch_) net::HttpClient::shared().cancel(shareFetch_);
     busyOff();
 }
 
@@ -234,7 +236,11 @@ void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& req
             break;
         case MallAnswerAction::TimeOut:
         case MallAnswerAction::Error:
-            showAlert(outcome.alert);
+            // A gift already in the favourites: the server's text, with the way into them.
+            if (name == "tjsc" && outcome.answer.retCode == "1001")
+                showAlert({89, outcome.answer.msg, {"进入收藏夹", "确定"}});
+            else
+                showAlert(outcome.alert);
             break;
     }
     if (row->pageFollows) {
@@ -286,6 +292,14 @@ void ROZavuHDGiftDetialVC::showAlert(const MallAlert& alert) {
 }
 
 void ROZavuHDGiftDetialVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (alert.tag() == 52) {
+        if (index == 1) sendExchangeCheck();
+        return;
+    }
+    if (alert.tag() == 89) {
+        if (index == 0) openFavourites();
+        return;
+    }
     const MallAnswerHandler handler(handlingFor(*giftDetailRow("lpxqym")));
     switch (handler.alertClicked(*userAuthentication_, alert.tag(), index)) {
         case frame::MallAlertFollowUp::Login:
@@ -345,7 +359,7 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
     giftInfoView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addSubview(giftInfoView_);
 
-    giftDetailInfoDict_ = retInfo.is_object() ? retInfo : nlohmann::json::object();
+    giftDetail_ = std::make_shared<nlohmann::json>(retInfo.is_object() ? retInfo : nlohmann::json::object());
     preselectStockCity();
     setGiftInfoView();
     detailView()->addSubview(scrollView_);
@@ -362,7 +376,7 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
 }
 
 void ROZavuHDGiftDetialVC::preselectStockCity() {
-    const auto& fee = giftDetailInfoDict_.value("deliverFeeIntegralDTO", nlohmann::json::object());
+    const auto& fee = (*giftDetail_).value("deliverFeeIntegralDTO", nlohmann::json::object());
     provinceCode_ = textOf(fee, "provinceCode");
     cityCode_ = textOf(fee, "cityCode");
     countryCode_ = textOf(fee, "countyCode");
@@ -408,7 +422,7 @@ std::shared_ptr<ui::Button> ROZavuHDGiftDetialVC::addMainButton(int index) {
 void ROZavuHDGiftDetialVC::setGiftInfoView() {
     imageArray_.clear();
     imageDetailArray_.clear();
-    const auto images = giftDetailInfoDict_.value("wareImages", nlohmann::json::array());
+    const auto images = (*giftDetail_).value("wareImages", nlohmann::json::array());
     std::vector<std::string> files;
     if (images.is_array())
         for (const auto& image : images) files.push_back(textOf(image, "fileName"));
@@ -457,7 +471,7 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
     // Stock states by province name: in stock first, then out of stock, then not offered.
     // A rebuild starts from an empty list.
     stockCity_ = nlohmann::json::array();
-    const auto provinces = giftDetailInfoDict_.value("provinces", nlohmann::json::array());
+    const auto provinces = (*giftDetail_).value("provinces", nlohmann::json::array());
     static const char* kStates[] = {"暂不提供兑换", "缺货", "有货"};
     for (int state = 2; state >= 0; --state) {
         if (!provinces.is_array() || size_t(state) >= provinces.size()) continue;
@@ -499,7 +513,7 @@ void ROZavuHDGiftDetialVC::imageViewPress(int tag) {
     if (!pager) return;
     if (auto in = std::dynamic_pointer_cast<MallGiftPicturesInput>(pager)) {
         in->setDetailPictureDict(
-            {{"imageArray", giftDetailInfoDict_.value("wareImages", nlohmann::json::array())},
+            {{"imageArray", (*giftDetail_).value("wareImages", nlohmann::json::array())},
              {"pageIndex", tag % kMainButtonTag}});
     }
     nav->pushViewController(pager, true);
@@ -543,9 +557,39 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
 }
 
 void ROZavuHDGiftDetialVC::share() {
-    if (!giftDetailInfoDict_.is_object() || giftDetailInfoDict_.empty()) return;
-    // The share panel shows the text only.
-    dataflow::CommonClass::shareMsg(shareText(giftDetailInfoDict_), nullptr);
+    if (!giftDetail_->is_object() || giftDetail_->empty()) return;
+    if (shareFetch_) return;  // the panel of the last tap is still on its way
+    std::string text = shareText(*giftDetail_);
+    // The picture comes first (the first thumbnail, else the mall logo); the panel opens once
+    // it is there or known to be missing.
+    std::string logo = core::Config::shared().string(core::Config::kMallAssetURL);
+    while (!logo.empty() && logo.back() == '/') logo.pop_back();
+    logo += "/styles/default/images/jflogo.gif";
+    fetchSharePicture(imageArray_.empty() ? logo : imageArray_.front(), imageArray_.empty() ? "" : logo,
+                      std::move(text));
+}
+
+void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::string& fallback,
+                                             std::string text) {
+    auto weak = weakSelf<ROZavuHDGiftDetialVC>();
+    shareFetch_ = net::HttpClient::shared().start(
+        net::HttpRequest::get(url), [weak, fallback, text](const net::HttpResult& result) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->shareFetch_ = 0;
+            ui::ImagePtr picture;
+            if (result.ok() && !result.response.body.empty())
+                picture = ui::Image::fromBytes(
+                    reinterpret_cast<const std::uint8_t*>(result.response.body.data()),
+                    result.response.body.size());
+            if (!picture && !fallback.empty()) {
+                self->fetchSharePicture(fallback, "", text);
+                return;
+            }
+            self->sharePicture_ = picture;
+            // The share panel shows the text only.
+            dataflow::CommonClass::shareMsg(text, picture);
+        });
 }
 
 }  // namespace mall::gift

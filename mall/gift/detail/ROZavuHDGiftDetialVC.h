@@ -120,8 +120,19 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     bool provinceFixed() const;
 
     // ---- Exchange and favourite (the exchange pre-check fills them) ----
-    virtual void toOrderConfirm() {}
-    virtual void toCollect() {}
+    // The exchange button: the local checks (login, price, points, stock), the notice (tag 52)
+    // or at once the pre-check "zjdh", whose answer opens the order confirmation.
+    virtual void toOrderConfirm();
+    // The favourite button: the brand check, then "tjsc".
+    virtual void toCollect();
+    // Alert 89's "进入收藏夹": the favourites list titled "我的收藏".
+    void openFavourites();
+    // Sends the pre-check "zjdh" with the values of this moment.
+    void sendExchangeCheck();
+    // The user's price of the gift by brand number ("0" H, "1" Q, "2" R, else the general one).
+    static long long userPrice(const nlohmann::json& gift, const std::string& brand);
+    // The composed notice of tag 52 ("" when neither part is shown).
+    static std::string exchangeNotice(const nlohmann::json& gift);
 
     // ---- Picture actions ----
     void ToSeeDetailImage(int index);
@@ -132,13 +143,18 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void todownloadPicture2(ui::View& held);
     // The share button: the main application's share panel with the gift's text.
     void share();
+    // The picture handed to the share panel by the last share (null when both fetches failed).
+    const ui::ImagePtr& sharePicture() const { return sharePicture_; }
+    bool sharePending() const { return shareFetch_ != 0; }
     // The share text of a gift record.
     static std::string shareText(const nlohmann::json& gift);
 
     // ---- State read by the gift page's parts and tests ----
     const std::string& busiCode() const { return busiCode_; }
     const nlohmann::json& requestBeanDict() const { return requestBeanDict_; }
-    nlohmann::json& giftDetailInfoDict() { return giftDetailInfoDict_; }
+    nlohmann::json& giftDetailInfoDict() { return *giftDetail_; }
+    // The record itself, shared with an order confirmation opened from the page.
+    const std::shared_ptr<nlohmann::json>& sharedGiftDetail() const { return giftDetail_; }
     const std::shared_ptr<frame::ROZavuHDUserAuthentication>& userAuthentication() const {
         return userAuthentication_;
     }
@@ -184,10 +200,12 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     // Payloads of the interfaces whose answers other parts of the page read.
     virtual void receivePage(const nlohmann::json& retInfo);
     virtual void receiveDeliveryFee(const nlohmann::json& retInfo);
-    virtual void receiveExchangeCheck(const nlohmann::json& retInfo) { (void)retInfo; }
-    virtual void receiveFavourite(const nlohmann::json& retInfo) { (void)retInfo; }
+    virtual void receiveExchangeCheck(const nlohmann::json& retInfo);
+    virtual void receiveFavourite(const nlohmann::json& retInfo);
 
   private:
+    // Fetches `url` (then `fallback` when that gives no picture) and opens the share panel.
+    void fetchSharePicture(const std::string& url, const std::string& fallback, std::string text);
     void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
     std::shared_ptr<ui::Button> addMainButton(int index);
     void preselectStockCity();
@@ -205,7 +223,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<frame::ROZavuHDUserAuthentication> userAuthentication_;
     std::string busiCode_;
     nlohmann::json requestBeanDict_;
-    nlohmann::json giftDetailInfoDict_;
+    // A new record for every page answer; an order confirmation keeps the one it was given.
+    std::shared_ptr<nlohmann::json> giftDetail_ = std::make_shared<nlohmann::json>();
     std::map<std::string, net::RequestId> latest_;  // latest request id per interface name
     bool busy_ = false;
 
@@ -222,6 +241,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::PickerView> stockPicker_;
     ui::Size pageSize_{742, 650};
     std::shared_ptr<ui::AlertView> lastAlert_;
+    std::uint64_t shareFetch_ = 0;
+    ui::ImagePtr sharePicture_;
 
     frame::MallAreaTree areaTree_;
     frame::MallAreaTree::Rows rows_;

@@ -36,7 +36,7 @@ void ROZavuHDGiftDetialVC::clampRows() {
 }
 
 bool ROZavuHDGiftDetialVC::provinceFixed() const {
-    const std::string gift = regionText(giftDetailInfoDict_, "provinceCode");
+    const std::string gift = regionText((*giftDetail_), "provinceCode");
     // Only a gift open to every province lets the user choose one.
     return userAuthentication_->getUserProvince() == gift || gift != "00";
 }
@@ -152,7 +152,7 @@ void ROZavuHDGiftDetialVC::locationPickerCancelAndQueryFee() {
     cityString_ = areaTree_.cityName(rows_.row1, rows_.row2);
     countryString_ = areaTree_.countyName(rows_.row1, rows_.row2, rows_.row3);
     countryCode_ = areaTree_.countyCode(rows_.row1, rows_.row2, rows_.row3);
-    nlohmann::json keys{{"wareId", regionText(giftDetailInfoDict_, "wareId")},
+    nlohmann::json keys{{"wareId", regionText((*giftDetail_), "wareId")},
                         {"provinceCode", provinceCode_},
                         {"cityCode", cityCode_},
                         {"districtCode", countryCode_}};
@@ -182,7 +182,7 @@ void ROZavuHDGiftDetialVC::receiveDeliveryFee(const nlohmann::json& retInfo) {
                 state->setText(regionText(entry, "stockStatus"));
     }
     // The order confirmation receives the fee of the chosen region.
-    auto& dto = giftDetailInfoDict_["deliverFeeIntegralDTO"];
+    auto& dto = (*giftDetail_)["deliverFeeIntegralDTO"];
     if (!dto.is_object()) dto = nlohmann::json::object();
     dto.erase("integralValue");
     dto["integralValue"] =

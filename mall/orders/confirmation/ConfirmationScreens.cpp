@@ -1,9 +1,12 @@
 #include "mall/orders/OrdersScreens.h"
+#include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
+#include "shell/FeatureScreens.h"
 
 namespace mall::orders {
 
 void registerConfirmationScreens() {
-    // One line for each screen of this topic that is opened by its class name.
+    shell::FeatureScreens::registerFactory(
+        "ROZavuHDOrderConfirmVC", [] { return std::make_shared<ROZavuHDOrderConfirmVC>(); });
 }
 
 }  // namespace mall::orders

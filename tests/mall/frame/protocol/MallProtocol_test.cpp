@@ -118,7 +118,7 @@ TEST_F(MallProtocol, BeanMembersAndKindsAreCheckedAgainstTheCatalogue) {
          {{"wareId", "W1"},
           {"amount", 1},
           {"wareBrand", "0"},
-          {"userScore", "10"},
+          {"userScore", 10},
           {"mobileProvince", "11"}},
          ""},
         {"ddqr",

@@ -448,7 +448,9 @@ TEST_F(GiftDetail, EveryControl) {
         std::function<void(ROZavuHDGiftDetialVC&)> check;
     } cases[] = {
         {"share button", [](ROZavuHDGiftDetialVC& s) -> ui::ViewPtr { return s.shareButton(); },
-         [](ROZavuHDGiftDetialVC&) {
+         [this](ROZavuHDGiftDetialVC& s) {
+             // The panel opens once the share picture has been fetched.
+             ASSERT_TRUE(pump([&] { return !s.sharePending(); }));
              const auto text = dataflow::CommonClass::getLocCommonDict().get("shareContent");
              EXPECT_NE(text.toString().find("充电宝 1号,300积分"), std::string::npos);
              EXPECT_NE(text.toString().find("/ware/W0001.html"), std::string::npos);

@@ -488,12 +488,19 @@ TEST_F(GiftPage, EveryPageControl) {
              settle();
              EXPECT_EQ(feeBeans().size(), 1u);
          }},
+        // A guest is asked to log in first.
         {"favourite button",
          [](GiftPageProbe& s) -> ui::ViewPtr { return s.collectButton(); },
-         [](GiftPageProbe& s) { EXPECT_EQ(s.busiCode(), "lpxqym"); }},
+         [](GiftPageProbe& s) {
+             ASSERT_TRUE(s.lastAlert());
+             EXPECT_EQ(s.lastAlert()->message(), "您还未登录，请先登录后再进行礼品收藏！");
+         }},
         {"exchange button",
          [](GiftPageProbe& s) { return s.exchangeButtonView()->subviews().front(); },
-         [](GiftPageProbe& s) { EXPECT_TRUE(s.navigationController()); }},
+         [](GiftPageProbe& s) {
+             ASSERT_TRUE(s.lastAlert());
+             EXPECT_EQ(s.lastAlert()->message(), "您还未登录，请先登录后再进行礼品兑换！");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -505,6 +512,7 @@ TEST_F(GiftPage, EveryPageControl) {
         ASSERT_TRUE(ui::testing::tap(control));
         ui::testing::finishAnimations();
         c.check(*screen);
+        for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
         navigation()->popToRootViewController(false);
         ui::testing::finishAnimations();
     }

@@ -1,0 +1,61 @@
+// The exchange confirmation in the running client against the stand-in: a signed-in subscriber
+// favourites a gift and goes into the favourites, then exchanges a physical and a virtual gift
+// up to the order confirmation. Shots in both orientations.
+#include "tests/app/EndToEnd.h"
+#include "tests/shell/StandInAnswers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string confirmParamdata(const std::string& body) {
+    const std::string head = "paramdata=";
+    if (body.rfind(head, 0) != 0) return {};
+    std::string out;
+    for (size_t i = head.size(); i < body.size() && body[i] != '&'; ++i) {
+        if (body[i] == '+') {
+            out += ' ';
+        } else if (body[i] == '%' && i + 2 < body.size()) {
+            out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += body[i];
+        }
+    }
+    return out;
+}
+
+TEST(ConfirmEndToEnd, FavouriteAndExchangeUpToTheConfirmation) {
+    e2e::Client client("confirm-e2e");
+    ASSERT_TRUE(client.start()) << client.server().lastError();
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    client.server().setOverride("1", noUpdate);
+
+    EXPECT_EQ(client.play("confirm.script"), 0);
+    for (const char* shot : {"confirm-gift-landscape.png", "confirm-favourite-landscape.png",
+                             "confirm-favourites-landscape.png", "confirm-notice-landscape.png",
+                             "confirm-physical-landscape.png", "confirm-physical-portrait.png",
+                             "confirm-virtual-landscape.png", "confirm-virtual-portrait.png"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(client.hasShot(shot));
+    }
+    std::vector<nlohmann::json> collects, checks;
+    for (const auto& r : client.server().received()) {
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(confirmParamdata(r.body), nullptr, false);
+        if (bean.is_object() && bean.value("busicode", "") == "tjsc") collects.push_back(bean);
+        if (bean.is_object() && bean.value("busicode", "") == "zjdh") checks.push_back(bean);
+    }
+    ASSERT_EQ(collects.size(), 1u);
+    EXPECT_EQ(collects[0].value("wareId", ""), "W0001");
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].value("wareId", ""), "W0001");
+    EXPECT_EQ(checks[1].value("wareId", ""), "W0005");
+}
+
+}  // namespace
