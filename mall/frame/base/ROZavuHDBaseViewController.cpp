@@ -1,6 +1,7 @@
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
@@ -88,6 +89,11 @@ void ROZavuHDBaseViewController::willAnimateRotationToInterfaceOrientation(
         setLandScapeView();
     else if (ui::isPortrait(o))
         setPortraitView();
+}
+
+void ROZavuHDBaseViewController::layoutByOrientation() {
+    ROZavuHDBaseViewController::willAnimateRotationToInterfaceOrientation(
+        ui::Application::shared().statusBarOrientation(), 0);
 }
 
 void ROZavuHDBaseViewController::setInitLandScapeView() {

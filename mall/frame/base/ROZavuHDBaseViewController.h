@@ -45,6 +45,9 @@ class ROZavuHDBaseViewController : public ui::ViewController, public shell::Mall
     virtual void setInitPortraitView();
     virtual void setLandScapeView();
     virtual void setPortraitView();
+    // The layout hook of the interface's present orientation, for screens that lay out again
+    // when they appear or when their content changes.
+    void layoutByOrientation();
 
     // "toPopToRootViewController": back to the mall home.
     void toPopToRootViewController();

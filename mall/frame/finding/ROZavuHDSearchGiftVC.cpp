@@ -223,14 +223,6 @@ void ROZavuHDSearchGiftVC::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDSearchGiftVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDSearchGiftVC::viewWillAppear(bool animated) {
     ROZavuHDBaseViewController::viewWillAppear(animated);
     layoutByOrientation();

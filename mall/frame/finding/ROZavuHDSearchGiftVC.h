@@ -121,7 +121,6 @@ class ROZavuHDSearchGiftVC : public ROZavuHDBaseViewController,
     MallAnswerHandler handler() const;
     void showAlert(int tag, const std::string& text);
     void checkName();
-    void layoutByOrientation();
     void placeStrip();
     void showPickList(bool brand, bool animated);
     void buildPages(const std::vector<nlohmann::json>& gifts);

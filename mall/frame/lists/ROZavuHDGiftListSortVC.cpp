@@ -69,14 +69,6 @@ void ROZavuHDGiftListSortVC::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDGiftListSortVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDGiftListSortVC::setLandScapeView() {
     ROZavuHDGitfListSortTableViewController::setLandScapeView();
     size_ = ui::Size(742, 650);

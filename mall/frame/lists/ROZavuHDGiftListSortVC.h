@@ -82,7 +82,6 @@ class ROZavuHDGiftListSortVC : public ROZavuHDGitfListSortTableViewController,
   private:
     std::string interfaceName() const;
     void send();
-    void layoutByOrientation();
     void placeRetryButton();
     void showAlert(const MallAlert& alert);
     void keepRowsOrOfferRetry();

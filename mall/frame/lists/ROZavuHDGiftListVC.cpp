@@ -96,14 +96,6 @@ void ROZavuHDGiftListVC::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDGiftListVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDGiftListVC::setLandScapeView() {
     ROZavuHDGitfListTableViewController::setLandScapeView();
     size_ = ui::Size(742, 650);

@@ -102,7 +102,6 @@ class ROZavuHDGiftListVC : public ROZavuHDGitfListTableViewController,
     // A new bean for the query's interface with the mode's keys and "mobileProvince".
     MallRequestBean newBean(const std::string& name) const;
     void send();
-    void layoutByOrientation();
     void placeRetryButton();
     void showAlert(const MallAlert& alert);
     // After an error or a failure: the rows stay and the same page is asked again, or, with

@@ -128,14 +128,6 @@ void ROZavuHDCollectGift::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDCollectGift::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDCollectGift::setLandScapeView() {
     ROZavuHDGitfListNoSortTableViewController::setLandScapeView();
     size_ = ui::Size(742, 650);

@@ -101,7 +101,6 @@ class ROZavuHDCollectGift : public frame::ROZavuHDGitfListNoSortTableViewControl
   private:
     std::string queryText(const char* key) const;
     void send(const std::string& name);
-    void layoutByOrientation();
     void showAlert(const frame::MallAlert& alert);
     void showLoginPrompt();
     void refreshFromFirstPage();

@@ -153,14 +153,6 @@ void ROZavuHDOrderConfirmVC::viewDidLoad() {
     detailView()->addSubview(backGroundButton_);
 }
 
-void ROZavuHDOrderConfirmVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else
-        setPortraitView();
-}
-
 void ROZavuHDOrderConfirmVC::viewWillAppear(bool) {
     layoutByOrientation();
     if (table_) table_->reloadData();

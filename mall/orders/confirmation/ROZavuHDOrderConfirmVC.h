@@ -89,7 +89,6 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::TableViewCell> submitCell();
     std::shared_ptr<ui::TableViewCell> pickerCell(int row);
     void fillGiftRow(ui::View& content);
-    void layoutByOrientation();
 
     std::shared_ptr<nlohmann::json> giftDetailInfoDict_ = std::make_shared<nlohmann::json>(nlohmann::json::object());
     nlohmann::json exchangeInfoDict_ = nlohmann::json::object();

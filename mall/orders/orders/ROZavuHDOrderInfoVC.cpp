@@ -123,14 +123,6 @@ void ROZavuHDOrderInfoVC::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDOrderInfoVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDOrderInfoVC::viewWillAppear(bool animated) {
     ROZavuHDBaseViewController::viewWillAppear(animated);
     layoutByOrientation();

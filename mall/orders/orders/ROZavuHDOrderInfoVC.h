@@ -134,7 +134,6 @@ class ROZavuHDOrderInfoVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::TableViewCell> packageCell(const nlohmann::json& package);
     std::shared_ptr<ui::TableViewCell> subOrderCell(const nlohmann::json& item, int section,
                                                     int row);
-    void layoutByOrientation();
     void send(const std::string& name);
     void showAlert(int tag, const std::string& text, const std::string& cancel,
                    const std::vector<std::string>& others = {});

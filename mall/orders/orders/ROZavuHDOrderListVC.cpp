@@ -108,14 +108,6 @@ void ROZavuHDOrderListVC::viewDidLoad() {
     grabURLInBackground();
 }
 
-void ROZavuHDOrderListVC::layoutByOrientation() {
-    const auto o = ui::Application::shared().statusBarOrientation();
-    if (ui::isLandscape(o))
-        setLandScapeView();
-    else if (ui::isPortrait(o))
-        setPortraitView();
-}
-
 void ROZavuHDOrderListVC::setLandScapeView() {
     ROZavuHDOrderListViewController::setLandScapeView();
     size_ = ui::Size(742, 650);

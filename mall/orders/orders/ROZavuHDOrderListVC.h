@@ -89,7 +89,6 @@ class ROZavuHDOrderListVC : public frame::ROZavuHDOrderListViewController,
     static const char* timePrior(int param);
 
   private:
-    void layoutByOrientation();
     void send();
     void showAlert(const frame::MallAlert& alert);
     frame::MallAnswerHandler handler() const;
