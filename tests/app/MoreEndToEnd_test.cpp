@@ -22,7 +22,8 @@ TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
     EXPECT_EQ(client.play("more.script"), 0);
     for (const char* shot :
          {"search-landscape.png", "search-opened.png", "more-landscape.png",
-          "settings-landscape.png", "settings-portrait.png", "more-portrait.png"}) {
+          "settings-landscape.png", "settings-portrait.png", "more-portrait.png",
+          "about-landscape.png", "about-portrait.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
