@@ -270,8 +270,7 @@ void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::Int
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     const int n = static_cast<int>(o);
     if (n < 1 || n > 4 || !cityActionSheet_) return;
-    if (cityActionSheet_->superview())
-        cityActionSheet_->setFrame(kPickerPanelShown.frameFor(o));
+    if (cityActionSheet_->superview()) cityActionSheet_->setFrame(kPickerPanelShown.frameFor(o));
 }
 
 void AfterpointViewController::requestCancelled() {
