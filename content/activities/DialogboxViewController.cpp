@@ -14,8 +14,8 @@ namespace content::activities {
 
 namespace {
 
-const ui::Rect kPortraitPanel{152, 262, 465, 310};
-const ui::Rect kLandscapePanel{404, 262, 465, 310};
+// The panel's place in portrait and in landscape; the page that shows the dialog says which.
+const ui::LayoutRow kPanel{"dialog", {152, 262, 465, 310}, {404, 262, 465, 310}};
 
 // The panel's content keeps its place in both orientations; the panel itself is placed by
 // `setDialogFrame`, chosen by the page that shows it.
@@ -107,7 +107,7 @@ void DialogboxViewController::viewDidLoad() {
 
 void DialogboxViewController::setDialogFrame(bool portrait) {
     frameFlag_ = portrait ? 1 : 0;
-    if (dialogView_) dialogView_->setFrame(portrait ? kPortraitPanel : kLandscapePanel);
+    if (dialogView_) dialogView_->setFrame(portrait ? kPanel.portrait : kPanel.landscape);
 }
 
 bool DialogboxViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange range,

@@ -21,7 +21,6 @@ std::string textOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
-// The city picker's panel slides in and out by itself, so it stays with the rotation hook.
 const ui::Layout kLayout{
     {"view", {19, 0, 480, 908}, {19, 0, 480, 660}},
     {"background", {0, 20, 482, 888}, {0, 20, 482, 640}},
@@ -31,6 +30,11 @@ const ui::Layout kLayout{
     {"city", {242, 70, 239, 39}, {242, 70, 239, 39}},
     {"list", {1, 111, 480, 792}, {1, 111, 480, 546}},
 };
+// The city picker's panel slides in and out by itself: a rotation while it is shown puts it
+// at its place, and sliding in takes it to a place one point lower in portrait.
+const ui::LayoutRow kPickerPanelShown{"pickerPanel", {1, 656, 480, 250}, {1, 406, 480, 250}};
+const ui::LayoutRow kPickerPanelSlidIn{"pickerPanel", {1, 657, 480, 250}, {1, 406, 480, 250}};
+const ui::Rect kPickerPanelOut{1, 910, 480, 250};
 
 // The kind tabs and the place buttons: a title in Arial of `size` on nothing.
 ui::Look plainButton(double size, const ui::Color& colour) {
@@ -217,7 +221,7 @@ void AfterpointViewController::viewDidLoad() {
     listview_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
     root->addSubview(listview_);
 
-    cityActionSheet_ = std::make_shared<ui::View>(ui::Rect{1, 910, 480, 250});
+    cityActionSheet_ = std::make_shared<ui::View>(kPickerPanelOut);
     auto bar = std::make_shared<ui::ImageView>(ui::Image::named("areaTitleBar.png"));
     bar->setFrame({0, 0, 480, 60});
     cityActionSheet_->addSubview(bar);
@@ -266,10 +270,7 @@ void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::Int
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     const int n = static_cast<int>(o);
     if (n < 1 || n > 4 || !cityActionSheet_) return;
-    const bool portrait = n <= 2;
-    if (cityActionSheet_->superview())
-        cityActionSheet_->setFrame(portrait ? ui::Rect{1, 656, 480, 250}
-                                            : ui::Rect{1, 406, 480, 250});
+    if (cityActionSheet_->superview()) cityActionSheet_->setFrame(kPickerPanelShown.frameFor(o));
 }
 
 void AfterpointViewController::requestCancelled() {
@@ -278,8 +279,9 @@ void AfterpointViewController::requestCancelled() {
 }
 
 void AfterpointViewController::movePanel(bool up) {
-    const bool portrait = ui::isPortrait(ui::Application::shared().statusBarOrientation());
-    ui::Rect f{1, up ? (portrait ? 657.0 : 406.0) : 910.0, 480, 250};
+    const ui::Rect f =
+        up ? kPickerPanelSlidIn.frameFor(ui::Application::shared().statusBarOrientation())
+           : kPickerPanelOut;
     ui::View::animate(0.4, [panel = cityActionSheet_, f] { panel->setFrame(f); });
 }
 

@@ -35,8 +35,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-// The picker's sheet is placed when it is shown and the map's scale bar is no view, so both
-// stay with the rotation hook.
 // A picture stretched with a left cap of half its width and no top cap.
 ui::Picture halfWidthStretched(const std::string& name) {
     const auto pic = ui::Image::named(name);
@@ -60,6 +58,9 @@ const ui::Layout kLayout{
     {"map", {1, 0, 480, 843}, {1, 0, 480, 583}},
     {"locateMe", {7, 775, 44, 34}, {7, 515, 44, 34}},
 };
+// The province and city sheet exists only while it is shown; the rotation hook places it.
+// (The map's scale bar is no view: the hook moves it too.)
+const ui::LayoutRow kSheet{"sheet", {1, 6, 480, 925}, {1, -254, 480, 925}};
 
 }  // namespace
 
@@ -301,9 +302,8 @@ void HallWlanViewController::willAnimateRotationToInterfaceOrientation(ui::Inter
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     const int n = static_cast<int>(o);
     if (n < 1 || n > 4 || !map_) return;
-    const bool portrait = n <= 2;
-    map_->setScaleBarPosition(portrait ? ui::Point{7, 750} : ui::Point{7, 490});
-    if (sheet_) sheet_->setFrame(portrait ? ui::Rect{1, 6, 480, 925} : ui::Rect{1, -254, 480, 925});
+    map_->setScaleBarPosition(ui::isPortrait(o) ? ui::Point{7, 750} : ui::Point{7, 490});
+    if (sheet_) sheet_->setFrame(kSheet.frameFor(o));
 }
 
 // ---- Keyword search --------------------------------------------------------------------

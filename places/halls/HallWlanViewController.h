@@ -140,7 +140,7 @@ class HallWlanViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // The frames come from the layout table (see layoutTable); the hook places the map's scale
-    // bar and the picker's sheet.
+    // bar and the picker's sheet (a row of its own, the sheet being made when it is shown).
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
     // Parts: the page, its tab container and panes, the search row, the three tables, the map

@@ -46,12 +46,14 @@ std::string presentMinute() {
     return full.substr(0, 16);
 }
 
-// The footnote and the month pages change with the shown page, so they stay with the rotation
-// hook.
+// The month pages change with the shown page, so their sizes stay with the rotation hook.
 const ui::Layout kLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
     {"goPay", {10, 783, 470, 44}, {10, 530, 470, 44}},
 };
+// The current month's footnote is made with its rows and placed on every rotation; a
+// rotation to neither orientation leaves it.
+const ui::LayoutRow kFootnote{"footnote", {15, 718, 470, 50}, {15, 465, 470, 50}};
 
 }  // namespace
 
@@ -460,15 +462,12 @@ void M3billHistoryViewController::payForPage() {
 void M3billHistoryViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double) {
     if (!isViewLoaded() || !pager_) return;
-    const bool portrait = o == ui::InterfaceOrientation::Portrait ||
-                          o == ui::InterfaceOrientation::PortraitUpsideDown;
-    const bool landscape = o == ui::InterfaceOrientation::LandscapeLeft ||
-                           o == ui::InterfaceOrientation::LandscapeRight;
+    const bool landscape = ui::isLandscape(o);
     const double d = landscape ? 0 : 253;
     auto root = view();
-    if (portrait || landscape)
+    if (ui::isPortrait(o) || landscape)
         if (auto note = subviewWithTag<ui::TextView>(perBillView_, kFootnoteTag))
-            note->setFrame({15, portrait ? 718.0 : 465.0, 470, 50});
+            note->setFrame(kFootnote.frameFor(o));
     const bool current = currPage_value_ == kCurrentPage;
     if (auto page = pageView(currPage_value_)) {
         if (auto table = pageTable(currPage_value_)) {

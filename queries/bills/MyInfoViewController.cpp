@@ -51,6 +51,8 @@ std::string cardKind(const std::string& level) {
 namespace {
 
 const ui::Layout kLayout{{"view", {19, 0, 480, 930}, {19, 0, 480, 680}}};
+// The password sheet's place, given once when it is presented (it is no view of this screen).
+const ui::LayoutRow kPasswordSheet{"passwordSheet", {118, 266, 532, 532}, {245, 152, 532, 532}};
 
 }  // namespace
 
@@ -336,9 +338,8 @@ void MyInfoViewController::changePswd() {
     if (!page) page = std::make_shared<shell::PlaceholderScreen>("修改密码");
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     container->presentModal(page, true);
-    const bool portrait = ui::isPortrait(interfaceOrientation());
     if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(portrait ? ui::Rect{118, 266, 532, 532} : ui::Rect{245, 152, 532, 532});
+        sheet->setFrame(kPasswordSheet.frameFor(interfaceOrientation()));
 }
 
 }  // namespace queries

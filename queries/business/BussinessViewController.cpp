@@ -58,14 +58,27 @@ class FlowScrollDelegate : public ui::ScrollViewDelegate {
 
 namespace {
 
-// The detail panel, the detail and the order button move with the kind of the first entry,
-// so they stay with the rotation hook.
 const ui::Layout kLayout{
     {"background", {15, 15, 742, 928}, {15, 15, 742, 672}},
     {"table", {0, 10, 234, 905}, {0, 10, 234, 655}},
     {"segmentLine", {233, 0, 9, 928}, {233, 0, 9, 672}},
     {"buttons", {249, 15, 477, 249}, {249, 15, 477, 249}},
 };
+// The detail panel, its page and the order button take their places by the kind of the
+// chosen entry: a product ordered at once, or a directory whose products are buttons above
+// the panel. In portrait the order button stands ten points below the page.
+const ui::Layout kProductDetail{
+    {"detailPanel", {262, 30, 485, 700}, {262, 30, 485, 500}},
+    {"detail", {10, 53, 470, 550}, {10, 53, 470, 365}},
+    {"order", {23, 613, 440, 45}, {23, 412, 440, 45}},
+};
+const ui::Layout kDirectoryDetail{
+    {"detailPanel", {262, 302, 485, 600}, {262, 302, 485, 380}},
+    {"detail", {10, 53, 470, 450}, {10, 53, 470, 260}},
+    {"order", {23, 513, 440, 45}, {23, 322, 440, 45}},
+};
+// The default picture over the background, laid out while it is shown.
+const ui::LayoutRow kDefaultPicture{"defaultPicture", {15, 15, 742, 925}, {15, 15, 742, 672}};
 
 }  // namespace
 
@@ -76,6 +89,7 @@ const ui::Layout& BussinessViewController::layoutTable() {
 BussinessViewController::BussinessViewController()
     : shell::OverTimeViewController("BussinessViewController") {
     addLayout(kLayout);
+    addLayout(kDirectoryDetail);
     provinceChange_ = core::NotificationCenter::defaultCenter().addObserver(
         "ProvinceChange", nullptr, [this](const core::Notification&) {
             std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -125,19 +139,19 @@ void BussinessViewController::viewDidLoad() {
     segmentLine2_->setImage(ui::Image::named("segmentLine2.png"));
     backgroundView_->addSubview(segmentLine2_);
 
-    manageDetailView_ = ui::View::make(ui::Rect{262, 302, 485, 380});
+    manageDetailView_ = part("detailPanel", ui::View::make());
     manageDetailView_->setBackgroundColor(ui::Color::clear());
     introLable_ = std::make_shared<ui::Label>(ui::Rect{10, 10, 470, 35});
     introLable_->setFont(ui::Font::boldSystemFont(20));
     introLable_->setTextColor(grey(0.2));
     introLable_->setBackgroundColor(ui::Color::clear());
     manageDetailView_->addSubview(introLable_);
-    detailView_ = std::make_shared<ui::WebView>(ui::Rect{10, 53, 470, 260});
+    detailView_ = part("detail", std::make_shared<ui::WebView>());
     detailView_->setBackgroundColor(ui::Color::clear());
     detailView_->setOpaque(false);
     detailView_->setBounces(false);
     manageDetailView_->addSubview(detailView_);
-    transactBtn_ = ui::Button::create(ui::ButtonType::Custom, {23, 322, 440, 45});
+    transactBtn_ = part("order", ui::Button::create(ui::ButtonType::Custom, {}));
     if (auto img = ui::Image::named("LoginView_LoginBtn.png"))
         transactBtn_->setBackgroundImage(img->stretchableImage(5, 5));
     if (auto img = ui::Image::named("LoginView_LoginBtnPressed.png"))
@@ -251,6 +265,8 @@ void BussinessViewController::receiveFirstLevelData(std::shared_ptr<dataflow::Da
 void BussinessViewController::applyChirpa(const core::Value& row) {
     isChirpa_ = text(row, "ProductType") == "1";
     segmentLine2_->setHidden(isChirpa_);
+    // The next layout places the detail for this kind.
+    addLayout(isChirpa_ ? kProductDetail : kDirectoryDetail);
 }
 
 void BussinessViewController::requestDetail(const std::string& productId,
@@ -575,34 +591,20 @@ void BussinessViewController::showMyDefaultImg(bool show) {
 
 void BussinessViewController::layoutDefaultImg(ui::InterfaceOrientation o) {
     if (!defaultImg_ || !defaultImg_->superview()) return;
-    const ui::Rect bg = backgroundView_->frame();
-    const bool portrait = ui::isPortrait(o);
-    const double height = portrait ? 925 : bg.height();
-    defaultImg_->setFrame({bg.x(), bg.y(), bg.width(), height});
+    const ui::Rect frame = kDefaultPicture.frameFor(o);
+    defaultImg_->setFrame(frame);
     for (const auto& inner : defaultImg_->subviews()) {
         const ui::Rect f = inner->frame();
-        inner->setFrame({f.x(), f.y(), f.width(), height});
+        inner->setFrame({f.x(), f.y(), f.width(), frame.height()});
     }
     if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(defaultImg_->viewWithTag(1)))
-        picture->setImage(ui::Image::named(portrait ? "bussniess_default_vertical.jpg"
-                                                    : "bussniess_default.jpg"));
+        picture->setImage(ui::Image::named(ui::isPortrait(o) ? "bussniess_default_vertical.jpg"
+                                                             : "bussniess_default.jpg"));
 }
 
 void BussinessViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                                         double) {
     if (!backgroundView_) return;
-    const bool portrait = ui::isPortrait(o);
-    if (isChirpa_) {
-        manageDetailView_->setFrame({262, 30, 485, portrait ? 700.0 : 500.0});
-        detailView_->setFrame({10, 53, 470, portrait ? 550.0 : 365.0});
-    } else {
-        manageDetailView_->setFrame({262, 302, 485, portrait ? 600.0 : 380.0});
-        detailView_->setFrame({10, 53, 470, portrait ? 450.0 : 260.0});
-    }
-    if (portrait)
-        transactBtn_->setFrame({23, detailView_->frame().maxY() + 10, 440, 45});
-    else
-        transactBtn_->setFrame({23, isChirpa_ ? 412.0 : 322.0, 440, 45});
     layoutDefaultImg(o);
 }
 

@@ -39,8 +39,9 @@ class BussinessViewController : public shell::OverTimeViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // Parts "background", "table", "segmentLine" and "buttons"; the hook places the detail
-    // panel, the detail and the order button for the kind of entry shown.
+    // Parts "background", "table", "segmentLine" and "buttons"; the screen's table adds
+    // "detailPanel", "detail" and "order" at the places of the kind of entry chosen. The hook
+    // lays out the default picture.
     static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;

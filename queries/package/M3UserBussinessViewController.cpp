@@ -47,13 +47,14 @@ int linesOfName(const core::Value& row) {
     return nameLines(ui::TextMetrics::current().widthOf(textOf(row, "BusName"), nameFont()));
 }
 
-// The query-time line is made with the first answer, so it stays with the rotation hook.
+// The query-time line is made with the first answer that has services.
 const ui::Layout kLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
     {"total", {0, 20, 482, 805}, {0, 20, 482, 540}},
     {"background", {0, 0, 482, 810}, {0, 0, 482, 535}},
     {"table", {1, 72, 480, 758}, {1, 72, 480, 481}},
     {"moreBusiness", {4, 878, 470, 44}, {4, 603, 470, 44}},
+    {"queryTime", {10, 835, 470, 35}, {10, 560, 470, 35}},
 };
 
 }  // namespace
@@ -200,7 +201,7 @@ void M3UserBussinessViewController::refreshView(shell::UICustomTabButton& tab) {
 void M3UserBussinessViewController::showDetailDescription() {
     auto line = std::dynamic_pointer_cast<ui::Label>(view()->viewWithTag(kQueryTimeTag));
     if (!line) {
-        line = ui::makeLabel(looks::greyLabel(14, 0.6), ui::Rect{10, 510, 470, 35});
+        line = part("queryTime", ui::makeLabel(looks::greyLabel(14, 0.6)));
         line->setTag(kQueryTimeTag);
         line->setNumberOfLines(0);
         line->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
@@ -412,13 +413,6 @@ core::Value M3UserBussinessViewController::valueForKey(std::string_view key) con
     }
     if (key == "selectCount_") return selectCount_value_;
     return shell::OverTimeViewController::valueForKey(key);
-}
-
-void M3UserBussinessViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
-    const bool portrait = ui::isPortrait(o);
-    if (auto line = view()->viewWithTag(kQueryTimeTag))
-        line->setFrame({10, portrait ? 835.0 : 560.0, 470, 35});
 }
 
 }  // namespace queries::package

@@ -34,11 +34,9 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // Parts "view", "total", "background", "table" and "moreBusiness"; the hook places the
-    // query-time line.
+    // Parts "view", "total", "background", "table", "moreBusiness" and "queryTime" (the
+    // query-time line, once made).
     static const ui::Layout& layoutTable();
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     void requestUseBusinessData();
     void receiveUseBusinessData(std::shared_ptr<dataflow::DataStruct> result);

@@ -60,13 +60,16 @@ class PayPageView : public ui::View {
 
 namespace {
 
-// The payment page's own views and the keyboard's shift of the page stay with the rotation
-// hook.
+// With the web payment page laid over this one: its view, its background and its web view.
+// The keyboard's shift of the page stays with the rotation hook.
 const ui::Layout kLayout{
     {"payChannel", {15, 133, 742, 925}, {15, 133, 742, 672}},
     {"summary", {15, 133, 745, 925}, {15, 133, 745, 675}},
     {"total", {43, 33, 688, 925}, {43, 33, 688, 573}},
     {"pay", {43, 590, 688, 46}, {43, 590, 688, 46}},
+    {"paymentPage", {0, 0, 768, 965}, {0, 0, 800, 700}},
+    {"paymentBackground", {15, 15, 742, 928}, {15, 15, 742, 672}},
+    {"paymentWeb", {30, 94, 710, 846}, {30, 94, 710, 590}},
 };
 
 }  // namespace
@@ -273,7 +276,9 @@ void PayViewController::viewDidLoad() {
     phoneNumTextField_value_->setEnabled(false);
 
     payActionView_value_ = std::make_shared<PayActionViewController>();
-    payActionView_value_->view()->setFrame({0, 0, 1000, 1000});
+    part("paymentPage", payActionView_value_->view());
+    part("paymentBackground", payActionView_value_->backgroundImgView());
+    part("paymentWeb", payActionView_value_->payWebView_());
     payActionView_value_->setMerc_(kMerchantNumber);
 }
 
@@ -695,12 +700,6 @@ void PayViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceO
                                                                   double) {
     if (!totalView_) return;
     const bool portrait = ui::isPortrait(o);
-    payActionView_value_->view()->setFrame(portrait ? ui::Rect{0, 0, 768, 965}
-                                                    : ui::Rect{0, 0, 800, 700});
-    if (auto bg = payActionView_value_->backgroundImgView())
-        bg->setFrame({15, 15, 742, portrait ? 928.0 : 672.0});
-    if (auto web = payActionView_value_->payWebView_())
-        web->setFrame({30, 94, 710, portrait ? 846.0 : 590.0});
     const ui::Rect f = view()->frame();
     if (!portrait && editingAmount_ && f.y() >= 0)
         view()->setFrame({f.x(), f.y() - kKeyboardShift, f.width(), f.height()});

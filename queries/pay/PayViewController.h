@@ -39,8 +39,9 @@ class PayViewController : public shell::OverTimeViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    // Parts "payChannel", "summary", "total" and "pay"; the hook lays the payment page out and
-    // keeps the page above the keyboard.
+    // Parts "payChannel", "summary", "total" and "pay", and the web payment page's
+    // "paymentPage", "paymentBackground" and "paymentWeb"; the hook keeps the page above the
+    // keyboard.
     static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;

@@ -260,6 +260,50 @@ TEST_F(Afterpoints, RotationGivesListAndDetailTheirTableFrames) {
     shelltest::expectLayoutFollowsRotation(*detail);
 }
 
+// The city picker's panel slides in to its place for the status bar's orientation, follows
+// the rotations while it is shown, and a rotation after it went leaves it where it went.
+TEST_F(Afterpoints, PickerPanelSlidesInAndFollowsTheRotation) {
+    using O = ui::InterfaceOrientation;
+    auto& app = ui::Application::shared();
+    auto page = shownList();
+    const auto& panel = page->cityActionSheet();
+    auto turn = [&](O o) {
+        app.setStatusBarOrientation(o);
+        page->dispatchWillAnimateRotation(o, 0);
+    };
+    const std::pair<O, ui::Rect> slidIn[] = {
+        {O::Portrait, {1, 657, 480, 250}},
+        {O::LandscapeLeft, {1, 406, 480, 250}},
+    };
+    for (const auto& [o, frame] : slidIn) {
+        SCOPED_TRACE(ui::toInt(o));
+        turn(o);
+        page->dobutton(3);
+        ui::testing::finishAnimations();
+        EXPECT_EQ(panel->frame(), frame);
+        page->dobutton(5);
+        ui::testing::finishAnimations();
+    }
+    page->dobutton(4);
+    ui::testing::finishAnimations();
+    const std::pair<O, ui::Rect> shown[] = {
+        {O::PortraitUpsideDown, {1, 656, 480, 250}},
+        {O::LandscapeRight, {1, 406, 480, 250}},
+        {O::Portrait, {1, 656, 480, 250}},
+    };
+    for (const auto& [o, frame] : shown) {
+        SCOPED_TRACE(ui::toInt(o));
+        turn(o);
+        EXPECT_EQ(panel->frame(), frame);
+    }
+    page->dobutton(5);
+    ui::testing::finishAnimations();
+    EXPECT_EQ(panel->superview(), nullptr);
+    EXPECT_EQ(panel->frame(), ui::Rect(1, 910, 480, 250));
+    turn(O::LandscapeLeft);
+    EXPECT_EQ(panel->frame(), ui::Rect(1, 910, 480, 250));
+}
+
 TEST_F(Afterpoints, DetailRowsByKind) {
     struct Case {
         const char* type;

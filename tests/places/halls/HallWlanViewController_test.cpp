@@ -152,6 +152,36 @@ TEST_F(HallWlanPage, RotationGivesEveryPartItsTableFrame) {
     shelltest::expectLayoutFollowsRotation(*p);
 }
 
+// The province and city sheet is placed for the orientation when it is shown and again on
+// every rotation; the map's scale bar moves with it.
+TEST_F(HallWlanPage, CitySheetAndScaleBarFollowTheRotation) {
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        O orientation;
+        ui::Rect sheet;
+        ui::Point scaleBar;
+    };
+    const Case cases[] = {
+        {O::Portrait, {1, 6, 480, 925}, {7, 750}},
+        {O::LandscapeLeft, {1, -254, 480, 925}, {7, 490}},
+        {O::PortraitUpsideDown, {1, 6, 480, 925}, {7, 750}},
+        {O::LandscapeRight, {1, -254, 480, 925}, {7, 490}},
+    };
+    auto p = shownPage(5);
+    ASSERT_TRUE(p->mapView());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::toInt(c.orientation));
+        ui::Application::shared().setStatusBarOrientation(c.orientation);
+        if (!p->citySheet())
+            p->changeCity();
+        else
+            p->dispatchWillAnimateRotation(c.orientation, 0);
+        ASSERT_TRUE(p->citySheet());
+        EXPECT_EQ(p->citySheet()->frame(), c.sheet);
+        EXPECT_EQ(p->mapView()->scaleBarPosition(), c.scaleBar);
+    }
+}
+
 TEST_F(HallWlanPage, LastRowAsksForTheNextPageOnce) {
     auto p = shownPage(5);
     p->receiveInfoData(answer(25, 17, 3));  // 20 of 25 held

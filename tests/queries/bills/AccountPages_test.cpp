@@ -9,6 +9,7 @@
 #include "queries/bills/M3PayHistoryViewController.h"
 #include "queries/bills/M3billHistoryViewController.h"
 #include "queries/bills/MyInfoViewController.h"
+#include "shell/ShellScreens.h"
 #include "tests/DataFlow/RequestRoadFixture.h"
 #include "tests/places/FailureAnswers.h"
 #include "tests/shell/KitChecks.h"
@@ -221,6 +222,42 @@ TEST_F(AccountPages, RotationGivesThePartsOfEachPageTheirTableFrames) {
         page->view();
         shelltest::expectLayoutFollowsRotation(*page);
     }
+}
+
+// The query section that presents the password sheet for the account page.
+class AccountPagesQuerySection : public shell::ShellServices {
+  public:
+    ui::ViewController::Ptr section(int number) override { return number == 2 ? query : nullptr; }
+    ui::ViewController::Ptr query = std::make_shared<ui::ViewController>();
+};
+
+TEST_F(AccountPages, PasswordSheetTakesItsPlaceForTheOrientation) {
+    auto services = std::make_shared<AccountPagesQuerySection>();
+    shell::ShellServices::install(services);
+    ui::Application::shared().keyWindow()->addSubview(services->query->view());
+    auto info = std::make_shared<MyInfoViewController>();
+    info->view();
+    using O = ui::InterfaceOrientation;
+    const std::pair<O, ui::Rect> cases[] = {
+        {O::Portrait, {118, 266, 532, 532}},
+        {O::LandscapeLeft, {245, 152, 532, 532}},
+        {O::PortraitUpsideDown, {118, 266, 532, 532}},
+        {O::LandscapeRight, {245, 152, 532, 532}},
+    };
+    for (const auto& [o, frame] : cases) {
+        SCOPED_TRACE(ui::toInt(o));
+        ui::Application::shared().setStatusBarOrientation(o);
+        info->changePswd();
+        auto sheet = services->query->presentedViewController();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->modalPresentationStyle(), ui::ModalPresentationStyle::FormSheet);
+        ASSERT_TRUE(sheet->modalSheetView());
+        EXPECT_EQ(sheet->modalSheetView()->frame(), frame);
+        services->query->dismissModal(false);
+        ASSERT_TRUE(ui::testing::finishAnimations());
+        ASSERT_FALSE(services->query->presentedViewController());
+    }
+    shell::ShellServices::install(nullptr);
 }
 
 TEST_F(AccountPages, BillMonthsWithoutBillShowTheirMessageInline) {

@@ -88,6 +88,17 @@ TEST_F(BussinessViewControllerTest, WithoutProvinceSendsNothingAndShowsTheDefaul
     ASSERT_NE(screen->defaultImg(), nullptr);
     EXPECT_NE(screen->defaultImg()->superview(), nullptr);
     EXPECT_EQ(screen->defaultImg()->frame(), (ui::Rect{15, 15, 742, 672}));
+    // In portrait the picture is 925 high, its inner views too, with its upright picture.
+    ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+    screen->dispatchWillAnimateRotation(ui::InterfaceOrientation::Portrait, 0);
+    EXPECT_EQ(screen->defaultImg()->frame(), (ui::Rect{15, 15, 742, 925}));
+    for (const auto& inner : screen->defaultImg()->subviews())
+        EXPECT_EQ(inner->frame().height(), 925);
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(screen->defaultImg()->viewWithTag(1));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->frame(), (ui::Rect{10, 0, 722, 925}));
+    ASSERT_TRUE(picture->image());
+    EXPECT_EQ(picture->image()->name(), "bussniess_default_vertical.jpg");
 }
 
 // Every kind of failed first-level answer is the failure alert, never a blank catalogue.
@@ -183,6 +194,43 @@ TEST_F(BussinessViewControllerTest, StandAloneProductShowsItsDetailAtOnce) {
     EXPECT_EQ(screen->businessDetailCode(), "P1001");
     EXPECT_EQ(screen->manageDetailView()->frame(), (ui::Rect{262, 30, 485, 500}));
     EXPECT_EQ(screen->transactBtn()->frame(), (ui::Rect{23, 412, 440, 45}));
+}
+
+// The detail panel, its page and the order button follow the rotation at the places of the
+// chosen entry's kind: a directory (its products as buttons above) or a product alone.
+TEST_F(BussinessViewControllerTest, RotationPlacesTheDetailForTheKindOfEntryChosen) {
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        bool product;
+        O orientation;
+        ui::Rect panel, detail, order;
+    };
+    const Case cases[] = {
+        {false, O::Portrait, {262, 302, 485, 600}, {10, 53, 470, 450}, {23, 513, 440, 45}},
+        {false, O::LandscapeLeft, {262, 302, 485, 380}, {10, 53, 470, 260}, {23, 322, 440, 45}},
+        {true, O::PortraitUpsideDown, {262, 30, 485, 700}, {10, 53, 470, 550}, {23, 613, 440, 45}},
+        {true, O::LandscapeRight, {262, 30, 485, 500}, {10, 53, 470, 365}, {23, 412, 440, 45}},
+    };
+    openCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.product ? "product " : "directory ") +
+                     std::to_string(ui::toInt(c.orientation)));
+        if (c.product && !screen->isChirpa()) {
+            screen->didSelectRow(*screen->tableView_(), {0, 2});
+            ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+            ASSERT_TRUE(screen->isChirpa());
+        }
+        ui::Application::shared().setStatusBarOrientation(c.orientation);
+        screen->dispatchWillAnimateRotation(c.orientation, 0);
+        EXPECT_EQ(screen->manageDetailView()->frame(), c.panel);
+        EXPECT_EQ(screen->detailView()->frame(), c.detail);
+        EXPECT_EQ(screen->transactBtn()->frame(), c.order);
+        // In portrait the order button stands ten points below the page.
+        if (ui::isPortrait(c.orientation)) {
+            EXPECT_EQ(c.order.y(), c.detail.maxY() + 10);
+        }
+    }
+    shelltest::expectLayoutFollowsRotation(*screen);
 }
 
 TEST_F(BussinessViewControllerTest, GuidedOpeningBeforeTheFirstLevelOpensThatEntry) {

@@ -82,6 +82,30 @@ TEST_F(ServicesPage, SortsTheDemoServicesOntoTheirTabs) {
     EXPECT_EQ(ui::testing::textOf(*header), "  您当前已订购业务");
 }
 
+// The query-time line, made with the answer, turns with the page as a part of its table.
+TEST_F(ServicesPage, QueryTimeLineFollowsTheRotation) {
+    using O = ui::InterfaceOrientation;
+    show(page);
+    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 10000ms));
+    auto line = page->view()->viewWithTag(M3UserBussinessViewController::kQueryTimeTag);
+    ASSERT_TRUE(line);
+    const std::pair<O, ui::Rect> cases[] = {
+        {O::Portrait, {10, 835, 470, 35}},
+        {O::LandscapeLeft, {10, 560, 470, 35}},
+        {O::PortraitUpsideDown, {10, 835, 470, 35}},
+        {O::LandscapeRight, {10, 560, 470, 35}},
+    };
+    for (const auto& [o, frame] : cases) {
+        SCOPED_TRACE(ui::toInt(o));
+        ui::Application::shared().setStatusBarOrientation(o);
+        page->dispatchWillAnimateRotation(o, 0);
+        EXPECT_EQ(line->frame(), frame);
+    }
+    // Each appearance lays it out for the orientation of the moment too.
+    page->viewWillAppear(false);
+    EXPECT_EQ(line->frame(), ui::Rect(10, 560, 470, 35));
+}
+
 TEST_F(ServicesPage, TwoTypesShareTheStripAndEmptyOnesAreHidden) {
     receive(services({{"03", {service("来电显示", "2024-08-01", "2024-08-01", "", "免费")}},
                       {"04", {service("亲情号码", "", "2025-07-01", "", "10元/月")}}}));

@@ -59,6 +59,31 @@ TEST_F(PayViewControllerTest, RotationGivesThePanelsAndThePayButtonTheirTableFra
     shelltest::expectLayoutFollowsRotation(*screen);
 }
 
+// The web payment page is laid over the screen without a controller of its own in the tree:
+// the recharge page turns its view, its background and its web view.
+TEST_F(PayViewControllerTest, RotationTurnsTheWebPaymentPageWithTheScreen) {
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        O orientation;
+        ui::Rect page, background, web;
+    };
+    const Case cases[] = {
+        {O::Portrait, {0, 0, 768, 965}, {15, 15, 742, 928}, {30, 94, 710, 846}},
+        {O::LandscapeRight, {0, 0, 800, 700}, {15, 15, 742, 672}, {30, 94, 710, 590}},
+        {O::PortraitUpsideDown, {0, 0, 768, 965}, {15, 15, 742, 928}, {30, 94, 710, 846}},
+        {O::LandscapeLeft, {0, 0, 800, 700}, {15, 15, 742, 672}, {30, 94, 710, 590}},
+    };
+    auto page = screen->payActionView_();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ui::toInt(c.orientation));
+        ui::Application::shared().setStatusBarOrientation(c.orientation);
+        screen->dispatchWillAnimateRotation(c.orientation, 0);
+        EXPECT_EQ(page->view()->frame(), c.page);
+        EXPECT_EQ(page->backgroundImgView()->frame(), c.background);
+        EXPECT_EQ(page->payWebView_()->frame(), c.web);
+    }
+}
+
 TEST_F(PayViewControllerTest, GuestAppearanceSendsNothing) {
     screen->viewWillAppear(false);
     idle();
