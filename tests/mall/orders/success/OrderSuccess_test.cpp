@@ -32,6 +32,16 @@ SJson successRecord() {
         "ishasremindSecond": "0"})");
 }
 
+// The demo record with `key` set to `value`, or without `key` when `value` is null.
+SJson successRecordWith(const char* key, const SJson& value) {
+    SJson record = successRecord();
+    if (value.is_null())
+        record.erase(key);
+    else
+        record[key] = value;
+    return record;
+}
+
 ui::Size successMeasured(const std::string& text, double bold) {
     return ui::TextMetrics::current().measure(text, ui::Font::boldSystemFont(bold), 480);
 }
@@ -110,12 +120,7 @@ TEST_F(OrderSuccess, MessageCarriesTheOrderNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ordSeq.dump());
-        SJson record = successRecord();
-        if (c.ordSeq.is_null())
-            record.erase("ordSeq");
-        else
-            record["ordSeq"] = c.ordSeq;
-        openPage(record);
+        openPage(successRecordWith("ordSeq", c.ordSeq));
         auto message = page->messageLabel();
         ASSERT_TRUE(message);
         const std::string text = head + c.shown + tail;
@@ -139,12 +144,7 @@ TEST_F(OrderSuccess, ReminderWebViewOnlyWithAReminder) {
     } cases[] = {{"1", true}, {"0", false}, {"", false}, {nullptr, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag.dump());
-        SJson record = successRecord();
-        if (c.flag.is_null())
-            record.erase("hasSuccessRemind");
-        else
-            record["hasSuccessRemind"] = c.flag;
-        openPage(record);
+        openPage(successRecordWith("hasSuccessRemind", c.flag));
         // The grey panel keeps its size whatever it holds.
         EXPECT_EQ(page->panel()->frame(), ui::Rect(30, 0, 500, 300));
         auto web = page->remindWebView();
@@ -184,12 +184,7 @@ TEST_F(OrderSuccess, ReminderBoxUnlessIshasremindSecondIsOne) {
     } cases[] = {{"1", false}, {"0", true}, {"", true}, {"2", true}, {nullptr, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag.dump());
-        SJson record = successRecord();
-        if (c.flag.is_null())
-            record.erase("ishasremindSecond");
-        else
-            record["ishasremindSecond"] = c.flag;
-        openPage(record);
+        openPage(successRecordWith("ishasremindSecond", c.flag));
         EXPECT_EQ(ui::testing::findByText("兑换提醒", page->view()) != nullptr, c.shown);
         auto box = page->reminderBox();
         if (!c.shown) {
