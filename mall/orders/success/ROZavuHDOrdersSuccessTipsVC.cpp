@@ -24,6 +24,23 @@ const ui::Layout kSuccessTipsLayout{
     {"reminderBoxTitle", {10, 10, 500, 20}, {10, 10, 500, 20}},
 };
 
+const char* const kSuccessMessageHead = "兑换成功。您的订单号：";
+const char* const kSuccessMessageTail =
+    "   此订单已提交至处理中心，很快您会收到一条确认短信，请注意查收！";
+const char* const kSuccessBoxTitle = "兑换提醒";
+const char* const kSuccessBoxText =
+    "礼品将于15日内送达，请注意查收。收到礼品请当面验货无误后再签收，并妥善保存签收单，"
+    "作为礼品三包凭证。";
+
+// The reminder page: the server's HTML body in a page of its own with the font size given
+// ("%f", so 16.000000).
+std::string successReminderPage(const std::string& remind, double fontSize) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%f", fontSize);
+    return std::string("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-size: ") + size +
+           "; }\n</style> \n</head> \n<body>" + remind + "</body> \n</html>";
+}
+
 // Texts are measured within 480 x 2000, wrapping at words.
 ui::Size successTextSize(const std::string& text, const ui::Font& font) {
     ui::Size size = ui::TextMetrics::current().measure(text, font, 480);
@@ -55,13 +72,6 @@ std::string ROZavuHDOrdersSuccessTipsVC::field(const char* key) const {
     return it == orderSuccessDict_.end() ? std::string() : frame::mallText(*it);
 }
 
-std::string ROZavuHDOrdersSuccessTipsVC::reminderPage(const std::string& remind, double fontSize) {
-    char size[64];
-    std::snprintf(size, sizeof size, "%f", fontSize);
-    return std::string("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-size: ") + size +
-           "; }\n</style> \n</head> \n<body>" + remind + "</body> \n</html>";
-}
-
 void ROZavuHDOrdersSuccessTipsVC::viewDidLoad() {
     setIfNeedBar(true);
     ROZavuHDBaseViewController::viewDidLoad();
@@ -81,7 +91,8 @@ void ROZavuHDOrdersSuccessTipsVC::viewDidLoad() {
 
     panel_ =
         part("panel", ui::makeView(ui::Look().backgroundColor(ui::Color::rgb255(234, 234, 234))));
-    const std::string text = std::string(kMessageHead) + field("ordSeq") + kMessageTail;
+    const std::string text =
+        std::string(kSuccessMessageHead) + field("ordSeq") + kSuccessMessageTail;
     const ui::Size textSize = successTextSize(text, ui::Font::boldSystemFont(17));
     message_ = ui::makeLabel(successText(text).lines(0),
                              ui::Rect(10, 10, textSize.width, textSize.height));
@@ -96,7 +107,7 @@ void ROZavuHDOrdersSuccessTipsVC::viewDidLoad() {
         remind_->setOpaque(false);
         // The reminder is the server's HTML: shown, never run.
         remind_->setPageScriptsEnabled(false);
-        remind_->loadHTMLString(reminderPage(remind, 16.0));
+        remind_->loadHTMLString(successReminderPage(remind, 16.0));
         panel_->addSubview(remind_);
     }
     scroll_->addSubview(panel_);
@@ -104,12 +115,12 @@ void ROZavuHDOrdersSuccessTipsVC::viewDidLoad() {
     if (field("ishasremindSecond") != "1") {
         box_ = part("reminderBox",
                     ui::makeButton(ui::Look().backgroundColor(ui::Color::rgb255(234, 234, 234))));
-        box_->addSubview(part("reminderBoxTitle", ui::makeLabel(successText(kBoxTitle))));
-        const ui::Size boxText = successTextSize(kBoxText, ui::Font::boldSystemFont(17));
+        box_->addSubview(part("reminderBoxTitle", ui::makeLabel(successText(kSuccessBoxTitle))));
+        const ui::Size boxText = successTextSize(kSuccessBoxText, ui::Font::boldSystemFont(17));
         // Measured in bold 17 and drawn in the label's own font, as the box was designed.
-        box_->addSubview(
-            ui::makeLabel(ui::Look().text(kBoxText).lines(0).backgroundColor(ui::Color::clear()),
-                          ui::Rect(10, 30, boxText.width, boxText.height)));
+        box_->addSubview(ui::makeLabel(
+            ui::Look().text(kSuccessBoxText).lines(0).backgroundColor(ui::Color::clear()),
+            ui::Rect(10, 30, boxText.width, boxText.height)));
         scroll_->addSubview(box_);
     }
     scroll_->setContentSize(ui::Size(500, 560));

@@ -44,16 +44,6 @@ class ROZavuHDOrdersSuccessTipsVC : public frame::ROZavuHDBaseViewController,
     // go with it); nothing without one.
     void backToPreviousView() override;
 
-    // The reminder page for `remind` (an HTML body) in `fontSize` points.
-    static std::string reminderPage(const std::string& remind, double fontSize);
-    static constexpr const char* kMessageHead = "兑换成功。您的订单号：";
-    static constexpr const char* kMessageTail =
-        "   此订单已提交至处理中心，很快您会收到一条确认短信，请注意查收！";
-    static constexpr const char* kBoxTitle = "兑换提醒";
-    static constexpr const char* kBoxText =
-        "礼品将于15日内送达，请注意查收。收到礼品请当面验货无误后再签收，并妥善保存签收单，"
-        "作为礼品三包凭证。";
-
     // ---- Views (read by tests) ----
     ui::Size contentSize() const { return size_; }
     const std::shared_ptr<ui::ImageView>& backgroundView() const { return background_; }
