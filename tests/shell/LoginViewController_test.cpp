@@ -360,5 +360,56 @@ TEST_F(LoginPage, ClosedPageNoLongerFollowsTheRotationNotice) {
     EXPECT_FALSE(asPage.observesRotation());
 }
 
+TEST_F(LoginPage, FramesFollowTheRotationInEachModeWhileEditingAndForASecondLogin) {
+    struct Case {
+        const char* name;
+        bool sms, editing, secondLogin;
+        // The card's picture and the cancel button in landscape; in portrait.
+        ui::Rect landscapeCard, landscapeCancel, portraitCard, portraitCancel;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"service", false, false, false,
+         {245, 224, 529, 355}, {737, 213, 44, 44}, {119, 254, 529, 355}, {609, 243, 44, 44}},
+        {"SMS, editing", true, true, false,
+         {245, 74, 529, 410}, {737, 63, 44, 44}, {119, 254, 529, 355}, {609, 243, 44, 44}},
+        {"second login", false, false, true,
+         {245, 277, 529, 302}, {737, 266, 44, 44}, {119, 307, 529, 302}, {609, 296, 44, 44}},
+        {"second login, editing", false, true, true,
+         {245, 127, 529, 357}, {737, 116, 44, 44}, {119, 307, 529, 302}, {609, 296, 44, 44}},
+    };
+    // clang-format on
+    const shell::LoginPageParts parts = page->parts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts.chooseBtnView->setHidden(c.secondLogin);
+        showMode(c.sms);
+        if (c.editing)
+            page->userPwd()->becomeFirstResponder();
+        else
+            page->userNumbers()->resignFirstResponder();
+        for (const char* key : {"UP OR DOWN", "LEFT OR RIGHT"}) {
+            SCOPED_TRACE(key);
+            const bool portrait = std::string(key) == "UP OR DOWN";
+            page->receiveMsg({"RotationHappen", nullptr, core::Value::dictionary({{"key", key}})});
+            const auto o = portrait ? ui::InterfaceOrientation::Portrait
+                                    : ui::InterfaceOrientation::LandscapeRight;
+            EXPECT_EQ(ui::testing::layoutMismatches(*page, o), std::vector<std::string>{});
+            EXPECT_EQ(parts.backgroundImgView->frame(),
+                      portrait ? c.portraitCard : c.landscapeCard);
+            EXPECT_EQ(parts.BT_CancelLogin->frame(),
+                      portrait ? c.portraitCancel : c.landscapeCancel);
+            EXPECT_EQ(page->BT_Login_()->frame(),
+                      c.sms ? ui::Rect(186, 209, 312, 44) : ui::Rect(186, 239, 312, 44));
+            EXPECT_EQ(page->view()->frame().width(), portrait ? 768 : 1024);
+        }
+        // Ending the edit puts the card back where the orientation has it.
+        page->userPwd()->resignFirstResponder();
+        EXPECT_EQ(ui::testing::layoutMismatches(*page, ui::InterfaceOrientation::LandscapeRight),
+                  std::vector<std::string>{});
+    }
+    parts.chooseBtnView->setHidden(false);
+}
+
 }  // namespace
 }  // namespace shelltest
