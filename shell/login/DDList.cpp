@@ -2,11 +2,20 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
+#include "platform/ui/BindWeak.h"
+#include "shell/widgets/Looks.h"
 
 namespace shell {
 
-DDList::DDList() : view_(std::make_shared<ui::View>(ui::Rect(50, 45, 250, 0))) {
+namespace {
+
+// The collapsed list under the number field.
+const ui::Rect kDDListCollapsed(50, 45, 250, 0);
+
+}  // namespace
+
+DDList::DDList() : view_(std::make_shared<ui::View>(kDDListCollapsed)) {
     view_->setBackgroundColor(ui::Color::white());
     view_->setBorderWidth(1);
     view_->setBorderColor(ui::Color::rgb255(200, 200, 200));
@@ -16,29 +25,24 @@ DDList::DDList() : view_(std::make_shared<ui::View>(ui::Rect(50, 45, 250, 0))) {
 void DDList::updateData() {
     view_->removeAllSubviews();
     // Rows hold their index only; the list may change under them before they are tapped.
-    std::weak_ptr<DDList> weak = weak_from_this();
+    const ui::Picture close = ui::Picture::plain("close.png");
     for (size_t i = 0; i < resultList_.size(); ++i) {
         const double y = kRowHeight * double(i);
-        auto row = ui::Button::create(ui::ButtonType::Custom);
-        row->setFrame(ui::Rect(0, y, 255, kRowHeight));
-        row->setTitle(resultList_[i].toString());
-        row->setTitleColor(ui::Color::rgb255(51, 51, 51));
-        row->titleLabel()->setFont(ui::Font::systemFont(14));
+        auto row = ui::makeButton(ui::Look()
+                                      .title(resultList_[i].toString())
+                                      .textColor(looks::textGrey())
+                                      .font(ui::Font::systemFont(14))
+                                      .titleInsets(ui::EdgeInsets{0, 10, 0, 0}),
+                                  ui::Rect(0, y, 255, kRowHeight));
         row->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-        row->setTitleEdgeInsets(ui::EdgeInsets{0, 10, 0, 0});
-        row->addTarget(ui::TouchUpInside, [weak, i] {
-            if (auto list = weak.lock()) list->choose(i);
-        });
-        auto del = ui::Button::create(ui::ButtonType::Custom);
-        del->setFrame(ui::Rect(255, y, 50, kRowHeight));
-        del->setTag(int(i) + 1);
-        const auto close = ui::Image::named("close.png");
-        del->setImage(close);
-        del->setImage(close, ui::StateHighlighted);
-        del->setImageEdgeInsets(ui::EdgeInsets{13, 35, 13, 0});
-        del->addTarget(ui::TouchUpInside, [weak, i] {
-            if (auto list = weak.lock()) list->remove(i);
-        });
+        row->addTarget(ui::TouchUpInside, ui::bindWeak(weak_from_this(), &DDList::choose, i));
+        auto del = ui::makeButton(ui::Look()
+                                      .tag(int(i) + 1)
+                                      .image(close)
+                                      .pressedImage(close)
+                                      .imageInsets(ui::EdgeInsets{13, 35, 13, 0}),
+                                  ui::Rect(255, y, 50, kRowHeight));
+        del->addTarget(ui::TouchUpInside, ui::bindWeak(weak_from_this(), &DDList::remove, i));
         view_->addSubview(row);
         view_->addSubview(del);
     }
@@ -48,7 +52,7 @@ void DDList::choose(size_t row) {
     if (row >= resultList_.size()) return;
     selectedText_ = resultList_[row].toString();
     if (auto d = delegate_.lock()) d->passValue(selectedText_);
-    view_->setFrame(ui::Rect(50, 45, 250, 0));
+    view_->setFrame(kDDListCollapsed);
 }
 
 void DDList::remove(size_t row) {

@@ -8,10 +8,12 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Fade.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/widgets/Looks.h"
 #include "shell/start/LandScapeViewController.h"
 
 #include <chrono>
@@ -27,6 +29,90 @@ constexpr const char* kPassWordTime = "passWordTime";
 const ui::Color kGrey{0.4, 0.4, 0.4, 1};
 const ui::Color kModeBlue = ui::Color::rgb255(18, 131, 233);
 
+// The page's frames in service-password mode. The root view, the guide over it, the card (its
+// picture and its content view) and the cancel button follow the orientation; the card's
+// content is the same in both. The guide buttons lie at w / 2 - 29 (portrait) and w / 2 - 30
+// (landscape), and at w / 2, of the guide's width w.
+const ui::Layout kLoginLayout{
+    {"view", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"modalViewControl", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"integralGuideBtn_", {355, 225, 311, 123}, {482, 194, 310, 123}},
+    {"messageGuideBtn_", {384, 348, 215, 139}, {512, 318, 215, 139}},
+    {"backgroundImgView", {119, 254, 529, 355}, {245, 224, 529, 355}},
+    {"fatherView", {119, 254, 529, 355}, {245, 224, 529, 355}},
+    {"BT_CancelLogin", {609, 243, 44, 44}, {737, 213, 44, 44}},
+    {"chooseBtnView", {11, 0, 495, 53}, {11, 0, 495, 53}},
+    {"BT_ServPwdLogin", {0, 0, 247, 53}, {0, 0, 247, 53}},
+    {"BT_SmsPwdLogin", {248, 0, 247, 53}, {248, 0, 247, 53}},
+    {"lanchuanLogoImgView", {25, 123, 125, 140}, {25, 123, 125, 140}},
+    {"segmentImgView", {166, 93, 1.5, 186}, {166, 93, 1.5, 186}},
+    {"userNumbers", {186, 97, 312, 44}, {186, 97, 312, 44}},
+    {"userPwd", {186, 150, 312, 44}, {186, 150, 312, 44}},
+    {"BT_RememberPswd_", {186, 203, 24, 24}, {186, 203, 24, 24}},
+    {"Label_RememberPswd", {214, 200, 70, 30}, {214, 200, 70, 30}},
+    {"BT_AutoLogin_", {294, 203, 24, 24}, {294, 203, 24, 24}},
+    {"Label_AutoLogin", {322, 200, 70, 30}, {322, 200, 70, 30}},
+    {"BT_ForgetPswd_", {408, 200, 90, 30}, {408, 200, 90, 30}},
+    {"BT_Login_", {186, 239, 312, 44}, {186, 239, 312, 44}},
+    {"actIndicator", {452, 251, 20, 20}, {452, 251, 20, 20}},
+    {"alertLabel", {189, 288, 318, 41}, {189, 288, 318, 41}},
+};
+
+// SMS-password mode: a shorter password field with the code button beside it, and the
+// login button, its spinner and the hint 30 points higher (the switches are hidden).
+const ui::Layout kSmsLayout{
+    {"userPwd", {186, 150, 170, 44}, {186, 150, 170, 44}},
+    {"checkCodeButton", {365, 150, 135, 44}, {365, 150, 135, 44}},
+    {"BT_Login_", {186, 209, 312, 44}, {186, 209, 312, 44}},
+    {"actIndicator", {452, 221, 20, 20}, {452, 221, 20, 20}},
+    {"alertLabel", {189, 258, 318, 41}, {189, 258, 318, 41}},
+};
+
+// While a field is edited in landscape the card is lifted above the keyboard and made 55
+// points taller; in portrait it stays.
+const ui::Layout kEditingLayout{
+    {"backgroundImgView", {119, 254, 529, 355}, {245, 74, 529, 410}},
+    {"fatherView", {119, 254, 529, 355}, {245, 74, 529, 410}},
+    {"BT_CancelLogin", {609, 243, 44, 44}, {737, 63, 44, 44}},
+};
+
+// A second login hides the mode buttons: the card's picture starts their height (53) lower and
+// is as much shorter, and the cancel button moves down with it; not editing, then editing.
+const ui::Layout kSecondLoginLayout{
+    {"backgroundImgView", {119, 307, 529, 302}, {245, 277, 529, 302}},
+    {"BT_CancelLogin", {609, 296, 44, 44}, {737, 266, 44, 44}},
+};
+const ui::Layout kSecondLoginEditingLayout{
+    {"backgroundImgView", {119, 307, 529, 302}, {245, 127, 529, 357}},
+    {"BT_CancelLogin", {609, 296, 44, 44}, {737, 116, 44, 44}},
+};
+
+// The grey titles of the mode buttons and the forgot button.
+ui::Look loginTextButton(const char* title, double size) {
+    return ui::Look().title(title).textColor(kGrey).pressedTextColor(kGrey).font(
+        ui::Font::systemFont(size));
+}
+
+// The white titles of the login and the code button on the mode blue.
+ui::Look loginBlueButton(const char* title, double size) {
+    return ui::Look()
+        .title(title)
+        .textColor(ui::Color::white())
+        .pressedTextColor(ui::Color::white())
+        .font(ui::Font::systemFont(size))
+        .backgroundColor(kModeBlue);
+}
+
+// The guide's texts, white, centred and wrapping.
+ui::Look guideText(const char* text) {
+    return ui::Look()
+        .text(text)
+        .font(ui::Font::systemFont(17))
+        .textColor(ui::Color::white())
+        .alignment(ui::TextAlignment::Center)
+        .lines(0);
+}
+
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(core::Clock::now().time_since_epoch())
         .count();
@@ -36,49 +122,24 @@ std::string countdownTitle(int seconds) {
     return std::to_string(seconds) + "秒后再次获取";
 }
 
-std::shared_ptr<ui::TextField> makeField(int tag) {
-    auto f = std::make_shared<ui::TextField>();
-    f->setTag(tag);
-    f->setFont(ui::Font::systemFont(18));
-    f->setBackground(ui::Image::named("inputPic.png")
-                         ? ui::Image::named("inputPic.png")->stretchableImage(10, 10)
-                         : nullptr);
-    f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    f->setKeyboardType(ui::KeyboardType::PhonePad);
-    f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    return f;
-}
-
-std::shared_ptr<ui::Button> makeTextButton(const std::string& title, double size,
-                                           const ui::Color& colour) {
-    auto b = ui::Button::create(ui::ButtonType::Custom);
-    b->setTitle(title);
-    b->setTitleColor(colour);
-    b->setTitleColor(colour, ui::StateHighlighted);
-    b->titleLabel()->setFont(ui::Font::systemFont(size));
-    return b;
-}
-
-std::shared_ptr<ui::Label> makeLabel(const std::string& text, double size) {
-    auto l = std::make_shared<ui::Label>();
-    l->setText(text);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(kGrey);
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
-
 void showAlert(const std::string& text, std::weak_ptr<ui::AlertViewDelegate> delegate = {}) {
     ui::AlertView::create("", text, std::move(delegate), "知道了")->show();
 }
 
 }  // namespace
 
-LoginViewController::LoginViewController() : ddList_(std::make_shared<DDList>()) {}
+LoginViewController::LoginViewController()
+    : ui::ViewController("LoginViewController"), ddList_(std::make_shared<DDList>()) {
+    setLayout(kLoginLayout);
+}
 
 LoginViewController::~LoginViewController() {
     if (countDownTimer_) countDownTimer_->invalidate();
     if (titleTimer_) titleTimer_->invalidate();
+}
+
+const ui::Layout& LoginViewController::layoutTable() {
+    return kLoginLayout;
 }
 
 std::shared_ptr<LoginViewController> LoginViewController::self() {
@@ -98,199 +159,178 @@ void LoginViewController::loadView() {
         }
         std::weak_ptr<LoginViewController> owner;
     };
-    auto root = std::make_shared<PageView>(ui::Rect(0, 0, 1024, 768));
-    root->owner = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    auto root = std::make_shared<PageView>();
+    root->owner = weakSelf<LoginViewController>();
     root->setBackgroundColor(ui::Color::clear());
-    setView(root);
+    setView(part("view", root));
     buildViews();
 }
 
 void LoginViewController::buildViews() {
     const auto& root = view();
-    auto card = ui::Image::named("LoginView_Background.png");
-    backgroundImgView_ = std::make_shared<ui::ImageView>(card);
-    backgroundImgView_->setBackgroundColor(card ? ui::Color::clear() : ui::Color::white());
-    backgroundImgView_->setCornerRadius(card ? 0 : 8);
-    fatherView_ = std::make_shared<ui::View>(ui::Rect(245, 224, 529, 355));
-    fatherView_->setBackgroundColor(ui::Color::clear());
+    backgroundImgView_ =
+        part("backgroundImgView",
+             ui::makeImageView(ui::Look().image(ui::Picture::plain("LoginView_Background.png"))));
+    // Without its picture the card is a white rounded box.
+    const bool cardPicture = backgroundImgView_->image() != nullptr;
+    backgroundImgView_->setBackgroundColor(cardPicture ? ui::Color::clear() : ui::Color::white());
+    backgroundImgView_->setCornerRadius(cardPicture ? 0 : 8);
+    fatherView_ = part("fatherView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     root->addSubview(backgroundImgView_);
     root->addSubview(fatherView_);
 
-    chooseBtnView_ = std::make_shared<ui::View>(ui::Rect(11, 0, 495, 53));
-    chooseBtnView_->setBackgroundColor(ui::Color::clear());
-    BT_ServPwdLogin_ = makeTextButton("服务密码登录", 17, kGrey);
-    BT_ServPwdLogin_->setFrame(ui::Rect(0, 0, 247, 53));
-    BT_SmsPwdLogin_ = makeTextButton("随机短信密码登录", 17, kGrey);
-    BT_SmsPwdLogin_->setFrame(ui::Rect(248, 0, 247, 53));
-    for (const auto& b : {BT_ServPwdLogin_, BT_SmsPwdLogin_}) {
-        b->setTitleColor(kModeBlue, ui::StateSelected);
-        chooseBtnView_->addSubview(b);
-    }
+    chooseBtnView_ =
+        part("chooseBtnView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
+    BT_ServPwdLogin_ =
+        part("BT_ServPwdLogin",
+             ui::makeButton(loginTextButton("服务密码登录", 17).selectedTextColor(kModeBlue)));
+    BT_SmsPwdLogin_ =
+        part("BT_SmsPwdLogin",
+             ui::makeButton(loginTextButton("随机短信密码登录", 17).selectedTextColor(kModeBlue)));
+    chooseBtnView_->addSubview(BT_ServPwdLogin_);
+    chooseBtnView_->addSubview(BT_SmsPwdLogin_);
     fatherView_->addSubview(chooseBtnView_);
 
-    lanchuanLogoImgView_ = std::make_shared<ui::ImageView>(ui::Image::named("LoginView_logo.png"));
-    lanchuanLogoImgView_->setFrame(ui::Rect(25, 123, 125, 140));
+    lanchuanLogoImgView_ =
+        part("lanchuanLogoImgView",
+             ui::makeImageView(ui::Look().image(ui::Picture::plain("LoginView_logo.png"))));
     segmentImgView_ =
-        std::make_shared<ui::ImageView>(ui::Image::named("LoginView_SegmentLine.png"));
-    segmentImgView_->setFrame(ui::Rect(166, 93, 1.5, 186));
-    segmentImgView_->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
+        part("segmentImgView",
+             ui::makeImageView(ui::Look()
+                                   .image(ui::Picture::plain("LoginView_SegmentLine.png"))
+                                   .backgroundColor(ui::Color::rgb255(220, 220, 220))));
     fatherView_->addSubview(lanchuanLogoImgView_);
     fatherView_->addSubview(segmentImgView_);
 
-    userNumbers_ = makeField(kNumberFieldTag);
-    userNumbers_->setFrame(ui::Rect(186, 97, 312, 44));
-    userNumbers_->setPlaceholder("请输入手机号码");
-    userPwd_ = makeField(kPasswordFieldTag);
-    userPwd_->setFrame(ui::Rect(186, 150, 312, 44));
-    userPwd_->setReturnKeyType(ui::ReturnKeyType::Go);
-    fatherView_->addSubview(userNumbers_);
-    fatherView_->addSubview(userPwd_);
-
-    checkCodeButton_ = makeTextButton("点击获取", 16, ui::Color::white());
-    checkCodeButton_->setBackgroundColor(kModeBlue);
-    checkCodeButton_->setCornerRadius(4);
-    if (auto bg = ui::Image::named("bt_click_bg.png"))
-        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5));
-    if (auto bg = ui::Image::named("bt_click_bg_pressed.png")) {
-        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateHighlighted);
-        checkCodeButton_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateSelected);
+    const ui::Look field = looks::inputField().font(ui::Font::systemFont(18));
+    userNumbers_ = part(
+        "userNumbers", ui::makeTextField(field.tag(kNumberFieldTag).placeholder("请输入手机号码")));
+    userPwd_ = part("userPwd", ui::makeTextField(field.tag(kPasswordFieldTag)));
+    for (const auto& f : {userNumbers_, userPwd_}) {
+        f->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        f->setKeyboardType(ui::KeyboardType::PhonePad);
+        f->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+        fatherView_->addSubview(f);
     }
-    checkCodeButton_->setHidden(true);
+    userPwd_->setReturnKeyType(ui::ReturnKeyType::Go);
+
+    // Its row is in the SMS mode's table only: the service mode hides it where it was.
+    const auto codePressed = ui::Picture::stretched("bt_click_bg_pressed.png", 5, 5);
+    checkCodeButton_ =
+        part("checkCodeButton",
+             ui::makeButton(loginBlueButton("点击获取", 16)
+                                .background(ui::Picture::stretched("bt_click_bg.png", 5, 5))
+                                .pressedBackground(codePressed)
+                                .selectedBackground(codePressed)
+                                .hidden(true)));
+    checkCodeButton_->setCornerRadius(4);
     fatherView_->addSubview(checkCodeButton_);
 
-    BT_RememberPswd_value_ = ui::Button::create(ui::ButtonType::Custom);
-    BT_RememberPswd_value_->setFrame(ui::Rect(186, 203, 24, 24));
-    Label_RememberPswd_ = makeLabel("记住密码", 15);
-    Label_RememberPswd_->setFrame(ui::Rect(214, 200, 70, 30));
-    BT_AutoLogin_value_ = ui::Button::create(ui::ButtonType::Custom);
-    BT_AutoLogin_value_->setFrame(ui::Rect(294, 203, 24, 24));
-    Label_AutoLogin_ = makeLabel("自动登录", 15);
-    Label_AutoLogin_->setFrame(ui::Rect(322, 200, 70, 30));
-    BT_ForgetPswd_ = makeTextButton("忘记密码?", 15, kGrey);
-    BT_ForgetPswd_->setFrame(ui::Rect(408, 200, 90, 30));
+    BT_RememberPswd_value_ = part("BT_RememberPswd_", ui::makeButton(ui::Look()));
+    Label_RememberPswd_ =
+        part("Label_RememberPswd",
+             ui::makeLabel(looks::textLabel(15).text("记住密码").textColor(kGrey)));
+    BT_AutoLogin_value_ = part("BT_AutoLogin_", ui::makeButton(ui::Look()));
+    Label_AutoLogin_ = part("Label_AutoLogin",
+                            ui::makeLabel(looks::textLabel(15).text("自动登录").textColor(kGrey)));
+    BT_ForgetPswd_ = part("BT_ForgetPswd_", ui::makeButton(loginTextButton("忘记密码?", 15)));
     for (const ui::ViewPtr& v : {ui::ViewPtr(BT_RememberPswd_value_),
                                  ui::ViewPtr(Label_RememberPswd_), ui::ViewPtr(BT_AutoLogin_value_),
                                  ui::ViewPtr(Label_AutoLogin_), ui::ViewPtr(BT_ForgetPswd_)})
         fatherView_->addSubview(v);
 
-    BT_Login_value_ = makeTextButton("登录", 20, ui::Color::white());
-    BT_Login_value_->setBackgroundColor(kModeBlue);
+    BT_Login_value_ = part("BT_Login_", ui::makeButton(looks::blueButton()
+                                                           .title("登录")
+                                                           .font(ui::Font::systemFont(20))
+                                                           .pressedTextColor(ui::Color::white())
+                                                           .backgroundColor(kModeBlue)));
     BT_Login_value_->setCornerRadius(5);
-    if (auto bg = ui::Image::named("LoginView_LoginBtn.png"))
-        BT_Login_value_->setBackgroundImage(bg->stretchableImage(5, 5));
-    if (auto bg = ui::Image::named("LoginView_LoginBtnPressed.png"))
-        BT_Login_value_->setBackgroundImage(bg->stretchableImage(5, 5), ui::StateHighlighted);
-    actIndicator_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::White,
-                                                            ui::Rect(452, 251, 20, 20));
+    actIndicator_ = part(
+        "actIndicator", std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::White));
     actIndicator_->setHidden(true);
-    alertLabel_ = makeLabel("", 14);
-    alertLabel_->setTextColor(ui::Color(0.6, 0.6, 0.6, 1));
-    alertLabel_->setNumberOfLines(2);
+    alertLabel_ =
+        part("alertLabel",
+             ui::makeLabel(looks::textLabel(14).textColor(ui::Color(0.6, 0.6, 0.6, 1)).lines(2)));
     fatherView_->addSubview(BT_Login_value_);
     fatherView_->addSubview(actIndicator_);
     fatherView_->addSubview(alertLabel_);
 
-    BT_CancelLogin_ = ui::Button::create(ui::ButtonType::Custom);
-    BT_CancelLogin_->setTag(kCancelTag);
-    BT_CancelLogin_->setImage(ui::Image::named("close.png"));
-    BT_CancelLogin_->setFrame(ui::Rect(737, 213, 44, 44));
+    BT_CancelLogin_ =
+        part("BT_CancelLogin",
+             ui::makeButton(ui::Look().tag(kCancelTag).image(ui::Picture::plain("close.png"))));
     root->addSubview(BT_CancelLogin_);
 
-    // The guide to the SMS-password login, shown over the page on its first show ever.
-    auto guide = ui::Button::create(ui::ButtonType::Custom);
-    guide->setTag(kGuideTag);
-    guide->setBackgroundColor(ui::Color(0, 0, 0, 0.55));
-    modalViewControl_ = guide;
-    // The guide's texts are longer than one line of their frames: each button carries its
-    // text as a wrapping label over its whole face.
-    auto guideText = [](const std::string& text) {
-        auto b = ui::makeButton(ui::Look());
-        auto label = ui::makeLabel(ui::Look()
-                                       .text(text)
-                                       .font(ui::Font::systemFont(17))
-                                       .textColor(ui::Color::white())
-                                       .alignment(ui::TextAlignment::Center)
-                                       .lines(0));
+    // The guide to the SMS-password login, shown over the page on its first show ever. Its
+    // texts are longer than one line of their frames, so they wrap over the buttons' faces.
+    modalViewControl_ =
+        part("modalViewControl",
+             ui::makeButton(ui::Look().tag(kGuideTag).backgroundColor(ui::Color(0, 0, 0, 0.55))));
+    integralGuideBtn_ = part("integralGuideBtn_", ui::makeButton(ui::Look()));
+    messageGuideBtn_ = part("messageGuideBtn_", ui::makeButton(ui::Look()));
+    const std::pair<std::shared_ptr<ui::Button>, const char*> guides[] = {
+        {integralGuideBtn_, "查询账户与积分商城请使用服务密码登录"},
+        {messageGuideBtn_, "没有服务密码？试试随机短信密码登录"}};
+    for (const auto& [button, text] : guides) {
+        // Over the button's whole face, growing with it.
+        auto label = ui::makeLabel(guideText(text), button->bounds());
         label->setLineBreakMode(ui::LineBreakMode::CharacterWrap);
         label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
         label->setUserInteractionEnabled(false);
-        b->addSubview(label);
-        return b;
-    };
-    integralGuideBtn_ = guideText("查询账户与积分商城请使用服务密码登录");
-    messageGuideBtn_ = guideText("没有服务密码？试试随机短信密码登录");
+        button->addSubview(label);
+    }
 
     fatherView_->addSubview(ddList_->view());
 
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto on = [weak](void (LoginViewController::*f)()) {
-        return [weak, f] {
-            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock())) ((*s).*f)();
-        };
-    };
-    BT_Login_value_->addTarget(ui::TouchUpInside, on(&LoginViewController::loginPressed));
-    BT_CancelLogin_->addTarget(ui::TouchUpInside, on(&LoginViewController::backToMainView));
-    BT_ServPwdLogin_->addTarget(ui::TouchUpInside, on(&LoginViewController::servPwdLogin));
-    BT_SmsPwdLogin_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock())) s->smsPwdLogin();
-    });
-    checkCodeButton_->addTarget(ui::TouchUpInside, on(&LoginViewController::checkCodePressed));
-    BT_ForgetPswd_->addTarget(ui::TouchUpInside, on(&LoginViewController::forgetPswdPressed));
-    BT_RememberPswd_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
-            s->switchRememberPswd(true);
-    });
-    BT_AutoLogin_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
-            s->switchAutoLogin(true);
-    });
-    for (const auto& b :
-         {std::static_pointer_cast<ui::Button>(guide), integralGuideBtn_, messageGuideBtn_})
-        b->addTarget(ui::TouchUpInside, on(&LoginViewController::viewControlPressed));
-    userNumbers_->addTarget(ui::EditingChanged, on(&LoginViewController::textFieldDidChange));
+    BT_Login_value_->addTarget(ui::TouchUpInside, bindWeak(&LoginViewController::loginPressed));
+    BT_CancelLogin_->addTarget(ui::TouchUpInside, bindWeak(&LoginViewController::backToMainView));
+    BT_ServPwdLogin_->addTarget(ui::TouchUpInside, bindWeak(&LoginViewController::servPwdLogin));
+    BT_SmsPwdLogin_->addTarget(ui::TouchUpInside,
+                               bindWeak(&LoginViewController::smsPwdLogin, true));
+    checkCodeButton_->addTarget(ui::TouchUpInside,
+                                bindWeak(&LoginViewController::checkCodePressed));
+    BT_ForgetPswd_->addTarget(ui::TouchUpInside, bindWeak(&LoginViewController::forgetPswdPressed));
+    // The switches' buttons ask before turning a switch on.
+    BT_RememberPswd_value_->addTarget(
+        ui::TouchUpInside,
+        bindWeak<LoginViewController>([](LoginViewController& s) { s.switchRememberPswd(true); }));
+    BT_AutoLogin_value_->addTarget(
+        ui::TouchUpInside,
+        bindWeak<LoginViewController>([](LoginViewController& s) { s.switchAutoLogin(true); }));
+    for (const auto& b : {modalViewControl_, integralGuideBtn_, messageGuideBtn_})
+        b->addTarget(ui::TouchUpInside, bindWeak(&LoginViewController::viewControlPressed));
+    userNumbers_->addTarget(ui::EditingChanged, bindWeak(&LoginViewController::textFieldDidChange));
 }
 
-void LoginViewController::applyCardFrames(bool landscape, bool editing) {
-    ui::Rect card = landscape ? ui::Rect(245, editing ? 74 : 224, 529, editing ? 410 : 355)
-                              : ui::Rect(119, 254, 529, 355);
-    ui::Rect cancel =
-        landscape ? ui::Rect(737, editing ? 63 : 213, 44, 44) : ui::Rect(609, 243, 44, 44);
-    fatherView_->setFrame(card);
-    if (chooseBtnView_->isHidden()) {
-        // A second login: no mode buttons, the card starts lower.
-        const double h = BT_ServPwdLogin_->frame().height();
-        card = ui::Rect(card.x(), card.y() + h, card.width(), card.height() - h);
-        cancel = ui::Rect(cancel.x(), cancel.y() + h, cancel.width(), cancel.height());
-    }
-    backgroundImgView_->setFrame(card);
-    BT_CancelLogin_->setFrame(cancel);
+void LoginViewController::relayout() {
+    // The mode, the editing and a second login (the mode buttons hidden) each lay their rows
+    // over the page's table.
+    ui::Layout table = kLoginLayout;
+    if (isSMSLoginPressed()) table = table.with(kSmsLayout);
+    if (editing_) table = table.with(kEditingLayout);
+    if (chooseBtnView_->isHidden())
+        table = table.with(editing_ ? kSecondLoginEditingLayout : kSecondLoginLayout);
+    setLayout(std::move(table));
+    applyLayout(orientation_);
 }
 
-void LoginViewController::layoutFor(bool landscape) {
-    landscape_ = landscape;
-    const ui::Rect whole = landscape ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
-    view()->setFrame(whole);
-    modalViewControl_->setFrame(whole);
-    const double w = whole.width();
-    integralGuideBtn_->setFrame(landscape ? ui::Rect(w / 2 - 30, 194, 310, 123)
-                                          : ui::Rect(w / 2 - 29, 225, 311, 123));
-    messageGuideBtn_->setFrame(landscape ? ui::Rect(w / 2, 318, 215, 139)
-                                         : ui::Rect(w / 2, 348, 215, 139));
-    applyCardFrames(landscape, editing_ && landscape);
+void LoginViewController::turnTo(ui::InterfaceOrientation o) {
+    orientation_ = o;
+    relayout();
     view()->bringSubviewToFront(BT_CancelLogin_);
 }
 
 void LoginViewController::setFrame(int landscape) {
     view();
-    layoutFor(landscape == 1);
+    turnTo(landscape == 1 ? ui::InterfaceOrientation::LandscapeRight
+                          : ui::InterfaceOrientation::Portrait);
 }
 
 void LoginViewController::receiveMsg(const core::Notification& n) {
     const std::string key = n.userInfo["key"].toString();
     if (key == "LEFT OR RIGHT")
-        layoutFor(true);
+        turnTo(ui::InterfaceOrientation::LandscapeRight);
     else if (key == "UP OR DOWN")
-        layoutFor(false);
+        turnTo(ui::InterfaceOrientation::Portrait);
 }
 
 LoginPageParts LoginViewController::parts() {
@@ -321,7 +361,9 @@ void LoginViewController::viewDidLoad() {
     BT_SmsPwdLogin_->setSelected(false);
     userPwd_->setSecureTextEntry(true);
     userPwd_->setPlaceholder("请输入服务密码");
-    layoutFor(!ui::isPortrait(ui::Application::shared().statusBarOrientation()));
+    turnTo(ui::isPortrait(ui::Application::shared().statusBarOrientation())
+               ? ui::InterfaceOrientation::Portrait
+               : ui::InterfaceOrientation::LandscapeRight);
     if (CommonClass::isAutoLogin()) initLoginData();
 
     // A countdown started before the view was (re)loaded goes on.
@@ -348,8 +390,8 @@ void LoginViewController::viewWillAppear(bool animated) {
 }
 
 void LoginViewController::viewControlPressed() {
-    for (const auto& v :
-         {modalViewControl_, ui::ViewPtr(integralGuideBtn_), ui::ViewPtr(messageGuideBtn_)})
+    for (const auto& v : {ui::ViewPtr(modalViewControl_), ui::ViewPtr(integralGuideBtn_),
+                          ui::ViewPtr(messageGuideBtn_)})
         v->removeFromSuperview();
     BT_SmsPwdLogin_->setHidden(false);
     BT_SmsPwdLogin_->setTitle("随机短信密码登录");
@@ -372,12 +414,9 @@ void LoginViewController::servPwdLogin() {
                                  ui::ViewPtr(BT_AutoLogin_value_)})
         v->setHidden(false);
     userPwd_->setPlaceholder("请输入服务密码");
-    userPwd_->setFrame(ui::Rect(186, 150, 312, 44));
     userPwd_->setSecureTextEntry(true);
     checkCodeButton_->setHidden(true);
-    BT_Login_value_->setFrame(ui::Rect(186, 239, 312, 44));
-    actIndicator_->setFrame(ui::Rect(452, 251, 20, 20));
-    alertLabel_->setFrame(ui::Rect(189, 288, 318, 41));
+    relayout();
     userPwd_->setText(serviceLoginPswd_);
     userNumbers_->setText(serviceLoginNumber_);
     userNumbers_->becomeFirstResponder();
@@ -398,14 +437,10 @@ void LoginViewController::smsPwdLogin(bool fromSmsButton) {
                                  ui::ViewPtr(BT_AutoLogin_value_)})
         v->setHidden(true);
     userPwd_->setPlaceholder("请输入随机短信密码");
-    userPwd_->setFrame(ui::Rect(186, 150, 170, 44));
     userPwd_->setText("");
     userPwd_->setSecureTextEntry(false);
     checkCodeButton_->setHidden(false);
-    checkCodeButton_->setFrame(ui::Rect(365, 150, 135, 44));
-    BT_Login_value_->setFrame(ui::Rect(186, 209, 312, 44));
-    actIndicator_->setFrame(ui::Rect(452, 221, 20, 20));
-    alertLabel_->setFrame(ui::Rect(189, 258, 318, 41));
+    relayout();
     userNumbers_->setText(countdownRuns() ? smsLoginPhoneNum_ : smsLoginNumber_);
     userNumbers_->becomeFirstResponder();
     refreshLoginListTable(fromSmsButton ? std::optional<bool>(false) : std::nullopt);
@@ -447,12 +482,9 @@ void LoginViewController::checkCodePressed() {
 void LoginViewController::startCountdown(int secondsLeft) {
     if (countDownTimer_) countDownTimer_->invalidate();
     currentTime_value_ = secondsLeft;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    countDownTimer_ =
-        core::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true, [weak](core::Timer&) {
-            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
-                s->timeToRefresh();
-        });
+    countDownTimer_ = core::RunLoop::main().scheduleTimer(
+        std::chrono::seconds(1), true,
+        [tick = bindWeak(&LoginViewController::timeToRefresh)](core::Timer&) { tick(); });
 }
 
 void LoginViewController::requestDynamicCode() {
@@ -486,7 +518,9 @@ void LoginViewController::resetPswdBtn(int n) {
 
 void LoginViewController::send(int code,
                                void (LoginViewController::*callback)(std::shared_ptr<DataStruct>)) {
-    CommonClass::dataRequest(code, self(), callback);
+    // The request reads the two fields through the page's named properties.
+    CommonClass::dataRequest(code, std::shared_ptr<dataflow::NamedProperties>(self()),
+                             bindWeak(callback));
 }
 
 void LoginViewController::sendWithoutCallback(int code) {
@@ -525,11 +559,8 @@ void LoginViewController::loginPressed() {
 void LoginViewController::logining() {
     if (isSMSLoginPressed()) {
         BT_Login_value_->setTitle("正在验证短信密码...");
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
-        titleTimer_ = core::RunLoop::main().after(std::chrono::seconds(5), [weak] {
-            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
-                s->logStateChanged();
-        });
+        titleTimer_ = core::RunLoop::main().after(std::chrono::seconds(5),
+                                                  bindWeak(&LoginViewController::logStateChanged));
     } else {
         BT_Login_value_->setTitle("登录中...");
     }
@@ -636,17 +667,15 @@ void LoginViewController::touchesBegan(const ui::Touch& touch) {
 }
 
 void LoginViewController::backToMainViewFunction() {
-    if (auto parent = view()->superview()) {
-        ui::Transition t;
-        t.type = ui::Transition::kFade;
-        t.subtype = ui::Transition::kFromTop;
-        t.duration = 0.4;
-        t.key = "animation";
-        parent->addTransition(std::move(t));
-    }
+    if (auto parent = view()->superview())
+        ui::fade(*parent, ui::Transition::kFromTop, 0.4, "animation");
     view()->removeFromSuperview();
     core::NotificationCenter::defaultCenter().post("CancelLogin");
     endRotationObserver();
+}
+
+void LoginViewController::beFirstResponser() {
+    userPwd_->becomeFirstResponder();
 }
 
 void LoginViewController::backToMainView() {
@@ -675,12 +704,11 @@ void LoginViewController::forgetPswdPressed() {
         alert->show();
         return;
     }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    focusObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "becomeFirstResponser", nullptr, [weak](const core::Notification&) {
-            if (auto s = std::static_pointer_cast<LoginViewController>(weak.lock()))
-                s->userPwd_->becomeFirstResponder();
-        });
+    // The forgotten-password alert's button 0 hands the keyboard back to the password field.
+    if (!observesFocus_) {
+        observe("becomeFirstResponser", &LoginViewController::beFirstResponser);
+        observesFocus_ = true;
+    }
     if (!getPassword_) getPassword_ = std::make_shared<GetPassword>();
     getPassword_->requestPwdData();
 }
@@ -784,7 +812,7 @@ bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {
 
 void LoginViewController::textFieldDidBeginEditing(ui::TextField& field) {
     editing_ = true;
-    if (landscape_) applyCardFrames(true, true);
+    relayout();
     if (field.tag() == kNumberFieldTag) {
         const size_t n = field.text().size();
         if (n >= 1 && n <= 10) ddList_->updateData();
@@ -796,7 +824,7 @@ void LoginViewController::textFieldDidBeginEditing(ui::TextField& field) {
 
 void LoginViewController::textFieldDidEndEditing(ui::TextField& field) {
     editing_ = false;
-    applyCardFrames(landscape_, false);
+    relayout();
     if (field.tag() == kNumberFieldTag) setDDListHidden(true);
 }
 

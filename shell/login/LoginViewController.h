@@ -53,6 +53,9 @@ class LoginViewController : public ui::ViewController,
 
     LoginViewController();
     ~LoginViewController() override;
+    // The page's frames in service-password mode (the SMS mode, the editing in landscape and a
+    // second login lay rows of their own over it).
+    static const ui::Layout& layoutTable();
     const char* className() const override { return "LoginViewController"; }
 
     // LoginPage.
@@ -96,6 +99,8 @@ class LoginViewController : public ui::ViewController,
     void backToMainView();
     void backToMainViewFunction();
     void forgetPswdPressed();
+    // Observer of "becomeFirstResponser": the password field takes the keyboard.
+    void beFirstResponser();
     // Messages and reports after a guest's login.
     void pushAfterLoginRequest();
     void receivePushRequestData(std::shared_ptr<dataflow::DataStruct> result);
@@ -145,8 +150,10 @@ class LoginViewController : public ui::ViewController,
   private:
     std::shared_ptr<LoginViewController> self();
     void buildViews();
-    void layoutFor(bool landscape);
-    void applyCardFrames(bool landscape, bool editing);
+    // Lays the page out for `o`, remembered as the page's orientation.
+    void turnTo(ui::InterfaceOrientation o);
+    // Applies the table of the present mode, editing and login kind for the page's orientation.
+    void relayout();
     void showSwitch(const std::shared_ptr<ui::Button>& button,
                     const std::shared_ptr<ui::Label>& label, bool on);
     void failure(const std::string& text, bool emptyNumber, bool emptyPassword);
@@ -158,23 +165,23 @@ class LoginViewController : public ui::ViewController,
 
     std::weak_ptr<SidePanel> superViewController_;
     bool isAutoLogin_ = false, isRememberPswd_ = false, isLoading_value_ = false;
-    bool landscape_ = true, editing_ = false;
+    bool editing_ = false, observesFocus_ = false;
+    ui::InterfaceOrientation orientation_ = ui::InterfaceOrientation::LandscapeRight;
     std::int32_t currentTime_value_ = -1;
     std::int64_t getCurrentTime_ = 0;
     std::shared_ptr<core::Timer> countDownTimer_, titleTimer_;
     std::string smsLoginNumber_, serviceLoginNumber_, serviceLoginPswd_, smsLoginPhoneNum_;
     std::shared_ptr<DDList> ddList_;
 
-    ui::ViewPtr fatherView_, chooseBtnView_, modalViewControl_;
+    ui::ViewPtr fatherView_, chooseBtnView_;
     std::shared_ptr<ui::ImageView> backgroundImgView_, lanchuanLogoImgView_, segmentImgView_;
     std::shared_ptr<ui::TextField> userNumbers_, userPwd_;
     std::shared_ptr<ui::Button> BT_RememberPswd_value_, BT_ForgetPswd_, BT_AutoLogin_value_,
         BT_Login_value_, BT_CancelLogin_, BT_ServPwdLogin_, BT_SmsPwdLogin_, checkCodeButton_,
-        integralGuideBtn_, messageGuideBtn_;
+        integralGuideBtn_, messageGuideBtn_, modalViewControl_;
     std::shared_ptr<ui::Label> Label_RememberPswd_, Label_AutoLogin_, alertLabel_;
     std::shared_ptr<ui::ActivityIndicator> actIndicator_;
     std::shared_ptr<GetPassword> getPassword_;
-    core::ObserverToken focusObserver_;
 };
 
 }  // namespace shell

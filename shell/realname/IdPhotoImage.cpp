@@ -65,12 +65,6 @@ ui::ImagePtr IdPhotoImage::stampedForSlot(const ui::ImagePtr& picture) {
                                     kWaterMarkText, {10, 10});
 }
 
-ui::ImagePtr IdPhotoImage::stretchedAtHalf(const std::string& name) {
-    const ui::ImagePtr picture = ui::Image::named(name);
-    return picture ? picture->stretchableImage(picture->pixelWidth() / 2, picture->pixelHeight() / 2)
-                   : nullptr;
-}
-
 std::optional<double> IdPhotoImage::jpegQualityFor(std::size_t pngBytes) {
     if (pngBytes < kJpegThreshold) return std::nullopt;
     return double(kJpegThreshold) / double(pngBytes);

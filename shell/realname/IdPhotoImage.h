@@ -57,9 +57,6 @@ class IdPhotoImage {
     // its JPEG form at the quality kJpegThreshold / PNG length. nullopt when the picture
     // cannot be encoded.
     static std::optional<std::vector<std::uint8_t>> encodedForUpload(const ui::ImagePtr& picture);
-    // The named picture made stretchable with its caps at half its width and height (the
-    // buttons and hints of the registration pages); null when absent.
-    static ui::ImagePtr stretchedAtHalf(const std::string& name);
 
     // The JPEG quality for a picture whose PNG form has `pngBytes` bytes; nullopt: send the PNG.
     static std::optional<double> jpegQualityFor(std::size_t pngBytes);

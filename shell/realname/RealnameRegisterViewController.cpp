@@ -3,7 +3,6 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Look.h"
-#include "shell/realname/IdPhotoImage.h"
 #include "shell/realname/TakePhotoViewController.h"
 
 #include <optional>
@@ -67,9 +66,6 @@ void RealnameRegisterViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::clear());
     view()->sendSubviewToBack(backgroundView());
     view()->sendSubviewToBack(backgroundImgView());
-    regreshBtn_->setBackgroundImage(ui::Image::named("smallbtP9.png"));
-    regreshBtn_->setBackgroundImage(ui::Image::named("smallbtP9_pressed.png"),
-                                    ui::StateHighlighted);
     refreshBtnState();
     // Posted by the photo screen once the pictures are accepted.
     observe(kGoBackToMainNotification, &DetailBaseViewController::goBack);
@@ -100,8 +96,13 @@ void RealnameRegisterViewController::buildContent() {
 
     // Asks for the state again.
     regreshBtn_ =
-        part("regreshBtn", ui::makeButton(ui::Look().title("刷新").textColor(kDarkText).font(
-                               ui::Font::systemFont(14))));
+        part("regreshBtn",
+             ui::makeButton(ui::Look()
+                                .title("刷新")
+                                .textColor(kDarkText)
+                                .font(ui::Font::systemFont(14))
+                                .background(ui::Picture::plain("smallbtP9.png"))
+                                .pressedBackground(ui::Picture::plain("smallbtP9_pressed.png"))));
     regreshBtn_->addTarget(ui::TouchUpInside,
                            bindWeak(&RealnameRegisterViewController::realnameRequestData));
     content->addSubview(regreshBtn_);
@@ -163,7 +164,7 @@ void RealnameRegisterViewController::receiveAccountData(
 
 void RealnameRegisterViewController::refreshBtnState() {
     if (!takePhotoBtn_) return;
-    const ui::ImagePtr plain = IdPhotoImage::stretchedAtHalf("cancelBt.png");
+    const ui::ImagePtr plain = ui::Picture::centre("cancelBt.png").image();
     ui::ImagePtr pressed = ui::Image::named("cancelBt_pressed.png");
     // Both pictures have the caps of "cancelBt.png".
     if (pressed && plain)

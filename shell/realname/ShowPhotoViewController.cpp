@@ -11,30 +11,44 @@
 namespace shell {
 namespace {
 
-constexpr double kTakeY = 306, kRetakeY = 288, kCancelTakingY = 405, kCancelAcceptingY = 421;
 constexpr double kToastSeconds = 1.3;
 
-// The page is landscape only: both columns hold the landscape frames. The picture and cancel
-// buttons move with the page's state (taking or accepting), so their frames are set there.
+// The page is landscape only: both columns hold the landscape frames. The live picture fills
+// the page; the guide box lies at the box the picture is cut to (the cut-out, made with the
+// first capture, lies there too, and a capture's spinner is centred at (160, 334)).
 const ui::Layout kShowPhotoLayout{
+    {"view",
+     {0, 0, ui::kScreenLongSide, ui::kScreenShortSide},
+     {0, 0, ui::kScreenLongSide, ui::kScreenShortSide}},
+    {"photoView",
+     {0, 0, ui::kScreenLongSide, ui::kScreenShortSide},
+     {0, 0, ui::kScreenLongSide, ui::kScreenShortSide}},
+    {"guideBox", IdPhotoImage::kGuideBox, IdPhotoImage::kGuideBox},
     {"remind", {299, 183, 426, 44}, {299, 183, 426, 44}},
     {"tools", {0, 0, 250, ui::kScreenShortSide}, {0, 0, 250, ui::kScreenShortSide}},
     {"finish", {104, 170, 112, 56}, {104, 170, 112, 56}}};
+
+// The take and cancel buttons by the page's state: taking, then accepting. The cancel button
+// takes the accept button's x, width and height.
+const ui::Layout kTakingLayout{{"photo", {104, 306, 112, 56}, {104, 306, 112, 56}},
+                               {"cancel", {104, 405, 112, 56}, {104, 405, 112, 56}}};
+const ui::Layout kAcceptingLayout{{"photo", {104, 288, 112, 56}, {104, 288, 112, 56}},
+                                  {"cancel", {104, 421, 112, 56}, {104, 421, 112, 56}}};
 
 // The white bold title of the tool buttons.
 ui::Look toolLook(const char* title) {
     return ui::Look().title(title).textColor(ui::Color::white()).font(ui::Font::boldSystemFont(18));
 }
 
-void moveTo(ui::View& view, double y) {
-    ui::Rect f = view.frame();
-    view.setFrame({f.x(), y, f.width(), f.height()});
-}
-
 }  // namespace
 
 ShowPhotoViewController::ShowPhotoViewController() : ui::ViewController("ShowPhotoViewController") {
-    addLayout(kShowPhotoLayout);
+    setLayout(kShowPhotoLayout.with(kTakingLayout));
+}
+
+const ui::Layout& ShowPhotoViewController::layoutTable() {
+    static const ui::Layout table = kShowPhotoLayout.with(kTakingLayout);
+    return table;
 }
 
 ShowPhotoViewController::~ShowPhotoViewController() {
@@ -42,23 +56,24 @@ ShowPhotoViewController::~ShowPhotoViewController() {
 }
 
 void ShowPhotoViewController::loadView() {
-    auto root = ui::View::make(ui::Rect{0, 0, ui::kScreenLongSide, ui::kScreenShortSide});
-    root->setBackgroundColor(ui::Color::black());
+    auto root = part("view", ui::makeView(ui::Look().backgroundColor(ui::Color::black())));
     root->setAutoresizesSubviews(true);
     setView(root);
 
-    photoView_ = ui::View::make(root->bounds());
+    photoView_ = part("photoView", ui::makeView(ui::Look()));
     photoView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->addSubview(photoView_);
 
     // The guide box over the live picture.
-    backgroundBtn_ = std::make_shared<ui::ImageView>(IdPhotoImage::kGuideBox);
+    backgroundBtn_ = part("guideBox", ui::makeImageView(ui::Look()));
     backgroundBtn_->setBorderColor(ui::Color::white());
     backgroundBtn_->setBorderWidth(2);
     root->addSubview(backgroundBtn_);
 
-    remindBtn_ = part("remind", ui::makeButton(toolLook("请将身份证放入框内，对准后点击拍照")
-                                                   .font(ui::Font::systemFont(17))));
+    remindBtn_ =
+        part("remind",
+             ui::makeButton(
+                 toolLook("请将身份证放入框内，对准后点击拍照").font(ui::Font::systemFont(17))));
     remindBtn_->setUserInteractionEnabled(false);
     root->addSubview(remindBtn_);
 
@@ -66,11 +81,13 @@ void ShowPhotoViewController::loadView() {
     toolView_->setAutoresizingMask(ui::FlexibleHeight);
     root->addSubview(toolView_);
 
-    finishBtn_ = part("finish", ui::makeButton(toolLook("完成").background(
-                                    ui::Picture::centre("real_wancheng.png"))));
-    photoBtn_ = ui::makeButton(toolLook(""), {104, 250, 112, 56});
-    cancelBtn_ = ui::makeButton(toolLook("取消").background(ui::Picture::centre("real_quxiao.png")),
-                                {104, 520, 90, 40});
+    finishBtn_ =
+        part("finish",
+             ui::makeButton(toolLook("完成").background(ui::Picture::centre("real_wancheng.png"))));
+    photoBtn_ = part("photo", ui::makeButton(toolLook("")));
+    cancelBtn_ =
+        part("cancel",
+             ui::makeButton(toolLook("取消").background(ui::Picture::centre("real_quxiao.png"))));
     finishBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::finishBtnPressed));
     photoBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::takePhotoPressed));
     cancelBtn_->addTarget(ui::TouchUpInside, bindWeak(&ShowPhotoViewController::cancelBtnPressed));
@@ -84,14 +101,12 @@ void ShowPhotoViewController::viewDidLoad() {
     cameraHelper_ = CameraImageHelper::create();
     cameraHelper_->startRunning();
     cameraHelper_->embedPreviewInView(photoView_);
-    cameraHelper_->setDelegate(
-        std::dynamic_pointer_cast<AVHelperDelegate>(shared_from_this()));
+    cameraHelper_->setDelegate(std::dynamic_pointer_cast<AVHelperDelegate>(shared_from_this()));
     cameraHelper_->changePreviewOrientation(
         ui::toInt(ui::Application::shared().statusBarOrientation()));
 
     view()->bringSubviewToFront(remindBtn_);
-    remindBtn_->setBackgroundImage(
-        IdPhotoImage::stretchedAtHalf("real_wenzitishibeijingkuang.png"));
+    remindBtn_->setBackgroundImage(ui::Picture::centre("real_wenzitishibeijingkuang.png").image());
     setFrameState(false);
 }
 
@@ -108,22 +123,20 @@ bool ShowPhotoViewController::supportsOrientation(ui::InterfaceOrientation o) {
     return ui::isLandscape(o);
 }
 
-void ShowPhotoViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double) {
+void ShowPhotoViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                        double) {
     if (cameraHelper_) cameraHelper_->changePreviewOrientation(ui::toInt(o));
 }
 
 void ShowPhotoViewController::setFrameState(bool accepting) {
     photoBtn_->setBackgroundImage(
         ui::Image::named(accepting ? "real_chongpai.png" : "real_paizhao.png"));
-    photoBtn_->setBackgroundImage(ui::Image::named(accepting ? "real_chongpaidianjizhuangtai.png"
-                                                             : "real_paizhaodianji.png"),
-                                  ui::StateHighlighted);
+    photoBtn_->setBackgroundImage(
+        ui::Image::named(accepting ? "real_chongpaidianjizhuangtai.png" : "real_paizhaodianji.png"),
+        ui::StateHighlighted);
     photoBtn_->setTitle(accepting ? "重拍" : "拍照");
-    moveTo(*photoBtn_, accepting ? kRetakeY : kTakeY);
-    const ui::Rect finish = finishBtn_->frame();
-    cancelBtn_->setFrame({finish.x(), accepting ? kCancelAcceptingY : kCancelTakingY,
-                          finish.width(), finish.height()});
+    setLayout(kShowPhotoLayout.with(accepting ? kAcceptingLayout : kTakingLayout));
+    applyLayout();
     finishBtn_->setHidden(!accepting);
     remindBtn_->setHidden(accepting);
     getImageState_ = accepting;
@@ -148,11 +161,8 @@ void ShowPhotoViewController::takePhotoPressed() {
     view()->addSubview(indicator);
     indicator->startAnimating();
     done_ = false;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    waitTimer_ = core::RunLoop::main().after(kCaptureWait, [weak] {
-        if (auto self = std::dynamic_pointer_cast<ShowPhotoViewController>(weak.lock()))
-            self->timerFired();
-    });
+    waitTimer_ =
+        core::RunLoop::main().after(kCaptureWait, bindWeak(&ShowPhotoViewController::timerFired));
 }
 
 void ShowPhotoViewController::timerFired() {
@@ -174,7 +184,8 @@ void ShowPhotoViewController::didFinishedCapture(const ui::ImagePtr& image) {
         timerFired();
         return;
     }
-    if (!getImgView_value_) getImgView_value_ = std::make_shared<ui::ImageView>(IdPhotoImage::kGuideBox);
+    if (!getImgView_value_)
+        getImgView_value_ = ui::makeImageView(ui::Look(), IdPhotoImage::kGuideBox);
     getImgView_value_->setImage(IdPhotoImage::cutOut(image, interfaceOrientation()));
     photoView_->addSubview(getImgView_value_);
     photoView_->bringSubviewToFront(getImgView_value_);

@@ -30,6 +30,8 @@ class ShowPhotoViewController : public ui::ViewController, public AVHelperDelega
     ShowPhotoViewController();
     ~ShowPhotoViewController() override;
     const char* className() const override { return "ShowPhotoViewController"; }
+    // The page's frames while taking (accepting lays the take and cancel buttons' rows over it).
+    static const ui::Layout& layoutTable();
 
     // The photo screen whose slot the picture fills.
     void setTakePhotoView(const std::shared_ptr<TakePhotoViewController>& screen) {

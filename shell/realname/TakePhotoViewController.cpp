@@ -6,6 +6,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/realname/IdPhotoImage.h"
 #include "shell/realname/IdPictureUpload.h"
@@ -19,27 +20,39 @@ namespace {
 
 using dataflow::CommonClass;
 
-const ui::Color kDarkText(0.2, 0.2, 0.2, 1);
+const ui::Color kTakePhotoDarkText(0.2, 0.2, 0.2, 1);
 
-std::shared_ptr<ui::Label> caption(const ui::Rect& frame, const char* text) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setText(text);
-    label->setTextColor(kDarkText);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
+// The content's parts, the same in both orientations: the hint, the two slots (the empty
+// slot's picture under the slot's own picture) with their captions and buttons, and submit.
+const ui::Layout kTakePhotoLayout{
+    {"labelInfo", {40, 92, 662, 26}, {40, 92, 662, 26}},
+    {"exampleLabel1", {60, 128, 290, 28}, {60, 128, 290, 28}},
+    {"exampleLabel2", {392, 128, 290, 28}, {392, 128, 290, 28}},
+    {"addLeft", {60, 162, 290, 182}, {60, 162, 290, 182}},
+    {"addRight", {392, 162, 290, 182}, {392, 162, 290, 182}},
+    {"exampleImage1", {60, 162, 290, 182}, {60, 162, 290, 182}},
+    {"exampleImage2", {392, 162, 290, 182}, {392, 162, 290, 182}},
+    {"photoBtn1", {150, 360, 111, 41}, {150, 360, 111, 41}},
+    {"photoBtn2", {482, 360, 111, 41}, {482, 360, 111, 41}},
+    {"submitBtn", {315, 440, 111, 41}, {315, 440, 111, 41}},
+};
 
-std::shared_ptr<ui::ImageView> slotView(const ui::Rect& frame) {
-    auto view = std::make_shared<ui::ImageView>(frame);
-    view->setContentMode(ui::ContentMode::ScaleAspectFit);
-    return view;
+// The captions over the slots.
+ui::Look slotCaption(const char* text) {
+    return ui::Look().text(text).textColor(kTakePhotoDarkText).alignment(ui::TextAlignment::Center);
 }
 
 }  // namespace
 
 TakePhotoViewController::TakePhotoViewController()
-    : DetailBaseViewController("TakePhotoViewController") {}
+    : DetailBaseViewController("TakePhotoViewController") {
+    addLayout(kTakePhotoLayout);
+}
+
+const ui::Layout& TakePhotoViewController::layoutTable() {
+    static const ui::Layout table = baseLayout().with(kTakePhotoLayout);
+    return table;
+}
 
 TakePhotoViewController::~TakePhotoViewController() {
     if (popover_) popover_->dismiss(false);
@@ -51,52 +64,48 @@ void TakePhotoViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::clear());
     view()->sendSubviewToBack(backgroundView());
     view()->sendSubviewToBack(backgroundImgView());
-    if (auto plain = ui::Image::named("cancelBt.png"))
-        submitBtn_->setBackgroundImage(plain->stretchableImage(5, 5));
-    if (auto pressed = ui::Image::named("bt_login_pressed_p9.png"))
-        submitBtn_->setBackgroundImage(pressed->stretchableImage(5, 5), ui::StateHighlighted);
     submitBtn_->setEnabled(false);
 }
 
 void TakePhotoViewController::buildContent() {
     const auto& content = backgroundView();
-    labelInfo_ = caption({40, 92, 662, 26}, "请将证件放入取景框内，保证四角完整、文字清晰");
-    labelInfo_->setTextColor(ui::Color(0, 0.4, 0.8, 1));
-    labelInfo_->setHidden(true);
-    exampleLabel1_ = caption({60, 128, 290, 28}, "身份证正面（照片面）");
-    exampleLabel2_ = caption({392, 128, 290, 28}, "身份证背面（国徽面）");
-    addLeft_ = slotView({60, 162, 290, 182});
-    addRight_ = slotView({392, 162, 290, 182});
-    addLeft_->setImage(ui::Image::named("real_addphoto.png"));
-    addRight_->setImage(ui::Image::named("real_addphoto.png"));
-    exampleImage1_ = slotView({60, 162, 290, 182});
-    exampleImage2_ = slotView({392, 162, 290, 182});
-    for (const auto& v : std::initializer_list<ui::ViewPtr>{
-             labelInfo_, exampleLabel1_, exampleLabel2_, addLeft_, addRight_, exampleImage1_,
-             exampleImage2_})
+    labelInfo_ =
+        part("labelInfo", ui::makeLabel(slotCaption("请将证件放入取景框内，保证四角完整、文字清晰")
+                                            .textColor(ui::Color(0, 0.4, 0.8, 1))
+                                            .hidden(true)));
+    exampleLabel1_ = part("exampleLabel1", ui::makeLabel(slotCaption("身份证正面（照片面）")));
+    exampleLabel2_ = part("exampleLabel2", ui::makeLabel(slotCaption("身份证背面（国徽面）")));
+    const ui::Look emptySlot = ui::Look().image(ui::Picture::plain("real_addphoto.png"));
+    addLeft_ = part("addLeft", ui::makeImageView(emptySlot));
+    addRight_ = part("addRight", ui::makeImageView(emptySlot));
+    exampleImage1_ = part("exampleImage1", ui::makeImageView(ui::Look()));
+    exampleImage2_ = part("exampleImage2", ui::makeImageView(ui::Look()));
+    for (const auto& slot : {addLeft_, addRight_, exampleImage1_, exampleImage2_})
+        slot->setContentMode(ui::ContentMode::ScaleAspectFit);
+    for (const auto& v :
+         std::initializer_list<ui::ViewPtr>{labelInfo_, exampleLabel1_, exampleLabel2_, addLeft_,
+                                            addRight_, exampleImage1_, exampleImage2_})
         content->addSubview(v);
 
-    const ui::ImagePtr buttonPicture =
-        IdPhotoImage::stretchedAtHalf("cancelBt.png");
-    auto photoButton = [&](const ui::Rect& frame, const char* title, int tag) {
-        auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-        button->setTitle(title);
-        button->setTitleColor(kDarkText);
-        button->setBackgroundImage(buttonPicture);
-        button->setTag(tag);
-        button->addTarget(ui::TouchUpInside,
-                          [this](ui::Control& sender) { showPhotoPressed(sender); });
+    // The photo buttons carry their slot (1 or 2) in their tag.
+    const ui::Look photoButton =
+        ui::Look().textColor(kTakePhotoDarkText).background(ui::Picture::centre("cancelBt.png"));
+    photoBtn1_ = part("photoBtn1", ui::makeButton(photoButton.title("上传正面").tag(1)));
+    photoBtn2_ = part("photoBtn2", ui::makeButton(photoButton.title("上传背面").tag(2)));
+    for (const auto& button : {photoBtn1_, photoBtn2_}) {
+        button->addTarget(ui::TouchUpInside, bindWeak(&TakePhotoViewController::showPhotoPressed));
         content->addSubview(button);
-        return button;
-    };
-    photoBtn1_ = photoButton({150, 360, 111, 41}, "上传正面", 1);
-    photoBtn2_ = photoButton({482, 360, 111, 41}, "上传背面", 2);
+    }
 
-    submitBtn_ = ui::Button::create(ui::ButtonType::Custom, {315, 440, 111, 41});
-    submitBtn_->setTitle("提交");
-    submitBtn_->setTitleColor(kDarkText);
+    submitBtn_ = part("submitBtn",
+                      ui::makeButton(ui::Look()
+                                         .title("提交")
+                                         .textColor(kTakePhotoDarkText)
+                                         .background(ui::Picture::stretched("cancelBt.png", 5, 5))
+                                         .pressedBackground(ui::Picture::stretched(
+                                             "bt_login_pressed_p9.png", 5, 5))));
     submitBtn_->setTitleColor(ui::Color(0.6, 0.6, 0.6, 1), ui::StateDisabled);
-    submitBtn_->addTarget(ui::TouchUpInside, [this] { fillInfoPressed(); });
+    submitBtn_->addTarget(ui::TouchUpInside, bindWeak(&TakePhotoViewController::fillInfoPressed));
     content->addSubview(submitBtn_);
 }
 
@@ -134,21 +143,21 @@ void TakePhotoViewController::showPhotoPressed(const ui::Control& sender) {
         }
     } else if (title() == kAlbumTitle) {
         auto picker = std::make_shared<ui::ImagePickerController>();
-        picker->setDelegate(std::dynamic_pointer_cast<ui::ImagePickerControllerDelegate>(
-            shared_from_this()));
+        picker->setDelegate(
+            std::dynamic_pointer_cast<ui::ImagePickerControllerDelegate>(shared_from_this()));
         picker->setAllowsEditing(true);
         picker->setSourceType(ui::ImagePickerSourceType::SavedPhotosAlbum);
         picker->setNavigationBarTintColor(ui::Color(0, 0, 0, 1));
         popover_ = std::make_shared<ui::Popover>(picker);
         popover_->setBackgroundViewFactory([](const ui::Rect& frame) {
-            auto background = ui::View::make(frame);
-            background->setBackgroundColor(ui::Color(26 / 255.0, 120 / 255.0, 186 / 255.0, 1));
+            auto background =
+                ui::makeView(ui::Look().backgroundColor(ui::Color::rgb255(26, 120, 186)), frame);
             background->setCornerRadius(8);
             return background;
         });
         const ui::Rect button = (selectImgSequence_ == 1 ? photoBtn1_ : photoBtn2_)->frame();
-        popover_->presentFromRect({button.x(), button.y() + 100, 250, 250}, view(),
-                                  ui::ArrowDown, true);
+        popover_->presentFromRect({button.x(), button.y() + 100, 250, 250}, view(), ui::ArrowDown,
+                                  true);
     }
 }
 
@@ -185,15 +194,14 @@ void TakePhotoViewController::compressExImage() {
     exampleImg1_.reset();
     exampleImg2_.reset();
     encodingFailed_ = false;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    std::thread([weak, generation, first = exampleImage1_->image(),
-                 second = exampleImage2_->image()] {
+    std::thread([done = bindWeak(&TakePhotoViewController::encodingFinished), generation,
+                 first = exampleImage1_->image(), second = exampleImage2_->image()] {
         auto a = IdPhotoImage::encodedForUpload(first);
         auto b = IdPhotoImage::encodedForUpload(second);
-        core::RunLoop::main().post([weak, generation, a = std::move(a), b = std::move(b)] {
-            if (auto self = std::dynamic_pointer_cast<TakePhotoViewController>(weak.lock()))
-                self->encodingFinished(generation, std::move(a), std::move(b));
-        });
+        core::RunLoop::main().post(
+            [done, generation, a = std::move(a), b = std::move(b)]() mutable {
+                done(generation, std::move(a), std::move(b));
+            });
     }).detach();
 }
 
@@ -219,15 +227,12 @@ void TakePhotoViewController::postDevicexml() {
         return;
     }
     auto& client = net::HttpClient::shared();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    const auto request = IdPictureUpload::request(
-        core::Config::shared().string(core::Config::kDispatchURL),
-        CommonClass::getLocCommonDict().string("LocProvince"), CommonClass::getMainMobileNumber(),
-        *exampleImg1_, *exampleImg2_);
-    upload_ = net::RequestGuard(client, client.start(request, [weak](const net::HttpResult& r) {
-        if (auto self = std::dynamic_pointer_cast<TakePhotoViewController>(weak.lock()))
-            self->uploadFinished(r);
-    }));
+    const auto request =
+        IdPictureUpload::request(core::Config::shared().string(core::Config::kDispatchURL),
+                                 CommonClass::getLocCommonDict().string("LocProvince"),
+                                 CommonClass::getMainMobileNumber(), *exampleImg1_, *exampleImg2_);
+    upload_ = net::RequestGuard(
+        client, client.start(request, bindWeak(&TakePhotoViewController::uploadFinished)));
 }
 
 void TakePhotoViewController::uploadFinished(const net::HttpResult& result) {

@@ -49,6 +49,8 @@ class TakePhotoViewController : public DetailBaseViewController,
     TakePhotoViewController();
     ~TakePhotoViewController() override;
     const char* className() const override { return "TakePhotoViewController"; }
+    // The base's frames followed by the screen's content.
+    static const ui::Layout& layoutTable();
 
     void viewDidLoad() override;
     // Enables the submit button once both slots show a picture (also called directly after a

@@ -1,13 +1,15 @@
 // The login page without a server: its input rules, the checks before a login is sent, the
 // two switches and their confirmations, the texts kept per mode, the countdown of the SMS
 // password, the remembered account it fills in, the answer it applies, and the login
-// messages it stores and announces.
+// messages it stores and announces; each control tapped, and the frames after each rotation.
 #include "ShellFixture.h"
 
 #include "DataFlow/MessageStore.h"
 #include "DataFlow/RequestData.h"
 #include "DataFlow/SettingType.h"
 #include "shell/login/LoginViewController.h"
+
+#include <functional>
 
 namespace shelltest {
 namespace {
@@ -358,6 +360,105 @@ TEST_F(LoginPage, ClosedPageNoLongerFollowsTheRotationNotice) {
         "RotationHappen", nullptr, [](const core::Notification&) {}));
     page->backToMainViewFunction();
     EXPECT_FALSE(asPage.observesRotation());
+}
+
+TEST_F(LoginPage, FramesFollowTheRotationInEachModeWhileEditingAndForASecondLogin) {
+    struct Case {
+        const char* name;
+        bool sms, editing, secondLogin;
+        // The card's picture and the cancel button in landscape; in portrait.
+        ui::Rect landscapeCard, landscapeCancel, portraitCard, portraitCancel;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"service", false, false, false,
+         {245, 224, 529, 355}, {737, 213, 44, 44}, {119, 254, 529, 355}, {609, 243, 44, 44}},
+        {"SMS, editing", true, true, false,
+         {245, 74, 529, 410}, {737, 63, 44, 44}, {119, 254, 529, 355}, {609, 243, 44, 44}},
+        {"second login", false, false, true,
+         {245, 277, 529, 302}, {737, 266, 44, 44}, {119, 307, 529, 302}, {609, 296, 44, 44}},
+        {"second login, editing", false, true, true,
+         {245, 127, 529, 357}, {737, 116, 44, 44}, {119, 307, 529, 302}, {609, 296, 44, 44}},
+    };
+    // clang-format on
+    const shell::LoginPageParts parts = page->parts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parts.chooseBtnView->setHidden(c.secondLogin);
+        showMode(c.sms);
+        if (c.editing)
+            page->userPwd()->becomeFirstResponder();
+        else
+            page->userNumbers()->resignFirstResponder();
+        for (const char* key : {"UP OR DOWN", "LEFT OR RIGHT"}) {
+            SCOPED_TRACE(key);
+            const bool portrait = std::string(key) == "UP OR DOWN";
+            page->receiveMsg({"RotationHappen", nullptr, core::Value::dictionary({{"key", key}})});
+            const auto o = portrait ? ui::InterfaceOrientation::Portrait
+                                    : ui::InterfaceOrientation::LandscapeRight;
+            EXPECT_EQ(ui::testing::layoutMismatches(*page, o), std::vector<std::string>{});
+            EXPECT_EQ(parts.backgroundImgView->frame(),
+                      portrait ? c.portraitCard : c.landscapeCard);
+            EXPECT_EQ(parts.BT_CancelLogin->frame(),
+                      portrait ? c.portraitCancel : c.landscapeCancel);
+            EXPECT_EQ(page->BT_Login_()->frame(),
+                      c.sms ? ui::Rect(186, 209, 312, 44) : ui::Rect(186, 239, 312, 44));
+            EXPECT_EQ(page->view()->frame().width(), portrait ? 768 : 1024);
+        }
+        // Ending the edit puts the card back where the orientation has it.
+        page->userPwd()->resignFirstResponder();
+        EXPECT_EQ(ui::testing::layoutMismatches(*page, ui::InterfaceOrientation::LandscapeRight),
+                  std::vector<std::string>{});
+    }
+    parts.chooseBtnView->setHidden(false);
+}
+
+TEST_F(LoginPage, EveryControlDoesItsActionWhenTapped) {
+    const shell::LoginPageParts parts = page->parts();
+    page->view()->addSubview(parts.modalViewControl);
+    // The alert a tap raised (its tag, and its text unless empty), answered with its first
+    // button.
+    auto alertRaised = [](int tag, const std::string& text) {
+        auto alert = ui::testing::topAlert();
+        const bool raised =
+            alert && alert->tag() == tag && (text.empty() || alert->message() == text);
+        if (alert) ui::testing::answerAlert(0);
+        return raised;
+    };
+    struct Case {
+        const char* name;
+        std::function<ui::ViewPtr()> control;
+        std::function<bool()> effect;
+    };
+    const Case cases[] = {
+        {"the guide goes", [&] { return parts.modalViewControl; },
+         [&] { return !parts.modalViewControl->superview(); }},
+        {"SMS mode", [&] { return ui::ViewPtr(page->BT_SmsPwdLogin()); },
+         [&] { return page->isSMSLoginPressed() && !page->checkCodeButton()->isHidden(); }},
+        {"code asked without a number", [&] { return ui::ViewPtr(page->checkCodeButton()); },
+         [&] { return alertRaised(0, "对不起,请您输入11位澜川手机号码,谢谢"); }},
+        {"service mode", [&] { return ui::ViewPtr(page->BT_ServPwdLogin()); },
+         [&] { return !page->isSMSLoginPressed() && page->checkCodeButton()->isHidden(); }},
+        {"remember password asks", [&] { return ui::ViewPtr(page->BT_RememberPswd_()); },
+         [&] { return alertRaised(LoginViewController::kRememberAlertTag, ""); }},
+        {"auto login asks", [&] { return ui::ViewPtr(page->BT_AutoLogin_()); },
+         [&] { return alertRaised(LoginViewController::kAutoLoginAlertTag, ""); }},
+        {"forgotten password of a guest",
+         [&] { return ui::testing::findByText("忘记密码?", page->view()); },
+         [&] {
+             return alertRaised(LoginViewController::kForgetAlertTag,
+                                "尊敬的用户，您可以拨打40517，根据语音提示进行密码重置，谢谢");
+         }},
+        {"login without a number", [&] { return ui::ViewPtr(page->BT_Login_()); },
+         [&] { return alertRaised(0, "对不起,请您输入11位澜川手机号码,谢谢"); }},
+        {"cancel closes the page", [&] { return ui::ViewPtr(page->BT_CancelLogin()); },
+         [&] { return !page->view()->superview(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ui::testing::tap(c.control()));
+        EXPECT_TRUE(c.effect());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The photo screen against the stand-in: the submit button's state, the album, the camera
 // page from opening to accepting a cut-out, and the upload — its body as the server got it,
 // its answers, and exactly one upload whichever of encoding and confirmation ends first.
+#include "KitChecks.h"
 #include "RealnameFixture.h"
 
 #include "platform/ui/Popover.h"
@@ -45,10 +46,12 @@ class TakePhoto : public RealnameFixture {
         ui::testing::answerAlert(1);
     }
     std::shared_ptr<ui::AlertView> waitForAlertTagged(int tag) {
-        pump([tag] {
-            auto a = ui::testing::topAlert();
-            return a && a->tag() == tag;
-        }, 10000ms);
+        pump(
+            [tag] {
+                auto a = ui::testing::topAlert();
+                return a && a->tag() == tag;
+            },
+            10000ms);
         return ui::testing::topAlert();
     }
 };
@@ -66,6 +69,12 @@ TEST_F(TakePhoto, SubmitIsEnabledOnlyOnceBothSlotsHoldAPicture) {
     photos->saveImg(ui::Image::filled({100, 80}, ui::Color::white()));
     EXPECT_TRUE(photos->submitBtn()->isEnabled());
     EXPECT_EQ(photos->submitBtn()->currentTitleColor(), ui::Color::white());
+}
+
+TEST_F(TakePhoto, SlotsCaptionsAndButtonsFollowTheRotation) {
+    auto photos = openPhotos("拍照");
+    expectLayoutFollowsRotation(*photos);
+    EXPECT_EQ(photos->photoBtn2()->frame(), ui::Rect(482, 360, 111, 41));
 }
 
 TEST_F(TakePhoto, AlbumPicturesFillTheSlotAndOtherMediaChangeNothing) {
@@ -131,6 +140,8 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     EXPECT_TRUE(camera->remindBtn()->isHidden());
     EXPECT_EQ(camera->photoBtn()->frame().y(), 288);
     EXPECT_EQ(camera->cancelBtn()->frame().y(), 421);
+    EXPECT_EQ(ui::testing::layoutMismatches(*camera, ui::InterfaceOrientation::LandscapeLeft),
+              std::vector<std::string>{});
     const auto cut = camera->getImgView_()->image();
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->pixelWidth(), 426);
@@ -158,6 +169,8 @@ TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {
     EXPECT_FALSE(camera->getImgView_()->superview());
     EXPECT_EQ(camera->photoBtn()->frame().y(), 306);
     EXPECT_EQ(camera->cancelBtn()->frame().y(), 405);
+    EXPECT_EQ(ui::testing::layoutMismatches(*camera, ui::InterfaceOrientation::LandscapeLeft),
+              std::vector<std::string>{});
     ASSERT_TRUE(ui::testing::tap(camera->cancelBtn()));
     EXPECT_FALSE(camera->parentViewController());
     EXPECT_EQ(delegate->initStatusType(), 0);
@@ -179,9 +192,9 @@ TEST_F(TakePhoto, UploadCarriesTheEncodedPicturesAndClosesBothPagesAfterAcceptan
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].header("Content-Type"),
               "multipart/form-data;Opt_Flag=upload; boundary=--------abcdefg");
-    EXPECT_EQ(sent[0].body, shell::IdPictureUpload::body("11", "13800138000",
-                                                          *photos->exampleImg1(),
-                                                          *photos->exampleImg2()));
+    EXPECT_EQ(sent[0].body,
+              shell::IdPictureUpload::body("11", "13800138000", *photos->exampleImg1(),
+                                           *photos->exampleImg2()));
     // The stand-in recorded the pictures and put the registration under review.
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "standin/realname/13800138000-Picture1.png"));
     page->realnameRequestData();
@@ -241,9 +254,9 @@ TEST(CameraPageOrientation, OlderQuestionLandscapeLeftOnlySupportedBothLandscape
         O o;
         bool older, supported;
     };
-    for (const auto& c : {Case{O::LandscapeLeft, true, true}, Case{O::LandscapeRight, false, true},
-                          Case{O::Portrait, false, false},
-                          Case{O::PortraitUpsideDown, false, false}}) {
+    for (const auto& c :
+         {Case{O::LandscapeLeft, true, true}, Case{O::LandscapeRight, false, true},
+          Case{O::Portrait, false, false}, Case{O::PortraitUpsideDown, false, false}}) {
         SCOPED_TRACE(ui::toInt(c.o));
         EXPECT_EQ(page->shouldAutorotateToInterfaceOrientation(c.o), c.older);
         EXPECT_EQ(shell::ShowPhotoViewController::supportsOrientation(c.o), c.supported);
