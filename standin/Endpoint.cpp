@@ -126,6 +126,21 @@ class ConnectionStream : public httplib::Stream {
 
 Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {}
 
+void Endpoint::halt() {
+    halted_ = true;
+    stop();
+}
+
+// Waits for the next request of a kept-alive connection in short slices, so that a halted
+// endpoint lets go of its idle connections at once instead of after the whole wait.
+bool Endpoint::nextRequestArrives(int fd) const {
+    constexpr int kSliceMs = 50;
+    for (int waited = 0; waited < kKeepAliveWaitMs && !halted_; waited += kSliceMs) {
+        if (waitFor(fd, POLLIN, kSliceMs)) return true;
+    }
+    return false;
+}
+
 void Endpoint::closeCurrentConnection() {
     if (tSocket >= 0) ::shutdown(tSocket, SHUT_RDWR);
 }
@@ -167,9 +182,9 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
     }
     {
         ConnectionStream stream(sock, ssl);
-        for (int i = 0; i < kMaxRequestsPerConnection && is_running(); ++i) {
+        for (int i = 0; i < kMaxRequestsPerConnection && is_running() && !halted_; ++i) {
             if (i > 0 && !stream.hasBuffered() && !(ssl != nullptr && SSL_pending(ssl) > 0) &&
-                !waitFor(sock, POLLIN, kKeepAliveWaitMs)) {
+                !nextRequestArrives(sock)) {
                 break;
             }
             stream.startRequest();

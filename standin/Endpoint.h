@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +26,17 @@ class Endpoint : public httplib::Server {
     // Hangs up the connection of the request being handled on the calling thread: the client
     // gets no answer (a test control).
     static void closeCurrentConnection();
+    // Stops accepting and lets go of idle kept-alive connections at once (the library's own
+    // `stop` reports the endpoint running until its pool has ended, so idle connections would
+    // otherwise hold the stop for their whole keep-alive wait).
+    void halt();
 
   private:
     bool process_and_close_socket(socket_t sock) override;
+    bool nextRequestArrives(int fd) const;
+
     SSL_CTX* tls_;
+    std::atomic<bool> halted_{false};
 };
 
 }  // namespace standin

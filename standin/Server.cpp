@@ -271,8 +271,8 @@ void Server::stop() {
         s.stopping = true;
     }
     s.wake.notify_all();
-    if (s.https) s.https->stop();
-    if (s.http) s.http->stop();
+    if (s.https) s.https->halt();
+    if (s.http) s.http->halt();
     if (s.httpsThread.joinable()) s.httpsThread.join();
     if (s.httpThread.joinable()) s.httpThread.join();
     s.https.reset();
