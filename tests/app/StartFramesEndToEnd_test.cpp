@@ -18,9 +18,9 @@ TEST(StartFramesEndToEnd, StartScreensInBothOrientations) {
     client.server().setOverride("1", noUpdate);
 
     ASSERT_EQ(client.play("startframes.script"), 0);
-    for (const char* shot : {"guide.png", "start-landscape.png", "start-portrait.png",
+    for (const char* shot : {"frames-guide.png", "start-landscape.png", "start-portrait.png",
                              "start-popover.png", "signed-landscape.png", "signed-popover.png",
-                             "settings-portrait.png"}) {
+                             "frames-settings.png"}) {
         SCOPED_TRACE(shot);
         EXPECT_TRUE(client.hasShot(shot));
     }
