@@ -35,9 +35,9 @@ const ui::Layout kRootLayout{
 };
 const ui::Size kPopoverSize{250, 704};
 
-ui::Size screenFor(ui::InterfaceOrientation o) {
-    return ui::isPortrait(o) ? ui::Size{768, 1024} : ui::Size{1024, 768};
-}
+// The root view's first size, the screen's in the stored orientation; the navigation
+// container sizes it from then on, so it is no part of the table.
+const ui::LayoutRow kScreen{"screen", {0, 0, 768, 1024}, {0, 0, 1024, 768}};
 
 void bringCoverToFront(const ui::ViewPtr& root) {
     for (const auto& v : root->subviews())
@@ -68,7 +68,7 @@ std::shared_ptr<ui::NavigationController> RootViewController::navigationContaine
 }
 
 void RootViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(ui::Point{}, screenFor(interfaceOrientation_)));
+    auto root = std::make_shared<ui::View>(kScreen.frameFor(interfaceOrientation_));
     root->setBackgroundColor(ui::Color::white());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     setView(root);
