@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layout.h"
 #include "shell/more/SkinnedControls.h"
 #include "shell/SystemVersion.h"
 
@@ -22,6 +23,9 @@ namespace shell {
 using dataflow::CommonClass;
 
 namespace {
+
+// The login page and the cover behind it fill the screen of the root's orientation.
+const ui::LayoutRow kOverlayFrame{"overlay", {0, 0, 768, 1024}, {0, 0, 1024, 768}};
 
 std::weak_ptr<AppDelegate>& currentDelegate() {
     static std::weak_ptr<AppDelegate> d;
@@ -262,8 +266,7 @@ bool AppDelegate::rootIsLandscape() const {
 
 ui::ViewPtr AppDelegate::frameOverlay(const ui::ViewPtr& page) {
     if (!coverViewController_) coverViewController_ = ShellScreens::shared().cover();
-    const ui::Rect frame =
-        rootIsLandscape() ? ui::Rect(0, 0, 1024, 768) : ui::Rect(0, 0, 768, 1024);
+    const ui::Rect frame = kOverlayFrame.frameFor(root_->interfaceOrientation());
     const auto coverView =
         coverViewController_ ? coverViewController_->controller()->view() : nullptr;
     if (coverView) coverView->setFrame(frame);

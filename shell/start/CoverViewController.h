@@ -15,6 +15,7 @@ class CoverViewController : public ui::ViewController, public Cover {
   public:
     static constexpr int kCoverTag = 1111;
 
+    CoverViewController();
     const char* className() const override { return "CoverViewController"; }
     ui::ViewController::Ptr controller() override;
     void loadView() override;
@@ -33,7 +34,6 @@ class CoverViewController : public ui::ViewController, public Cover {
 
   private:
     ui::InterfaceOrientation orientation_ = ui::InterfaceOrientation::LandscapeLeft;
-    core::ObserverToken login_, share_, rotation_;
 };
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
@@ -42,17 +43,32 @@ const ui::Rect kFuncTabGuest{0, 40, 250, 350};
 const ui::Rect kFuncTabSignedIn{0, 262, 250, 350};
 const ui::Rect kDataView{0, 148, 250, 120};
 
+// The card's parts, the same in both orientations (the panel only changes its place: at the
+// left in landscape, in the popover in portrait). The figure rows and the section buttons
+// stand 36 and 48 points apart below their first row; the card's three areas take the
+// frames of the login state (kRemind…, kFuncTab…, kDataView), not of the orientation.
+const ui::Layout kPanelLayout{
+    {"who", {0, 12, 250, 56}, {0, 12, 250, 56}},
+    {"avatar", {14, 2, 52, 52}, {14, 2, 52, 52}},
+    {"name", {76, 4, 164, 22}, {76, 4, 164, 22}},
+    {"number", {76, 30, 164, 20}, {76, 30, 164, 20}},
+    {"line", {0, 68, 250, 22}, {0, 68, 250, 22}},
+    {"lastLogin", {14, 2, 190, 18}, {14, 2, 190, 18}},
+    {"vip", {208, 1, 30, 20}, {208, 1, 30, 20}},
+    {"login", {14, 94, 150, 34}, {14, 94, 150, 34}},
+    {"settings", {170, 94, 66, 34}, {170, 94, 66, 34}},
+};
+// Where the settings sheet the panel opens stands.
+const ui::LayoutRow kSettingsSheet{"settingsSheet", {118, 266, 532, 630}, {245, 100, 532, 630}};
+
 const ui::Color kCardText = ui::Color::rgb255(38, 52, 72);
 const ui::Color kCardGrey = ui::Color::rgb255(110, 118, 130);
-
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, double size, bool bold,
-                                     const ui::Color& colour) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
+// The card's texts: the name, the number, the last-login line, the figures' names and values.
+const ui::Look kCardName = ui::Look().font(ui::Font::boldSystemFont(18)).textColor(kCardText);
+const ui::Look kCardNumber = ui::Look().font(ui::Font::systemFont(15)).textColor(kCardText);
+const ui::Look kCardNote = ui::Look().font(ui::Font::systemFont(13)).textColor(kCardGrey);
+const ui::Look kFigureName = ui::Look().font(ui::Font::systemFont(15)).textColor(kCardGrey);
+const ui::Look kFigureValue = ui::Look().font(ui::Font::boldSystemFont(17)).textColor(kCardText);
 
 bool answeredBy(const std::shared_ptr<DataStruct>& r) {
     return r && r->intReturn() == 0;
@@ -67,7 +83,9 @@ std::string LandScapeViewController::monthDayTime(const std::string& t) {
            t.substr(14, 2);
 }
 
-LandScapeViewController::LandScapeViewController() = default;
+LandScapeViewController::LandScapeViewController() {
+    addLayout(kPanelLayout);
+}
 LandScapeViewController::~LandScapeViewController() {
     for (auto& [view, timer] : spinning_) timer->invalidate();
 }
@@ -103,22 +121,18 @@ void LandScapeViewController::loadView() {
 
 void LandScapeViewController::buildCard() {
     // Signed in only: avatar, name and number (tag 2); last-login line and VIP mark (tag 3).
-    auto who = std::make_shared<ui::View>(ui::Rect(0, 12, 250, 56));
-    who->setTag(kCardNameTag);
-    avatarView_ = std::make_shared<ui::ImageView>(nullptr);
-    avatarView_->setFrame(ui::Rect(14, 2, 52, 52));
+    auto who = part("who", ui::makeView(ui::Look().tag(kCardNameTag)));
+    avatarView_ = part("avatar", ui::makeImageView(ui::Look()));
     who->addSubview(avatarView_);
-    userName_value_ = makeLabel(ui::Rect(76, 4, 164, 22), 18, true, kCardText);
-    userPhoneNumber_value_ = makeLabel(ui::Rect(76, 30, 164, 20), 15, false, kCardText);
+    userName_value_ = part("name", ui::makeLabel(kCardName));
+    userPhoneNumber_value_ = part("number", ui::makeLabel(kCardNumber));
     who->addSubview(userName_value_);
     who->addSubview(userPhoneNumber_value_);
-    auto line = std::make_shared<ui::View>(ui::Rect(0, 68, 250, 22));
-    line->setTag(kCardLineTag);
-    loginRemindLabel_ = makeLabel(ui::Rect(14, 2, 190, 18), 13, false, kCardGrey);
+    auto line = part("line", ui::makeView(ui::Look().tag(kCardLineTag)));
+    loginRemindLabel_ = part("lastLogin", ui::makeLabel(kCardNote));
     line->addSubview(loginRemindLabel_);
-    VIPIconImage_value_ = std::make_shared<ui::ImageView>(ui::Image::named("ico_vip.png"));
-    VIPIconImage_value_->setFrame(ui::Rect(208, 1, 30, 20));
-    VIPIconImage_value_->setHidden(true);
+    VIPIconImage_value_ = part(
+        "vip", ui::makeImageView(ui::Look().image(ui::Picture::plain("ico_vip.png")).hidden(true)));
     line->addSubview(VIPIconImage_value_);
     for (const auto& v : {who, line}) {
         v->setBackgroundColor(ui::Color::clear());
@@ -126,40 +140,28 @@ void LandScapeViewController::buildCard() {
         remindView_->addSubview(v);
     }
 
-    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
-    auto call = [weak](void (LandScapeViewController::*f)()) {
-        return [weak, f] {
-            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-                ((*s).*f)();
-        };
-    };
-    login_value_ = ui::Button::create(ui::ButtonType::Custom);
-    login_value_->setFrame(ui::Rect(14, 94, 150, 34));
+    login_value_ =
+        part("login", ui::makeButton(ui::Look()
+                                         .tag(kLoginButtonTag)
+                                         .image(ui::Picture::plain("ico_login.png"))
+                                         .pressedImage(ui::Picture::plain("ico_loginpressed.png"))
+                                         .title("登录")
+                                         .textColor(kCardText)
+                                         .font(ui::Font::boldSystemFont(16))
+                                         .titleInsets(ui::EdgeInsets{0, 6, 0, -40})));
     login_value_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    login_value_->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, -40});
-    login_value_->setTag(kLoginButtonTag);
-    login_value_->setImage(ui::Image::named("ico_login.png"));
-    login_value_->setImage(ui::Image::named("ico_loginpressed.png"), ui::StateHighlighted);
-    login_value_->setTitle("登录");
-    login_value_->setTitleColor(kCardText);
-    login_value_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-    login_value_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-            s->goLoginView(1);
-    });
-    settingBt_ = ui::Button::create(ui::ButtonType::Custom);
-    settingBt_->setFrame(ui::Rect(170, 94, 66, 34));
-    settingBt_->setTag(kSettingButtonTag);
-    settingBt_->setTitle("设置");
-    settingBt_->setTitleColor(kCardText);
-    settingBt_->titleLabel()->setFont(ui::Font::systemFont(15));
-    settingBt_->addTarget(ui::TouchUpInside, call(&LandScapeViewController::goSettingView));
+    login_value_->addTarget(ui::TouchUpInside, bindWeak(&LandScapeViewController::goLoginView, 1));
+    settingBt_ = part("settings", ui::makeButton(ui::Look()
+                                                     .tag(kSettingButtonTag)
+                                                     .title("设置")
+                                                     .textColor(kCardText)
+                                                     .font(ui::Font::systemFont(15))));
+    settingBt_->addTarget(ui::TouchUpInside, bindWeak(&LandScapeViewController::goSettingView));
     remindView_->addSubview(login_value_);
     remindView_->addSubview(settingBt_);
 }
 
 void LandScapeViewController::buildFigures() {
-    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
     struct Row {
         const char* name;
         std::shared_ptr<ui::Label>* value;
@@ -172,25 +174,19 @@ void LandScapeViewController::buildFigures() {
     double y = 8;
     int tag = 1;
     for (const auto& row : rows) {
-        auto name = makeLabel(ui::Rect(14, y, 90, 30), 15, false, kCardGrey);
-        name->setText(row.name);
+        auto name = ui::makeLabel(kFigureName.text(row.name), ui::Rect(14, y, 90, 30));
         if (tag == 2) {
             name->setTag(kPointsUnitTag);
-            scoreUnitView_ = std::make_shared<ui::ImageView>(ui::Image::named("score_fen.png"));
-            scoreUnitView_->setFrame(ui::Rect(180, y + 7, 16, 16));
+            scoreUnitView_ =
+                ui::makeImageView(ui::Look().image(ui::Picture::plain("score_fen.png")),
+                                  ui::Rect(180, y + 7, 16, 16));
             dataView_->addSubview(scoreUnitView_);
         }
-        *row.value = makeLabel(ui::Rect(100, y, 80, 30), 17, true, kCardText);
-        (*row.value)->setText(tag == 2 ? "--" : "--.--");
-        auto mark = ui::Button::create(ui::ButtonType::Custom);
-        mark->setFrame(ui::Rect(206, y + 2, 28, 26));
-        mark->setTag(tag);
-        mark->setImage(ui::Image::named("ico_refresh.png"));
-        const auto refresh = row.refresh;
-        mark->addTarget(ui::TouchUpInside, [weak, refresh] {
-            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-                ((*s).*refresh)();
-        });
+        *row.value =
+            ui::makeLabel(kFigureValue.text(tag == 2 ? "--" : "--.--"), ui::Rect(100, y, 80, 30));
+        auto mark = ui::makeButton(ui::Look().tag(tag).image(ui::Picture::plain("ico_refresh.png")),
+                                   ui::Rect(206, y + 2, 28, 26));
+        mark->addTarget(ui::TouchUpInside, bindWeak(row.refresh));
         dataView_->addSubview(name);
         dataView_->addSubview(*row.value);
         dataView_->addSubview(mark);
@@ -201,17 +197,13 @@ void LandScapeViewController::buildFigures() {
 }
 
 void LandScapeViewController::buildSections() {
-    auto weak = std::weak_ptr<ui::ViewController>(weak_from_this());
     for (int tag = 1; tag <= 6; ++tag) {
         auto b = std::make_shared<UICustomTabButton>(ui::Rect(0, 58 + (tag - 1) * 48, 250, 46));
         b->setTag(tag);
         b->picName(kSections[size_t(tag - 1)].picture, "cardSelected.png",
                    kSections[size_t(tag - 1)].title);
         if (const auto& label = b->titleLabel_()) label->setFont(ui::Font::boldSystemFont(18));
-        b->addTarget(ui::TouchUpInside, [weak, tag] {
-            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-                s->tabPressed(tag);
-        });
+        b->addTarget(ui::TouchUpInside, bindWeak(&LandScapeViewController::tabPressed, tag));
         funcTabView_->addSubview(b);
         if (tag == 1) currentBt_ = b->Hilighted();
     }
@@ -219,19 +211,12 @@ void LandScapeViewController::buildSections() {
 
 void LandScapeViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    switchUserObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "switchUser", nullptr, [weak](const core::Notification&) {
-            if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-                s->switchUserToSdk();
-        });
+    observe("switchUser", &LandScapeViewController::switchUserToSdk);
     view()->addSubview(dataView_);
     view()->addSubview(remindView_);
     view()->addSubview(funcTabView_);
-    remindView_->addTapRecognizer([weak](ui::View&) {
-        if (auto s = std::static_pointer_cast<LandScapeViewController>(weak.lock()))
-            s->enterMyinfo();
-    });
+    remindView_->addTapRecognizer(bindWeak<LandScapeViewController, ui::View&>(
+        [](LandScapeViewController& s, ui::View&) { s.enterMyinfo(); }));
 }
 
 int LandScapeViewController::currentSection() const {
@@ -528,9 +513,9 @@ void LandScapeViewController::goSettingView() {
     if (!settings || !detail) return;
     settings->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     detail->controller()->presentModal(settings, true);
-    const bool portrait = ui::isPortrait(ui::Application::shared().statusBarOrientation());
     if (auto container = settings->view()->superview())
-        container->setFrame(portrait ? ui::Rect(118, 266, 532, 630) : ui::Rect(245, 100, 532, 630));
+        container->setFrame(
+            kSettingsSheet.frameFor(ui::Application::shared().statusBarOrientation()));
 }
 
 void LandScapeViewController::setMark(int tag, bool loading) {

@@ -135,7 +135,6 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     int noLoginCount_ = 0;
     std::atomic<int> balanceIsLoad_{0}, pointIsLoad_{0}, costIsLoad_{0};
     bool isSecondLogin_value_ = false;
-    core::ObserverToken switchUserObserver_;
     std::map<const ui::View*, std::shared_ptr<core::Timer>> spinning_;
 };
 

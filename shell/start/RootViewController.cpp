@@ -3,11 +3,12 @@
 #include "shell/start/RootViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/CusPopoverBackgroundView.h"
+#include "shell/widgets/Looks.h"
 
 namespace shell {
 
@@ -15,12 +16,28 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Rect kSidePanelFrame{0, -1, 250, 748};
+// The split view, the top bar's controls, the start picture with its mask, the loading frame
+// and the new-version guide (landscape only: the start turns to landscape before it shows). In
+// landscape the side panel stands at the left of the section container; in portrait it is the
+// popover's content, at the popover's content size, and the container takes the whole width. The
+// loading panel stands at the middle of its cover.
+const ui::Layout kRootLayout{
+    {"sidePanel", {0, 0, 250, 704}, {0, -1, 250, 748}},
+    {"sections", {0, 0, 768, 960}, {250, 0, 800, 748}},
+    {"startPicture", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"startMask", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"search", {535, 27, 210, 29}, {788, 27, 210, 29}},
+    {"menu", {3, 20, 74, 44}, {3, 20, 74, 44}},
+    {"province", {60, 20, 74, 44}, {115, 20, 74, 44}},
+    {"loadingCover", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
+    {"loadingPanel", {284, 482, 200, 60}, {412, 354, 200, 60}},
+    {"guide", {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+};
 const ui::Size kPopoverSize{250, 704};
 
-ui::Size screenFor(ui::InterfaceOrientation o) {
-    return ui::isPortrait(o) ? ui::Size{768, 1024} : ui::Size{1024, 768};
-}
+// The root view's first size, the screen's in the stored orientation; the navigation
+// container sizes it from then on, so it is no part of the table.
+const ui::LayoutRow kScreen{"screen", {0, 0, 768, 1024}, {0, 0, 1024, 768}};
 
 void bringCoverToFront(const ui::ViewPtr& root) {
     for (const auto& v : root->subviews())
@@ -36,6 +53,7 @@ void bringCoverToFront(const ui::ViewPtr& root) {
 // presents in.
 RootViewController::RootViewController()
     : interfaceOrientation_(ui::Application::shared().deviceOrientation()) {
+    addLayout(kRootLayout);
     ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeRight,
                                                       false);
 }
@@ -45,32 +63,26 @@ RootViewController::~RootViewController() {
     if (tollTimer_) tollTimer_->invalidate();
 }
 
-std::weak_ptr<RootViewController> RootViewController::weakSelf() {
-    return std::static_pointer_cast<RootViewController>(shared_from_this());
-}
-
 std::shared_ptr<ui::NavigationController> RootViewController::navigationContainer() const {
     return navigationController();
 }
 
 void RootViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(ui::Point{}, screenFor(interfaceOrientation_)));
+    auto root = std::make_shared<ui::View>(kScreen.frameFor(interfaceOrientation_));
     root->setBackgroundColor(ui::Color::white());
     root->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     setView(root);
 
     landScape_ = ShellScreens::shared().sidePanel();
-    auto panelView = landScape_->controller()->view();
+    auto panelView = part("sidePanel", landScape_->controller()->view());
     panelView->setBackgroundColor(ui::Color::clear());
     if (auto pic = landScape_->popMenuImgView()) pic->setHidden(true);
-    panelView->setFrame(kSidePanelFrame);
 
     detail_ = ShellScreens::shared().sectionContainer();
     landScape_->setDetailOfRootViewContrller(detail_);
     auto detailController = detail_->controller();
-    root->addSubview(detailController->view());
+    root->addSubview(part("sections", detailController->view()));
     addChildViewController(detailController);
-    detailController->view()->setFrame(ui::Rect(250, 0, 800, 768));
 
     popover_ = std::make_shared<ui::Popover>(landScape_->controller());
     popover_->setPopoverContentSize(kPopoverSize);
@@ -92,74 +104,49 @@ void RootViewController::willAnimateRotationToInterfaceOrientation(ui::Interface
 }
 
 void RootViewController::updateOriention(ui::InterfaceOrientation o) {
+    const bool portrait = ui::isPortrait(o), landscape = ui::isLandscape(o);
     std::string text;
-    const auto nav = navigationContainer();
-    const ui::ViewPtr navView = nav && nav->isViewLoaded() ? nav->view() : nullptr;
-    const ui::ViewPtr search = navView ? navView->viewWithTag(kSearchButtonTag) : nullptr;
-    const auto& root = view();
-    auto relayoutLoading = [&](ui::Size s) {
-        if (!loadingView_value_) return;
-        loadingView_value_->setFrame(ui::Rect(ui::Point{}, s));
-        smallLoadingView_->setCenter({s.width / 2, s.height / 2});
-    };
-    if (ui::isPortrait(o)) {
-        text = "UP OR DOWN";
+    if (portrait || landscape) {
+        text = portrait ? "UP OR DOWN" : "LEFT OR RIGHT";
+        if (landscape && popover_->isPopoverVisible()) popover_->dismiss(false);
+        applyLayout(o);
         if (startView_) {
-            auto picture = ui::Image::named(portraitImgName_);
+            auto picture = startPicture(portrait);
             startView_->setImage(picture);
             maskStartView_->setImage(picture);
-            startView_->setFrame(ui::Rect(0, 0, 768, 1024));
-            maskStartView_->setFrame(ui::Rect(0, 0, 768, 1024));
         }
-        if (search) search->setFrame(ui::Rect(535, 27, 210, 29));
-        detail_->controller()->view()->setFrame(ui::Rect(0, 0, 768, 960));
-        if (navBarBt_) navBarBt_->setHidden(false);
-        if (logoView_) logoView_->setHidden(true);
-        relayoutLoading({768, 1024});
-        if (provinceBt_) provinceBt_->setFrame(ui::Rect(60, 20, 74, 44));
-        bringCoverToFront(root);
-    } else if (ui::isLandscape(o)) {
-        text = "LEFT OR RIGHT";
-        if (startView_) {
-            auto picture = landScopeImgName_.find('/') == std::string::npos
-                               ? ui::Image::named(landScopeImgName_)
-                               : ui::Image::fromFile(landScopeImgName_);
-            if (!picture) picture = ui::Image::named(kDefaultLandscapePicture);
-            startView_->setImage(picture);
-            maskStartView_->setImage(picture);
-            startView_->setFrame(ui::Rect(0, 0, 1024, 768));
-            maskStartView_->setFrame(ui::Rect(0, 0, 1024, 768));
-        }
-        if (search) search->setFrame(ui::Rect(788, 27, 210, 29));
-        if (popover_->isPopoverVisible()) popover_->dismiss(false);
-        auto panelView = landScape_->controller()->view();
-        if (panelView->superview() != root) {
-            if (auto pic = landScape_->popMenuImgView()) pic->setHidden(false);
-            root->addSubview(panelView);
-            bringCoverToFront(root);
-        }
-        panelView->setFrame(kSidePanelFrame);
-        detail_->controller()->view()->setFrame(ui::Rect(250, 0, 800, 748));
-        if (navBarBt_) navBarBt_->setHidden(true);
-        if (logoView_) logoView_->setHidden(false);
-        relayoutLoading({1024, 768});
-        if (provinceBt_) provinceBt_->setFrame(ui::Rect(115, 20, 74, 44));
+        if (landscape) putSidePanelInRoot();
+        if (navBarBt_) navBarBt_->setHidden(landscape);
+        if (logoView_) logoView_->setHidden(portrait);
+        if (portrait) bringCoverToFront(view());
     }
     core::NotificationCenter::defaultCenter().post("RotationHappen", nullptr,
                                                    core::Value::dictionary({{"key", text}}));
 }
 
-void RootViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
+ui::ImagePtr RootViewController::startPicture(bool portrait) const {
+    if (portrait) return ui::Image::named(portraitImgName_);
+    auto picture = landScopeImgName_.find('/') == std::string::npos
+                       ? ui::Image::named(landScopeImgName_)
+                       : ui::Image::fromFile(landScopeImgName_);
+    return picture ? picture : ui::Image::named(kDefaultLandscapePicture);
+}
+
+void RootViewController::putSidePanelInRoot() {
     const auto& root = view();
     auto panelView = landScape_->controller()->view();
+    if (panelView->superview() == root) return;
+    if (auto pic = landScape_->popMenuImgView()) pic->setHidden(false);
+    root->addSubview(panelView);
+    bringCoverToFront(root);
+}
+
+void RootViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
     if (ui::isPortrait(from) && ui::isLandscape(interfaceOrientation_)) {
-        if (panelView->superview() != root) {
-            if (auto pic = landScape_->popMenuImgView()) pic->setHidden(false);
-            root->addSubview(panelView);
-            bringCoverToFront(root);
-        }
+        putSidePanelInRoot();
     } else if (ui::isLandscape(from) && ui::isPortrait(interfaceOrientation_)) {
-        if (panelView->superview() == root) {
+        auto panelView = landScape_->controller()->view();
+        if (panelView->superview() == view()) {
             if (auto pic = landScape_->popMenuImgView()) pic->setHidden(true);
             panelView->removeFromSuperview();
         }
@@ -239,50 +226,20 @@ void RootViewController::showWithLable(const std::string& text) {
     const auto& navView = nav->view();
     const ui::InterfaceOrientation o = interfaceOrientation_;
     if (!ui::isPortrait(o) && !ui::isLandscape(o)) return;  // no real orientation yet
-    const ui::Size size = screenFor(o);
-    if (loadingView_value_) {
-        if (loadingView_value_->superview() == navView) return;
-        loadingView_value_->setFrame(ui::Rect(ui::Point{}, size));
-        smallLoadingView_->setCenter({size.width / 2, size.height / 2});
-        loadingLabel_->setText(text);
-        navView->addSubview(loadingView_value_);
-        return;
+    if (loadingView_value_ && loadingView_value_->superview() == navView) return;
+    if (!loadingView_value_) {
+        loadingView_value_ =
+            part("loadingCover", ui::makeView(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.6))));
+        smallLoadingView_ =
+            part("loadingPanel", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
+        looks::fillSheetBusyBox(*smallLoadingView_)
+            ->addTarget(ui::TouchUpInside, bindWeak(&RootViewController::closeLoadingFrame));
+        loadingLabel_ = std::dynamic_pointer_cast<ui::Label>(smallLoadingView_->viewWithTag(1));
+        loadingView_value_->addSubview(smallLoadingView_);
     }
-    loadingView_value_ = std::make_shared<ui::View>(ui::Rect(ui::Point{}, size));
-    smallLoadingView_ = std::make_shared<ui::View>(ui::Rect(0, 0, 200, 60));
-    smallLoadingView_->setBackgroundColor(ui::Color::clear());
-    auto panel = ui::Image::named("popWindow-p9.png");
-    auto back = std::make_shared<ui::ImageView>(
-        panel ? panel->stretchableImage(int(panel->size().width / 2), int(panel->size().height / 2))
-              : nullptr);
-    back->setFrame(ui::Rect(0, 0, 200, 60));
-    smallLoadingView_->addSubview(back);
-    auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    spinner->setFrame(ui::Rect(20, 20, 20, 20));
-    spinner->startAnimating();
-    smallLoadingView_->addSubview(spinner);
-    loadingLabel_ = std::make_shared<ui::Label>();
-    loadingLabel_->setFrame(ui::Rect(50, 7, 90, 46));
-    loadingLabel_->setTag(1);
+    // Framed for the stored orientation, which the start may not have shown yet.
+    applyLayout(o);
     loadingLabel_->setText(text);
-    loadingLabel_->setTextColor(ui::Color(0.2, 0.2, 0.2, 1.0));
-    loadingLabel_->setBackgroundColor(ui::Color::clear());
-    loadingLabel_->setFont(ui::Font::systemFont(16));
-    smallLoadingView_->addSubview(loadingLabel_);
-    auto segment = std::make_shared<ui::ImageView>(ui::Image::named("LoadingSegment.png"));
-    segment->setFrame(ui::Rect(135, 6, 1, 48));
-    smallLoadingView_->addSubview(segment);
-    auto close = ui::Button::create(ui::ButtonType::Custom);
-    close->setFrame(ui::Rect(147, 10, 40, 40));
-    close->setImage(ui::Image::named("close.png"));
-    std::weak_ptr<RootViewController> self = weakSelf();
-    close->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self.lock()) s->closeLoadingFrame();
-    });
-    smallLoadingView_->addSubview(close);
-    smallLoadingView_->setCenter({size.width / 2, size.height / 2});
-    loadingView_value_->addSubview(smallLoadingView_);
-    loadingView_value_->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
     navView->addSubview(loadingView_value_);
 }
 
@@ -301,56 +258,45 @@ void RootViewController::buildTopBar() {
     auto nav = navigationContainer();
     if (!nav) return;
     const auto& navView = nav->view();
-    std::weak_ptr<RootViewController> self = weakSelf();
 
-    searchBt_ = ui::Button::create(ui::ButtonType::Custom);
-    searchBt_->setFrame(ui::Rect(788, 27, 210, 29));
-    auto searchPicture = ui::Image::named("search_navRightBtn.png");
-    searchBt_->setBackgroundImage(searchPicture, ui::StateNormal);
-    searchBt_->setBackgroundImage(searchPicture, ui::StateHighlighted);
-    searchBt_->setTag(kSearchButtonTag);
-    searchBt_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self.lock()) s->goSearchView();
-    });
+    searchBt_ =
+        part("search",
+             ui::makeButton(ui::Look()
+                                .background(ui::Picture::plain("search_navRightBtn.png"))
+                                .pressedBackground(ui::Picture::plain("search_navRightBtn.png"))
+                                .tag(kSearchButtonTag)));
+    searchBt_->addTarget(ui::TouchUpInside, bindWeak(&RootViewController::goSearchView));
     navView->addSubview(searchBt_);
 
-    navBarBt_ = ui::Button::create(ui::ButtonType::Custom);
-    navBarBt_->setFrame(ui::Rect(3, 20, 74, 44));
-    navBarBt_->setImage(ui::Image::named("portrait_menu.png"), ui::StateNormal);
-    navBarBt_->setImage(ui::Image::named("portrait_menu_pressed.png"), ui::StateHighlighted);
-    navBarBt_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self.lock()) s->showPopoverFromBarButtonItem(true);
-    });
+    navBarBt_ = part(
+        "menu", ui::makeButton(ui::Look()
+                                   .image(ui::Picture::plain("portrait_menu.png"))
+                                   .pressedImage(ui::Picture::plain("portrait_menu_pressed.png"))));
+    navBarBt_->addTarget(ui::TouchUpInside,
+                         bindWeak(&RootViewController::showPopoverFromBarButtonItem, true));
     navView->addSubview(navBarBt_);
 
-    auto logo = ui::Image::named("nav_logo.png");
-    logoView_ = std::make_shared<ui::ImageView>(logo);
+    // The logo at its picture's own size, in the middle of the bar's 44 points.
+    const auto logo = ui::Image::named("nav_logo.png");
     const ui::Size logoSize = logo ? logo->size() : ui::Size{0, 0};
-    logoView_->setFrame(
+    logoView_ = ui::makeImageView(
+        ui::Look().image(ui::Picture::plain("nav_logo.png")),
         ui::Rect(1, (44 - logoSize.height) / 2 + 20, logoSize.width, logoSize.height));
     navView->addSubview(logoView_);
 
-    provinceBt_ = ui::Button::create(ui::ButtonType::Custom);
-    provinceBt_->setFrame(ui::Rect(115, 20, 74, 44));
     const std::string province =
-        "[" +
         CommonClass::getNameFromID(CommonClass::getLocCommonDict().string("LocProvince"))
-            .value_or("") +
-        "]";
-    provinceBt_->setTitle(province, ui::StateNormal);
-    provinceBt_->setTitle(province, ui::StateHighlighted);
-    provinceBt_->titleLabel()->setFont(ui::Font::boldSystemFont(15));
-    provinceBt_->setTitleColor(ui::Color::white(), ui::StateNormal);
-    provinceBt_->setTitleColor(ui::Color::white(), ui::StateHighlighted);
-    provinceBt_->setBackgroundColor(ui::Color::clear());
-    provinceBt_->addTarget(ui::TouchUpInside, [self] {
-        if (auto s = self.lock()) s->showProvinceSelectPage(true);
-    });
+            .value_or("");
+    provinceBt_ = part("province", ui::makeButton(ui::Look()
+                                                      .title("[" + province + "]")
+                                                      .font(ui::Font::boldSystemFont(15))
+                                                      .textColor(ui::Color::white())
+                                                      .pressedTextColor(ui::Color::white())
+                                                      .backgroundColor(ui::Color::clear())));
+    provinceBt_->addTarget(ui::TouchUpInside,
+                           bindWeak(&RootViewController::showProvinceSelectPage, true));
     navView->addSubview(provinceBt_);
-    provinceObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "ProvinceChange", nullptr, [self](const core::Notification& n) {
-            if (auto s = self.lock()) s->posterDidSomething(n);
-        });
+    observe("ProvinceChange", &RootViewController::posterDidSomething);
 }
 
 }  // namespace shell

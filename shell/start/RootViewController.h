@@ -90,7 +90,9 @@ class RootViewController : public ui::ViewController,
     const std::shared_ptr<SidePanel>& landScapeViewController() const { return landScape_; }
     const std::shared_ptr<SectionContainer>& detailViewController() const { return detail_; }
     // The search overlay once it has been opened (null before).
-    const std::shared_ptr<SearchOverlay>& searchViewContoller() const { return searchViewContoller_; }
+    const std::shared_ptr<SearchOverlay>& searchViewContoller() const {
+        return searchViewContoller_;
+    }
     // The navigation container this controller is the root of.
     std::shared_ptr<ui::NavigationController> navigationContainer() const;
     const std::shared_ptr<ui::Button>& navBarBt() const { return navBarBt_; }
@@ -152,7 +154,11 @@ class RootViewController : public ui::ViewController,
     void requestFailed(int tag);
     void downloadEnded();
     std::string startPicturePath(const std::string& fileName) const;
-    std::weak_ptr<RootViewController> weakSelf();
+    // Adds the side panel's view to the root view (landscape) when it is elsewhere.
+    void putSidePanelInRoot();
+    // The start picture for an orientation: the stored one in landscape (the default when it
+    // cannot be read), the default portrait picture in portrait.
+    ui::ImagePtr startPicture(bool portrait) const;
 
     std::shared_ptr<ui::Button> navBarBt_, provinceBt_, searchBt_;
     std::shared_ptr<ProvinceSelectPage> provinceSelect_;
@@ -182,7 +188,6 @@ class RootViewController : public ui::ViewController,
 
     RequestSender sender_;
     std::shared_ptr<core::Timer> startTimer_, tollTimer_;
-    core::ObserverToken provinceObserver_, pushObserver_;
 };
 
 }  // namespace shell

@@ -8,8 +8,10 @@
 #include "platform/core/SystemHooks.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Fade.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/start/NetPictureQueue.h"
 #include "shell/start/RootViewController.h"
@@ -65,14 +67,8 @@ void RootViewController::send(int code,
                               void (RootViewController::*callback)(std::shared_ptr<DataStruct>)) {
     auto self = std::static_pointer_cast<RootViewController>(shared_from_this());
     if (sender_) {
-        std::function<void(std::shared_ptr<DataStruct>)> bound;
-        if (callback) {
-            std::weak_ptr<RootViewController> weak = self;
-            bound = [weak, callback](std::shared_ptr<DataStruct> d) {
-                if (auto s = weak.lock()) ((*s).*callback)(std::move(d));
-            };
-        }
-        sender_(code, std::move(bound));
+        sender_(code,
+                callback ? bindWeak(callback) : std::function<void(std::shared_ptr<DataStruct>)>());
         return;
     }
     if (callback)
@@ -86,14 +82,13 @@ void RootViewController::sendWithoutCallback(int code) {
 }
 
 void RootViewController::viewDidLoad() {
-    auto title = std::make_shared<ui::Label>();
-    title->setFrame(ui::Rect(0, 0, 150, 45));
-    title->setText("随身服务站");
-    title->setBackgroundColor(ui::Color::clear());
-    title->setFont(ui::Font::boldSystemFont(21));
-    title->setTextColor(ui::Color::white());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    navigationItem().titleView = title;
+    // The navigation bar places its title view itself: 150 x 45 at the middle of the bar.
+    navigationItem().titleView = ui::makeLabel(ui::Look()
+                                                   .text("随身服务站")
+                                                   .font(ui::Font::boldSystemFont(21))
+                                                   .textColor(ui::Color::white())
+                                                   .alignment(ui::TextAlignment::Center),
+                                               ui::Rect(0, 0, 150, 45));
 
     deleteOverTimeStartFiles();
     std::string launch = CommonClass::getCommonDict().string("UILaunchImageFile");
@@ -104,8 +99,8 @@ void RootViewController::viewDidLoad() {
     landScopeImgName_ = launch == kDefaultLandscapePicture ? launch : startPicturePath(launch);
     portraitImgName_ = kDefaultPortraitPicture;
 
-    startView_ = std::make_shared<ui::ImageView>(nullptr);
-    maskStartView_ = std::make_shared<ui::ImageView>(nullptr);
+    startView_ = part("startPicture", ui::makeImageView(ui::Look()));
+    maskStartView_ = part("startMask", ui::makeImageView(ui::Look()));
     // The start picture takes every touch, so nothing behind it can be tapped.
     startView_->setUserInteractionEnabled(true);
     startView_->addTapRecognizer([](ui::View&) {});
@@ -122,14 +117,8 @@ void RootViewController::viewWillAppear(bool animated) {
         nav->view()->addSubview(startView_);
         nav->view()->addSubview(maskStartView_);
     }
-    std::weak_ptr<RootViewController> self = weakSelf();
-    startTimer_ = core::RunLoop::main().after(kStartDelay, [self] {
-        if (auto s = self.lock()) s->start();
-    });
-    pushObserver_ = core::NotificationCenter::defaultCenter().addObserver(
-        "clickPushNotification", nullptr, [self](const core::Notification&) {
-            if (auto s = self.lock()) s->clickPushHandler();
-        });
+    startTimer_ = core::RunLoop::main().after(kStartDelay, bindWeak(&RootViewController::start));
+    observe("clickPushNotification", &RootViewController::clickPushHandler);
 }
 
 void RootViewController::theAnimation() {
@@ -140,10 +129,7 @@ void RootViewController::theAnimation() {
     auto a = std::find(subs.begin(), subs.end(), startView_);
     auto b = std::find(subs.begin(), subs.end(), maskStartView_);
     if (a == subs.end() || b == subs.end()) return;
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.duration = kSwapFade;
-    navView->addTransition(std::move(t));
+    ui::fade(*navView, "", kSwapFade);
     navView->exchangeSubviewAtIndex(size_t(a - subs.begin()), size_t(b - subs.begin()));
 }
 
@@ -235,10 +221,8 @@ void RootViewController::receiveCheckVersionData(std::shared_ptr<DataStruct> res
     downloadStartImages();
     tollAttributes();
     if (dataflow::UserActionLog::count() > 0) {
-        std::weak_ptr<RootViewController> self = weakSelf();
-        tollTimer_ = core::RunLoop::main().after(kTollDelay, [self] {
-            if (auto s = self.lock()) s->tollAction();
-        });
+        tollTimer_ =
+            core::RunLoop::main().after(kTollDelay, bindWeak(&RootViewController::tollAction));
     }
     if (auto home = detail_ ? detail_->homePage() : nullptr) home->provinceChangeRequest();
 }
@@ -351,23 +335,15 @@ void RootViewController::newerGuide() {
     if (app) app->setInitStatusType(1);
     if (ui::isPortrait(interfaceOrientation_))
         ui::Application::shared().rotateTo(ui::InterfaceOrientation::LandscapeRight);
-    std::weak_ptr<RootViewController> self = weakSelf();
-    showPage_ = ShellScreens::shared().guide([self] {
-        if (auto s = self.lock()) s->jumpPress();
-    });
+    showPage_ = ShellScreens::shared().guide(bindWeak(&RootViewController::jumpPress));
     auto nav = navigationContainer();
     if (!showPage_ || !nav) {
         jumpPress();
         return;
     }
-    auto guideView = showPage_->controller()->view();
-    guideView->setFrame(ui::Rect(0, 0, 1024, 768));
+    auto guideView = part("guide", showPage_->controller()->view());
     guideView->setTag(kGuideTag);
-    ui::Transition t;
-    t.type = ui::Transition::kFade;
-    t.subtype = ui::Transition::kFromLeft;
-    t.duration = 0.4;
-    nav->view()->addTransition(std::move(t));
+    ui::fade(*nav->view(), ui::Transition::kFromLeft);
     nav->view()->addSubview(guideView);
     nav->addChildViewController(showPage_->controller());
 }
@@ -377,13 +353,8 @@ void RootViewController::jumpPress() {
     CommonClass::setKeyWords("1", "isFirstEnter");
     if (showPage_) {
         auto controller = showPage_->controller();
-        if (auto parent = controller->view()->superview()) {
-            ui::Transition t;
-            t.type = ui::Transition::kFade;
-            t.subtype = ui::Transition::kFromLeft;
-            t.duration = 0.4;
-            parent->addTransition(std::move(t));
-        }
+        if (auto parent = controller->view()->superview())
+            ui::fade(*parent, ui::Transition::kFromLeft);
         controller->view()->removeFromSuperview();
         controller->removeFromParentViewController();
         showPage_.reset();
@@ -514,18 +485,12 @@ void RootViewController::downloadStartImages() {
         networkQueue_.reset();
         return;
     }
-    std::weak_ptr<RootViewController> self = weakSelf();
     PictureDownloadQueue::Callbacks callbacks;
-    callbacks.finished = [self](int tag, int status) {
-        if (auto s = self.lock()) s->requestFinished(tag, status);
-    };
-    callbacks.failed = [self](int tag) {
-        if (auto s = self.lock()) s->requestFailed(tag);
-    };
-    callbacks.queueFinished = [self] {
-        if (auto s = self.lock(); s && s->networkQueue_ && s->networkQueue_->requestsCount() == 0)
-            s->networkQueue_.reset();
-    };
+    callbacks.finished = bindWeak(&RootViewController::requestFinished);
+    callbacks.failed = bindWeak(&RootViewController::requestFailed);
+    callbacks.queueFinished = bindWeak<RootViewController>([](RootViewController& s) {
+        if (s.networkQueue_ && s.networkQueue_->requestsCount() == 0) s.networkQueue_.reset();
+    });
     networkQueue_->go(std::move(callbacks));
 }
 

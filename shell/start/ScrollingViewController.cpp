@@ -5,6 +5,7 @@
 #include "platform/core/SystemHooks.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Look.h"
 #include "shell/SystemVersion.h"
 
 #include <algorithm>
@@ -15,6 +16,13 @@
 namespace shell {
 
 using dataflow::CommonClass;
+
+namespace {
+// The guide's "try it" button: its pictures, normal and pressed.
+const ui::Look kTryLook = ui::Look()
+                              .background(ui::Picture::plain("try.png"))
+                              .pressedBackground(ui::Picture::plain("try_pressed.png"));
+}  // namespace
 
 bool openWebAddress(const std::string& address) {
     const auto first = address.find_first_not_of(" \t");
@@ -46,11 +54,7 @@ void ScrollingViewController::viewDidLoad() {
     scrollView_->setBounces(false);
     view()->addSubview(scrollView_);
     pageControl_ = std::make_shared<ui::PageControl>();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    pageControl_->addTarget(ui::ValueChanged, [weak] {
-        if (auto s = std::dynamic_pointer_cast<ScrollingViewController>(weak.lock()))
-            s->changePage();
-    });
+    pageControl_->addTarget(ui::ValueChanged, bindWeak(&ScrollingViewController::changePage));
     view()->addSubview(pageControl_);
     setupPage();
 }
@@ -79,25 +83,17 @@ void ScrollingViewController::setupPage() {
     const ui::Rect f = scrollView_->frame();
     scrollView_->setFrame(ui::Rect(f.x(), f.y(), f.width(), shortSide));
 
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto jump = [weak] {
-        if (auto s = std::dynamic_pointer_cast<ScrollingViewController>(weak.lock())) s->jumpOut();
-    };
+    const auto jump = bindWeak(&ScrollingViewController::jumpOut);
     // The close button of the page itself, on every picture.
-    closeBt_value_ = ui::Button::create(ui::ButtonType::Custom,
-                                        ui::Rect(longSide - 180, shortSide - 76, 150, 46));
-    closeBt_value_->setBackgroundImage(ui::Image::named("try.png"), ui::StateNormal);
-    closeBt_value_->setBackgroundImage(ui::Image::named("try_pressed.png"), ui::StateHighlighted);
-    closeBt_value_->setTitle("立即体验");
-    closeBt_value_->setTitleColor(ui::Color::rgb255(20, 90, 170));
+    closeBt_value_ =
+        ui::makeButton(kTryLook.title("立即体验").textColor(ui::Color::rgb255(20, 90, 170)),
+                       ui::Rect(longSide - 180, shortSide - 76, 150, 46));
     closeBt_value_->addTarget(ui::TouchUpInside, jump);
     view()->addSubview(closeBt_value_);
 
     auto normal = ui::Image::named("try.png");
     const ui::Size size = normal ? normal->size() : ui::Size{200, 60};
-    tryBtn_ = ui::Button::create(ui::ButtonType::Custom);
-    tryBtn_->setBackgroundImage(normal, ui::StateNormal);
-    tryBtn_->setBackgroundImage(ui::Image::named("try_pressed.png"), ui::StateHighlighted);
+    tryBtn_ = ui::makeButton(kTryLook);
     // Placed by the width of the pictures' row; without pictures the rule runs with S = 0.
     const double pictureWidth = picture ? picture->size().width : size.width;
     double y = scrollView_->bounds().height() - 100;

@@ -3,6 +3,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Testing.h"
 #include "shell/start/CoverViewController.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,31 @@ TEST(Cover, FollowsRotationsWhileShownAndGoesOnEitherCancel) {
         center.post("RotationHappen", nullptr, core::Value::dictionary({{"key", "LEFT OR RIGHT"}}));
         EXPECT_EQ(cover->view()->frame(), ui::Rect(0, 0, 768, 1024));
     }
+}
+
+// The cover's table gives its frame for each rotation notice while it is shown, also when it
+// has been entered twice; the first cancel still takes it away.
+TEST(Cover, TableFrameFollowsEachRotationNotice) {
+    core::RunLoop::main();
+    ui::Application::shared().reset();
+    auto cover = std::make_shared<shell::CoverViewController>();
+    ui::Application::shared().keyWindow()->addSubview(cover->view());
+    EXPECT_EQ(ui::testing::layoutMismatches(*cover, ui::InterfaceOrientation::LandscapeRight),
+              std::vector<std::string>{});
+    cover->enterNotice();
+    cover->enterNotice();
+    auto& center = core::NotificationCenter::defaultCenter();
+    using O = ui::InterfaceOrientation;
+    for (O o : {O::Portrait, O::LandscapeLeft, O::PortraitUpsideDown, O::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        center.post(
+            "RotationHappen", nullptr,
+            core::Value::dictionary({{"key", ui::isPortrait(o) ? "UP OR DOWN" : "LEFT OR RIGHT"}}));
+        EXPECT_EQ(ui::testing::layoutMismatches(*cover, o), std::vector<std::string>{});
+    }
+    center.post("CancelLogin");
+    EXPECT_EQ(cover->view()->superview(), nullptr);
+    ui::Application::shared().reset();
 }
 
 }  // namespace

@@ -119,6 +119,43 @@ TEST_F(SidePanel, SectionContainerFramesFollowTheRotationForEverySection) {
     }
 }
 
+TEST_F(SidePanel, CardPartsKeepTheirTableFramesSignedInAndOutInBothOrientations) {
+    shelltest::expectLayoutFollowsRotation(*panel);
+    signIn("1");
+    panel->loginOnProcess(true);
+    shelltest::expectLayoutFollowsRotation(*panel);
+    // The areas follow the login state, whatever the orientation.
+    EXPECT_EQ(panel->remindView()->frame(), ui::Rect(0, 0, 250, 130));
+    EXPECT_EQ(panel->funcTabView()->frame(), ui::Rect(0, 262, 250, 350));
+    panel->loginOutProcess();
+    EXPECT_EQ(panel->remindView()->frame(), ui::Rect(0, -85, 250, 160));
+    EXPECT_EQ(panel->funcTabView()->frame(), ui::Rect(0, 40, 250, 350));
+}
+
+TEST_F(SidePanel, SettingsSheetStandsWhereTheOrientationPutsIt) {
+    shell::FeatureScreens::registerFactory("SettingViewController",
+                                           [] { return std::make_shared<ui::ViewController>(); });
+    signIn("1");
+    using O = ui::InterfaceOrientation;
+    const struct {
+        O o;
+        ui::Rect sheet;
+    } cases[] = {{O::Portrait, {118, 266, 532, 630}},
+                 {O::PortraitUpsideDown, {118, 266, 532, 630}},
+                 {O::LandscapeLeft, {245, 100, 532, 630}},
+                 {O::LandscapeRight, {245, 100, 532, 630}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ui::toInt(c.o));
+        ui::Application::shared().setStatusBarOrientation(c.o);
+        panel->goSettingView();
+        auto settings = container->presentedViewController();
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(settings->view()->superview());
+        EXPECT_EQ(settings->view()->superview()->frame(), c.sheet);
+        container->dismissModal(false);
+    }
+}
+
 TEST_F(SidePanel, SignedInUserIsAskedBeforeSwitchingAccounts) {
     signIn("1");
     panel->goLoginView(1);

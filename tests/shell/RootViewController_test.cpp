@@ -104,6 +104,31 @@ TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
     EXPECT_EQ(cover->superview(), nullptr);
 }
 
+// After each rotation every part of the root's layout table stands at its frame for the new
+// orientation: the split view, the top bar's controls and the loading frame (the start
+// picture, its mask and the guide are gone once the home page is entered).
+TEST_F(RootLayout, EveryPartTakesItsTableFrameAfterEachRotation) {
+    CommonClass::showLoading();
+    CommonClass::disappearLoading();
+    using O = ui::InterfaceOrientation;
+    const std::vector<std::string> gone{"startPicture: not bound", "startMask: not bound",
+                                        "guide: not bound"};
+    for (O o : {O::Portrait, O::LandscapeLeft, O::PortraitUpsideDown, O::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        EXPECT_EQ(ui::testing::layoutMismatches(*root(), o), gone);
+        // The loading frame shown again after the rotation keeps the table's frames.
+        root()->showWithLable("加载中...");
+        EXPECT_EQ(ui::testing::layoutMismatches(*root(), o), gone);
+        CommonClass::disappearLoading();
+    }
+    // Portrait: the panel in the popover at the popover's size.
+    ASSERT_TRUE(ui::testing::rotate(O::Portrait));
+    ASSERT_TRUE(ui::testing::tap(root()->navBarBt()));
+    EXPECT_EQ(panelView()->frame(), ui::Rect(0, 0, 250, 704));
+    EXPECT_EQ(ui::testing::layoutMismatches(*root(), O::Portrait), gone);
+}
+
 TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr, core::Value("广东"));
     EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");

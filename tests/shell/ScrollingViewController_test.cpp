@@ -89,6 +89,7 @@ TEST_F(GuidePage, AnswersItsOwnOrientationQuestionsAndTheRootAsksItWhileShown) {
     };
     root()->newerGuide();
     ASSERT_NE(guide->view()->superview(), nullptr);
+    EXPECT_EQ(guide->view()->frame(), ui::Rect(0, 0, 1024, 768));
     EXPECT_FALSE(ui::testing::rotate(O::Portrait));
     EXPECT_TRUE(ui::isLandscape(ui::Application::shared().statusBarOrientation()));
     guide->jumpOut();

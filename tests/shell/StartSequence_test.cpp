@@ -274,5 +274,25 @@ TEST_F(StartSequence, ExpiredStartPicturesAreDeletedAndTheNextOneChosen) {
     EXPECT_EQ(root()->landScopeImgName(), (cache / "Default-3@2x.png").string());
 }
 
+// The start picture and its mask fill the screen in either orientation until the home page
+// is entered.
+TEST_F(StartSequence, StartPictureFillsTheScreenInBothOrientations) {
+    notFirstRun();
+    launch();  // nothing answers the client start: the start picture stays
+    using O = ui::InterfaceOrientation;
+    for (O o : {O::Portrait, O::LandscapeLeft}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        const ui::Rect screen =
+            ui::isPortrait(o) ? ui::Rect(0, 0, 768, 1024) : ui::Rect(0, 0, 1024, 768);
+        for (const char* part : {"startPicture", "startMask"}) {
+            auto v = root()->partView(part);
+            ASSERT_TRUE(v) << part;
+            EXPECT_EQ(v->frame(), screen) << part;
+            EXPECT_TRUE(v->superview()) << part;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace shelltest
