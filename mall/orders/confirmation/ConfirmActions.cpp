@@ -59,7 +59,9 @@ frame::MallAnswerHandling orderHandling(const std::string& name) {
 // ---- Views by tag ----
 
 ui::ViewPtr ROZavuHDOrderConfirmVC::tableView(int tag) const {
-    return table_ ? table_->viewWithTag(tag) : nullptr;
+    if (!table_) return nullptr;
+    table_->layoutIfNeeded();  // the rows on show are built at layout
+    return table_->viewWithTag(tag);
 }
 
 std::string ROZavuHDOrderConfirmVC::feeText() const {
@@ -475,9 +477,9 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
             if (name == "xgshdz") return deliverURLInbackground();  // the busy indicator stays up
             if (name == "zjdh") {
                 exchangeInfoDict_ = outcome.retInfo.is_object() ? outcome.retInfo : nlohmann::json::object();
+                table_->reloadData();
                 msgHeight_ = 0;
                 isRefresh_ = true;
-                table_->reloadData();
             } else if (name == "cxshdz") {
                 myAddressArray_ = nlohmann::json::array();
                 if (outcome.retInfo.is_array())
