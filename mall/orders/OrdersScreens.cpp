@@ -6,6 +6,7 @@ void registerScreens() {
     registerAddressesScreens();
     registerConfirmationScreens();
     registerOrdersScreens();
+    registerSuccessScreens();
 }
 
 }  // namespace mall::orders

@@ -15,5 +15,7 @@ void registerAddressesScreens();
 void registerConfirmationScreens();
 // The screens of the orders topic (mall/orders/orders).
 void registerOrdersScreens();
+// The screens of the success topic (mall/orders/success).
+void registerSuccessScreens();
 
 }  // namespace mall::orders

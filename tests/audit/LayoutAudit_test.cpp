@@ -10,6 +10,7 @@
 #include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
 #include "mall/frame/base/DetailViewController.h"
+#include "mall/frame/base/MallOrderSuccessInput.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
@@ -149,7 +150,23 @@ const Allowed kExceptions[] = {
      "bill history: the month pager below the 96-point month strip takes the page's full "
      "height by design; its rows, note and button end inside the page",
      false},
+    {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
+     "order-success page: the designed scroll view starts 80 points down its 560-point "
+     "background and runs 80 points past its foot, which does not clip; the panel and the "
+     "reminder box in it end 40 points above the background's foot",
+     false},
 };
+
+// The inputs some screens' openers hand over before showing them: demo ones, so that every
+// part such a screen builds from its input is audited.
+void giveDemoInput(const ui::ViewController::Ptr& screen) {
+    if (auto in = std::dynamic_pointer_cast<mall::frame::MallOrderSuccessInput>(screen))
+        in->setOrderSuccessDict({{"ordSeq", "DD2026121300017"},
+                                 {"userScore", "4180"},
+                                 {"hasSuccessRemind", "1"},
+                                 {"successRemind", "<p>积分已扣除，请留意短信。</p>"},
+                                 {"ishasremindSecond", "0"}});
+}
 
 struct Finding {
     std::string screen, orientation, check, view;
@@ -345,6 +362,7 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
         ASSERT_TRUE(parent) << name;
         auto screen = shell::FeatureScreens::make(name);
         ASSERT_TRUE(screen) << name;
+        giveDemoInput(screen);
         // A points-mall page lives in the mall section's own navigation container (bar
         // hidden), as the mall frame shows it; it hides the bar of the navigation it is in, which
         // must not be the client's.
