@@ -8,6 +8,8 @@
 #include "mall/orders/addresses/ROZavuHDAddAddressVC.h"
 #include "mall/orders/addresses/ROZavuHDMyAddressVC.h"
 #include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
+#include "mall/orders/success/ROZavuHDOrdersSuccessTipsVC.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FixedAdvanceTextMetrics.h"
 #include "platform/ui/Popover.h"
@@ -388,16 +390,21 @@ TEST_F(OrderPlace, PlacedOrderOpensTheSuccessPage) {
     settleScreen();
     EXPECT_EQ(screen->busiCode(), "");
     EXPECT_FALSE(ui::testing::topAlert());
+    // The answer cleared the hand-over flag and left the login confirmed.
+    EXPECT_FALSE(ROZavuHDUserAuthentication().getIsLoginOK());
+    EXPECT_TRUE(ROZavuHDUserAuthentication().getIsAuthenticate());
     typeCode(standin::mallDemoSmsCode(kPlaceNumber));
     screen->buttonPressed(53);
     settleScreen();
     EXPECT_FALSE(ui::testing::topAlert()) << alertText();
     ui::testing::finishAnimations();
-    auto top = navigation()->topViewController();
-    ASSERT_NE(top, screen);
-    EXPECT_EQ(std::string(top->className()) == "ROZavuHDOrdersSuccessTipsVC" ||
-                  std::string(top->className()) == "ROZavuHDPlaceholderVC",
-              true);
+    auto page = std::dynamic_pointer_cast<mall::orders::ROZavuHDOrdersSuccessTipsVC>(navigation()->topViewController());
+    ASSERT_TRUE(page);
+    const auto& placed = page->orderSuccessDict();
+    EXPECT_EQ(placed.value("ordSeq", "").rfind("D", 0), 0u);
+    EXPECT_EQ(placed.value("ishasremindSecond", ""), "1");  // an address record
+    EXPECT_EQ(placed.value("hasSuccessRemind", ""), "1");   // the stand-in reminds for W0001
+    EXPECT_EQ(navigation()->viewControllers().end()[-2], screen);  // the confirmation stays below
     // The points the order took: 200 + fee 10.
     EXPECT_EQ(ROZavuHDUserAuthentication().getUserValue(), "3070");
     // A wrong code is refused by the server with alert 106, which closes the screen.
@@ -605,6 +612,21 @@ TEST_F(OrderPlace, CountdownHoldsTheScreenUntilItStops) {
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->currentTitle(), "获取短信码");
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(OrderPlace, LoginHandOverClosesTheScreenAndTellsTheGift) {
+    signedIn();
+    open();
+    int told = 0;
+    auto token = core::NotificationCenter::defaultCenter().addObserver(
+        "rozavuorderBack", nullptr, [&](const core::Notification&) { ++told; });
+    ROZavuHDUserAuthentication().setIsAuthenticate(true);
+    screen->enterCertain(core::Value(
+        core::Dictionary{{"isAuthenticate", "Authenticate"}, {"userPhoneNumber", kPlaceNumber}}));
+    ui::testing::finishAnimations();
+    EXPECT_EQ(told, 1);
+    EXPECT_NE(navigation()->topViewController(), screen);
+    EXPECT_TRUE(ROZavuHDUserAuthentication().getIsLoginOK());  // the hand-over was taken
 }
 
 TEST_F(OrderPlace, NoAnswerReachesAScreenThatClosedItself) {
