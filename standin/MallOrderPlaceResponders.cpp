@@ -110,6 +110,14 @@ void addMallOrderPlaceResponders(MallService& mall, const std::string& demoDir,
         return MallReply{Json(""), std::nullopt, {}};
     });
 
+    // The address list as the address store keeps it, each record with the display names of
+    // its regions, as the order confirmation's picker shows them.
+    mall.addResponder("cxshdz", [](const MallCall& call) {
+        Json list = mallAddressesOf(call.number);
+        for (Json& a : list) addRegionNames(a);
+        return MallReply{list, std::nullopt, {}};
+    });
+
     // The pre-check as before, with the address the subscriber chose.
     mall.addResponder("zjdh", [giftsPath](const MallCall& call) {
         const std::string wareId = mallText(call.bean, "wareId");

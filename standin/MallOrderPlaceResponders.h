@@ -4,7 +4,8 @@
 // for that gift and subscriber, the address is one of the subscriber's (physical gifts) and the
 // points cover the total; it takes the points, adds the order to the order store (so that
 // "ddcx" lists it) and answers the order number, the points left and, for every third gift, a
-// "successRemind" in HTML. "zjdh" is answered as the exchange pre-check does, with the
+// "successRemind" in HTML. "cxshdz" lists the address store's records with the display names
+// of their regions. "zjdh" is answered as the exchange pre-check does, with the
 // subscriber's default address once one was chosen through "xgshdz" in this run.
 // The code and the session key are never written to any log.
 // Thread rule: the state sits behind its own lock; responders run on the server's threads.
