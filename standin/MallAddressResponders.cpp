@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace standin {
@@ -19,6 +20,7 @@ struct AddressStore {
     std::mutex mutex;
     std::string seedPath;
     std::map<std::string, Json> byNumber;  // each a list of address records
+    std::set<std::string> chosen;          // numbers that made an address the default
     int nextId = 9001;
 };
 
@@ -66,6 +68,20 @@ MallReply refused(const std::string& msg) {
 void resetMallAddresses() {
     std::lock_guard lock(store().mutex);
     store().byNumber.clear();
+    store().chosen.clear();
+}
+
+Json mallAddressesOf(const std::string& number) {
+    std::lock_guard lock(store().mutex);
+    return addressesOf(store(), number);
+}
+
+Json mallChosenAddress(const std::string& number) {
+    std::lock_guard lock(store().mutex);
+    if (!store().chosen.count(number)) return Json();
+    for (const Json& a : addressesOf(store(), number))
+        if (mallText(a, "mainFlag") == "1") return a;
+    return Json();
 }
 
 void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
@@ -100,7 +116,10 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
         for (Json& a : list) {
             if (mallText(a, "addressId") != id) continue;
             takeMembers(a, call.bean);
-            if (call.bean.value("isDefaultAddr", false) == true) makeDefault(list, id);
+            if (call.bean.value("isDefaultAddr", false) == true) {
+                makeDefault(list, id);
+                store().chosen.insert(call.number);
+            }
             return MallReply{Json(""), std::nullopt, {}};
         }
         return refused("该收货地址不存在！");

@@ -7,6 +7,8 @@
 // Thread rule: the store has its own lock; responders run on the server's threads.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace standin {
@@ -17,5 +19,10 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir);
 
 // Back to the demo file's addresses for every subscriber (tests).
 void resetMallAddresses();
+
+// The addresses of a subscriber as "cxshdz" lists them, and the default address once the
+// subscriber has made one the default through "xgshdz" in this run (null before).
+nlohmann::ordered_json mallAddressesOf(const std::string& number);
+nlohmann::ordered_json mallChosenAddress(const std::string& number);
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
 #include "standin/InterfaceService.h"
+#include "standin/MallOrderPlaceResponders.h"
 
 #include <openssl/rand.h>
 
@@ -355,7 +356,7 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
             const std::string brand =
                 users.value("brands", Json::object()).value(s.value("brand", ""), "0");
             province = s.value("province", "");
-            userInfo = {{"userScore", s.value("points", "0")},
+            userInfo = {{"userScore", mallPointsLeft(s.value("points", "0"), confirmed)},
                         {"mobileProvince", province},
                         {"wareBrand", brand},
                         {"userLevel", users.value("userLevel", "1")},

@@ -1,5 +1,7 @@
 #include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
 
+#include "mall/orders/confirmation/ConfirmValues.h"
+
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -28,34 +30,13 @@ ui::Look confirmText(double size, const ui::Color& colour, bool bold = false) {
         .backgroundColor(ui::Color::clear());
 }
 
-// A member as text: a string as it is, a number in plain decimal, "" when missing or null.
-std::string confirmMember(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || j[key].is_null()) return {};
-    const auto& v = j[key];
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d))) return std::to_string(static_cast<long long>(d));
-    }
-    return v.dump();
-}
-
-long long confirmNumber(const nlohmann::json& j, const char* key) {
-    try {
-        const auto t = confirmMember(j, key);
-        return t.empty() ? 0 : std::stoll(t);
-    } catch (...) {
-        return 0;
-    }
-}
-
-bool confirmFlag(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return false;
-    const auto& v = j[key];
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number()) return v.get<double>() != 0;
-    if (v.is_string()) return v.get<std::string>() == "true" || confirmNumber(j, key) != 0;
-    return false;
+// The settings both text fields share: no autocorrection nor capitalisation, the Done key and
+// the numbers-and-punctuation keyboard.
+void confirmFieldSettings(ui::TextField& field) {
+    field.setAutocorrectionType(ui::AutocorrectionType::No);
+    field.setAutocapitalizationType(ui::AutocapitalizationType::None);
+    field.setReturnKeyType(ui::ReturnKeyType::Done);
+    field.setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
 }
 
 std::shared_ptr<ui::TableViewCell> confirmCell(double height) {
@@ -71,6 +52,8 @@ ROZavuHDOrderConfirmVC::ROZavuHDOrderConfirmVC() : ROZavuHDBaseViewController("R
 
 ROZavuHDOrderConfirmVC::~ROZavuHDOrderConfirmVC() {
     if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
+    if (timer_) timer_->invalidate();
+    if (busy_) moYunLoadingdismiss();
 }
 
 void ROZavuHDOrderConfirmVC::setGiftDetailInfoDict(std::shared_ptr<nlohmann::json> gift) {
@@ -118,10 +101,10 @@ void ROZavuHDOrderConfirmVC::viewDidLoad() {
     detailView()->addSubview(table_);
     tableSelectOptions_ = {"周一至周五", "周六日及公共假期", "不限时间"};
 
-    // The address picker and its dimmer; the choice itself comes with the order placement.
+    // The address picker and its dimmer.
     closeBackground_ = ui::makeButton(ui::Look().backgroundColor(ui::Color(0, 0, 0, 0.5)).hidden(true),
                                       ui::Rect(0, 0, 742, 925));
-    closeBackground_->setEnabled(false);
+    closeBackground_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::closeView));
     view()->addSubview(closeBackground_);
     pickerPanel_ = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()).hidden(true),
                                 ui::Rect(442, 0, 300, 925));
@@ -137,19 +120,19 @@ void ROZavuHDOrderConfirmVC::viewDidLoad() {
     pickerPanel_->addSubview(pickerTable_);
     pickerPanel_->addSubview(ui::makeLabel(confirmText(16, ui::Color::black()).text("请选择收货地址"),
                                            ui::Rect(25, 10, 130, 40)));
-    auto manage = ui::makeButton(ui::Look()
+    managerButton_ = ui::makeButton(ui::Look()
                                      .title("管理地址")
                                      .titleInsets(ui::EdgeInsets(5, 25, 5, 10))
                                      .textColor(ui::Color::orange())
                                      .font(ui::Font::boldSystemFont(16))
                                      .backgroundColor(ui::Color::clear()),
                                  ui::Rect(175, 10, 100, 40));
-    manage->setEnabled(false);
-    pickerPanel_->addSubview(manage);
+    managerButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::managerAddress));
+    pickerPanel_->addSubview(managerButton_);
     myAddressArray_ = nlohmann::json::array();
     backGroundButton_ = ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).hidden(true),
                                        ui::Rect(0, 0, 742, 925));
-    backGroundButton_->setEnabled(false);
+    backGroundButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::backgroundButton));
     detailView()->addSubview(backGroundButton_);
 }
 
@@ -273,29 +256,23 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
                                           ui::Rect(0, 0, 125, 30)));
         auto field = ui::makeTextField(confirmText(14, kGrey51).tag(3).text(amount_).alignment(ui::TextAlignment::Center),
                                        ui::Rect(30, 0, 65, 30));
-        field->setEnabled(false);  // quantity editing comes with the order placement
+        confirmFieldSettings(*field);
+        field->setDelegate(weakSelf<ui::TextFieldDelegate>());
         box->addSubview(field);
-        for (double x : {0.0, 95.0}) {
-            auto b = ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(x, 0, 30, 30));
-            b->setEnabled(false);
-            box->addSubview(b);
-        }
+        auto cut = ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(0, 0, 30, 30));
+        cut->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::cutValue));
+        box->addSubview(cut);
+        auto plus = ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()), ui::Rect(95, 0, 30, 30));
+        plus->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::plusValue));
+        box->addSubview(plus);
         content->addSubview(box);
     }
     content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"), ui::Rect(135, golHeight_, 80, 25)));
-    long long amount = 0;
-    try {
-        amount = std::stoll(amount_);
-    } catch (...) {
-    }
+    const long long amount = confirmInteger(amount_);
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
     std::string fee = confirmMember(exchangeInfoDict_, "intergralValue");
     if (fee == "NULL") fee = "0";
-    long long feeValue = 0;
-    try {
-        feeValue = fee.empty() ? 0 : std::stoll(fee);
-    } catch (...) {
-    }
+    const long long feeValue = confirmInteger(fee);
     const std::string total = std::to_string(giftValue_ * amount + feeValue);
     content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(4).text(total), ui::Rect(210, golHeight_, 80, 25)));
     if (!needAddress) {
@@ -316,7 +293,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
     imageUrl_ = host + "/pic/ware/" +
                 (images.is_array() && !images.empty() ? confirmMember(images[0], "fileName") : std::string());
     // The picture: downloaded when the picture setting allows, else from the cache, else the
-    // no-picture button (its download comes with the order placement).
+    // no-picture button that downloads it.
     std::string small = imageUrl_;
     for (size_t at = small.find(".jpg"); at != std::string::npos; at = small.find(".jpg", at + 8))
         small.replace(at, 4, "_110.jpg");
@@ -327,7 +304,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
     } else {
         auto button = ui::makeButton(ui::Look().tag(25).background(ui::Picture::plain("rozavu_no_image_button.png")),
                                      ui::Rect(30, 5, 100, 100));
-        button->setEnabled(false);
+        button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::todownloadPicture));
         content->addSubview(button);
     }
     if (isRefresh_) msgHeight_ = 105;
@@ -383,7 +360,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::deliveryCell() {
                                      .title(deliverTimeString_)
                                      .titleInsets(ui::EdgeInsets(0, 5, 0, 30)),
                                  ui::Rect(100, 32, 180, 30));
-    button->setEnabled(false);  // the pick list comes with the order placement
+    button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::showDeliverTimeLabel));
     content->addSubview(button);
     msgHeight_ += 60;
     return cell;
@@ -401,7 +378,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::smsCell() {
     content->addSubview(box);
     codeField_ = ui::makeTextField(confirmText(16, kGrey51).tag(5).text(verificationCode_), ui::Rect(130, 10.5, 180, 31));
     if (!deliveryLayout()) codeField_->setTextAlignment(ui::TextAlignment::Center);
-    codeField_->setEnabled(false);  // typing the code comes with the order placement
+    confirmFieldSettings(*codeField_);
+    codeField_->setDelegate(weakSelf<ui::TextFieldDelegate>());
     content->addSubview(codeField_);
     auto countdown = ui::makeLabel(confirmText(14, kGrey153)
                                        .tag(11)
@@ -417,8 +395,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::smsCell() {
                                      .textColor(running ? kGrey153 : ui::Color::orange())
                                      .backgroundColor(ui::Color::white()),
                                  ui::Rect(320, 7, 100, 30));
-    // Sending the code comes with the order placement; until then the button stays off.
-    button->setEnabled(false);
+    button->setEnabled(!running);
+    button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::buttonPressed, kCodeButtonTag));
     content->addSubview(button);
     content->addSubview(ui::makeLabel(confirmText(10, kGrey153).tag(123).text("短信验证码为4位数字，请重新确认再输入").hidden(true),
                                       ui::Rect(130, 38, 200, 20)));
@@ -433,7 +411,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::submitCell() {
                                      .textColor(ui::Color::white())
                                      .backgroundColor(ui::Color(70 / 255.0, 152 / 255.0, 214 / 255.0, 1)),
                                  ui::Rect(180, 5, 300, 50));
-    button->setEnabled(false);  // submitting comes with the order placement
+    button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::buttonPressed, kSubmitTag));
     cell->contentView()->addSubview(button);
     return cell;
 }

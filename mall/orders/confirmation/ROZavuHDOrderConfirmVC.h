@@ -2,17 +2,38 @@
 // record (shared with the gift detail) and the exchange pre-check's record. It shows a grouped
 // table: the gift with quantity and total, the delivery address, the delivery time, the SMS
 // code and the submit button (a virtual gift has only the gift, the SMS code and the submit).
+//
+// The address row opens the address picker (a list from "cxshdz"; a choice makes the address
+// the default with "xgshdz" and asks the exchange pre-check "zjdh" again) or, without an
+// address, the add form; the picker's "管理地址" opens the address list. The quantity stepper
+// and field keep the total line up to date; the delivery time comes from a pick list in a
+// popover; "获取短信码" sends "fsdxqrm" and counts 60 seconds down; "确认提交" runs the checks
+// in order and places the order with "ddqr", whose answer opens the order-success page.
+//
+// Requests follow the mall request cycle (all login-bound, failure tag 2023, login prompt 101,
+// failure alert 106 that closes the screen, 1500 for "1619" of "zjdh" and "cxshdz" that closes
+// it too). Each answer is read as the answer of the request that produced it (interface name
+// and id travel with it); an answer to an older request of the same name is dropped. Once the
+// screen has closed itself no answer reaches it. The SMS code and the pre-check's "sessionKey"
+// go only into the request bean; nothing prints them.
 // Thread rule: main thread only.
 #pragma once
 
 #include "mall/frame/base/MallOrderConfirmInput.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "mall/frame/base/ROZavuHDSelectTableViewController.h"
+#include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/orders/addresses/ROZavuHDMyAddressDelegate.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Popover.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +42,28 @@ namespace mall::orders {
 
 class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
                                public frame::MallOrderConfirmInput,
+                               public frame::MallRequestReceiver,
                                public frame::ROZavuHDUserAuthenticationDelegate,
+                               public frame::ROZavuHDSelectTableViewControllerDelegate,
+                               public ROZavuHDMyAddressDelegate,
                                public ui::TableViewDataSource,
-                               public ui::TableViewDelegate {
+                               public ui::TableViewDelegate,
+                               public ui::TextFieldDelegate,
+                               public ui::AlertViewDelegate,
+                               public ui::PopoverDelegate {
   public:
     static constexpr int kMainTableTag = 898, kPickerTableTag = 797;
+    // Views of the page that the actions find by tag.
+    static constexpr int kQuantityTag = 3, kTotalTag = 4, kFeeOpenTag = 444, kFeeTag = 44,
+                         kFeeCloseTag = 443, kCodeFieldTag = 5, kCountdownTag = 11,
+                         kCodeButtonTag = 52, kCodeHintTag = 123, kSubmitTag = 53,
+                         kDeliverTimeTag = 10, kPictureTag = 24, kPictureButtonTag = 25;
+    // Alerts of the screen.
+    static constexpr int kLoginAlertTag = 101, kNoticeAlertTag = 102, kNoAddressAlertTag = 103,
+                         kPointsAlertTag = 104, kProvinceAlertTag = 105, kClosingAlertTag = 106,
+                         kStockAlertTag = 108, kFailureTag = 2023;
+    // The room the keyboard takes when the SMS field is edited.
+    static constexpr double kKeyboardAllowance = 396;
 
     ROZavuHDOrderConfirmVC();
     ~ROZavuHDOrderConfirmVC() override;
@@ -58,6 +96,47 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     // The delivery layout (five sections) when "isLogicWare" is the number 1.
     bool deliveryLayout() const;
 
+    // ---- Actions ----
+    void didSelectRow(ui::TableView& table, const ui::IndexPath& ip) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void todownloadPicture();
+    void closeView();
+    void managerAddress();
+    void cutValue();
+    void plusValue();
+    // The SMS button (tag 52) and the submit button (tag 53).
+    void buttonPressed(int tag);
+    void showDeliverTimeLabel();
+    void selectName(const std::string& name) override;
+    void killPopoversOnSight() override;
+    void popoverDidDismiss(ui::Popover& popover) override;
+    void backgroundButton();
+    void setUserCurAddr(const MallAddressRecord& address) override;
+    void setIsManagerAddress(bool managed) override;
+    void verificationCodeButtonTimerFired();
+    void backToPreviousView() override;
+
+    // ---- Text fields ----
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    void textFieldDidEndEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+    bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
+                                       const std::string& replacement) override;
+    // The frame the screen's view moves to while the SMS field is edited above the keyboard,
+    // for a main table of `tableFrame` scrolled by `offsetY`; nothing when the field is high
+    // enough already.
+    std::optional<ui::Rect> keyboardFrame(const ui::Rect& tableFrame, double offsetY,
+                                          double fieldHeight) const;
+
+    // ---- Request cycle ----
+    void grabURLInBackground();
+    void deliverURLInbackground();
+    void requestFinished(const frame::MallFinishedRequest& request) override;
+    void requestFailed(const frame::MallFinishedRequest& request) override;
+    void toLoginViewController() override;
+    void enterCertain(const core::Value& handover) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
     // ---- State ----
     const std::string& amount() const { return amount_; }
     const std::string& verificationCode() const { return verificationCode_; }
@@ -79,6 +158,13 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     const std::shared_ptr<ui::Button>& closeBackground() const { return closeBackground_; }
     const std::shared_ptr<ui::Button>& backGroundButton() const { return backGroundButton_; }
     const std::shared_ptr<ui::TextField>& verificationCodeTextField() const { return codeField_; }
+    const std::shared_ptr<ui::Button>& managerAddressButton() const { return managerButton_; }
+    const std::shared_ptr<ui::Popover>& deliverPopover() const { return deliverPopover_; }
+    const nlohmann::json& requestBeanDict() const { return requestBeanDict_; }
+    const std::shared_ptr<frame::ROZavuHDUserAuthentication>& userAuthentication() const {
+        return userAuthentication_;
+    }
+    bool timerRunning() const { return timer_ && timer_->isValid(); }
 
   private:
     std::shared_ptr<ui::TableViewCell> giftCell();
@@ -88,7 +174,24 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::TableViewCell> smsCell();
     std::shared_ptr<ui::TableViewCell> submitCell();
     std::shared_ptr<ui::TableViewCell> pickerCell(int row);
-    void fillGiftRow(ui::View& content);
+    // Sends `name` with `keys` added to a fresh bean; `keep` stores the bean.
+    void send(const std::string& name, const nlohmann::json& keys, bool busy, bool keep);
+    void sendOrder();
+    void stockTest();
+    void recomputeTotal();
+    // The quantity field's end of editing: the checks on the typed quantity.
+    void takeQuantity(const std::string& text);
+    void setQuantity(const std::string& text);
+    void chooseAddress(const MallAddressRecord& address, const std::string& districtCode);
+    void openOrderSuccess(nlohmann::json retInfo);
+    void showAlert(int tag, const std::string& text, std::vector<std::string> buttons = {"确认"});
+    void showBusy();
+    void hideBusy();
+    void stopTimer();
+    // The fee text as the pre-check gives it ("NULL" kept).
+    std::string feeText() const;
+    // The first view with `tag` on the main table.
+    ui::ViewPtr tableView(int tag) const;
 
     std::shared_ptr<nlohmann::json> giftDetailInfoDict_ = std::make_shared<nlohmann::json>(nlohmann::json::object());
     nlohmann::json exchangeInfoDict_ = nlohmann::json::object();
@@ -108,6 +211,13 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::View> pickerPanel_;
     std::shared_ptr<ui::Button> closeBackground_, backGroundButton_;
     std::shared_ptr<ui::TextField> codeField_;
+    std::shared_ptr<ui::Button> managerButton_;
+    std::shared_ptr<ui::Popover> deliverPopover_;
+    std::shared_ptr<core::Timer> timer_;
+    nlohmann::json requestBeanDict_ = nlohmann::json::object();
+    std::map<std::string, net::RequestId> latest_;  // the latest request sent, per interface
+    bool busy_ = false;                             // the busy indicator is shown for this screen
+    bool closed_ = false;                           // the screen closed itself
 };
 
 }  // namespace mall::orders

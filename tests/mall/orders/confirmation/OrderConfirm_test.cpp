@@ -1,7 +1,7 @@
 // The order confirmation built from a gift record and an exchange record, measured with the
 // fixed-advance text metrics: the state at load, the sections and their headers, the gift row
 // with and without the quantity stepper, the fee labels, the address and prompt rows, the SMS
-// row during and outside a countdown, the picker rows and the disabled controls.
+// row during and outside a countdown, and the picker rows.
 #include "tests/mall/frame/MallFrameFixture.h"
 
 #include "mall/orders/OrdersScreens.h"
@@ -129,12 +129,12 @@ TEST_F(OrderConfirm, SectionsAndHeaders) {
             EXPECT_EQ(screen->heightForHeader(table, static_cast<int>(i)), c.headers[i].empty() ? 0 : 40);
             EXPECT_EQ(screen->numberOfRows(table, static_cast<int>(i)), 1);
         }
-        // The last row holds the submit button, disabled until the order placement is wired.
+        // The last row holds the submit button.
         auto submit = std::dynamic_pointer_cast<ui::Button>(
             row(static_cast<int>(c.headers.size()) - 1)->contentView()->viewWithTag(53));
         ASSERT_TRUE(submit);
         EXPECT_EQ(submit->titleFor(0), "确认提交");
-        EXPECT_FALSE(submit->isEnabled());
+        EXPECT_TRUE(submit->isEnabled());
         navigation()->popToRootViewController(false);
     }
 }
