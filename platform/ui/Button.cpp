@@ -216,16 +216,18 @@ static void groupLayout(const Button& b, const Rect& content, Size img, Size tit
 Rect Button::titleRectForContentRect(const Rect& content) const {
     Rect i, t;
     Size img = currentImage() ? currentImage()->size() : Size{};
-    groupLayout(*this, content, img, titleSize(*titleLabel_), i, t);
-    return t.inset(titleInsets_);
+    // The insets narrow the room the title is placed in; the title keeps its own width
+    // while that room holds it (a centred title moves by half the difference of its insets).
+    groupLayout(*this, content.inset(titleInsets_), img, titleSize(*titleLabel_), i, t);
+    return t;
 }
 
 Rect Button::imageRectForContentRect(const Rect& content) const {
     Rect i, t;
     Size img = currentImage() ? currentImage()->size() : Size{};
     Size title = currentTitle().empty() ? Size{} : titleSize(*titleLabel_);
-    groupLayout(*this, content, img, title, i, t);
-    return i.inset(imageInsets_);
+    groupLayout(*this, content.inset(imageInsets_), img, title, i, t);
+    return i;
 }
 
 Size Button::sizeThatFits(Size) const {

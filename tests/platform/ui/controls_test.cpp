@@ -71,6 +71,32 @@ TEST_F(ControlsTest, ButtonLaysOutPictureAndTitleCentred) {
     EXPECT_EQ(b->titleLabel()->frame().width(), 36);
 }
 
+// Title insets narrow the room of the title, not the title: it keeps its text's width while
+// the room holds it, and a centred title moves by half the difference of its insets.
+TEST_F(ControlsTest, ButtonTitleInsetsMoveTheTitleWithoutCuttingIt) {
+    struct Case {
+        ContentHorizontalAlignment align;
+        EdgeInsets insets;
+        double x, width;
+    } cases[] = {
+        {ContentHorizontalAlignment::Center, EdgeInsets(0, 5, 0, 30), 59.5, 36},
+        {ContentHorizontalAlignment::Left, EdgeInsets(0, 10, 0, 0), 10, 36},
+        {ContentHorizontalAlignment::Left, EdgeInsets(0, 6, 0, -40), 6, 36},
+        {ContentHorizontalAlignment::Center, EdgeInsets(0, 80, 0, 100), 80, 0},
+    };
+    for (const auto& c : cases) {
+        auto b = Button::create(ButtonType::Custom, Rect(0, 0, 180, 30));
+        b->setTitle("abcd");
+        b->setContentHorizontalAlignment(c.align);
+        b->setTitleEdgeInsets(c.insets);
+        window->addSubview(b);
+        window->layoutIfNeeded();
+        EXPECT_EQ(b->titleLabel()->frame().x(), c.x) << c.insets.left;
+        EXPECT_EQ(b->titleLabel()->frame().width(), c.width) << c.insets.left;
+        b->removeFromSuperview();
+    }
+}
+
 // Keeps a field to at most `max` UTF-16 units, as the number fields do.
 struct MaxLength : TextFieldDelegate {
     explicit MaxLength(int m) : max(m) {}
