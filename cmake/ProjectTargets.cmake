@@ -80,6 +80,8 @@ function(add_project_test name)
   set(program ${folder}_${kind}_suites)
   if(NOT TARGET ${program})
     add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
+    set_target_properties(${program} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
     if(T_THREADED)
       add_dependencies(threaded_tests ${program})
