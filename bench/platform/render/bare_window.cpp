@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     g_signal_connect(area, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
                          cairo_set_source_rgb(cr, 1, 1, 1);
                          cairo_paint(cr);
+                         // Two colours, so that a frame is told from a blank window.
+                         cairo_set_source_rgb(cr, 0, 0, 0);
+                         cairo_rectangle(cr, 0, 0, 100, 100);
+                         cairo_fill(cr);
                          if (!gHold) g_idle_add([](gpointer) -> gboolean {
                              gtk_main_quit();
                              return G_SOURCE_REMOVE;
