@@ -4,7 +4,8 @@
 // at each damage report), and its memory: the client at the home page (reached by a script
 // against the in-process stand-in), the bare window one second after its first frame. The bare
 // window runs twice: as GTK starts it by default (GDK opening GL on the display to choose its
-// visuals) and with GDK_GL=disable, as the client starts it. Medians and 75th percentiles; the
+// visuals) and with GDK_GL=disable, as the client starts it. Every program starts as the first
+// GTK client on the display (GDK's saved choice of visuals is removed before each). Medians and 75th percentiles; the
 // memory of the last run split by mapping (library, heap, ...).
 // With --before, the client also runs as it started before: WebKitGTK loaded at start and GDK
 // left to open GL.
@@ -90,6 +91,10 @@ struct Started {
 // Spawns `args` with `env` added and waits for the first frame of its first large window.
 Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
                              const std::vector<std::string>& env) {
+    // Each program starts as the first GTK client on the display: GDK keeps the visuals it
+    // chose with GL on the root window, and a later GTK client reads them from there instead.
+    if (Atom saved = XInternAtom(d.x, "_GDK_VISUALS", True); saved != None)
+        XDeleteProperty(d.x, d.root, saved);
     // Events of an earlier program are not this one's.
     XSync(d.x, True);
     std::vector<std::string> environment(env);
