@@ -93,7 +93,7 @@ Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
                              const std::vector<std::string>& env) {
     // Each program starts as the first GTK client on the display: GDK keeps the visuals it
     // chose with GL on the root window, and a later GTK client reads them from there instead.
-    if (Atom saved = XInternAtom(d.x, "_GDK_VISUALS", True); saved != None)
+    if (Atom saved = XInternAtom(d.x, "GDK_VISUALS", True); saved != None)
         XDeleteProperty(d.x, d.root, saved);
     // Events of an earlier program are not this one's.
     XSync(d.x, True);

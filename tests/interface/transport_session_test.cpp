@@ -355,18 +355,22 @@ TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
     ASSERT_EQ(post("5").status, 200);
     EXPECT_EQ(readFile(ticketFile()), "4242");
 
-    standin::Override renewed;
-    renewed.setCookie = "JSESSIONID=RENEWED; Path=/";
-    server().setOverride("5", renewed);
-    ASSERT_EQ(post("5").status, 200);
-    server().clearOverrides();
-    ASSERT_EQ(post("5").status, 200);
-    ASSERT_EQ(post("5").status, 200);
+    // A cookie set again with another value, once the lines carrying the first one settled.
+    for (const char* value : {"pref=A; Path=/", "pref=B; Path=/"}) {
+        standin::Override setting;
+        setting.setCookie = value;
+        server().setOverride("5", setting);
+        ASSERT_EQ(post("5").status, 200);
+        server().clearOverrides();
+        ASSERT_EQ(post("5").status, 200);
+        ASSERT_EQ(post("5").status, 200);
+    }
     server().clearReceived();
     ASSERT_EQ(post("5").status, 200);
     ASSERT_EQ(server().received().size(), 1u);
-    EXPECT_EQ(sessionCookiesSent(server().received()[0].header("Cookie")),
-              std::vector<std::string>{"RENEWED"});
+    const std::string sent = server().received()[0].header("Cookie");
+    EXPECT_NE(sent.find("pref=B"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("pref=A"), std::string::npos) << sent;
 
     standin::Override shortLived;
     shortLived.setCookie = "brief=1; Path=/; Max-Age=1";
@@ -381,7 +385,7 @@ TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
     ASSERT_EQ(post("5").status, 200);
     EXPECT_EQ(server().received()[0].header("Cookie").find("brief"), std::string::npos);
     EXPECT_EQ(readFile(cookieFile()).find("brief"), std::string::npos);
-    EXPECT_NE(readFile(cookieFile()).find("RENEWED"), std::string::npos);
+    EXPECT_NE(readFile(cookieFile()).find("pref\tB"), std::string::npos);
 }
 
 // Starts a post of `code` on its own thread and waits until the server has it.
