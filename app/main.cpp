@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
 
     // The window is drawn with cairo image surfaces, never with OpenGL. Left to itself GDK
     // opens GLX on the display to choose its visuals, which maps the graphics driver and its
-    // compiler library (tens of MiB) into a client that never uses them. A GDK_GL set in the
+    // compiler library (tens of MiB) into a client that never uses them. Web views still
+    // draw (WebKit then composites without GL and says so once). A GDK_GL set in the
     // environment stays as it was set.
     g_setenv("GDK_GL", "disable", FALSE);
     const bool headless = options->headlessShots.has_value() || !gtk_init_check(&argc, &argv);
