@@ -31,6 +31,15 @@
 #include <optional>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The web view engine module is loaded with dlopen, and its libraries' thread-local blocks
+// are then allocated dynamically; the leak checker's walk of such blocks crashes in this
+// toolchain's sanitizer runtime at exit. The leak check itself stays on.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 struct Options {
@@ -156,6 +165,12 @@ int main(int argc, char** argv) {
     // Text is measured in the faces it is drawn with.
     render::PangoTextMetrics::install();
 
+    // The window is drawn with cairo image surfaces, never with OpenGL. Left to itself GDK
+    // opens GLX on the display to choose its visuals, which maps the graphics driver and its
+    // compiler library (tens of MiB) into a client that never uses them. Web views still
+    // draw (WebKit then composites without GL and says so once). A GDK_GL set in the
+    // environment stays as it was set.
+    g_setenv("GDK_GL", "disable", FALSE);
     const bool headless = options->headlessShots.has_value() || !gtk_init_check(&argc, &argv);
     if (headless && !options->script) {
         std::cerr << "no display: run with --script FILE to drive the client headless\n";

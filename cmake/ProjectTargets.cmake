@@ -8,6 +8,16 @@ add_custom_target(fuzz_targets)
 # shortened (the request-road suites set the real one again; see RequestData::pause).
 set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:20")
 
+# project_module_exports(target)
+# The program exports the project's own symbols, which the web view engine module it may load
+# with dlopen takes from it (and nothing else, see ModuleExports.list).
+function(project_module_exports target)
+  target_link_options(${target} PRIVATE
+    "LINKER:--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/ModuleExports.list")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.list)
+endfunction()
+
 # add_project_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A static library whose headers are included by their path from the source root
 # ("platform/core/Value.h", "interface/iface.h").
@@ -80,6 +90,8 @@ function(add_project_test name)
   set(program ${folder}_${kind}_suites)
   if(NOT TARGET ${program})
     add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
+    project_module_exports(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
     if(T_THREADED)
       add_dependencies(threaded_tests ${program})

@@ -13,14 +13,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,9 @@ constexpr const char* kHttpOnlyPrefix = "#HttpOnly_";
 constexpr std::size_t kSecureField = 3;
 constexpr unsigned kPrivateFile = 0600;
 constexpr std::string_view kSessionCookie = "JSESSIONID";
+// Longer than any post takes (its time-out included): a cookie expiring sooner may be dropped
+// by libcurl while the post runs.
+constexpr std::time_t kPostSpanSeconds = 120;
 
 struct Session {
     std::mutex mutex;
@@ -45,6 +50,9 @@ struct Session {
     std::map<std::string, std::string> cookies;  // cookie key -> libcurl cookie line
     int ticket = 0;                              // the ticket the ticket file holds; 0: none
     bool serviceHttps = true;  // the service endpoint's scheme, whose cookies the file holds
+    // Per scheme (0 plain HTTP, 1 HTTPS): the cookie lines of the last post whose handle gave
+    // back exactly the lines it was handed; libcurl takes these lines as they are written.
+    std::vector<std::string> settledLines[2];
 };
 
 Session& session() {
@@ -64,9 +72,21 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     return fields;
 }
 
+// Field `index` of a tab-separated line without splitting the whole line; nullopt when the
+// line has fewer fields.
+std::optional<std::string_view> fieldAt(std::string_view line, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) return std::nullopt;
+        start = tab + 1;
+    }
+    const std::size_t end = line.find('\t', start);
+    return line.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
 bool isSecureLine(const std::string& line) {
-    auto fields = splitFields(line);
-    return fields.size() > kSecureField && fields[kSecureField] == "TRUE";
+    return fieldAt(line, kSecureField) == std::string_view("TRUE");
 }
 
 // The same cookie line, marked to travel over HTTPS only.
@@ -83,8 +103,7 @@ std::string secureLine(const std::string& line) {
 
 // The cookie's name and value fields; "" for a line of fewer than seven fields.
 std::string_view cookieField(const std::string& line, std::size_t index) {
-    auto fields = splitFields(line);
-    return fields.size() > index ? fields[index] : std::string_view();
+    return fieldAt(line, index).value_or(std::string_view());
 }
 constexpr std::size_t kNameField = 5;
 constexpr std::size_t kValueField = 6;
@@ -148,6 +167,7 @@ void endSessionLocked(Session& s) {
     ++s.generation;
     s.cookies.clear();
     s.ticket = 0;
+    for (auto& lines : s.settledLines) lines.clear();
     unlinkInFolder(s.folder, kCookieFile);
     unlinkInFolder(s.folder, kTicketFile);
 }
@@ -159,6 +179,15 @@ std::string ticketWord(const std::string& text) {
     std::size_t end = text.find_first_of(" \t\r\n\v\f", start);
     std::string word = text.substr(start, end == std::string::npos ? end : end - start);
     return word.substr(0, 24);
+}
+
+// Whether a cookie line may expire while a post that starts now runs (0: a session cookie).
+bool expiresSoon(const std::string& line) {
+    const std::string_view field = cookieField(line, 4);
+    long long expires = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), expires);
+    if (error != std::errc() || end != field.data() + field.size()) return true;  // unreadable
+    return expires != 0 && expires <= static_cast<long long>(std::time(nullptr) + kPostSpanSeconds);
 }
 
 }  // namespace
@@ -204,14 +233,30 @@ SessionSnapshot sessionBegin(bool https) {
     // HTTP, and one received over plain HTTP (where anyone on the way may have planted it)
     // never reaches an HTTPS post. One cookie of each name, so that the server cannot be
     // handed a second session beside the one it gave.
-    std::set<std::string_view> names;
+    std::vector<std::string_view> names;
     for (const auto& [key, line] : s.cookies) {
         if (isSecureLine(line) != https) continue;
-        if (!names.insert(cookieField(line, kNameField)).second) continue;
+        const std::string_view name = cookieField(line, kNameField);
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        names.push_back(name);
         snapshot.cookieLines.push_back(line);
     }
     snapshot.sessionCookie = sessionCookieOf(snapshot.cookieLines, https);
+    snapshot.settled = snapshot.cookieLines == s.settledLines[https ? 1 : 0] &&
+                       std::none_of(snapshot.cookieLines.begin(), snapshot.cookieLines.end(),
+                                    expiresSoon);
     return snapshot;
+}
+
+void sessionCommitAsSent(const SessionSnapshot& snapshot, int ticketId) {
+    // What sessionCommit does with a handle that gave back exactly the lines it was handed:
+    // no cookie received, none removed, only the ticket may be taken.
+    Session& s = session();
+    std::lock_guard lock(s.mutex);
+    if (snapshot.generation != s.generation) return;
+    if (storedSessionCookie(s, snapshot.https) != snapshot.sessionCookie) return;
+    if (!snapshot.https && holdsSecureCookies(s)) return;
+    writeTicketLocked(s, ticketId);
 }
 
 void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
@@ -240,6 +285,11 @@ void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCook
     Session& s = session();
     std::lock_guard lock(s.mutex);
     if (snapshot.generation != s.generation) return;
+    if (received.empty() && kept.size() == sent.size()) {
+        // libcurl gave back every line as it was handed: later posts of these lines may skip
+        // reading the handle's cookies back when their answer sets none.
+        s.settledLines[https ? 1 : 0] = snapshot.cookieLines;
+    }
     // An answer that gives no session cookie of its own belongs to the session the post
     // carried: once another post has replaced that session, neither its cookies nor its
     // ticket may mix with the new one.
@@ -311,6 +361,7 @@ void sessionLoad(const std::string& folder) {
     s.folder = folder;
     s.cookies.clear();
     s.ticket = 0;
+    for (auto& lines : s.settledLines) lines.clear();
     if (folder.empty()) return;
     if (auto text = core::readFileBytes(folder + kCookieFile)) {
         for (std::string& line : parseCookieFile(*text)) {

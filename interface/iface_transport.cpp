@@ -213,10 +213,16 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
         return kStatusSessionTimedOut;
     }
 
-    curl_slist* cookies = nullptr;
-    curl_easy_getinfo(p.handle.get(), CURLINFO_COOKIELIST, &cookies);
-    iface::detail::sessionCommit(p.session, cookies, p.https, p.state.ticketId);
-    curl_slist_free_all(cookies);
+    if (p.session.settled && !p.state.setsCookies) {
+        // The handle can hold only what it was handed; reading its cookies back would give the
+        // same lines.
+        iface::detail::sessionCommitAsSent(p.session, p.state.ticketId);
+    } else {
+        curl_slist* cookies = nullptr;
+        curl_easy_getinfo(p.handle.get(), CURLINFO_COOKIELIST, &cookies);
+        iface::detail::sessionCommit(p.session, cookies, p.https, p.state.ticketId);
+        curl_slist_free_all(cookies);
+    }
 
     // The body becomes the answer text as it is; a body holding a NUL byte ends there.
     auto handOver = [&p, answer, length] {
@@ -370,6 +376,8 @@ std::size_t iface_on_header(char* line, std::size_t size, std::size_t count, voi
     const std::size_t n = size * count;
     if (state == nullptr || line == nullptr) return n;
     const std::string_view text(line, n);
+    // libcurl's cookie engine reads every "Set-Cookie" it is given, whatever block it is in.
+    if (isHeader(text, "Set-Cookie")) state->setsCookies = true;
     if (text.starts_with("HTTP/")) {
         // A new answer begins (after a 1xx answer or a proxy's answer): only the final
         // answer's status headers count.

@@ -67,6 +67,7 @@ struct TransferState {
     bool tooLarge = false;               // the body passed `limit`; the transfer was stopped
     IfaceCancelToken* cancel = nullptr;  // the request's cancel token, may be null
     bool headersEnded = false;           // the answer's headers are over; later lines are trailers
+    bool setsCookies = false;  // a "Set-Cookie" line came (in any header block or trailer)
 };
 
 // Set-up and shutdown. `iface_setup` stores the environment selector (-1 test endpoints,

@@ -63,6 +63,9 @@ struct SessionSnapshot {
     bool https = true;
     std::vector<std::string> cookieLines;  // libcurl's cookie-file lines
     std::string sessionCookie;             // the JSESSIONID value sent; "" for none
+    // libcurl gave these very lines back unchanged before and none may expire during the
+    // post: when the answer sets no cookie, the handle holds exactly what was sent.
+    bool settled = false;
 };
 // The cookies of the current session received over this scheme (a cookie received over
 // HTTPS never goes out over plain HTTP, one received over plain HTTP never over HTTPS), one
@@ -75,6 +78,9 @@ SessionSnapshot sessionBegin(bool https);
 // of its own.
 void sessionCommit(const SessionSnapshot& snapshot, const curl_slist* handleCookies, bool https,
                    int ticketId);
+// sessionCommit for a post whose handle holds exactly the cookies it sent (a settled snapshot
+// and an answer that set no cookie), without reading them back: only the ticket is taken.
+void sessionCommitAsSent(const SessionSnapshot& snapshot, int ticketId);
 // The scheme of the service endpoint: "cookie.txt" holds the cookies received over it.
 void sessionServiceScheme(bool https);
 // Ends the session (reset, shutdown): advances the generation, empties the store and

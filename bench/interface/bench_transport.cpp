@@ -7,11 +7,14 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "interface/iface_transport.h"
 #include "standin/Server.h"
@@ -150,6 +153,69 @@ void interleaved(benchmark::State& state, const std::string& url, const char* co
     state.counters["ratio"] = libraryUs / bareUs;
 }
 
+// The processor time of the calling thread (the stand-in serves on threads of its own).
+double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Other work between posts, as a client does between two requests: it walks 32 MiB and makes
+// and frees a few thousand small blocks, so that each post starts with cold caches.
+void otherWork() {
+    static std::vector<unsigned char> buffer(32u << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<unsigned char>(i);
+    std::vector<std::string> blocks;
+    for (int i = 0; i < 4000; ++i) blocks.emplace_back(std::size_t(24 + i % 200), 'x');
+    benchmark::DoNotOptimize(blocks.data());
+}
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// The library's post and the bare post each after other work, their order alternating; the
+// counters give the medians and 75th percentiles of each post's processor time on the posting
+// thread (cpu) and of its wall time.
+void coldMixed(benchmark::State& state, const std::string& url, const char* code) {
+    env();
+    std::vector<double> bareCpu, libraryCpu, bareWall, libraryWall;
+    bool libraryFirst = false;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            otherWork();
+            const bool libraryTurn = (turn == 0) == libraryFirst;
+            const double cpu = threadCpuUs();
+            const auto start = std::chrono::steady_clock::now();
+            if (libraryTurn) {
+                if (!ifacePost(code)) {
+                    state.SkipWithError("post failed");
+                    return;
+                }
+            } else {
+                barePost(url, code, Trust::CaOnly);
+            }
+            const double wall = std::chrono::duration<double, std::micro>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+            (libraryTurn ? libraryCpu : bareCpu).push_back(threadCpuUs() - cpu);
+            (libraryTurn ? libraryWall : bareWall).push_back(wall);
+        }
+        libraryFirst = !libraryFirst;
+    }
+    state.counters["bare_cpu_us"] = quantile(bareCpu, 0.5);
+    state.counters["iface_cpu_us"] = quantile(libraryCpu, 0.5);
+    state.counters["cpu_ratio"] = quantile(libraryCpu, 0.5) / quantile(bareCpu, 0.5);
+    state.counters["cpu_ratio_p75"] = quantile(libraryCpu, 0.75) / quantile(bareCpu, 0.75);
+    state.counters["wall_ratio"] = quantile(libraryWall, 0.5) / quantile(bareWall, 0.5);
+    state.counters["wall_ratio_p75"] = quantile(libraryWall, 0.75) / quantile(bareWall, 0.75);
+}
+
+void BM_ColdMixedBehaviourHttp(benchmark::State& state) {
+    coldMixed(state, env().behaviourUrl, "57");
+}
+
 void BM_InterleavedBehaviourHttp(benchmark::State& state) {
     interleaved(state, env().behaviourUrl, "57");
 }
@@ -165,6 +231,7 @@ void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InterleavedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ColdMixedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_InterleavedServiceHttps)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_InterleavedServiceHttpsBareResuming)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BarePostServiceHttpsSystemAndCa)->Unit(benchmark::kMicrosecond);

@@ -273,7 +273,8 @@ void GMSViewController::didFinish(ui::MessageComposeViewController&,
     const int row = selectCount_value_;
     if (result == ui::MessageComposeResult::Sent && row >= 0 && size_t(row) < list_.size()) {
         // The row remembers it, so its control keeps the state when the row is shown again.
-        list_.edits[size_t(row)] = "1";
+        // assign(count, char): GCC 12's -Wrestrict misreads the literal assignment at -O2.
+        list_.edits[size_t(row)].assign(1, '1');
         if (cellBt_value_ && cellBt_value_->tag() == row) {
             cellBt_value_->setTitle(kSentTitle);
             cellBt_value_->setUserInteractionEnabled(false);

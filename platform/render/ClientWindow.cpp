@@ -2,7 +2,7 @@
 
 #include "platform/render/ControlPainter.h"
 #include "platform/render/TextPainter.h"
-#include "platform/render/WebKitWebViewEngine.h"
+#include "platform/render/WebKitModule.h"
 #include "platform/ui/Application.h"
 
 #include <gtk/gtk.h>
@@ -73,7 +73,17 @@ ClientWindow::ClientWindow(const std::string& title) {
     };
     hooks.closed = [this] { quit(); };
     host_ = std::make_unique<WindowHost>(title, std::move(hooks));
-    WebKitWebViewEngine::install(*host_);
+    // WebKitGTK is loaded with the first web view, not at start.
+    ui::WebView::setEngineFactory(
+        [this](ui::WebView& view) -> std::unique_ptr<ui::WebViewEngine> {
+            const WebKitModule* module = WebKitModule::shared();
+            if (module == nullptr) return nullptr;
+            if (!webkitAttached_) {
+                webkitAttached_ = true;
+                module->attach(*host_);
+            }
+            return module->make(view, *host_);
+        });
     host_->setPortrait(stage_->portrait());
     source_ = std::make_unique<GlibRunLoopSource>([this] { afterTurn(); });
 }
@@ -81,6 +91,8 @@ ClientWindow::ClientWindow(const std::string& title) {
 ClientWindow::~ClientWindow() {
     if (spinnerTimer_) g_source_remove(spinnerTimer_);
     source_.reset();
+    // Web views made after the window has gone stay headless.
+    ui::WebView::setEngineFactory(nullptr);
     host_.reset();
 }
 

@@ -38,6 +38,7 @@ class ClientWindow {
 
     std::unique_ptr<ToolkitStage> stage_;
     std::unique_ptr<WindowHost> host_;
+    bool webkitAttached_ = false;  // the web view engine module follows this window
     std::unique_ptr<GlibRunLoopSource> source_;
     unsigned spinnerTimer_ = 0;  // GLib source id while a spinner needs frames
     bool running_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/OpenHook.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/WebView.h"
 
 #include <chrono>
 #include <cmath>
@@ -152,10 +153,14 @@ bool ScriptTarget::isSettled() {
 }
 
 bool ScriptTarget::isBusy() {
-    for (const auto& v : visibleViews())
+    for (const auto& v : visibleViews()) {
         if (auto wheel = dynamic_cast<const ui::ActivityIndicator*>(v.get());
             wheel && wheel->isAnimating())
             return true;
+        // A page on its way into a web view (its engine may still be loading too).
+        if (auto web = dynamic_cast<const ui::WebView*>(v.get()); web && web->isLoading())
+            return true;
+    }
     return false;
 }
 

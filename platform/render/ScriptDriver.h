@@ -8,9 +8,10 @@
 // keeps the finger down for its seconds on timers. The same driver serves the window and the
 // headless mode; only the `ScriptTarget` differs.
 // A `shot` or `dump` that follows another action (a tap, a rotation, a drag, …) first lets
-// the client settle: it runs once no animation, transition or animation completion is pending
-// and no busy wheel turns on the screen (data on its way), or after `kSettleTimeout` when the
-// client stays busy; so a script needs no fixed pause before recording a page. After an
+// the client settle: it runs once no animation, transition or animation completion is pending,
+// no busy wheel turns on the screen (data on its way) and no visible web view is loading its
+// page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
+// pause before recording a page. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Thread rule: main thread only.
@@ -63,7 +64,8 @@ class ScriptTarget {
     virtual bool showsText(const std::string& text);
     // Whether the client is at rest: no animation, transition or completion pending.
     virtual bool isSettled();
-    // Whether a busy wheel turns on the key window (data on its way).
+    // Whether a busy wheel turns or a web view loads its page on the key window (data on its
+    // way).
     virtual bool isBusy();
     // Writes the view tree, one view a line indented by depth: class, frame in window points,
     // tag and text; a view that is hidden (its subviews left out), off-screen or covered is

@@ -342,6 +342,52 @@ TEST_F(TransportSession, NoPostSendsTwoCookiesOfOneName) {
               std::vector<std::string>{"MOVED"});
 }
 
+// Once answers stop setting cookies the posts stop reading the handle's cookies back; a cookie
+// set later still replaces the stored one, a ticket still comes in, and a cookie that expires
+// between two posts still leaves the session and its file.
+TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
+    ASSERT_EQ(post("5").status, 200);
+    ASSERT_EQ(post("5").status, 200);
+    ASSERT_EQ(post("5").status, 200);  // the session's lines came back as sent
+    standin::Override ticketOnly;
+    ticketOnly.ticketId = 4242;
+    server().setOverride("5", ticketOnly);
+    ASSERT_EQ(post("5").status, 200);
+    EXPECT_EQ(readFile(ticketFile()), "4242");
+
+    // A cookie set again with another value, once the lines carrying the first one settled.
+    for (const char* value : {"pref=A; Path=/", "pref=B; Path=/"}) {
+        standin::Override setting;
+        setting.setCookie = value;
+        server().setOverride("5", setting);
+        ASSERT_EQ(post("5").status, 200);
+        server().clearOverrides();
+        ASSERT_EQ(post("5").status, 200);
+        ASSERT_EQ(post("5").status, 200);
+    }
+    server().clearReceived();
+    ASSERT_EQ(post("5").status, 200);
+    ASSERT_EQ(server().received().size(), 1u);
+    const std::string sent = server().received()[0].header("Cookie");
+    EXPECT_NE(sent.find("pref=B"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("pref=A"), std::string::npos) << sent;
+
+    standin::Override shortLived;
+    shortLived.setCookie = "brief=1; Path=/; Max-Age=1";
+    server().setOverride("5", shortLived);
+    ASSERT_EQ(post("5").status, 200);
+    server().clearOverrides();
+    ASSERT_EQ(post("5").status, 200);  // both lines came back as sent
+    ASSERT_NE(readFile(cookieFile()).find("brief"), std::string::npos);
+    // The cookie's own lifetime has to run out: this waits for the clock, not for the client.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    server().clearReceived();
+    ASSERT_EQ(post("5").status, 200);
+    EXPECT_EQ(server().received()[0].header("Cookie").find("brief"), std::string::npos);
+    EXPECT_EQ(readFile(cookieFile()).find("brief"), std::string::npos);
+    EXPECT_NE(readFile(cookieFile()).find("pref\tB"), std::string::npos);
+}
+
 // Starts a post of `code` on its own thread and waits until the server has it.
 std::thread postInBackground(standin::Server& server, const char* code, PostResult& result) {
     const std::size_t before = server.received().size();

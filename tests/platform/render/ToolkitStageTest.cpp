@@ -13,6 +13,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewRecordingEngine.h"
 #include "tests/support/TestFiles.h"
 
 #include <cairo.h>
@@ -363,4 +365,22 @@ TEST_F(ToolkitStageTest, HoldKeepsTheFingerDownForItsSeconds) {
     }
     target->setHidden(true);
     EXPECT_FALSE(play(stage, "hold-tag 31 0.7\n", dir.str()));
+}
+
+// A shot after a tap waits for a visible web view's page as it waits for a busy wheel: the
+// page may still be on its way (the engine itself loads on the first web view).
+TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
+    auto web = std::make_shared<ui::WebView>(Rect{0, 0, 300, 200});
+    controller->view()->addSubview(web);
+    auto& engine = *ui::WebViewRecordingEngine::of(*web);
+    EXPECT_FALSE(stage.isBusy());
+    web->loadURL("http://127.0.0.1:1/page.html");
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return engine.isLoading(); },
+                                               std::chrono::seconds(2)));
+    EXPECT_TRUE(stage.isBusy());
+    web->setHidden(true);
+    EXPECT_FALSE(stage.isBusy()) << "a hidden web view holds no shot";
+    web->setHidden(false);
+    engine.finishLoad();
+    EXPECT_FALSE(stage.isBusy());
 }

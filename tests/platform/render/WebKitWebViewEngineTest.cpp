@@ -2,7 +2,7 @@
 // stand-in dispatch server (plain HTTP and HTTPS with the stand-in's CA from the
 // configuration), puts navigations to the delegate and evaluates scripts. Needs a display:
 // the suite skips without one (ctest also runs it under xvfb-run when that is installed).
-#include "platform/render/WebKitWebViewEngine.h"
+#include "platform/render/webkit/WebKitWebViewEngine.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

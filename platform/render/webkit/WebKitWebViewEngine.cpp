@@ -1,4 +1,4 @@
-#include "platform/render/WebKitWebViewEngine.h"
+#include "platform/render/webkit/WebKitWebViewEngine.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -223,6 +223,11 @@ void WebKitWebViewEngine::install(WindowHost& host) {
     ui::WebView::setEngineFactory([layer](ui::WebView& view) -> std::unique_ptr<ui::WebViewEngine> {
         return std::make_unique<WebKitWebViewEngine>(view, layer);
     });
+    attach(host);
+}
+
+void WebKitWebViewEngine::attach(WindowHost& host) {
+    GtkWidget* layer = host.overlayLayer();
     // The frame clock exists once the drawing area is realized.
     GtkWidget* area = host.drawingArea();
     if (gtk_widget_get_realized(area)) {

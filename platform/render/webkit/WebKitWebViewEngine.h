@@ -31,6 +31,9 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // Web views made from now on get a WebKit engine in `host`'s web view layer; their
     // places follow every repaint of the window.
     static void install(WindowHost& host);
+    // Lets browser views in `host`'s layer follow the window's repaints, and drops the
+    // engine factory when the window goes (install does this too).
+    static void attach(WindowHost& host);
 
     WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer);
     ~WebKitWebViewEngine() override;

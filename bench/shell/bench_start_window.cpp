@@ -1,0 +1,323 @@
+// Start of the client under a real X server beside a bare GTK window (bench_bare_window), on
+// the same display, interleaved: for each program the time from its spawn to its first frame
+// (the first time its mapped window shows more than one colour, read back from the X server
+// at each damage report), and its memory: the client at the home page (reached by a script
+// against the in-process stand-in), the bare window one second after its first frame. The bare
+// window runs twice: as GTK starts it by default (GDK opening GL on the display to choose its
+// visuals) and with GDK_GL=disable, as the client starts it. Every program starts as the first
+// GTK client on the display (GDK's saved choice of visuals is removed before each). Medians and 75th percentiles; the
+// memory of the last run split by mapping (library, heap, ...).
+// With --before, the client also runs as it started before: WebKitGTK loaded at start and GDK
+// left to open GL.
+//   bench_start_window [RUNS [--before]]   (needs DISPLAY: run it under scripts/with-display.sh)
+#include <string>
+
+#include "tests/shell/StandInAnswers.h"
+#include "tests/support/StandInConfig.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct XConnection {
+    ::Display* x = nullptr;
+    int damageEvent = 0;
+    Window root = 0;
+
+    XConnection() {
+        x = XOpenDisplay(nullptr);
+        if (x == nullptr) return;
+        int error = 0;
+        if (!XDamageQueryExtension(x, &damageEvent, &error)) {
+            XCloseDisplay(x);
+            x = nullptr;
+            return;
+        }
+        root = DefaultRootWindow(x);
+        // Drawing into any window reaches the root window's damage (nothing redirects).
+        XDamageCreate(x, root, XDamageReportRawRectangles);
+        XSelectInput(x, root, SubstructureNotifyMask);
+        XSync(x, False);
+    }
+    ~XConnection() {
+        if (x != nullptr) XCloseDisplay(x);
+    }
+};
+
+// Whether `window` shows more than one colour. A window that is gone shows nothing.
+bool showsAFrame(XConnection& d, Window window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d.x, window, &a) || a.map_state != IsViewable) return false;
+    XImage* image = XGetImage(d.x, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return false;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    bool varied = false;
+    for (int y = 0; y < a.height && !varied; y += 3)
+        for (int x = 0; x < a.width && !varied; x += 3) varied = XGetPixel(image, x, y) != first;
+    XDestroyImage(image);
+    return varied;
+}
+
+struct Started {
+    pid_t pid = -1;
+    double firstFrameMs = -1;
+};
+
+// Spawns `args` with `env` added and waits for the first frame of its first large window.
+Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
+                             const std::vector<std::string>& env) {
+    // Each program starts as the first GTK client on the display: GDK keeps the visuals it
+    // chose with GL on the root window, and a later GTK client reads them from there instead.
+    if (Atom saved = XInternAtom(d.x, "GDK_VISUALS", True); saved != None)
+        XDeleteProperty(d.x, d.root, saved);
+    // Events of an earlier program are not this one's.
+    XSync(d.x, True);
+    std::vector<std::string> environment(env);
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    Started s;
+    const auto start = Clock::now();
+    if (posix_spawn(&s.pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        s.pid = -1;
+        return s;
+    }
+    Window window = 0;
+    const auto deadline = start + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        bool look = false;
+        while (XPending(d.x)) {
+            XEvent e;
+            XNextEvent(d.x, &e);
+            if (e.type == MapNotify && window == 0) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(d.x, e.xmap.window, &a) && a.width >= 600) {
+                    window = e.xmap.window;
+                    look = true;
+                }
+            } else if (e.type == d.damageEvent + XDamageNotify && window != 0) {
+                look = true;
+            }
+        }
+        if (look && showsAFrame(d, window)) {
+            s.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            return s;
+        }
+        pollfd p{ConnectionNumber(d.x), POLLIN, 0};
+        ::poll(&p, 1, 5);
+    }
+    return s;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+struct Memory {
+    double rssMiB = 0, pssMiB = 0;
+    int libraries = 0;
+    std::map<std::string, double> rssByMapping;  // KiB
+};
+
+Memory memoryOf(pid_t pid) {
+    Memory m;
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        std::istringstream in(line);
+        std::string key;
+        double kib = 0;
+        in >> key >> kib;
+        if (key == "Rss:") m.rssMiB = kib / 1024;
+        if (key == "Pss:") m.pssMiB = kib / 1024;
+    }
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string current;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.empty()) continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16 &&
+            line.find(' ') > line.find('-')) {
+            // "start-end perms offset dev inode   path"
+            std::istringstream in(line);
+            std::string range, perms, offset, dev, inode, path;
+            in >> range >> perms >> offset >> dev >> inode;
+            std::getline(in >> std::ws, path);
+            current = path.empty() ? "[anonymous]" : path;
+            if (current.find(".so") != std::string::npos)
+                current = current.substr(current.rfind('/') + 1);
+            continue;
+        }
+        if (line.rfind("Rss:", 0) == 0) m.rssByMapping[current] += std::atof(line.c_str() + 4);
+    }
+    for (const auto& [name, kib] : m.rssByMapping)
+        if (name.find(".so") != std::string::npos) ++m.libraries;
+    return m;
+}
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+struct Series {
+    std::vector<double> frameMs, rssMiB, pssMiB;
+    std::vector<int> libraries;
+    Memory last;
+    void add(const Started& s, const Memory& m) {
+        frameMs.push_back(s.firstFrameMs);
+        rssMiB.push_back(m.rssMiB);
+        pssMiB.push_back(m.pssMiB);
+        libraries.push_back(m.libraries);
+        last = m;
+    }
+};
+
+void printTop(const char* name, const Memory& m, int count) {
+    std::vector<std::pair<double, std::string>> items;
+    for (const auto& [mapping, kib] : m.rssByMapping) items.emplace_back(kib, mapping);
+    std::sort(items.rbegin(), items.rend());
+    std::printf("  %s, resident by mapping (MiB):", name);
+    for (int i = 0; i < count && i < int(items.size()); ++i)
+        std::printf(" %s %.1f;", items[size_t(i)].second.c_str(), items[size_t(i)].first / 1024);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const bool before = argc > 2 && std::string(argv[2]) == "--before";
+    XConnection d;
+    if (d.x == nullptr) {
+        std::fprintf(stderr, "no X display with the damage extension (set DISPLAY)\n");
+        return 2;
+    }
+    std::string pattern = (fs::temp_directory_path() / "bench-start-window-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 2;
+    const fs::path folder = pattern;
+    testsupport::StandIn server(folder / "standin");
+    if (!server.start()) {
+        std::fprintf(stderr, "stand-in: %s\n", server.lastError().c_str());
+        return 2;
+    }
+    standin::Override noUpdate;
+    noUpdate.body = shelltest::startAnswer("2");
+    server.setOverride("1", noUpdate);
+    // The shared opening of the end-to-end scripts, then the home page held.
+    fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / "opening.inc", folder / "opening.inc");
+    std::ofstream(folder / "home.script") << "include opening.inc\n"
+                                             "expect-text 我的账单\n"
+                                             "expect-text 详单查询\n"
+                                             "wait 1\n"
+                                             "shot at-home.png\n"
+                                             "wait 60\n"
+                                             "quit\n";
+
+    struct Program {
+        const char* name;
+        bool client;
+        std::vector<std::string> env;
+        Series series;
+    };
+    std::vector<Program> programs = {
+        {"client (memory at home)", true, {}, {}},
+        {"bare window", false, {}, {}},
+        {"bare window, GDK_GL=disable", false, {"GDK_GL=disable"}, {}},
+    };
+    if (before) {
+        // As the client started before: WebKitGTK linked at start, GDK choosing visuals with GL
+        // (an empty GDK_GL is kept by the client and sets nothing).
+        programs.push_back({"client as before", true,
+                            {"LD_PRELOAD=libwebkit2gtk-4.1.so.0", "GDK_GL="}, {}});
+    }
+    auto run = [&](Program& p) {
+        const fs::path home = folder / "home";
+        std::vector<std::string> args = {SELFSERVICE_BARE_WINDOW, "30"};
+        if (p.client) {
+            fs::remove_all(home);
+            fs::remove(folder / "at-home.png");
+            if (!server.configureHome(home)) std::exit(1);
+            args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
+                    (folder / "home.script").string()};
+        }
+        const Started s = startAndWaitForFrame(d, args, p.env);
+        if (s.firstFrameMs < 0) {
+            std::fprintf(stderr, "%s: no frame\n", p.name);
+            std::exit(1);
+        }
+        if (p.client) {
+            const auto deadline = Clock::now() + std::chrono::seconds(30);
+            while (!fs::exists(folder / "at-home.png") && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!fs::exists(folder / "at-home.png")) {
+                std::fprintf(stderr, "%s: the home page was not reached\n", p.name);
+                std::exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        p.series.add(s, memoryOf(s.pid));
+        stop(s.pid);
+    };
+    for (int i = 0; i < runs; ++i) {
+        // The order turns with each run, so that no program always follows another.
+        for (std::size_t k = 0; k < programs.size(); ++k)
+            run(programs[(std::size_t(i) + k) % programs.size()]);
+    }
+    std::printf("%d runs, interleaved\n", runs);
+    for (const auto& p : programs) {
+        const Series& s = p.series;
+        std::printf("%-28s first frame %6.1f ms (p75 %6.1f)  rss %6.1f MiB (p75 %6.1f)  pss "
+                    "%6.1f MiB  libraries %d\n",
+                    p.name, quantile(s.frameMs, 0.5), quantile(s.frameMs, 0.75),
+                    quantile(s.rssMiB, 0.5), quantile(s.rssMiB, 0.75), quantile(s.pssMiB, 0.5),
+                    s.libraries.empty() ? 0 : s.libraries.back());
+    }
+    for (const auto& c : programs) {
+        if (!c.client) continue;
+        for (const auto& b : programs) {
+            if (b.client) continue;
+            std::printf("%s / %s: first frame %.2fx (p75 %.2fx), rss %.2fx\n", c.name, b.name,
+                        quantile(c.series.frameMs, 0.5) / quantile(b.series.frameMs, 0.5),
+                        quantile(c.series.frameMs, 0.75) / quantile(b.series.frameMs, 0.75),
+                        quantile(c.series.rssMiB, 0.5) / quantile(b.series.rssMiB, 0.5));
+        }
+    }
+    for (const auto& p : programs) printTop(p.name, p.series.last, p.client ? 14 : 8);
+    server.stop();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return 0;
+}
