@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "content/web/LoginSinaViewController.h"
 #include "platform/ui/TableViewCell.h"
+#include "shell/widgets/SheetFrame.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/start/AppDelegate.h"
@@ -254,8 +255,8 @@ void ShareAppViewController::receiveMsg(const core::Notification& n) {
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     root->presentModal(page, true);
     if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(myDirection_v == 4 ? ui::Rect(245, 152, 532, 532)
-                                           : ui::Rect(118, 266, 532, 532));
+        sheet->setFrame(myDirection_v == 4 ? shell::kFormSheet.landscape
+                                           : shell::kFormSheet.portrait);
 }
 
 void ShareAppViewController::goShareView() {

@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 #include "queries/bills/BillMonths.h"
+#include "shell/widgets/SheetFrame.h"
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 #include "shell/ShellScreens.h"
@@ -52,7 +53,6 @@ namespace {
 
 const ui::Layout kLayout{{"view", {19, 0, 480, 930}, {19, 0, 480, 680}}};
 // The password sheet's place, given once when it is presented (it is no view of this screen).
-const ui::LayoutRow kPasswordSheet{"passwordSheet", {118, 266, 532, 532}, {245, 152, 532, 532}};
 
 }  // namespace
 
@@ -339,7 +339,7 @@ void MyInfoViewController::changePswd() {
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     container->presentModal(page, true);
     if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(kPasswordSheet.frameFor(interfaceOrientation()));
+        sheet->setFrame(shell::kFormSheet.frameFor(interfaceOrientation()));
 }
 
 }  // namespace queries

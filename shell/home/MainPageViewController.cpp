@@ -11,6 +11,7 @@
 #include "shell/query/QueryViewController.h"
 #include "shell/start/RootViewController.h"
 #include "shell/SystemVersion.h"
+#include "shell/widgets/SheetFrame.h"
 
 #include <chrono>
 
@@ -643,7 +644,7 @@ void MainPageViewController::feedback() {
     if (systemMajorVersion() < 6)
         landscape = !ui::isPortrait(ui::Application::shared().statusBarOrientation());
     if (const auto& sheet = form->modalSheetView())
-        sheet->setFrame(landscape ? ui::Rect(245, 152, 532, 532) : ui::Rect(118, 266, 532, 532));
+        sheet->setFrame(landscape ? kFormSheet.landscape : kFormSheet.portrait);
 }
 
 void MainPageViewController::realRegisterPressed() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Look.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "shell/widgets/SheetFrame.h"
 #include "platform/ui/Label.h"
 #include "shell/more/AboutUsViewController.h"
 #include "shell/start/AppDelegate.h"
@@ -215,7 +216,7 @@ void MoreViewController::didSelectRow(ui::TableView& table, const ui::IndexPath&
             openAbout();
             break;
         case 21:
-            openFeatureSheet("FAQ_iPadViewController", "常见问题", kSheetLandscape);
+            openFeatureSheet("FAQ_iPadViewController", "常见问题", kFormSheet.landscape);
             break;
         case 22:
             newGuidePressed();
@@ -256,8 +257,8 @@ void MoreViewController::chagePswd() {
         askLogin(1);
         return;
     }
-    presentSheet(ChangePasswordViewController::initWithDefaultNib(), kSheetPortrait,
-                 kSheetLandscape);
+    presentSheet(ChangePasswordViewController::initWithDefaultNib(), kFormSheet.portrait,
+                 kFormSheet.landscape);
 }
 
 void MoreViewController::goSettings() {
@@ -293,11 +294,11 @@ void MoreViewController::presentSheet(const ui::ViewController::Ptr& page, const
 
 void MoreViewController::openFeatureSheet(const char* className, const char* title,
                                           const ui::Rect& landscape) {
-    presentSheet(featureScreen(className, title), kSheetPortrait, landscape);
+    presentSheet(featureScreen(className, title), kFormSheet.portrait, landscape);
 }
 
 void MoreViewController::openAbout() {
-    presentSheet(AboutUsViewController::initWithDefaultNib(), kSheetPortrait, kSheetLandscape);
+    presentSheet(AboutUsViewController::initWithDefaultNib(), kFormSheet.portrait, kFormSheet.landscape);
 }
 
 void MoreViewController::rate() {

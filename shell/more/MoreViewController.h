@@ -64,9 +64,7 @@ class MoreViewController : public OverTimeViewController,
     static constexpr int kUpdateAlertTag = 1001;
     // The unread badge in the message-centre row.
     static constexpr int kBadgeTag = 0x6d;
-    // Frames of the modal pages: password change, About and FAQ; settings.
-    static inline const ui::Rect kSheetPortrait{118, 266, 532, 532};
-    static inline const ui::Rect kSheetLandscape{245, 152, 532, 532};
+    // Frames of the modal pages other than the common form sheet (`kFormSheet`): settings.
     // The feedback sheet in landscape (the client's screen has a scale of 1).
     static inline const ui::Rect kFeedbackLandscape{245, 128, 532, 532};
     static inline const ui::Rect kSettingsPortrait{118, 266, 532, 606};

@@ -6,12 +6,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <string>
 
 namespace shell {
+
+// Where a 532 x 532 form sheet stands on the screen, the same for every sheet of the client.
+inline const ui::LayoutRow kFormSheet{"formSheet", {118, 266, 532, 532}, {245, 152, 532, 532}};
 
 struct SheetFrame {
     std::shared_ptr<ui::ImageView> backgroundImgView;

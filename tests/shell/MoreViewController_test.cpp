@@ -10,6 +10,7 @@
 #include "shell/login/ChangePasswordViewController.h"
 #include "shell/FeatureScreens.h"
 #include "shell/more/MoreViewController.h"
+#include "shell/widgets/SheetFrame.h"
 #include "shell/start/ScrollingViewController.h"
 #include "shell/more/SettingViewController.h"
 #include "shell/widgets/MoreViewCell.h"
@@ -118,7 +119,7 @@ TEST_F(MorePage, EntriesThatNeedALoginSendOthersToTheLoginPage) {
                      c.row == 0 ? "ChangePasswordViewController" : "SettingViewController");
         // Placed at the landscape frame of its kind.
         EXPECT_EQ(page->modalSheetView()->frame(),
-                  c.row == 0 ? shell::MoreViewController::kSheetLandscape
+                  c.row == 0 ? shell::kFormSheet.landscape
                              : shell::MoreViewController::kSettingsLandscape);
         more->dismissModal(false);
         ASSERT_TRUE(ui::testing::finishAnimations());
