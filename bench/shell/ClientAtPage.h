@@ -114,6 +114,9 @@ class ClientAtPage {
         if (!ok) error_ = "the script did not reach the page";
     }
     ~ClientAtPage() {
+        // The orientation outlives the client: the next page starts in landscape.
+        std::string ignored;
+        if (stage_ && stage_->portrait()) stage_->rotate(ignored);
         stage_.reset();
         delegate_.reset();
         ui::Application::shared().reset();

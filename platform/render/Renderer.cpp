@@ -3,6 +3,7 @@
 #include "platform/render/CairoDrawContext.h"
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/Occlusion.h"
 
 #include <cairo.h>
 
@@ -97,6 +98,26 @@ bool backgroundHidden(cairo_t* cr, const ui::View& view, const ui::Rect& local) 
     return false;
 }
 
+// Device space as user space moved, or null when the context scales, turns or skews.
+const cairo_matrix_t* translationOnly(cairo_t* cr, cairo_matrix_t& m) {
+    cairo_get_matrix(cr, &m);
+    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 ? &m : nullptr;
+}
+
+// The whole device pixels touched by `local` (user space, moved by `m`) within the clip.
+Occlusion::Box touchedPixels(cairo_t* cr, const cairo_matrix_t& m, const ui::Rect* local) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (local) {
+        x1 = std::max(x1, local->x());
+        y1 = std::max(y1, local->y());
+        x2 = std::min(x2, local->maxX());
+        y2 = std::min(y2, local->maxY());
+    }
+    return {int(std::floor(x1 + m.x0)), int(std::floor(y1 + m.y0)), int(std::ceil(x2 + m.x0)),
+            int(std::ceil(y2 + m.y0))};
+}
+
 }  // namespace
 
 void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
@@ -122,6 +143,26 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
         return;
     }
 
+    // What opaque views drawn after this one's subtree paint over is left out: the whole view
+    // when nothing of it can show, else it is clipped to the pixels left showing. Leaves and
+    // clipping views only: they draw within their bounds (as the culling above assumes).
+    cairo_matrix_t m;
+    std::vector<Occlusion::Box> showing;
+    if (occlusion_ && (view.clipsToBounds() || view.subviews().empty()) &&
+        translationOnly(cr, m)) {
+        switch (occlusion_->cover(view, touchedPixels(cr, m, &local),
+                                  touchedPixels(cr, m, nullptr), true, showing)) {
+            case Occlusion::Cover::Whole:
+                cairo_restore(cr);
+                return;
+            case Occlusion::Cover::Part:
+                clipToBoxes(cr, showing, m.x0, m.y0);
+                break;
+            case Occlusion::Cover::None:
+                break;
+        }
+    }
+
     const bool group = view.alpha() < 1;
     if (group) {
         // The group surface spans the clip: keep it to the view when nothing can stick out.
@@ -135,11 +176,23 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
 
     drawLayerShadow(cr, view, local);
     // A full-size opaque subview paints over the whole fill: it is left out.
+    // So is the part of the fill that opaque subviews, or views drawn later, paint over.
     if (!view.backgroundColor().isClear() &&
         !(skipsCoveredFills_ && backgroundHidden(cr, view, local))) {
-        CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
-        ImagePainter::setSource(cr, view.backgroundColor());
-        cairo_fill(cr);
+        Occlusion::Cover fillCover = Occlusion::Cover::None;
+        const bool moved = occlusion_ && translationOnly(cr, m);
+        if (moved) {
+            const Occlusion::Box area = touchedPixels(cr, m, &local);
+            fillCover = occlusion_->cover(view, area, area, false, showing);
+        }
+        if (fillCover != Occlusion::Cover::Whole) {
+            cairo_save(cr);
+            if (fillCover == Occlusion::Cover::Part) clipToBoxes(cr, showing, m.x0, m.y0);
+            CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+            ImagePainter::setSource(cr, view.backgroundColor());
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
     }
     if (view.clipsToBounds()) {
         CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
@@ -195,7 +248,14 @@ void Renderer::drawScreen(cairo_t* cr, const ui::View& root, int width, int heig
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    drawView(cr, root);
+    if (skipsCoveredFills_) {
+        const Occlusion occlusion(root, width, height);
+        occlusion_ = &occlusion;
+        drawView(cr, root);
+        occlusion_ = nullptr;
+    } else {
+        drawView(cr, root);
+    }
     cairo_restore(cr);
 }
 
