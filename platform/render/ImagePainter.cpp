@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,37 @@ void paintScaled(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, con
     }
 }
 
+const cairo_user_data_key_t kOpaqueKey{};
+// The values kept under kOpaqueKey.
+int opaqueYes = 1, opaqueNo = 0;
+
+// Whether every pixel of `surface` is opaque; scanned once and remembered with the surface.
+// Called with scaledMutex held.
+bool opaqueSurface(cairo_surface_t* surface) {
+    if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
+        return known == &opaqueYes;
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    bool opaque = cairo_surface_get_content(surface) == CAIRO_CONTENT_COLOR;
+    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int w = cairo_image_surface_get_width(surface);
+        const int h = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        opaque = data != nullptr;
+        for (int y = 0; opaque && y < h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+            for (int x = 0; x < w; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    opaque = false;
+                    break;
+                }
+        }
+    }
+    cairo_surface_set_user_data(surface, &kOpaqueKey, opaque ? &opaqueYes : &opaqueNo, nullptr);
+    return opaque;
+}
+
 // Scaled pictures, kept with the picture's own surface (so they go when the picture goes).
 // One entry is the scaled pixels of one slice at one size and one sub-pixel offset, covering
 // the whole device pixels the destination touches; drawn again, it is copied instead of
@@ -74,7 +106,8 @@ const cairo_user_data_key_t kScaledCacheKey{};
 std::mutex scaledMutex;
 
 // The scaled pixels for `key`, made on first use; a new reference, or null when they cannot be
-// made.
+// made. Those of an opaque picture are kept without alpha (they are opaque too: the slice's
+// edges are padded over the whole kept area), so that drawing them is a copy.
 cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, int width,
                               int height) {
     std::lock_guard<std::mutex> lock(scaledMutex);
@@ -97,7 +130,8 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
             return cairo_surface_reference(hit.pixels);
         }
     }
-    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* pixels = cairo_image_surface_create(
+        opaqueSurface(surface) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pixels);
         return nullptr;
@@ -218,6 +252,13 @@ void ImagePainter::setSource(cairo_t* cr, const ui::Color& color) {
         return;
     }
     cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
+}
+
+bool ImagePainter::isOpaque(const ui::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    return opaqueSurface(surface);
 }
 
 void ImagePainter::setKeepsScaled(bool on) {

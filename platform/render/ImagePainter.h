@@ -24,6 +24,10 @@ class ImagePainter {
     // copied when drawn again (what scaling in place gives, a pixel at most one level apart).
     // Off: every draw scales in place (for comparisons). On by default.
     static void setKeepsScaled(bool on);
+    // Whether every pixel of `image` is opaque (it paints its whole rectangle over whatever
+    // lies under it, scaled or not). Worked out once per picture.
+    static bool isOpaque(const ui::Image& image);
+
     // How many scaled pictures were made since the start (each scaling that was not a copy
     // of a kept one counts).
     static unsigned long scaledCount();

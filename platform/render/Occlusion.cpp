@@ -1,5 +1,8 @@
 #include "platform/render/Occlusion.h"
 
+#include "platform/render/ImagePainter.h"
+#include "platform/ui/ImageView.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -43,6 +46,19 @@ void Occlusion::walk(const ui::View& view, double x, double y, Box clip, bool op
         const Box box = intersect(own, clip);
         if (!box.empty()) opaque_.push_back({index, box});
     }
+    // An image view's opaque picture paints its picture rectangle (within the bounds when the
+    // view clips) over the view's own fill, at the view's place in the order.
+    if (allowed && view.cornerRadius() <= 0)
+        if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view))
+            if (const auto image = imageView->displayedImage();
+                image && ImagePainter::isOpaque(*image)) {
+                const ui::Rect r = imageView->imageRect();
+                Box box = intersect(inward(ox + r.x() - bounds.x(), oy + r.y() - bounds.y(),
+                                           r.width(), r.height()),
+                                    clip);
+                if (view.clipsToBounds()) box = intersect(box, own);
+                if (!box.empty()) opaque_.push_back({index, box});
+            }
     if (view.clipsToBounds()) {
         // A rounded clip softens its corners: nothing under it counts as opaque.
         if (view.cornerRadius() > 0) allowed = false;

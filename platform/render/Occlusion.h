@@ -2,9 +2,9 @@
 // renderer leaves out drawing that cannot show. Before a frame it walks the view tree in the
 // renderer's order and records, for every view drawn, its place in that order and the last
 // place of its subtree, and for every view that certainly paints an opaque rectangle (a
-// visible, fully opaque solid background without rounded corners, with no faded or
-// transformed view above it, under clips of square corners) the whole device pixels of that
-// rectangle inside its ancestors' clips. A pixel such a rectangle covers gets its colour and
+// visible, fully opaque solid background without rounded corners, or an image view's fully
+// opaque picture, with no faded or transformed view above it, under clips of square corners)
+// the whole device pixels of that rectangle inside its ancestors' clips. A pixel such a rectangle covers gets its colour and
 // nothing drawn before it matters; so what a view draws there is left out, and so is its
 // background where its own subviews cover it.
 // Thread rule: main thread only (it reads the toolkit's views).
