@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace render {
 
@@ -118,6 +119,15 @@ Occlusion::Box touchedPixels(cairo_t* cr, const cairo_matrix_t& m, const ui::Rec
             int(std::ceil(y2 + m.y0))};
 }
 
+// Whether `local` lies on whole device pixels (moved by `m`). Only such views are clipped to
+// what shows: a clip through an edge drawn with partial coverage can round it differently.
+bool onWholePixels(const cairo_matrix_t& m, const ui::Rect& local) {
+    const double x1 = local.x() + m.x0, y1 = local.y() + m.y0;
+    const double x2 = local.maxX() + m.x0, y2 = local.maxY() + m.y0;
+    return x1 == std::floor(x1) && y1 == std::floor(y1) && x2 == std::floor(x2) &&
+           y2 == std::floor(y2);
+}
+
 }  // namespace
 
 void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
@@ -144,8 +154,9 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
     }
 
     // What opaque views drawn after this one's subtree paint over is left out: the whole view
-    // when nothing of it can show, else it is clipped to the pixels left showing. Leaves and
-    // clipping views only: they draw within their bounds (as the culling above assumes).
+    // when nothing of it can show, else (on whole pixels) it is clipped to the pixels left
+    // showing. Leaves and clipping views only: they draw within their bounds (as the culling
+    // above assumes).
     cairo_matrix_t m;
     std::vector<Occlusion::Box> showing;
     if (occlusion_ && (view.clipsToBounds() || view.subviews().empty()) &&
@@ -156,11 +167,28 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
                 cairo_restore(cr);
                 return;
             case Occlusion::Cover::Part:
-                clipToBoxes(cr, showing, m.x0, m.y0);
+                if (onWholePixels(m, local)) clipToBoxes(cr, showing, m.x0, m.y0);
                 break;
             case Occlusion::Cover::None:
                 break;
         }
+    }
+
+    // A faded plain view that only fills (a dimming layer under a dialog) fills with its
+    // colour faded, without a group of its own.
+    const bool fadedFill = view.alpha() < 1 && typeid(view) == typeid(ui::View) &&
+                           view.subviews().empty() && !view.hasCustomDrawing() &&
+                           view.borderWidth() <= 0 && view.shadowOpacity() <= 0 &&
+                           !view.backgroundColor().patternImage();
+    if (fadedFill) {
+        const ui::Color& bg = view.backgroundColor();
+        if (!bg.isClear()) {
+            CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+            ImagePainter::setSource(cr, bg.withAlpha(bg.alpha() * view.alpha()));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return;
     }
 
     const bool group = view.alpha() < 1;
@@ -187,7 +215,9 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
         }
         if (fillCover != Occlusion::Cover::Whole) {
             cairo_save(cr);
-            if (fillCover == Occlusion::Cover::Part) clipToBoxes(cr, showing, m.x0, m.y0);
+            if (fillCover == Occlusion::Cover::Part && onWholePixels(m, local) &&
+                view.cornerRadius() <= 0)
+                clipToBoxes(cr, showing, m.x0, m.y0);
             CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
             ImagePainter::setSource(cr, view.backgroundColor());
             cairo_fill(cr);
