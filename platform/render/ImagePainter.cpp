@@ -46,34 +46,74 @@ void paintScaled(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, con
 }
 
 const cairo_user_data_key_t kOpaqueKey{};
-// The values kept under kOpaqueKey.
-int opaqueYes = 1, opaqueNo = 0;
 
-// Whether every pixel of `surface` is opaque; scanned once and remembered with the surface.
-// Called with scaledMutex held.
-bool opaqueSurface(cairo_surface_t* surface) {
-    if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
-        return known == &opaqueYes;
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    bool opaque = cairo_surface_get_content(surface) == CAIRO_CONTENT_COLOR;
-    if (!opaque && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int w = cairo_image_surface_get_width(surface);
-        const int h = cairo_image_surface_get_height(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        opaque = data != nullptr;
-        for (int y = 0; opaque && y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < w; ++x)
-                if ((row[x] >> 24) != 0xff) {
-                    opaque = false;
-                    break;
-                }
-        }
+// Whether the pixels of `surface` in columns [x1, x2) and rows [y1, y2) are all opaque.
+bool allOpaque(cairo_surface_t* surface, int x1, int y1, int x2, int y2) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = y1; y < y2; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = x1; x < x2; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
     }
-    cairo_surface_set_user_data(surface, &kOpaqueKey, opaque ? &opaqueYes : &opaqueNo, nullptr);
-    return opaque;
+    return true;
+}
+
+// The opaque rectangle of `surface`: from the whole picture, each side that holds a pixel
+// that is not opaque moves in by one until none does. Worked out once and kept with the
+// surface; called with scaledMutex held.
+const ui::Rect& opaqueRect(cairo_surface_t* surface) {
+    if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
+        return *static_cast<const ui::Rect*>(known);
+    auto* rect = new ui::Rect();
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_flush(surface);
+        int x1 = 0, y1 = 0;
+        int x2 = cairo_image_surface_get_width(surface);
+        int y2 = cairo_image_surface_get_height(surface);
+        if (cairo_surface_get_content(surface) != CAIRO_CONTENT_COLOR) {
+            if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+                !cairo_image_surface_get_data(surface))
+                x2 = y2 = 0;
+            bool moved = true;
+            while (moved && x1 < x2 && y1 < y2) {
+                moved = false;
+                if (!allOpaque(surface, x1, y1, x2, y1 + 1)) {
+                    ++y1;
+                    moved = true;
+                }
+                if (y1 < y2 && !allOpaque(surface, x1, y2 - 1, x2, y2)) {
+                    --y2;
+                    moved = true;
+                }
+                if (y1 < y2 && !allOpaque(surface, x1, y1, x1 + 1, y2)) {
+                    ++x1;
+                    moved = true;
+                }
+                if (x1 < x2 && y1 < y2 && !allOpaque(surface, x2 - 1, y1, x2, y2)) {
+                    --x2;
+                    moved = true;
+                }
+            }
+        }
+        if (x1 < x2 && y1 < y2)
+            *rect = ui::Rect{double(x1), double(y1), double(x2 - x1), double(y2 - y1)};
+    }
+    if (cairo_surface_set_user_data(surface, &kOpaqueKey, rect, [](void* r) {
+            delete static_cast<ui::Rect*>(r);
+        }) != CAIRO_STATUS_SUCCESS) {
+        delete rect;
+        static const ui::Rect none;
+        return none;
+    }
+    return *rect;
+}
+
+bool opaqueSurface(cairo_surface_t* surface) {
+    const ui::Rect& r = opaqueRect(surface);
+    return !r.isEmpty() && r.x() == 0 && r.y() == 0 &&
+           r.width() == cairo_image_surface_get_width(surface) &&
+           r.height() == cairo_image_surface_get_height(surface);
 }
 
 // Scaled pictures, kept with the picture's own surface (so they go when the picture goes).
@@ -259,6 +299,13 @@ bool ImagePainter::isOpaque(const ui::Image& image) {
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     std::lock_guard<std::mutex> lock(scaledMutex);
     return opaqueSurface(surface);
+}
+
+ui::Rect ImagePainter::opaqueInterior(const ui::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return {};
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    return opaqueRect(surface);
 }
 
 void ImagePainter::setKeepsScaled(bool on) {

@@ -46,18 +46,33 @@ void Occlusion::walk(const ui::View& view, double x, double y, Box clip, bool op
         const Box box = intersect(own, clip);
         if (!box.empty()) opaque_.push_back({index, box});
     }
-    // An image view's opaque picture paints its picture rectangle (within the bounds when the
-    // view clips) over the view's own fill, at the view's place in the order.
+    // An image view's picture paints its opaque part over the view's own fill, at the view's
+    // place in the order: a wholly opaque picture its whole rectangle; a plain one the part
+    // of its rectangle where its opaque interior lands, less one picture pixel around it
+    // (filtering blends in the neighbours), within the bounds when the view clips.
     if (allowed && view.cornerRadius() <= 0)
         if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view))
-            if (const auto image = imageView->displayedImage();
-                image && ImagePainter::isOpaque(*image)) {
+            if (const auto image = imageView->displayedImage()) {
                 const ui::Rect r = imageView->imageRect();
-                Box box = intersect(inward(ox + r.x() - bounds.x(), oy + r.y() - bounds.y(),
-                                           r.width(), r.height()),
-                                    clip);
-                if (view.clipsToBounds()) box = intersect(box, own);
-                if (!box.empty()) opaque_.push_back({index, box});
+                const double pw = image->pixelWidth(), ph = image->pixelHeight();
+                ui::Rect part;
+                if (ImagePainter::isOpaque(*image)) {
+                    part = r;
+                } else if (!image->isStretchable() && pw > 0 && ph > 0) {
+                    const ui::Rect in = ImagePainter::opaqueInterior(*image);
+                    const double sx = r.width() / pw, sy = r.height() / ph;
+                    if (in.width() > 2 && in.height() > 2)
+                        part = {r.x() + (in.x() + 1) * sx, r.y() + (in.y() + 1) * sy,
+                                (in.width() - 2) * sx, (in.height() - 2) * sy};
+                }
+                if (!part.isEmpty()) {
+                    Box box = intersect(inward(ox + part.x() - bounds.x(),
+                                               oy + part.y() - bounds.y(), part.width(),
+                                               part.height()),
+                                        clip);
+                    if (view.clipsToBounds()) box = intersect(box, own);
+                    if (!box.empty()) opaque_.push_back({index, box});
+                }
             }
     if (view.clipsToBounds()) {
         // A rounded clip softens its corners: nothing under it counts as opaque.

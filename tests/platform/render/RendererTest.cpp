@@ -510,6 +510,20 @@ TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
          }, Cover::None},
+        {"picture with an opaque middle", [&](ui::View& b) {
+             cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+             cairo_t* cr = cairo_create(s);
+             cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+             cairo_paint(cr);
+             cairo_set_source_rgb(cr, 0, 0.5, 0);
+             cairo_rectangle(cr, 5, 5, 30, 20);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+             auto iv = ui::View::make<ui::ImageView>(Rect{0.5, 0, 120, 100});
+             iv->setImage(ui::Image::fromSurface(s));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::Whole},
         {"translucent", [&](ui::View& b) { return add(b, box({0, 0, 120, 100}, Color(0, 0, 1, 0.5))); },
          Cover::None},
         {"faded", [&](ui::View& b) {
