@@ -60,8 +60,8 @@ bool allOpaque(cairo_surface_t* surface, int x1, int y1, int x2, int y2) {
 }
 
 // The opaque rectangle of `surface`: from the whole picture, each side that holds a pixel
-// that is not opaque moves in by one until none does. Worked out once and kept with the
-// surface; called with scaledMutex held.
+// that is not opaque moves in by one until none does; empty unless every pixel inside is
+// opaque then. Worked out once and kept with the surface; called with scaledMutex held.
 const ui::Rect& opaqueRect(cairo_surface_t* surface) {
     if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
         return *static_cast<const ui::Rect*>(known);
@@ -96,7 +96,8 @@ const ui::Rect& opaqueRect(cairo_surface_t* surface) {
                 }
             }
         }
-        if (x1 < x2 && y1 < y2)
+        // Opaque edges may frame a hole: the whole rectangle must be opaque.
+        if (x1 < x2 && y1 < y2 && allOpaque(surface, x1, y1, x2, y2))
             *rect = ui::Rect{double(x1), double(y1), double(x2 - x1), double(y2 - y1)};
     }
     if (cairo_surface_set_user_data(surface, &kOpaqueKey, rect, [](void* r) {

@@ -524,6 +524,20 @@ TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
          }, Cover::Whole},
+        {"opaque frame round a hole", [&](ui::View& b) {
+             cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+             cairo_t* cr = cairo_create(s);
+             cairo_set_source_rgb(cr, 0, 0.5, 0);
+             cairo_paint(cr);
+             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+             cairo_rectangle(cr, 4, 4, 32, 22);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+             auto iv = ui::View::make<ui::ImageView>(Rect{0, 0, 120, 100});
+             iv->setImage(ui::Image::fromSurface(s));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::None},
         {"translucent", [&](ui::View& b) { return add(b, box({0, 0, 120, 100}, Color(0, 0, 1, 0.5))); },
          Cover::None},
         {"faded", [&](ui::View& b) {
