@@ -9,7 +9,8 @@
 //   last    the layout and the frame with the data.
 // An open is the sum of the four. Interleaved with it: the same page's next frame (a steady
 // frame, the floor of the frames) and a blit of the same pixels. Reports medians and 75th
-// percentiles over all opens, and per tab on the error stream.
+// percentiles over all opens but the first round's (each page's first open in the process,
+// reported apart), and per tab (all rounds) on the error stream.
 #include "bench/shell/ClientAtPage.h"
 #include "DataFlow/RequestData.h"
 #include "platform/render/Renderer.h"
@@ -100,7 +101,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     const int tabs = menu->queryCount() == 0 ? shell::QueryViewController::kTabCount - 1
                                              : shell::QueryViewController::kTabCount;
-    Times all;
+    Times all, cold;
     std::map<int, Times> byTab;
     int round = 0;
     for (auto _ : state) {
@@ -135,7 +136,9 @@ void BM_QueryPageOpen(benchmark::State& state) {
             benchmark::DoNotOptimize(first.get());
             benchmark::DoNotOptimize(last.get());
             const double open = ms(t0, t2) + data + ms(t3, t4);
-            for (Times* t : {&all, &byTab[tab]}) {
+            // The first round opens each page for the first time in the process (its pictures
+            // read, its texts laid out): kept apart from the rest.
+            for (Times* t : {round == 0 ? &cold : &all, &byTab[tab]}) {
                 t->open.push_back(open);
                 t->build.push_back(ms(t0, t1));
                 t->first.push_back(ms(t1, t2));
@@ -167,6 +170,8 @@ void BM_QueryPageOpen(benchmark::State& state) {
             percentile(t.open, 0.5) / percentile(t.steady, 0.5);
     };
     report("", all);
+    report("first_round_", cold);
+    state.counters["first_round_open_max_ms"] = percentile(cold.open, 1);
     double worst = 0;
     std::fprintf(stderr,
                  "tab  open med (p75)   build  first   data   last  steady  blit  [ms]\n");
