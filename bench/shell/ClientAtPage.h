@@ -17,6 +17,8 @@
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +68,16 @@ inline double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The floor of a frame: the drawn pixels copied onto a surface of the same size.
+inline void blit(cairo_surface_t* to, cairo_surface_t* from) {
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
 }
 
 // The client driven by `steps` (a script; the end-to-end scripts' shared steps may be

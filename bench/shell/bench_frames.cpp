@@ -122,12 +122,7 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         auto t0 = Clock::now();
         auto drawn = renderer.renderToSurface(*window, w, h);
         auto t1 = Clock::now();
-        cairo_t* cr = cairo_create(copy);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, drawn.get(), 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(copy);
+        benchclient::blit(copy, drawn.get());
         auto t2 = Clock::now();
         auto old = drawBefore();
         auto t3 = Clock::now();

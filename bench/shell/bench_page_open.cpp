@@ -126,12 +126,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
             const auto t4 = Clock::now();
             auto steady = renderer.renderToSurface(*window, w, h);
             const auto t5 = Clock::now();
-            cairo_t* cr = cairo_create(copy);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_surface(cr, steady.get(), 0, 0);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(copy);
+            benchclient::blit(copy, steady.get());
             const auto t6 = Clock::now();
             benchmark::DoNotOptimize(first.get());
             benchmark::DoNotOptimize(last.get());
