@@ -113,7 +113,7 @@ Occlusion::Cover Occlusion::cover(const ui::View& view, const Box& area, const B
         result = Cover::Part;
     }
     if (result == Cover::Part && cairo_region_is_empty(left)) result = Cover::Whole;
-    if (result == Cover::Part) {
+    if (result != Cover::None) {
         // The same rectangles taken out of the extent, which may reach past the area.
         const cairo_rectangle_int_t whole{extent.x1, extent.y1, extent.x2 - extent.x1,
                                           extent.y2 - extent.y1};

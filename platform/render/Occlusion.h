@@ -35,8 +35,8 @@ class Occlusion {
     enum class Cover { None, Whole, Part };
     // Whether what `view` draws within `area` (device pixels) is covered by the rectangles of
     // views drawn after its whole subtree (`afterSubtree`), or after the view itself (its own
-    // subviews included). With Part, `showing` receives the boxes of `extent` (device pixels,
-    // holding `area`) that the rectangles covering part of `area` leave showing. A view not
+    // subviews included). Unless None, `showing` receives the boxes of `extent` (device
+    // pixels, holding `area`) that the rectangles meeting `area` leave showing. A view not
     // drawn in the walked tree is never covered.
     Cover cover(const ui::View& view, const Box& area, const Box& extent, bool afterSubtree,
                 std::vector<Box>& showing) const;

@@ -4,6 +4,7 @@
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Occlusion.h"
+#include "platform/ui/ImageView.h"
 
 #include <cairo.h>
 
@@ -128,6 +129,19 @@ bool onWholePixels(const cairo_matrix_t& m, const ui::Rect& local) {
            y2 == std::floor(y2);
 }
 
+// Whether everything `view` draws lies inside its bounds: no shadow, and a clip of its own,
+// or nothing but its fill, or a picture placed inside them.
+bool drawsWithinBounds(const ui::View& view) {
+    if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) return false;
+    if (view.clipsToBounds() || typeid(view) == typeid(ui::View)) return true;
+    if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) {
+        const ui::Rect r = imageView->imageRect();
+        const ui::Rect b = view.bounds();
+        return r.x() >= b.x() && r.y() >= b.y() && r.maxX() <= b.maxX() && r.maxY() <= b.maxY();
+    }
+    return false;
+}
+
 }  // namespace
 
 void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
@@ -155,23 +169,21 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
 
     // What opaque views drawn after this one's subtree paint over is left out: the whole view
     // when nothing of it can show, else (on whole pixels) it is clipped to the pixels left
-    // showing. Leaves and clipping views only: they draw within their bounds (as the culling
-    // above assumes).
+    // showing. Leaves and clipping views only (a container's subviews may lie anywhere).
     cairo_matrix_t m;
     std::vector<Occlusion::Box> showing;
     if (occlusion_ && (view.clipsToBounds() || view.subviews().empty()) &&
         translationOnly(cr, m)) {
-        switch (occlusion_->cover(view, touchedPixels(cr, m, &local),
-                                  touchedPixels(cr, m, nullptr), true, showing)) {
-            case Occlusion::Cover::Whole:
-                cairo_restore(cr);
-                return;
-            case Occlusion::Cover::Part:
-                if (onWholePixels(m, local)) clipToBoxes(cr, showing, m.x0, m.y0);
-                break;
-            case Occlusion::Cover::None:
-                break;
+        const Occlusion::Cover cover = occlusion_->cover(view, touchedPixels(cr, m, &local),
+                                                         touchedPixels(cr, m, nullptr), true,
+                                                         showing);
+        if (cover == Occlusion::Cover::Whole && drawsWithinBounds(view)) {
+            cairo_restore(cr);
+            return;
         }
+        // A view that may draw past its bounds (text, a shadow) keeps what shows there.
+        if (cover != Occlusion::Cover::None && onWholePixels(m, local))
+            clipToBoxes(cr, showing, m.x0, m.y0);
     }
 
     // A faded plain view that only fills (a dimming layer under a dialog) fills with its

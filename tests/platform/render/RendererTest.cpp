@@ -628,3 +628,38 @@ TEST_F(RendererTest, FadedFillLooksAsItsGroupWould) {
         }
     }
 }
+
+// A view covered within its bounds still shows what it draws past them: its shadow, or text
+// taller than the label.
+TEST_F(RendererTest, CoveredViewKeepsWhatItDrawsPastItsBounds) {
+    struct Case {
+        const char* name;
+        std::function<ui::ViewPtr()> make;
+    };
+    const std::vector<Case> cases = {
+        {"shadow", [&] {
+             auto v = box({40, 40, 60, 40}, Color(0.9, 0.5, 0.1));
+             v->setShadowColor(Color::black());
+             v->setShadowOpacity(0.9);
+             v->setShadowOffset({8, 8});
+             v->setShadowRadius(4);
+             return v;
+         }},
+        {"tall text", [&] {
+             auto label = ui::View::make<ui::Label>(Rect{40, 40, 60, 40});
+             label->setFont(ui::Font::systemFont(60));
+             label->setText("文字");
+             return ui::ViewPtr(label);
+         }},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto base = box(Rect{0, 0, 200, 200}, Color::white());
+        base->addSubview(cs.make());
+        base->addSubview(box({40, 40, 60, 40}, Color::blue()));
+        render::Renderer plain;
+        plain.setSkipsCoveredFills(false);
+        render::Renderer renderer;
+        EXPECT_EQ(difference(pixelsOf(renderer, *base), pixelsOf(plain, *base)), "none");
+    }
+}
