@@ -117,6 +117,10 @@ void BM_QueryPageOpen(benchmark::State& state) {
             const auto t1 = Clock::now();
             auto first = renderer.renderToSurface(*window, w, h);
             const auto t2 = Clock::now();
+            // Each frame's surface goes before the next is drawn, so that every frame gets its
+            // memory alike.
+            benchmark::DoNotOptimize(first.get());
+            first.reset();
             const double cpu0 = threadCpuMs();
             waitForRequests(std::chrono::milliseconds(30));
             const double data = threadCpuMs() - cpu0;
@@ -124,12 +128,12 @@ void BM_QueryPageOpen(benchmark::State& state) {
             window->layoutIfNeeded();
             auto last = renderer.renderToSurface(*window, w, h);
             const auto t4 = Clock::now();
+            benchmark::DoNotOptimize(last.get());
+            last.reset();
             auto steady = renderer.renderToSurface(*window, w, h);
             const auto t5 = Clock::now();
             benchclient::blit(copy, steady.get());
             const auto t6 = Clock::now();
-            benchmark::DoNotOptimize(first.get());
-            benchmark::DoNotOptimize(last.get());
             const double open = ms(t0, t2) + data + ms(t3, t4);
             // The first round opens each page for the first time in the process (its pictures
             // read, its texts laid out): kept apart from the rest.
