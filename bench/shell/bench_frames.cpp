@@ -4,22 +4,12 @@
 // copied onto a surface of the same size), and with the frame as drawn before scaled pictures
 // were kept and covered fills left out. Each run reports the medians and the 75th percentiles,
 // the frames over the blit, and how many pixels of the two frames differ and by how much. A fresh
-// home and delegate for each page.
-#include "app/AllScreens.h"
-#include "DataFlow/CommonClass.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Config.h"
-#include "platform/core/RunLoop.h"
+// home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each page's first
+// frame is written there ("home.png", "bill.png", "itemised.png") to be compared with another build's.
+#include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
-#include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Script.h"
-#include "platform/render/ScriptDriver.h"
-#include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
-#include "shell/start/AppDelegate.h"
-#include "tests/shell/StandInAnswers.h"
-#include "tests/support/StandInConfig.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -27,23 +17,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path freshFolder(const char* prefix) {
-    std::string pattern = (fs::temp_directory_path() / prefix).string() + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern;
-}
+using benchclient::percentile;
 
 // The way from the start to each page (the shared steps of the end-to-end scripts included).
 const char* kHome =
@@ -76,7 +56,7 @@ const char* kItemised =
     "include login.inc\n"
     "expect-text 话费余额:\n"
     "wait 1\n"
-    "tap 778 640\n"
+    "tap 927 640\n"
     "expect-text 点击获取\n"
     "tap-text 点击获取\n"
     "tap-tag 1001\n"
@@ -92,82 +72,15 @@ const char* kItemised =
     "expect-text 客户姓名：张明\n"
     "wait 0.5\n";
 
-// The stand-in, started once: no update offered, and the records check takes any code.
-testsupport::StandIn& standIn() {
-    static testsupport::StandIn* server = [] {
-        auto* s = new testsupport::StandIn();
-        standin::Override noUpdate;
-        noUpdate.body = shelltest::startAnswer("2");
-        s->setOverride("1", noUpdate);
-        standin::Override types;
-        types.rspCode = 0;
-        types.body =
-            "<ROOT>\n<INFO_LIST>\n"
-            "<ITEM><TP>01</TP><TP_NAME>套餐及固定费</TP_NAME></ITEM>"
-            "<ITEM><TP>02</TP><TP_NAME>通话详单</TP_NAME></ITEM>"
-            "<ITEM><TP>03</TP><TP_NAME>短信/彩信详单</TP_NAME></ITEM>"
-            "<ITEM><TP>04</TP><TP_NAME>上网详单</TP_NAME></ITEM>"
-            "\n</INFO_LIST>\n</ROOT>\n";
-        s->setOverride("64", types);
-        if (!s->start()) {
-            std::cerr << "the stand-in did not start: " << s->lastError() << "\n";
-            std::abort();
-        }
-        return s;
-    }();
-    return *server;
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
-
-void framesOf(benchmark::State& state, const char* steps) {
-    core::RunLoop::main();
-    render::PangoTextMetrics::install();
-    // The screens of every subsystem, as the client registers them.
-    static const bool registered = [] {
-        app::registerAllScreens();
-        return true;
-    }();
-    benchmark::DoNotOptimize(registered);
-    auto& server = standIn();
-    const fs::path folder = freshFolder("bench-frames");
-    for (const char* inc : {"opening.inc", "login.inc"})
-        fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / inc, folder / inc);
-    const fs::path script = folder / "page.script";
-    std::ofstream(script) << steps;
-    const fs::path home = folder / "home";
-    server.configureHome(home);
-    core::AppPaths::setHomeForTesting(home);
-    core::Config::shared().reload();
-    dataflow::SessionDictionary::shared().clear();
-    ui::Application::shared().reset();
-
-    auto delegate = std::make_shared<shell::AppDelegate>();
-    delegate->didFinishLaunchingWithOptions();
-    auto parsed = render::Script::load(script.string());
-    if (!parsed.ok()) {
-        state.SkipWithError(parsed.error.c_str());
-        return;
-    }
-    bool done = false, ok = false;
-    render::ToolkitStage stage([&] { done = true; });
-    render::ScriptDriver driver(std::move(parsed.commands), folder.string(), stage,
-                                [&](bool success) {
-                                    ok = success;
-                                    done = true;
-                                });
-    driver.start();
-    while (!done) core::RunLoop::main().runOnce(std::chrono::milliseconds(20));
-    if (!ok) {
-        state.SkipWithError("the script did not reach the page");
+void framesOf(benchmark::State& state, const char* steps, const char* page) {
+    benchclient::ClientAtPage client(steps);
+    if (!client.reached()) {
+        state.SkipWithError(client.error().c_str());
         return;
     }
     const auto& window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
-    const int w = stage.width(), h = stage.height();
+    const int w = client.width(), h = client.height();
     // The frame as drawn now, and as drawn before scaled pictures were kept and covered fills
     // left out (the same renderer with both off), timed in turn with the blit.
     render::Renderer renderer, before;
@@ -183,6 +96,10 @@ void framesOf(benchmark::State& state, const char* steps) {
     // The first frames are not counted; their pixels are compared.
     auto first = renderer.renderToSurface(*window, w, h);
     auto firstBefore = drawBefore();
+    // The first frame kept as a picture, to be compared with the frames of another build.
+    if (const char* dir = std::getenv("BENCH_FRAMES_PNG"))
+        cairo_surface_write_to_png(first.get(),
+                                   (std::string(dir) + "/" + page + ".png").c_str());
     // Pixels that differ, and by how many levels at most in one channel.
     const int stride = cairo_image_surface_get_stride(first.get());
     const unsigned char* a = cairo_image_surface_get_data(first.get());
@@ -205,12 +122,7 @@ void framesOf(benchmark::State& state, const char* steps) {
         auto t0 = Clock::now();
         auto drawn = renderer.renderToSurface(*window, w, h);
         auto t1 = Clock::now();
-        cairo_t* cr = cairo_create(copy);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, drawn.get(), 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(copy);
+        benchclient::blit(copy, drawn.get());
         auto t2 = Clock::now();
         auto old = drawBefore();
         auto t3 = Clock::now();
@@ -237,21 +149,16 @@ void framesOf(benchmark::State& state, const char* steps) {
     state.counters["px_largest_diff"] = largest;
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 
-    delegate.reset();
-    ui::Application::shared().reset();
-    core::AppPaths::setHomeForTesting({});
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 void BM_HomeFrame(benchmark::State& state) {
-    framesOf(state, kHome);
+    framesOf(state, kHome, "home");
 }
 void BM_BillFrame(benchmark::State& state) {
-    framesOf(state, kBill);
+    framesOf(state, kBill, "bill");
 }
 void BM_ItemisedFrame(benchmark::State& state) {
-    framesOf(state, kItemised);
+    framesOf(state, kItemised, "itemised");
 }
 
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +45,78 @@ void paintScaled(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, con
     }
 }
 
+const cairo_user_data_key_t kOpaqueKey{};
+
+// Whether the pixels of `surface` in columns [x1, x2) and rows [y1, y2) are all opaque.
+bool allOpaque(cairo_surface_t* surface, int x1, int y1, int x2, int y2) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = y1; y < y2; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = x1; x < x2; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
+// The opaque rectangle of `surface`: from the whole picture, each side that holds a pixel
+// that is not opaque moves in by one until none does; empty unless every pixel inside is
+// opaque then. Worked out once and kept with the surface; called with scaledMutex held.
+const ui::Rect& opaqueRect(cairo_surface_t* surface) {
+    if (void* known = cairo_surface_get_user_data(surface, &kOpaqueKey))
+        return *static_cast<const ui::Rect*>(known);
+    auto* rect = new ui::Rect();
+    if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_flush(surface);
+        int x1 = 0, y1 = 0;
+        int x2 = cairo_image_surface_get_width(surface);
+        int y2 = cairo_image_surface_get_height(surface);
+        if (cairo_surface_get_content(surface) != CAIRO_CONTENT_COLOR) {
+            if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
+                !cairo_image_surface_get_data(surface))
+                x2 = y2 = 0;
+            bool moved = true;
+            while (moved && x1 < x2 && y1 < y2) {
+                moved = false;
+                if (!allOpaque(surface, x1, y1, x2, y1 + 1)) {
+                    ++y1;
+                    moved = true;
+                }
+                if (y1 < y2 && !allOpaque(surface, x1, y2 - 1, x2, y2)) {
+                    --y2;
+                    moved = true;
+                }
+                if (y1 < y2 && !allOpaque(surface, x1, y1, x1 + 1, y2)) {
+                    ++x1;
+                    moved = true;
+                }
+                if (x1 < x2 && y1 < y2 && !allOpaque(surface, x2 - 1, y1, x2, y2)) {
+                    --x2;
+                    moved = true;
+                }
+            }
+        }
+        // Opaque edges may frame a hole: the whole rectangle must be opaque.
+        if (x1 < x2 && y1 < y2 && allOpaque(surface, x1, y1, x2, y2))
+            *rect = ui::Rect{double(x1), double(y1), double(x2 - x1), double(y2 - y1)};
+    }
+    if (cairo_surface_set_user_data(surface, &kOpaqueKey, rect, [](void* r) {
+            delete static_cast<ui::Rect*>(r);
+        }) != CAIRO_STATUS_SUCCESS) {
+        delete rect;
+        static const ui::Rect none;
+        return none;
+    }
+    return *rect;
+}
+
+bool opaqueSurface(cairo_surface_t* surface) {
+    const ui::Rect& r = opaqueRect(surface);
+    return !r.isEmpty() && r.x() == 0 && r.y() == 0 &&
+           r.width() == cairo_image_surface_get_width(surface) &&
+           r.height() == cairo_image_surface_get_height(surface);
+}
+
 // Scaled pictures, kept with the picture's own surface (so they go when the picture goes).
 // One entry is the scaled pixels of one slice at one size and one sub-pixel offset, covering
 // the whole device pixels the destination touches; drawn again, it is copied instead of
@@ -74,7 +147,8 @@ const cairo_user_data_key_t kScaledCacheKey{};
 std::mutex scaledMutex;
 
 // The scaled pixels for `key`, made on first use; a new reference, or null when they cannot be
-// made.
+// made. Those of an opaque picture are kept without alpha (they are opaque too: the slice's
+// edges are padded over the whole kept area), so that drawing them is a copy.
 cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, int width,
                               int height) {
     std::lock_guard<std::mutex> lock(scaledMutex);
@@ -97,7 +171,8 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
             return cairo_surface_reference(hit.pixels);
         }
     }
-    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* pixels = cairo_image_surface_create(
+        opaqueSurface(surface) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pixels);
         return nullptr;
@@ -218,6 +293,20 @@ void ImagePainter::setSource(cairo_t* cr, const ui::Color& color) {
         return;
     }
     cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
+}
+
+bool ImagePainter::isOpaque(const ui::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    return opaqueSurface(surface);
+}
+
+ui::Rect ImagePainter::opaqueInterior(const ui::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return {};
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    return opaqueRect(surface);
 }
 
 void ImagePainter::setKeepsScaled(bool on) {

@@ -24,6 +24,13 @@ class ImagePainter {
     // copied when drawn again (what scaling in place gives, a pixel at most one level apart).
     // Off: every draw scales in place (for comparisons). On by default.
     static void setKeepsScaled(bool on);
+    // Whether every pixel of `image` is opaque (it paints its whole rectangle over whatever
+    // lies under it, scaled or not). Worked out once per picture.
+    static bool isOpaque(const ui::Image& image);
+    // A rectangle of the picture's pixels that are all opaque, as large as a shrinking search
+    // from the whole picture finds (the whole picture when it is opaque; empty when none).
+    static ui::Rect opaqueInterior(const ui::Image& image);
+
     // How many scaled pictures were made since the start (each scaling that was not a copy
     // of a kept one counts).
     static unsigned long scaledCount();

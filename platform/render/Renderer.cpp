@@ -3,11 +3,14 @@
 #include "platform/render/CairoDrawContext.h"
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/Occlusion.h"
+#include "platform/ui/ImageView.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace render {
 
@@ -97,6 +100,48 @@ bool backgroundHidden(cairo_t* cr, const ui::View& view, const ui::Rect& local) 
     return false;
 }
 
+// Device space as user space moved, or null when the context scales, turns or skews.
+const cairo_matrix_t* translationOnly(cairo_t* cr, cairo_matrix_t& m) {
+    cairo_get_matrix(cr, &m);
+    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 ? &m : nullptr;
+}
+
+// The whole device pixels touched by `local` (user space, moved by `m`) within the clip.
+Occlusion::Box touchedPixels(cairo_t* cr, const cairo_matrix_t& m, const ui::Rect* local) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (local) {
+        x1 = std::max(x1, local->x());
+        y1 = std::max(y1, local->y());
+        x2 = std::min(x2, local->maxX());
+        y2 = std::min(y2, local->maxY());
+    }
+    return {int(std::floor(x1 + m.x0)), int(std::floor(y1 + m.y0)), int(std::ceil(x2 + m.x0)),
+            int(std::ceil(y2 + m.y0))};
+}
+
+// Whether `local` lies on whole device pixels (moved by `m`). Only such views are clipped to
+// what shows: a clip through an edge drawn with partial coverage can round it differently.
+bool onWholePixels(const cairo_matrix_t& m, const ui::Rect& local) {
+    const double x1 = local.x() + m.x0, y1 = local.y() + m.y0;
+    const double x2 = local.maxX() + m.x0, y2 = local.maxY() + m.y0;
+    return x1 == std::floor(x1) && y1 == std::floor(y1) && x2 == std::floor(x2) &&
+           y2 == std::floor(y2);
+}
+
+// Whether everything `view` draws lies inside its bounds: no shadow, and a clip of its own,
+// or nothing but its fill, or a picture placed inside them.
+bool drawsWithinBounds(const ui::View& view) {
+    if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) return false;
+    if (view.clipsToBounds() || typeid(view) == typeid(ui::View)) return true;
+    if (const auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) {
+        const ui::Rect r = imageView->imageRect();
+        const ui::Rect b = view.bounds();
+        return r.x() >= b.x() && r.y() >= b.y() && r.maxX() <= b.maxX() && r.maxY() <= b.maxY();
+    }
+    return false;
+}
+
 }  // namespace
 
 void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
@@ -122,6 +167,42 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
         return;
     }
 
+    // What opaque views drawn after this one's subtree paint over is left out: the whole view
+    // when nothing of it can show, else (on whole pixels) it is clipped to the pixels left
+    // showing. Leaves and clipping views only (a container's subviews may lie anywhere).
+    cairo_matrix_t m;
+    std::vector<Occlusion::Box> showing;
+    if (occlusion_ && (view.clipsToBounds() || view.subviews().empty()) &&
+        translationOnly(cr, m)) {
+        const Occlusion::Cover cover = occlusion_->cover(view, touchedPixels(cr, m, &local),
+                                                         touchedPixels(cr, m, nullptr), true,
+                                                         showing);
+        if (cover == Occlusion::Cover::Whole && drawsWithinBounds(view)) {
+            cairo_restore(cr);
+            return;
+        }
+        // A view that may draw past its bounds (text, a shadow) keeps what shows there.
+        if (cover != Occlusion::Cover::None && onWholePixels(m, local))
+            clipToBoxes(cr, showing, m.x0, m.y0);
+    }
+
+    // A faded plain view that only fills (a dimming layer under a dialog) fills with its
+    // colour faded, without a group of its own.
+    const bool fadedFill = view.alpha() < 1 && typeid(view) == typeid(ui::View) &&
+                           view.subviews().empty() && !view.hasCustomDrawing() &&
+                           view.borderWidth() <= 0 && view.shadowOpacity() <= 0 &&
+                           !view.backgroundColor().patternImage();
+    if (fadedFill) {
+        const ui::Color& bg = view.backgroundColor();
+        if (!bg.isClear()) {
+            CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+            ImagePainter::setSource(cr, bg.withAlpha(bg.alpha() * view.alpha()));
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return;
+    }
+
     const bool group = view.alpha() < 1;
     if (group) {
         // The group surface spans the clip: keep it to the view when nothing can stick out.
@@ -135,11 +216,25 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
 
     drawLayerShadow(cr, view, local);
     // A full-size opaque subview paints over the whole fill: it is left out.
+    // So is the part of the fill that opaque subviews, or views drawn later, paint over.
     if (!view.backgroundColor().isClear() &&
         !(skipsCoveredFills_ && backgroundHidden(cr, view, local))) {
-        CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
-        ImagePainter::setSource(cr, view.backgroundColor());
-        cairo_fill(cr);
+        Occlusion::Cover fillCover = Occlusion::Cover::None;
+        const bool moved = occlusion_ && translationOnly(cr, m);
+        if (moved) {
+            const Occlusion::Box area = touchedPixels(cr, m, &local);
+            fillCover = occlusion_->cover(view, area, area, false, showing);
+        }
+        if (fillCover != Occlusion::Cover::Whole) {
+            cairo_save(cr);
+            if (fillCover == Occlusion::Cover::Part && onWholePixels(m, local) &&
+                view.cornerRadius() <= 0)
+                clipToBoxes(cr, showing, m.x0, m.y0);
+            CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
+            ImagePainter::setSource(cr, view.backgroundColor());
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
     }
     if (view.clipsToBounds()) {
         CairoDrawContext::roundedRectPath(cr, local, view.cornerRadius());
@@ -195,7 +290,14 @@ void Renderer::drawScreen(cairo_t* cr, const ui::View& root, int width, int heig
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    drawView(cr, root);
+    if (skipsCoveredFills_) {
+        const Occlusion occlusion(root, width, height);
+        occlusion_ = &occlusion;
+        drawView(cr, root);
+        occlusion_ = nullptr;
+    } else {
+        drawView(cr, root);
+    }
     cairo_restore(cr);
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -30,9 +31,11 @@ class Renderer {
 
     // Whether the first responder's text field shows a caret.
     void setDrawsCaret(bool on) { drawsCaret_ = on; }
-    // Whether background fills that an opaque subview (or, for the screen's clear, the root)
-    // paints over in full are left out; the pixels are the same either way. On by default;
-    // off for comparisons.
+    // Whether drawing that opaque views paint over is left out: background fills that an
+    // opaque subview (or, for the screen's clear, the root) paints over in full, and, in a
+    // screen drawn with `drawScreen`, whatever a view draws where views drawn after it paint
+    // opaque rectangles (the view is left out, or clipped to the pixels left showing); the
+    // pixels are the same either way. On by default; off for comparisons.
     void setSkipsCoveredFills(bool on) { skipsCoveredFills_ = on; }
 
     // Draws `view` into `cr`, whose user space is the coordinate space of the view's
@@ -55,6 +58,8 @@ class Renderer {
 
     bool drawsCaret_ = true;
     bool skipsCoveredFills_ = true;
+    // The opaque rectangles of the screen being drawn (drawScreen sets it for the frame).
+    mutable const class Occlusion* occlusion_ = nullptr;
 };
 
 }  // namespace render

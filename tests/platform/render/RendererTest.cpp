@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/Occlusion.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawContext.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -469,4 +471,195 @@ TEST_F(RendererTest, PictureSqueezedBelowItsCapsLeavesLaterViewsDrawn) {
         EXPECT_TRUE(c.at(10, 90).near(255, 0, 0)) << "the view drawn after the picture";
     }
     render::ImagePainter::setKeepsScaled(true);
+}
+
+// Opaque views drawn later hide what lies under them: a view they cover wholly is left out,
+// one they cover in part is clipped to what shows, and a fill under its own opaque subviews
+// likewise; what can show through (a translucent, faded, rounded, turned or fractional cover,
+// a picture with transparent pixels, text and shadows reaching past their view) is drawn as
+// before, pixel for pixel.
+TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
+    using Cover = render::Occlusion::Cover;
+    struct Case {
+        const char* name;
+        std::function<ui::ViewPtr(ui::View& base)> cover;  // adds the cover after the victim
+        Cover expected;
+    };
+    const auto add = [](ui::View& base, ui::ViewPtr v) {
+        base.addSubview(v);
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"opaque over all", [&](ui::View& b) { return add(b, box({20, 20, 80, 60}, Color::blue())); },
+         Cover::Whole},
+        {"opaque over part", [&](ui::View& b) { return add(b, box({20, 20, 50, 60}, Color::blue())); },
+         Cover::Part},
+        {"fractional edges", [&](ui::View& b) { return add(b, box({19.5, 19.5, 81, 61}, Color::blue())); },
+         Cover::Whole},
+        {"fractional short", [&](ui::View& b) { return add(b, box({20.5, 20, 79.4, 60}, Color::blue())); },
+         Cover::Part},
+        {"opaque picture", [&](ui::View& b) {
+             auto iv = ui::View::make<ui::ImageView>(Rect{10.25, 10.5, 100, 80});
+             iv->setImage(ui::Image::filled({7, 5}, Color::green()));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::Whole},
+        {"picture with transparency", [&](ui::View& b) {
+             auto iv = ui::View::make<ui::ImageView>(Rect{10, 10, 100, 80});
+             iv->setImage(gradient(40, 30));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::None},
+        {"picture with an opaque middle", [&](ui::View& b) {
+             cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+             cairo_t* cr = cairo_create(s);
+             cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+             cairo_paint(cr);
+             cairo_set_source_rgb(cr, 0, 0.5, 0);
+             cairo_rectangle(cr, 5, 5, 30, 20);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+             auto iv = ui::View::make<ui::ImageView>(Rect{0.5, 0, 120, 100});
+             iv->setImage(ui::Image::fromSurface(s));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::Whole},
+        {"opaque frame round a hole", [&](ui::View& b) {
+             cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+             cairo_t* cr = cairo_create(s);
+             cairo_set_source_rgb(cr, 0, 0.5, 0);
+             cairo_paint(cr);
+             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+             cairo_rectangle(cr, 4, 4, 32, 22);
+             cairo_fill(cr);
+             cairo_destroy(cr);
+             auto iv = ui::View::make<ui::ImageView>(Rect{0, 0, 120, 100});
+             iv->setImage(ui::Image::fromSurface(s));
+             iv->setContentMode(ui::ContentMode::ScaleToFill);
+             return add(b, iv);
+         }, Cover::None},
+        {"translucent", [&](ui::View& b) { return add(b, box({0, 0, 120, 100}, Color(0, 0, 1, 0.5))); },
+         Cover::None},
+        {"faded", [&](ui::View& b) {
+             auto v = add(b, box({0, 0, 120, 100}, Color::blue()));
+             v->setAlpha(0.6);
+             return v;
+         }, Cover::None},
+        {"rounded", [&](ui::View& b) {
+             auto v = add(b, box({0, 0, 120, 100}, Color::blue()));
+             v->setCornerRadius(30);
+             return v;
+         }, Cover::None},
+        {"inside a rounded clip", [&](ui::View& b) {
+             auto clip = add(b, ui::View::make(Rect{0, 0, 120, 100}));
+             clip->setCornerRadius(40);
+             clip->setClipsToBounds(true);
+             clip->addSubview(box({0, 0, 120, 100}, Color::blue()));
+             return clip;
+         }, Cover::None},
+        {"turned", [&](ui::View& b) {
+             auto v = add(b, box({20, 20, 80, 60}, Color::blue()));
+             v->setTransform(ui::AffineTransform::rotation(0.3));
+             return v;
+         }, Cover::None},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        // The victim: a fill, a picture with transparency, text running past its right edge,
+        // and a shadow, under the cover.
+        auto base = box(Rect{0, 0, 200, 200}, Color::white());
+        auto under = box({20, 20, 80, 60}, Color(0.9, 0.5, 0.1));
+        under->setShadowColor(Color::black());
+        under->setShadowOpacity(0.8);
+        under->setShadowOffset({3, 3});
+        base->addSubview(under);
+        auto picture = ui::View::make<ui::ImageView>(Rect{30, 30, 40, 30});
+        picture->setImage(gradient(40, 30));
+        under->addSubview(picture);
+        auto label = ui::View::make<ui::Label>(Rect{0, 40, 80, 20});
+        label->setText("一段比视图更长的文字 overflowing");
+        under->addSubview(label);
+        cs.cover(*base);
+
+        render::Renderer plain;
+        plain.setSkipsCoveredFills(false);
+        render::Renderer renderer;
+        EXPECT_EQ(difference(pixelsOf(renderer, *base), pixelsOf(plain, *base)), "none");
+
+        const render::Occlusion occlusion(*base, 300, 200);
+        std::vector<render::Occlusion::Box> showing;
+        EXPECT_EQ(occlusion.cover(*picture, {30, 30, 70, 60}, {0, 0, 300, 200}, true, showing) ==
+                      Cover::None,
+                  cs.expected == Cover::None);
+        EXPECT_EQ(occlusion.cover(*under, {20, 20, 100, 80}, {0, 0, 300, 200}, true, showing),
+                  cs.expected);
+        if (cs.expected == Cover::Part) {
+            ASSERT_FALSE(showing.empty());
+            for (const auto& b : showing)
+                EXPECT_FALSE(b.x1 <= 40 && 40 < b.x2 && b.y1 <= 50 && 50 < b.y2)
+                    << "a covered pixel left showing";
+        }
+    }
+}
+
+// A faded view that only fills (the dimming layer under a dialog) is drawn as a faded fill
+// rather than through a group of its own, and looks the same as the group would.
+TEST_F(RendererTest, FadedFillLooksAsItsGroupWould) {
+    for (const Color& dim : {Color::white(), Color::black(), Color(0.2, 0.6, 0.9, 0.8)}) {
+        for (double alpha : {0.5, 0.3, 0.77}) {
+            SCOPED_TRACE(alpha);
+            auto make = [&](bool withGroup) {
+                auto base = box(Rect{0, 0, 300, 200}, Color(0.9, 0.5, 0.1));
+                auto picture = ui::View::make<ui::ImageView>(Rect{10.5, 10, 200, 150});
+                picture->setImage(gradient(40, 30));
+                picture->setContentMode(ui::ContentMode::ScaleToFill);
+                base->addSubview(picture);
+                auto layer = box(Rect{0, 0, 300, 200}, dim);
+                layer->setAlpha(alpha);
+                // An empty subview makes the layer draw through a group.
+                if (withGroup) layer->addSubview(ui::View::make(Rect{}));
+                base->addSubview(layer);
+                return base;
+            };
+            render::Renderer renderer;
+            EXPECT_LE(largestDifference(pixelsOf(renderer, *make(false)),
+                                        pixelsOf(renderer, *make(true))),
+                      1);
+        }
+    }
+}
+
+// A view covered within its bounds still shows what it draws past them: its shadow, or text
+// taller than the label.
+TEST_F(RendererTest, CoveredViewKeepsWhatItDrawsPastItsBounds) {
+    struct Case {
+        const char* name;
+        std::function<ui::ViewPtr()> make;
+    };
+    const std::vector<Case> cases = {
+        {"shadow", [&] {
+             auto v = box({40, 40, 60, 40}, Color(0.9, 0.5, 0.1));
+             v->setShadowColor(Color::black());
+             v->setShadowOpacity(0.9);
+             v->setShadowOffset({8, 8});
+             v->setShadowRadius(4);
+             return v;
+         }},
+        {"tall text", [&] {
+             auto label = ui::View::make<ui::Label>(Rect{40, 40, 60, 40});
+             label->setFont(ui::Font::systemFont(60));
+             label->setText("文字");
+             return ui::ViewPtr(label);
+         }},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto base = box(Rect{0, 0, 200, 200}, Color::white());
+        base->addSubview(cs.make());
+        base->addSubview(box({40, 40, 60, 40}, Color::blue()));
+        render::Renderer plain;
+        plain.setSkipsCoveredFills(false);
+        render::Renderer renderer;
+        EXPECT_EQ(difference(pixelsOf(renderer, *base), pixelsOf(plain, *base)), "none");
+    }
 }

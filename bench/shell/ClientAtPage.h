@@ -1,0 +1,155 @@
+// The client in the process against the stand-in, driven by a script to one page: the shared
+// set-up of the shell benchmarks. The stand-in starts once (no update offered, the itemised
+// records' check takes any code); each page gets a fresh home, delegate and script folder.
+#pragma once
+
+#include "app/AllScreens.h"
+#include "DataFlow/CommonClass.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/PangoTextMetrics.h"
+#include "platform/render/Script.h"
+#include "platform/render/ScriptDriver.h"
+#include "platform/render/ToolkitStage.h"
+#include "platform/ui/Application.h"
+#include "shell/start/AppDelegate.h"
+#include "tests/shell/StandInAnswers.h"
+#include "tests/support/StandInConfig.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace benchclient {
+
+namespace fs = std::filesystem;
+
+inline fs::path freshFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / prefix).string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+inline testsupport::StandIn& standIn() {
+    static testsupport::StandIn* server = [] {
+        auto* s = new testsupport::StandIn();
+        standin::Override noUpdate;
+        noUpdate.body = shelltest::startAnswer("2");
+        s->setOverride("1", noUpdate);
+        standin::Override types;
+        types.rspCode = 0;
+        types.body =
+            "<ROOT>\n<INFO_LIST>\n"
+            "<ITEM><TP>01</TP><TP_NAME>套餐及固定费</TP_NAME></ITEM>"
+            "<ITEM><TP>02</TP><TP_NAME>通话详单</TP_NAME></ITEM>"
+            "<ITEM><TP>03</TP><TP_NAME>短信/彩信详单</TP_NAME></ITEM>"
+            "<ITEM><TP>04</TP><TP_NAME>上网详单</TP_NAME></ITEM>"
+            "\n</INFO_LIST>\n</ROOT>\n";
+        s->setOverride("64", types);
+        if (!s->start()) {
+            std::cerr << "the stand-in did not start: " << s->lastError() << "\n";
+            std::abort();
+        }
+        return s;
+    }();
+    return *server;
+}
+
+inline double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The floor of a frame: the drawn pixels copied onto a surface of the same size.
+inline void blit(cairo_surface_t* to, cairo_surface_t* from) {
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(to);
+}
+
+// The client driven by `steps` (a script; the end-to-end scripts' shared steps may be
+// included). `reached()` tells whether the script ran through; the destructor lets the
+// client go and removes the folder.
+class ClientAtPage {
+  public:
+    explicit ClientAtPage(const std::string& steps) {
+        core::RunLoop::main();
+        render::PangoTextMetrics::install();
+        // The screens of every subsystem, as the client registers them.
+        static const bool registered = [] {
+            app::registerAllScreens();
+            return true;
+        }();
+        (void)registered;
+        auto& server = standIn();
+        folder_ = freshFolder("bench-client");
+        for (const char* inc : {"opening.inc", "login.inc"})
+            fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / inc, folder_ / inc);
+        const fs::path script = folder_ / "page.script";
+        std::ofstream(script) << steps;
+        const fs::path home = folder_ / "home";
+        server.configureHome(home);
+        core::AppPaths::setHomeForTesting(home);
+        core::Config::shared().reload();
+        dataflow::SessionDictionary::shared().clear();
+        ui::Application::shared().reset();
+
+        delegate_ = std::make_shared<shell::AppDelegate>();
+        delegate_->didFinishLaunchingWithOptions();
+        auto parsed = render::Script::load(script.string());
+        if (!parsed.ok()) {
+            error_ = parsed.error;
+            return;
+        }
+        bool done = false, ok = false;
+        stage_ = std::make_unique<render::ToolkitStage>([this] { quit_ = true; });
+        render::ScriptDriver driver(std::move(parsed.commands), folder_.string(), *stage_,
+                                    [&](bool success) {
+                                        ok = success;
+                                        done = true;
+                                    });
+        driver.start();
+        while (!done && !quit_) core::RunLoop::main().runOnce(std::chrono::milliseconds(20));
+        if (!ok) error_ = "the script did not reach the page";
+    }
+    ~ClientAtPage() {
+        // The orientation outlives the client: the next page starts in landscape.
+        std::string ignored;
+        if (stage_ && stage_->portrait()) stage_->rotate(ignored);
+        stage_.reset();
+        delegate_.reset();
+        ui::Application::shared().reset();
+        core::AppPaths::setHomeForTesting({});
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    ClientAtPage(const ClientAtPage&) = delete;
+    ClientAtPage& operator=(const ClientAtPage&) = delete;
+
+    bool reached() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    int width() const { return stage_->width(); }
+    int height() const { return stage_->height(); }
+
+  private:
+    fs::path folder_;
+    std::shared_ptr<shell::AppDelegate> delegate_;
+    std::unique_ptr<render::ToolkitStage> stage_;
+    std::string error_;
+    bool quit_ = false;
+};
+
+}  // namespace benchclient
