@@ -242,15 +242,18 @@ int main(int argc, char** argv) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     server.setOverride("1", noUpdate);
-    // The shared opening of the end-to-end scripts, then the home page held.
+    // The shared opening of the end-to-end scripts (a first start shows the data-traffic
+    // notice and the new-version guide; a later start goes to the home page), then the home
+    // page held.
     fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / "opening.inc", folder / "opening.inc");
-    std::ofstream(folder / "home.script") << "include opening.inc\n"
-                                             "expect-text 我的账单\n"
-                                             "expect-text 详单查询\n"
-                                             "wait 1\n"
-                                             "shot at-home.png\n"
-                                             "wait 60\n"
-                                             "quit\n";
+    const std::string atHome = "expect-text 我的账单\n"
+                               "expect-text 详单查询\n"
+                               "wait 1\n"
+                               "shot at-home.png\n"
+                               "wait 60\n"
+                               "quit\n";
+    std::ofstream(folder / "first.script") << "include opening.inc\n" << atHome;
+    std::ofstream(folder / "later.script") << atHome;
 
     struct Program {
         const char* name;
@@ -274,12 +277,14 @@ int main(int argc, char** argv) {
         std::vector<std::string> args = {SELFSERVICE_BARE_WINDOW, "30"};
         if (p.client) {
             fs::remove(folder / "at-home.png");
-            if (!later || !fs::exists(home)) {
+            const bool laterStart = later && fs::exists(home);
+            if (!laterStart) {
                 fs::remove_all(home);
                 if (!server.configureHome(home)) std::exit(1);
             }
             args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
-                    (folder / "home.script").string()};
+                    (folder / (laterStart ? "later.script" : "first.script"))
+                        .string()};
         }
         const Started s = startAndWaitForFrame(d, args, p.env);
         if (s.firstFrameMs < 0) {
