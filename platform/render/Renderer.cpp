@@ -3,11 +3,13 @@
 #include "platform/render/CairoDrawContext.h"
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/ui/ImageView.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace render {
 
@@ -97,6 +99,66 @@ bool backgroundHidden(cairo_t* cr, const ui::View& view, const ui::Rect& local) 
     return false;
 }
 
+// Whether every pixel of `image` is fully opaque. Read once per picture (a picture's pixels
+// never change) and kept on its surface.
+bool pictureIsOpaque(const ui::Image& image) {
+    static cairo_user_data_key_t key;
+    static const char opaqueMark = 1, translucentMark = 0;
+    cairo_surface_t* s = image.surface();
+    if (const void* known = cairo_surface_get_user_data(s, &key)) return known == &opaqueMark;
+    bool opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24;
+    if (!opaque && cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        opaque = data != nullptr;
+        for (int y = 0; opaque && y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+            for (int x = 0; opaque && x < w; ++x) opaque = (row[x] >> 24) == 0xff;
+        }
+    }
+    cairo_surface_set_user_data(s, &key, const_cast<char*>(opaque ? &opaqueMark : &translucentMark),
+                                nullptr);
+    return opaque;
+}
+
+// Whether `sub` paints every pixel of the current clip opaquely, so that nothing its earlier
+// siblings draw can show. `cr` is in its superview's bounds space. Only what the renderer can
+// tell for sure counts: a visible, untransformed image view at full alpha without rounded
+// corners, whose opaque picture lands unscaled on whole device pixels and spans the clip (the
+// start picture over the home page built behind it, for one).
+bool hidesEarlierSiblings(cairo_t* cr, const ui::View& sub) {
+    const auto* view = dynamic_cast<const ui::ImageView*>(&sub);
+    if (view == nullptr || view->isHidden() || view->alpha() < 1 ||
+        !view->transform().isIdentity() || view->cornerRadius() > 0)
+        return false;
+    const ui::ImagePtr image = view->displayedImage();
+    if (!image || image->isStretchable()) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0) return false;
+    const ui::Rect frame = view->frame();
+    const ui::Rect drawn = view->imageRect().offsetBy(frame.x() - view->bounds().x(),
+                                                      frame.y() - view->bounds().y());
+    if (drawn.width() != image->pixelWidth() || drawn.height() != image->pixelHeight())
+        return false;
+    double x1 = drawn.x(), y1 = drawn.y(), x2 = drawn.maxX(), y2 = drawn.maxY();
+    if (view->clipsToBounds()) {
+        x1 = std::max(x1, frame.x());
+        y1 = std::max(y1, frame.y());
+        x2 = std::min(x2, frame.maxX());
+        y2 = std::min(y2, frame.maxY());
+    }
+    if (x1 + m.x0 != std::floor(x1 + m.x0) || y1 + m.y0 != std::floor(y1 + m.y0) ||
+        x2 + m.x0 != std::floor(x2 + m.x0) || y2 + m.y0 != std::floor(y2 + m.y0))
+        return false;
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    if (cx1 < x1 || cy1 < y1 || cx2 > x2 || cy2 > y2) return false;
+    return pictureIsOpaque(*image);
+}
+
 }  // namespace
 
 void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
@@ -158,7 +220,16 @@ void Renderer::drawView(cairo_t* cr, const ui::View& view) const {
         view.drawRect(context, bounds);
         cairo_restore(cr);
     }
-    for (const auto& sub : view.subviews()) drawView(cr, *sub);
+    // Subviews that a later opaque picture paints over in full are left out.
+    const auto& subs = view.subviews();
+    std::size_t first = 0;
+    for (std::size_t i = subs.size(); skipsCoveredFills_ && i-- > 1;) {
+        if (hidesEarlierSiblings(cr, *subs[i])) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = first; i < subs.size(); ++i) drawView(cr, *subs[i]);
     ControlPainter::paintAfterSubviews(cr, view);
     cairo_restore(cr);
 

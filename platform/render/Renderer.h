@@ -31,8 +31,8 @@ class Renderer {
     // Whether the first responder's text field shows a caret.
     void setDrawsCaret(bool on) { drawsCaret_ = on; }
     // Whether background fills that an opaque subview (or, for the screen's clear, the root)
-    // paints over in full are left out; the pixels are the same either way. On by default;
-    // off for comparisons.
+    // paints over in full, and subviews that a later opaque picture paints over in full, are
+    // left out; the pixels are the same either way. On by default; off for comparisons.
     void setSkipsCoveredFills(bool on) { skipsCoveredFills_ = on; }
 
     // Draws `view` into `cr`, whose user space is the coordinate space of the view's

@@ -470,3 +470,68 @@ TEST_F(RendererTest, PictureSqueezedBelowItsCapsLeavesLaterViewsDrawn) {
     }
     render::ImagePainter::setKeepsScaled(true);
 }
+
+// Views under an opaque picture that covers the whole clip unscaled on whole pixels are not
+// drawn at all; a picture that might let them show (a translucent pixel, a fractional place,
+// a smaller or scaled picture, a translucent view) leaves them drawn. The pixels are those of
+// the renderer that draws everything.
+TEST_F(RendererTest, ViewsUnderAnOpaquePictureCoveringTheClipAreNotDrawn) {
+    auto opaque = [](int w, int h, bool oneClearPixel) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 0.1, 0.6, 0.3);
+        cairo_paint(cr);
+        if (oneClearPixel) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_rectangle(cr, 5, 5, 1, 1);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+        return ui::Image::fromSurface(s);
+    };
+    struct Case {
+        const char* name;
+        ui::ImagePtr picture;
+        Rect frame;
+        double alpha;
+        bool underDrawn;
+    } cases[] = {
+        {"opaque, covering", opaque(200, 200, false), {0, 0, 200, 200}, 1, false},
+        {"larger, centred", opaque(220, 220, false), {-10, -10, 220, 220}, 1, false},
+        {"one clear pixel", opaque(200, 200, true), {0, 0, 200, 200}, 1, true},
+        {"fractional place", opaque(200, 200, false), {0.5, 0, 200, 200}, 1, true},
+        {"smaller", opaque(190, 200, false), {0, 0, 190, 200}, 1, true},
+        {"scaled", opaque(100, 100, false), {0, 0, 200, 200}, 1, true},
+        {"translucent view", opaque(200, 200, false), {0, 0, 200, 200}, 0.99, true},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto tree = ui::View::make(Rect{0, 0, 200, 200});
+        int drawn = 0;
+        auto under = ui::View::make(Rect{20, 20, 100, 100});
+        under->setBackgroundColor(Color::red());
+        under->setDrawHandler([&drawn](const ui::View&, ui::DrawContext& ctx, const Rect&) {
+            ++drawn;
+            ctx.fillRect({0, 0, 10, 10}, Color::blue());
+        });
+        tree->addSubview(under);
+        auto cover = ui::View::make<ui::ImageView>(cs.frame);
+        cover->setImage(cs.picture);
+        cover->setContentMode(ui::ContentMode::ScaleToFill);
+        cover->setAlpha(cs.alpha);
+        tree->addSubview(cover);
+
+        render::Renderer plain;
+        plain.setSkipsCoveredFills(false);
+        auto pixels = [&](const render::Renderer& r) {
+            auto s = r.renderToSurface(*tree, 200, 200);
+            const unsigned char* d = cairo_image_surface_get_data(s.get());
+            return std::vector<unsigned char>(
+                d, d + size_t(cairo_image_surface_get_stride(s.get())) * 200);
+        };
+        const auto expected = pixels(plain);
+        drawn = 0;
+        EXPECT_EQ(difference(pixels(render::Renderer()), expected), "none");
+        EXPECT_EQ(drawn, cs.underDrawn ? 1 : 0);
+    }
+}
