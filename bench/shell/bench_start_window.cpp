@@ -7,9 +7,13 @@
 // visuals) and with GDK_GL=disable, as the client starts it. Every program starts as the first
 // GTK client on the display (GDK's saved choice of visuals is removed before each). Medians and 75th percentiles; the
 // memory of the last run split by mapping (library, heap, ...).
+// Each client run starts with a new home folder (a first start) unless --later is given: then
+// every run starts on the home the run before left (a later start, what users do most; one
+// unmeasured run makes the home first).
 // With --before, the client also runs as it started before: WebKitGTK loaded at start and GDK
 // left to open GL.
-//   bench_start_window [RUNS [--before]]   (needs DISPLAY: run it under scripts/with-display.sh)
+//   bench_start_window [RUNS [--before] [--later]]   (needs DISPLAY: run it under
+//   scripts/with-display.sh)
 #include <string>
 
 #include "tests/shell/StandInAnswers.h"
@@ -217,7 +221,11 @@ void printTop(const char* name, const Memory& m, int count) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const bool before = argc > 2 && std::string(argv[2]) == "--before";
+    bool before = false, later = false;
+    for (int i = 2; i < argc; ++i) {
+        before = before || std::string(argv[i]) == "--before";
+        later = later || std::string(argv[i]) == "--later";
+    }
     XConnection d;
     if (d.x == nullptr) {
         std::fprintf(stderr, "no X display with the damage extension (set DISPLAY)\n");
@@ -234,15 +242,18 @@ int main(int argc, char** argv) {
     standin::Override noUpdate;
     noUpdate.body = shelltest::startAnswer("2");
     server.setOverride("1", noUpdate);
-    // The shared opening of the end-to-end scripts, then the home page held.
+    // The shared opening of the end-to-end scripts (a first start shows the data-traffic
+    // notice and the new-version guide; a later start goes to the home page), then the home
+    // page held.
     fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / "opening.inc", folder / "opening.inc");
-    std::ofstream(folder / "home.script") << "include opening.inc\n"
-                                             "expect-text 我的账单\n"
-                                             "expect-text 详单查询\n"
-                                             "wait 1\n"
-                                             "shot at-home.png\n"
-                                             "wait 60\n"
-                                             "quit\n";
+    const std::string atHome = "expect-text 我的账单\n"
+                               "expect-text 详单查询\n"
+                               "wait 1\n"
+                               "shot at-home.png\n"
+                               "wait 60\n"
+                               "quit\n";
+    std::ofstream(folder / "first.script") << "include opening.inc\n" << atHome;
+    std::ofstream(folder / "later.script") << atHome;
 
     struct Program {
         const char* name;
@@ -265,11 +276,15 @@ int main(int argc, char** argv) {
         const fs::path home = folder / "home";
         std::vector<std::string> args = {SELFSERVICE_BARE_WINDOW, "30"};
         if (p.client) {
-            fs::remove_all(home);
             fs::remove(folder / "at-home.png");
-            if (!server.configureHome(home)) std::exit(1);
+            const bool laterStart = later && fs::exists(home);
+            if (!laterStart) {
+                fs::remove_all(home);
+                if (!server.configureHome(home)) std::exit(1);
+            }
             args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
-                    (folder / "home.script").string()};
+                    (folder / (laterStart ? "later.script" : "first.script"))
+                        .string()};
         }
         const Started s = startAndWaitForFrame(d, args, p.env);
         if (s.firstFrameMs < 0) {
@@ -291,12 +306,17 @@ int main(int argc, char** argv) {
         p.series.add(s, memoryOf(s.pid));
         stop(s.pid);
     };
+    if (later) {
+        run(programs.front());
+        programs.front().series = {};
+    }
     for (int i = 0; i < runs; ++i) {
         // The order turns with each run, so that no program always follows another.
         for (std::size_t k = 0; k < programs.size(); ++k)
             run(programs[(std::size_t(i) + k) % programs.size()]);
     }
-    std::printf("%d runs, interleaved\n", runs);
+    std::printf("%d runs, interleaved, %s\n", runs,
+                later ? "later starts (the home kept)" : "first starts (a new home each run)");
     for (const auto& p : programs) {
         const Series& s = p.series;
         std::printf("%-28s first frame %6.1f ms (p75 %6.1f)  rss %6.1f MiB (p75 %6.1f)  pss "

@@ -62,10 +62,33 @@ bool isTemporaryName(const std::string& name) {
     return true;
 }
 
+// Whether `path` is a regular file of mode `mode` that holds exactly `bytes`. Stores rewrite
+// their whole file on every change, and at start several rewrite what is already there; such
+// a write is left out, since the two flushes to disk it costs are what the start waits on.
+bool alreadyHolds(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0) return false;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & 07777) != static_cast<mode_t>(mode & 07777) ||
+        static_cast<std::size_t>(st.st_size) != bytes.size())
+        return false;
+    std::string held(bytes.size(), '\0');
+    std::size_t got = 0;
+    while (got < held.size()) {
+        const ssize_t n = ::read(fd.get(), held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return held == bytes;
+}
+
 }  // namespace
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
     if (path.filename().empty()) return false;
+    if (alreadyHolds(path, bytes, mode)) return true;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     // Hidden temporary name beside the target: ".<name>.XXXXXX".

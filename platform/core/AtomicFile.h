@@ -1,7 +1,8 @@
 // Whole-file reads and atomic whole-file replacement.
 // `writeFileAtomic` writes to a temporary file in the same folder, flushes it to disk,
 // sets its mode and renames it over the target; on any failure the previous file stays
-// whole and the temporary file is removed.
+// whole and the temporary file is removed. A file that already holds exactly these bytes
+// with this mode is left as it is (nothing is written).
 // Thread rule: reentrant; callers serialise writes to the same file (under their lock).
 #pragma once
 

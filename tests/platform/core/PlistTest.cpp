@@ -189,3 +189,38 @@ TEST_F(PlistAtomicWrite, WriteFailingMidwayLeavesOldFileWhole) {
     EXPECT_FALSE(ok);
     expectOldFileWhole();
 }
+
+// A rewrite of what the file already holds leaves the file as it is (the same inode: no
+// temporary file, no rename); a different mode or different bytes of the same length are
+// written.
+TEST_F(PlistAtomicWrite, RewriteOfTheSameBytesAndModeLeavesTheFileAlone) {
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return std::pair{st.st_ino, st.st_mode & 0777};
+    };
+    const std::string bytes = Plist::toXml(old);
+    ASSERT_TRUE(core::writeFileAtomic(file, bytes, 0600));
+    const auto [first, mode] = inode();
+    EXPECT_EQ(mode, 0600u);
+
+    ASSERT_TRUE(core::writeFileAtomic(file, bytes, 0600));
+    EXPECT_EQ(inode().first, first);
+    expectOldFileWhole();
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        unsigned mode;
+    };
+    std::string sameLength = bytes;
+    sameLength[sameLength.find("<integer>1<")] = ' ';
+    for (const Case& c : {Case{"other mode", bytes, 0644u}, Case{"same length", sameLength, 0644u}}) {
+        SCOPED_TRACE(c.what);
+        const auto before = inode().first;
+        ASSERT_TRUE(core::writeFileAtomic(file, c.bytes, c.mode));
+        EXPECT_NE(inode().first, before);
+        EXPECT_EQ(inode().second, c.mode);
+        EXPECT_EQ(core::readFileBytes(file), c.bytes);
+    }
+}
