@@ -3,7 +3,10 @@
 #   release  the client, stand-in, benchmarks and tests without sanitizers (default)
 #   asan     everything under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded suites under ThreadSanitizer
-#   fuzz     the libFuzzer targets (clang)
+#   fuzz     the libFuzzer targets
+# The sanitizer flavours are compiled with clang: unoptimised, it compiles this code in a little
+# more than half the time GCC takes, and they are built on every test run. The release flavour
+# keeps the system's default compiler.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
@@ -11,14 +14,17 @@ shift || true
 jobs=${BUILD_JOBS:-$(nproc)}
 dir="$root/build/$flavour"
 args=(-G Ninja -S "$root" -B "$dir")
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 target=(all)
 case "$flavour" in
   release) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined -DBUILD_BENCH=OFF) ;;
-  tsan)    args+=(-DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DTHREADED_ONLY=ON -DBUILD_BENCH=OFF)
+  asan)    args+=("${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
+                  -DBUILD_BENCH=OFF) ;;
+  tsan)    args+=("${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DTHREADED_ONLY=ON
+                  -DBUILD_BENCH=OFF)
            target=(threaded_tests) ;;
-  fuzz)    args+=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                  -DFUZZ=ON -DSANITIZE=address,undefined -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF)
+  fuzz)    args+=("${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DSANITIZE=address,undefined
+                  -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF)
            target=(fuzz_targets) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac

@@ -11,9 +11,14 @@
 
 namespace ui {
 
+// The plain types below have constructors, so `Point(x, y)` means the same to every
+// compiler the project is built with (not all of them take parenthesised aggregate
+// initialisation yet).
 struct Point {
     double x = 0;
     double y = 0;
+    constexpr Point() = default;
+    constexpr Point(double px, double py) : x(px), y(py) {}
     friend bool operator==(const Point&, const Point&) = default;
     Point operator+(Point o) const { return {x + o.x, y + o.y}; }
     Point operator-(Point o) const { return {x - o.x, y - o.y}; }
@@ -22,6 +27,8 @@ struct Point {
 struct Size {
     double width = 0;
     double height = 0;
+    constexpr Size() = default;
+    constexpr Size(double w, double h) : width(w), height(h) {}
     friend bool operator==(const Size&, const Size&) = default;
 };
 
@@ -30,6 +37,9 @@ struct EdgeInsets {
     double left = 0;
     double bottom = 0;
     double right = 0;
+    constexpr EdgeInsets() = default;
+    constexpr EdgeInsets(double t, double l, double b, double r)
+        : top(t), left(l), bottom(b), right(r) {}
     friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 

@@ -46,6 +46,9 @@ class SettingViewController : public ui::ViewController,
     double heightForHeader(ui::TableView&, int) override { return 57; }
     ui::ViewPtr viewForHeader(ui::TableView&, int section) override;
     void didSelectRow(ui::TableView&, const ui::IndexPath&) override;
+    // A picked hour is read when the sheet's button is pressed; the picker's own selection
+    // keeps the delegate's default.
+    using ui::PickerViewDelegate::didSelectRow;
 
     int numberOfComponents(ui::PickerView&) override { return 2; }
     int numberOfRows(ui::PickerView&, int) override { return 24; }

@@ -177,7 +177,8 @@ TEST_F(AccountOperations, ChangesSendTheirFieldsAndReportTheServersAnswer) {
             return &a->header;
         };
     };
-    auto blank = [](void (*entry)(const void*, BlankAnswer**), const void* record) {
+    // Each entry is called through its own type (calling it through another is undefined).
+    auto blank = [](auto entry, const auto* record) {
         return [=](std::string*) {
             BlankAnswer* a = nullptr;
             entry(record, &a);
@@ -207,7 +208,6 @@ TEST_F(AccountOperations, ChangesSendTheirFieldsAndReportTheServersAnswer) {
     static BillDetailSmsRequest sms{};
     sms.header = header("61");
     put(sms.BIZ_CODE, "6301");
-    using BlankEntry = void (*)(const void*, BlankAnswer**);
 
     const Case cases[] = {
         {"order", order("B3002"), kPhone + "<PRODUCT_ID>B3002</PRODUCT_ID>\n</ROOT>\n", 200, "",
@@ -231,14 +231,14 @@ TEST_F(AccountOperations, ChangesSendTheirFieldsAndReportTheServersAnswer) {
          kPhone + "<NEW_PSWD>654321</NEW_PSWD>\n<OLD_PSWD>111111</OLD_PSWD>\n</ROOT>\n", 220, "7215", ""},
         {"password change, other length", password("123456", "65432"),
          kPhone + "<NEW_PSWD>65432</NEW_PSWD>\n<OLD_PSWD>123456</OLD_PSWD>\n</ROOT>\n", 220, "7216", ""},
-        {"identity card", blank(reinterpret_cast<BlankEntry>(iface_register_id_card), &idCard),
+        {"identity card", blank(iface_register_id_card, &idCard),
          kPhone + "<IMEI>352</IMEI>\n<IDCARD_NUMBER>110101199001011234</IDCARD_NUMBER>\n"
                   "<TARGET_NO>13800138000</TARGET_NO>\n</ROOT>\n",
          200, "", ""},
-        {"spending limit", blank(reinterpret_cast<BlankEntry>(iface_set_spending_limit), &limit),
+        {"spending limit", blank(iface_set_spending_limit, &limit),
          kPhone + "<IMSI></IMSI>\n<SETTYPE>1</SETTYPE>\n<LIMITCOST>100</LIMITCOST>\n<ACCOUNT></ACCOUNT>\n</ROOT>\n",
          200, "", ""},
-        {"feedback", blank(reinterpret_cast<BlankEntry>(iface_submit_feedback), &feedback),
+        {"feedback", blank(iface_submit_feedback, &feedback),
          kPhone + "<MBTYPE></MBTYPE>\n<CLENT_VERSION></CLENT_VERSION>\n<MESSTYPE></MESSTYPE>\n"
                   "<CONTENT>希望增加&lt;流量&gt;提醒</CONTENT>\n<SCORE>5</SCORE>\n<STAT></STAT>\n"
                   "<BRAND_NO></BRAND_NO>\n<MBOSVESRION></MBOSVESRION>\n<URLAD></URLAD>\n"
