@@ -63,15 +63,21 @@ function(project_test_batches target)
   project_batches(${target})
 endfunction()
 
-# add_project_test(name SOURCES ... LIBS ... [THREADED])
+# add_project_test(name SOURCES ... LIBS ... [THREADED] [COST seconds])
 # The suites of one call: an object library `name` (a folder may still give it compile
 # definitions of its own). Its objects go into one GoogleTest program per top-level test folder
 # and kind, "<folder>_unit_suites" or "<folder>_threaded_suites" (tests/queries/bills ->
 # queries_threaded_suites), so that the project is linked a few times rather than once per
 # call. Each test case becomes one CTest test named after it. THREADED suites are also run
-# under ThreadSanitizer; with THREADED_ONLY the others are not configured.
+# under ThreadSanitizer; with THREADED_ONLY the others are not configured. COST (given by the
+# call that makes the program) is the rough time of one of its tests: CTest starts costlier
+# tests first when it has no times of its own yet, as on a fresh clone, so long tests do not
+# stretch the end of a parallel run.
 function(add_project_test name)
-  cmake_parse_arguments(T "THREADED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   if(THREADED_ONLY AND NOT T_THREADED)
     return()
   endif()
@@ -99,7 +105,7 @@ function(add_project_test name)
     gtest_discover_tests(${program}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${kind}" TIMEOUT 300
+      PROPERTIES LABELS "${kind}" TIMEOUT 300 COST ${T_COST}
                  ENVIRONMENT "SELFSERVICE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  ENVIRONMENT_MODIFICATION "${PROJECT_TEST_ENVIRONMENT}")
   endif()

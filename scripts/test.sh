@@ -29,13 +29,34 @@ ctest --test-dir "$root/build/tsan" -j "$jobs" --output-on-failure -L threaded
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz
-for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort); do
+# Each target runs for its own time on a copy of its corpus; as many run at once as there are
+# cores, and each one's last lines (all of a failure's report) are printed when it ends.
+fuzz_one() {
+  local f=$1 name work lines status=0
   name=$(basename "$f")
-  corpus="$root/fuzz/corpus/$name"
-  echo "== Fuzz: $name"
   work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-  "$f" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
-  rm -rf "$work"
+  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name"/. "$work"/
+  "$f" -max_total_time="${FUZZ_SECONDS:-15}" -print_final_stats=0 "$work" >"$work.log" 2>&1 ||
+    status=$?
+  lines=3
+  [ "$status" -eq 0 ] || lines=80
+  { echo "== Fuzz: $name"; tail -n "$lines" "$work.log"; } | flock "$root/build/fuzz" cat
+  rm -rf "$work" "$work.log"
+  return "$status"
+}
+fuzz_failed=0
+running=0
+for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort); do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || fuzz_failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$f" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || fuzz_failed=1
+  running=$((running - 1))
+done
+[ "$fuzz_failed" -eq 0 ] || { echo "== a fuzz target failed"; exit 1; }
 echo "== all suites passed"
