@@ -102,15 +102,15 @@ int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void*) {
 // only by the post that took it.
 struct PooledHandle {
     std::shared_ptr<iface::detail::TlsContext> tls;  // the trust store and share it uses
-    HeaderList headers;                               // the header list of `code`
+    HeaderList headers;                              // the header list of `code`
     std::string code;
     // The cookie lines the handle's cookie engine was handed last. When `cookiesAsHanded`, the
     // engine holds what a new handle handed these lines would hold (the answers since set no
     // cookie), so that the lines need not be handed again.
     std::vector<std::string> cookieLines;
     bool cookiesAsHanded = false;
-    bool used = false;   // a transfer ran on it
-    bool debug = false;  // libcurl's diagnostics are on
+    bool used = false;                        // a transfer ran on it
+    bool debug = false;                       // libcurl's diagnostics are on
     std::unique_ptr<CURL, CurlDeleter> curl;  // released first
 };
 
