@@ -108,12 +108,20 @@ std::string_view cookieField(const std::string& line, std::size_t index) {
 constexpr std::size_t kNameField = 5;
 constexpr std::size_t kValueField = 6;
 
+const std::string& lineOf(const std::string& line) {
+    return line;
+}
+const std::string& lineOf(const std::pair<const std::string, std::string>& keyed) {
+    return keyed.second;
+}
+
 // The session cookie among the cookies of one scheme (received over HTTPS or over plain
-// HTTP): the value of the first JSESSIONID, "" when there is none.
+// HTTP): the value of the first JSESSIONID, "" when there is none. `lines` holds cookie lines
+// or the store's keyed lines.
 template <typename Lines>
 std::string sessionCookieOf(const Lines& lines, bool secure) {
-    for (const auto& line : lines) {
-        const std::string& text = line;
+    for (const auto& item : lines) {
+        const std::string& text = lineOf(item);
         if (isSecureLine(text) == secure && cookieField(text, kNameField) == kSessionCookie) {
             return std::string(cookieField(text, kValueField));
         }
@@ -122,9 +130,7 @@ std::string sessionCookieOf(const Lines& lines, bool secure) {
 }
 
 std::string storedSessionCookie(const Session& s, bool secure) {
-    std::vector<std::string> lines;
-    for (const auto& [key, line] : s.cookies) lines.push_back(line);
-    return sessionCookieOf(lines, secure);
+    return sessionCookieOf(s.cookies, secure);
 }
 
 bool holdsSecureCookies(const Session& s) {

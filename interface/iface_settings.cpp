@@ -141,6 +141,7 @@ int iface_setup(const char* cacheRoot, const char* sessionFolder, int environmen
 }
 
 void iface_shutdown(void) {
+    iface::detail::releaseIdleHandles();
     iface_store_destroy();
     iface_purge_session_cache_dir();
     iface_reset_session_files();

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "interface/iface_transport_detail.h"
 
@@ -94,23 +96,76 @@ int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void*) {
     return 0;
 }
 
-// One post's working state. Members are released in reverse order: the handle before the
-// share it is attached to, the body unless it was handed over as the answer.
+// An easy handle kept between posts. libcurl keeps a handle's options after a transfer, so
+// a handle taken again only gets the options that differ between posts; its internal
+// transfer state is made once. It is attached to the share of one trust context and held
+// only by the post that took it.
+struct PooledHandle {
+    std::shared_ptr<iface::detail::TlsContext> tls;  // the trust store and share it uses
+    HeaderList headers;                              // the header list of `code`
+    std::string code;
+    // The cookie lines the handle's cookie engine was handed last. When `cookiesAsHanded`, the
+    // engine holds what a new handle handed these lines would hold (the answers since set no
+    // cookie), so that the lines need not be handed again.
+    std::vector<std::string> cookieLines;
+    bool cookiesAsHanded = false;
+    bool used = false;                        // a transfer ran on it
+    bool debug = false;                       // libcurl's diagnostics are on
+    std::unique_ptr<CURL, CurlDeleter> curl;  // released first
+};
+
+// Handles of completed posts, waiting for the next post of the same trust context. A few
+// are kept, as many as posts usually run at once.
+class HandlePool {
+  public:
+    std::unique_ptr<PooledHandle> take(const std::shared_ptr<iface::detail::TlsContext>& tls) {
+        std::unique_ptr<PooledHandle> found;
+        std::vector<std::unique_ptr<PooledHandle>> stale;  // released outside the lock
+        std::lock_guard lock(mutex_);
+        while (!idle_.empty() && !found) {
+            std::unique_ptr<PooledHandle> h = std::move(idle_.back());
+            idle_.pop_back();
+            (h->tls == tls ? found : stale.emplace_back()) = std::move(h);
+        }
+        return found;
+    }
+    void give(std::unique_ptr<PooledHandle> h) {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < kKept) idle_.push_back(std::move(h));
+    }
+    void clear() {
+        std::vector<std::unique_ptr<PooledHandle>> released;
+        std::lock_guard lock(mutex_);
+        released.swap(idle_);
+    }
+
+  private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<PooledHandle>> idle_;
+};
+
+HandlePool& handlePool() {
+    static auto* pool = new HandlePool;  // lives until the process ends; workers may outlive main
+    return *pool;
+}
+
+// One post's working state. The handle goes back to the pool when the transfer completed,
+// and is released otherwise; the body is freed unless it was handed over as the answer.
 struct Post {
     bool https = true;  // the endpoint's scheme: its cookies stay on HTTPS
     iface::detail::PostConfig config;
     IfaceCancelToken* token = nullptr;
-    std::shared_ptr<iface::detail::TlsContext> tls;
     iface::detail::SessionSnapshot session;
-    HeaderList headers;
-    std::string codeHeader;
     TransferState state;
-    std::unique_ptr<CURL, CurlDeleter> handle;
+    std::unique_ptr<PooledHandle> handle;
+    bool reusable = false;
 
     Post() = default;
     Post(const Post&) = delete;
     Post& operator=(const Post&) = delete;
     ~Post() {
+        if (handle && reusable) handlePool().give(std::move(handle));
         handle.reset();
         std::free(state.body);
     }
@@ -132,50 +187,32 @@ class Options {
     CURLcode result_ = CURLE_OK;
 };
 
-// Builds the header list and the handle with every option of the post, and gives the handle's
-// cookie engine the session's cookies for this scheme. CURLE_OK, or why the set-up failed.
-CURLcode setUp(Post& p, const char* code, const char* request) {
-    p.codeHeader = std::string("Code: ") + code;
-    for (const char* line : {p.codeHeader.c_str(), "Content-Type: text/xml;charset=utf-8",
-                             "User-agent: BlueHollow.Inc", "Connection: close"}) {
-        curl_slist* grown = curl_slist_append(p.headers.get(), line);
-        if (grown == nullptr) return CURLE_OUT_OF_MEMORY;
-        (void)p.headers.release();
-        p.headers.reset(grown);
+// A new handle with the options every post sets alike.
+std::unique_ptr<PooledHandle> newHandle(std::shared_ptr<iface::detail::TlsContext> tls,
+                                        CURLcode& failed) {
+    auto h = std::make_unique<PooledHandle>();
+    h->tls = std::move(tls);
+    h->curl.reset(curl_easy_init());
+    if (!h->curl) {
+        failed = CURLE_OUT_OF_MEMORY;
+        return nullptr;
     }
-    p.handle.reset(curl_easy_init());
-    if (!p.handle) return CURLE_OUT_OF_MEMORY;
-    p.tls = iface::detail::tlsContext(p.config.caBundle);
-    p.state.cancel = p.token;
-    p.state.limit = p.config.maxAnswer;
-
-    Options o(p.handle.get());
-    o.set(CURLOPT_URL, p.config.url.c_str());
+    Options o(h->curl.get());
     o.set(CURLOPT_ACCEPT_ENCODING, "gzip");
     o.set(CURLOPT_POST, 1L);
     // The server's protocol is HTTP/1.1: "Connection: close" on every request, and the status
     // headers "RspCode" and "TicketID" come as the server wrote them. HTTP/2 is never offered,
     // not even over TLS.
     o.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    o.set(CURLOPT_HTTPHEADER, p.headers.get());
-    if (p.config.debug) {
-        o.set(CURLOPT_DEBUGFUNCTION, onDebug);
-        o.set(CURLOPT_VERBOSE, 1L);
-    }
+    // Every post has a connection of its own, closed when its transfer ends, also when the
+    // handle is used again.
+    o.set(CURLOPT_FORBID_REUSE, 1L);
     o.set(CURLOPT_WRITEFUNCTION, iface_on_body);
-    o.set(CURLOPT_WRITEDATA, static_cast<void*>(&p.state));
     o.set(CURLOPT_HEADERFUNCTION, iface_on_header);
-    o.set(CURLOPT_HEADERDATA, static_cast<void*>(&p.state));
     o.set(CURLOPT_XFERINFOFUNCTION, onProgress);
-    o.set(CURLOPT_XFERINFODATA, static_cast<void*>(p.token));
     o.set(CURLOPT_NOPROGRESS, 0L);
     o.set(CURLOPT_NOSIGNAL, 1L);
     o.set(CURLOPT_TIMEOUT, kTimeoutSeconds);
-    // An answer announced larger than the limit is refused before its body; the body callback
-    // holds the limit for the decoded bytes.
-    o.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(p.config.maxAnswer));
-    o.set(CURLOPT_POSTFIELDS, request);
-    o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::strlen(request)));
     // Verified TLS on every endpoint that uses it: chain and host name, against the shared
     // trust store (system store plus the configured CA) that replaces libcurl's own loading.
     o.set(CURLOPT_SSL_VERIFYPEER, 1L);
@@ -183,14 +220,70 @@ CURLcode setUp(Post& p, const char* code, const char* request) {
     o.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
     o.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     o.set(CURLOPT_SSL_CTX_FUNCTION, iface::detail::useTrustStore);
-    o.set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(p.tls.get()));
-    if (CURLSH* share = iface::detail::shareHandle(*p.tls)) o.set(CURLOPT_SHARE, share);
-    // An empty text means no proxy at all, also none from the environment.
-    o.set(CURLOPT_PROXY, p.config.proxy.c_str());
+    o.set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(h->tls.get()));
+    if (CURLSH* share = iface::detail::shareHandle(*h->tls)) o.set(CURLOPT_SHARE, share);
     // The cookie engine of this handle only, filled from the session store; no file.
     o.set(CURLOPT_COOKIEFILE, "");
+    failed = o.result();
+    return failed == CURLE_OK ? std::move(h) : nullptr;
+}
+
+// Takes a handle (a kept one, or a new one) and sets the options of this post: the header
+// list, the body, the callbacks' data, the proxy, the limit, and the session's cookies for
+// this scheme in the handle's cookie engine. CURLE_OK, or why the set-up failed.
+CURLcode setUp(Post& p, const char* code, const char* request) {
+    auto tls = iface::detail::tlsContext(p.config.caBundle);
+    p.handle = handlePool().take(tls);
+    if (!p.handle) {
+        CURLcode failed = CURLE_OK;
+        p.handle = newHandle(std::move(tls), failed);
+        if (!p.handle) return failed;
+    }
+    PooledHandle& h = *p.handle;
+    p.state.cancel = p.token;
+    p.state.limit = p.config.maxAnswer;
+
+    Options o(h.curl.get());
+    if (!h.headers || h.code != code) {
+        HeaderList headers;
+        const std::string codeHeader = std::string("Code: ") + code;
+        for (const char* line : {codeHeader.c_str(), "Content-Type: text/xml;charset=utf-8",
+                                 "User-agent: BlueHollow.Inc", "Connection: close"}) {
+            curl_slist* grown = curl_slist_append(headers.get(), line);
+            if (grown == nullptr) return CURLE_OUT_OF_MEMORY;
+            (void)headers.release();
+            headers.reset(grown);
+        }
+        o.set(CURLOPT_HTTPHEADER, headers.get());
+        h.headers = std::move(headers);
+        h.code = code;
+    }
+    o.set(CURLOPT_URL, p.config.url.c_str());
+    if (h.debug != p.config.debug) {
+        o.set(CURLOPT_DEBUGFUNCTION, p.config.debug ? onDebug : nullptr);
+        o.set(CURLOPT_VERBOSE, p.config.debug ? 1L : 0L);
+        h.debug = p.config.debug;
+    }
+    o.set(CURLOPT_WRITEDATA, static_cast<void*>(&p.state));
+    o.set(CURLOPT_HEADERDATA, static_cast<void*>(&p.state));
+    o.set(CURLOPT_XFERINFODATA, static_cast<void*>(p.token));
+    // An answer announced larger than the limit is refused before its body; the body callback
+    // holds the limit for the decoded bytes.
+    o.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(p.config.maxAnswer));
+    o.set(CURLOPT_POSTFIELDS, request);
+    o.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(std::strlen(request)));
+    // An empty text means no proxy at all, also none from the environment.
+    o.set(CURLOPT_PROXY, p.config.proxy.c_str());
     p.session = iface::detail::sessionBegin(p.https);
-    for (const std::string& line : p.session.cookieLines) o.set(CURLOPT_COOKIELIST, line.c_str());
+    if (!h.cookiesAsHanded || h.cookieLines != p.session.cookieLines) {
+        if (h.used) o.set(CURLOPT_COOKIELIST, "ALL");
+        for (const std::string& line : p.session.cookieLines) {
+            o.set(CURLOPT_COOKIELIST, line.c_str());
+        }
+        h.cookieLines = p.session.cookieLines;
+    }
+    h.cookiesAsHanded = false;  // until the answer is known to set no cookie
+    h.used = true;
     return o.result();
 }
 
@@ -219,7 +312,7 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
         iface::detail::sessionCommitAsSent(p.session, p.state.ticketId);
     } else {
         curl_slist* cookies = nullptr;
-        curl_easy_getinfo(p.handle.get(), CURLINFO_COOKIELIST, &cookies);
+        curl_easy_getinfo(p.handle->curl.get(), CURLINFO_COOKIELIST, &cookies);
         iface::detail::sessionCommit(p.session, cookies, p.https, p.state.ticketId);
         curl_slist_free_all(cookies);
     }
@@ -240,7 +333,7 @@ int answerStatus(Post& p, CURLcode result, char** answer, std::size_t* length) {
         }
         handOver();
         long httpStatus = 0;
-        curl_easy_getinfo(p.handle.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
+        curl_easy_getinfo(p.handle->curl.get(), CURLINFO_RESPONSE_CODE, &httpStatus);
         return static_cast<int>(httpStatus);
     }
     countFailure();
@@ -271,7 +364,10 @@ int post(bool service, const char* code, const char* request, char** answer, std
         return static_cast<int>(failed);
     }
     if (isCancelled(p.token)) return kStatusCancelled;
-    const CURLcode result = curl_easy_perform(p.handle.get());
+    const CURLcode result = curl_easy_perform(p.handle->curl.get());
+    // A handle whose transfer failed is not used again, whatever state the failure left.
+    p.reusable = result == CURLE_OK;
+    p.handle->cookiesAsHanded = !p.state.setsCookies;
     return answerStatus(p, result, answer, length);
 }
 
@@ -290,6 +386,10 @@ bool isHeader(std::string_view line, std::string_view name) {
 }  // namespace
 
 namespace iface::detail {
+
+void releaseIdleHandles() {
+    handlePool().clear();
+}
 
 std::optional<int> wholeNumber(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

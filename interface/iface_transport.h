@@ -1,8 +1,9 @@
 // Transport and session of the client interface library: the library's process-wide settings
 // (folders, environment selector, endpoints, proxy, failure counter), the HTTP/HTTPS post of
-// one request text to the interface server with libcurl (one easy handle per post), the
-// server's status headers "RspCode" and "TicketID", the two session files "cookie.txt" and
-// "ticketid.txt" in the session folder, and the session token handed to web pages.
+// one request text to the interface server with libcurl (an easy handle of its own while a
+// post runs, kept for later posts; one connection per post), the server's status headers
+// "RspCode" and "TicketID", the two session files "cookie.txt" and "ticketid.txt" in the
+// session folder, and the session token handed to web pages.
 //
 // Cancellation. Each request carries its own cancel token instead of one process-wide flag:
 // the request worker creates an `IfaceCancelToken`, makes it the calling thread's current

@@ -38,6 +38,9 @@ void countFailure();
 // nullopt for anything else (no digits, other characters, out of range).
 std::optional<int> wholeNumber(std::string_view text);
 
+// Releases the easy handles that completed posts left for later posts (shutdown).
+void releaseIdleHandles();
+
 // ---- Cancel tokens (iface_cancel.cpp) ----
 
 bool isCancelled(const IfaceCancelToken* token);

@@ -1,7 +1,8 @@
 // One answer posted through iface_post beside a bare libcurl POST of the same bytes to the same
 // in-process stand-in, over plain HTTP (behaviour endpoint) and HTTPS (service endpoint),
-// timed interleaved, so that the library's own cost reads as the ratio of the two. Every post
-// uses a new handle and "Connection: close", as the library does.
+// timed interleaved, so that the library's own cost reads as the ratio of the two. Every bare
+// post uses a new handle and "Connection: close"; the library keeps its handles between posts
+// and, like the bare post, opens a connection of its own for every post.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>

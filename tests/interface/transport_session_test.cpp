@@ -342,6 +342,34 @@ TEST_F(TransportSession, NoPostSendsTwoCookiesOfOneName) {
               std::vector<std::string>{"MOVED"});
 }
 
+// Posts take the handles of earlier posts: each still sends exactly the session's cookies
+// of its scheme, after a post over the other scheme, a session end and a failed post.
+TEST_F(TransportSession, KeptHandlesSendOnlyTheSessionsCookies) {
+    auto cookieSent = [](const char* code) -> std::string {
+        server().clearReceived();
+        EXPECT_EQ(post(code).status, 200);
+        const auto got = server().received();
+        return got.size() == 1 ? got[0].header("Cookie") : "<not one request>";
+    };
+    ASSERT_EQ(post("5").status, 200);  // the answer starts a session
+    const std::string first = cookieSent("5");
+    ASSERT_EQ(sessionCookiesSent(first).size(), 1u) << first;
+    const std::string firstSession = sessionCookiesSent(first)[0];
+    EXPECT_EQ(cookieSent("57").find(firstSession), std::string::npos);
+    EXPECT_EQ(cookieSent("5"), first);
+
+    iface_reset_session();
+    EXPECT_EQ(cookieSent("5"), "");  // the answer starts another session
+    const std::string second = cookieSent("5");
+    ASSERT_EQ(sessionCookiesSent(second).size(), 1u) << second;
+    EXPECT_NE(sessionCookiesSent(second)[0], firstSession);
+
+    iface_set_endpoints("https://localhost:1/tcpbus/mobile", nullptr, nullptr);
+    EXPECT_EQ(post("5").status, CURLE_COULDNT_CONNECT);
+    useServer(server());
+    EXPECT_EQ(cookieSent("5"), second);
+}
+
 // Once answers stop setting cookies the posts stop reading the handle's cookies back; a cookie
 // set later still replaces the stored one, a ticket still comes in, and a cookie that expires
 // between two posts still leaves the session and its file.
