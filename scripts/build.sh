@@ -28,5 +28,11 @@ case "$flavour" in
            target=(fuzz_targets) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
+# A folder configured with another compiler is configured afresh: CMake would drop its cache
+# on the change and with it the options above.
+if [[ " ${args[*]} " == *" ${clang[1]} "* && -f "$dir/CMakeCache.txt" ]] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$dir/CMakeCache.txt"; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
 cmake "${args[@]}" "$@" >/dev/null
 cmake --build "$dir" -j "$jobs" --target "${target[@]}"
