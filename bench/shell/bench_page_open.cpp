@@ -98,6 +98,8 @@ void BM_QueryPageOpen(benchmark::State& state) {
     const int w = client.width(), h = client.height();
     render::Renderer renderer;
     renderer.setDrawsCaret(false);
+    // Frames are drawn into a buffer kept from frame to frame, as the window's is.
+    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     const int tabs = menu->queryCount() == 0 ? shell::QueryViewController::kTabCount - 1
                                              : shell::QueryViewController::kTabCount;
@@ -115,24 +117,18 @@ void BM_QueryPageOpen(benchmark::State& state) {
             menu->tabPressed(tab);
             window->layoutIfNeeded();
             const auto t1 = Clock::now();
-            auto first = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t2 = Clock::now();
-            // Each frame's surface goes before the next is drawn, so that every frame gets its
-            // memory alike.
-            benchmark::DoNotOptimize(first.get());
-            first.reset();
             const double cpu0 = threadCpuMs();
             waitForRequests(std::chrono::milliseconds(30));
             const double data = threadCpuMs() - cpu0;
             const auto t3 = Clock::now();
             window->layoutIfNeeded();
-            auto last = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t4 = Clock::now();
-            benchmark::DoNotOptimize(last.get());
-            last.reset();
-            auto steady = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t5 = Clock::now();
-            benchclient::blit(copy, steady.get());
+            benchclient::blit(copy, buffer);
             const auto t6 = Clock::now();
             const double open = ms(t0, t2) + data + ms(t3, t4);
             // The first round opens each page for the first time in the process (its pictures
@@ -152,6 +148,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
         ++round;
     }
     cairo_surface_destroy(copy);
+    cairo_surface_destroy(buffer);
     dataflow::RequestData::setPause(pause);
     menu->clearAll();
     waitForRequests(std::chrono::milliseconds(30));
@@ -182,6 +179,11 @@ void BM_QueryPageOpen(benchmark::State& state) {
         worst = std::max(worst, percentile(t.open, 0.75));
     }
     state.counters["worst_tab_open_p75_ms"] = worst;
+    // Each page's first open in the process, in the order the first round opened them.
+    std::fprintf(stderr, "first opens (tab 1 first):\ntab  open   build  first   data   last  [ms]\n");
+    for (size_t i = 0; i < cold.open.size(); ++i)
+        std::fprintf(stderr, "%3zu %6.2f  %6.2f %6.2f %6.2f %6.2f\n", i + 1, cold.open[i],
+                     cold.build[i], cold.first[i], cold.data[i], cold.last[i]);
     state.SetLabel(std::to_string(tabs) + " tabs, " + std::to_string(w) + "x" +
                    std::to_string(h));
 }
