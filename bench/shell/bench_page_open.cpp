@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -105,11 +106,12 @@ void BM_QueryPageOpen(benchmark::State& state) {
                                              : shell::QueryViewController::kTabCount;
     Times all, cold;
     std::map<int, Times> byTab;
+    std::vector<int> coldTabs;
     int round = 0;
     for (auto _ : state) {
         double total = 0;
         for (int i = 0; i < tabs; ++i) {
-            const int tab = 1 + (i + round) % tabs;
+            const int tab = 1 + (i + round + (std::getenv("OFF") ? std::atoi(std::getenv("OFF")) : 0)) % tabs;
             menu->clearAll();
             waitForRequests(std::chrono::milliseconds(30));
             drain();
@@ -142,6 +144,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
                 t->steady.push_back(ms(t4, t5));
                 t->blit.push_back(ms(t5, t6));
             }
+            if (round == 0) coldTabs.push_back(tab);
             total += open;
         }
         state.SetIterationTime(total / 1000 / tabs);
@@ -180,14 +183,14 @@ void BM_QueryPageOpen(benchmark::State& state) {
     }
     state.counters["worst_tab_open_p75_ms"] = worst;
     // Each page's first open in the process, in the order the first round opened them.
-    std::fprintf(stderr, "first opens (tab 1 first):\ntab  open   build  first   data   last  [ms]\n");
+    std::fprintf(stderr, "first opens:\ntab  open   build  first   data   last  [ms]\n");
     for (size_t i = 0; i < cold.open.size(); ++i)
-        std::fprintf(stderr, "%3zu %6.2f  %6.2f %6.2f %6.2f %6.2f\n", i + 1, cold.open[i],
+        std::fprintf(stderr, "%3d %6.2f  %6.2f %6.2f %6.2f %6.2f\n", coldTabs[i], cold.open[i],
                      cold.build[i], cold.first[i], cold.data[i], cold.last[i]);
     state.SetLabel(std::to_string(tabs) + " tabs, " + std::to_string(w) + "x" +
                    std::to_string(h));
 }
 
-BENCHMARK(BM_QueryPageOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_QueryPageOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 40);
 
 }  // namespace
