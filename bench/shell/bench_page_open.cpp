@@ -10,7 +10,9 @@
 // An open is the sum of the four. Interleaved with it: the same page's next frame (a steady
 // frame, the floor of the frames) and a blit of the same pixels. Reports medians and 75th
 // percentiles over all opens but the first round's (each page's first open in the process,
-// reported apart), and per tab (all rounds) on the error stream.
+// reported apart), and per tab (all rounds) and each first open on the error stream.
+// BENCH_ROUNDS sets the number of rounds (40), BENCH_FIRST_TAB the tab the first round starts
+// from (1).
 #include "bench/shell/ClientAtPage.h"
 #include "DataFlow/RequestData.h"
 #include "platform/render/Renderer.h"
@@ -40,6 +42,11 @@ const char* kQueryMenu =
     "tap-text 查询\n"
     "expect-text 国际及港澳台漫游\n"
     "wait 0.5\n";
+
+int envInt(const char* name, int otherwise) {
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : otherwise;
+}
 
 double threadCpuMs() {
     timespec t{};
@@ -107,11 +114,12 @@ void BM_QueryPageOpen(benchmark::State& state) {
     Times all, cold;
     std::map<int, Times> byTab;
     std::vector<int> coldTabs;
+    const int firstTab = envInt("BENCH_FIRST_TAB", 1) - 1;
     int round = 0;
     for (auto _ : state) {
         double total = 0;
         for (int i = 0; i < tabs; ++i) {
-            const int tab = 1 + (i + round + (std::getenv("OFF") ? std::atoi(std::getenv("OFF")) : 0)) % tabs;
+            const int tab = 1 + (i + round + firstTab) % tabs;
             menu->clearAll();
             waitForRequests(std::chrono::milliseconds(30));
             drain();
@@ -191,6 +199,9 @@ void BM_QueryPageOpen(benchmark::State& state) {
                    std::to_string(h));
 }
 
-BENCHMARK(BM_QueryPageOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(std::getenv("ROUNDS") ? std::atoi(std::getenv("ROUNDS")) : 40);
+BENCHMARK(BM_QueryPageOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(envInt("BENCH_ROUNDS", 40));
 
 }  // namespace
