@@ -7,8 +7,10 @@
 //           and shown; the worker threads and the stand-in are not counted), the requests'
 //           pause taken out;
 //   last    the layout and the frame with the data.
-// An open is the sum of the four. Interleaved with it: the same page's next frame (a steady
-// frame, the floor of the frames) and a blit of the same pixels. Reports medians and 75th
+// An open is the sum of the four. The menu itself is drawn once before the first open, as the
+// window shows it before a tab is pressed (reported as menu_frame_ms: the first frame of the
+// process). Interleaved with an open: the same page's next frame (a steady frame, the floor of
+// the frames) and a blit of the same pixels. Reports medians and 75th
 // percentiles over all opens but the first round's (each page's first open in the process,
 // reported apart), and per tab (all rounds) and each first open on the error stream.
 // BENCH_ROUNDS sets the number of rounds (40), BENCH_FIRST_TAB the tab the first round starts
@@ -115,6 +117,16 @@ void BM_QueryPageOpen(benchmark::State& state) {
     std::map<int, Times> byTab;
     std::vector<int> coldTabs;
     const int firstTab = envInt("BENCH_FIRST_TAB", 1) - 1;
+    // The script reached the menu without drawing: the window has shown the menu (its column,
+    // bar and frame) before the user presses a tab, so one frame of it, without a page, is
+    // drawn first. Otherwise the first page opened pays for the menu's first drawing too.
+    menu->clearAll();
+    waitForRequests(std::chrono::milliseconds(30));
+    drain();
+    window->layoutIfNeeded();
+    const auto menu0 = Clock::now();
+    benchclient::drawFrame(renderer, buffer, *window);
+    const double menuFrame = ms(menu0, Clock::now());
     int round = 0;
     for (auto _ : state) {
         double total = 0;
@@ -179,6 +191,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
     report("", all);
     report("first_round_", cold);
     state.counters["first_round_open_max_ms"] = percentile(cold.open, 1);
+    state.counters["menu_frame_ms"] = menuFrame;
     double worst = 0;
     std::fprintf(stderr,
                  "tab  open med (p75)   build  first   data   last  steady  blit  [ms]\n");
