@@ -6,8 +6,9 @@
 // the frames over the blit, and how many pixels of the two frames differ and by how much. The
 // timed frames are drawn into a buffer kept from frame to frame, as the window's is (the page
 // faults of a frame are counted); the last of them is compared with a first frame drawn into
-// fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each page's first
-// frame is written there ("home.png", "bill.png", "itemised.png") to be compared with another build's.
+// fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder,
+// each page's first frame is written there ("home.png", "bill.png", "itemised.png") to be
+// compared with another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
