@@ -9,6 +9,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/PangoTextMetrics.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
@@ -78,6 +79,47 @@ inline void blit(cairo_surface_t* to, cairo_surface_t* from) {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(to);
+}
+
+// One frame of `root` drawn over the whole of `buffer`, a surface kept from frame to frame as
+// the window's own buffer is. (A fresh 1024x768 surface for each frame is 3 MiB of new memory,
+// whose some 740 page faults cost up to 0.8 ms on the frames where the allocator has just
+// given the last one back to the system.)
+inline void drawFrame(const render::Renderer& renderer, cairo_surface_t* buffer,
+                      const ui::View& root) {
+    cairo_t* cr = cairo_create(buffer);
+    renderer.drawScreen(cr, root, cairo_image_surface_get_width(buffer),
+                        cairo_image_surface_get_height(buffer));
+    cairo_destroy(cr);
+    cairo_surface_flush(buffer);
+}
+
+// Pixels of two surfaces of one size that differ, and by how many levels at most in one
+// channel.
+struct PixelDifference {
+    int differing = 0, largest = 0;
+};
+inline PixelDifference compare(cairo_surface_t* first, cairo_surface_t* second) {
+    cairo_surface_flush(first);
+    cairo_surface_flush(second);
+    const int w = cairo_image_surface_get_width(first);
+    const int h = cairo_image_surface_get_height(first);
+    const int stride = cairo_image_surface_get_stride(first);
+    const unsigned char* a = cairo_image_surface_get_data(first);
+    const unsigned char* b = cairo_image_surface_get_data(second);
+    PixelDifference d;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int most = 0;
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = size_t(y) * stride + size_t(x) * 4 + c;
+                most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+            }
+            d.differing += most > 0;
+            d.largest = std::max(d.largest, most);
+        }
+    }
+    return d;
 }
 
 // The client driven by `steps` (a script; the end-to-end scripts' shared steps may be

@@ -3,9 +3,12 @@
 // drawn in full, timed interleaved with its floor: a blit of the same pixels (the drawn frame
 // copied onto a surface of the same size), and with the frame as drawn before scaled pictures
 // were kept and covered fills left out. Each run reports the medians and the 75th percentiles,
-// the frames over the blit, and how many pixels of the two frames differ and by how much. A fresh
-// home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each page's first
-// frame is written there ("home.png", "bill.png", "itemised.png") to be compared with another build's.
+// the frames over the blit, and how many pixels of the two frames differ and by how much. The
+// timed frames are drawn into a buffer kept from frame to frame, as the window's is (the page
+// faults of a frame are counted); the last of them is compared with a first frame drawn into
+// fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder,
+// each page's first frame is written there ("home.png", "bill.png", "itemised.png") to be
+// compared with another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,47 +91,38 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     renderer.setDrawsCaret(false);
     before.setDrawsCaret(false);
     before.setSkipsCoveredFills(false);
-    auto drawBefore = [&] {
-        render::ImagePainter::setKeepsScaled(false);
-        auto s = before.renderToSurface(*window, w, h);
-        render::ImagePainter::setKeepsScaled(true);
-        return s;
-    };
     // The first frames are not counted; their pixels are compared.
     auto first = renderer.renderToSurface(*window, w, h);
-    auto firstBefore = drawBefore();
+    render::ImagePainter::setKeepsScaled(false);
+    auto firstBefore = before.renderToSurface(*window, w, h);
+    render::ImagePainter::setKeepsScaled(true);
     // The first frame kept as a picture, to be compared with the frames of another build.
     if (const char* dir = std::getenv("BENCH_FRAMES_PNG"))
         cairo_surface_write_to_png(first.get(),
                                    (std::string(dir) + "/" + page + ".png").c_str());
-    // Pixels that differ, and by how many levels at most in one channel.
-    const int stride = cairo_image_surface_get_stride(first.get());
-    const unsigned char* a = cairo_image_surface_get_data(first.get());
-    const unsigned char* b = cairo_image_surface_get_data(firstBefore.get());
-    int differing = 0, largest = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int d = 0;
-            for (int c = 0; c < 4; ++c) {
-                const size_t i = size_t(y) * stride + size_t(x) * 4 + c;
-                d = std::max(d, std::abs(int(a[i]) - int(b[i])));
-            }
-            differing += d > 0;
-            largest = std::max(largest, d);
-        }
-    }
+    const auto firstDiff = benchclient::compare(first.get(), firstBefore.get());
+    // The timed frames are drawn into buffers kept from frame to frame, as the window's are.
+    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* bufferBefore = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    std::vector<double> frames, olds, blits;
+    auto faults = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    std::vector<double> frames, olds, blits, pageFaults;
     for (auto _ : state) {
+        const long faults0 = faults();
         auto t0 = Clock::now();
-        auto drawn = renderer.renderToSurface(*window, w, h);
+        benchclient::drawFrame(renderer, buffer, *window);
         auto t1 = Clock::now();
-        benchclient::blit(copy, drawn.get());
+        pageFaults.push_back(double(faults() - faults0));
+        benchclient::blit(copy, buffer);
         auto t2 = Clock::now();
-        auto old = drawBefore();
+        render::ImagePainter::setKeepsScaled(false);
+        benchclient::drawFrame(before, bufferBefore, *window);
+        render::ImagePainter::setKeepsScaled(true);
         auto t3 = Clock::now();
-        benchmark::DoNotOptimize(drawn.get());
-        benchmark::DoNotOptimize(old.get());
         auto ms = [](auto a, auto b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
         };
@@ -136,7 +131,11 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         olds.push_back(ms(t2, t3));
         state.SetIterationTime(frames.back() / 1000);
     }
+    // The last frame drawn over the earlier ones in the kept buffer has the first's pixels.
+    const auto keptDiff = benchclient::compare(first.get(), buffer);
     cairo_surface_destroy(copy);
+    cairo_surface_destroy(buffer);
+    cairo_surface_destroy(bufferBefore);
     state.counters["frame_med_ms"] = percentile(frames, 0.5);
     state.counters["frame_p75_ms"] = percentile(frames, 0.75);
     state.counters["before_med_ms"] = percentile(olds, 0.5);
@@ -145,10 +144,12 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     state.counters["blit_p75_ms"] = percentile(blits, 0.75);
     state.counters["frame_per_blit"] = percentile(frames, 0.5) / percentile(blits, 0.5);
     state.counters["before_per_blit"] = percentile(olds, 0.5) / percentile(blits, 0.5);
-    state.counters["px_differing"] = differing;
-    state.counters["px_largest_diff"] = largest;
+    state.counters["frame_faults_med"] = percentile(pageFaults, 0.5);
+    state.counters["frame_faults_p75"] = percentile(pageFaults, 0.75);
+    state.counters["px_differing"] = firstDiff.differing;
+    state.counters["px_largest_diff"] = firstDiff.largest;
+    state.counters["px_kept_differing"] = keptDiff.differing;
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
-
 }
 
 void BM_HomeFrame(benchmark::State& state) {

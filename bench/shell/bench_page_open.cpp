@@ -7,10 +7,14 @@
 //           and shown; the worker threads and the stand-in are not counted), the requests'
 //           pause taken out;
 //   last    the layout and the frame with the data.
-// An open is the sum of the four. Interleaved with it: the same page's next frame (a steady
-// frame, the floor of the frames) and a blit of the same pixels. Reports medians and 75th
+// An open is the sum of the four. The menu itself is drawn once before the first open, as the
+// window shows it before a tab is pressed (reported as menu_frame_ms: the first frame of the
+// process). Interleaved with an open: the same page's next frame (a steady frame, the floor of
+// the frames) and a blit of the same pixels. Reports medians and 75th
 // percentiles over all opens but the first round's (each page's first open in the process,
-// reported apart), and per tab (all rounds) on the error stream.
+// reported apart), and per tab (all rounds) and each first open on the error stream.
+// BENCH_ROUNDS sets the number of rounds (40), BENCH_FIRST_TAB the tab the first round starts
+// from (1).
 #include "bench/shell/ClientAtPage.h"
 #include "DataFlow/RequestData.h"
 #include "platform/render/Renderer.h"
@@ -23,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +44,11 @@ const char* kQueryMenu =
     "tap-text 查询\n"
     "expect-text 国际及港澳台漫游\n"
     "wait 0.5\n";
+
+int envInt(const char* name, int otherwise) {
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : otherwise;
+}
 
 double threadCpuMs() {
     timespec t{};
@@ -98,16 +108,30 @@ void BM_QueryPageOpen(benchmark::State& state) {
     const int w = client.width(), h = client.height();
     render::Renderer renderer;
     renderer.setDrawsCaret(false);
+    // Frames are drawn into a buffer kept from frame to frame, as the window's is.
+    cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     const int tabs = menu->queryCount() == 0 ? shell::QueryViewController::kTabCount - 1
                                              : shell::QueryViewController::kTabCount;
     Times all, cold;
     std::map<int, Times> byTab;
+    std::vector<int> coldTabs;
+    const int firstTab = envInt("BENCH_FIRST_TAB", 1) - 1;
+    // The script reached the menu without drawing: the window has shown the menu (its column,
+    // bar and frame) before the user presses a tab, so one frame of it, without a page, is
+    // drawn first. Otherwise the first page opened pays for the menu's first drawing too.
+    menu->clearAll();
+    waitForRequests(std::chrono::milliseconds(30));
+    drain();
+    window->layoutIfNeeded();
+    const auto menu0 = Clock::now();
+    benchclient::drawFrame(renderer, buffer, *window);
+    const double menuFrame = ms(menu0, Clock::now());
     int round = 0;
     for (auto _ : state) {
         double total = 0;
         for (int i = 0; i < tabs; ++i) {
-            const int tab = 1 + (i + round) % tabs;
+            const int tab = 1 + (i + round + firstTab) % tabs;
             menu->clearAll();
             waitForRequests(std::chrono::milliseconds(30));
             drain();
@@ -115,24 +139,18 @@ void BM_QueryPageOpen(benchmark::State& state) {
             menu->tabPressed(tab);
             window->layoutIfNeeded();
             const auto t1 = Clock::now();
-            auto first = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t2 = Clock::now();
-            // Each frame's surface goes before the next is drawn, so that every frame gets its
-            // memory alike.
-            benchmark::DoNotOptimize(first.get());
-            first.reset();
             const double cpu0 = threadCpuMs();
             waitForRequests(std::chrono::milliseconds(30));
             const double data = threadCpuMs() - cpu0;
             const auto t3 = Clock::now();
             window->layoutIfNeeded();
-            auto last = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t4 = Clock::now();
-            benchmark::DoNotOptimize(last.get());
-            last.reset();
-            auto steady = renderer.renderToSurface(*window, w, h);
+            benchclient::drawFrame(renderer, buffer, *window);
             const auto t5 = Clock::now();
-            benchclient::blit(copy, steady.get());
+            benchclient::blit(copy, buffer);
             const auto t6 = Clock::now();
             const double open = ms(t0, t2) + data + ms(t3, t4);
             // The first round opens each page for the first time in the process (its pictures
@@ -146,12 +164,14 @@ void BM_QueryPageOpen(benchmark::State& state) {
                 t->steady.push_back(ms(t4, t5));
                 t->blit.push_back(ms(t5, t6));
             }
+            if (round == 0) coldTabs.push_back(tab);
             total += open;
         }
         state.SetIterationTime(total / 1000 / tabs);
         ++round;
     }
     cairo_surface_destroy(copy);
+    cairo_surface_destroy(buffer);
     dataflow::RequestData::setPause(pause);
     menu->clearAll();
     waitForRequests(std::chrono::milliseconds(30));
@@ -171,6 +191,7 @@ void BM_QueryPageOpen(benchmark::State& state) {
     report("", all);
     report("first_round_", cold);
     state.counters["first_round_open_max_ms"] = percentile(cold.open, 1);
+    state.counters["menu_frame_ms"] = menuFrame;
     double worst = 0;
     std::fprintf(stderr,
                  "tab  open med (p75)   build  first   data   last  steady  blit  [ms]\n");
@@ -182,10 +203,18 @@ void BM_QueryPageOpen(benchmark::State& state) {
         worst = std::max(worst, percentile(t.open, 0.75));
     }
     state.counters["worst_tab_open_p75_ms"] = worst;
+    // Each page's first open in the process, in the order the first round opened them.
+    std::fprintf(stderr, "first opens:\ntab  open   build  first   data   last  [ms]\n");
+    for (size_t i = 0; i < cold.open.size(); ++i)
+        std::fprintf(stderr, "%3d %6.2f  %6.2f %6.2f %6.2f %6.2f\n", coldTabs[i], cold.open[i],
+                     cold.build[i], cold.first[i], cold.data[i], cold.last[i]);
     state.SetLabel(std::to_string(tabs) + " tabs, " + std::to_string(w) + "x" +
                    std::to_string(h));
 }
 
-BENCHMARK(BM_QueryPageOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_QueryPageOpen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(envInt("BENCH_ROUNDS", 40));
 
 }  // namespace

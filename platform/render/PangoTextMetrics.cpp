@@ -108,6 +108,16 @@ std::string PangoTextMetrics::fit(const std::string& line, const ui::Font& font,
     return candidate(lo);
 }
 
+size_t PangoTextMetrics::LayoutKeyHash::operator()(const LayoutKey& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    h = h * 31 + std::hash<std::string>()(k.font);
+    h = h * 31 + std::hash<double>()(k.size);
+    h = h * 31 + std::hash<double>()(k.maxWidth);
+    h = h * 31 + static_cast<size_t>(k.mode);
+    h = h * 31 + static_cast<size_t>(k.maxLines);
+    return h * 4 + (k.bold ? 2 : 0) + (k.italic ? 1 : 0);
+}
+
 ui::TextLayout PangoTextMetrics::layout(const std::string& text, const ui::Font& font,
                                         double maxWidth, ui::LineBreakMode mode,
                                         int maxLines) const {

@@ -7,9 +7,9 @@
 
 #include "platform/ui/TextMetrics.h"
 
-#include <map>
 #include <mutex>
-#include <tuple>
+#include <string>
+#include <unordered_map>
 
 namespace render {
 
@@ -37,11 +37,22 @@ class PangoTextMetrics : public ui::TextMetrics {
                            ui::LineBreakMode mode, int maxLines) const;
 
     // Screens draw the same texts frame after frame: layouts are remembered (the cache is
-    // emptied when it grows past kCacheLimit entries).
+    // emptied when it grows past kCacheLimit entries), looked up by hash, as every label asks
+    // on every frame.
     static constexpr size_t kCacheLimit = 2048;
-    using LayoutKey = std::tuple<std::string, std::string, double, bool, bool, double, int, int>;
+    struct LayoutKey {
+        std::string text, font;
+        double size;
+        bool bold, italic;
+        double maxWidth;
+        int mode, maxLines;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutKeyHash {
+        size_t operator()(const LayoutKey& k) const;
+    };
     mutable std::mutex mutex_;
-    mutable std::map<LayoutKey, ui::TextLayout> layouts_;
+    mutable std::unordered_map<LayoutKey, ui::TextLayout, LayoutKeyHash> layouts_;
 };
 
 }  // namespace render

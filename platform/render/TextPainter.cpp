@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace render {
 
@@ -45,9 +46,10 @@ LayoutPtr TextPainter::lineLayout(const std::string& text, const ui::Font& font)
 
 double TextPainter::lineWidth(const std::string& text, const ui::Font& font) {
     if (text.empty()) return 0;
-    auto layout = lineLayout(text, font);
+    // The line is measured in the layout that draws it: a label's lines are measured when it
+    // is laid out and again when its size is worked out, then drawn, and are shaped once.
     PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    pango_layout_get_extents(cachedLine(text, font), nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
 }
 
@@ -67,11 +69,31 @@ double TextPainter::lineHeight(const ui::Font& font) {
     return h;
 }
 
+namespace {
+
+struct LineKey {
+    std::string text, font;
+    double size;
+    bool bold, italic;
+    bool operator==(const LineKey&) const = default;
+};
+
+struct LineKeyHash {
+    size_t operator()(const LineKey& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        h = h * 31 + std::hash<std::string>()(k.font);
+        h = h * 31 + std::hash<double>()(k.size);
+        return h * 4 + (k.bold ? 2 : 0) + (k.italic ? 1 : 0);
+    }
+};
+
+}  // namespace
+
 PangoLayout* TextPainter::cachedLine(const std::string& text, const ui::Font& font) {
-    // Shaped lines of this thread, kept between frames; emptied when it grows too big.
-    using Key = std::tuple<std::string, std::string, double, bool, bool>;
-    thread_local std::map<Key, LayoutPtr> cache;
-    Key key{text, font.name(), font.pointSize(), font.isBold(), font.isItalic()};
+    // Shaped lines of this thread, kept between frames; emptied when it grows too big. Every
+    // label looks its lines up on every frame: a hash, not an ordered map of string tuples.
+    thread_local std::unordered_map<LineKey, LayoutPtr, LineKeyHash> cache;
+    LineKey key{text, font.name(), font.pointSize(), font.isBold(), font.isItalic()};
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     if (cache.size() >= 2048) cache.clear();
     return cache.emplace(std::move(key), lineLayout(text, font)).first->second.get();
