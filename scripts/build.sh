@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour into build/<flavour>.
 #   release  the client, stand-in, benchmarks and tests without sanitizers (default)
+#   client   the release flavour's client and stand-in alone (what scripts/run.sh runs)
 #   asan     everything under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded suites under ThreadSanitizer
 #   fuzz     the libFuzzer targets
@@ -12,12 +13,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
 shift || true
 jobs=${BUILD_JOBS:-$(nproc)}
-dir="$root/build/$flavour"
+dir="$root/build/${flavour/client/release}"
 args=(-G Ninja -S "$root" -B "$dir")
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 target=(all)
 case "$flavour" in
   release) args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  client)  args+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+           target=(selfservice standin) ;;
   asan)    args+=("${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=address,undefined
                   -DBUILD_BENCH=OFF) ;;
   tsan)    args+=("${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=thread -DTHREADED_ONLY=ON

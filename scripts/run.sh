@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" client
 bin="$root/build/release"
 home=${SELFSERVICE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/selfservice}
 mkdir -p "$home"

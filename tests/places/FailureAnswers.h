@@ -6,6 +6,8 @@
 // user), never as the screen's empty-data text.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Testing.h"
 #include "standin/Server.h"
@@ -28,7 +30,7 @@ inline std::vector<FailedAnswer> failedAnswers(std::string refusedBody = "<ROOT>
     };
     standin::Override http;
     http.httpStatus = 500;
-    http.body = "";
+    http.body.emplace();  // an empty body
     standin::Override notXml = rsp(0);
     notXml.body = "<ROOT><unclosed";
     standin::Override missing = rsp(0);

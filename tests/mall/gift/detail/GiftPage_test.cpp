@@ -95,7 +95,7 @@ class GiftPage : public MallFrameFixture {
     std::vector<PageJson> feeBeans() const {
         std::vector<PageJson> out;
         for (const auto& r : server_->received()) {
-            if (r.path != kMallEndpointPath) continue;
+            if (r.path != mall::frame::kMallEndpointPath) continue;
             auto bean = PageJson::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
             if (bean.is_object() && bean.value("busicode", "") == "yfcx") out.push_back(bean);
         }
