@@ -5,10 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
-# Most of an ASan test's time is spent waiting (on the stand-in, timers, the client under
-# Xvfb), so twice as many of them as cores run at once. ThreadSanitizer's suites are mostly
-# work, and some screens time their own steps, so they keep one test per core.
-test_jobs=$((jobs * 2))
+# Most of a test's time is spent waiting (on the stand-in, timers, the client under Xvfb), so
+# more tests than cores run at once: three per core under ASan, three per two cores under
+# ThreadSanitizer, whose suites work more. Each running ASan test may take up to about a GiB
+# (a client under a display of its own), so the slots are also capped by the memory available.
+memory_slots=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
+asan_jobs=$((jobs * 3))
+[ "$memory_slots" -ge "$jobs" ] && [ "$asan_jobs" -gt "$memory_slots" ] && asan_jobs=$memory_slots
+tsan_jobs=$(((jobs * 3 + 1) / 2))
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -20,12 +24,12 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:atex
 echo "== ASan + UBSan: build"
 "$root/scripts/build.sh" asan
 echo "== ASan + UBSan: tests"
-ctest --test-dir "$root/build/asan" -j "$test_jobs" --output-on-failure
+ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure
 
 echo "== TSan: build"
 "$root/scripts/build.sh" tsan
 echo "== TSan: threaded tests"
-ctest --test-dir "$root/build/tsan" -j "$jobs" --output-on-failure -L threaded
+ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz
