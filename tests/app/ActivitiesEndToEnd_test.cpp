@@ -4,7 +4,6 @@
 #include "platform/core/Plist.h"
 #include "platform/core/Value.h"
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +18,7 @@ using e2e::requested;
 
 TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
     e2e::Client client("activities-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     std::filesystem::create_directories(client.home());
     const core::Value book = core::Value::array({core::Value::dictionary(
         {{"name", "王芳"},
@@ -31,13 +27,10 @@ TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
     ASSERT_TRUE(core::Plist::writeFileAtomic(client.home() / "AddressBook.plist", book));
 
     EXPECT_EQ(client.play("activities.script"), 0);
-    for (const char* shot : {"lottery-landscape.png", "lottery-portrait.png", "lottery-drawn.png",
-                             "prize-landscape.png", "dialog-landscape.png", "picker.png",
-                             "dialog-portrait.png", "gift-result.png", "prize-portrait.png",
-                             "lottery-after.png", "prizes-landscape.png", "prizes-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"lottery-landscape.png", "lottery-portrait.png", "lottery-drawn.png",
+                        "prize-landscape.png", "dialog-landscape.png", "picker.png",
+                        "dialog-portrait.png", "gift-result.png", "prize-portrait.png",
+                        "lottery-after.png", "prizes-landscape.png", "prizes-portrait.png"});
     // The draw carried the product of the state answer; the gift the chosen number without
     // its dashes; the prize was asked again after the gift.
     const auto draws = requested(client.server(), "104");

@@ -4,7 +4,6 @@
 // Shots of both forms in both orientations, one with the picker shown.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,19 +15,13 @@ namespace {
 
 TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
     e2e::Client client("addressforms-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("addressforms.script"), 0);
-    for (const char* shot :
-         {"addressforms-add-picker-portrait.png", "addressforms-add-landscape.png",
-          "addressforms-list-portrait.png", "addressforms-edit-portrait.png",
-          "addressforms-edit-landscape.png", "addressforms-list-edited-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"addressforms-add-picker-portrait.png", "addressforms-add-landscape.png",
+                        "addressforms-list-portrait.png", "addressforms-edit-portrait.png",
+                        "addressforms-edit-landscape.png",
+                        "addressforms-list-edited-portrait.png"});
     std::vector<nlohmann::json> saved;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

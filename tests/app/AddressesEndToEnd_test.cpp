@@ -3,7 +3,6 @@
 // requests as the stand-in received them, and the list after both. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,19 +16,13 @@ namespace {
 
 TEST(AddressesEndToEnd, MakeOneTheDefaultAndDeleteAnother) {
     e2e::Client client("addresses-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("addresses.script"), 0);
-    for (const char* shot : {"addresses-list-landscape.png", "addresses-list-portrait.png",
-                             "addresses-view-landscape.png", "addresses-view-portrait.png",
-                             "addresses-list-new-default-landscape.png",
-                             "addresses-list-after-delete-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"addresses-list-landscape.png", "addresses-list-portrait.png",
+                        "addresses-view-landscape.png", "addresses-view-portrait.png",
+                        "addresses-list-new-default-landscape.png",
+                        "addresses-list-after-delete-landscape.png"});
     std::vector<nlohmann::json> beans;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

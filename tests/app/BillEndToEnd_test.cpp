@@ -2,7 +2,6 @@
 // panel's query section and the query menu's tab after the login, its current month, a month
 // without bill data and an unfolded fee category, in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,12 @@ namespace {
 
 TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     e2e::Client client("bill-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("bill.script"), 0);
-    for (const char* shot :
-         {"bill-portrait.png", "bill-nodata-portrait.png", "bill-unfolded-portrait.png",
-          "bill-unfolded-landscape.png", "bill-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"bill-portrait.png", "bill-nodata-portrait.png",
+                        "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
+                        "bill-landscape.png"});
     const std::string portrait = testsupport::readFile(client.output() / "bill-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
     EXPECT_NE(portrait.find("13600136000"), std::string::npos);

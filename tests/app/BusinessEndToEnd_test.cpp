@@ -1,7 +1,6 @@
 // The catalogue and recharge sections end to end: the client against the stand-in orders a
 // demo product, recharges by card and opens the signed web payment page in the real web view.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,7 @@ namespace {
 
 TEST(BusinessEndToEnd, OrderRechargeByCardAndOpenThePaymentPage) {
     e2e::Client client("business-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("business.script"), 0);
     std::filesystem::create_directories("/tmp/i22shots");
@@ -24,13 +20,9 @@ TEST(BusinessEndToEnd, OrderRechargeByCardAndOpenThePaymentPage) {
         if (e.path().extension() == ".png" || e.path().extension() == ".txt")
             std::filesystem::copy_file(e.path(), "/tmp/i22shots" / e.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
-    for (const char* shot :
-         {"business-catalogue-landscape.png", "business-catalogue-portrait.png",
-          "business-ordered-landscape.png", "pay-summary-landscape.png", "pay-card-landscape.png",
-          "pay-web-landscape.png", "pay-web-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"business-catalogue-landscape.png", "business-catalogue-portrait.png",
+                        "business-ordered-landscape.png", "pay-summary-landscape.png",
+                        "pay-card-landscape.png", "pay-web-landscape.png", "pay-web-portrait.png"});
     std::vector<std::string> codes;
     for (const auto& r : client.server().received()) codes.push_back(r.header("Code"));
     for (const char* code : {"30", "70", "2001", "62", "4701"}) {

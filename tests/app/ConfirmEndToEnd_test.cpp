@@ -2,7 +2,6 @@
 // favourites a gift and goes into the favourites, then exchanges a physical and a virtual gift
 // up to the order confirmation. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,19 +30,13 @@ std::string confirmParamdata(const std::string& body) {
 
 TEST(ConfirmEndToEnd, FavouriteAndExchangeUpToTheConfirmation) {
     e2e::Client client("confirm-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("confirm.script"), 0);
-    for (const char* shot : {"confirm-gift-landscape.png", "confirm-favourite-landscape.png",
-                             "confirm-favourites-landscape.png", "confirm-notice-landscape.png",
-                             "confirm-physical-landscape.png", "confirm-physical-portrait.png",
-                             "confirm-virtual-landscape.png", "confirm-virtual-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"confirm-gift-landscape.png", "confirm-favourite-landscape.png",
+                        "confirm-favourites-landscape.png", "confirm-notice-landscape.png",
+                        "confirm-physical-landscape.png", "confirm-physical-portrait.png",
+                        "confirm-virtual-landscape.png", "confirm-virtual-portrait.png"});
     std::vector<nlohmann::json> collects, checks;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

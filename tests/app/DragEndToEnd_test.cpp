@@ -2,7 +2,6 @@
 // query menu's column dragged to "交费历史", which opens the payment history, and the home
 // page's grid dragged to its second page; shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,12 @@ namespace {
 
 TEST(DragEndToEnd, QueryColumnToThePaymentHistoryAndHomeGridToItsSecondPage) {
     e2e::Client client("drag-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("drag.script"), 0);
-    for (const char* shot : {"drag-query-column-landscape.png", "drag-pay-history-landscape.png",
-                             "drag-pay-history-portrait.png", "drag-home-second-page-landscape.png",
-                             "drag-home-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"drag-query-column-landscape.png", "drag-pay-history-landscape.png",
+                        "drag-pay-history-portrait.png", "drag-home-second-page-landscape.png",
+                        "drag-home-portrait.png"});
     // Before the drag the tab lay below the column's visible part; after it, a tap reaches it.
     const std::string column =
         testsupport::readFile(client.output() / "drag-query-column-landscape.txt");

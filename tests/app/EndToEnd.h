@@ -7,6 +7,7 @@
 #include "platform/core/Config.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
+#include "tests/shell/StandInAnswers.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,15 @@ class Client {
 
     // Starts the stand-in and writes the client's configuration for it. False on failure.
     bool start() { return server_->start() && server_->configureHome(home()); }
+    // The same, with the stand-in's client-start answer offering no newer version, so that
+    // the client enters without the update prompt (what most suites play past).
+    bool startWithoutUpdate() {
+        if (!start()) return false;
+        standin::Override noUpdate;
+        noUpdate.body = shelltest::startAnswer("2");
+        server_->setOverride("1", noUpdate);
+        return true;
+    }
 
     // Plays the script of tests/app named `script` in the client; the client's exit status.
     // The shared steps of tests/app (*.inc) are copied beside it, so that its `include`s find
@@ -92,6 +103,13 @@ class Client {
     bool hasShot(const std::string& name) const {
         const auto png = dir_.path() / name;
         return std::filesystem::exists(png) && std::filesystem::file_size(png) > 1000u;
+    }
+    // Each of the shots was saved (a missing one is named in the failure).
+    void expectShots(std::initializer_list<const char*> names) const {
+        for (const char* shot : names) {
+            SCOPED_TRACE(shot);
+            EXPECT_TRUE(hasShot(shot));
+        }
     }
 
   private:

@@ -2,7 +2,6 @@
 // type and an album picture chosen, the picture uploaded and the feedback sent with its
 // reference, the history's first page shown; shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +21,7 @@ std::string element(const std::string& body, const std::string& name) {
 
 TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     e2e::Client client("feedback-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // A demo picture in the photo album.
     const auto album = client.home() / "album";
     std::filesystem::create_directories(album);
@@ -38,13 +34,10 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("feedback.script"), 0);
-    for (const char* shot : {"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
-                             "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
-                             "history-pulled-up.png", "history-portrait.png",
-                             "feedback-portrait.png", "more-after-feedback.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"feedback-landscape.png", "feedback-chooser.png", "feedback-album.png",
+                        "feedback-filled.png", "feedback-sent.png", "history-landscape.png",
+                        "history-pulled-up.png", "history-portrait.png", "feedback-portrait.png",
+                        "more-after-feedback.png"});
     // What the servers received: the picture, then the feedback with its reference and the
     // chosen type, then the history's first page.
     int uploads = 0;

@@ -3,7 +3,6 @@
 // and a brand's gifts, the category tree from the home's "全部分类" down to a small kind's gifts;
 // shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +10,15 @@ namespace {
 
 TEST(FindingEndToEnd, SearchPagerBrandsAndCategoryTree) {
     e2e::Client client("finding-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("finding.script"), 0);
-    for (const char* shot : {"finding-search-result-landscape.png", "finding-search-landscape.png",
-                             "finding-pager-wrapped-landscape.png", "finding-search-portrait.png",
-                             "finding-brands-landscape.png", "finding-brands-portrait.png",
-                             "finding-brand-gifts-landscape.png", "finding-overlay-landscape.png",
-                             "finding-tree-landscape.png", "finding-tree-portrait.png",
-                             "finding-tree-gifts-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"finding-search-result-landscape.png", "finding-search-landscape.png",
+                        "finding-pager-wrapped-landscape.png", "finding-search-portrait.png",
+                        "finding-brands-landscape.png", "finding-brands-portrait.png",
+                        "finding-brand-gifts-landscape.png", "finding-overlay-landscape.png",
+                        "finding-tree-landscape.png", "finding-tree-portrait.png",
+                        "finding-tree-gifts-landscape.png"});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // page request carries the user's number. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/UserDefaults.h"
@@ -18,10 +17,7 @@ namespace {
 
 TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
     e2e::Client client("giftdetail-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // Mall pictures only from the cache: the main picture waits for a hold.
     core::AppPaths::setHomeForTesting(client.home());
     core::UserDefaults::standard().setInteger("mallImageMode", 0);
@@ -29,14 +25,10 @@ TEST(GiftDetailEndToEnd, GuestHoldsAPictureAndSignedInUserOpensAGift) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("giftdetail.script"), 0);
-    for (const char* shot : {"giftdetail-guest-landscape.png", "giftdetail-held-landscape.png",
-                             "giftdetail-guest-portrait.png", "giftdetail-picker-landscape.png",
-                             "giftdetail-fee-landscape.png", "giftdetail-picker-portrait.png",
-                             "giftdetail-signedin-landscape.png",
-                             "giftdetail-signedin-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"giftdetail-guest-landscape.png", "giftdetail-held-landscape.png",
+                        "giftdetail-guest-portrait.png", "giftdetail-picker-landscape.png",
+                        "giftdetail-fee-landscape.png", "giftdetail-picker-portrait.png",
+                        "giftdetail-signedin-landscape.png", "giftdetail-signedin-portrait.png"});
     std::vector<std::string> pictures;
     std::vector<nlohmann::json> pages, fees;
     for (const auto& r : client.server().received()) {

@@ -1,7 +1,6 @@
 // The gift lists in the running client against the stand-in, signed in: the ranking's tabs,
 // the redeemable gifts paged by dragging, and a gift opened; shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +10,13 @@ namespace {
 
 TEST(GiftListsEndToEnd, RankingTabsListPagesAndAGift) {
     e2e::Client client("giftlists-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("giftlists.script"), 0);
-    for (const char* shot : {"giftlists-ranking-landscape.png", "giftlists-ranking-portrait.png",
-                             "giftlists-list-landscape.png",
-                             "giftlists-list-second-page-landscape.png",
-                             "giftlists-list-portrait.png", "giftlists-detail-landscape.png",
-                             "giftlists-category-list-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"giftlists-ranking-landscape.png", "giftlists-ranking-portrait.png",
+                        "giftlists-list-landscape.png", "giftlists-list-second-page-landscape.png",
+                        "giftlists-list-portrait.png", "giftlists-detail-landscape.png",
+                        "giftlists-category-list-landscape.png"});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // paged and its parameters asked for. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,22 +14,15 @@ namespace {
 
 TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
     e2e::Client client("giftpics-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("giftpics.script"), 0);
-    for (const char* shot :
-         {"giftpics-favourites-landscape.png", "giftpics-favourites-portrait.png",
-          "giftpics-favourites-second-page-landscape.png", "giftpics-favourites-editing-landscape.png",
-          "giftpics-favourites-deleted-landscape.png", "giftpics-gift-landscape.png",
-          "giftpics-pager-landscape.png",
-          "giftpics-pager-portrait.png", "giftpics-parameters-landscape.png",
-          "giftpics-parameters-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"giftpics-favourites-landscape.png", "giftpics-favourites-portrait.png",
+                        "giftpics-favourites-second-page-landscape.png",
+                        "giftpics-favourites-editing-landscape.png",
+                        "giftpics-favourites-deleted-landscape.png", "giftpics-gift-landscape.png",
+                        "giftpics-pager-landscape.png", "giftpics-pager-portrait.png",
+                        "giftpics-parameters-landscape.png", "giftpics-parameters-portrait.png"});
     std::vector<nlohmann::json> lists, deletions, parameters;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

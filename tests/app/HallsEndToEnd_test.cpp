@@ -4,7 +4,6 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Location.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +14,7 @@ namespace {
 
 TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
     e2e::Client client("halls-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // A device whose user allows the location and whose position is the installation's
     // default, so that the map shows what a new user sees.
     core::AppPaths::setHomeForTesting(client.home());
@@ -26,12 +22,9 @@ TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("halls.script"), 0);
-    for (const char* shot : {"halls-list-landscape.png", "halls-map-landscape.png",
-                             "halls-map-portrait.png", "halls-detail-portrait.png",
-                             "halls-detail-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"halls-list-landscape.png", "halls-map-landscape.png",
+                        "halls-map-portrait.png", "halls-detail-portrait.png",
+                        "halls-detail-landscape.png"});
     // The list search, the map's search and the hall detail.
     std::set<std::string> codes;
     for (const auto& r : client.server().received()) codes.insert(r.header("Code"));

@@ -2,7 +2,6 @@
 // tiles, the province panel, and after Beijing is chosen that province's adverts and tiles,
 // in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +14,11 @@ using e2e::requested;
 
 TEST(HomeEndToEnd, AdvertsAndTilesOfTheNationwideAndAChosenProvince) {
     e2e::Client client("home-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("home.script"), 0);
-    for (const char* shot : {"home-landscape.png", "home-portrait.png", "province-panel.png",
-                             "home-beijing-landscape.png", "home-beijing-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"home-landscape.png", "home-portrait.png", "province-panel.png",
+                        "home-beijing-landscape.png", "home-beijing-portrait.png"});
     const std::string nationwide = testsupport::readFile(client.output() / "home-landscape.txt");
     for (const char* tile : {"我的账单", "详单查询", "特色专区", "个人信息", "短信营业厅"})
         EXPECT_NE(nationwide.find(tile), std::string::npos) << tile;
@@ -51,10 +44,7 @@ TEST(HomeEndToEnd, AdvertsAndTilesOfTheNationwideAndAChosenProvince) {
 
 TEST(HomeEndToEnd, CardRechargeTileOpensTheRechargeCardTab) {
     e2e::Client client("paycard-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("paycard.script"), 0);
     for (const char* orientation : {"landscape", "portrait"}) {

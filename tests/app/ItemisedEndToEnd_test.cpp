@@ -2,7 +2,6 @@
 // driven by tests/app/itemised.script under a virtual display: the access check, then last
 // month's records of every category.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +11,7 @@ namespace {
 
 TEST(ItemisedEndToEnd, LastMonthsRecordsOfEveryCategory) {
     e2e::Client client("itemised-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The script cannot read the SMS code: the check takes any code and offers the demo
     // categories.
     standin::Override types;

@@ -2,7 +2,6 @@
 // password, the signed-in side panel is shot in both orientations, and the subscriber logs
 // out again (the login page opens and the stand-in's session is dropped).
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +13,10 @@ namespace {
 
 TEST(LoginEndToEnd, DemoSubscriberLogsInSeesThePanelAndLogsOut) {
     e2e::Client client("login-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     ASSERT_EQ(client.play("login.script"), 0);
-    for (const char* shot :
-         {"signed-in-landscape.png", "signed-in-portrait.png", "logged-out.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"signed-in-landscape.png", "signed-in-portrait.png", "logged-out.png"});
     const std::string signedIn = testsupport::readFile(client.output() / "signed-in-landscape.txt");
     EXPECT_NE(signedIn.find("13800138000"), std::string::npos);
     const std::string loggedOut = testsupport::readFile(client.output() / "logged-out.txt");

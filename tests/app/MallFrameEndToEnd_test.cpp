@@ -3,7 +3,6 @@
 // advertisement page (its page fetched from the stand-in's web host) and the sample table
 // opened by name; shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 #include "standin/MallService.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +16,19 @@ namespace {
 
 TEST(MallFrameEndToEnd, FrameScreenPopUpPickListListAdvertisementAndSampleTable) {
     e2e::Client client("mallframe-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The busy pop-up's request answers late, so that the pop-up can be closed before it.
     standin::MallOverride late;
     late.delay = std::chrono::milliseconds(2500);
     client.server().mall().setOverride("sygg", late);
 
     EXPECT_EQ(client.play("mallframe.script"), 0);
-    for (const char* shot :
-         {"mallframe-home-landscape.png", "mallframe-busy-landscape.png",
-          "mallframe-home-portrait.png", "mallframe-pick-landscape.png",
-          "mallframe-list-loading-landscape.png", "mallframe-list-second-page-landscape.png",
-          "mallframe-advert-landscape.png", "mallframe-advert-portrait.png",
-          "mallframe-root-table-landscape.png", "mallframe-root-table-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"mallframe-home-landscape.png", "mallframe-busy-landscape.png",
+                        "mallframe-home-portrait.png", "mallframe-pick-landscape.png",
+                        "mallframe-list-loading-landscape.png",
+                        "mallframe-list-second-page-landscape.png",
+                        "mallframe-advert-landscape.png", "mallframe-advert-portrait.png",
+                        "mallframe-root-table-landscape.png", "mallframe-root-table-portrait.png"});
     // Dragged to its end, the list shows its last row while the next page is on its way.
     const std::string loading =
         testsupport::readFile(client.output() / "mallframe-list-loading-landscape.txt");

@@ -3,7 +3,6 @@
 // the help centre with one answer open; then the login the mall asks for and the confirmed
 // session opening a login-bound entry. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +12,16 @@ namespace {
 
 TEST(MallHomeEndToEnd, GuestThenSignedInThroughTheMallsLoginPrompt) {
     e2e::Client client("mallhome-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("mallhome.script"), 0);
-    for (const char* shot :
-         {"mallhome-home-landscape.png", "mallhome-home-portrait.png",
-          "mallhome-category-landscape.png", "mallhome-category-portrait.png",
-          "mallhome-category-list-landscape.png", "mallhome-advert-landscape.png",
-          "mallhome-search-landscape.png", "mallhome-gift-landscape.png",
-          "mallhome-help-landscape.png", "mallhome-help-portrait.png",
-          "mallhome-login-alert-landscape.png", "mallhome-orders-landscape.png",
-          "mallhome-signed-in-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"mallhome-home-landscape.png", "mallhome-home-portrait.png",
+                        "mallhome-category-landscape.png", "mallhome-category-portrait.png",
+                        "mallhome-category-list-landscape.png", "mallhome-advert-landscape.png",
+                        "mallhome-search-landscape.png", "mallhome-gift-landscape.png",
+                        "mallhome-help-landscape.png", "mallhome-help-portrait.png",
+                        "mallhome-login-alert-landscape.png", "mallhome-orders-landscape.png",
+                        "mallhome-signed-in-landscape.png"});
     // The first advertisement's page was fetched from the stand-in's own web host.
     // The mall was asked for the categories, and after the login for the user record.
     bool fetched = false, categories = false, userRecord = false;

@@ -2,7 +2,6 @@
 // search window, the settings opened from the "more" section with the month-end reminder
 // turned off; shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +13,12 @@ namespace {
 
 TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
     e2e::Client client("more-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("more.script"), 0);
-    for (const char* shot :
-         {"search-landscape.png", "search-opened.png", "more-landscape.png",
-          "settings-landscape.png", "settings-portrait.png", "more-portrait.png",
-          "about-landscape.png", "about-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"search-landscape.png", "search-opened.png", "more-landscape.png",
+                        "settings-landscape.png", "settings-portrait.png", "more-portrait.png",
+                        "about-landscape.png", "about-portrait.png"});
     bool searched = false;
     for (const auto& r : client.server().received())
         searched =
@@ -36,15 +28,11 @@ TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
 
 TEST(MoreEndToEnd, MessageCentreOpensAMessage) {
     e2e::Client client("messages-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("messages.script"), 0);
-    for (const char* shot :
-         {"messages-landscape.png", "message-detail-landscape.png", "message-detail-portrait.png"})
-        EXPECT_TRUE(client.hasShot(shot)) << shot;
+    client.expectShots(
+        {"messages-landscape.png", "message-detail-landscape.png", "message-detail-portrait.png"});
     // The detail page shows the message with its content, not the general failure alert.
     std::ifstream in(client.output() / "message-detail-landscape.txt");
     const std::string dump{std::istreambuf_iterator<char>(in), {}};

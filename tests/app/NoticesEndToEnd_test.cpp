@@ -3,7 +3,6 @@
 // "短信营业厅" tile, in both orientations; an instruction is sent through the SMS composer.
 #include "tests/app/EndToEnd.h"
 #include "platform/core/Plist.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +15,18 @@ namespace {
 
 TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     e2e::Client client("notices-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The search finds nothing for the script's text.
     standin::Override nothingFound;
     nothingFound.body = "<ROOT>\n<TOTAL_COUNT>0</TOTAL_COUNT>\n</ROOT>\n";
     client.server().setOverride("80", nothingFound);
 
     EXPECT_EQ(client.play("notices.script"), 0);
-    for (const char* shot :
-         {"notices-search.png", "notices-landscape.png", "notices-portrait.png",
-          "notices-detail-portrait.png", "promotions-landscape.png", "promotions-portrait.png",
-          "promotions-second-page-landscape.png", "promotions-detail-landscape.png",
-          "sms-landscape.png", "sms-portrait.png", "sms-composer.png", "sms-sent-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"notices-search.png", "notices-landscape.png", "notices-portrait.png",
+                        "notices-detail-portrait.png", "promotions-landscape.png",
+                        "promotions-portrait.png", "promotions-second-page-landscape.png",
+                        "promotions-detail-landscape.png", "sms-landscape.png", "sms-portrait.png",
+                        "sms-composer.png", "sms-sent-portrait.png"});
     // The notices' first two pages, the promotions' first page and both details were asked.
     std::map<std::string, int> asked;
     for (const auto& r : client.server().received()) ++asked[r.header("Code")];

@@ -5,7 +5,6 @@
 // asked again for quantity 1 and the order with the chosen address and delivery time.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,17 +16,11 @@ namespace {
 
 TEST(OrderEndToEnd, ExchangeAPhysicalGiftAndPlaceTheOrder) {
     e2e::Client client("order-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("order.script"), 0);
-    for (const char* shot : {"order-picker-landscape.png", "order-picker-portrait.png",
-                             "order-success-landscape.png", "order-success-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"order-picker-landscape.png", "order-picker-portrait.png",
+                        "order-success-landscape.png", "order-success-portrait.png"});
     std::vector<nlohmann::json> beans;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

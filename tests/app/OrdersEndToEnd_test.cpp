@@ -3,7 +3,6 @@
 // the countdown. Shots of the list and the detail in both orientations.
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,19 +14,13 @@ namespace {
 
 TEST(OrdersEndToEnd, ListByRangeOpenAnOrderAndResendACardSecret) {
     e2e::Client client("orders-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("orders.script"), 0);
-    for (const char* shot : {"orders-list-halfyear-landscape.png", "orders-list-year-landscape.png",
-                             "orders-list-year-portrait.png", "orders-detail-landscape.png",
-                             "orders-detail-counting-landscape.png",
-                             "orders-detail-counting-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"orders-list-halfyear-landscape.png", "orders-list-year-landscape.png",
+                        "orders-list-year-portrait.png", "orders-detail-landscape.png",
+                        "orders-detail-counting-landscape.png",
+                        "orders-detail-counting-portrait.png"});
     std::vector<std::string> sent, ranges;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

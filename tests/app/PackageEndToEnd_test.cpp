@@ -2,7 +2,6 @@
 // login page that the allowance tab asks for, shows the allowance, data-usage and
 // subscribed-service pages with the demo answers in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +13,14 @@ namespace {
 
 TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
     e2e::Client client("package-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("package.script"), 0);
-    for (const char* shot :
-         {"package-allowance-landscape.png", "package-allowance-data-landscape.png",
-          "package-allowance-portrait.png", "package-data-usage-portrait.png",
-          "package-services-portrait.png", "package-services-value-added-portrait.png",
-          "package-services-value-added-landscape.png", "package-business-section-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots(
+        {"package-allowance-landscape.png", "package-allowance-data-landscape.png",
+         "package-allowance-portrait.png", "package-data-usage-portrait.png",
+         "package-services-portrait.png", "package-services-value-added-portrait.png",
+         "package-services-value-added-landscape.png", "package-business-section-landscape.png"});
     std::vector<std::string> codes;
     for (const auto& r : client.server().received()) codes.push_back(r.header("Code"));
     // Each page asks once: the allowance page keeps its answer when shown again.
@@ -47,20 +40,14 @@ TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
 // catalogue on the recommended product, whose detail the catalogue asks for.
 TEST(PackageEndToEnd, WlanOfferOpensTheCatalogueOnItsProduct) {
     e2e::Client client("package-offers-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     standin::Override noPackage;
     noPackage.body = "<QryInfoRsp>\n<OprTime>2026-12-12 10:20:30</OprTime>\n</QryInfoRsp>\n";
     client.server().setOverride("2801", noPackage);
 
     EXPECT_EQ(client.play("package-offers.script"), 0);
-    for (const char* shot : {"package-offer-landscape.png", "package-offer-catalogue-landscape.png",
-                             "package-offer-catalogue-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"package-offer-landscape.png", "package-offer-catalogue-landscape.png",
+                        "package-offer-catalogue-portrait.png"});
     std::vector<std::string> codes;
     bool productDetail = false;
     for (const auto& r : client.server().received()) {

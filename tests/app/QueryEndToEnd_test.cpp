@@ -2,7 +2,6 @@
 // landscape, a page without login, portrait, and its login gate for a guest: closed, then
 // filled in.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +11,14 @@ namespace {
 
 TEST(QueryEndToEnd, QueryMenuOpensItsPagesInBothOrientations) {
     e2e::Client client("query-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("query.script"), 0);
-    for (const char* shot :
-         {"query-landscape.png", "query-belonging-landscape.png", "query-portrait.png",
-          "query-hall-portrait.png", "query-gate-login-landscape.png",
-          "query-gate-closed-landscape.png", "query-gate-login-portrait.png",
-          "query-gate-open-portrait.png", "query-gate-open-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"query-landscape.png", "query-belonging-landscape.png",
+                        "query-portrait.png", "query-hall-portrait.png",
+                        "query-gate-login-landscape.png", "query-gate-closed-landscape.png",
+                        "query-gate-login-portrait.png", "query-gate-open-portrait.png",
+                        "query-gate-open-landscape.png"});
     const std::string landscape = testsupport::readFile(client.output() / "query-landscape.txt");
     for (const char* title : {"国际及港澳台漫游", "套餐余量", "常用号码"})
         EXPECT_NE(landscape.find(title), std::string::npos) << title;

@@ -3,7 +3,6 @@
 // state, both ID photos are taken with the camera stand-in and submitted; the stand-in
 // receives exactly one upload and records both pictures.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +13,12 @@ namespace {
 
 TEST(RealnameEndToEnd, LoginStatusPagePhotosAndUpload) {
     e2e::Client client("realname-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("realname.script"), 0);
-    for (const char* shot : {"realname-landscape.png", "realname-portrait.png", "photos-empty.png",
-                             "camera.png", "camera-accept.png", "photos-filled.png",
-                             "submitted.png", "home-after.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"realname-landscape.png", "realname-portrait.png", "photos-empty.png",
+                        "camera.png", "camera-accept.png", "photos-filled.png", "submitted.png",
+                        "home-after.png"});
     // The content view is 925 points high in portrait.
     const std::string portrait = testsupport::readFile(client.output() / "realname-portrait.txt");
     EXPECT_NE(portrait.find("742, 925"), std::string::npos) << portrait;

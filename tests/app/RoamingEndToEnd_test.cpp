@@ -2,7 +2,6 @@
 // tariff page of its first destination and the destinations by letter on the query menu's
 // first page, in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,12 @@ namespace {
 
 TEST(RoamingEndToEnd, ShowsTheHotRankingAndTheDestinationsByLetter) {
     e2e::Client client("roaming-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("roaming.script"), 0);
-    for (const char* shot : {"roaming-hot-landscape.png", "roaming-tariff-landscape.png",
-                             "roaming-tariff-portrait.png", "roaming-landscape.png",
-                             "roaming-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"roaming-hot-landscape.png", "roaming-tariff-landscape.png",
+                        "roaming-tariff-portrait.png", "roaming-landscape.png",
+                        "roaming-portrait.png"});
     const std::string dump = testsupport::readFile(client.output() / "roaming-landscape.txt");
     EXPECT_NE(dump.find("Argentina"), std::string::npos);
     // The tariff page asked for the chosen destination.

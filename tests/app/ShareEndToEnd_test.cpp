@@ -5,7 +5,6 @@
 // stand-in's request log.
 #include "tests/app/EndToEnd.h"
 #include "standin/DispatchService.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,7 @@ namespace {
 
 TEST(ShareEndToEnd, PanelFromTheQueryMenuComposeAndQrPage) {
     e2e::Client client("share-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The microblog authorisation page on the stand-in, granting by itself after 2 s
     // (ui::MicroblogKit::kAuthorizeURLKey; this suite does not link the toolkit).
     client.server().dispatch().setAuthorizeGrantsAfter(2);
@@ -27,13 +23,10 @@ TEST(ShareEndToEnd, PanelFromTheQueryMenuComposeAndQrPage) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("share.script"), 0);
-    for (const char* shot :
-         {"share-landscape.png", "share-portrait.png", "share-compose-portrait.png",
-          "share-compose-landscape.png", "share-sina-authorize.png", "share-sina-compose.png",
-          "share-sina-posted.png", "share-qr-landscape.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"share-landscape.png", "share-portrait.png", "share-compose-portrait.png",
+                        "share-compose-landscape.png", "share-sina-authorize.png",
+                        "share-sina-compose.png", "share-sina-posted.png",
+                        "share-qr-landscape.png"});
     const std::string panel = testsupport::readFile(client.output() / "share-landscape.txt");
     for (const char* title : {"腾讯微博", "新浪微博", "微信朋友圈", "微信好友", "二维码", "邮件"})
         EXPECT_NE(panel.find(title), std::string::npos) << title;

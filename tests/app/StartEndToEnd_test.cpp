@@ -3,7 +3,6 @@
 // reach the home page, take its shots in both orientations, and the stand-in must have
 // received the cache-information request before the client start.
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,12 @@ namespace {
 
 TEST(StartEndToEnd, ClientStartsAgainstTheStandInAndShowsTheHomePage) {
     e2e::Client client("start-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
     // A client start without an update, whatever the demo answer says.
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     const int status = client.play("start.script");
     EXPECT_EQ(status, 0);
-    for (const char* shot : {"home-landscape.png", "home-portrait.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"home-landscape.png", "home-portrait.png"});
     const std::string portrait = testsupport::readFile(client.output() / "home-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos) << portrait;
 

@@ -2,7 +2,6 @@
 // with the side panel, the panel in its popover, the signed-in panel and the settings sheet
 // it opens. The dumps carry every frame (compare two builds with SELFSERVICE_E2E_KEEP).
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +11,12 @@ namespace {
 
 TEST(StartFramesEndToEnd, StartScreensInBothOrientations) {
     e2e::Client client("startframes-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     ASSERT_EQ(client.play("startframes.script"), 0);
-    for (const char* shot : {"frames-guide.png", "start-landscape.png", "start-portrait.png",
-                             "start-popover.png", "signed-landscape.png", "signed-popover.png",
-                             "frames-settings.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"frames-guide.png", "start-landscape.png", "start-portrait.png",
+                        "start-popover.png", "signed-landscape.png", "signed-popover.png",
+                        "frames-settings.png"});
     // The dumps give window frames, below the 64-point bar. Landscape: the side panel stands
     // at the left of the section container; back from portrait it stands there again.
     for (const char* dump : {"start-landscape.txt", "start-back.txt"}) {

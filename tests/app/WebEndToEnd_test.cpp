@@ -3,7 +3,6 @@
 // stand-in. The web pages lie over the window and are not in the shots: what they did is
 // read from the stand-in's request log (the bridge page reports every answer it received).
 #include "tests/app/EndToEnd.h"
-#include "tests/shell/StandInAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +42,7 @@ bool requestedPath(standin::Server& server, const std::string& path) {
 
 TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     e2e::Client client("web-e2e");
-    ASSERT_TRUE(client.start()) << client.server().lastError();
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    client.server().setOverride("1", noUpdate);
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The microblog authorisation page on the stand-in (ui::MicroblogKit::kAuthorizeURLKey;
     // this suite does not link the toolkit).
     core::AppPaths::setHomeForTesting(client.home());
@@ -56,14 +52,11 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("web.script"), 0);
-    for (const char* shot :
-         {"zone-landscape.png", "zone-page-landscape.png", "zone-page-portrait.png",
-          "zone-portrait.png", "guide-hours-landscape.png", "guide-landscape.png",
-          "guide-portrait.png", "guide-hall.png", "faq-landscape.png", "faq-portrait.png",
-          "faq-closed.png", "sina-landscape.png", "sina-closed.png"}) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(client.hasShot(shot));
-    }
+    client.expectShots({"zone-landscape.png", "zone-page-landscape.png", "zone-page-portrait.png",
+                        "zone-portrait.png", "guide-hours-landscape.png", "guide-landscape.png",
+                        "guide-portrait.png", "guide-hall.png", "faq-landscape.png",
+                        "faq-portrait.png", "faq-closed.png", "sina-landscape.png",
+                        "sina-closed.png"});
 
     // The special zone's first page, the tap's statistics, the entry's page.
     bool firstPage = false, tap = false;

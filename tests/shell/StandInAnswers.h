@@ -1,9 +1,9 @@
 // Answers the tests give the stand-in interface server in place of its demo answers.
 #pragma once
 
-namespace shelltest {
-
 #include <string>
+
+namespace shelltest {
 
 // A client start (code 1) with the update flag `downType` ("2": none, "0": forced) and
 // without start pictures.
