@@ -3,6 +3,9 @@
 add_custom_target(threaded_tests)
 # Every fuzz target: the fuzz flavour builds only these and what they link.
 add_custom_target(fuzz_targets)
+# Every source that is compiled in a batch, compiled alone for its syntax and meaning only
+# (project_batches): a source that compiles only beside its batch neighbours fails here.
+add_custom_target(sources_alone)
 
 # What every test runs with (a test's ENVIRONMENT_MODIFICATION): the request service's pause
 # shortened (the request-road suites set the real one again; see RequestData::pause).
@@ -42,17 +45,36 @@ include(UnbatchedSources)
 # once per batch instead of once per file. A helper name defined in two files of one target
 # must therefore differ, or its file be listed in cmake/UnbatchedSources.cmake. Optimised
 # builds compile file by file: GCC 12 reports false uninitialised reads at -O2 in some batches.
+# A source that uses what only an earlier source of its batch includes or declares compiles in
+# a batch and fails alone (in the release flavour); the target `sources_alone` (clang only)
+# compiles every batched source alone, syntax only, with its target's flags, to catch that.
 function(project_batches target)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     get_target_property(sources ${target} SOURCES)
+    set(batched)
     foreach(source IN LISTS sources)
       get_filename_component(path ${source} ABSOLUTE)
       file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
       if(path IN_LIST PROJECT_UNBATCHED_SOURCES)
         set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      elseif(source MATCHES "\\.cpp$")
+        list(APPEND batched ${source})
       endif()
     endforeach()
+    list(LENGTH batched batchedCount)
+    if(batchedCount GREATER 1 AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      # The same sources with the same flags and usage requirements, file by file. With
+      # -fsyntax-only clang writes no object, so every build of the target checks them all.
+      add_library(${target}_alone OBJECT EXCLUDE_FROM_ALL ${batched})
+      foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        set_property(TARGET ${target}_alone PROPERTY ${property}
+                     "$<TARGET_PROPERTY:${target},${property}>")
+      endforeach()
+      target_link_libraries(${target}_alone PRIVATE "$<TARGET_PROPERTY:${target},LINK_LIBRARIES>")
+      target_compile_options(${target}_alone PRIVATE -fsyntax-only)
+      add_dependencies(sources_alone ${target}_alone)
+    endif()
     # GCC's note on types in anonymous namespaces used by other types is meant for headers; in
     # a batch every source file is included.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test suite: all suites under ASan+UBSan, the threaded
-# suites again under TSan, then each fuzz target briefly.
+# suites again under TSan, then each fuzz target briefly; beside them, the sources a change
+# can affect are compiled alone and with GCC's optimiser (scripts/check-sources.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -23,6 +24,14 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:atex
 
 echo "== ASan + UBSan: build"
 "$root/scripts/build.sh" asan
+# The sources a change can affect, compiled alone and with GCC's optimiser
+# (scripts/check-sources.sh), beside the test phases, which leave part of the processors idle;
+# at the lowest priority, so the tests and builds keep theirs. Its output is printed at the end.
+check_log=$(mktemp)
+setsid nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
+check_pid=$!
+# A run that stops early stops the check too (its own process group).
+trap 'kill -- "-$check_pid" 2>/dev/null || true' EXIT
 echo "== ASan + UBSan: tests"
 ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure
 
@@ -63,4 +72,9 @@ while [ "$running" -gt 0 ]; do
   running=$((running - 1))
 done
 [ "$fuzz_failed" -eq 0 ] || { echo "== a fuzz target failed"; exit 1; }
+check_status=0
+wait "$check_pid" || check_status=$?
+cat "$check_log"
+rm -f "$check_log"
+[ "$check_status" -eq 0 ] || { echo "== a source failed alone or under GCC -O2"; exit 1; }
 echo "== all suites passed"

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <curl/curl.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -489,7 +491,7 @@ TEST_F(TransportSession, TicketOfAnotherSessionIsNotTaken) {
     standin::Override slowTicket;
     slowTicket.delay = std::chrono::milliseconds(400);
     slowTicket.ticketId = 4711;
-    slowTicket.setCookie = "";
+    slowTicket.setCookie.emplace();  // an empty Set-Cookie: no cookie of its own
     server().setOverride("13", slowTicket);
     PostResult late;
     std::thread slow = postInBackground(server(), "13", late);

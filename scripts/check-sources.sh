@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Checks what the batched sanitizer builds cannot see, for the sources a change can affect:
+#   1. every source compiled there in a batch whose batch includes a file changed since main is
+#      compiled alone (clang, syntax only, its target's flags: target `sources_alone`), so a
+#      source that compiles only beside its batch neighbours fails;
+#   2. every changed source is compiled as the release flavour compiles it (GCC, -O2, warnings
+#      as errors), so a warning only GCC's optimiser gives fails.
+# Needs the asan flavour built (its recorded dependencies tell which batches a change touches).
+# The base is $CHECK_BASE, else where HEAD left origin/main or main; with no base, or with
+# --all, every batched source is checked alone and every source is compiled with GCC -O2.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${BUILD_JOBS:-$(nproc)}
+asan="$root/build/asan"
+release="$root/build/release"
+all=0
+[ "${1:-}" = "--all" ] && all=1
+
+base=${CHECK_BASE:-}
+if [ "$all" -eq 0 ] && [ -z "$base" ]; then
+  for ref in origin/main main; do
+    base=$(git -C "$root" merge-base HEAD "$ref" 2>/dev/null) && break
+    base=""
+  done
+fi
+[ -n "$base" ] || all=1
+
+if [ "$all" -eq 1 ]; then
+  echo "== Sources alone: every batched source"
+  cmake --build "$asan" -j "$jobs" --target sources_alone
+  echo "== GCC -O2: every source"
+  "$root/scripts/build.sh" release
+  exit 0
+fi
+
+# Files changed since the base, committed or not, as absolute paths.
+mapfile -t changed < <(git -C "$root" diff --name-only --diff-filter=d "$base" -- |
+                       sed "s|^|$root/|")
+echo "== Sources alone and GCC -O2: ${#changed[@]} files changed since ${base:0:10}"
+[ "${#changed[@]}" -gt 0 ] || exit 0
+
+deps=$(ninja -C "$asan" -t deps)
+[[ "$deps" == *"/Unity/unity_"*": #deps"* ]] ||
+  { echo "build the asan flavour first (scripts/build.sh asan)" >&2; exit 2; }
+# The batches (unity objects) whose recorded dependencies include a changed file, and the alone
+# objects of their sources: <dir>/CMakeFiles/<target>.dir/Unity/unity_N_cxx.cxx.o holds
+# sources of <dir>, checked as <dir>/CMakeFiles/<target>_alone.dir/<source in dir>.o.
+touched=$(awk -v list="$(printf '%s\n' "${changed[@]}")" '
+  BEGIN { n = split(list, files, "\n"); for (i = 1; i <= n; i++) wanted[files[i]] = 1 }
+  /^[^ ].*: #deps/ { object = $1; sub(/:$/, "", object); next }
+  /^    / && object ~ /\/Unity\/unity_/ && ($1 in wanted) { hit[object] = 1 }
+  END { for (o in hit) print o }' <<<"$deps")
+alone=()
+for object in $touched; do
+  dir=${object%%/CMakeFiles/*}
+  target=${object#*/CMakeFiles/}
+  target=${target%%.dir/*}
+  mapfile -t sources < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$asan/${object%.o}")
+  [ "${#sources[@]}" -gt 1 ] || continue  # a batch of one is compiled alone already
+  for source in "${sources[@]}"; do
+    alone+=("$dir/CMakeFiles/${target}_alone.dir/${source#"$root/$dir/"}.o")
+  done
+done
+echo "== Sources alone: ${#alone[@]} sources of the batches a change touches"
+[ "${#alone[@]}" -eq 0 ] || ninja -C "$asan" -j "$jobs" "${alone[@]}"
+
+# The release flavour's objects of the changed sources (<dir>/CMakeFiles/<target>.dir/<rest>.o
+# compiles <dir>/<rest>).
+cmake -G Ninja -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mapfile -t objects < <(ninja -C "$release" -t targets all |
+  awk -v root="$root/" -v list="$(printf '%s\n' "${changed[@]}")" '
+    BEGIN { n = split(list, files, "\n"); for (i = 1; i <= n; i++) wanted[files[i]] = 1 }
+    $2 ~ /^CXX_COMPILER__/ {
+      object = $1; sub(/:$/, "", object)
+      source = object; sub(/\/?CMakeFiles\/[^\/]*\.dir\//, "/", source); sub(/^\//, "", source)
+      sub(/\.o$/, "", source)
+      if ((root source) in wanted) print object
+    }')
+echo "== GCC -O2: ${#objects[@]} objects of changed sources"
+[ "${#objects[@]}" -eq 0 ] || ninja -C "$release" -j "$jobs" "${objects[@]}"
