@@ -45,8 +45,16 @@ deps=$(ninja -C "$asan" -t deps)
 # The batches (unity objects) whose recorded dependencies include a changed file, and the alone
 # objects of their sources: <dir>/CMakeFiles/<target>.dir/Unity/unity_N_cxx.cxx.o holds
 # sources of <dir>, checked as <dir>/CMakeFiles/<target>_alone.dir/<source in dir>.o.
-touched=$(awk -v list="$(printf '%s\n' "${changed[@]}")" '
-  BEGIN { n = split(list, files, "\n"); for (i = 1; i <= n; i++) wanted[files[i]] = 1 }
+# Ninja records a file of the tree by its path from the build folder, or as it was included.
+touched=$(awk -v list="$(printf '%s\n' "${changed[@]}")" -v root="$root/" \
+              -v up="$(realpath --relative-to="$asan" "$root")/" '
+  BEGIN {
+    n = split(list, files, "\n")
+    for (i = 1; i <= n; i++) {
+      wanted[files[i]] = 1
+      wanted[up substr(files[i], length(root) + 1)] = 1
+    }
+  }
   /^[^ ].*: #deps/ { object = $1; sub(/:$/, "", object); next }
   /^    / && object ~ /\/Unity\/unity_/ && ($1 in wanted) { hit[object] = 1 }
   END { for (o in hit) print o }' <<<"$deps")
