@@ -6,8 +6,10 @@
 #   2. every changed source is compiled as the release flavour compiles it (GCC, -O2, warnings
 #      as errors), so a warning only GCC's optimiser gives fails.
 # Needs the asan flavour built (its recorded dependencies tell which batches a change touches).
-# The base is $CHECK_BASE, else where HEAD left origin/main or main; with no base, or with
-# --all, every batched source is checked alone and every source is compiled with GCC -O2.
+# The base is $CHECK_BASE, else where HEAD left origin/main or main. With no base every batched
+# source is checked alone and no source with GCC (the whole release flavour costs several times
+# the rest of a CI run); with --all every batched source is checked alone and the release
+# flavour is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${BUILD_JOBS:-$(nproc)}
@@ -17,19 +19,22 @@ all=0
 [ "${1:-}" = "--all" ] && all=1
 
 base=${CHECK_BASE:-}
-if [ "$all" -eq 0 ] && [ -z "$base" ]; then
+if [ -z "$base" ]; then
   for ref in origin/main main; do
     base=$(git -C "$root" merge-base HEAD "$ref" 2>/dev/null) && break
     base=""
   done
 fi
-[ -n "$base" ] || all=1
 
-if [ "$all" -eq 1 ]; then
+if [ "$all" -eq 1 ] || [ -z "$base" ]; then
   echo "== Sources alone: every batched source"
   cmake --build "$asan" -j "$jobs" --target sources_alone
-  echo "== GCC -O2: every source"
-  "$root/scripts/build.sh" release
+  if [ "$all" -eq 1 ]; then
+    echo "== GCC -O2: the release flavour"
+    "$root/scripts/build.sh" release
+  else
+    echo "== GCC -O2: no base branch to compare with, no source compiled"
+  fi
   exit 0
 fi
 
