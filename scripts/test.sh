@@ -31,7 +31,7 @@ check_log=$(mktemp)
 setsid nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
 check_pid=$!
 # A run that stops early stops the check too (its own process group).
-trap 'kill -- "-$check_pid" 2>/dev/null || true' EXIT
+trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
 echo "== ASan + UBSan: tests"
 ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure
 
