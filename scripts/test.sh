@@ -28,7 +28,7 @@ echo "== ASan + UBSan: build"
 # (scripts/check-sources.sh), beside the test phases, which leave part of the processors idle;
 # at the lowest priority, so the tests and builds keep theirs. Its output is printed at the end.
 check_log=$(mktemp)
-setsid nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
+setsid -w nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
 check_pid=$!
 # A run that stops early stops the check too (its own process group).
 trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
