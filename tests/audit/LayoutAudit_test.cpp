@@ -20,10 +20,12 @@
 #include "platform/ui/Window.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/query/QueryViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 #include <sstream>
 
@@ -150,6 +152,24 @@ const Allowed kExceptions[] = {
      "bill history: the month pager below the 96-point month strip takes the page's full "
      "height by design; its rows, note and button end inside the page",
      false},
+    {"*", "covered", "Button {3, 20, 74, 44} in View/ by Button '",
+     "top bar in portrait: the designed province button (60, 20, 74, 44) lies over the right "
+     "17 points of the menu button (3, 20, 74, 44), whose picture lies left of it",
+     false},
+    {"LoginViewController", "covered", "Button '随机短信密码登录' {248, 0, 247, 53}",
+     "login page: the designed cancel button (737, 63 while editing in landscape; 609, 243 in "
+     "portrait) lies over the outer corner of the card's second tab, whose title stays clear",
+     false},
+    {"*", "covered", "Button #1000 {0, 0, 460, 190}",
+     "mall home: the banner's designed page dots (180, 170, 100, 20) lie over the foot of the "
+     "banner picture",
+     false},
+    // Faults: the query section's share button (708, 891 / 708, 638, 44 x 44) lies over the
+    // right end of a page's last control when the page is scrolled to its end.
+    {"M3billHistoryViewController", "covered", "Button '充值交费' {10, ",
+     "bill history: the share button covers the right end of the bottom button", true},
+    {"M3UserBussinessViewController", "covered", "Button '更多业务办理' {4, ",
+     "subscribed services: the share button covers the right end of the bottom button", true},
     {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "
@@ -235,8 +255,9 @@ ui::Rect visiblePart(const ui::View& v) {
 
 class Auditor {
   public:
-    Auditor(std::string screen, InterfaceOrientation o)
-        : screen_(std::move(screen)), orientation_(ui::isPortrait(o) ? "portrait" : "landscape") {}
+    Auditor(std::string screen, InterfaceOrientation o, std::string where = "")
+        : screen_(std::move(screen)),
+          orientation_(std::string(ui::isPortrait(o) ? "portrait" : "landscape") + where) {}
 
     void audit(const ui::ViewPtr& root) {
         if (root && shown(*root)) visit(root, true);
@@ -244,6 +265,8 @@ class Auditor {
     // Views the screen laid over the whole client (a first-use hint, a sheet): they are
     // audited too, and the screen's controls under them are covered by design.
     std::vector<ui::ViewPtr> overlays;
+    // Only whether controls are covered (a screen whose sizes and places another audit checks).
+    bool coveredOnly = false;
     std::vector<Finding> findings;
 
   private:
@@ -259,23 +282,75 @@ class Auditor {
     void check(const ui::View& v, bool isRoot) {
         const ui::Rect f = v.frame();
         if (f.width() <= 0 || f.height() <= 0) {
-            add("size", v);
+            if (!coveredOnly) add("size", v);
             return;
         }
-        if (!isRoot)
+        if (!isRoot && !coveredOnly)
             if (auto parent = v.superview(); parent && !inside(f, allowedArea(*parent)))
                 add("outside", v);
         if (!takesTouches(v)) return;
         const ui::Rect seen = visiblePart(v);
         if (seen.width() <= 0 || seen.height() <= 0) return;  // scrolled away
-        const ui::Point centre{seen.x() + seen.width() / 2, seen.y() + seen.height() / 2};
+        // Its centre must reach it; and not only the centre: another control lying over part
+        // of it takes the taps meant for it there, so at none of eight more points across what
+        // shows of it (its corners and the middles of its edges, a few points in) may a touch
+        // go to another control.
         auto window = ui::Application::shared().keyWindow();
-        auto hit = window->hitTest(centre);
-        if (!hit || hit.get() == &v || hit->isDescendantOf(v)) return;
-        for (const auto& overlay : overlays)
-            if ((hit == overlay || hit->isDescendantOf(*overlay)) && !(v.isDescendantOf(*overlay)))
-                return;
-        add("covered", v, " by " + describe(*hit));
+        bool centre = true;
+        for (const ui::Point& at : probePoints(seen)) {
+            const bool atCentre = std::exchange(centre, false);
+            auto hit = window->hitTest(at);
+            if (!hit || hit.get() == &v || hit->isDescendantOf(v)) continue;
+            if (!atCentre && !controlOf(hit)) continue;
+            if (scrollsClear(v, *hit, at)) continue;
+            bool overlaid = false;
+            for (const auto& overlay : overlays)
+                overlaid = overlaid || ((hit == overlay || hit->isDescendantOf(*overlay)) &&
+                                        !v.isDescendantOf(*overlay));
+            if (overlaid) continue;
+            std::ostringstream where;
+            where << " by " << describe(*hit) << " at (" << at.x << ", " << at.y << ")";
+            add("covered", v, where.str());
+            return;
+        }
+    }
+
+    // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:
+    // on towards its end when `at` lies in the lower half of what it shows, back towards its
+    // start in the upper half. A user scrolls such a control clear of what lies over it.
+    static bool scrollsClear(const ui::View& v, const ui::View& cover, const ui::Point& at) {
+        for (auto p = v.superview(); p; p = p->superview()) {
+            auto scroller = dynamic_cast<const ui::ScrollView*>(p.get());
+            if (!scroller || cover.isDescendantOf(*p)) continue;
+            const ui::Rect shown = p->convertRectTo(p->bounds(), nullptr);
+            const double y = scroller->contentOffset().y;
+            const bool lower = at.y > shown.y() + shown.height() / 2;
+            if (lower ? y < scroller->maxContentOffset().y - 0.5
+                      : y > scroller->minContentOffset().y + 0.5)
+                return true;
+        }
+        return false;
+    }
+
+    // The control that receives a touch landing on `hit` (itself or an ancestor), or null.
+    static const ui::Control* controlOf(const ui::ViewPtr& hit) {
+        for (auto p = hit; p; p = p->superview())
+            if (auto control = dynamic_cast<const ui::Control*>(p.get())) return control;
+        return nullptr;
+    }
+
+    // The centre of `r` first, then its corners and the middles of its edges, each `kInset`
+    // points in (or the middle, for a side shorter than twice that).
+    static std::vector<ui::Point> probePoints(const ui::Rect& r) {
+        constexpr double kInset = 4;
+        const auto along = [](double start, double length) {
+            if (length < 2 * kInset) return std::vector<double>{start + length / 2};
+            return std::vector<double>{start + length / 2, start + kInset, start + length - kInset};
+        };
+        std::vector<ui::Point> out;
+        for (double x : along(r.x(), r.width()))
+            for (double y : along(r.y(), r.height())) out.push_back({x, y});
+        return out;
     }
 
     void add(const char* check, const ui::View& v, const std::string& more = "") {
@@ -342,8 +417,10 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
     }
 
     void record(const std::string& screen, InterfaceOrientation o, const ui::ViewPtr& root,
-                const std::vector<ui::ViewPtr>& before = {}) {
-        Auditor auditor(screen, o);
+                const std::vector<ui::ViewPtr>& before = {}, const std::string& where = "",
+                bool coveredOnly = false) {
+        Auditor auditor(screen, o, where);
+        auditor.coveredOnly = coveredOnly;
         if (!before.empty())
             for (const auto& v : topLevel())
                 if (v != root && std::find(before.begin(), before.end(), v) == before.end())
@@ -406,6 +483,33 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
                 v->removeFromSuperview();
     }
 
+    // Scrolls every scroll view under `root` that is taller than what it shows to the end of
+    // its content, outer ones first, again while pages that the scrolling asked for arrive;
+    // whether any moved.
+    bool scrollToEnds(const ui::ViewPtr& root) {
+        bool moved = false;
+        for (int round = 0; round < 6; ++round) {
+            bool movedNow = false;
+            const auto scrollers = ui::testing::findAll(
+                [](const ui::View& v) {
+                    return dynamic_cast<const ui::ScrollView*>(&v) && ui::testing::isVisible(v);
+                },
+                root);
+            for (const auto& v : scrollers) {
+                auto scroller = std::static_pointer_cast<ui::ScrollView>(v);
+                const double end = scroller->maxContentOffset().y;
+                if (end <= scroller->minContentOffset().y || scroller->contentOffset().y >= end)
+                    continue;
+                scroller->setContentOffset({scroller->contentOffset().x, end});
+                movedNow = true;
+            }
+            if (!movedNow) break;
+            moved = true;
+            settle();
+        }
+        return moved;
+    }
+
     void expectNoFaults() {
         std::string all;
         for (const auto& f : faults) all += "\n  " + f;
@@ -451,6 +555,43 @@ TEST_F(LayoutAudit, ClientWindowInEverySection) {
             record("section " + std::to_string(section), o, ui::testing::root());
         }
     EXPECT_EQ(audited, 12);
+    expectNoFaults();
+}
+
+// The query section's pages where the user meets them: inside the section, under the
+// section's share button, each at the top and again scrolled to the end of every list, where
+// the last rows can rise no higher. Each page's sizes and places are audited with the
+// registered screens; here whether anything covers its controls.
+TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+        root()->landScapeViewController());
+    ASSERT_TRUE(panel);
+    for (InterfaceOrientation o : kOrientations) {
+        turn(o);
+        panel->tabPressed(2);
+        settle();
+        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
+            shell::ShellServices::shared().section(2));
+        ASSERT_TRUE(query);
+        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
+            SCOPED_TRACE("tab " + std::to_string(tab));
+            const auto before = topLevel();
+            query->tabPressed(tab);
+            settle();
+            auto page = query->currentViewController();
+            ASSERT_TRUE(page);
+            const std::string where = ", section 2 tab " + std::to_string(tab);
+            record(page->className(), o, ui::testing::root(), before, where, true);
+            if (scrollToEnds(page->view()))
+                record(page->className(), o, ui::testing::root(), before, where + " at its end",
+                       true);
+            // What the page laid over the client (an access dialog) goes with it.
+            for (const auto& v : topLevel())
+                if (std::find(before.begin(), before.end(), v) == before.end())
+                    v->removeFromSuperview();
+        }
+    }
     expectNoFaults();
 }
 
