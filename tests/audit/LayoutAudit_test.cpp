@@ -6,7 +6,10 @@
 // later changes register are audited without an edit here. On each, every visible control
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
-// lying over it. The few allowed findings are in the exceptions table with their reasons.
+// lying over it, while no other control takes the taps at its corners or the middles of its
+// edges (unless a scroll view holding it can still move it clear). The query section's pages
+// are audited again inside the section, under its share button, at the top and scrolled to
+// their ends. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
 #include "mall/frame/base/DetailViewController.h"
@@ -43,7 +46,7 @@ struct Allowed {
     const char* check;
     const char* view;
     const char* reason;
-    bool toBeMended;  // a fault found by the audit in a screen still to be moved onto the kit
+    bool toBeMended;  // a fault found by the audit, left to a change of its screen to mend
 };
 
 // The allowed findings: frames that the screens' designs give as they are, and faults of the
