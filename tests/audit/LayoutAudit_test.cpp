@@ -46,138 +46,103 @@ struct Allowed {
     const char* check;
     const char* view;
     const char* reason;
-    bool toBeMended;  // a fault found by the audit, left to a change of its screen to mend
 };
 
-// The allowed findings: frames that the screens' designs give as they are, and faults of the
-// account-query and service-point screens that leave this table as those screens are mended.
+// The allowed findings: frames that the screens' designs give as they are.
 const Allowed kExceptions[] = {
-    // Designed frames.
     {"section 1", "outside", "ScrollView #1 {15, 300, 742, 600}",
      "home page: the tile grid is 600 points high in both orientations and runs past the "
-     "page's foot in landscape; the page does not clip it",
-     false},
+     "page's foot in landscape; the page does not clip it"},
     {"MainPageViewController", "outside", "ScrollView #1 {15, 300, 742, 600}",
-     "as above, the home page built by class name", false},
+     "as above, the home page built by class name"},
     {"section 1", "outside", "ImageView #1000",
-     "home page: the grid's footer has its designed place below the grid's 600 points", false},
+     "home page: the grid's footer has its designed place below the grid's 600 points"},
     {"*", "outside", "TableView #696 {0, -4, 230, 690}",
-     "mall home: the menu table starts 4 points above the pane to hide its top line", false},
-    {"MainPageViewController", "outside", "ImageView #1000", "as above", false},
+     "mall home: the menu table starts 4 points above the pane to hide its top line"},
+    {"MainPageViewController", "outside", "ImageView #1000", "as above"},
     {"*", "outside", "Button #2 {0, 0, 742, 925}",
      "mall home: the background button that ends the search field's editing is 742 x 925 in "
-     "both orientations and runs past the landscape pane, which does not clip it",
-     false},
+     "both orientations and runs past the landscape pane, which does not clip it"},
     {"*", "covered", "Button #2 {0, 0, 742, 925}",
      "mall home: the background button lies under all the home's panels by design; the gaps "
-     "between them take its taps",
-     false},
+     "between them take its taps"},
     {"*", "outside", "ScrollView {260, 285, 460,",
      "mall home: the recommended-gift grid is 450 points high in landscape and 700 in portrait "
-     "and runs past the pane's foot; the pane does not clip it",
-     false},
+     "and runs past the pane's foot; the pane does not clip it"},
     {"MainPageViewController", "outside", "Button '意见反馈' {650, 890,",
      "the home page built by class name keeps its 704-point landscape view over the shown "
      "section; as section 1 (audited there) the container gives it its portrait frame, inside "
-     "which the button lies",
-     false},
+     "which the button lies"},
     {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
      "message centre: the designed portrait list runs 10 points past the 925-point content "
-     "view, which does not clip",
-     false},
+     "view, which does not clip"},
     {"SettingViewController", "outside", "ImageView {-14, -14,",
-     "settings sheet: its frame picture reaches 14 points past the sheet on every side", false},
+     "settings sheet: its frame picture reaches 14 points past the sheet on every side"},
     {"SettingViewController", "outside", "TableView {30, 57, 472, 606}",
      "settings sheet: the designed list is as high as the sheet and starts under its title; "
-     "its rows end inside the sheet",
-     false},
+     "its rows end inside the sheet"},
     {"ChangePasswordViewController", "outside", "ImageView {-14, -14,",
      "password change sheet: its frame picture reaches 14 points past the sheet on every side, "
-     "as the settings sheet's does",
-     false},
+     "as the settings sheet's does"},
     {"ChangePasswordViewController", "outside", "TextView '温馨提示",
      "password change sheet: the designed rules text runs 25 points past the 532-point sheet, "
-     "which does not clip; its text ends inside it",
-     false},
+     "which does not clip; its text ends inside it"},
     {"ShareAppViewController", "outside", "TableView {3, 3, 484, 375}",
      "share panel: the designed target list is 8 points higher than its 370-point content "
-     "view, which does not clip; its six 61-point rows end inside it",
-     false},
+     "view, which does not clip; its six 61-point rows end inside it"},
     {"FeedbackViewController", "outside", "ImageView {-14, -14,",
      "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
-     "settings sheet's does",
-     false},
+     "settings sheet's does"},
     {"FAQ_iPadViewController", "outside", "ImageView {-14, -14,",
      "FAQ sheet: its frame picture reaches 14 points past the sheet on every side, as the "
-     "settings sheet's does",
-     false},
+     "settings sheet's does"},
     {"ROZavuHDSearchGiftVC", "outside", "{103, 215, 85, 30}",
      "gift search: a recommended gift's special price is designed at x 103, 85 points wide, "
-     "reaching 18 points past its 170-point tile, which does not clip",
-     false},
+     "reaching 18 points past its 170-point tile, which does not clip"},
     {"ROZavuHDSearchGiftVC", "covered", "Button #2 {0, 0, 742",
      "gift search: the tap-catcher that ends the name's editing lies behind the whole form "
-     "and the recommended gifts, which cover its middle",
-     false},
+     "and the recommended gifts, which cover its middle"},
     {"LoginSinaViewController", "outside", "ImageView {-14, -14,",
      "microblog authorisation sheet: its frame picture reaches 14 points past the sheet on "
-     "every side, as the settings sheet's does",
-     false},
+     "every side, as the settings sheet's does"},
     {"GPRSDemandViewController", "outside", "ImageView #1 {4, -5, 12, 110}",
      "data usage: the needle moves 15 points up within the turning pointer at small angles "
-     "(the default height less 15), above its holder, which does not clip",
-     false},
+     "(the default height less 15), above its holder, which does not clip"},
     {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482, 810}",
      "services in portrait: the strip's background is designed 810 points high in the "
-     "805-point strip, which does not clip",
-     false},
+     "805-point strip, which does not clip"},
     {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
-     "which does not clip",
-     false},
+     "which does not clip"},
     {"PhoneBelongingViewController", "size", "TextView {0, 0, 0, 0}",
-     "home location: the result text view has no size until a result is shown in it", false},
+     "home location: the result text view has no size until a result is shown in it"},
     {"AfterpointViewController", "outside", "ImageView #100 {0, 20, 482",
      "after-sales points: the designed background picture is 2 points wider than its "
-     "480-point page, which does not clip",
-     false},
+     "480-point page, which does not clip"},
     {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 900}",
      "halls and hotspots: the designed portrait background picture is 5 points taller than "
-     "its 895-point holder, which does not clip",
-     false},
+     "its 895-point holder, which does not clip"},
     {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 640}",
-     "as above in landscape (640 in a 635-point holder)", false},
+     "as above in landscape (640 in a 635-point holder)"},
     {"M3PayHistoryViewController", "outside", "Button '充值交费' {10, 400, 470, 44}",
      "payment history without payments: the designed button ends 3 points past the right edge "
-     "of its 477-point notice view, which does not clip",
-     false},
+     "of its 477-point notice view, which does not clip"},
     {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492,",
      "bill history: the month pager below the 96-point month strip takes the page's full "
-     "height by design; its rows, note and button end inside the page",
-     false},
+     "height by design; its rows, note and button end inside the page"},
     {"*", "covered", "Button {3, 20, 74, 44} in View/ by Button '",
      "top bar in portrait: the designed province button (60, 20, 74, 44) lies over the right "
-     "17 points of the menu button (3, 20, 74, 44), whose picture lies left of it",
-     false},
+     "17 points of the menu button (3, 20, 74, 44), whose picture lies left of it"},
     {"LoginViewController", "covered", "Button '随机短信密码登录' {248, 0, 247, 53}",
      "login page: the designed cancel button (737, 63 while editing in landscape; 609, 243 in "
-     "portrait) lies over the outer corner of the card's second tab, whose title stays clear",
-     false},
+     "portrait) lies over the outer corner of the card's second tab, whose title stays clear"},
     {"*", "covered", "Button #1000 {0, 0, 460, 190}",
      "mall home: the banner's designed page dots (180, 170, 100, 20) lie over the foot of the "
-     "banner picture",
-     false},
-    // Faults: the query section's share button (708, 891 / 708, 638, 44 x 44) lies over the
-    // right end of a page's last control when the page is scrolled to its end.
-    {"M3billHistoryViewController", "covered", "Button '充值交费' {10, ",
-     "bill history: the share button covers the right end of the bottom button", true},
-    {"M3UserBussinessViewController", "covered", "Button '更多业务办理' {4, ",
-     "subscribed services: the share button covers the right end of the bottom button", true},
+     "banner picture"},
     {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "
-     "reminder box in it end 40 points above the background's foot",
-     false},
+     "reminder box in it end 40 points above the background's foot"},
 };
 
 // The inputs some screens' openers hand over before showing them: demo ones, so that every
