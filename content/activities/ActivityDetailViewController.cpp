@@ -76,7 +76,7 @@ void ActivityDetailViewController::viewDidLoad() {
 void ActivityDetailViewController::willAnimateRotationToInterfaceOrientation(
     ui::InterfaceOrientation o, double duration) {
     shell::DetailBaseViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    if (dialog_) dialog_->setDialogFrame(ui::isPortrait(o));
+    if (dialog_) dialog_->setDialogFrame(o);
 }
 
 void ActivityDetailViewController::receiveDataCallBack(
@@ -137,8 +137,7 @@ void ActivityDetailViewController::showPhoneSelectDailog() {
     overlay->setTag(kOverlayTag);
     parent->addSubview(overlay);
     if (!dialog_) dialog_ = std::make_shared<DialogboxViewController>();
-    dialog_->setFrameFlag(ui::isPortrait(interfaceOrientation()) ? 1 : 0);
-    dialog_->setDialogFrame(dialog_->frameFlag() == 1);
+    dialog_->setDialogFrame(interfaceOrientation());
     dialog_->setSelDelegate(weakSelf<ActivityDetailViewController>());
     parent->addSubview(dialog_->view());
 }

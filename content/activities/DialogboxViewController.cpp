@@ -14,12 +14,10 @@ namespace content::activities {
 
 namespace {
 
-// The panel's place in portrait and in landscape; the page that shows the dialog says which.
-const ui::LayoutRow kPanel{"dialog", {152, 262, 465, 310}, {404, 262, 465, 310}};
-
-// The panel's content keeps its place in both orientations; the panel itself is placed by
-// `setDialogFrame`, chosen by the page that shows it.
+// The panel's place in portrait and in landscape, applied by `setDialogFrame` for the
+// orientation the page that shows the dialog names; its content keeps its place in both.
 const ui::Layout kLayout{
+    {"dialog", {152, 262, 465, 310}, {404, 262, 465, 310}},
     {"background", {0, 0, 465, 310}, {0, 0, 465, 310}},
     {"userIphoneTel", {59, 51, 350, 40}, {59, 51, 350, 40}},
     {"messageLable", {59, 100, 350, 30}, {59, 100, 350, 30}},
@@ -43,9 +41,7 @@ void DialogboxViewController::loadView() {
 
 void DialogboxViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    dialogView_ = ui::View::make();
-    dialogView_->setBackgroundColor(ui::Color::clear());
-    setDialogFrame(frameFlag_ == 1);
+    dialogView_ = part("dialog", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     view()->addSubview(dialogView_);
 
     dialogView_->addSubview(
@@ -103,11 +99,17 @@ void DialogboxViewController::viewDidLoad() {
                                 .font(ui::Font::systemFont(14))));
     cancelButton_->addTarget(ui::TouchUpInside, bindWeak(&DialogboxViewController::btnCancel));
     dialogView_->addSubview(cancelButton_);
+    setDialogFrame(frameFlag_ == 1);
 }
 
 void DialogboxViewController::setDialogFrame(bool portrait) {
-    frameFlag_ = portrait ? 1 : 0;
-    if (dialogView_) dialogView_->setFrame(portrait ? kPanel.portrait : kPanel.landscape);
+    setDialogFrame(portrait ? ui::InterfaceOrientation::Portrait
+                            : ui::InterfaceOrientation::LandscapeLeft);
+}
+
+void DialogboxViewController::setDialogFrame(ui::InterfaceOrientation o) {
+    frameFlag_ = ui::isPortrait(o) ? 1 : 0;
+    applyLayout(o);
 }
 
 bool DialogboxViewController::shouldChangeCharactersInRange(ui::TextField&, ui::TextRange range,

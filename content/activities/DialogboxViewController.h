@@ -37,6 +37,8 @@ class DialogboxViewController : public ui::ViewController,
 
     // YES (portrait): the panel at (152, 262); NO (landscape): at (404, 262).
     void setDialogFrame(bool portrait);
+    // The same for orientation `o`.
+    void setDialogFrame(ui::InterfaceOrientation o);
     int frameFlag() const { return frameFlag_; }
     void setFrameFlag(int flag) { frameFlag_ = flag; }
     std::shared_ptr<DialogboxViewDelegate> selDelegate() const { return selDelegate_.lock(); }

@@ -21,13 +21,24 @@ using dataflow::CommonClass;
 namespace {
 
 // The page within the query section's page area and its outer scroller, per orientation.
-// The list inside the scroller is as tall as its rows (`layoutList`).
+// The list inside the scroller is as tall as its rows (`placeList`).
 const ui::Layout kLayout{
     {"view", {0, 0, 511, 926}, {0, 0, 511, 672}},
     {"GMSScrollView", {19, 0, 492, 926}, {19, 0, 492, 672}},
 };
-constexpr double kViewWidth = 511;
+// The list and the scroller's content around the rows, each row's height added to the rows'
+// own: after every page the list is as tall as its rows and the content 50 points taller
+// (the list's place from the top) in both orientations; a rotation (and the re-layout of
+// every appearance) gives portrait 50 points more list and 100 more content.
+const ui::LayoutRow kListAfterPage{"tableView", {5, 50, 496, 0}, {5, 50, 496, 0}};
+const ui::LayoutRow kContentAfterPage{"content", {0, 0, 511, 50}, {0, 0, 511, 50}};
+const ui::LayoutRow kListOnRotation{"tableView", {5, 50, 496, 50}, {5, 50, 496, 0}};
+const ui::LayoutRow kContentOnRotation{"content", {0, 0, 511, 150}, {0, 0, 511, 50}};
 const ui::Rect kNoDataFrame{0, 0, 477, 673};
+// The query section's share button lies over the bottom 50 points of the page's right side,
+// where the rows' send controls are: the scroller may rise its content that much past its
+// end, so that the last row's control comes clear of it.
+constexpr ui::EdgeInsets kShareButtonRoom{0, 0, 50, 0};
 // Scrolling the outer scroller closer than this to its end asks for the next page.
 constexpr double kNextPageDistance = 600;
 constexpr int kLastLineTag = 4901;
@@ -43,7 +54,7 @@ GMSViewController::GMSViewController() : shell::OverTimeViewController("GMSViewC
 void GMSViewController::loadView() {
     auto root = part("view", ui::View::make());
     GMSScrollView_ = part("GMSScrollView", std::make_shared<ui::ScrollView>());
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{5, 50, kViewWidth - 15, 0});
+    tableView_ = std::make_shared<ui::TableView>(kListAfterPage.landscape);
     GMSScrollView_->addSubview(tableView_);
     root->addSubview(GMSScrollView_);
     setView(root);
@@ -55,6 +66,11 @@ void GMSViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::clear());
     GMSScrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
     GMSScrollView_->setBackgroundColor(ui::Color::clear());
+    // A first page shorter than the scroller (portrait) would leave it still, and the next
+    // page is asked for only by scrolling near the content's end: the scroller always takes
+    // vertical drags, springing back, as a longer list does past its end.
+    GMSScrollView_->setAlwaysBounceVertical(true);
+    GMSScrollView_->setContentInset(kShareButtonRoom);
     tableView_->setBackgroundColor(ui::Color::clear());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     // The outer scroller scrolls; the table is as tall as its rows.
@@ -126,12 +142,18 @@ void GMSViewController::receiveSMSData(std::shared_ptr<dataflow::DataStruct> res
     }
     if (currPage_value_ == 1) {
         list_.clear();
+        received_ = 0;
+        lastPageReached_ = false;
         totalCount_value_ = int(receiveArray_value_["TotalCount"].asInteger());
         selectCount_value_ = -1;
     }
+    // Entries dropped for a missing value still count as received, and an empty later page
+    // means the server has no more: either way no page past the last is asked for.
+    if (empty) lastPageReached_ = true;
+    received_ += entries.isArray() ? int(entries.asArray().size()) : 0;
     list_.append(entries);
     tableView_->reloadData();
-    layoutList(interfaceOrientation());
+    placeList(kListAfterPage, kContentAfterPage, interfaceOrientation());
 }
 
 double GMSViewController::tableContentHeight() const {
@@ -140,24 +162,29 @@ double GMSViewController::tableContentHeight() const {
     return height;
 }
 
-void GMSViewController::layoutList(ui::InterfaceOrientation o) {
-    const double width = view()->bounds().width();
-    const double height = tableContentHeight();
-    const bool portrait = ui::isPortrait(o);
-    tableView_->setFrame(ui::Rect{5, 50, width - 15, portrait ? height + 50 : height});
-    GMSScrollView_->setContentSize({width, height + (portrait ? 150 : 50)});
+void GMSViewController::placeList(const ui::LayoutRow& list, const ui::LayoutRow& content,
+                                  ui::InterfaceOrientation o) {
+    const double rows = tableContentHeight();
+    const ui::Rect frame = list.frameFor(o);
+    tableView_->setFrame({frame.x(), frame.y(), frame.width(), frame.height() + rows});
+    const ui::Rect around = content.frameFor(o);
+    GMSScrollView_->setContentSize({around.width(), around.height() + rows});
+}
+
+bool GMSViewController::hasMorePages() const {
+    return !lastPageReached_ && received_ < totalCount_value_;
 }
 
 void GMSViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                                   double duration) {
     shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    layoutList(o);
+    placeList(kListOnRotation, kContentOnRotation, o);
 }
 
 void GMSViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != GMSScrollView_.get()) return;
     if (scrollView.contentOffset().y <= scrollView.contentSize().height - kNextPageDistance) return;
-    if (int(list_.size()) >= totalCount_value_ || isLoading_) return;
+    if (!hasMorePages() || isLoading_) return;
     ++currPage_value_;
     requestSMSData();
 }

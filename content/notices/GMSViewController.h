@@ -1,18 +1,19 @@
 // GMSViewController: the operator's common SMS instructions ("常用短信"), a page of the query
 // section. The list comes from the server ten instructions a page (business code 49) and
-// grows while the outer scroller nears its end; each row shows the instruction's name and
-// the text to send, with a send control ("发送") whose tag is its row. Sending hands the
-// text to the SMS composer addressed to the service number 40517; a sent row's control reads
-// "已发送" and takes no more touches. The view stays hidden until a page has arrived; every
-// appearance before that asks again.
-// The query section makes the screen once by its class name.
-// Thread rule: main thread only.
+// grows while the outer scroller nears its end, until as many entries as the server counts
+// have arrived (those dropped for a missing value included) or a page comes back empty; each row
+// shows the instruction's name and the text to send, with a send control ("发送") whose tag is its
+// row. Sending hands the text to the SMS composer addressed to the service number 40517; a sent
+// row's control reads "已发送" and takes no more touches. The view stays hidden until a page has
+// arrived; every appearance before that asks again. The query section makes the screen once by its
+// class name. Thread rule: main thread only.
 #pragma once
 
 #include "DataFlow/DataStruct.h"
 #include "content/notices/SmsInstructions.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Composer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -69,6 +70,8 @@ class GMSViewController : public shell::OverTimeViewController,
     int cusionFlag_() const { return cusionFlag_value_; }
     int totalCount_() const { return totalCount_value_; }
     bool isLoading() const { return isLoading_ != 0; }
+    // Whether the server has entries the list has not received yet.
+    bool hasMorePages() const;
     int isFirstLoading() const { return isFirstLoading_; }
     int selectCount_() const { return selectCount_value_; }
     const std::shared_ptr<ui::Button>& cellBt_() const { return cellBt_value_; }
@@ -85,8 +88,10 @@ class GMSViewController : public shell::OverTimeViewController,
     static constexpr int kComposerSystemVersion = 4;
 
   private:
-    // The table as tall as its rows and the scroller's content around it, for `o`.
-    void layoutList(ui::InterfaceOrientation o);
+    // The table as tall as its rows and the scroller's content around them, the rows' height
+    // added to the heights that `list` and `content` give for `o`.
+    void placeList(const ui::LayoutRow& list, const ui::LayoutRow& content,
+                   ui::InterfaceOrientation o);
     double tableContentHeight() const;
 
     std::shared_ptr<ui::ScrollView> GMSScrollView_;
@@ -97,6 +102,10 @@ class GMSViewController : public shell::OverTimeViewController,
     int currPage_value_ = 1;
     int cusionFlag_value_ = 0;
     int totalCount_value_ = 0;
+    // Entries received, those dropped for a missing value included, and whether a later page
+    // came back empty: what decides whether another page is asked for.
+    int received_ = 0;
+    bool lastPageReached_ = false;
     int isLoading_ = 0;
     int isFirstLoading_ = 0;
     int selectCount_value_ = -1;

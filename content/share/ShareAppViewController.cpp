@@ -13,6 +13,7 @@
 #include "shell/widgets/SheetFrame.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/SystemVersion.h"
 #include "shell/start/AppDelegate.h"
 
 #include <algorithm>
@@ -24,8 +25,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-// Frames of the panel's parts per orientation (portrait, landscape). The two panels'
-// frames come from the orientation table below, not from here.
+// Frames of the panel's parts per orientation (portrait, landscape), applied at load and by
+// every `setOriention`. The target list and the compose panel are placed where they are
+// shown, from their own rows below.
 const ui::Layout kLayout{
     {"view", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
     {"closeBtn", {590, 230, 43, 43}, {736, 210, 43, 43}},
@@ -39,8 +41,17 @@ const ui::Layout kLayout{
     {"sinaShareImage", {25, 205, 80, 60}, {25, 205, 80, 60}},
 };
 
-const ui::Rect kAppLandscape{265, 225, 490, 400}, kAppPortrait{119, 250, 490, 400};
-const ui::Rect kSinaLandscape{300, 120, 475, 412}, kSinaPortrait{131, 242, 475, 412};
+const ui::LayoutRow kShareAppFrame{"shareAppFrame", {119, 250, 490, 400}, {265, 225, 490, 400}};
+const ui::LayoutRow kShareSinaFrame{"shareSinaFrame", {131, 242, 475, 412}, {300, 120, 475, 412}};
+
+// The orientation the panel lays itself out for: from system version 6 the one it is
+// presented in (the application's), before that the root controller's.
+ui::InterfaceOrientation panelOrientation(const ui::ViewController& panel) {
+    if (shell::systemMajorVersion() >= 6) return panel.interfaceOrientation();
+    auto app = shell::AppDelegate::current();
+    const auto root = app ? app->appRootViewContoller() : nullptr;
+    return root ? root->interfaceOrientation() : panel.interfaceOrientation();
+}
 
 constexpr const char* kRowIcons[6] = {"share_qqWeibo.png",       "share_sina.png",
                                       "share_weixinfriends.png", "share_weixin.png",
@@ -169,24 +180,23 @@ void ShareAppViewController::viewDidLoad() {
                          bindWeak(&ShareAppViewController::dealShare));
     closeShareSinaBtn_->addTarget(ui::ControlEvent::TouchUpInside,
                                   bindWeak(&ShareAppViewController::closeShareSina));
-    setOriention(ui::isPortrait(interfaceOrientation()) ? "UP OR DOWN" : "LEFT OR RIGHT");
+    setOriention(ui::isPortrait(panelOrientation(*this)) ? "UP OR DOWN" : "LEFT OR RIGHT");
     setupShareViews();
 }
 
 void ShareAppViewController::setOriention(const std::string& text) {
-    bool landscape;
+    ui::InterfaceOrientation o;
     if (text == "LEFT OR RIGHT")
-        landscape = true;
+        o = ui::InterfaceOrientation::LandscapeLeft;
     else if (text == "UP OR DOWN")
-        landscape = false;
+        o = ui::InterfaceOrientation::Portrait;
     else
         return;
     view();
-    myDirection_v = landscape ? 4 : 1;
-    shareAppFrame_ = landscape ? kAppLandscape : kAppPortrait;
-    shareSinaFrame_ = landscape ? kSinaLandscape : kSinaPortrait;
-    view()->setFrame(landscape ? ui::Rect{0, 0, 1024, 768} : ui::Rect{0, 0, 768, 1024});
-    closeBtn_->setFrame(landscape ? ui::Rect{736, 210, 43, 43} : ui::Rect{590, 230, 43, 43});
+    myDirection_v = ui::isPortrait(o) ? 1 : 4;
+    shareAppFrame_ = kShareAppFrame.frameFor(o);
+    shareSinaFrame_ = kShareSinaFrame.frameFor(o);
+    applyLayout(o);
 }
 
 void ShareAppViewController::setupShareAppView(const ui::Rect& f, bool hidden) {
@@ -245,18 +255,28 @@ void ShareAppViewController::receiveMsg(const core::Notification& n) {
     if (!view()->superview() || sessionText("shareType") == "settings") return;
     auto app = shell::AppDelegate::current();
     const auto root = app ? app->appRootViewContoller() : nullptr;
+    const auto container = root ? root->detailViewController() : nullptr;
+    const auto presenter = container ? container->controller() : nullptr;
     auto page = std::dynamic_pointer_cast<LoginSinaViewController>(
         shell::FeatureScreens::make("LoginSinaViewController"));
-    if (!root || !page) return;
+    if (!presenter || !page) return;
     isCustomLogin_ = true;
     page->setDelegate(app->weiboInit());
     page->setAuthParams(n.userInfo["params"]);
     page->setAppRedirectURI(n.userInfo["appRedirectURI"].toString());
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
-    root->presentModal(page, true);
-    if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(myDirection_v == 4 ? shell::kFormSheet.landscape
-                                           : shell::kFormSheet.portrait);
+    presenter->presentModal(page, true);
+    placeSheet(*page);
+}
+
+void ShareAppViewController::placeSheet(ui::ViewController& sheet) {
+    // From system version 6 the panel's own orientation, before that the root controller's.
+    const ui::InterfaceOrientation o =
+        shell::systemMajorVersion() >= 6
+            ? (myDirection_v == 4 ? ui::InterfaceOrientation::LandscapeLeft
+                                  : ui::InterfaceOrientation::Portrait)
+            : panelOrientation(*this);
+    if (const auto& view = sheet.modalSheetView()) view->setFrame(shell::kFormSheet.frameFor(o));
 }
 
 void ShareAppViewController::goShareView() {
@@ -345,8 +365,8 @@ void ShareAppViewController::dealShare() {
         } else {
             const auto picture = defaultPicture();
             const auto jpeg = picture ? picture->encodeJpeg(1.0) : std::nullopt;
-            tencentShare_v->postPicture("json", text, "", jpeg.value_or(std::vector<std::uint8_t>{}),
-                                        self);
+            tencentShare_v->postPicture("json", text, "",
+                                        jpeg.value_or(std::vector<std::uint8_t>{}), self);
         }
     }
     view()->removeFromSuperview();
@@ -398,9 +418,10 @@ void ShareAppViewController::didLogIn(ui::MicroblogKit& kit) {
     kit.saveStoredAuth();
     if (sessionText("shareType") == "settings") {
         // Binding from the settings page: the account's display name is fetched instead.
-        kit.requestWithPath("users/show.json", core::Value::dictionary({{"uid", kit.userID()}}),
-                            "GET",
-                            std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
+        kit.requestWithPath(
+            "users/show.json",
+            core::Value::dictionary({{"access_token", kit.accessToken()}, {"uid", kit.userID()}}),
+            "GET", std::static_pointer_cast<ShareAppViewController>(shared_from_this()));
         return;
     }
     if (isCustomLogin_) CommonClass::disappearLoading();
@@ -573,7 +594,11 @@ void ShareAppViewController::displayMailPicker() {
     if (const auto picture = defaultPicture())
         if (auto png = picture->encodePng())
             composer->addAttachmentData(std::move(*png), "", "sina_showPic.png");
+    // From system version 7 the composer's bar is drawn without a background picture, which
+    // this composer's bar never has.
     root->presentModal(composer, true);
+    // Before system version 6 the composer's sheet takes the authorisation page's place.
+    if (shell::systemMajorVersion() < 6) placeSheet(*composer);
 }
 
 void ShareAppViewController::didFinish(ui::MailComposeViewController& composer,
@@ -629,7 +654,7 @@ void ShareAppViewController::shareToChat(int scene) {
     ui::ChatWebPageMessage message;
     message.title = "澜川通信随身服务站HD";
     message.description = sessionText("shareType") == "more" ? CommonClass::defaultShareText()
-                                                              : sessionText("shareContent");
+                                                             : sessionText("shareContent");
     if (const auto picture = defaultPicture())
         message.thumbnail = CommonClass::scaleToSize(picture, thumbnailSize());
     message.webpageURL = CommonClass::clientDownloadPage();

@@ -149,6 +149,9 @@ class ShareAppViewController : public shell::OverTimeViewController,
     // Ends the observations of the opening.
     void endOpening();
     bool isShown();
+    // Places a form sheet the panel presented (the authorisation page, the mail composer
+    // before system version 6) where the client's form sheets stand.
+    void placeSheet(ui::ViewController& sheet);
     void sendWeiboMsg(const std::string& text);
 
     int shareCode_v = 0;

@@ -36,6 +36,8 @@ void ServiceChannelGuideViewController::viewDidLoad() {
     mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     mainWebView_value_->setBackgroundColor(ui::Color::clear());
     mainWebView_value_->setScalesPageToFit(false);
+    // The guide's page stops at its ends rather than springing back.
+    mainWebView_value_->setBounces(false);
     view()->addSubview(mainWebView_value_);
     rightButton_value_ = part(
         "rightButton_", ui::makeButton(ui::Look()

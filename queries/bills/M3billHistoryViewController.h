@@ -114,6 +114,9 @@ class M3billHistoryViewController : public shell::OverTimeViewController,
     void fillPage(int page);
     void addFootnote(int page);
     void setRootContentSize(double width, double height);
+    // The outer scroller's bottom inset that lets the shown pay button rise clear of the
+    // query section's share button.
+    void makeRoomUnderShareButton();
     void resetMonthData();
 
     int currYear_ = 0, currMonth_ = 1;

@@ -56,6 +56,10 @@ const ui::Layout kLayout{
     {"moreBusiness", {4, 878, 470, 44}, {4, 603, 470, 44}},
     {"queryTime", {10, 835, 470, 35}, {10, 560, 470, 35}},
 };
+// The query section's share button lies over the bottom 50 points of the page's right side,
+// where "更多业务办理" ends: the page scrolls that much past its foot, so that the button rises
+// clear of it.
+constexpr ui::EdgeInsets kShareButtonRoom{0, 0, 50, 0};
 
 }  // namespace
 
@@ -69,27 +73,27 @@ const ui::Layout& M3UserBussinessViewController::layoutTable() {
 }
 
 void M3UserBussinessViewController::loadView() {
-    auto page = part("view", ui::View::make());
+    page_ = part("view", std::make_shared<ui::ScrollView>());
     std::weak_ptr<M3UserBussinessViewController> weak =
         std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     strip_ = makeTabStrip({std::begin(kTitles), std::end(kTitles)}, 20,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });
-    page->addSubview(part("total", strip_.totalView));
+    page_->addSubview(part("total", strip_.totalView));
     part("background", strip_.totalView->viewWithTag(10));
     table_ = part("table", std::make_shared<ui::TableView>());
     table_->setTag(1);
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    page->addSubview(table_);
+    page_->addSubview(table_);
     moreBusinessBtn_ = part(
         "moreBusiness",
         ui::makeButton(looks::blueButton().title("更多业务办理").font(ui::Font::boldSystemFont(18)),
                        ui::Rect{}));
     moreBusinessBtn_->addTarget(ui::TouchUpInside,
                                 bindWeak(&M3UserBussinessViewController::jumpToManage));
-    page->addSubview(moreBusinessBtn_);
-    setView(page);
+    page_->addSubview(moreBusinessBtn_);
+    setView(page_);
 }
 
 void M3UserBussinessViewController::viewDidLoad() {
@@ -97,9 +101,17 @@ void M3UserBussinessViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     setTitle("已订业务");
     view()->setBackgroundColor(ui::Color::clear());
+    page_->setContentInset(kShareButtonRoom);
     table_->setBackgroundColor(ui::Color::clear());
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+}
+
+void M3UserBussinessViewController::willAnimateRotationToInterfaceOrientation(
+    ui::InterfaceOrientation o, double duration) {
+    shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+    // The page's content is the page itself; only the room under the share button scrolls.
+    if (page_) page_->setContentSize(page_->bounds().size);
 }
 
 void M3UserBussinessViewController::viewWillAppear(bool animated) {

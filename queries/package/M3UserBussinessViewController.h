@@ -9,6 +9,7 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "queries/package/PackageViews.h"
 #include "shell/ScreenKit.h"
@@ -37,6 +38,8 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     // Parts "view", "total", "background", "table", "moreBusiness" and "queryTime" (the
     // query-time line, once made).
     static const ui::Layout& layoutTable();
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                   double duration) override;
 
     void requestUseBusinessData();
     void receiveUseBusinessData(std::shared_ptr<dataflow::DataStruct> result);
@@ -84,6 +87,9 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> table_;
     TabStrip strip_;
     std::shared_ptr<ui::Button> moreBusinessBtn_;
+    // The page: a scroller as large as its content, so that it can rise by the room under the
+    // query section's share button.
+    std::shared_ptr<ui::ScrollView> page_;
     std::vector<core::Value> arrays_[kTabCount];
     int currentTab_ = 0;  // the tab whose rows are set; 0 none
     int selectTab_ = 1;

@@ -1,6 +1,7 @@
 // The monthly bill in the running client against the stand-in: reached through the side
 // panel's query section and the query menu's tab after the login, its current month, a month
-// without bill data and an unfolded fee category, in both orientations.
+// without bill data and an unfolded fee category, in both orientations; the current month raised
+// to its end, "充值交费" opens the recharge section from its right end.
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     EXPECT_EQ(client.play("bill.script"), 0);
     client.expectShots({"bill-portrait.png", "bill-nodata-portrait.png",
                         "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
-                        "bill-landscape.png"});
+                        "bill-landscape.png", "bill-raised-landscape.png"});
     const std::string portrait = testsupport::readFile(client.output() / "bill-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
     EXPECT_NE(portrait.find("13600136000"), std::string::npos);

@@ -6,7 +6,10 @@
 // later changes register are audited without an edit here. On each, every visible control
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
-// lying over it. The few allowed findings are in the exceptions table with their reasons.
+// lying over it, while no other control takes the taps at its corners or the middles of its
+// edges (unless a scroll view holding it can still move it clear). The query section's pages
+// are audited again inside the section, under its share button, at the top and scrolled to
+// their ends. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
 #include "mall/frame/base/DetailViewController.h"
@@ -20,10 +23,12 @@
 #include "platform/ui/Window.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/query/QueryViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 #include <sstream>
 
@@ -41,120 +46,103 @@ struct Allowed {
     const char* check;
     const char* view;
     const char* reason;
-    bool toBeMended;  // a fault found by the audit in a screen still to be moved onto the kit
 };
 
-// The allowed findings: frames that the screens' designs give as they are, and faults of the
-// account-query and service-point screens that leave this table as those screens are mended.
+// The allowed findings: frames that the screens' designs give as they are.
 const Allowed kExceptions[] = {
-    // Designed frames.
     {"section 1", "outside", "ScrollView #1 {15, 300, 742, 600}",
      "home page: the tile grid is 600 points high in both orientations and runs past the "
-     "page's foot in landscape; the page does not clip it",
-     false},
+     "page's foot in landscape; the page does not clip it"},
     {"MainPageViewController", "outside", "ScrollView #1 {15, 300, 742, 600}",
-     "as above, the home page built by class name", false},
+     "as above, the home page built by class name"},
     {"section 1", "outside", "ImageView #1000",
-     "home page: the grid's footer has its designed place below the grid's 600 points", false},
+     "home page: the grid's footer has its designed place below the grid's 600 points"},
     {"*", "outside", "TableView #696 {0, -4, 230, 690}",
-     "mall home: the menu table starts 4 points above the pane to hide its top line", false},
-    {"MainPageViewController", "outside", "ImageView #1000", "as above", false},
+     "mall home: the menu table starts 4 points above the pane to hide its top line"},
+    {"MainPageViewController", "outside", "ImageView #1000", "as above"},
     {"*", "outside", "Button #2 {0, 0, 742, 925}",
      "mall home: the background button that ends the search field's editing is 742 x 925 in "
-     "both orientations and runs past the landscape pane, which does not clip it",
-     false},
+     "both orientations and runs past the landscape pane, which does not clip it"},
     {"*", "covered", "Button #2 {0, 0, 742, 925}",
      "mall home: the background button lies under all the home's panels by design; the gaps "
-     "between them take its taps",
-     false},
+     "between them take its taps"},
     {"*", "outside", "ScrollView {260, 285, 460,",
      "mall home: the recommended-gift grid is 450 points high in landscape and 700 in portrait "
-     "and runs past the pane's foot; the pane does not clip it",
-     false},
+     "and runs past the pane's foot; the pane does not clip it"},
     {"MainPageViewController", "outside", "Button '意见反馈' {650, 890,",
      "the home page built by class name keeps its 704-point landscape view over the shown "
      "section; as section 1 (audited there) the container gives it its portrait frame, inside "
-     "which the button lies",
-     false},
+     "which the button lies"},
     {"MessageCenterViewController", "outside", "TableView {40, 85, 680, 850}",
      "message centre: the designed portrait list runs 10 points past the 925-point content "
-     "view, which does not clip",
-     false},
+     "view, which does not clip"},
     {"SettingViewController", "outside", "ImageView {-14, -14,",
-     "settings sheet: its frame picture reaches 14 points past the sheet on every side", false},
+     "settings sheet: its frame picture reaches 14 points past the sheet on every side"},
     {"SettingViewController", "outside", "TableView {30, 57, 472, 606}",
      "settings sheet: the designed list is as high as the sheet and starts under its title; "
-     "its rows end inside the sheet",
-     false},
+     "its rows end inside the sheet"},
     {"ChangePasswordViewController", "outside", "ImageView {-14, -14,",
      "password change sheet: its frame picture reaches 14 points past the sheet on every side, "
-     "as the settings sheet's does",
-     false},
+     "as the settings sheet's does"},
     {"ChangePasswordViewController", "outside", "TextView '温馨提示",
      "password change sheet: the designed rules text runs 25 points past the 532-point sheet, "
-     "which does not clip; its text ends inside it",
-     false},
+     "which does not clip; its text ends inside it"},
     {"ShareAppViewController", "outside", "TableView {3, 3, 484, 375}",
      "share panel: the designed target list is 8 points higher than its 370-point content "
-     "view, which does not clip; its six 61-point rows end inside it",
-     false},
+     "view, which does not clip; its six 61-point rows end inside it"},
     {"FeedbackViewController", "outside", "ImageView {-14, -14,",
      "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
-     "settings sheet's does",
-     false},
+     "settings sheet's does"},
     {"FAQ_iPadViewController", "outside", "ImageView {-14, -14,",
      "FAQ sheet: its frame picture reaches 14 points past the sheet on every side, as the "
-     "settings sheet's does",
-     false},
+     "settings sheet's does"},
     {"ROZavuHDSearchGiftVC", "outside", "{103, 215, 85, 30}",
      "gift search: a recommended gift's special price is designed at x 103, 85 points wide, "
-     "reaching 18 points past its 170-point tile, which does not clip",
-     false},
+     "reaching 18 points past its 170-point tile, which does not clip"},
     {"ROZavuHDSearchGiftVC", "covered", "Button #2 {0, 0, 742",
      "gift search: the tap-catcher that ends the name's editing lies behind the whole form "
-     "and the recommended gifts, which cover its middle",
-     false},
+     "and the recommended gifts, which cover its middle"},
     {"LoginSinaViewController", "outside", "ImageView {-14, -14,",
      "microblog authorisation sheet: its frame picture reaches 14 points past the sheet on "
-     "every side, as the settings sheet's does",
-     false},
+     "every side, as the settings sheet's does"},
     {"GPRSDemandViewController", "outside", "ImageView #1 {4, -5, 12, 110}",
      "data usage: the needle moves 15 points up within the turning pointer at small angles "
-     "(the default height less 15), above its holder, which does not clip",
-     false},
+     "(the default height less 15), above its holder, which does not clip"},
     {"M3UserBussinessViewController", "outside", "ImageView #10 {0, 0, 482, 810}",
      "services in portrait: the strip's background is designed 810 points high in the "
-     "805-point strip, which does not clip",
-     false},
+     "805-point strip, which does not clip"},
     {"RegularTelephoneViewController", "outside", "TableView {0, 0, 492, 625}",
      "common numbers: the designed landscape list is 12 points wider than its 480-point page, "
-     "which does not clip",
-     false},
+     "which does not clip"},
     {"PhoneBelongingViewController", "size", "TextView {0, 0, 0, 0}",
-     "home location: the result text view has no size until a result is shown in it", false},
+     "home location: the result text view has no size until a result is shown in it"},
     {"AfterpointViewController", "outside", "ImageView #100 {0, 20, 482",
      "after-sales points: the designed background picture is 2 points wider than its "
-     "480-point page, which does not clip",
-     false},
+     "480-point page, which does not clip"},
     {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 900}",
      "halls and hotspots: the designed portrait background picture is 5 points taller than "
-     "its 895-point holder, which does not clip",
-     false},
+     "its 895-point holder, which does not clip"},
     {"HallWlanViewController", "outside", "ImageView {0, 0, 482, 640}",
-     "as above in landscape (640 in a 635-point holder)", false},
+     "as above in landscape (640 in a 635-point holder)"},
     {"M3PayHistoryViewController", "outside", "Button '充值交费' {10, 400, 470, 44}",
      "payment history without payments: the designed button ends 3 points past the right edge "
-     "of its 477-point notice view, which does not clip",
-     false},
+     "of its 477-point notice view, which does not clip"},
     {"M3billHistoryViewController", "outside", "ScrollView {0, 96, 492,",
      "bill history: the month pager below the 96-point month strip takes the page's full "
-     "height by design; its rows, note and button end inside the page",
-     false},
+     "height by design; its rows, note and button end inside the page"},
+    {"*", "covered", "Button {3, 20, 74, 44} in View/ by Button '",
+     "top bar in portrait: the designed province button (60, 20, 74, 44) lies over the right "
+     "17 points of the menu button (3, 20, 74, 44), whose picture lies left of it"},
+    {"LoginViewController", "covered", "Button '随机短信密码登录' {248, 0, 247, 53}",
+     "login page: the designed cancel button (737, 63 while editing in landscape; 609, 243 in "
+     "portrait) lies over the outer corner of the card's second tab, whose title stays clear"},
+    {"*", "covered", "Button #1000 {0, 0, 460, 190}",
+     "mall home: the banner's designed page dots (180, 170, 100, 20) lie over the foot of the "
+     "banner picture"},
     {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "
-     "reminder box in it end 40 points above the background's foot",
-     false},
+     "reminder box in it end 40 points above the background's foot"},
 };
 
 // The inputs some screens' openers hand over before showing them: demo ones, so that every
@@ -235,8 +223,9 @@ ui::Rect visiblePart(const ui::View& v) {
 
 class Auditor {
   public:
-    Auditor(std::string screen, InterfaceOrientation o)
-        : screen_(std::move(screen)), orientation_(ui::isPortrait(o) ? "portrait" : "landscape") {}
+    Auditor(std::string screen, InterfaceOrientation o, std::string where = "")
+        : screen_(std::move(screen)),
+          orientation_(std::string(ui::isPortrait(o) ? "portrait" : "landscape") + where) {}
 
     void audit(const ui::ViewPtr& root) {
         if (root && shown(*root)) visit(root, true);
@@ -244,6 +233,8 @@ class Auditor {
     // Views the screen laid over the whole client (a first-use hint, a sheet): they are
     // audited too, and the screen's controls under them are covered by design.
     std::vector<ui::ViewPtr> overlays;
+    // Only whether controls are covered (a screen whose sizes and places another audit checks).
+    bool coveredOnly = false;
     std::vector<Finding> findings;
 
   private:
@@ -259,23 +250,75 @@ class Auditor {
     void check(const ui::View& v, bool isRoot) {
         const ui::Rect f = v.frame();
         if (f.width() <= 0 || f.height() <= 0) {
-            add("size", v);
+            if (!coveredOnly) add("size", v);
             return;
         }
-        if (!isRoot)
+        if (!isRoot && !coveredOnly)
             if (auto parent = v.superview(); parent && !inside(f, allowedArea(*parent)))
                 add("outside", v);
         if (!takesTouches(v)) return;
         const ui::Rect seen = visiblePart(v);
         if (seen.width() <= 0 || seen.height() <= 0) return;  // scrolled away
-        const ui::Point centre{seen.x() + seen.width() / 2, seen.y() + seen.height() / 2};
+        // Its centre must reach it; and not only the centre: another control lying over part
+        // of it takes the taps meant for it there, so at none of eight more points across what
+        // shows of it (its corners and the middles of its edges, a few points in) may a touch
+        // go to another control.
         auto window = ui::Application::shared().keyWindow();
-        auto hit = window->hitTest(centre);
-        if (!hit || hit.get() == &v || hit->isDescendantOf(v)) return;
-        for (const auto& overlay : overlays)
-            if ((hit == overlay || hit->isDescendantOf(*overlay)) && !(v.isDescendantOf(*overlay)))
-                return;
-        add("covered", v, " by " + describe(*hit));
+        bool centre = true;
+        for (const ui::Point& at : probePoints(seen)) {
+            const bool atCentre = std::exchange(centre, false);
+            auto hit = window->hitTest(at);
+            if (!hit || hit.get() == &v || hit->isDescendantOf(v)) continue;
+            if (!atCentre && !controlOf(hit)) continue;
+            if (scrollsClear(v, *hit, at)) continue;
+            bool overlaid = false;
+            for (const auto& overlay : overlays)
+                overlaid = overlaid || ((hit == overlay || hit->isDescendantOf(*overlay)) &&
+                                        !v.isDescendantOf(*overlay));
+            if (overlaid) continue;
+            std::ostringstream where;
+            where << " by " << describe(*hit) << " at (" << at.x << ", " << at.y << ")";
+            add("covered", v, where.str());
+            return;
+        }
+    }
+
+    // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:
+    // on towards its end when `at` lies in the lower half of what it shows, back towards its
+    // start in the upper half. A user scrolls such a control clear of what lies over it.
+    static bool scrollsClear(const ui::View& v, const ui::View& cover, const ui::Point& at) {
+        for (auto p = v.superview(); p; p = p->superview()) {
+            auto scroller = dynamic_cast<const ui::ScrollView*>(p.get());
+            if (!scroller || cover.isDescendantOf(*p)) continue;
+            const ui::Rect shown = p->convertRectTo(p->bounds(), nullptr);
+            const double y = scroller->contentOffset().y;
+            const bool lower = at.y > shown.y() + shown.height() / 2;
+            if (lower ? y < scroller->maxContentOffset().y - 0.5
+                      : y > scroller->minContentOffset().y + 0.5)
+                return true;
+        }
+        return false;
+    }
+
+    // The control that receives a touch landing on `hit` (itself or an ancestor), or null.
+    static const ui::Control* controlOf(const ui::ViewPtr& hit) {
+        for (auto p = hit; p; p = p->superview())
+            if (auto control = dynamic_cast<const ui::Control*>(p.get())) return control;
+        return nullptr;
+    }
+
+    // The centre of `r` first, then its corners and the middles of its edges, each `kInset`
+    // points in (or the middle, for a side shorter than twice that).
+    static std::vector<ui::Point> probePoints(const ui::Rect& r) {
+        constexpr double kInset = 4;
+        const auto along = [](double start, double length) {
+            if (length < 2 * kInset) return std::vector<double>{start + length / 2};
+            return std::vector<double>{start + length / 2, start + kInset, start + length - kInset};
+        };
+        std::vector<ui::Point> out;
+        for (double x : along(r.x(), r.width()))
+            for (double y : along(r.y(), r.height())) out.push_back({x, y});
+        return out;
     }
 
     void add(const char* check, const ui::View& v, const std::string& more = "") {
@@ -342,8 +385,10 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
     }
 
     void record(const std::string& screen, InterfaceOrientation o, const ui::ViewPtr& root,
-                const std::vector<ui::ViewPtr>& before = {}) {
-        Auditor auditor(screen, o);
+                const std::vector<ui::ViewPtr>& before = {}, const std::string& where = "",
+                bool coveredOnly = false) {
+        Auditor auditor(screen, o, where);
+        auditor.coveredOnly = coveredOnly;
         if (!before.empty())
             for (const auto& v : topLevel())
                 if (v != root && std::find(before.begin(), before.end(), v) == before.end())
@@ -406,6 +451,33 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
                 v->removeFromSuperview();
     }
 
+    // Scrolls every scroll view under `root` that is taller than what it shows to the end of
+    // its content, outer ones first, again while pages that the scrolling asked for arrive;
+    // whether any moved.
+    bool scrollToEnds(const ui::ViewPtr& root) {
+        bool moved = false;
+        for (int round = 0; round < 6; ++round) {
+            bool movedNow = false;
+            const auto scrollers = ui::testing::findAll(
+                [](const ui::View& v) {
+                    return dynamic_cast<const ui::ScrollView*>(&v) && ui::testing::isVisible(v);
+                },
+                root);
+            for (const auto& v : scrollers) {
+                auto scroller = std::static_pointer_cast<ui::ScrollView>(v);
+                const double end = scroller->maxContentOffset().y;
+                if (end <= scroller->minContentOffset().y || scroller->contentOffset().y >= end)
+                    continue;
+                scroller->setContentOffset({scroller->contentOffset().x, end});
+                movedNow = true;
+            }
+            if (!movedNow) break;
+            moved = true;
+            settle();
+        }
+        return moved;
+    }
+
     void expectNoFaults() {
         std::string all;
         for (const auto& f : faults) all += "\n  " + f;
@@ -451,6 +523,43 @@ TEST_F(LayoutAudit, ClientWindowInEverySection) {
             record("section " + std::to_string(section), o, ui::testing::root());
         }
     EXPECT_EQ(audited, 12);
+    expectNoFaults();
+}
+
+// The query section's pages where the user meets them: inside the section, under the
+// section's share button, each at the top and again scrolled to the end of every list, where
+// the last rows can rise no higher. Each page's sizes and places are audited with the
+// registered screens; here whether anything covers its controls.
+TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+        root()->landScapeViewController());
+    ASSERT_TRUE(panel);
+    for (InterfaceOrientation o : kOrientations) {
+        turn(o);
+        panel->tabPressed(2);
+        settle();
+        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
+            shell::ShellServices::shared().section(2));
+        ASSERT_TRUE(query);
+        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
+            SCOPED_TRACE("tab " + std::to_string(tab));
+            const auto before = topLevel();
+            query->tabPressed(tab);
+            settle();
+            auto page = query->currentViewController();
+            ASSERT_TRUE(page);
+            const std::string where = ", section 2 tab " + std::to_string(tab);
+            record(page->className(), o, ui::testing::root(), before, where, true);
+            if (scrollToEnds(page->view()))
+                record(page->className(), o, ui::testing::root(), before, where + " at its end",
+                       true);
+            // What the page laid over the client (an access dialog) goes with it.
+            for (const auto& v : topLevel())
+                if (std::find(before.begin(), before.end(), v) == before.end())
+                    v->removeFromSuperview();
+        }
+    }
     expectNoFaults();
 }
 

@@ -368,6 +368,72 @@ TEST_F(SmsPage, CancelledAndFailedRequestsAreAskedAgain) {
     EXPECT_TRUE(contains(bodies("49").back(), "<CUR_PAGE>2</CUR_PAGE>"));
 }
 
+// An entry dropped for a missing text still counts as received: the last page's end asks for
+// no page past it (which the server refuses, alerting again on every scroll).
+TEST_F(SmsPage, AnEntryWithoutItsTextAsksNoPagePastTheLast) {
+    std::string only = "<ROOT>\n<TOTAL_COUNT>10</TOTAL_COUNT>\n";
+    for (int i = 0; i < 10; ++i)
+        only += "<ITEM>\n<PRODUCT_ID>指令" + std::to_string(i) + "</PRODUCT_ID>\n<SMS_CMD>" +
+                (i == 6 ? std::string() : "CX" + std::to_string(i)) + "</SMS_CMD>\n</ITEM>\n";
+    answerWith("49", only + "</ROOT>\n");
+    showAndLoad();
+    ASSERT_EQ(page->ServiceTypeArray_().size(), 9u);
+    EXPECT_FALSE(page->hasMorePages());
+    refuse("49");
+    for (double y : {40.0, 60.0, 80.0}) {
+        page->GMSScrollView()->setContentOffset({0, y});
+        settled();
+    }
+    EXPECT_EQ(sent("49"), 1u);
+    EXPECT_EQ(ui::testing::topAlert(), nullptr);
+}
+
+// A later page that comes back empty ends the paging however many the server counted.
+TEST_F(SmsPage, AnEmptyLaterPageEndsThePaging) {
+    showAndLoad();
+    answerWith("49", "<ROOT>\n<TOTAL_COUNT>30</TOTAL_COUNT>\n</ROOT>\n");
+    const double height = page->GMSScrollView()->contentSize().height;
+    page->GMSScrollView()->setContentOffset({0, height});
+    ASSERT_TRUE(waitForCode("49", 2));
+    settled();
+    EXPECT_EQ(page->ServiceTypeArray_().size(), 10u);
+    EXPECT_FALSE(page->hasMorePages());
+    page->GMSScrollView()->setContentOffset({0, height + 10});
+    settled();
+    EXPECT_EQ(sent("49"), 2u);
+    EXPECT_EQ(ui::testing::topAlert(), nullptr);
+}
+
+// After every page the list is as tall as its rows and the content 50 points taller, in
+// portrait as in landscape; a rotation gives portrait 50 and 100 points more.
+TEST_F(SmsPage, EachPageTakesTheListFramesAndARotationItsOwn) {
+    using O = ui::InterfaceOrientation;
+    const double firstPage = 9 * 65 + 85;
+    for (O o : {O::Portrait, O::LandscapeRight}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        ui::testing::rotate(o);
+        page = ui::ViewController::make<GMSViewController>();
+        showAndLoad();
+        EXPECT_EQ(page->tableView()->frame(), ui::Rect(5, 50, 496, firstPage));
+        EXPECT_EQ(page->GMSScrollView()->contentSize(), ui::Size(511, firstPage + 50));
+        page->dispatchWillAnimateRotation(o, 0);
+        const bool portrait = ui::isPortrait(o);
+        EXPECT_EQ(page->tableView()->frame(),
+                  ui::Rect(5, 50, 496, firstPage + (portrait ? 50 : 0)));
+        const double content = firstPage + (portrait ? 150 : 50);
+        EXPECT_EQ(page->GMSScrollView()->contentSize(), ui::Size(511, content));
+        // The next page, asked at 600 points before the content's end, takes the page frames
+        // again.
+        page->GMSScrollView()->setContentOffset({0, content - 599});
+        ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 10000ms));
+        const double rows = page->tableView()->frame().height();
+        EXPECT_GT(rows, firstPage + 10 * 65 - 1);
+        EXPECT_EQ(page->GMSScrollView()->contentSize(), ui::Size(511, rows + 50));
+        page->view()->removeFromSuperview();
+        settled();
+    }
+}
+
 TEST_F(SmsPage, RowsAreFilledEachTimeTheyAreShown) {
     showAndLoad();
     auto two = cell(4);

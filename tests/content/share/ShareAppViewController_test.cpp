@@ -37,8 +37,9 @@ class SharePanel : public shelltest::ShellFixture {
         ASSERT_TRUE(waitForHome());
         ui::ShareServiceStandin::shared().reset();
         // The running client's screenshot of the opening screen.
-        CommonClass::setScreenshotHook(
-            [] { return ui::Image::filled({1024, 768}, ui::Color::rgb255(40, 90, 160)); });
+        CommonClass::setScreenshotHook([] {
+            return ui::Image::filled({1024, 768}, ui::Color::rgb255(40, 90, 160));
+        });
         ui::ChatKit::resetForTesting();
         shell::registerShellScreens();
         content::registerWebScreens();
@@ -104,6 +105,11 @@ class SharePanel : public shelltest::ShellFixture {
         for (const auto& c : ui::ShareServiceStandin::shared().calls())
             if (c.service == service) out.push_back(c);
         return out;
+    }
+
+    // The section container, which presents the panel's authorisation page.
+    ui::ViewController::Ptr sectionContainer() const {
+        return delegate->appRootViewContoller()->detailViewController()->controller();
     }
 
     std::unique_ptr<testsupport::StandIn> server;
@@ -323,6 +329,66 @@ TEST_F(SharePanel, OpenTheDoorOnlyForAShownPanelOutsideBinding) {
     EXPECT_TRUE(panel->isCustomLogin());
 }
 
+// "OpenTheDoor" presents the authorisation page from the section container, where the client's
+// form sheets stand: for the panel's orientation from system version 6, before that for the
+// root controller's.
+TEST_F(SharePanel, AuthorisationSheetFromTheSectionContainer) {
+    const ui::Rect portrait{118, 266, 532, 532}, landscape{245, 152, 532, 532};
+    const struct {
+        const char* systemVersion;
+        const char* panelOrientation;
+        ui::Rect sheet;
+    } cases[] = {
+        {"6.1", "UP OR DOWN", portrait},
+        {"6.1", "LEFT OR RIGHT", landscape},
+        // The client stands in landscape: before 6 the panel's own orientation is not asked.
+        {"5.1", "UP OR DOWN", landscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.systemVersion) + " " + c.panelOrientation);
+        core::Config::shared().set(core::Config::kSystemVersion, c.systemVersion);
+        auto panel = open(0);
+        panel->setOriention(c.panelOrientation);
+        core::NotificationCenter::defaultCenter().post(
+            "OpenTheDoor", nullptr,
+            core::Value::dictionary({{"params", core::Value::dictionary()},
+                                     {"appRedirectURI", "http://127.0.0.1/back"}}));
+        auto page = sectionContainer()->presentedViewController();
+        ASSERT_TRUE(page);
+        EXPECT_STREQ(page->className(), "LoginSinaViewController");
+        EXPECT_FALSE(delegate->appRootViewContoller()->presentedViewController());
+        ASSERT_TRUE(page->modalSheetView());
+        EXPECT_EQ(page->modalSheetView()->frame(), c.sheet);
+        sectionContainer()->dismissModal(false);
+        ASSERT_TRUE(ui::testing::finishAnimations());
+        panel->closeWindow();
+    }
+}
+
+// The mail composer's sheet keeps the composer's own place from system version 6; before
+// that it takes the authorisation page's.
+TEST_F(SharePanel, MailSheetPlaceFollowsTheSystemVersion) {
+    const struct {
+        const char* systemVersion;
+        bool formSheetPlace;
+    } cases[] = {{"6.1", false}, {"5.1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemVersion);
+        core::Config::shared().set(core::Config::kSystemVersion, c.systemVersion);
+        auto panel = open(0);
+        panel->didSelectIndex(5);
+        auto root = delegate->appRootViewContoller();
+        auto composer = root->presentedViewController();
+        ASSERT_TRUE(composer);
+        ASSERT_TRUE(composer->modalSheetView());
+        EXPECT_EQ(composer->modalSheetView()->frame() == ui::Rect(245, 152, 532, 532),
+                  c.formSheetPlace)
+            << composer->modalSheetView()->frame();
+        root->dismissModal(false);
+        ASSERT_TRUE(ui::testing::finishAnimations());
+    }
+}
+
 TEST_F(SharePanel, OrientationTable) {
     auto panel = open(0);
     panel->setOriention("UP OR DOWN");
@@ -337,6 +403,11 @@ TEST_F(SharePanel, OrientationTable) {
     EXPECT_EQ(panel->view()->frame(), ui::Rect(0, 0, 1024, 768));
     EXPECT_EQ(panel->shareAppFrame(), ui::Rect(265, 225, 490, 400));
     EXPECT_EQ(panel->closeBtn()->frame(), ui::Rect(736, 210, 43, 43));
+    EXPECT_EQ(ui::testing::layoutMismatches(*panel, ui::InterfaceOrientation::LandscapeLeft),
+              std::vector<std::string>{});
+    panel->setOriention("UP OR DOWN");
+    EXPECT_EQ(ui::testing::layoutMismatches(*panel, ui::InterfaceOrientation::Portrait),
+              std::vector<std::string>{});
 }
 
 // Microblog 1: the row signs in through the authorisation page, the token record is stored
@@ -351,7 +422,7 @@ TEST_F(SharePanel, MicroblogOneSignsInStoresTheTokenAndPosts) {
     ASSERT_TRUE(pump([&] { return !panel->isHiddenShareSinaWindow(); }));
     // The authorisation page closes itself when its page hands the code over; here the
     // code came straight to the kit.
-    delegate->appRootViewContoller()->dismissModal(false);
+    sectionContainer()->dismissModal(false);
     EXPECT_FALSE(panel->isCustomLogin());
     const core::Value stored = core::UserDefaults::standard().objectForKey("SinaWeiboAuthData");
     EXPECT_TRUE(stored["ExpirationDateKey"].isDate());
@@ -386,9 +457,8 @@ TEST_F(SharePanel, MicroblogOneSignsInStoresTheTokenAndPosts) {
     EXPECT_FALSE(panel->isHiddenShareSinaWindow());
     // Signing out removes the stored record.
     kit->logOut();
-    EXPECT_TRUE(pump([] {
-        return core::UserDefaults::standard().objectForKey("SinaWeiboAuthData").isNull();
-    }));
+    EXPECT_TRUE(pump(
+        [] { return core::UserDefaults::standard().objectForKey("SinaWeiboAuthData").isNull(); }));
 }
 
 TEST_F(SharePanel, MicroblogOneFailedSignInAndUnboundToken) {
@@ -462,7 +532,12 @@ TEST_F(SharePanel, BindingFetchesTheAccount) {
     kit->receiveAuthorizationCode("code-3");
     EXPECT_TRUE(waitForToast("绑定成功"));
     EXPECT_TRUE(panel->isHiddenShareSinaWindow());
-    EXPECT_EQ(callsOf("microblog1").back().call, "users/show.json");
+    const auto show = callsOf("microblog1").back();
+    EXPECT_EQ(show.call, "users/show.json");
+    // The account is asked for with the token the sign-in gave and its user id.
+    EXPECT_FALSE(kit->accessToken().empty());
+    EXPECT_EQ(show.params["access_token"].toString(), kit->accessToken());
+    EXPECT_EQ(show.params["uid"].toString(), kit->userID());
     EXPECT_EQ(CommonClass::settingsForType(7).toString(), "1");
     EXPECT_EQ(CommonClass::settingsForType(8).toString(),
               ui::ShareServiceStandin::shared().screenName());
@@ -543,9 +618,8 @@ TEST_F(SharePanel, ChatServiceScenesAndAnswers) {
         const auto sent = callsOf("chat").back().params;
         EXPECT_EQ(sent["scene"].asInteger(), c.scene);
         EXPECT_EQ(sent["title"].toString(), "澜川通信随身服务站HD");
-        EXPECT_EQ(sent["description"].toString(), c.shareType == "more"
-                                                      ? CommonClass::defaultShareText()
-                                                      : "分享的文字");
+        EXPECT_EQ(sent["description"].toString(),
+                  c.shareType == "more" ? CommonClass::defaultShareText() : "分享的文字");
         EXPECT_EQ(sent["webpageUrl"].toString(), CommonClass::clientDownloadPage());
     }
     EXPECT_EQ(ShareAppViewController::thumbnailSize(), ui::Size(60, 80));
@@ -574,7 +648,8 @@ TEST_F(SharePanel, MailComposerCarriesTheShareAndToastsItsResult) {
     // The default picture as PNG, when there is one.
     if (ShareAppViewController::defaultPicture()) {
         ASSERT_EQ((*mail)["attachments"].size(), 1u);
-        EXPECT_EQ((*mail)["attachments"][std::size_t{0}]["fileName"].toString(), "sina_showPic.png");
+        EXPECT_EQ((*mail)["attachments"][std::size_t{0}]["fileName"].toString(),
+                  "sina_showPic.png");
         EXPECT_EQ((*mail)["attachments"][std::size_t{0}]["mimeType"].toString(), "");
     }
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "shell/FeatureScreens.h"
 #include "tests/DataFlow/RequestRoadFixture.h"
+#include "tests/shell/FakeScreens.h"
 #include "tests/shell/KitChecks.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +317,50 @@ TEST_F(WebScreens, SpecialZoneBridgeTellsAGuestItsState) {
     EXPECT_NE(engine.scripts().back().find(R"("USERLOGINSTATE":"1"})"), std::string::npos);
 }
 
+// The side panel the bridge's sign-out reaches, installed for one test.
+class SignOutPanel : public shell::ShellServices {
+  public:
+    SignOutPanel() = default;
+    std::shared_ptr<shell::SidePanel> sidePanel() override { return panel; }
+    std::shared_ptr<shelltest::FakeSidePanel> panel = std::make_shared<shelltest::FakeSidePanel>();
+};
+
+// Function 5 from an operator's page runs the side panel's sign-out once the web view's call
+// has returned, and lets the navigation through unanswered; another host's page cannot.
+TEST_F(WebScreens, SpecialZoneBridgeFunctionFiveSignsOut) {
+    auto services = std::make_shared<SignOutPanel>();
+    shell::ShellServices::install(services);
+    struct Uninstall {
+        ~Uninstall() { shell::ShellServices::install(nullptr); }
+    } uninstall;
+    const std::string signOut = "mobilefunc:%7B%22CODE%22%3A5%2C%22P%22%3A1%7D";
+    const auto pause = [] {
+        core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+    };
+
+    auto foreign =
+        openedPage("http://127.0.0.1:" + std::to_string(server().httpPort()) + "/pages/zone.html");
+    auto& other = engineOf(foreign->mainWebView_());
+    finishLoad(other);
+    EXPECT_TRUE(other.navigate(signOut, ui::WebNavigationType::LinkClicked));
+    other.failLoad();
+    pause();
+    EXPECT_EQ(services->panel->switchUsers, 0);
+
+    auto page = openedPage(pageURL("/pages/zone.html"));
+    auto& engine = engineOf(page->mainWebView_());
+    finishLoad(engine);
+    const std::size_t scripts = engine.scripts().size();
+    EXPECT_TRUE(engine.navigate(signOut, ui::WebNavigationType::LinkClicked));
+    EXPECT_EQ(services->panel->switchUsers, 0) << "not inside the web view's call";
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return services->panel->switchUsers == 1; },
+                                               std::chrono::seconds(5)));
+    engine.failLoad();
+    pause();
+    EXPECT_EQ(services->panel->switchUsers, 1);
+    EXPECT_EQ(engine.scripts().size(), scripts);
+}
+
 TEST_F(WebScreens, GuideMessagesAndLinks) {
     auto guide = std::make_shared<ServiceChannelGuideViewController>();
     guide->enterFromFather(parent_);
@@ -325,6 +370,8 @@ TEST_F(WebScreens, GuideMessagesAndLinks) {
               core::Config::shared().string(core::Config::kDispatchPlainURL) +
                   "/comsMobile/pages/busSvcInfo.jsp");
     EXPECT_TRUE(guide->indicator_()->isAnimating());
+    // The page stops at its ends rather than springing back.
+    EXPECT_FALSE(guide->mainWebView_()->bounces());
     finishLoad(engine);
     EXPECT_FALSE(guide->indicator_()->isAnimating());
     EXPECT_EQ(engine.scripts().back(),
