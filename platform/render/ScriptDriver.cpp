@@ -164,6 +164,46 @@ bool ScriptTarget::isBusy() {
     return false;
 }
 
+namespace {
+
+const char* loadStateName(ui::WebView::LoadState state) {
+    switch (state) {
+        case ui::WebView::LoadState::None:
+            return "none";
+        case ui::WebView::LoadState::Loading:
+            return "loading";
+        case ui::WebView::LoadState::Loaded:
+            return "loaded";
+        case ui::WebView::LoadState::Failed:
+            return "failed";
+    }
+    return "";
+}
+
+// A web view's line in the dump: its address, where its load stands and its page's size.
+std::string webViewFacts(const ui::View& v) {
+    const auto* web = dynamic_cast<const ui::WebView*>(&v);
+    if (!web) return {};
+    std::ostringstream os;
+    os << " web=" << (web->url().empty() ? "-" : web->url()) << " "
+       << loadStateName(web->loadState());
+    if (auto page = web->pageSize()) os << " page=" << page->width << "x" << page->height;
+    if (web->pageImage()) os << " pictured";
+    return os.str();
+}
+
+}  // namespace
+
+std::string ScriptTarget::pageStillLoading() {
+    for (const auto& v : visibleViews()) {
+        const auto* web = dynamic_cast<const ui::WebView*>(v.get());
+        if (!web || web->loadState() == ui::WebView::LoadState::None) continue;
+        if (web->isLoading() || web->loadState() == ui::WebView::LoadState::Loading)
+            return web->url().empty() ? "a web view's page" : web->url();
+    }
+    return {};
+}
+
 bool ScriptTarget::dump(const std::string& path, std::string& error) {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
@@ -174,6 +214,7 @@ bool ScriptTarget::dump(const std::string& path, std::string& error) {
         os << std::string(size_t(depth) * 2, ' ') << v->className() << " " << v->frameInWindow();
         if (v->tag()) os << " tag=" << v->tag();
         if (auto t = ui::testing::textOf(*v); !t.empty()) os << " \"" << t << "\"";
+        os << webViewFacts(*v);
         if (hidden) {
             os << " [hidden]\n";
             return;
@@ -281,6 +322,24 @@ void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_
         });
 }
 
+void ScriptDriver::pollPages(const ScriptCommand& c,
+                             std::chrono::steady_clock::time_point deadline) {
+    if (finished_) return;
+    const std::string loading = target_.pageStillLoading();
+    if (loading.empty()) {
+        scheduleStep(std::chrono::milliseconds(0));
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+        fail(c, "the page " + loading + " has not loaded");
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive, &c, deadline] {
+        if (auto a = alive.lock(); a && *a) pollPages(c, deadline);
+    });
+}
+
 void ScriptDriver::step() {
     if (finished_) return;
     if (next_ >= commands_.size()) {
@@ -307,6 +366,9 @@ void ScriptDriver::step() {
             break;
         case ScriptCommand::Kind::ExpectText:
             poll(c, std::chrono::steady_clock::now() + expectTimeout_);
+            return;
+        case ScriptCommand::Kind::ExpectPages:
+            pollPages(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::Rotate:
             ok = target_.rotate(error);

@@ -100,17 +100,38 @@ bool WebView::engineShouldStartLoad(const std::string& url, WebNavigationType ty
 
 void WebView::engineDidStartLoad() {
     auto keep = weak_from_this().lock();
+    loadState_ = LoadState::Loading;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
 
 void WebView::engineDidFinishLoad() {
     auto keep = weak_from_this().lock();
+    loadState_ = LoadState::Loaded;
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::engineDidFailLoad(const std::string& error) {
     auto keep = weak_from_this().lock();
+    loadState_ = LoadState::Failed;
     if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
+}
+
+void WebView::engineDidMeasurePage(Size size) {
+    if (pageSize_ == size) return;
+    pageSize_ = size;
+    // The size measured at a load's end goes out with the finished load itself.
+    if (loadState_ != LoadState::Loaded) return;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate()) d->webViewPageSizeDidChange(*this);
+}
+
+void WebView::engineDidDrawPage(ImagePtr image) {
+    pageImage_ = std::move(image);
+    changed();
+}
+
+Size WebView::sizeThatFits(Size size) const {
+    return pageSize_ ? *pageSize_ : View::sizeThatFits(size);
 }
 
 }  // namespace ui

@@ -4,6 +4,8 @@
 // the suite skips without one (ctest also runs it under xvfb-run when that is installed).
 #include "platform/render/webkit/WebKitWebViewEngine.h"
 
+#include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -19,8 +21,48 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/support/TestFiles.h"
+
+extern "C" ui::WebViewEngine* selfservice_webkit_make(ui::WebView*, render::WindowHost*);
 
 namespace {
+
+// The names a shared library exports (defined, global or weak), from its dynamic symbol table.
+std::vector<std::string> exportedNames(const std::string& path) {
+    const std::string file = testsupport::readFile(path);
+    std::vector<std::string> names;
+    if (file.size() < sizeof(Elf64_Ehdr)) return names;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(file.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM) continue;
+        const char* strings = file.data() + sections[sections[i].sh_link].sh_offset;
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
+        for (std::size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+            const int bind = ELF64_ST_BIND(symbols[k].st_info);
+            if (symbols[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK))
+                names.emplace_back(strings + symbols[k].st_name);
+        }
+    }
+    return names;
+}
+
+// The module exports its entry points and its engine class only. Its copies of library
+// templates, once exported, came before JavaScriptCore's own in the lookup of the libraries it
+// loads: JavaScriptCore then released its shared pointers (when the script values' context
+// went, some seconds after a script result) through the module's sanitizer-built copies, which
+// stopped the client on JavaScriptCore's objects, built without type information.
+TEST(WebKitModule, ExportsItsEntryPointsAndEngineOnly) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&selfservice_webkit_make), &info), 0);
+    const auto names = exportedNames(info.dli_fname);
+    ASSERT_FALSE(names.empty()) << info.dli_fname;
+    for (const auto& name : names) {
+        const bool own = name == "selfservice_webkit_attach" || name == "selfservice_webkit_make" ||
+                         name.find("6render19WebKitWebViewEngine") != std::string::npos;
+        EXPECT_TRUE(own) << name;
+    }
+}
 
 using namespace std::chrono_literals;
 
@@ -188,6 +230,52 @@ TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded page is measured before its load is reported finished (its content, not the view's
+// height), pictured for the window, and measured again when it grows; the browser view lies
+// over the window only while nothing covers the web view.
+TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered) {
+    struct Seen : Recorder {
+        void webViewDidFinishLoad(ui::WebView& view) override {
+            Recorder::webViewDidFinishLoad(view);
+            atFinish = view.pageSize();
+        }
+        std::optional<ui::Size> atFinish;
+    };
+    auto seen = std::make_shared<Seen>();
+    view_->setDelegate(seen);
+    view_->setPageScriptsEnabled(false);
+    view_->loadHTMLString(
+        "<html><body style='margin:8px'><div id='d' style='height:1234px'>长页</div></body></html>",
+        http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return seen->finished > 0; }));
+    ASSERT_TRUE(seen->atFinish.has_value());
+    EXPECT_EQ(*seen->atFinish, ui::Size(700, 1250));
+    EXPECT_EQ(view_->sizeThatFits({700, 0}), ui::Size(700, 1250));
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+    ASSERT_TRUE(iterateUntil([&] { return view_->pageImage() != nullptr; }));
+    EXPECT_EQ(view_->pageImage()->size(), ui::Size(700, 579));
+
+    // The page grows by itself (the host's script): the new size is reported.
+    evaluate("document.getElementById('d').style.height = '2000px'; 1");
+    ASSERT_TRUE(iterateUntil([&] { return view_->pageSize() == ui::Size(700, 2016); }));
+
+    window_->invalidate();
+    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    // A panel drawn over part of the web view: the window shows the picture instead.
+    auto panel = ui::View::make<ui::View>(ui::Rect{300, 300, 200, 100});
+    panel->setBackgroundColor(ui::Color::white());
+    view_->superview()->addSubview(panel);
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+    panel->removeFromSuperview();
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
 }
 
 }  // namespace
