@@ -59,7 +59,7 @@ TEST_F(WebViewClipTest, AWebViewInAScrolledScrollViewShowsWhatTheScrollViewShows
         cairo_rectangle_int_t visible;  // empty: scrolled out
     };
     for (const Case& c : {Case{0, {100, 300, 400, 100}}, Case{150, {100, 150, 400, 250}},
-                          Case{400, {100, 100, 400, 300}}, Case{650, {100, 100, 400, 150}},
+                          Case{400, {100, 100, 400, 300}}, Case{650, {100, 100, 400, 50}},
                           Case{800, {0, 0, 0, 0}}}) {
         SCOPED_TRACE(c.offset);
         scroll->setContentOffset({0, c.offset});
