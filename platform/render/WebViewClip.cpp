@@ -94,24 +94,31 @@ RegionPtr roundedRegion(const ui::Rect& rect, double cornerRadius) {
     return region;
 }
 
-RegionPtr webViewShowingRegion(const ui::View& view) {
-    RegionPtr none(cairo_region_create());
+WebViewPlace webViewPlace(const ui::View& view) {
+    WebViewPlace place{RegionPtr(cairo_region_create()), RegionPtr(cairo_region_create())};
     const auto window = view.window();
-    if (!window) return none;
+    if (!window) return place;
     for (const ui::View* v = &view; v != nullptr; v = v->superview().get())
-        if (!shown(*v)) return none;
+        if (!shown(*v)) return place;
 
     ClipWalk walk(&view);
     const cairo_rectangle_int_t screen = pixelsOf(window->bounds());
     RegionPtr all(cairo_region_create_rectangle(&screen));
     walk.walk(*window, all.get());
-    if (!walk.targetClip) return none;
+    if (!walk.targetClip) return place;
 
     const cairo_rectangle_int_t frame = pixelsOf(view.frameInWindow());
-    RegionPtr showing(cairo_region_create_rectangle(&frame));
-    cairo_region_intersect(showing.get(), walk.targetClip.get());
-    cairo_region_subtract(showing.get(), walk.covers.get());
-    return showing;
+    cairo_region_union_rectangle(place.clipped.get(), &frame);
+    cairo_region_intersect(place.clipped.get(), walk.targetClip.get());
+    cairo_region_union(place.covered.get(), place.clipped.get());
+    cairo_region_intersect(place.covered.get(), walk.covers.get());
+    return place;
+}
+
+RegionPtr webViewShowingRegion(const ui::View& view) {
+    WebViewPlace place = webViewPlace(view);
+    cairo_region_subtract(place.clipped.get(), place.covered.get());
+    return std::move(place.clipped);
 }
 
 }  // namespace render

@@ -21,8 +21,16 @@ struct RegionDeleter {
 };
 using RegionPtr = std::unique_ptr<cairo_region_t, RegionDeleter>;
 
-// The window pixels where `view`'s page shows; empty when the view or an ancestor is hidden
-// or faded out, or when it lies in no window.
+// Where a web view lies: the pixels of its frame inside the window and its ancestors' clips,
+// and the part of those that views drawn after it paint over. Both empty when the view or an
+// ancestor is hidden or faded out, or when it lies in no window.
+struct WebViewPlace {
+    RegionPtr clipped;
+    RegionPtr covered;
+};
+WebViewPlace webViewPlace(const ui::View& view);
+
+// The window pixels where `view`'s page shows: clipped less covered.
 RegionPtr webViewShowingRegion(const ui::View& view);
 
 // The pixels of `rect` (window points, rounded to whole pixels) inside its rounded corners.

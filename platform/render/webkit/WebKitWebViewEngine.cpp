@@ -553,11 +553,14 @@ void WebKitWebViewEngine::syncGeometry() {
         const int x = static_cast<int>(std::lround(f.x())), y = static_cast<int>(std::lround(f.y()));
         const int w = std::max(1, static_cast<int>(std::lround(f.width())));
         const int h = std::max(1, static_cast<int>(std::lround(f.height())));
-        // Over the window only while the whole view shows; else parked off the screen, where
-        // it still renders, and the window draws its picture cut and covered in place.
-        RegionPtr showing = webViewShowingRegion(view_);
-        const cairo_rectangle_int_t frame{x, y, w, h};
-        whole = cairo_region_contains_rectangle(showing.get(), &frame) == CAIRO_REGION_OVERLAP_IN;
+        // Over the window only while nothing covers it and nothing but rounded corners of a
+        // pane cut it; else parked off the screen, where it still renders, and the window
+        // draws its picture cut and covered in place.
+        const WebViewPlace place = webViewPlace(view_);
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(place.clipped.get(), &extents);
+        whole = cairo_region_is_empty(place.covered.get()) && extents.x == x && extents.y == y &&
+                extents.width == w && extents.height == h;
         const int px = whole ? x : kParked, py = whole ? y : kParked;
         if (px != x_ || py != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), px, py);
         if (w != width_ || h != height_) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);

@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <memory>
@@ -276,6 +277,56 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     panel->removeFromSuperview();
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+
+    // In a pane of its size with rounded corners it stays over the window (the corners are a
+    // few pixels); in a scroll view that shows half of it, the window shows its picture.
+    auto root = view_->superview();
+    auto pane = ui::View::make<ui::View>(ui::Rect{35, 100, 700, 579});
+    pane->setCornerRadius(5);
+    pane->setClipsToBounds(true);
+    root->addSubview(pane);
+    view_->setFrame({0, 0, 700, 579});
+    pane->addSubview(view_);
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    pane->setFrame({35, 100, 700, 300});
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+}
+
+}  // namespace
+
+namespace {
+
+void contextGone(gpointer flag, GObject*) {
+    *static_cast<bool*>(flag) = true;
+}
+
+// A script's result is a value in WebKit's shared script context, which WebKit lets go some
+// seconds after its last use; JavaScriptCore then releases its own shared pointers. With the
+// module's copies of the library's templates exported, that release ran in the module's
+// sanitizer-built copy and ended the program ("invalid vptr"). Waits for the context to go.
+TEST_F(WebKitWebViewEngineTest, ScriptContextGoesAfterAResultWithoutHarm) {
+    view_->loadHTMLString("<html><body>页面</body></html>", http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    struct Watch {
+        bool gone = false;
+        bool answered = false;
+    } watch;
+    webkit_web_view_evaluate_javascript(
+        engine_->webView(), "6 * 7", -1, nullptr, nullptr, nullptr,
+        [](GObject* web, GAsyncResult* result, gpointer data) {
+            auto* w = static_cast<Watch*>(data);
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web), result, nullptr);
+            w->answered = true;
+            if (value == nullptr) return;
+            g_object_weak_ref(G_OBJECT(jsc_value_get_context(value)), contextGone, &w->gone);
+            g_object_unref(value);
+        },
+        &watch);
+    ASSERT_TRUE(iterateUntil([&] { return watch.answered; }));
+    EXPECT_TRUE(iterateUntil([&] { return watch.gone; }, 60s));
 }
 
 }  // namespace
