@@ -198,7 +198,9 @@ std::string ScriptTarget::pageStillLoading() {
     for (const auto& v : visibleViews()) {
         const auto* web = dynamic_cast<const ui::WebView*>(v.get());
         if (!web || web->loadState() == ui::WebView::LoadState::None) continue;
-        if (web->isLoading() || web->loadState() == ui::WebView::LoadState::Loading)
+        // A loaded page counts once its picture for the window (and the shots) is in.
+        if (web->isLoading() || web->loadState() == ui::WebView::LoadState::Loading ||
+            (web->loadState() == ui::WebView::LoadState::Loaded && !web->pageImage()))
             return web->url().empty() ? "a web view's page" : web->url();
     }
     return {};

@@ -28,11 +28,20 @@ void WebView::setEngineFactory(EngineFactory factory) {
 }
 
 void WebView::loadURL(const std::string& url, std::chrono::milliseconds timeout) {
+    requestLoad();
     engine_->loadURL(url, timeout);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    requestLoad();
     engine_->loadHTML(html, baseURL);
+}
+
+// A load asked for counts as loading from now on, before the engine starts it on a later turn.
+void WebView::requestLoad() {
+    if (!requested_) stateBeforeRequest_ = loadState_;
+    requested_ = true;
+    loadState_ = LoadState::Loading;
 }
 
 void WebView::evaluateScript(const std::string& script, WebViewEngine::ScriptResult done) {
@@ -95,11 +104,18 @@ void WebView::setPageScriptsEnabled(bool on) {
 bool WebView::engineShouldStartLoad(const std::string& url, WebNavigationType type) {
     auto keep = weak_from_this().lock();
     auto d = delegate();
-    return !d || d->webViewShouldStartLoad(*this, url, type);
+    const bool allowed = !d || d->webViewShouldStartLoad(*this, url, type);
+    // A load asked for and refused leaves the view where it stood.
+    if (!allowed && requested_) {
+        requested_ = false;
+        loadState_ = stateBeforeRequest_;
+    }
+    return allowed;
 }
 
 void WebView::engineDidStartLoad() {
     auto keep = weak_from_this().lock();
+    requested_ = false;
     loadState_ = LoadState::Loading;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
@@ -112,6 +128,7 @@ void WebView::engineDidFinishLoad() {
 
 void WebView::engineDidFailLoad(const std::string& error) {
     auto keep = weak_from_this().lock();
+    requested_ = false;
     loadState_ = LoadState::Failed;
     if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
 }

@@ -69,7 +69,7 @@ class WebView : public View {
     bool isLoading() const;
     std::string url() const;
 
-    // Where the latest load stands.
+    // Where the latest load stands (loading from the moment it is asked for).
     enum class LoadState { None, Loading, Loaded, Failed };
     LoadState loadState() const { return loadState_; }
     // The loaded page's size: the document's width and height laid out at the view's width,
@@ -110,6 +110,8 @@ class WebView : public View {
     void engineDidDrawPage(ImagePtr image);
 
   private:
+    void requestLoad();
+
     std::unique_ptr<WebViewEngine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;
     bool scalesPageToFit_ = false;
@@ -117,6 +119,8 @@ class WebView : public View {
     bool bounces_ = true;
     bool pageScripts_ = true;
     LoadState loadState_ = LoadState::None;
+    bool requested_ = false;  // a load asked for has not started yet
+    LoadState stateBeforeRequest_ = LoadState::None;
     std::optional<Size> pageSize_;
     ImagePtr pageImage_;
 };

@@ -229,6 +229,13 @@ TEST_F(WebViewTest, SizeThatFitsIsThePagesSizeOnceLoadedAndFollowsItsGrowth) {
         EXPECT_EQ(view->loadState(), s.state);
         EXPECT_EQ(watcher->changes.size(), s.changes);
     }
+    // A load counts as loading from the moment it is asked for; one the delegate refuses
+    // leaves the view where it stood.
+    view->setDelegate(screen);
+    view->loadURL("mobilefunc:x");
+    EXPECT_EQ(view->loadState(), WebView::LoadState::Loading);
+    settle();
+    EXPECT_EQ(view->loadState(), WebView::LoadState::Failed);
     // The finished load was reported with the page's size already known.
     EXPECT_EQ(watcher->fitAtFinish, Size(700, 480));
     EXPECT_EQ(watcher->changes.front(), Size(700, 1320));
