@@ -45,7 +45,8 @@ void WebView::requestLoad() {
 }
 
 void WebView::evaluateScript(const std::string& script, WebViewEngine::ScriptResult done) {
-    engine_->evaluateScript(script, done ? std::move(done) : [](const std::string&) {});
+    engine_->evaluateScript(
+        script, done ? std::move(done) : [](const std::string&) {});
 }
 
 void WebView::stopLoading() {

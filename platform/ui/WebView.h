@@ -24,7 +24,14 @@
 namespace ui {
 
 // Why a navigation happens (the platform's navigation types).
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+enum class WebNavigationType {
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    FormResubmitted,
+    Other
+};
 
 class WebViewDelegate {
   public:

@@ -42,7 +42,9 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
         testsupport::readFile(client.output() / "notices-detail-portrait.txt");
     std::smatch m;
     EXPECT_TRUE(std::regex_search(
-        detail, m, std::regex(R"(WebView \([-\d.]+, [-\d.]+, [-\d.]+, ([\d.]+)\).* loaded page=[\d.]+x([\d.]+))")))
+        detail, m,
+        std::regex(
+            R"(WebView \([-\d.]+, [-\d.]+, [-\d.]+, ([\d.]+)\).* loaded page=[\d.]+x([\d.]+))")))
         << detail;
     if (!m.empty()) {
         EXPECT_EQ(std::stod(m[1]), std::stod(m[2]));

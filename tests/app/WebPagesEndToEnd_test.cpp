@@ -37,21 +37,28 @@ TEST(WebPagesEndToEnd, GiftDescriptionUnderTheBarAndParametersAfterTheBusyPopUp)
 
     // The description took its page's whole height (heading, list and table), more than its
     // first place below the columns.
-    const std::string top = webViewLine(testsupport::readFile(client.output() / "webpages-gift-top.txt"));
+    const std::string top =
+        webViewLine(testsupport::readFile(client.output() / "webpages-gift-top.txt"));
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(top, m, std::regex(R"(\(([-\d.]+), ([-\d.]+), ([-\d.]+), ([-\d.]+)\).* loaded page=742x(\d+) pictured)")))
+    ASSERT_TRUE(std::regex_search(
+        top, m,
+        std::regex(
+            R"(\(([-\d.]+), ([-\d.]+), ([-\d.]+), ([-\d.]+)\).* loaded page=742x(\d+) pictured)")))
         << top;
     const double height = std::stod(m[4]), page = std::stod(m[5]);
     EXPECT_EQ(height, page + 10);
     EXPECT_GT(page, 500);
     // Dragged up, the description passes under the bar; the bar's buttons stay uncovered.
-    const std::string scrolled = testsupport::readFile(client.output() / "webpages-gift-scrolled.txt");
+    const std::string scrolled =
+        testsupport::readFile(client.output() / "webpages-gift-scrolled.txt");
     const std::string scrolledWeb = webViewLine(scrolled);
-    ASSERT_TRUE(std::regex_search(scrolledWeb, m, std::regex(R"(\([-\d.]+, ([-\d.]+),)"))) << scrolledWeb;
+    ASSERT_TRUE(std::regex_search(scrolledWeb, m, std::regex(R"(\([-\d.]+, ([-\d.]+),)")))
+        << scrolledWeb;
     EXPECT_LT(std::stod(m[1]), 100);
     EXPECT_EQ(scrolled.find("[covered by WebView"), std::string::npos);
     // The pop-up was over the parameters page, and its page came after it had been closed.
-    const std::string busy = testsupport::readFile(client.output() / "webpages-parameters-busy.txt");
+    const std::string busy =
+        testsupport::readFile(client.output() / "webpages-parameters-busy.txt");
     EXPECT_NE(busy.find("加载中......"), std::string::npos);
     const std::string params = testsupport::readFile(client.output() / "webpages-parameters.txt");
     EXPECT_EQ(params.find("加载中......"), std::string::npos);

@@ -93,8 +93,8 @@ bool trustedByConfiguredCA(const char* uri, GTlsCertificate* certificate) {
     bool trusted = false;
     if (identity != nullptr) {
         const GTlsCertificateFlags flags = g_tls_database_verify_chain(
-            database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity,
-            nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
+            database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity, nullptr,
+            G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
         trusted = error == nullptr && flags == 0;
         g_object_unref(identity);
     }
@@ -257,9 +257,8 @@ struct WebKitWebViewEngine::Signals {
                               GTlsCertificateFlags, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-        const std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr
-                                     ? g_uri_get_host(parsed)
-                                     : "";
+        const std::string host =
+            parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
         if (parsed != nullptr) g_uri_unref(parsed);
         // One verified retry per host; a second failure is a failure.
         if (host.empty() || engine->tlsRetried_.count(host) > 0 ||
@@ -347,10 +346,9 @@ void WebKitWebViewEngine::attach(WindowHost& host) {
         g_signal_connect(area, "realize", G_CALLBACK(followFrames), nullptr);
     }
     // Web views made after the window has gone stay headless.
-    g_signal_connect(layer, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                         ui::WebView::setEngineFactory(nullptr);
-                     }),
-                     nullptr);
+    g_signal_connect(
+        layer, "destroy",
+        G_CALLBACK(+[](GtkWidget*, gpointer) { ui::WebView::setEngineFactory(nullptr); }), nullptr);
 }
 
 WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
@@ -537,12 +535,13 @@ void WebKitWebViewEngine::fitPageToWidth() {
     // Zoom a page wider than the view out until it fits; never zoom in.
     const double width = view_.bounds().width();
     const auto alive = alive_;
-    evaluateScript("document.documentElement.scrollWidth", [this, alive, width](const std::string& r) {
-        if (!*alive) return;
-        const double pageWidth = std::atof(r.c_str());
-        const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
-        webkit_web_view_set_zoom_level(web_, zoom);
-    });
+    evaluateScript("document.documentElement.scrollWidth",
+                   [this, alive, width](const std::string& r) {
+                       if (!*alive) return;
+                       const double pageWidth = std::atof(r.c_str());
+                       const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
+                       webkit_web_view_set_zoom_level(web_, zoom);
+                   });
 }
 
 void WebKitWebViewEngine::syncGeometry() {
@@ -550,7 +549,8 @@ void WebKitWebViewEngine::syncGeometry() {
     bool whole = false;
     if (visible) {
         const ui::Rect f = view_.frameInWindow();
-        const int x = static_cast<int>(std::lround(f.x())), y = static_cast<int>(std::lround(f.y()));
+        const int x = static_cast<int>(std::lround(f.x())),
+                  y = static_cast<int>(std::lround(f.y()));
         const int w = std::max(1, static_cast<int>(std::lround(f.width())));
         const int h = std::max(1, static_cast<int>(std::lround(f.height())));
         // Over the window only while nothing covers it and nothing but rounded corners of a
@@ -569,7 +569,8 @@ void WebKitWebViewEngine::syncGeometry() {
         // background; an opaque one without a colour of its own is white.
         const ui::Color& c = view_.backgroundColor();
         GdkRGBA rgba{c.r(), c.g(), c.b(), c.a()};
-        if (view_.isOpaque()) rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
+        if (view_.isOpaque())
+            rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
         webkit_web_view_set_background_color(web_, &rgba);
     }
     // Parked, the picture stands for the page: it is taken afresh as the view leaves.

@@ -121,8 +121,8 @@ TEST(ScriptDriver, ExpectPagesWaitsForTheLoadingPagesAndNamesOneThatNeverLoads) 
         if (loads) target.loading.clear();
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 3000ms));
         EXPECT_EQ(ok, loads);
-        EXPECT_EQ(target.calls, loads ? std::vector<std::string>{"tap 5 6"}
-                                      : std::vector<std::string>{"quit"});
+        EXPECT_EQ(target.calls,
+                  loads ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
     }
 }
 
@@ -270,8 +270,8 @@ TEST(ScriptDriver, ShotOfAClientThatNeverSettlesRunsAfterTheSettleTime) {
                                 [&](bool) { finished = true; });
     const auto start = std::chrono::steady_clock::now();
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return finished; }, render::ScriptDriver::kSettleTimeout + 3000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
+                                               render::ScriptDriver::kSettleTimeout + 3000ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, render::ScriptDriver::kSettleTimeout);
     EXPECT_EQ(withoutLooks(target.calls), (std::vector<std::string>{"tap 1 1", "shot a.png"}));
 }

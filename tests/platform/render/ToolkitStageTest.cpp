@@ -409,10 +409,11 @@ TEST_F(ToolkitStageTest, AWebViewsPagePictureIsDrawnClippedAndCoveredInPlace) {
         int x, y;
         int r, g, b;
     };
-    for (const Case& c : {Case{"the page", 200, 250, 255, 0, 0}, Case{"the page's top", 200, 152, 255, 0, 0},
-                          Case{"above the page, in the scroll view", 200, 140, 255, 255, 255},
-                          Case{"below the scroll view", 200, 320, 255, 255, 255},
-                          Case{"the panel over the page", 350, 220, 0, 0, 255}}) {
+    for (const Case& c :
+         {Case{"the page", 200, 250, 255, 0, 0}, Case{"the page's top", 200, 152, 255, 0, 0},
+          Case{"above the page, in the scroll view", 200, 140, 255, 255, 255},
+          Case{"below the scroll view", 200, 320, 255, 255, 255},
+          Case{"the panel over the page", 350, 220, 0, 0, 255}}) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(at(s.get(), c.x, c.y).near(c.r, c.g, c.b));
     }

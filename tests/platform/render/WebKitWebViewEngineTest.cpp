@@ -38,7 +38,8 @@ std::vector<std::string> exportedNames(const std::string& path) {
     for (int i = 0; i < header->e_shnum; ++i) {
         if (sections[i].sh_type != SHT_DYNSYM) continue;
         const char* strings = file.data() + sections[sections[i].sh_link].sh_offset;
-        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
+        const auto* symbols =
+            reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
         for (std::size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
             const int bind = ELF64_ST_BIND(symbols[k].st_info);
             if (symbols[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK))
@@ -77,8 +78,8 @@ template <class Pred>
 bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // A ticking source so that an idle GLib wakes up to look at the clock.
-    const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
-                                     nullptr);
+    const guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (!pred() && std::chrono::steady_clock::now() < deadline) {
         g_main_context_iteration(nullptr, TRUE);
     }
@@ -148,8 +149,9 @@ class WebKitWebViewEngineTest : public DispatchFixture {
 TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
     const std::string url = http("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }))
-        << "no load event";
+    ASSERT_TRUE(iterateUntil([&] {
+        return recorder_->finished > 0 || !recorder_->failures.empty();
+    })) << "no load event";
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(recorder_->asked.front(), url);
     EXPECT_EQ(recorder_->started, 1);
@@ -210,7 +212,8 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(recorder_->started, 1);
     EXPECT_EQ(evaluate("probeValue"), "42");
@@ -220,7 +223,8 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     core::Config::shared().set(core::Config::kCABundle, "");
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
 }
@@ -228,7 +232,8 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
 }

@@ -90,9 +90,9 @@ TEST_F(WebViewClipTest, ARoundedPaneCutsThePagesCorners) {
         int x, y;
         bool shown;
     };
-    for (const Case& c : {Case{50, 50, false}, Case{56, 50, false}, Case{57, 50, true},
-                          Case{349, 249, false}, Case{200, 50, true}, Case{50, 150, true},
-                          Case{349, 60, true}, Case{200, 150, true}}) {
+    for (const Case& c :
+         {Case{50, 50, false}, Case{56, 50, false}, Case{57, 50, true}, Case{349, 249, false},
+          Case{200, 50, true}, Case{50, 150, true}, Case{349, 60, true}, Case{200, 150, true}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(shows(region, c.x, c.y), c.shown);
     }
@@ -116,14 +116,15 @@ TEST_F(WebViewClipTest, AlertsPopoversAndBusyPanelsLieOverThePage) {
     struct Case {
         const char* what;
         std::function<std::function<void()>()> show;  // shows the cover, returns its removal
-        int x, y;                                      // a point the cover hides
+        int x, y;                                     // a point the cover hides
     };
     const std::vector<Case> cases{
         {"alert",
          [] {
              auto alert = ui::AlertView::create("", "尊敬的用户，确定吗？", {}, "取消", {"确定"});
              alert->show();
-             return std::function<void()>([alert] { alert->dismissWithClickedButtonIndex(0, false); });
+             return std::function<void()>(
+                 [alert] { alert->dismissWithClickedButtonIndex(0, false); });
          },
          512, 384},
         {"popover",
@@ -132,8 +133,7 @@ TEST_F(WebViewClipTest, AlertsPopoversAndBusyPanelsLieOverThePage) {
              content->view()->setFrame({0, 0, 200, 150});
              auto popover = std::make_shared<ui::Popover>(content);
              popover->setPopoverContentSize({200, 150});
-             popover->presentFromRect({300, 100, 10, 10}, root, ui::ArrowAny,
-                                      false);
+             popover->presentFromRect({300, 100, 10, 10}, root, ui::ArrowAny, false);
              const Rect panel = popover->panelView()->frameInWindow();
              coverPoint = {panel.x() + panel.width() / 2, panel.y() + panel.height() / 2};
              return std::function<void()>([popover] { popover->dismiss(false); });

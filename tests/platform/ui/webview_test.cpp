@@ -31,7 +31,8 @@ class BridgeScreen : public WebViewDelegate {
     void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
     void webViewDidFinishLoad(WebView& view) override {
         events.push_back("finish");
-        view.evaluateScript("document.title", [this](const std::string& r) { titles.push_back(r); });
+        view.evaluateScript("document.title",
+                            [this](const std::string& r) { titles.push_back(r); });
     }
     void webViewDidFailLoad(WebView&, const std::string& error) override {
         events.push_back("fail " + error);
@@ -210,11 +211,22 @@ TEST_F(WebViewTest, SizeThatFitsIsThePagesSizeOnceLoadedAndFollowsItsGrowth) {
          WebView::LoadState::Loading,
          0},
         {"loaded", [&] { engine->finishLoad(); }, {700, 480}, WebView::LoadState::Loaded, 0},
-        {"the loaded page grows", [&] { engine->setPageSize({700, 1320}); }, {700, 1320},
-         WebView::LoadState::Loaded, 1},
-        {"the same size again", [&] { engine->setPageSize({700, 1320}); }, {700, 1320},
-         WebView::LoadState::Loaded, 1},
-        {"a failed load keeps the page shown", [&] {
+        {"the loaded page grows",
+         [&] {
+             engine->setPageSize({700, 1320});
+         },
+         {700, 1320},
+         WebView::LoadState::Loaded,
+         1},
+        {"the same size again",
+         [&] {
+             engine->setPageSize({700, 1320});
+         },
+         {700, 1320},
+         WebView::LoadState::Loaded,
+         1},
+        {"a failed load keeps the page shown",
+         [&] {
              engine->navigate("http://localhost:8080/missing.html");
              engine->failLoad();
          },

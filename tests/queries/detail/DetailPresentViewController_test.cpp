@@ -60,7 +60,9 @@ class DetailPresentViewControllerTest : public shelltest::LoginStandInFixture {
         page->requestDataByCode(code);
         ASSERT_TRUE(pump([&] { return page->receiveDic_().isDictionary(); }, 15000ms));
     }
-    ui::WebViewRecordingEngine& engine() { return *ui::WebViewRecordingEngine::of(*page->textView()); }
+    ui::WebViewRecordingEngine& engine() {
+        return *ui::WebViewRecordingEngine::of(*page->textView());
+    }
     std::shared_ptr<ui::ViewController> opener;
     std::shared_ptr<DetailPresentViewController> page;
 };
@@ -112,8 +114,9 @@ TEST_F(DetailPresentViewControllerTest, LoadedBodyTakesItsPagesHeight) {
         double page;      // the body page's height
         double expected;  // the web view's height after the load
     };
-    for (const Case& c : {Case{"picture", true, 480, 480}, Case{"picture, short body", true, 30, 30},
-                          Case{"no picture, long body", false, 900, 900}}) {
+    for (const Case& c :
+         {Case{"picture", true, 480, 480}, Case{"picture, short body", true, 30, 30},
+          Case{"no picture, long body", false, 900, 900}}) {
         SCOPED_TRACE(c.what);
         page = std::make_shared<DetailPresentViewController>();
         page->setSuperViewController(opener);
@@ -159,10 +162,12 @@ TEST_F(DetailPresentViewControllerTest, ProductOrderedAfterConfirmation) {
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->message(), "尊敬的用户，您将办理20元300M流量包，确定吗？");
     ASSERT_TRUE(ui::testing::answerAlert(1));
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->tag() == DetailPresentViewController::kAcceptedTag;
-    }, 15000ms));
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->tag() == DetailPresentViewController::kAcceptedTag;
+        },
+        15000ms));
     EXPECT_TRUE(received("2001"));
 }
 
@@ -180,10 +185,12 @@ TEST_F(DetailPresentViewControllerTest, SmsPasswordUserLogsInAndTheOrderResumes)
     core::NotificationCenter::defaultCenter().post("MainPageBackToRoot");
     EXPECT_EQ(page->view()->superview(), opener->view());
     EXPECT_FALSE(page->isReadyManage());
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->tag() == DetailPresentViewController::kConfirmTag;
-    }, 5000ms));
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->tag() == DetailPresentViewController::kConfirmTag;
+        },
+        5000ms));
 }
 
 }  // namespace
