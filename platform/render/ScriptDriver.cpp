@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/WebViewClip.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -27,6 +28,14 @@ std::vector<ui::ViewPtr> visibleViews() {
     window->layoutIfNeeded();
     return ui::testing::findAll([](const ui::View& v) { return ui::testing::isVisible(v); },
                                 window);
+}
+
+// Whether `web` is loading its page, or has loaded it and its picture for the window (and the
+// shots) is still to come.
+bool pageOnItsWay(const ui::WebView& web) {
+    using State = ui::WebView::LoadState;
+    return web.isLoading() || web.loadState() == State::Loading ||
+           (web.loadState() == State::Loaded && !web.pageImage());
 }
 
 }  // namespace
@@ -157,8 +166,8 @@ bool ScriptTarget::isBusy() {
         if (auto wheel = dynamic_cast<const ui::ActivityIndicator*>(v.get());
             wheel && wheel->isAnimating())
             return true;
-        // A page on its way into a web view (its engine may still be loading too).
-        if (auto web = dynamic_cast<const ui::WebView*>(v.get()); web && web->isLoading())
+        // A page on its way into a web view, or its picture for the window still to come.
+        if (auto web = dynamic_cast<const ui::WebView*>(v.get()); web && pageOnItsWay(*web))
             return true;
     }
     return false;
@@ -189,6 +198,14 @@ std::string webViewFacts(const ui::View& v) {
        << loadStateName(web->loadState());
     if (auto page = web->pageSize()) os << " page=" << page->width << "x" << page->height;
     if (web->pageImage()) os << " pictured";
+    // Whether views clip it or lie over it (the window then shows its picture there).
+    const WebViewPlace place = webViewPlace(*web);
+    cairo_rectangle_int_t shown;
+    cairo_region_get_extents(place.clipped.get(), &shown);
+    const ui::Rect f = web->frameInWindow();
+    if (shown.width < std::lround(f.width()) || shown.height < std::lround(f.height()))
+        os << " clipped";
+    if (!cairo_region_is_empty(place.covered.get())) os << " under-views";
     return os.str();
 }
 
@@ -197,11 +214,7 @@ std::string webViewFacts(const ui::View& v) {
 std::string ScriptTarget::pageStillLoading() {
     for (const auto& v : visibleViews()) {
         const auto* web = dynamic_cast<const ui::WebView*>(v.get());
-        if (!web || web->loadState() == ui::WebView::LoadState::None) continue;
-        // A loaded page counts once its picture for the window (and the shots) is in.
-        if (web->isLoading() || web->loadState() == ui::WebView::LoadState::Loading ||
-            (web->loadState() == ui::WebView::LoadState::Loaded && !web->pageImage()))
-            return web->url().empty() ? "a web view's page" : web->url();
+        if (web && pageOnItsWay(*web)) return web->url().empty() ? "a web view's page" : web->url();
     }
     return {};
 }

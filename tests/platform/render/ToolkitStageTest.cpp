@@ -368,7 +368,8 @@ TEST_F(ToolkitStageTest, HoldKeepsTheFingerDownForItsSeconds) {
 }
 
 // A shot after a tap waits for a visible web view's page as it waits for a busy wheel: the
-// page may still be on its way (the engine itself loads on the first web view).
+// page may still be on its way (the engine itself loads on the first web view), and then its
+// picture for the shot.
 TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     auto web = std::make_shared<ui::WebView>(Rect{0, 0, 300, 200});
     controller->view()->addSubview(web);
@@ -382,6 +383,8 @@ TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     EXPECT_FALSE(stage.isBusy()) << "a hidden web view holds no shot";
     web->setHidden(false);
     engine.finishLoad();
+    EXPECT_TRUE(stage.isBusy()) << "the loaded page's picture is still to come";
+    engine.setPageImage(ui::Image::filled({300, 200}, Color::white()));
     EXPECT_FALSE(stage.isBusy());
 }
 
