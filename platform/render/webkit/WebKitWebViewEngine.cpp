@@ -447,6 +447,7 @@ void WebKitWebViewEngine::measureThenFinish() {
                    finishing_ = false;
                    loaded_ = true;
                    pageMeasured(answer);
+                   if (!*alive) return;
                    view_.engineDidFinishLoad();
                    if (*alive) takeSnapshot();
                });
@@ -457,8 +458,10 @@ void WebKitWebViewEngine::pageMeasured(const std::string& answer) {
     if (std::sscanf(answer.c_str(), "%lf %lf", &width, &height) != 2) return;
     // A page zoomed to fit shows at its zoom.
     const double zoom = webkit_web_view_get_zoom_level(web_);
+    // The delegate told of a change may let the web view (and this engine) go.
+    const auto alive = alive_;
     view_.engineDidMeasurePage(ui::Size(std::ceil(width * zoom), std::ceil(height * zoom)));
-    if (loaded_ && !finishing_) takeSnapshot();
+    if (*alive && loaded_ && !finishing_) takeSnapshot();
 }
 
 void WebKitWebViewEngine::takeSnapshot() {
