@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,16 @@ TEST(WebKitModule, ExportsItsEntryPointsAndEngineOnly) {
                          name.find("6render19WebKitWebViewEngine") != std::string::npos;
         EXPECT_TRUE(own) << name;
     }
+    // Nor does this program, which links the module, export its copy of any library template
+    // that JavaScriptCore exports too.
+    Dl_info jsc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&jsc_context_new), &jsc), 0);
+    std::set<std::string> shared;
+    for (const auto& name : exportedNames(jsc.dli_fname))
+        if (name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZNKSt", 0) == 0) shared.insert(name);
+    ASSERT_FALSE(shared.empty());
+    for (const auto& name : exportedNames("/proc/self/exe"))
+        EXPECT_EQ(shared.count(name), 0u) << name;
 }
 
 using namespace std::chrono_literals;
