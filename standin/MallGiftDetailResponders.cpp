@@ -110,6 +110,18 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     record["viewSMSExchange"] = index % 2 == 0 ? 1 : 0;
     record["mobileExchangeCode"] = "DH" + std::to_string(2000 + index);
     record["htmlDesc"] = "<p>" + mallText(gift, "funcDesc") + "</p>";
+    // One demo gift carries a long description with a heading, a list and a table, taller
+    // than its text alone would make it.
+    if (mallText(gift, "wareId") == "W0006")
+        record["htmlDesc"] = std::string("<h2>产品介绍</h2><p>") + mallText(gift, "funcDesc") +
+                             "</p><ul><li>高温烧制，釉面光洁</li><li>可用于微波炉与洗碗机</li>"
+                             "<li>一套十二件，家用待客皆宜</li></ul><h3>规格参数</h3>"
+                             "<table border=\"1\" cellpadding=\"8\"><tr><th>名称</th><th>规格</th>"
+                             "</tr><tr><td>饭碗</td><td>4.5英寸 × 4</td></tr><tr><td>汤碗</td>"
+                             "<td>7英寸 × 2</td></tr><tr><td>平盘</td><td>8英寸 × 4</td></tr><tr>"
+                             "<td>汤勺</td><td>长14厘米 × 2</td></tr></table><h3>温馨提示</h3>"
+                             "<p>礼品图片仅供参考，请以实物为准。</p><p>签收时请当面验货。</p>"
+                             "<p style=\"margin-top:120px\">—— 描述到此结束 ——</p>";
     record["isExistDesc"] = index % 3 == 0 ? "1" : "0";
     record["reconfirmContent"] = "兑换后积分立即扣除，礼品一经兑换不予退换。";
     record["isShowDeContent"] = index % 3 == 1 ? "1" : "0";

@@ -20,6 +20,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Toast.h"
+#include "platform/ui/WebView.h"
 
 #include <cairo.h>
 
@@ -531,6 +532,18 @@ void paintTable(cairo_t* cr, const ui::TableView& table, const Rect& local) {
     paintGroupedSections(cr, table);
 }
 
+// The web view's page as its engine last pictured it, at the view's top left, inside the view.
+void paintWebPage(cairo_t* cr, const ui::WebView& web, const Rect& local) {
+    const ui::ImagePtr& page = web.pageImage();
+    if (!page) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, local.x(), local.y(), local.width(), local.height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, page->surface(), local.x(), local.y());
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 // A painter that needs neither the paint state nor decorations.
 template <class T>
 Painter<T> simple(void (*fn)(cairo_t*, const T&, const Rect&)) {
@@ -586,6 +599,7 @@ void registerStandardPainters() {
     ControlPainter::registerPainter<ui::AlertView>(simple<ui::AlertView>(paintAlert));
     ControlPainter::registerPainter<ui::ActionSheet>(simple<ui::ActionSheet>(paintSheet));
     ControlPainter::registerPainter<ui::Toast>(simple<ui::Toast>(paintToast));
+    ControlPainter::registerPainter<ui::WebView>(simple<ui::WebView>(paintWebPage));
 }
 
 struct Entry {

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
+#include "platform/render/WebViewClip.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -27,6 +28,14 @@ std::vector<ui::ViewPtr> visibleViews() {
     window->layoutIfNeeded();
     return ui::testing::findAll([](const ui::View& v) { return ui::testing::isVisible(v); },
                                 window);
+}
+
+// Whether `web` is loading its page, or has loaded it and its picture for the window (and the
+// shots) is still to come.
+bool pageOnItsWay(const ui::WebView& web) {
+    using State = ui::WebView::LoadState;
+    return web.isLoading() || web.loadState() == State::Loading ||
+           (web.loadState() == State::Loaded && !web.pageImage());
 }
 
 }  // namespace
@@ -157,11 +166,57 @@ bool ScriptTarget::isBusy() {
         if (auto wheel = dynamic_cast<const ui::ActivityIndicator*>(v.get());
             wheel && wheel->isAnimating())
             return true;
-        // A page on its way into a web view (its engine may still be loading too).
-        if (auto web = dynamic_cast<const ui::WebView*>(v.get()); web && web->isLoading())
+        // A page on its way into a web view, or its picture for the window still to come.
+        if (auto web = dynamic_cast<const ui::WebView*>(v.get()); web && pageOnItsWay(*web))
             return true;
     }
     return false;
+}
+
+namespace {
+
+const char* loadStateName(ui::WebView::LoadState state) {
+    switch (state) {
+        case ui::WebView::LoadState::None:
+            return "none";
+        case ui::WebView::LoadState::Loading:
+            return "loading";
+        case ui::WebView::LoadState::Loaded:
+            return "loaded";
+        case ui::WebView::LoadState::Failed:
+            return "failed";
+    }
+    return "";
+}
+
+// A web view's line in the dump: its address, where its load stands and its page's size.
+std::string webViewFacts(const ui::View& v) {
+    const auto* web = dynamic_cast<const ui::WebView*>(&v);
+    if (!web) return {};
+    std::ostringstream os;
+    os << " web=" << (web->url().empty() ? "-" : web->url()) << " "
+       << loadStateName(web->loadState());
+    if (auto page = web->pageSize()) os << " page=" << page->width << "x" << page->height;
+    if (web->pageImage()) os << " pictured";
+    // Whether views clip it or lie over it (the window then shows its picture there).
+    const WebViewPlace place = webViewPlace(*web);
+    cairo_rectangle_int_t shown;
+    cairo_region_get_extents(place.clipped.get(), &shown);
+    const ui::Rect f = web->frameInWindow();
+    if (shown.width < std::lround(f.width()) || shown.height < std::lround(f.height()))
+        os << " clipped";
+    if (!cairo_region_is_empty(place.covered.get())) os << " under-views";
+    return os.str();
+}
+
+}  // namespace
+
+std::string ScriptTarget::pageStillLoading() {
+    for (const auto& v : visibleViews()) {
+        const auto* web = dynamic_cast<const ui::WebView*>(v.get());
+        if (web && pageOnItsWay(*web)) return web->url().empty() ? "a web view's page" : web->url();
+    }
+    return {};
 }
 
 bool ScriptTarget::dump(const std::string& path, std::string& error) {
@@ -174,6 +229,7 @@ bool ScriptTarget::dump(const std::string& path, std::string& error) {
         os << std::string(size_t(depth) * 2, ' ') << v->className() << " " << v->frameInWindow();
         if (v->tag()) os << " tag=" << v->tag();
         if (auto t = ui::testing::textOf(*v); !t.empty()) os << " \"" << t << "\"";
+        os << webViewFacts(*v);
         if (hidden) {
             os << " [hidden]\n";
             return;
@@ -281,6 +337,24 @@ void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_
         });
 }
 
+void ScriptDriver::pollPages(const ScriptCommand& c,
+                             std::chrono::steady_clock::time_point deadline) {
+    if (finished_) return;
+    const std::string loading = target_.pageStillLoading();
+    if (loading.empty()) {
+        scheduleStep(std::chrono::milliseconds(0));
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+        fail(c, "the page " + loading + " has not loaded");
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive, &c, deadline] {
+        if (auto a = alive.lock(); a && *a) pollPages(c, deadline);
+    });
+}
+
 void ScriptDriver::step() {
     if (finished_) return;
     if (next_ >= commands_.size()) {
@@ -307,6 +381,9 @@ void ScriptDriver::step() {
             break;
         case ScriptCommand::Kind::ExpectText:
             poll(c, std::chrono::steady_clock::now() + expectTimeout_);
+            return;
+        case ScriptCommand::Kind::ExpectPages:
+            pollPages(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::Rotate:
             ok = target_.rotate(error);

@@ -11,7 +11,9 @@
 // the client settle: it runs once no animation, transition or animation completion is pending,
 // no busy wheel turns on the screen (data on its way) and no visible web view is loading its
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
-// pause before recording a page. After an
+// pause before recording a page. `expect-pages` waits up to `kExpectTimeout` until every
+// visible web view has loaded its page (measured and pictured), else fails naming the address
+// still loading. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Thread rule: main thread only.
@@ -67,9 +69,11 @@ class ScriptTarget {
     // Whether a busy wheel turns or a web view loads its page on the key window (data on its
     // way).
     virtual bool isBusy();
+    // The address of a visible web view whose page has not loaded yet; "" when every one has.
+    virtual std::string pageStillLoading();
     // Writes the view tree, one view a line indented by depth: class, frame in window points,
-    // tag and text; a view that is hidden (its subviews left out), off-screen or covered is
-    // marked so.
+    // tag and text (a web view: its address, load state and page size); a view that is hidden
+    // (its subviews left out), off-screen or covered is marked so.
     virtual bool dump(const std::string& path, std::string& error);
 
   protected:
@@ -107,6 +111,8 @@ class ScriptDriver {
     void endHold();
     // Looks for the text of `expect-text` until it shows or the time is up.
     void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // Waits for the pages of `expect-pages` until they are in or the time is up.
+    void pollPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
     // Runs the next command once the client has settled (or the settle time is up).
     void settleThenStep(std::chrono::steady_clock::time_point deadline);
 

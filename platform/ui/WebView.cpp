@@ -28,15 +28,25 @@ void WebView::setEngineFactory(EngineFactory factory) {
 }
 
 void WebView::loadURL(const std::string& url, std::chrono::milliseconds timeout) {
+    requestLoad();
     engine_->loadURL(url, timeout);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    requestLoad();
     engine_->loadHTML(html, baseURL);
 }
 
+// A load asked for counts as loading from now on, before the engine starts it on a later turn.
+void WebView::requestLoad() {
+    if (!requested_) stateBeforeRequest_ = loadState_;
+    requested_ = true;
+    loadState_ = LoadState::Loading;
+}
+
 void WebView::evaluateScript(const std::string& script, WebViewEngine::ScriptResult done) {
-    engine_->evaluateScript(script, done ? std::move(done) : [](const std::string&) {});
+    engine_->evaluateScript(
+        script, done ? std::move(done) : [](const std::string&) {});
 }
 
 void WebView::stopLoading() {
@@ -95,22 +105,51 @@ void WebView::setPageScriptsEnabled(bool on) {
 bool WebView::engineShouldStartLoad(const std::string& url, WebNavigationType type) {
     auto keep = weak_from_this().lock();
     auto d = delegate();
-    return !d || d->webViewShouldStartLoad(*this, url, type);
+    const bool allowed = !d || d->webViewShouldStartLoad(*this, url, type);
+    // A load asked for and refused leaves the view where it stood.
+    if (!allowed && requested_) {
+        requested_ = false;
+        loadState_ = stateBeforeRequest_;
+    }
+    return allowed;
 }
 
 void WebView::engineDidStartLoad() {
     auto keep = weak_from_this().lock();
+    requested_ = false;
+    loadState_ = LoadState::Loading;
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
 
 void WebView::engineDidFinishLoad() {
     auto keep = weak_from_this().lock();
+    loadState_ = LoadState::Loaded;
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
 void WebView::engineDidFailLoad(const std::string& error) {
     auto keep = weak_from_this().lock();
+    requested_ = false;
+    loadState_ = LoadState::Failed;
     if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
+}
+
+void WebView::engineDidMeasurePage(Size size) {
+    if (pageSize_ == size) return;
+    pageSize_ = size;
+    // The size measured at a load's end goes out with the finished load itself.
+    if (loadState_ != LoadState::Loaded) return;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate()) d->webViewPageSizeDidChange(*this);
+}
+
+void WebView::engineDidDrawPage(ImagePtr image) {
+    pageImage_ = std::move(image);
+    changed();
+}
+
+Size WebView::sizeThatFits(Size size) const {
+    return pageSize_ ? *pageSize_ : View::sizeThatFits(size);
 }
 
 }  // namespace ui

@@ -3,24 +3,35 @@
 // schemes, such as "mobilefunc:" and "movablemobile:", and refuse them), tells it when a load
 // starts, finishes or fails, and runs scripts in the page, handing their text result back.
 // The page itself is drawn by an engine: the WebKitGTK engine lays a real browser view over
-// the window at this view's frame; headless, the recording engine keeps what was asked so
-// that tests can read it and fire navigations. The cairo renderer draws only the view's
-// background.
+// the window at this view's frame, cut to what of the view shows (its ancestors' clips, minus
+// the views drawn over it); headless, the recording engine keeps what was asked so that tests
+// can read it and fire navigations. Once a page has loaded, the engine reports the page's size
+// (the document laid out at the view's width), which `sizeThatFits` answers, and a picture of
+// the page as shown, which the cairo renderer draws at the view's place (so shots show it).
 // Thread rule: main thread only; delegate calls and script results arrive on the main thread.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WebViewEngine.h"
 
 namespace ui {
 
 // Why a navigation happens (the platform's navigation types).
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+enum class WebNavigationType {
+    LinkClicked,
+    FormSubmitted,
+    BackForward,
+    Reload,
+    FormResubmitted,
+    Other
+};
 
 class WebViewDelegate {
   public:
@@ -32,6 +43,10 @@ class WebViewDelegate {
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
     virtual void webViewDidFailLoad(WebView&, const std::string& /*error*/) {}
+    // The loaded page's size changed after its load had finished (a picture or a script grew
+    // it); `sizeThatFits` answers the new size. The size measured at the load's end is known
+    // before `webViewDidFinishLoad`.
+    virtual void webViewPageSizeDidChange(WebView&) {}
 };
 
 class WebView : public View {
@@ -61,6 +76,18 @@ class WebView : public View {
     bool isLoading() const;
     std::string url() const;
 
+    // Where the latest load stands (loading from the moment it is asked for).
+    enum class LoadState { None, Loading, Loaded, Failed };
+    LoadState loadState() const { return loadState_; }
+    // The loaded page's size: the document's width and height laid out at the view's width,
+    // as last measured; none before the first page has loaded.
+    std::optional<Size> pageSize() const { return pageSize_; }
+    // The page's size once it has loaded, else the view's own size.
+    Size sizeThatFits(Size size) const override;
+    // The latest picture of the page at the view's size (taken after the load and after each
+    // change of size); null before the first.
+    const ImagePtr& pageImage() const { return pageImage_; }
+
     // Fit the page to the view's width (zooming out a wider page).
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on);
@@ -83,14 +110,26 @@ class WebView : public View {
     void engineDidStartLoad();
     void engineDidFinishLoad();
     void engineDidFailLoad(const std::string& error);
+    // The page has been laid out at `size` (at the load's end, before `engineDidFinishLoad`,
+    // and whenever it changes afterwards).
+    void engineDidMeasurePage(Size size);
+    // A new picture of the page (null: none).
+    void engineDidDrawPage(ImagePtr image);
 
   private:
+    void requestLoad();
+
     std::unique_ptr<WebViewEngine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;
     bool scalesPageToFit_ = false;
     bool scrollEnabled_ = true;
     bool bounces_ = true;
     bool pageScripts_ = true;
+    LoadState loadState_ = LoadState::None;
+    bool requested_ = false;  // a load asked for has not started yet
+    LoadState stateBeforeRequest_ = LoadState::None;
+    std::optional<Size> pageSize_;
+    ImagePtr pageImage_;
 };
 
 }  // namespace ui

@@ -45,7 +45,18 @@ bool WebViewRecordingEngine::navigate(const std::string& url, WebNavigationType 
 void WebViewRecordingEngine::finishLoad() {
     if (!loading_) return;
     loading_ = false;
+    if (pageSize_) view_.engineDidMeasurePage(*pageSize_);
     view_.engineDidFinishLoad();
+}
+
+void WebViewRecordingEngine::setPageSize(Size size) {
+    pageSize_ = size;
+    if (!loading_ && view_.loadState() == WebView::LoadState::Loaded)
+        view_.engineDidMeasurePage(size);
+}
+
+void WebViewRecordingEngine::setPageImage(ImagePtr image) {
+    view_.engineDidDrawPage(std::move(image));
 }
 
 void WebViewRecordingEngine::failLoad(const std::string& error) {

@@ -2,13 +2,16 @@
 // it records every load and script, asks the delegate about each navigation on the next turn
 // of the run loop (as a real engine does), keeps a history, and lets a test fire the page's
 // own navigations and end loads. Scripts answer "" unless the test gives answers. Each load
-// records whether the page's own scripts were allowed.
+// records whether the page's own scripts were allowed. A test gives the page's size (reported
+// when the load finishes, as a real engine measures it then, or at once when the page has
+// loaded and grows) and its picture.
 // Thread rule: main thread only.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,11 @@ class WebViewRecordingEngine : public WebViewEngine {
     void failLoad(const std::string& error = "load failed");
     // Loads finish by themselves on the turn after they started.
     void setFinishesLoads(bool on) { finishesLoads_ = on; }
+    // The page lays itself out at `size`: reported before the running load's end, or at once
+    // when the page has loaded.
+    void setPageSize(Size size);
+    // A picture of the page, handed to the view at once.
+    void setPageImage(ImagePtr image);
     // Script answers: by exact script text, else from the handler, else "".
     void setScriptResult(const std::string& script, std::string result);
     void setScriptHandler(std::function<std::string(const std::string& script)> handler);
@@ -82,6 +90,7 @@ class WebViewRecordingEngine : public WebViewEngine {
     std::size_t position_ = 0;
     bool loading_ = false;
     bool finishesLoads_ = false;
+    std::optional<Size> pageSize_;
     std::map<std::string, std::string> scriptResults_;
     std::function<std::string(const std::string&)> scriptHandler_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -13,6 +13,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -294,11 +295,23 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
 
 void DetailPresentViewController::webViewDidFinishLoad(ui::WebView&) {
     CommonClass::disappearLoading();
+    fitBody();
+}
+
+void DetailPresentViewController::webViewPageSizeDidChange(ui::WebView&) {
+    fitBody();
+}
+
+void DetailPresentViewController::fitBody() {
+    const ui::Rect f = textView_->frame();
     if (!midlePic_value_->isHidden()) {
-        ui::Rect f = textView_->frame();
         textView_->setFrame({f.x(), f.y(), f.width(), 1});
         const ui::Size fit = textView_->sizeThatFits({f.width(), 0});
         textView_->setFrame({f.x(), f.y(), fit.width > 0 ? fit.width : f.width(), fit.height});
+    } else if (auto page = textView_->pageSize(); page && page->height > f.height()) {
+        // The body does not scroll by itself: a page taller than its place gets the height
+        // it needs, so that the page's own scrolling reaches all of it.
+        textView_->setFrame({f.x(), f.y(), f.width(), page->height});
     }
     const double picture = midlePic_value_->isHidden() ? 0 : midlePic_value_->frame().height();
     backgroundView_->setContentSize(
@@ -451,7 +464,9 @@ void DetailPresentViewController::willAnimateRotationToInterfaceOrientation(
     const double height = ui::isPortrait(o) ? 928.0 : 672.0;
     if (midlePic_value_->isHidden()) {
         const ui::Rect f = textView_->frame();
-        textView_->setFrame({f.x(), f.y(), f.width(), height - f.y()});
+        // A loaded body taller than that keeps the height it needs.
+        const double page = textView_->pageSize() ? textView_->pageSize()->height : 0;
+        textView_->setFrame({f.x(), f.y(), f.width(), std::max(height - f.y(), page)});
     }
 }
 

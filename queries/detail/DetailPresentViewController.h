@@ -64,6 +64,7 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
                                 ui::WebNavigationType type) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
+    void webViewPageSizeDidChange(ui::WebView& webView) override;
     void webViewDidFailLoad(ui::WebView& webView, const std::string& error) override;
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     // Codes 33, 35 and 36 read "bussinessDirCode_"; 33 also "searchCode_".
@@ -93,6 +94,9 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     void resumeOrder();
     std::string orderedName() const;
     void openAddress();
+    // Sizes the body after its page: the page's whole height beside a picture, and at least
+    // the height it needs without one; the page's scrolling follows.
+    void fitBody();
 
     core::ObserverToken backToRoot_;
     std::string bussinessDirCode_value_;

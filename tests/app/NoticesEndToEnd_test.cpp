@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 
 namespace {
@@ -35,6 +36,20 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     EXPECT_EQ(asked["35"], 1);
     EXPECT_EQ(asked["36"], 1);
     EXPECT_GE(asked["49"], 1);
+    // The notice's body: its page loaded and the web view as high as its page (beside the
+    // picture it was left 1 point high before).
+    const std::string detail =
+        testsupport::readFile(client.output() / "notices-detail-portrait.txt");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(
+        detail, m,
+        std::regex(
+            R"(WebView \([-\d.]+, [-\d.]+, [-\d.]+, ([\d.]+)\).* loaded page=[\d.]+x([\d.]+))")))
+        << detail;
+    if (!m.empty()) {
+        EXPECT_EQ(std::stod(m[1]), std::stod(m[2]));
+        EXPECT_GT(std::stod(m[1]), 20);
+    }
     const std::string promotions =
         testsupport::readFile(client.output() / "promotions-landscape.txt");
     EXPECT_NE(promotions.find("积分换话费"), std::string::npos);

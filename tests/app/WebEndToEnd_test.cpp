@@ -1,7 +1,7 @@
 // The web pages end to end: the special zone and its bridge page, the service guide with its
 // in-place link and hall button, and the FAQ sheet, in the running client against the
-// stand-in. The web pages lie over the window and are not in the shots: what they did is
-// read from the stand-in's request log (the bridge page reports every answer it received).
+// stand-in. The pages are in the shots once loaded (`expect-pages`); what they did is read
+// from the stand-in's request log (the bridge page reports every answer it received).
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>

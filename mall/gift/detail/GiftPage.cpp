@@ -310,41 +310,20 @@ void ROZavuHDGiftDetialVC::buildNotesAndDescription() {
     scrollView_->setContentSize(ui::Size(width, giftDetailWebView_->frame().maxY()));
 }
 
-// The description's height: its text without markup, laid out at the web view's width in the
-// engine's default text size, with the body's margins. The engine is not asked through a
-// script: a script result from the engine ends the instrumented client (see the report).
-double ROZavuHDGiftDetialVC::descriptionHeight(const std::string& html, double width) {
-    std::string text;
-    bool inTag = false;
-    for (size_t i = 0; i < html.size(); ++i) {
-        const char c = html[i];
-        if (c == '<') {
-            inTag = true;
-            // Block ends and line breaks start a new line.
-            const std::string head = html.substr(i, 4);
-            if (head == "</p>" || head == "<br>" || head == "<br/" || head == "</di" ||
-                head == "</li" || head == "</h1" || head == "</h2" || head == "</h3")
-                text += '\n';
-        } else if (c == '>') {
-            inTag = false;
-        } else if (!inTag) {
-            text += c;
-        }
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    if (text.empty()) return 16;
-    return ui::TextMetrics::current().measure(text, ui::Font::systemFont(16), width - 16).height + 16;
-}
-
 void ROZavuHDGiftDetialVC::webViewDidFinishLoad(ui::WebView& web) {
     if (&web != giftDetailWebView_.get() || !scrollView_) return;
-    const double h = descriptionHeight(pageText((*giftDetail_), "htmlDesc"), web.frame().size.width);
+    // The description's own height, as the engine laid it out at the page's width.
     const ui::Rect f = web.frame();
+    const double h = web.sizeThatFits(f.size).height;
     web.setFrame(ui::Rect(f.origin.x, f.origin.y, f.size.width, h + 10));
     web.setScrollEnabled(false);
     const double p = myImageView_ ? myImageView_->frame().size.height : 300;
     const double c = giftInfoView_ ? giftInfoView_->frame().size.height : 0;
     scrollView_->setContentSize(ui::Size(pageSize_.width, std::max(p, c) + h + 100));
+}
+
+void ROZavuHDGiftDetialVC::webViewPageSizeDidChange(ui::WebView& web) {
+    webViewDidFinishLoad(web);
 }
 
 bool ROZavuHDGiftDetialVC::webViewShouldStartLoad(ui::WebView& web, const std::string& url,

@@ -93,12 +93,12 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     virtual void setGiftInfoView();
     // The description has loaded: it takes its own height and the page scrolls over it.
     void webViewDidFinishLoad(ui::WebView& web) override;
+    // The loaded description grew or shrank: the same again.
+    void webViewPageSizeDidChange(ui::WebView& web) override;
     // Description links open only with http or https; the page's own references stay inside
     // the resources folder.
     bool webViewShouldStartLoad(ui::WebView& web, const std::string& url,
                                 ui::WebNavigationType type) override;
-    // The height the description takes at `width`.
-    static double descriptionHeight(const std::string& html, double width);
     // The page size of the orientation (742 x 650 landscape, 742 x 903 portrait).
     ui::Size pageSize() const { return pageSize_; }
     void setInitLandScapeView() override;

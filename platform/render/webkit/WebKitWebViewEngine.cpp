@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/WebViewClip.h"
 #include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -22,6 +25,9 @@ std::set<WebKitWebViewEngine*>& engines() {
 }
 
 guint gSyncSource = 0;
+
+// Where a browser view waits while the window draws its picture instead: off every screen.
+constexpr int kParked = -30000;
 
 void syncAll() {
     for (auto* engine : engines()) engine->syncGeometry();
@@ -87,8 +93,8 @@ bool trustedByConfiguredCA(const char* uri, GTlsCertificate* certificate) {
     bool trusted = false;
     if (identity != nullptr) {
         const GTlsCertificateFlags flags = g_tls_database_verify_chain(
-            database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity,
-            nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
+            database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity, nullptr,
+            G_TLS_DATABASE_VERIFY_NONE, nullptr, &error);
         trusted = error == nullptr && flags == 0;
         g_object_unref(identity);
     }
@@ -100,6 +106,75 @@ bool trustedByConfiguredCA(const char* uri, GTlsCertificate* certificate) {
 struct ScriptCall {
     ui::WebViewEngine::ScriptResult done;
 };
+
+// A picture asked of WebKit; the engine may be gone when it comes.
+struct SnapshotCall {
+    std::shared_ptr<bool> alive;
+    WebKitWebViewEngine* engine;
+};
+
+// The script world of the engine's own scripts: the page's scripts do not see it.
+constexpr const char* kWorld = "selfservice-engine";
+// The channel on which the page reports a change of its size.
+constexpr const char* kSizeChannel = "selfservicePageSize";
+
+// The page's size in CSS pixels as "width height": the document's width, and the bottom of
+// its content (the body's text and every box in it, the body's own bottom margin added), not
+// the height of the view it is shown in.
+constexpr const char* kMeasure = R"JS(function () {
+  var d = document.documentElement, b = document.body;
+  if (!d) return '0 0';
+  var bottom = 0, width = d.scrollWidth;
+  if (b) {
+    var range = document.createRange();
+    range.selectNodeContents(b);
+    bottom = range.getBoundingClientRect().bottom;
+    var all = b.getElementsByTagName('*');
+    for (var i = 0; i < all.length && i < 20000; ++i) {
+      var r = all[i].getBoundingClientRect();
+      if (r.width > 0 || r.height > 0) bottom = Math.max(bottom, r.bottom);
+    }
+    var s = getComputedStyle(b);
+    bottom += (parseFloat(s.paddingBottom) || 0) + (parseFloat(s.borderBottomWidth) || 0) +
+              (parseFloat(s.marginBottom) || 0);
+    width = Math.max(width, b.scrollWidth);
+  }
+  return Math.ceil(width) + ' ' + Math.ceil(Math.max(0, bottom + window.scrollY));
+})JS";
+
+// Reports the size again whenever the document or its body changes size.
+std::string sizeReporter() {
+    return std::string("(function () { var measure = ") + kMeasure +
+           "; var last = ''; var report = function () { var m = measure(); if (m !== last) { "
+           "last = m; window.webkit.messageHandlers." +
+           kSizeChannel +
+           ".postMessage(m); } }; var o = new ResizeObserver(report); "
+           "o.observe(document.documentElement); if (document.body) o.observe(document.body); "
+           "})();";
+}
+
+// A copy of a picture WebKit made, as an image the toolkit keeps.
+ui::ImagePtr imageOf(cairo_surface_t* surface) {
+    double x1, y1, x2, y2;
+    cairo_t* probe = cairo_create(surface);
+    cairo_clip_extents(probe, &x1, &y1, &x2, &y2);
+    cairo_destroy(probe);
+    const int w = int(std::lround(x2 - x1)), h = int(std::lround(y2 - y1));
+    if (w <= 0 || h <= 0) return nullptr;
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_source_surface(cr, surface, -x1, -y1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    return ui::Image::fromSurface(copy);
+}
+
+// The window draws again (the run loop's turn repaints it).
+void repaintWindow() {
+    core::RunLoop::main().post([] {});
+}
 
 }  // namespace
 
@@ -145,6 +220,8 @@ struct WebKitWebViewEngine::Signals {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         if (event == WEBKIT_LOAD_STARTED) {
             engine->failed_ = false;
+            ++engine->loadNumber_;
+            engine->finishing_ = false;
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -163,7 +240,7 @@ struct WebKitWebViewEngine::Signals {
             engine->stopTimer();
             if (engine->failed_) return;
             engine->fitPageToWidth();
-            engine->view_.engineDidFinishLoad();
+            engine->measureThenFinish();
         }
     }
 
@@ -180,9 +257,8 @@ struct WebKitWebViewEngine::Signals {
                               GTlsCertificateFlags, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-        const std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr
-                                     ? g_uri_get_host(parsed)
-                                     : "";
+        const std::string host =
+            parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
         if (parsed != nullptr) g_uri_unref(parsed);
         // One verified retry per host; a second failure is a failure.
         if (host.empty() || engine->tlsRetried_.count(host) > 0 ||
@@ -216,6 +292,40 @@ struct WebKitWebViewEngine::Signals {
         }
         if (!cancelled) call->done(text);
     }
+
+    static void pageSizeReported(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                 gpointer self) {
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (value == nullptr || !jsc_value_is_string(value)) return;
+        char* s = jsc_value_to_string(value);
+        const std::string text = s != nullptr ? s : "";
+        g_free(s);
+        static_cast<WebKitWebViewEngine*>(self)->pageMeasured(text);
+    }
+
+    static void snapshotDone(GObject* web, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(web), result, &error);
+        g_clear_error(&error);
+        ui::ImagePtr image = surface != nullptr ? imageOf(surface) : nullptr;
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        if (!*call->alive) return;
+        WebKitWebViewEngine* engine = call->engine;
+        engine->snapshotRunning_ = false;
+        if (image) {
+            engine->view_.engineDidDrawPage(std::move(image));
+            repaintWindow();
+        }
+        if (engine->snapshotWanted_) engine->takeSnapshot();
+    }
+
+    // The browser view's size changed: its picture is taken again at the new size.
+    static void sizeAllocated(GtkWidget*, GdkRectangle*, gpointer self) {
+        auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        if (engine->loaded_) engine->takeSnapshot();
+    }
 };
 
 void WebKitWebViewEngine::install(WindowHost& host) {
@@ -236,10 +346,9 @@ void WebKitWebViewEngine::attach(WindowHost& host) {
         g_signal_connect(area, "realize", G_CALLBACK(followFrames), nullptr);
     }
     // Web views made after the window has gone stay headless.
-    g_signal_connect(layer, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                         ui::WebView::setEngineFactory(nullptr);
-                     }),
-                     nullptr);
+    g_signal_connect(
+        layer, "destroy",
+        G_CALLBACK(+[](GtkWidget*, gpointer) { ui::WebView::setEngineFactory(nullptr); }), nullptr);
 }
 
 WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
@@ -251,6 +360,18 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
     g_signal_connect(web_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(web_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsErrors), this);
+    g_signal_connect_after(web_, "size-allocate", G_CALLBACK(Signals::sizeAllocated), this);
+    // The page's size changes come from the engine's own script world.
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kSizeChannel,
+                                                                         kWorld);
+    g_signal_connect(content, (std::string("script-message-received::") + kSizeChannel).c_str(),
+                     G_CALLBACK(Signals::pageSizeReported), this);
+    WebKitUserScript* reporter = webkit_user_script_new_for_world(
+        sizeReporter().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, reporter);
+    webkit_user_script_unref(reporter);
     gtk_fixed_put(GTK_FIXED(layer_), GTK_WIDGET(web_), 0, 0);
     gtk_widget_hide(GTK_WIDGET(web_));
     engines().insert(this);
@@ -264,6 +385,7 @@ WebKitWebViewEngine::~WebKitWebViewEngine() {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     g_signal_handlers_disconnect_by_data(web_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(web_), this);
     webkit_web_view_stop_loading(web_);
     gtk_widget_destroy(GTK_WIDGET(web_));
     g_object_unref(web_);
@@ -305,9 +427,53 @@ void WebKitWebViewEngine::loadHTML(const std::string& html, const std::string& b
 }
 
 void WebKitWebViewEngine::evaluateScript(const std::string& script, ScriptResult done) {
+    evaluateIn(nullptr, script, std::move(done));
+}
+
+void WebKitWebViewEngine::evaluateIn(const char* world, const std::string& script,
+                                     ScriptResult done) {
     webkit_web_view_evaluate_javascript(web_, script.c_str(), static_cast<gssize>(script.size()),
-                                        nullptr, nullptr, cancellable_, Signals::scriptDone,
+                                        world, nullptr, cancellable_, Signals::scriptDone,
                                         new ScriptCall{std::move(done)});
+}
+
+void WebKitWebViewEngine::measureThenFinish() {
+    finishing_ = true;
+    const unsigned load = loadNumber_;
+    const auto alive = alive_;
+    evaluateIn(kWorld, std::string("(") + kMeasure + ")()",
+               [this, alive, load](const std::string& answer) {
+                   if (!*alive || load != loadNumber_ || !finishing_) return;
+                   finishing_ = false;
+                   loaded_ = true;
+                   pageMeasured(answer);
+                   if (!*alive) return;
+                   view_.engineDidFinishLoad();
+                   if (*alive) takeSnapshot();
+               });
+}
+
+void WebKitWebViewEngine::pageMeasured(const std::string& answer) {
+    double width = 0, height = 0;
+    if (std::sscanf(answer.c_str(), "%lf %lf", &width, &height) != 2) return;
+    // A page zoomed to fit shows at its zoom.
+    const double zoom = webkit_web_view_get_zoom_level(web_);
+    // The delegate told of a change may let the web view (and this engine) go.
+    const auto alive = alive_;
+    view_.engineDidMeasurePage(ui::Size(std::ceil(width * zoom), std::ceil(height * zoom)));
+    if (*alive && loaded_ && !finishing_) takeSnapshot();
+}
+
+void WebKitWebViewEngine::takeSnapshot() {
+    if (snapshotRunning_ || !shown_) {
+        snapshotWanted_ = true;
+        return;
+    }
+    snapshotWanted_ = false;
+    snapshotRunning_ = true;
+    webkit_web_view_get_snapshot(web_, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable_,
+                                 Signals::snapshotDone, new SnapshotCall{alive_, this});
 }
 
 void WebKitWebViewEngine::stopLoading() {
@@ -335,7 +501,7 @@ void WebKitWebViewEngine::goForward() {
 }
 
 bool WebKitWebViewEngine::isLoading() const {
-    return webkit_web_view_is_loading(web_);
+    return webkit_web_view_is_loading(web_) || finishing_;
 }
 
 std::string WebKitWebViewEngine::currentURL() const {
@@ -372,34 +538,51 @@ void WebKitWebViewEngine::fitPageToWidth() {
     // Zoom a page wider than the view out until it fits; never zoom in.
     const double width = view_.bounds().width();
     const auto alive = alive_;
-    evaluateScript("document.documentElement.scrollWidth", [this, alive, width](const std::string& r) {
-        if (!*alive) return;
-        const double pageWidth = std::atof(r.c_str());
-        const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
-        webkit_web_view_set_zoom_level(web_, zoom);
-    });
+    evaluateScript("document.documentElement.scrollWidth",
+                   [this, alive, width](const std::string& r) {
+                       if (!*alive) return;
+                       const double pageWidth = std::atof(r.c_str());
+                       const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
+                       webkit_web_view_set_zoom_level(web_, zoom);
+                   });
 }
 
 void WebKitWebViewEngine::syncGeometry() {
     const bool visible = visibleInKeyWindow(view_);
+    bool whole = false;
     if (visible) {
         const ui::Rect f = view_.frameInWindow();
-        const int x = static_cast<int>(std::lround(f.x())), y = static_cast<int>(std::lround(f.y()));
+        const int x = static_cast<int>(std::lround(f.x())),
+                  y = static_cast<int>(std::lround(f.y()));
         const int w = std::max(1, static_cast<int>(std::lround(f.width())));
         const int h = std::max(1, static_cast<int>(std::lround(f.height())));
-        if (x != x_ || y != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), x, y);
+        // Over the window only while nothing covers it and nothing but rounded corners of a
+        // pane cut it; else parked off the screen, where it still renders, and the window
+        // draws its picture cut and covered in place.
+        const WebViewPlace place = webViewPlace(view_);
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(place.clipped.get(), &extents);
+        whole = cairo_region_is_empty(place.covered.get()) && extents.x == x && extents.y == y &&
+                extents.width == w && extents.height == h;
+        const int px = whole ? x : kParked, py = whole ? y : kParked;
+        if (px != x_ || py != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), px, py);
         if (w != width_ || h != height_) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
-        x_ = x, y_ = y, width_ = w, height_ = h;
+        x_ = px, y_ = py, width_ = w, height_ = h;
         // A clear, non-opaque web view lets the window show through where the page has no
         // background; an opaque one without a colour of its own is white.
         const ui::Color& c = view_.backgroundColor();
         GdkRGBA rgba{c.r(), c.g(), c.b(), c.a()};
-        if (view_.isOpaque()) rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
+        if (view_.isOpaque())
+            rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
         webkit_web_view_set_background_color(web_, &rgba);
     }
+    // Parked, the picture stands for the page: it is taken afresh as the view leaves.
+    if (placed_ && !whole && loaded_) takeSnapshot();
+    placed_ = whole;
     if (visible != shown_) {
         gtk_widget_set_visible(GTK_WIDGET(web_), visible);
         shown_ = visible;
+        if (shown_ && snapshotWanted_) takeSnapshot();
     }
 }
 

@@ -6,7 +6,13 @@
 // TLS: WebKit checks peers against the system's trusted certificates; a certificate that
 // chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
 // (chain and host name) and then allowed for that host. Nothing else is ever accepted.
-// The cairo renderer draws nothing for web views: the browser view lies over the window.
+// Once a page has loaded, the engine measures it (in a script world of its own, which the
+// page's scripts cannot reach) before the load is reported finished, reports its size again
+// whenever it changes, and hands the web view a picture of the page after the load and after
+// each change of size; the cairo renderer draws that picture at the web view's place, so it
+// is clipped and covered as the view tree says. The browser view itself lies over the window
+// only while the whole web view shows (nothing clips or covers it); otherwise it is parked off
+// the screen, still rendering, and the window shows the picture.
 // With the web view's page scripts off, the page's markup scripts do not run; the host's
 // `evaluateScript` still does.
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
@@ -51,8 +57,10 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     std::string currentURL() const override;
     void settingsChanged() override;
 
-    // Moves, sizes, shows or hides the browser view after the web view.
+    // Moves, sizes, shows or parks the browser view after the web view.
     void syncGeometry();
+    // Whether the browser view lies over the window at the web view's frame (not parked).
+    bool isPlacedOverWindow() const { return placed_; }
     // The browser view (for tests).
     WebKitWebView* webView() const { return web_; }
 
@@ -60,6 +68,13 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     struct Signals;
     void fitPageToWidth();
     void stopTimer();
+    // Evaluates `script` in `world` ("" for the page's own).
+    void evaluateIn(const char* world, const std::string& script, ScriptResult done);
+    // Measures the loaded page, then reports the load finished.
+    void measureThenFinish();
+    // Takes a picture of the page for the web view (once the one under way is in).
+    void takeSnapshot();
+    void pageMeasured(const std::string& answer);
 
     ui::WebView& view_;
     GtkWidget* layer_;
@@ -76,6 +91,13 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
     bool shown_ = false;
+    bool placed_ = false;
+    // Loads started so far; a measurement answers for the load it was asked for.
+    unsigned loadNumber_ = 0;
+    bool finishing_ = false;  // measuring a finished load before reporting it
+    bool loaded_ = false;     // a page has loaded (pictures are worth taking)
+    bool snapshotRunning_ = false;
+    bool snapshotWanted_ = false;
     unsigned loadTimer_ = 0;  // GLib source of the running load's time-out
 };
 

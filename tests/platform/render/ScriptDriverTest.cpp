@@ -98,6 +98,34 @@ TEST(ScriptDriver, StopsAtTheFirstFailingCommand) {
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tap-tag 404", "quit"}));
 }
 
+// `expect-pages` goes on once no visible web view is still loading its page; a page that
+// never comes ends the script naming its address.
+TEST(ScriptDriver, ExpectPagesWaitsForTheLoadingPagesAndNamesOneThatNeverLoads) {
+    struct Pages : Recorder {
+        std::string pageStillLoading() override { return loading; }
+        std::string loading = "http://127.0.0.1:8080/pages/zone.html";
+    };
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "the page loads" : "the page never loads");
+        Pages target;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands("expect-pages\ntap 5 6\n"), "", target,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        driver.setExpectTimeout(300ms);
+        driver.start();
+        core::RunLoop::main().runOnce(50ms);
+        EXPECT_TRUE(target.calls.empty());
+        if (loads) target.loading.clear();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 3000ms));
+        EXPECT_EQ(ok, loads);
+        EXPECT_EQ(target.calls,
+                  loads ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
+    }
+}
+
 TEST(ScriptDriver, DriverGoneBeforeItsNextStepDoesNothing) {
     Recorder target;
     {
@@ -242,8 +270,8 @@ TEST(ScriptDriver, ShotOfAClientThatNeverSettlesRunsAfterTheSettleTime) {
                                 [&](bool) { finished = true; });
     const auto start = std::chrono::steady_clock::now();
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return finished; }, render::ScriptDriver::kSettleTimeout + 3000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
+                                               render::ScriptDriver::kSettleTimeout + 3000ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, render::ScriptDriver::kSettleTimeout);
     EXPECT_EQ(withoutLooks(target.calls), (std::vector<std::string>{"tap 1 1", "shot a.png"}));
 }

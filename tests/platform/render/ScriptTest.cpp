@@ -51,6 +51,7 @@ TEST(Script, ReportsTheFirstBadLine) {
         "rotate now",     "wait -1",        "wait soon",        "shot",        "shot a.jpg",
         "shot ../up.png", "shot dir/a.png", "shot .hidden.png", "quit 0",      "swipe 1 2",
         "tap-text",       "expect-text",    "dump",             "dump a.png",  "dump ../a.txt",
+        "expect-pages 5",
     };
     // clang-format on
     for (const char* line : bad) {

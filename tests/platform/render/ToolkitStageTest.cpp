@@ -368,7 +368,8 @@ TEST_F(ToolkitStageTest, HoldKeepsTheFingerDownForItsSeconds) {
 }
 
 // A shot after a tap waits for a visible web view's page as it waits for a busy wheel: the
-// page may still be on its way (the engine itself loads on the first web view).
+// page may still be on its way (the engine itself loads on the first web view), and then its
+// picture for the shot.
 TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     auto web = std::make_shared<ui::WebView>(Rect{0, 0, 300, 200});
     controller->view()->addSubview(web);
@@ -382,5 +383,41 @@ TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     EXPECT_FALSE(stage.isBusy()) << "a hidden web view holds no shot";
     web->setHidden(false);
     engine.finishLoad();
+    EXPECT_TRUE(stage.isBusy()) << "the loaded page's picture is still to come";
+    engine.setPageImage(ui::Image::filled({300, 200}, Color::white()));
     EXPECT_FALSE(stage.isBusy());
+}
+
+// The screen (and so a shot) shows a web view's page picture at its place: inside the scroll
+// view that holds it, and under a panel drawn over it.
+TEST_F(ToolkitStageTest, AWebViewsPagePictureIsDrawnClippedAndCoveredInPlace) {
+    auto scroll = std::make_shared<ui::ScrollView>(Rect{100, 100, 400, 200});
+    scroll->setContentSize({400, 1000});
+    controller->view()->addSubview(scroll);
+    auto web = std::make_shared<ui::WebView>(Rect{0, 100, 400, 600});
+    web->setBackgroundColor(Color::clear());
+    web->setOpaque(false);
+    scroll->addSubview(web);
+    // No picture yet: the page's place shows what lies under it.
+    EXPECT_TRUE(at(draw().get(), 200, 250).near(255, 255, 255));
+    ui::WebViewRecordingEngine::of(*web)->setPageImage(
+        ui::Image::filled({400, 600}, Color(1, 0, 0, 1)));
+    scroll->setContentOffset({0, 50});
+    auto panel = std::make_shared<ui::View>(Rect{300, 200, 100, 50});
+    panel->setBackgroundColor(Color(0, 0, 1, 1));
+    controller->view()->addSubview(panel);
+    const auto s = draw();
+    struct Case {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    };
+    for (const Case& c :
+         {Case{"the page", 200, 250, 255, 0, 0}, Case{"the page's top", 200, 152, 255, 0, 0},
+          Case{"above the page, in the scroll view", 200, 140, 255, 255, 255},
+          Case{"below the scroll view", 200, 320, 255, 255, 255},
+          Case{"the panel over the page", 350, 220, 0, 0, 255}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(at(s.get(), c.x, c.y).near(c.r, c.g, c.b));
+    }
 }

@@ -4,12 +4,16 @@
 // the suite skips without one (ctest also runs it under xvfb-run when that is installed).
 #include "platform/render/webkit/WebKitWebViewEngine.h"
 
+#include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +23,59 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/support/TestFiles.h"
+
+extern "C" ui::WebViewEngine* selfservice_webkit_make(ui::WebView*, render::WindowHost*);
 
 namespace {
+
+// The names a shared library exports (defined, global or weak), from its dynamic symbol table.
+std::vector<std::string> exportedNames(const std::string& path) {
+    const std::string file = testsupport::readFile(path);
+    std::vector<std::string> names;
+    if (file.size() < sizeof(Elf64_Ehdr)) return names;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(file.data() + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM) continue;
+        const char* strings = file.data() + sections[sections[i].sh_link].sh_offset;
+        const auto* symbols =
+            reinterpret_cast<const Elf64_Sym*>(file.data() + sections[i].sh_offset);
+        for (std::size_t k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+            const int bind = ELF64_ST_BIND(symbols[k].st_info);
+            if (symbols[k].st_shndx != SHN_UNDEF && (bind == STB_GLOBAL || bind == STB_WEAK))
+                names.emplace_back(strings + symbols[k].st_name);
+        }
+    }
+    return names;
+}
+
+// The module exports its entry points and its engine class only. Its copies of library
+// templates, once exported, came before JavaScriptCore's own in the lookup of the libraries it
+// loads: JavaScriptCore then released its shared pointers (when the script values' context
+// went, some seconds after a script result) through the module's sanitizer-built copies, which
+// stopped the client on JavaScriptCore's objects, built without type information.
+TEST(WebKitModule, ExportsItsEntryPointsAndEngineOnly) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&selfservice_webkit_make), &info), 0);
+    const auto names = exportedNames(info.dli_fname);
+    ASSERT_FALSE(names.empty()) << info.dli_fname;
+    for (const auto& name : names) {
+        const bool own = name == "selfservice_webkit_attach" || name == "selfservice_webkit_make" ||
+                         name.find("6render19WebKitWebViewEngine") != std::string::npos;
+        EXPECT_TRUE(own) << name;
+    }
+    // Nor does this program, which links the module, export its copy of any library template
+    // that JavaScriptCore exports too.
+    Dl_info jsc{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&jsc_context_new), &jsc), 0);
+    std::set<std::string> shared;
+    for (const auto& name : exportedNames(jsc.dli_fname))
+        if (name.rfind("_ZNSt", 0) == 0 || name.rfind("_ZNKSt", 0) == 0) shared.insert(name);
+    ASSERT_FALSE(shared.empty());
+    for (const auto& name : exportedNames("/proc/self/exe"))
+        EXPECT_EQ(shared.count(name), 0u) << name;
+}
 
 using namespace std::chrono_literals;
 
@@ -34,8 +89,8 @@ template <class Pred>
 bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     // A ticking source so that an idle GLib wakes up to look at the clock.
-    const guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
-                                     nullptr);
+    const guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (!pred() && std::chrono::steady_clock::now() < deadline) {
         g_main_context_iteration(nullptr, TRUE);
     }
@@ -105,8 +160,9 @@ class WebKitWebViewEngineTest : public DispatchFixture {
 TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
     const std::string url = http("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }))
-        << "no load event";
+    ASSERT_TRUE(iterateUntil([&] {
+        return recorder_->finished > 0 || !recorder_->failures.empty();
+    })) << "no load event";
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(recorder_->asked.front(), url);
     EXPECT_EQ(recorder_->started, 1);
@@ -167,7 +223,8 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(recorder_->started, 1);
     EXPECT_EQ(evaluate("probeValue"), "42");
@@ -177,7 +234,8 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     core::Config::shared().set(core::Config::kCABundle, "");
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
 }
@@ -185,9 +243,106 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded page is measured before its load is reported finished (its content, not the view's
+// height), pictured for the window, and measured again when it grows; the browser view lies
+// over the window only while nothing covers the web view.
+TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered) {
+    struct Seen : Recorder {
+        void webViewDidFinishLoad(ui::WebView& view) override {
+            Recorder::webViewDidFinishLoad(view);
+            atFinish = view.pageSize();
+        }
+        std::optional<ui::Size> atFinish;
+    };
+    auto seen = std::make_shared<Seen>();
+    view_->setDelegate(seen);
+    view_->setPageScriptsEnabled(false);
+    view_->loadHTMLString(
+        "<html><body style='margin:8px'><div id='d' style='height:1234px'>长页</div></body></html>",
+        http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return seen->finished > 0; }));
+    ASSERT_TRUE(seen->atFinish.has_value());
+    EXPECT_EQ(*seen->atFinish, ui::Size(700, 1250));
+    EXPECT_EQ(view_->sizeThatFits({700, 0}), ui::Size(700, 1250));
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+    ASSERT_TRUE(iterateUntil([&] { return view_->pageImage() != nullptr; }));
+    EXPECT_EQ(view_->pageImage()->size(), ui::Size(700, 579));
+
+    // The page grows by itself (the host's script): the new size is reported.
+    evaluate("document.getElementById('d').style.height = '2000px'; 1");
+    ASSERT_TRUE(iterateUntil([&] { return view_->pageSize() == ui::Size(700, 2016); }));
+
+    window_->invalidate();
+    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    // A panel drawn over part of the web view: the window shows the picture instead.
+    auto panel = ui::View::make<ui::View>(ui::Rect{300, 300, 200, 100});
+    panel->setBackgroundColor(ui::Color::white());
+    view_->superview()->addSubview(panel);
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+    panel->removeFromSuperview();
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+
+    // In a pane of its size with rounded corners it stays over the window (the corners are a
+    // few pixels); in a scroll view that shows half of it, the window shows its picture.
+    auto root = view_->superview();
+    auto pane = ui::View::make<ui::View>(ui::Rect{35, 100, 700, 579});
+    pane->setCornerRadius(5);
+    pane->setClipsToBounds(true);
+    root->addSubview(pane);
+    view_->setFrame({0, 0, 700, 579});
+    pane->addSubview(view_);
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    pane->setFrame({35, 100, 700, 300});
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+}
+
+}  // namespace
+
+namespace {
+
+void contextGone(gpointer flag, GObject*) {
+    *static_cast<bool*>(flag) = true;
+}
+
+// A script's result is a value in WebKit's shared script context, which WebKit lets go some
+// seconds after its last use; JavaScriptCore then releases its own shared pointers. With the
+// module's copies of the library's templates exported, that release ran in the module's
+// sanitizer-built copy and ended the program ("invalid vptr"). Waits for the context to go.
+TEST_F(WebKitWebViewEngineTest, ScriptContextGoesAfterAResultWithoutHarm) {
+    view_->loadHTMLString("<html><body>页面</body></html>", http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    struct Watch {
+        bool gone = false;
+        bool answered = false;
+    } watch;
+    webkit_web_view_evaluate_javascript(
+        engine_->webView(), "6 * 7", -1, nullptr, nullptr, nullptr,
+        [](GObject* web, GAsyncResult* result, gpointer data) {
+            auto* w = static_cast<Watch*>(data);
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web), result, nullptr);
+            w->answered = true;
+            if (value == nullptr) return;
+            g_object_weak_ref(G_OBJECT(jsc_value_get_context(value)), contextGone, &w->gone);
+            g_object_unref(value);
+        },
+        &watch);
+    ASSERT_TRUE(iterateUntil([&] { return watch.answered; }));
+    EXPECT_TRUE(iterateUntil([&] { return watch.gone; }, 60s));
 }
 
 }  // namespace

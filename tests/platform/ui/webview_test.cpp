@@ -31,7 +31,8 @@ class BridgeScreen : public WebViewDelegate {
     void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
     void webViewDidFinishLoad(WebView& view) override {
         events.push_back("finish");
-        view.evaluateScript("document.title", [this](const std::string& r) { titles.push_back(r); });
+        view.evaluateScript("document.title",
+                            [this](const std::string& r) { titles.push_back(r); });
     }
     void webViewDidFailLoad(WebView&, const std::string& error) override {
         events.push_back("fail " + error);
@@ -167,6 +168,89 @@ TEST_F(WebViewTest, FailedLoadAndSelfFinishingLoadsReachTheDelegate) {
     settle();
     EXPECT_EQ(screen->types.back(), WebNavigationType::Reload);
     EXPECT_EQ(screen->events.back(), "finish");
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Counts the page's size changes reported after a load.
+class SizeWatcher : public WebViewDelegate {
+  public:
+    void webViewDidFinishLoad(WebView& view) override { fitAtFinish = view.sizeThatFits({}); }
+    void webViewPageSizeDidChange(WebView& view) override {
+        changes.push_back(view.sizeThatFits({}));
+    }
+    Size fitAtFinish;
+    std::vector<Size> changes;
+};
+
+// The page's own size once it has loaded: measured before the finished load is reported, and
+// reported again when the loaded page grows; before that the view answers its own size.
+TEST_F(WebViewTest, SizeThatFitsIsThePagesSizeOnceLoadedAndFollowsItsGrowth) {
+    auto watcher = std::make_shared<SizeWatcher>();
+    view->setDelegate(watcher);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Size fits;
+        WebView::LoadState state;
+        size_t changes;
+    };
+    const std::vector<Step> steps{
+        {"before any load", [] {}, {700, 579}, WebView::LoadState::None, 0},
+        {"loading, size not yet measured",
+         [&] {
+             view->loadHTMLString("<p>正文</p>");
+             settle();
+             engine->setPageSize({700, 480});
+         },
+         {700, 579},
+         WebView::LoadState::Loading,
+         0},
+        {"loaded", [&] { engine->finishLoad(); }, {700, 480}, WebView::LoadState::Loaded, 0},
+        {"the loaded page grows",
+         [&] {
+             engine->setPageSize({700, 1320});
+         },
+         {700, 1320},
+         WebView::LoadState::Loaded,
+         1},
+        {"the same size again",
+         [&] {
+             engine->setPageSize({700, 1320});
+         },
+         {700, 1320},
+         WebView::LoadState::Loaded,
+         1},
+        {"a failed load keeps the page shown",
+         [&] {
+             engine->navigate("http://localhost:8080/missing.html");
+             engine->failLoad();
+         },
+         {700, 1320},
+         WebView::LoadState::Failed,
+         1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(view->sizeThatFits({700, 0}), s.fits);
+        EXPECT_EQ(view->loadState(), s.state);
+        EXPECT_EQ(watcher->changes.size(), s.changes);
+    }
+    // A load counts as loading from the moment it is asked for; one the delegate refuses
+    // leaves the view where it stood.
+    view->setDelegate(screen);
+    view->loadURL("mobilefunc:x");
+    EXPECT_EQ(view->loadState(), WebView::LoadState::Loading);
+    settle();
+    EXPECT_EQ(view->loadState(), WebView::LoadState::Failed);
+    // The finished load was reported with the page's size already known.
+    EXPECT_EQ(watcher->fitAtFinish, Size(700, 480));
+    EXPECT_EQ(watcher->changes.front(), Size(700, 1320));
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ class DetailPresentViewControllerTest : public shelltest::LoginStandInFixture {
         page->requestDataByCode(code);
         ASSERT_TRUE(pump([&] { return page->receiveDic_().isDictionary(); }, 15000ms));
     }
-    ui::WebViewRecordingEngine& engine() { return *ui::WebViewRecordingEngine::of(*page->textView()); }
+    ui::WebViewRecordingEngine& engine() {
+        return *ui::WebViewRecordingEngine::of(*page->textView());
+    }
     std::shared_ptr<ui::ViewController> opener;
     std::shared_ptr<DetailPresentViewController> page;
 };
@@ -96,6 +98,45 @@ TEST_F(DetailPresentViewControllerTest, ShowsTheDetailWithItsPictureAndBody) {
     EXPECT_EQ(page->midlePic_()->frame().y(), 126);
 }
 
+// The body takes its page's height once loaded: beside a picture the whole page (it was 1
+// point high before), without one at least the page's height; the page scrolls over it and
+// follows when the loaded page grows.
+TEST_F(DetailPresentViewControllerTest, LoadedBodyTakesItsPagesHeight) {
+    // The picture is in the cache, so that no download lays the page out again.
+    const auto png = ui::Image::placeholder({1000, 400})->encodePng();
+    ASSERT_TRUE(png.has_value());
+    ASSERT_TRUE(net::ImageCache::shared().store(
+        "http://localhost:" + std::to_string(server->httpPort()) + "/pictures/promo-1.png",
+        std::string(png->begin(), png->end())));
+    struct Case {
+        const char* what;
+        bool picture;
+        double page;      // the body page's height
+        double expected;  // the web view's height after the load
+    };
+    for (const Case& c :
+         {Case{"picture", true, 480, 480}, Case{"picture, short body", true, 30, 30},
+          Case{"no picture, long body", false, 900, 900}}) {
+        SCOPED_TRACE(c.what);
+        page = std::make_shared<DetailPresentViewController>();
+        page->setSuperViewController(opener);
+        open(36, "M31001", "活动");
+        core::Value dic = page->receiveDic_();
+        if (!c.picture) dic.set("ProductImgName", "");
+        page->dataShowInView(dic, "活动", std::nullopt);
+        auto& web = *page->textView();
+        ASSERT_TRUE(pump([&] { return web.isLoading(); }));
+        engine().setPageSize({702, c.page});
+        engine().finishLoad();
+        EXPECT_EQ(web.frame().height(), c.expected);
+        const double picture = c.picture ? page->midlePic_()->frame().height() : 0;
+        EXPECT_EQ(page->backgroundView()->contentSize().height,
+                  page->textField()->frame().height() + 15 + picture + c.expected + 30);
+        engine().setPageSize({702, c.page + 100});
+        EXPECT_EQ(web.frame().height(), c.expected + 100);
+    }
+}
+
 TEST_F(DetailPresentViewControllerTest, TappedLinksOpenInTheSystemAndTheLotteryAsksForLogin) {
     open(36, "M31001", "活动");
     // A tapped web link opens in the system and the page stays.
@@ -121,10 +162,12 @@ TEST_F(DetailPresentViewControllerTest, ProductOrderedAfterConfirmation) {
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->message(), "尊敬的用户，您将办理20元300M流量包，确定吗？");
     ASSERT_TRUE(ui::testing::answerAlert(1));
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->tag() == DetailPresentViewController::kAcceptedTag;
-    }, 15000ms));
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->tag() == DetailPresentViewController::kAcceptedTag;
+        },
+        15000ms));
     EXPECT_TRUE(received("2001"));
 }
 
@@ -142,10 +185,12 @@ TEST_F(DetailPresentViewControllerTest, SmsPasswordUserLogsInAndTheOrderResumes)
     core::NotificationCenter::defaultCenter().post("MainPageBackToRoot");
     EXPECT_EQ(page->view()->superview(), opener->view());
     EXPECT_FALSE(page->isReadyManage());
-    ASSERT_TRUE(pump([] {
-        auto a = ui::testing::topAlert();
-        return a && a->tag() == DetailPresentViewController::kConfirmTag;
-    }, 5000ms));
+    ASSERT_TRUE(pump(
+        [] {
+            auto a = ui::testing::topAlert();
+            return a && a->tag() == DetailPresentViewController::kConfirmTag;
+        },
+        5000ms));
 }
 
 }  // namespace

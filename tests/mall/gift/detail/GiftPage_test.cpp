@@ -9,6 +9,7 @@
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
 #include "platform/ui/FixedAdvanceTextMetrics.h"
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/WebViewRecordingEngine.h"
 
 #include <string>
 #include <vector>
@@ -314,19 +315,26 @@ TEST_F(GiftPage, NotesNameTheSecondCodeOnlyWhenItDiffers) {
     EXPECT_EQ(screen->giftDetailWebView()->frame().origin.y, 299 + 62);
 }
 
-TEST_F(GiftPage, LoadedDescriptionTakesItsHeightAndThePageScrollsOverIt) {
+TEST_F(GiftPage, LoadedDescriptionTakesItsPagesHeightAndThePageScrollsOverIt) {
     PageJson gift = baseGift();
-    gift["htmlDesc"] = "<p>第一段</p><p>第二段</p>";
+    gift["htmlDesc"] = "<p>第一段</p><img src=\"pic/a.jpg\" height=\"300\"><table></table>";
     build(gift);
     auto& web = *screen->giftDetailWebView();
+    auto& engine = *ui::WebViewRecordingEngine::of(web);
     EXPECT_TRUE(web.isScrollEnabled());
     EXPECT_FALSE(web.pageScriptsEnabled());
-    screen->webViewDidFinishLoad(web);
-    const double h = ROZavuHDGiftDetialVC::descriptionHeight(gift["htmlDesc"], 742);
-    EXPECT_GT(h, ROZavuHDGiftDetialVC::descriptionHeight("<p>第一段</p>", 742));
-    EXPECT_EQ(web.frame(), ui::Rect(0, 299 + 62, 742, h + 10));
+    // The engine measures the page at the load's end (a picture and a table the text alone
+    // would not show), and again when it grows.
+    engine.setPageSize({742, 400});
+    ASSERT_FALSE(engine.decisions().empty() && engine.loads().empty());
+    pump([&] { return web.isLoading(); });
+    engine.finishLoad();
+    EXPECT_EQ(web.frame(), ui::Rect(0, 299 + 62, 742, 410));
     EXPECT_FALSE(web.isScrollEnabled());
-    EXPECT_EQ(screen->scrollView()->contentSize(), ui::Size(742, 300 + h + 100));
+    EXPECT_EQ(screen->scrollView()->contentSize(), ui::Size(742, 300 + 400 + 100));
+    engine.setPageSize({742, 900});
+    EXPECT_EQ(web.frame(), ui::Rect(0, 299 + 62, 742, 910));
+    EXPECT_EQ(screen->scrollView()->contentSize(), ui::Size(742, 300 + 900 + 100));
     // Links leave only by http or https; the device's other files stay shut.
     EXPECT_TRUE(screen->webViewShouldStartLoad(web, "https://mall.example/ware/1.html",
                                                ui::WebNavigationType::LinkClicked));
