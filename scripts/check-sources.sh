@@ -1,29 +1,43 @@
 #!/usr/bin/env bash
 # Checks what the batched sanitizer builds cannot see, for the sources a change can affect:
-#   1. every source compiled there in a batch whose batch includes a file changed since main is
-#      compiled alone (clang, syntax only, its target's flags: target `sources_alone`), so a
+#   1. every source compiled there in a batch whose batch includes a file changed since the base
+#      is compiled alone (clang, syntax only, its target's flags: target `sources_alone`), so a
 #      source that compiles only beside its batch neighbours fails;
 #   2. every changed source is compiled as the release flavour compiles it (GCC, -O2, warnings
 #      as errors), so a warning only GCC's optimiser gives fails.
 # Needs the asan flavour built (its recorded dependencies tell which batches a change touches).
-# The base is $CHECK_BASE, else where HEAD left origin/main or main. With no base every batched
-# source is checked alone and no source with GCC (the whole release flavour costs several times
-# the rest of a CI run); with --all every batched source is checked alone and the release
-# flavour is built.
+# The base is $CHECK_BASE, else the commit named in .ci/sources-checked: the last commit whose
+# every source passed both checks (`--all --record` checks a clean tree whole and writes its
+# commit there, to be committed). A CI run, a fresh clone of main, thus checks everything
+# changed since the last whole check, however many commits that spans. Without a base (no
+# record, or one that is not an ancestor of HEAD) every batched source is checked alone and no
+# source with GCC (the whole release flavour costs several times the rest of a CI run); with
+# --all every batched source is checked alone and the release flavour is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${BUILD_JOBS:-$(nproc)}
 asan="$root/build/asan"
 release="$root/build/release"
+record_file="$root/.ci/sources-checked"
 all=0
-[ "${1:-}" = "--all" ] && all=1
+record=0
+for arg in "$@"; do
+  case "$arg" in
+    --all) all=1 ;;
+    --record) record=1 ;;
+    *) echo "usage: $0 [--all [--record]]" >&2; exit 2 ;;
+  esac
+done
+if [ "$record" -eq 1 ]; then
+  [ "$all" -eq 1 ] || { echo "--record goes with --all" >&2; exit 2; }
+  [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] ||
+    { echo "--record checks a clean tree: commit first" >&2; exit 2; }
+fi
 
 base=${CHECK_BASE:-}
-if [ -z "$base" ]; then
-  for ref in origin/main main; do
-    base=$(git -C "$root" merge-base HEAD "$ref" 2>/dev/null) && break
-    base=""
-  done
+if [ -z "$base" ] && [ -f "$record_file" ]; then
+  base=$(tr -d '[:space:]' <"$record_file")
+  git -C "$root" merge-base --is-ancestor "$base" HEAD 2>/dev/null || base=""
 fi
 
 if [ "$all" -eq 1 ] || [ -z "$base" ]; then
@@ -32,8 +46,12 @@ if [ "$all" -eq 1 ] || [ -z "$base" ]; then
   if [ "$all" -eq 1 ]; then
     echo "== GCC -O2: the release flavour"
     "$root/scripts/build.sh" release
+    if [ "$record" -eq 1 ]; then
+      git -C "$root" rev-parse HEAD >"$record_file"
+      echo "== Recorded in .ci/sources-checked: commit it"
+    fi
   else
-    echo "== GCC -O2: no base branch to compare with, no source compiled"
+    echo "== GCC -O2: no recorded whole check to compare with, no source compiled"
   fi
   exit 0
 fi
