@@ -59,7 +59,7 @@ const ui::LayoutRow kFootnote{"footnote", {15, 718, 470, 50}, {15, 465, 470, 50}
 // The pay button keeps its place at the current month's foot however few rows the month has,
 // so the outer scroller may rise past the end of its content until the button's foot lies
 // that far above the page's foot, clear of the share button.
-constexpr double kShareButtonRoom = 50;
+constexpr double kRoomUnderShareButton = 50;
 
 }  // namespace
 
@@ -393,7 +393,7 @@ void M3billHistoryViewController::makeRoomUnderShareButton() {
     if (currPage_value_ == kCurrentPage && goPayBtn_value_ && !goPayBtn_value_->isHidden()) {
         const double foot =
             pager_->frame().y() + perBillView_->frame().y() + goPayBtn_value_->frame().maxY();
-        room = std::max(0.0, foot + kShareButtonRoom - root->contentSize().height);
+        room = std::max(0.0, foot + kRoomUnderShareButton - root->contentSize().height);
     }
     ui::EdgeInsets inset = root->contentInset();
     inset.bottom = room;

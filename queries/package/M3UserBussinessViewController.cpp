@@ -59,7 +59,7 @@ const ui::Layout kLayout{
 // The query section's share button lies over the bottom 50 points of the page's right side,
 // where "更多业务办理" ends: the page scrolls that much past its foot, so that the button rises
 // clear of it.
-constexpr ui::EdgeInsets kShareButtonRoom{0, 0, 50, 0};
+constexpr ui::EdgeInsets kMoreButtonRoom{0, 0, 50, 0};
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void M3UserBussinessViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     setTitle("已订业务");
     view()->setBackgroundColor(ui::Color::clear());
-    page_->setContentInset(kShareButtonRoom);
+    page_->setContentInset(kMoreButtonRoom);
     table_->setBackgroundColor(ui::Color::clear());
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
