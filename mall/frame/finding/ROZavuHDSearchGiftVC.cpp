@@ -454,11 +454,9 @@ ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
     picture->setBorderColor(ui::Color(204 / 255.0, 204 / 255.0, 204 / 255.0, 0.75));
     picture->setCornerRadius(5);
     picture->setClipsToBounds(true);
-    std::string url = core::Config::shared().string(core::Config::kMallWebURL) + "/pic/ware/" +
-                      mallGiftText(gift, "mainPicFile");
-    for (size_t at = url.find(".jpg"); at != std::string::npos; at = url.find(".jpg", at + 8))
-        url.replace(at, 4, "_240.jpg");
-    ui::RemoteImage::setImage(picture, url, ui::Image::named("rozavuHD_no_image.png"));
+    ui::RemoteImage::setImage(picture,
+                              mallPictureURL("ware", mallGiftText(gift, "mainPicFile"), "_240"),
+                              ui::Image::named("rozavuHD_no_image.png"));
     tile->addSubview(picture);
     auto button =
         ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),

@@ -489,13 +489,23 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
         }
         push(form);
         const double y = form->detailView()->frame().origin.y;
-        for (const auto& field : {form->addressInfo, form->postNumber}) {
-            field->becomeFirstResponder();
-            EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
-            field->setText("#");  // moves back whatever the outcome
-            field->resignFirstResponder();
-            EXPECT_EQ(form->detailView()->frame().origin.y, y);
-        }
+        // Editing ends by a tap elsewhere or by the Return key; either way the field's rules
+        // run and the content moves back.
+        for (const bool byReturn : {false, true})
+            for (const auto& field : {form->addressInfo, form->postNumber}) {
+                SCOPED_TRACE(byReturn ? "return" : "resign");
+                form->promptPostInfo->setHidden(true);
+                field->becomeFirstResponder();
+                EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
+                field->setText("#");  // moves back whatever the outcome
+                if (byReturn)
+                    field->pressReturn();
+                else
+                    field->resignFirstResponder();
+                EXPECT_FALSE(field->isEditing());
+                EXPECT_EQ(form->detailView()->frame().origin.y, y);
+                if (field == form->postNumber) EXPECT_FALSE(form->promptPostInfo->isHidden());
+            }
         form->nameInfo->becomeFirstResponder();
         EXPECT_EQ(form->detailView()->frame().origin.y, y);
         form->nameInfo->resignFirstResponder();
