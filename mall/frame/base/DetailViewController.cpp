@@ -1,5 +1,6 @@
 #include "mall/frame/base/DetailViewController.h"
 
+#include "mall/frame/base/MallWidgets.h"
 #include "mall/frame/base/ROZavuHDFrameViewController.h"
 #include "platform/ui/OpenHook.h"
 #include "shell/FeatureScreens.h"
@@ -34,6 +35,8 @@ void DetailViewController::viewDidLoad() {
     if (!home_) home_ = std::make_shared<ROZavuHDFrameViewController>();
     navigation_ = ui::NavigationController::create(home_);
     navigation_->setNavigationBarHidden(true);
+    // The mall's navigation bar draws the mall's bar picture whenever it shows.
+    ROZavuCustomImage::drawRect(*navigation_->navigationBar());
     observe(shell::MallLoginHandover::kNotification,
             &DetailViewController::toSetROZavuUserAuthentication);
     const ui::ViewPtr& nav = part("navigation", navigation_->view());

@@ -241,22 +241,11 @@ void ROZavuHDSearchGiftVC::setInitPortraitView() {
 void ROZavuHDSearchGiftVC::setLandScapeView() {
     ROZavuHDBaseViewController::setLandScapeView();
     size_ = ui::Size(742, 650);
-    placeStrip();
 }
 
 void ROZavuHDSearchGiftVC::setPortraitView() {
     ROZavuHDBaseViewController::setPortraitView();
     size_ = ui::Size(742, 903);
-    placeStrip();
-}
-
-void ROZavuHDSearchGiftVC::placeStrip() {
-    // The form's frames come from the layout table; the strip has them only when it has pages.
-    const bool landscape = size_.height < 700;
-    if (strip_ && dots_)
-        strip_->setFrame(landscape ? ui::Rect(91, 320, 560, 290) : ui::Rect(91, 380, 560, 290));
-    if (dots_)
-        dots_->setFrame(landscape ? ui::Rect(221, 578, 300, 20) : ui::Rect(221, 650, 300, 20));
 }
 
 void ROZavuHDSearchGiftVC::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {

@@ -211,7 +211,16 @@ void ROZavuHDDetailViewController::viewDidAppear(bool animated) {
         h["userPhoneNumber"].isString() ? h["userPhoneNumber"].asString() : std::string();
     const std::string old = user()->getOldUserPhone();
     const bool same = !old.empty() && old == phone;
-    if (same && user()->getIsAuthenticate()) return;
+    if (same && user()->getIsAuthenticate()) {
+        // A login taken over on another mall screen since: the recommended gifts are asked
+        // again, so that they show what the signed-in user may see.
+        if (user()->getIsRefreshHome()) {
+            user()->setIsRefreshHome(false);
+            busyOn();
+            getlptjGiftHttpPost();
+        }
+        return;
+    }
     if (!same) user()->setOldUserPhone(phone);
     busyOn();
     user()->setIsLoginOK(true);

@@ -152,6 +152,26 @@ TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {
     }
 }
 
+// The refresh flags: a login taken over by a mall screen sets the home's, forgetting the
+// session clears it, the home's own take-over leaves it; a time-out sets the gift lists'.
+TEST_F(MallProtocol, RefreshFlagsFollowLoginsAndTimeOuts) {
+    ROZavuHDUserAuthentication::resetForTesting();
+    ROZavuHDUserAuthentication session;
+    const core::Value handover = core::Value::dictionary({{"userPhoneNumber", "13800138000"}});
+    EXPECT_FALSE(session.getIsRefreshHome());
+    session.rozavuHomeSetUserPhoneNumberByLogin(handover);
+    EXPECT_FALSE(session.getIsRefreshHome());
+    session.rozavuSetUserPhoneNumberByLogin(handover);
+    EXPECT_TRUE(ROZavuHDUserAuthentication().getIsRefreshHome());  // class-wide
+    session.rozavuSetNoAuthentication();
+    EXPECT_FALSE(session.getIsRefreshHome());
+    EXPECT_FALSE(session.getIsRefreshGiftList());
+    session.rozavuSetNoAuthenticationByTimeOut();
+    EXPECT_TRUE(session.getIsRefreshGiftList());
+    EXPECT_FALSE(session.getIsAuthenticate());
+    ROZavuHDUserAuthentication::resetForTesting();
+}
+
 TEST_F(MallProtocol, CatalogueAgreesWithThePublicListAndHasThirtyNames) {
     std::set<std::string_view> names;
     for (const auto& entry : kMallInterfaceCatalogue) {

@@ -18,6 +18,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "standin/MallOrderPlaceResponders.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -407,6 +408,19 @@ TEST_F(OrderPlace, PlacedOrderOpensTheSuccessPage) {
     EXPECT_EQ(navigation()->viewControllers().end()[-2], screen);  // the confirmation stays below
     // The points the order took: 200 + fee 10.
     EXPECT_EQ(ROZavuHDUserAuthentication().getUserValue(), "3070");
+    // One balance: the interface server's points query (the side panel's "积分") says the same.
+    {
+        RequestHeader request{};
+        std::strncpy(request.phoneNumber, kPlaceNumber, sizeof request.phoneNumber - 1);
+        std::strcpy(request.systemType, "7");
+        std::strcpy(request.interfaceCode, "801");
+        AmountAnswer* points = nullptr;
+        iface_query_points(&request, &points);
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(points->header.status, kStatusSuccess);
+        EXPECT_STREQ(points->body.amount, "3070");
+        iface_query_points_free(points);
+    }
     // A wrong code is refused by the server with alert 106, which closes the screen.
     open();
     screen->buttonPressed(52);
