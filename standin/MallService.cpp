@@ -144,11 +144,13 @@ std::optional<long long> pagingNumber(const Json& object, const char* key, long 
     constexpr long long kLargest = 1000000;
     auto it = object.find(key);
     if (it == object.end()) return fallback;
+    // (A JSON integer that is not negative is read as unsigned.)
     if (!it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned())
-        return it->get<unsigned long long>() <= static_cast<unsigned long long>(kLargest)
-                   ? std::optional<long long>(static_cast<long long>(it->get<unsigned long long>()))
-                   : std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<unsigned long long>();
+        if (v < 1 || v > static_cast<unsigned long long>(kLargest)) return std::nullopt;
+        return static_cast<long long>(v);
+    }
     const long long v = it->get<long long>();
     return v >= 1 && v <= kLargest ? std::optional<long long>(v) : std::nullopt;
 }

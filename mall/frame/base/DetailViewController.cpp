@@ -35,11 +35,12 @@ void DetailViewController::viewDidLoad() {
     if (!home_) home_ = std::make_shared<ROZavuHDFrameViewController>();
     navigation_ = ui::NavigationController::create(home_);
     navigation_->setNavigationBarHidden(true);
-    // The mall's navigation bar draws the mall's bar picture whenever it shows.
-    ROZavuCustomImage::drawRect(*navigation_->navigationBar());
     observe(shell::MallLoginHandover::kNotification,
             &DetailViewController::toSetROZavuUserAuthentication);
     const ui::ViewPtr& nav = part("navigation", navigation_->view());
+    // The mall's navigation bar (made with the container's view) draws the mall's bar picture
+    // whenever it shows.
+    if (const auto& bar = navigation_->navigationBar()) ROZavuCustomImage::drawRect(*bar);
     nav->setCornerRadius(5);
     nav->setClipsToBounds(true);
     nav->setBorderColor(ui::Color::gray());

@@ -65,6 +65,7 @@ std::string ROZavuHDGiftListVC::queryText(const char* key) const {
 MallAnswerHandler ROZavuHDGiftListVC::handler() const {
     MallAnswerHandling h;
     h.loginBound = loginMode();
+    h.takesUserInfo = loginMode();  // the public modes ignore "isHasUserInfo"
     h.failureTag = mallFailureTag(className());
     return MallAnswerHandler(h);
 }

@@ -51,18 +51,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kBrands =
 
 std::string mallText(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return std::to_string(value.get<long long>());
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
     if (value.is_number() || value.is_boolean()) return value.dump();
     return {};
 }
 
 std::optional<double> mallNumber(const nlohmann::json& value) {
+    // (`is_number_integer` holds for unsigned values too: they are told apart first.)
     double d = 0;
-    if (value.is_number_integer()) {
-        d = static_cast<double>(value.get<long long>());
-    } else if (value.is_number_unsigned()) {
+    if (value.is_number_unsigned()) {
         d = static_cast<double>(value.get<unsigned long long>());
+    } else if (value.is_number_integer()) {
+        d = static_cast<double>(value.get<long long>());
     } else if (value.is_number_float()) {
         d = value.get<double>();
     } else if (value.is_string()) {
@@ -78,13 +79,13 @@ std::optional<double> mallNumber(const nlohmann::json& value) {
 }
 
 std::optional<long long> mallInteger(const nlohmann::json& value) {
-    if (value.is_number_integer()) return value.get<long long>();
     if (value.is_number_unsigned()) {
         const auto v = value.get<unsigned long long>();
         if (v > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
             return std::nullopt;
         return static_cast<long long>(v);
     }
+    if (value.is_number_integer()) return value.get<long long>();
     const auto d = mallNumber(value);
     // 2^63 as a double: every double below it in size converts.
     constexpr double kLimit = 9223372036854775808.0;

@@ -313,9 +313,12 @@ SessionView view(const ROZavuHDUserAuthentication& s) {
 }
 
 TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
-    const MallAnswerHandling loginBound{true, true, true, true, 2021, {}};
-    const MallAnswerHandling publicOnly{false, false, true, false, 2015, {}};
-    const MallAnswerHandling noTimeOutRow{true, true, false, true, 2026, {}};
+    // loginBound, takesUserInfo, clearsHandover, timeOutBranch, loginPromptForgetsSession,
+    // failureTag, rows.
+    const MallAnswerHandling loginBound{true, true, true, true, true, 2021, {}};
+    const MallAnswerHandling publicOnly{false, false, false, true, false, 2015, {}};
+    const MallAnswerHandling noTimeOutRow{true, true, true, false, true, 2026, {}};
+    const MallAnswerHandling giftDetailPublic{false, true, true, true, true, 2018, {}};
     const std::string user =
         R"({"userScore":3280,"mobileProvince":"11","wareBrand":"0","userLevel":"1","userStatus":"0"})";
     const SessionView pending{false, true, "13800138000", "T", "", "", "", "", ""};
@@ -363,6 +366,10 @@ TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
          R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
              R"(,"retInfo":[]})",
          MallAnswerAction::Payload, 0, "", pending},
+        {"gift detail's public interface takes the user record", giftDetailPublic, "lpxqym",
+         R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
+             R"(,"retInfo":{}})",
+         MallAnswerAction::Payload, 0, "", confirmedNow},
         {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
          MallAnswerAction::Error, 1001, "[1002]" + S, pending},
     };
@@ -391,6 +398,7 @@ TEST_F(MallProtocol, FailureLoginPromptAndAlertButtons) {
                                      true,
                                      true,
                                      true,
+                                     true,
                                      mallFailureTag("ROZavuHDGiftListVC"),
                                      {{"24248", MallAnswerAction::Error, 3001}}});
     session.setIsLoginOK(true);
@@ -412,7 +420,7 @@ TEST_F(MallProtocol, FailureLoginPromptAndAlertButtons) {
     EXPECT_EQ(prompt.alert.buttons, (std::vector<std::string>{"取消", "登录"}));
     EXPECT_EQ(session.getUserPhoneNumber(), "");
     session.setUserPhoneNumber("13800138000");
-    MallAnswerHandler({true, true, true, false, 0, {}}).loginRequired(session);
+    MallAnswerHandler({true, true, true, true, false, 0, {}}).loginRequired(session);
     EXPECT_EQ(session.getUserPhoneNumber(), "13800138000");
 
     int switchUser = 0;

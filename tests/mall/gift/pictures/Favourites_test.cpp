@@ -405,6 +405,7 @@ TEST_F(Favourites, CellsAreReusedSoThePoolStaysBounded) {
     listAnswers(favouritesPage(20));
     open();
     auto& table = *screen->tableView();
+    table.layoutIfNeeded();
     const double bottom = table.contentSize().height - table.bounds().size.height;
     ASSERT_GT(bottom, 0);
     size_t most = 0;

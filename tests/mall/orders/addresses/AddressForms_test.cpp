@@ -12,6 +12,7 @@
 #include "mall/orders/addresses/ROZavuHDMyAddressVC.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace mallframetest {
@@ -497,6 +498,12 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
                 form->promptPostInfo->setHidden(true);
                 field->becomeFirstResponder();
                 EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
+                // The moved pane lies under the bar, whose title stays in view.
+                const auto& siblings = form->view()->subviews();
+                const auto at = [&](const ui::ViewPtr& v) {
+                    return std::find(siblings.begin(), siblings.end(), v) - siblings.begin();
+                };
+                if (c.move > 0) EXPECT_GT(at(form->bar()), at(form->detailView()));
                 field->setText("#");  // moves back whatever the outcome
                 if (byReturn)
                     field->pressReturn();

@@ -549,6 +549,7 @@ TEST_F(OrderPlace, FailedSmsAnswerUnderAnotherScreenIsDropped) {
         SCOPED_TRACE(c.over);
         server_->mall().setOverride("fsdxqrm", placeOverride(std::string("1001"), "短信发送失败", 300ms));
         open();
+        const int shown = loadingShown, closed = loadingClosed;
         screen->buttonPressed(52);
         std::shared_ptr<ui::ViewController> over;
         if (*c.over) {
@@ -557,7 +558,6 @@ TEST_F(OrderPlace, FailedSmsAnswerUnderAnotherScreenIsDropped) {
             navigation()->pushViewController(over, false);
             ui::testing::finishAnimations();
         }
-        const int shown = loadingShown, closed = loadingClosed;
         settleScreen();
         ui::testing::finishAnimations();
         if (over) {
@@ -616,11 +616,16 @@ TEST_F(OrderPlace, FailureRowsAndTheirAlerts) {
         open();
         const int shown = loadingShown, closed = loadingClosed;
         if (std::string(c.interface) == "zjdh")
-            screen->setUserCurAddr(placeInfo()["userCurAddr"]);
+            screen->setUserCurAddr(PJson::parse(
+                R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})"));
         else
             screen->setIsManagerAddress(true);
         settleScreen();
-        EXPECT_EQ(alertTag(), c.tag);
+        EXPECT_EQ(alertTag(), c.tag) << alertText() << " " << [&] {
+            std::string n;
+            for (const auto& b : beans()) n += b.value("busicode", "") + " ";
+            return n;
+        }();
         EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
         if (c.tag == 101) EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
         if (c.tag == 1500) {
