@@ -264,8 +264,8 @@ void installTableFamily(InterfaceService& service) {
     service.addResponder("801", [data](const InterfaceRequest& r) {
         const Json* subscriber = data->subscriber(field(r, "TEL_NO"));
         if (!subscriber) return refuse("7201");
-        return answer({{"AVAIL_BALANCE", mallPointsLeft(subscriber->value("points", ""),
-                                                        field(r, "TEL_NO"))}});
+        return answer({{"AVAIL_BALANCE",
+                        mallPointsLeft(subscriber->value("points", ""), field(r, "TEL_NO"))}});
     });
     service.addResponder("701", [data](const InterfaceRequest& r) {
         return amount(*data, r, "BALANCE", "balance");

@@ -21,7 +21,8 @@ TEST(VirtualGiftEndToEnd, ExchangeAVirtualGiftAndFindItInMyOrders) {
 
     EXPECT_EQ(client.play("virtualgift.script"), 0);
     client.expectShots({"virtual-confirm-landscape.png", "virtual-success-landscape.png",
-                        "virtual-success-portrait.png", "virtual-orders-landscape.png"});
+                        "virtual-success-portrait.png", "virtual-orders-landscape.png",
+                        "virtual-points-landscape.png"});
     std::vector<nlohmann::json> orders;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;

@@ -176,7 +176,8 @@ void ROZavuHDHelpDetailVC::viewDidLoad() {
                                                                               : ui::Size(742, 903);
     detailView()->setBackgroundColor(
         ui::Color::pattern(ui::Image::named("rozavu_background-papered.jpg")));
-    table_ = part("helpTable", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
+    table_ =
+        part("helpTable", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
     table_->setBackgroundColor(ui::Color::clear());
     table_->setDataSource(weakSelf<ui::TableViewDataSource>());
     table_->setTableDelegate(weakSelf<ui::TableViewDelegate>());

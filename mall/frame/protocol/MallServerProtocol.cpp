@@ -155,8 +155,8 @@ std::string mallPictureURL(std::string_view folder, std::string_view path,
     std::string encoded;
     for (size_t start = 0;;) {
         const size_t slash = sized.find('/', start);
-        const std::string_view segment =
-            std::string_view(sized).substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string_view segment = std::string_view(sized).substr(
+            start, slash == std::string::npos ? slash : slash - start);
         if (!core::isPlainName(segment)) return {};
         if (start != 0) encoded += '/';
         encoded += percentEncoded(segment);
@@ -164,8 +164,7 @@ std::string mallPictureURL(std::string_view folder, std::string_view path,
         start = slash + 1;
     }
     // Advertisement pictures are served by the asset host, gift and brand pictures by the web host.
-    const char* host =
-        folder == "market" ? core::Config::kMallAssetURL : core::Config::kMallWebURL;
+    const char* host = folder == "market" ? core::Config::kMallAssetURL : core::Config::kMallWebURL;
     return withoutTrailingSlash(core::Config::shared().string(host)) + "/pic/" +
            std::string(folder) + "/" + encoded;
 }

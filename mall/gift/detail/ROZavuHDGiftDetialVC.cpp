@@ -531,7 +531,8 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
     long long best = integerOf(gift, "hCurValue");
     for (const char* key : {"rCurValue", "qCurValue"}) best = std::max(best, integerOf(gift, key));
     return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
-           std::to_string(best) + "积分,感觉挺好，分享一下" + frame::mallShareURL(textOf(gift, "wareId"));
+           std::to_string(best) + "积分,感觉挺好，分享一下" +
+           frame::mallShareURL(textOf(gift, "wareId"));
 }
 
 void ROZavuHDGiftDetialVC::share() {

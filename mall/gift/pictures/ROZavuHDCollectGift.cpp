@@ -440,7 +440,7 @@ std::string ROZavuHDCollectGift::currentPoints(const nlohmann::json& record,
 }
 
 std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView& table,
-                                                                  const ui::IndexPath& ip) {
+                                                                   const ui::IndexPath& ip) {
     // A cell that scrolled out comes back from the table's pool by its reuse id and is built
     // afresh, so the pool stays as small as the rows on show over scrolls and reloads.
     auto cell = table.dequeueReusableCell("Cell");

@@ -240,7 +240,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::cellForRow(ui::TableV
             break;
     }
     // Every row lies clear on the grouped table: a clear background view of its frame.
-    cell->setBackgroundView(ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), cell->frame()));
+    cell->setBackgroundView(
+        ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), cell->frame()));
     cell->setBackgroundColor(ui::Color::clear());
     return cell;
 }
@@ -277,7 +278,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
         box->addSubview(plus);
         content->addSubview(box);
     }
-    content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"), ui::Rect(135, golHeight_, 80, 25)));
+    content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"),
+                                      ui::Rect(135, golHeight_, 80, 25)));
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
     std::string fee = confirmMember(exchangeInfoDict_, "intergralValue");
     if (fee == "NULL") fee = "0";

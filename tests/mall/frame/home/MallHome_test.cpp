@@ -174,24 +174,30 @@ TEST_F(MallHome, AnswersReadByTheSharedReaderAndTextHelper) {
         bool panel;
         const char* alert;  // "" for none
     } cases[] = {
-        {"refused", [] {
+        {"refused",
+         [] {
              standin::MallOverride o;
              o.retCode = "1001";
              o.msg = "广告暂停";
              return o;
-         }(), false, "广告暂停"},
-        {"status 500 with a successful body", [] {
+         }(),
+         false, "广告暂停"},
+        {"status 500 with a successful body",
+         [] {
              standin::MallOverride o;
              o.httpStatus = 500;
              o.body = R"({"isSuccess":"1","retInfo":{"adFileNames":["ad1.jpg"],"adUrls":[""]}})";
              return o;
-         }(), false, "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。"},
-        {"null names and links", [] {
+         }(),
+         false, "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。"},
+        {"null names and links",
+         [] {
              standin::MallOverride o;
              o.body = R"({"isSuccess":"1","retInfo":[{"adFileNames":null,"adUrls":null},)"
                       R"({"adFileNames":"ad1.jpg","adUrls":null}]})";
              return o;
-         }(), true, ""},
+         }(),
+         true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +206,8 @@ TEST_F(MallHome, AnswersReadByTheSharedReaderAndTextHelper) {
         EXPECT_EQ(bool(home()->addressScrollView()), c.panel);
         const auto alert = home()->userInfoAlertView();
         EXPECT_EQ(alert ? alert->message() : std::string(), c.alert);
-        for (const auto& a : home()->addressImages()) EXPECT_EQ(a.find("null"), std::string::npos) << a;
+        for (const auto& a : home()->addressImages())
+            EXPECT_EQ(a.find("null"), std::string::npos) << a;
         for (const auto& u : home()->addressUrls()) EXPECT_EQ(u, "");
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         mall->view()->removeFromSuperview();
@@ -208,8 +215,9 @@ TEST_F(MallHome, AnswersReadByTheSharedReaderAndTextHelper) {
     }
     // A tile's null name and picture are "" too, not "null".
     standin::MallOverride gifts;
-    gifts.body = R"({"isSuccess":"1","retInfo":[{"wareId":"W1","wareName":null,"mainPicFile":null,)"
-                 R"("hCurValue":"10","qCurValue":"10","rCurValue":"10","wareIntegralValue":"10"}]})";
+    gifts.body =
+        R"({"isSuccess":"1","retInfo":[{"wareId":"W1","wareName":null,"mainPicFile":null,)"
+        R"("hCurValue":"10","qCurValue":"10","rCurValue":"10","wareIntegralValue":"10"}]})";
     server_->mall().setOverride("lptj", gifts);
     server_->mall().clearOverrides();
     server_->mall().setOverride("lptj", gifts);

@@ -427,7 +427,9 @@ TEST_F(GiftLists, TimeOutAboveAListAsksItsFirstPageAgain) {
     idle(*list);
     // The next appearance asks nothing more.
     const auto after = list->userAuthentication()->request()->id;
-    navigation()->pushViewController(std::make_shared<mall::frame::ROZavuHDPlaceholderVC>("礼品", "ROZavuHDGiftDetialVC"), false);
+    navigation()->pushViewController(
+        std::make_shared<mall::frame::ROZavuHDPlaceholderVC>("礼品", "ROZavuHDGiftDetialVC"),
+        false);
     ui::testing::finishAnimations();
     navigation()->popViewController(false);
     ui::testing::finishAnimations();

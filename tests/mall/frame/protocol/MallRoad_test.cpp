@@ -361,7 +361,8 @@ TEST_F(MallRoad, RequestEndsAfterTheMallTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
     ASSERT_EQ(screen_->failed.size(), 1u);
     EXPECT_EQ(ended.result.error, net::HttpErrorKind::Timeout);
-    const auto outcome = MallAnswerHandler({false, false, false, true, false, 2015, {}}).failed(session);
+    const auto outcome =
+        MallAnswerHandler({false, false, false, true, false, 2015, {}}).failed(session);
     EXPECT_EQ(outcome.alert.tag, 2015);
     server_->mall().clearOverrides();
 }

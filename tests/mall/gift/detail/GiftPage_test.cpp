@@ -22,8 +22,8 @@ using PageJson = nlohmann::json;
 // The screen with its page answer reachable, so a case builds the page from its own record.
 class GiftPageProbe : public ROZavuHDGiftDetialVC {
   public:
-    using ROZavuHDGiftDetialVC::receivePage;
     using ROZavuHDGiftDetialVC::receiveDeliveryFee;
+    using ROZavuHDGiftDetialVC::receivePage;
 };
 
 // A plain on-sale gift open to every province, with one picture and every brand at 300.
@@ -465,16 +465,29 @@ TEST_F(GiftPage, DeliveryFeeTimeOutCodeIsAPlainFailureAndKeepsTheSession) {
 // the share text and the fee are read without undefined behaviour (this suite runs under
 // UBSan), and what is not a number counts as none.
 TEST_F(GiftPage, ServerNumbersOfAnyShapeAreReadSafely) {
-    const PageJson values[] = {"nan", "inf", "-inf", "1e300", 1e300, -1e300, 1.5e19, 9.3e18,
-                               "99999999999999999999", 18446744073709551615ULL, PageJson::array({1}),
-                               PageJson::object(), true, nullptr, "abc", ""};
+    const PageJson values[] = {"nan",
+                               "inf",
+                               "-inf",
+                               "1e300",
+                               1e300,
+                               -1e300,
+                               1.5e19,
+                               9.3e18,
+                               "99999999999999999999",
+                               18446744073709551615ULL,
+                               PageJson::array({1}),
+                               PageJson::object(),
+                               true,
+                               nullptr,
+                               "abc",
+                               ""};
     confirm("11");
     for (const auto& v : values) {
         SCOPED_TRACE(v.dump());
         PageJson gift = baseGift();
-        for (const char* key : {"hCurValue", "qCurValue", "rCurValue", "wareIntegralValue",
-                                "persons", "avgScore", "wareStatus", "wareStorageType",
-                                "viewSMSExchange"})
+        for (const char* key :
+             {"hCurValue", "qCurValue", "rCurValue", "wareIntegralValue", "persons", "avgScore",
+              "wareStatus", "wareStorageType", "viewSMSExchange"})
             gift[key] = v;
         gift["deliverFeeIntegralDTO"]["integralValue"] = v;
         build(gift);

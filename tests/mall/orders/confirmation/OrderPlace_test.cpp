@@ -544,10 +544,12 @@ TEST_F(OrderPlace, FailedSmsAnswerUnderAnotherScreenIsDropped) {
     signedIn();
     struct Case {
         const char* over;  // the screen on top when the answer comes; "" for none
-    } cases[] = {{"ROZavuHDAddAddressVC"}, {"ROZavuHDMyAddressVC"}, {"ROZavuHDOrdersSuccessTipsVC"}, {""}};
+    } cases[] = {
+        {"ROZavuHDAddAddressVC"}, {"ROZavuHDMyAddressVC"}, {"ROZavuHDOrdersSuccessTipsVC"}, {""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.over);
-        server_->mall().setOverride("fsdxqrm", placeOverride(std::string("1001"), "短信发送失败", 300ms));
+        server_->mall().setOverride("fsdxqrm",
+                                    placeOverride(std::string("1001"), "短信发送失败", 300ms));
         open();
         const int shown = loadingShown, closed = loadingClosed;
         screen->buttonPressed(52);
@@ -597,16 +599,20 @@ TEST_F(OrderPlace, FailureRowsAndTheirAlerts) {
         {"zjdh 1619", "zjdh", placeOverride(std::string("1619"), "", 0ms), 1500},
         {"cxshdz 1619", "cxshdz", placeOverride(std::string("1619"), "", 0ms), 1500},
         {"cxshdz refused", "cxshdz", placeOverride(std::string("1001"), "地址查询失败", 0ms), 102},
-        {"cxshdz not logged in", "cxshdz", [] {
+        {"cxshdz not logged in", "cxshdz",
+         [] {
              standin::MallOverride o;
              o.isLogin = "no";
              return o;
-         }(), 101},
-        {"cxshdz no answer", "cxshdz", [] {
+         }(),
+         101},
+        {"cxshdz no answer", "cxshdz",
+         [] {
              standin::MallOverride o;
              o.closeConnection = true;
              return o;
-         }(), 2023},
+         }(),
+         2023},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

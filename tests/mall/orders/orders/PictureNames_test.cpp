@@ -24,22 +24,27 @@ namespace {
 using Json = nlohmann::json;
 
 // The names a hostile server could give, beside one sound name that is served.
-const std::vector<std::string> kHostileNames = {"../../../../etc/passwd", "/etc/passwd",
-                                                "..", "a/../../secret.jpg", "ware01.jpg"};
+const std::vector<std::string> kHostileNames = {"../../../../etc/passwd", "/etc/passwd", "..",
+                                                "a/../../secret.jpg", "ware01.jpg"};
 
 Json hostileGift(const std::string& file, int i) {
     char id[16];
     std::snprintf(id, sizeof id, "W%04d", i + 1);
-    return {{"wareId", id},          {"wareName", "礼品" + std::to_string(i)},
-            {"mainPicFile", file},   {"wareIntegralValue", "100"},
-            {"hCurValue", "100"},    {"qCurValue", "100"},
-            {"rCurValue", "100"},    {"wareSupportBrand", Json::array({"H", "Q", "R"})},
+    return {{"wareId", id},
+            {"wareName", "礼品" + std::to_string(i)},
+            {"mainPicFile", file},
+            {"wareIntegralValue", "100"},
+            {"hCurValue", "100"},
+            {"qCurValue", "100"},
+            {"rCurValue", "100"},
+            {"wareSupportBrand", Json::array({"H", "Q", "R"})},
             {"collectDate", "2026-12-01"}};
 }
 
 Json hostileGifts() {
     Json gifts = Json::array();
-    for (size_t i = 0; i < kHostileNames.size(); ++i) gifts.push_back(hostileGift(kHostileNames[i], int(i)));
+    for (size_t i = 0; i < kHostileNames.size(); ++i)
+        gifts.push_back(hostileGift(kHostileNames[i], int(i)));
     return gifts;
 }
 
@@ -70,30 +75,42 @@ class PictureNames : public MallFrameFixture {
         }();
         Json detail = hostileGift("ware01.jpg", 0);
         detail["wareImages"] = images;
-        const Json pictureList = Json::array({kHostileNames[0], kHostileNames[1], kHostileNames[4]});
+        const Json pictureList =
+            Json::array({kHostileNames[0], kHostileNames[1], kHostileNames[4]});
         Json sub = hostileGift(kHostileNames[0], 0);
-        sub.update({{"SubOrdSeq", "D1-1"}, {"ItemName", "礼品"}, {"ItemPayPoint", "100"},
-                    {"SuborderStatus", "待发货"}, {"ItemType", "12"}, {"wareType", "0"}});
+        sub.update({{"SubOrdSeq", "D1-1"},
+                    {"ItemName", "礼品"},
+                    {"ItemPayPoint", "100"},
+                    {"SuborderStatus", "待发货"},
+                    {"ItemType", "12"},
+                    {"wareType", "0"}});
         const Json orderDetail = {
             {"subOrdInfoBeans",
-             Json::array({{{"delivInfo", {{"CusName", "张明"}}},
-                           {"stackPackage",
-                            {{"packageList", Json::array({{{"PagProductFee", "100"},
-                                                           {"PagDeliverFee", "0"},
-                                                           {"suborderList", Json::array({sub})}}})}}}}})}};
+             Json::array(
+                 {{{"delivInfo", {{"CusName", "张明"}}},
+                   {"stackPackage",
+                    {{"packageList", Json::array({{{"PagProductFee", "100"},
+                                                   {"PagDeliverFee", "0"},
+                                                   {"suborderList", Json::array({sub})}}})}}}}})}};
         const std::pair<const char*, Json> answers[] = {
-            {"sygg", {{"adFileNames", kHostileNames}, {"adUrls", Json::array({"", "", "", "", ""})}}},
+            {"sygg",
+             {{"adFileNames", kHostileNames}, {"adUrls", Json::array({"", "", "", "", ""})}}},
             {"lptj", hostileGifts()},
-            {"lppptj", [] {
+            {"lppptj",
+             [] {
                  Json brands = Json::array();
                  for (const auto& n : kHostileNames)
-                     brands.push_back({{"wareBrandId", "B01"}, {"wareBrandName", "品牌"}, {"wareBrandLogFile", n}});
+                     brands.push_back({{"wareBrandId", "B01"},
+                                       {"wareBrandName", "品牌"},
+                                       {"wareBrandLogFile", n}});
                  return brands;
              }()},
             {"lpssjk", hostileGifts()},
             {"lpph", hostileGifts()},
             {"sclb", hostileGifts()},
-            {"ddcx", Json::array({{{"ordSeq", "D1"}, {"orderSumPoint", "100"}, {"pictureList", pictureList}}})},
+            {"ddcx",
+             Json::array(
+                 {{{"ordSeq", "D1"}, {"orderSumPoint", "100"}, {"pictureList", pictureList}}})},
             {"ddxq", orderDetail},
             {"lpxqym", detail},
         };
@@ -112,7 +129,8 @@ class PictureNames : public MallFrameFixture {
     // Lets every mall request and every picture asked end, laying the window out between.
     void settleAll() {
         for (int round = 0; round < 4; ++round) {
-            ASSERT_TRUE(pump([] { return ROZavuHDUserAuthentication::mallClient().runningCount() == 0; }));
+            ASSERT_TRUE(
+                pump([] { return ROZavuHDUserAuthentication::mallClient().runningCount() == 0; }));
             ui::testing::finishAnimations();
             ui::Application::shared().keyWindow()->layoutIfNeeded();
             ASSERT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
@@ -138,38 +156,48 @@ TEST_F(PictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
     } screens[] = {
         {"search", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
         {"brands", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
-        {"gift list", [] {
+        {"gift list",
+         [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftListInput>(s))
-                 in->setSmallWareListInDict(core::Value::dictionary(
-                     {{"interfaceName", "lpssjk"}, {"smallKindName", "搜索礼品"}, {"wareName", ""},
-                      {"wareBrand", ""}, {"valueLevel", ""}, {"sortColumn", "SALE_AMOUNT"},
-                      {"sortWay", "DESC"}, {"mobileProvince", ""}}));
+                 in->setSmallWareListInDict(core::Value::dictionary({{"interfaceName", "lpssjk"},
+                                                                     {"smallKindName", "搜索礼品"},
+                                                                     {"wareName", ""},
+                                                                     {"wareBrand", ""},
+                                                                     {"valueLevel", ""},
+                                                                     {"sortColumn", "SALE_AMOUNT"},
+                                                                     {"sortWay", "DESC"},
+                                                                     {"mobileProvince", ""}}));
              return s;
          }},
-        {"ranking", [] {
+        {"ranking",
+         [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListSortVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
-                 in->setListTitleQuery(
-                     core::Value::dictionary({{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
+                 in->setListTitleQuery(core::Value::dictionary(
+                     {{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
              return s;
          }},
-        {"favourites", [] {
+        {"favourites",
+         [] {
              auto s = shell::FeatureScreens::make("ROZavuHDCollectGift");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
-                 in->setListTitleQuery(
-                     core::Value::dictionary({{"interfaceName", "sclb"}, {"titleName", "我的收藏"}}));
+                 in->setListTitleQuery(core::Value::dictionary(
+                     {{"interfaceName", "sclb"}, {"titleName", "我的收藏"}}));
              return s;
          }},
-        {"orders", [&] {
+        {"orders",
+         [&] {
              auto s = shell::FeatureScreens::make("ROZavuHDOrderListVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallCardSendStateReceiver>(s))
                  in->setCardSendState(std::make_shared<mall::frame::MallCardSendState>());
              return s;
          }},
-        {"order detail", [] {
+        {"order detail",
+         [] {
              auto s = std::make_shared<mall::orders::ROZavuHDOrderInfoVC>();
-             s->setOrderInfo(std::make_shared<Json>(Json{{"ordSeq", "D1"}, {"orderSumPoint", "100"}}));
+             s->setOrderInfo(
+                 std::make_shared<Json>(Json{{"ordSeq", "D1"}, {"orderSumPoint", "100"}}));
              const auto state = std::make_shared<mall::frame::MallCardSendState>();
              s->setCount(state->tempCount);
              s->setButtonArray(state->buttonArray);
@@ -177,17 +205,23 @@ TEST_F(PictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
              s->setDingshiText(state->dingshiText);
              return s;
          }},
-        {"gift detail", [] {
+        {"gift detail",
+         [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftDetialVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftDetailInput>(s))
-                 in->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "礼品"}}));
+                 in->setGiftInfoDict(
+                     core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "礼品"}}));
              return s;
          }},
-        {"confirmation", [&] {
+        {"confirmation",
+         [&] {
              auto s = std::make_shared<mall::orders::ROZavuHDOrderConfirmVC>();
              s->setGiftDetailInfoDict(std::make_shared<Json>(detail_));
-             s->setExchangeInfoDict({{"isLogicWare", 0}, {"needWriteAddr", 0}, {"intergralValue", 0},
-                                     {"lessType", "0"}, {"userCurAddr", ""}});
+             s->setExchangeInfoDict({{"isLogicWare", 0},
+                                     {"needWriteAddr", 0},
+                                     {"intergralValue", 0},
+                                     {"lessType", "0"},
+                                     {"userCurAddr", ""}});
              return s;
          }},
     };
