@@ -137,4 +137,19 @@ void addMallAddressResponders(MallService& mall, const std::string& demoDir) {
     });
 }
 
+void addMallRegionNames(Json& address, const std::string& demoDir) {
+    std::ifstream in(demoDir + "/mall/regions.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const Json table = Json::parse(text.str(), nullptr, false);
+    const Json names = table.is_object() ? table.value("names", Json::object()) : Json::object();
+    const auto name = [&](const char* key) {
+        const auto it = names.find(mallText(address, key));
+        return it != names.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    address["provinceName"] = name("provinceCode");
+    address["cityName"] = name("cityCode");
+    address["countyName"] = name("countyCode");
+}
+
 }  // namespace standin

@@ -25,4 +25,10 @@ void resetMallAddresses();
 nlohmann::ordered_json mallAddressesOf(const std::string& number);
 nlohmann::ordered_json mallChosenAddress(const std::string& number);
 
+// Gives an address record the display names of its "provinceCode", "cityCode" and
+// "countyCode" ("provinceName", "cityName", "countyName") from the region table
+// "mall/regions.json", which holds every code of the client's region file; "" for a code the
+// table does not have.
+void addMallRegionNames(nlohmann::ordered_json& address, const std::string& demoDir);
+
 }  // namespace standin

@@ -1,5 +1,6 @@
 #include "standin/MallConfirmResponders.h"
 
+#include "standin/MallAddressResponders.h"
 #include "standin/MallService.h"
 
 #include <fstream>
@@ -20,13 +21,11 @@ Json readConfirmFile(const std::string& path) {
 }
 
 // The subscriber's first demo address with the display names of its regions.
-Json firstAddress(const Json& addresses, const std::string& number) {
+Json firstAddress(const Json& addresses, const std::string& number, const std::string& demoDir) {
     const Json list = addresses.value("subscribers", Json::object()).value(number, Json::array());
     if (!list.is_array() || list.empty()) return Json();
     Json a = list[0];
-    a["provinceName"] = mallText(a, "provinceCode") == "11" ? "北京" : "上海";
-    a["cityName"] = mallText(a, "provinceCode") == "11" ? "北京市" : "上海市";
-    a["countyName"] = mallText(a, "provinceCode") == "11" ? "朝阳区" : "浦东新区";
+    addMallRegionNames(a, demoDir);
     return a;
 }
 
@@ -56,12 +55,12 @@ Json mallExchangeRecord(const Json& gift, std::size_t index, const Json& address
 void addMallConfirmResponders(MallService& mall, const std::string& demoDir) {
     const std::string giftsPath = demoDir + "/mall/gifts.json";
     const std::string addressesPath = demoDir + "/mall/addresses.json";
-    mall.addResponder("zjdh", [giftsPath, addressesPath](const MallCall& call) {
+    mall.addResponder("zjdh", [giftsPath, addressesPath, demoDir](const MallCall& call) {
         const std::string wareId = mallText(call.bean, "wareId");
         const Json gifts = readConfirmFile(giftsPath).value("gifts", Json::array());
         for (std::size_t i = 0; i < gifts.size(); ++i) {
             if (mallText(gifts[i], "wareId") != wareId) continue;
-            const Json address = firstAddress(readConfirmFile(addressesPath), call.number);
+            const Json address = firstAddress(readConfirmFile(addressesPath), call.number, demoDir);
             return MallReply{mallExchangeRecord(gifts[i], i, address, call.number), std::nullopt, {}};
         }
         return MallReply{Json(), std::string("1001"), "该礼品不存在或已下架"};

@@ -89,11 +89,15 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     record["wareStorageType"] = index % 5 == 4 ? 3 : 1;
     const std::string province = mallText(gift, "provinceCode");
     record["provinceCode"] = province.empty() ? "00" : province;
-    static const char* kStates[][3] = {{"四川", "江苏", "北京"}, {"北京", "上海", "广东"},
-                                       {"广东", "北京", "上海"}};
+    // Each list of stock states names both default provinces (北京, 广东), so that the stock
+    // line of every gift's default region reads one of the three states.
+    static const char* kStates[][4] = {{"四川", "江苏", "广东", "北京"},
+                                       {"北京", "上海", "湖北", "广东"},
+                                       {"广东", "北京", "湖北", "上海"}};
     const auto& states = kStates[index % 3];
-    record["provinces"] = Json::array({Json::array({"00", states[0]}), Json::array({states[1]}),
-                                       Json::array({states[2], "四川"})});
+    record["provinces"] =
+        Json::array({Json::array({"00", states[0]}), Json::array({states[1], states[2]}),
+                     Json::array({states[3], "四川"})});
     const bool south = province == "44";
     record["deliverFeeIntegralDTO"] = {{"provinceCode", south ? "44" : "11"},
                                        {"cityCode", south ? "4401" : "1101"},

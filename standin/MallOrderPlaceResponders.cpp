@@ -47,21 +47,6 @@ long long placeInteger(const std::string& text) {
     }
 }
 
-// The display names of the demo addresses' regions.
-void addRegionNames(Json& address) {
-    static const std::map<std::string, const char*> kNames{
-        {"11", "北京"},       {"1101", "北京市"},   {"110105", "朝阳区"}, {"31", "上海"},
-        {"3101", "上海市"},   {"310115", "浦东新区"}, {"44", "广东"},     {"4401", "广州市"},
-        {"440103", "荔湾区"}, {"440104", "越秀区"}, {"440106", "天河区"}};
-    const auto name = [](const std::string& code) {
-        const auto it = kNames.find(code);
-        return std::string(it == kNames.end() ? "" : it->second);
-    };
-    address["provinceName"] = name(mallText(address, "provinceCode"));
-    address["cityName"] = name(mallText(address, "cityCode"));
-    address["countyName"] = name(mallText(address, "countyCode"));
-}
-
 MallReply placeRefused(const std::string& msg) {
     return MallReply{Json(), std::string("1001"), msg};
 }
@@ -112,14 +97,14 @@ void addMallOrderPlaceResponders(MallService& mall, const std::string& demoDir,
 
     // The address list as the address store keeps it, each record with the display names of
     // its regions, as the order confirmation's picker shows them.
-    mall.addResponder("cxshdz", [](const MallCall& call) {
+    mall.addResponder("cxshdz", [demoDir](const MallCall& call) {
         Json list = mallAddressesOf(call.number);
-        for (Json& a : list) addRegionNames(a);
+        for (Json& a : list) addMallRegionNames(a, demoDir);
         return MallReply{list, std::nullopt, {}};
     });
 
     // The pre-check as before, with the address the subscriber chose.
-    mall.addResponder("zjdh", [giftsPath](const MallCall& call) {
+    mall.addResponder("zjdh", [giftsPath, demoDir](const MallCall& call) {
         const std::string wareId = mallText(call.bean, "wareId");
         const Json gifts = readPlaceFile(giftsPath).value("gifts", Json::array());
         for (std::size_t i = 0; i < gifts.size(); ++i) {
@@ -129,7 +114,7 @@ void addMallOrderPlaceResponders(MallService& mall, const std::string& demoDir,
             const Json list = mallAddressesOf(call.number);
             if (!list.empty()) first = list[0];
             Json address = chosen.is_null() ? first : chosen;
-            if (address.is_object()) addRegionNames(address);
+            if (address.is_object()) addMallRegionNames(address, demoDir);
             Json record = mallExchangeRecord(gifts[i], i, address, call.number);
             if (!chosen.is_null() && record.value("isLogicWare", 0) == 1) {
                 record["needWriteAddr"] = 0;

@@ -7,6 +7,8 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -109,10 +111,22 @@ std::string text(const Json& object, const char* key) {
     return {};
 }
 
+// A member read as a whole number: integers as they are, a finite float within the range
+// truncated, digits in a text; anything else (NaN, infinities, huge values, other kinds) is the
+// fallback, so that no conversion leaves the range of `long long`.
 long long number(const Json& object, const char* key, long long fallback) {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
-    if (it->is_number()) return it->get<long long>();
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<unsigned long long>();
+        return v <= static_cast<unsigned long long>(LLONG_MAX) ? static_cast<long long>(v)
+                                                               : fallback;
+    }
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        return std::isfinite(v) && std::fabs(v) < 9.0e18 ? static_cast<long long>(v) : fallback;
+    }
     if (it->is_string()) {
         try {
             return std::stoll(it->get<std::string>());
@@ -121,6 +135,24 @@ long long number(const Json& object, const char* key, long long fallback) {
         }
     }
     return fallback;
+}
+
+// A paging member ("pageNo", "pageNum", "ioffset"): absent gives the fallback; a whole number
+// from 1 to one million is taken; anything else (a float, zero, a negative or huge number) is
+// nothing, and the request is refused.
+std::optional<long long> pagingNumber(const Json& object, const char* key, long long fallback) {
+    constexpr long long kLargest = 1000000;
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    // (A JSON integer that is not negative is read as unsigned.)
+    if (!it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<unsigned long long>();
+        if (v < 1 || v > static_cast<unsigned long long>(kLargest)) return std::nullopt;
+        return static_cast<long long>(v);
+    }
+    const long long v = it->get<long long>();
+    return v >= 1 && v <= kLargest ? std::optional<long long>(v) : std::nullopt;
 }
 
 bool plainName(const std::string& name) {
@@ -397,13 +429,27 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
                 retInfo = chosen;
             }
             const std::string paging = data.value("paging", "");
+            std::string badPaging;
             if (paging == "pageNo") {
-                const long long size =
-                    std::clamp(number(bean, "pageNum", kPageSize), 1LL, (long long)kLargestPage);
-                const long long pageNo = std::max(1LL, number(bean, "pageNo", 1));
-                retInfo = page(retInfo, (pageNo - 1) * size, size);
+                const auto size = pagingNumber(bean, "pageNum", kPageSize);
+                const auto pageNo = pagingNumber(bean, "pageNo", 1);
+                badPaging = !size ? "pageNum" : !pageNo ? "pageNo" : "";
+                if (badPaging.empty()) {
+                    const long long rows = std::min(*size, (long long)kLargestPage);
+                    retInfo = page(retInfo, (*pageNo - 1) * rows, rows);
+                }
             } else if (paging == "ioffset") {
-                retInfo = page(retInfo, number(bean, "ioffset", 1) - 1, kPageSize);
+                const auto offset = pagingNumber(bean, "ioffset", 1);
+                if (offset)
+                    retInfo = page(retInfo, *offset - 1, kPageSize);
+                else
+                    badPaging = "ioffset";
+            }
+            if (!badPaging.empty() && !failed) {
+                failed = "1001";
+                const Json login = body.value("isLogin", "no");
+                body = failure("1001", "请求参数有误：" + badPaging);
+                body["isLogin"] = login;
             }
             const std::string wrap = data.value("wrap", "");
             if (!wrap.empty()) retInfo = Json{{wrap, retInfo}};

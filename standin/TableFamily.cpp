@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "standin/InterfaceService.h"
+#include "standin/MallOrderPlaceResponders.h"
 
 namespace standin {
 namespace {
@@ -259,8 +260,12 @@ void installTableFamily(InterfaceService& service) {
             return accountAnswer(*data, r, key, refusal.c_str());
         });
     }
+    // The points are one balance with the mall: what its orders took in this run is gone.
     service.addResponder("801", [data](const InterfaceRequest& r) {
-        return amount(*data, r, "AVAIL_BALANCE", "points");
+        const Json* subscriber = data->subscriber(field(r, "TEL_NO"));
+        if (!subscriber) return refuse("7201");
+        return answer({{"AVAIL_BALANCE",
+                        mallPointsLeft(subscriber->value("points", ""), field(r, "TEL_NO"))}});
     });
     service.addResponder("701", [data](const InterfaceRequest& r) {
         return amount(*data, r, "BALANCE", "balance");

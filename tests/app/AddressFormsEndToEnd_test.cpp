@@ -19,6 +19,7 @@ TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
 
     EXPECT_EQ(client.play("addressforms.script"), 0);
     client.expectShots({"addressforms-add-picker-portrait.png", "addressforms-add-landscape.png",
+                        "addressforms-add-editing-landscape.png",
                         "addressforms-list-portrait.png", "addressforms-edit-portrait.png",
                         "addressforms-edit-landscape.png",
                         "addressforms-list-edited-portrait.png"});

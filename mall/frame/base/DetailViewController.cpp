@@ -1,5 +1,6 @@
 #include "mall/frame/base/DetailViewController.h"
 
+#include "mall/frame/base/MallWidgets.h"
 #include "mall/frame/base/ROZavuHDFrameViewController.h"
 #include "platform/ui/OpenHook.h"
 #include "shell/FeatureScreens.h"
@@ -37,6 +38,9 @@ void DetailViewController::viewDidLoad() {
     observe(shell::MallLoginHandover::kNotification,
             &DetailViewController::toSetROZavuUserAuthentication);
     const ui::ViewPtr& nav = part("navigation", navigation_->view());
+    // The mall's navigation bar (made with the container's view) draws the mall's bar picture
+    // whenever it shows.
+    if (const auto& bar = navigation_->navigationBar()) ROZavuCustomImage::drawRect(*bar);
     nav->setCornerRadius(5);
     nav->setClipsToBounds(true);
     nav->setBorderColor(ui::Color::gray());

@@ -157,7 +157,6 @@ void ROZavuHDGiftBrandListVC::buildGrid() {
     scrollView_->setContentSize(ui::Size(size_.width, 1078));
     // Under the retry panel, so a later failure's panel covers the grid.
     detailView()->insertSubviewBelow(scrollView_, tempView_);
-    const std::string host = core::Config::shared().string(core::Config::kMallWebURL);
     const int count = int(brands_.size());
     for (int index = 0; index < count; ++index) {
         const nlohmann::json& brand = brands_[size_t(index)];
@@ -171,7 +170,7 @@ void ROZavuHDGiftBrandListVC::buildGrid() {
         tile->addSubview(button);
         auto logo = ui::makeImageView(ui::Look().tag(kLogoTag), ui::Rect(35, 30, 88, 31));
         ui::RemoteImage::setImage(logo,
-                                  host + "/pic/brand/" + mallGiftText(brand, "wareBrandLogFile"),
+                                  mallPictureURL("brand", mallGiftText(brand, "wareBrandLogFile")),
                                   ui::Image::named("rozavu_no_image_brand.png"));
         tile->addSubview(logo);
         tile->addSubview(ui::makeLabel(ui::Look()

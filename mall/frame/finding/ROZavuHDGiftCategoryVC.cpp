@@ -91,8 +91,8 @@ void ROZavuHDGiftCategoryVC::viewDidLoad() {
     ROZavuHDBaseViewController::viewDidLoad();
     size_ = ui::isLandscape(ui::Application::shared().statusBarOrientation()) ? ui::Size(742, 672)
                                                                               : ui::Size(742, 925);
+    // The screen's own title; the mall bar keeps the base's "积分商城".
     setTitle("礼品分类列表");
-    setROZavuTitle("礼品分类列表");
     userAuthentication_ = std::make_shared<ROZavuHDUserAuthentication>();
     rows_.clear();
     table_ = part("categoryTable",

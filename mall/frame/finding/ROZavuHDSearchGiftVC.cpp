@@ -241,22 +241,11 @@ void ROZavuHDSearchGiftVC::setInitPortraitView() {
 void ROZavuHDSearchGiftVC::setLandScapeView() {
     ROZavuHDBaseViewController::setLandScapeView();
     size_ = ui::Size(742, 650);
-    placeStrip();
 }
 
 void ROZavuHDSearchGiftVC::setPortraitView() {
     ROZavuHDBaseViewController::setPortraitView();
     size_ = ui::Size(742, 903);
-    placeStrip();
-}
-
-void ROZavuHDSearchGiftVC::placeStrip() {
-    // The form's frames come from the layout table; the strip has them only when it has pages.
-    const bool landscape = size_.height < 700;
-    if (strip_ && dots_)
-        strip_->setFrame(landscape ? ui::Rect(91, 320, 560, 290) : ui::Rect(91, 380, 560, 290));
-    if (dots_)
-        dots_->setFrame(landscape ? ui::Rect(221, 578, 300, 20) : ui::Rect(221, 650, 300, 20));
 }
 
 void ROZavuHDSearchGiftVC::didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) {
@@ -454,11 +443,9 @@ ui::ViewPtr ROZavuHDSearchGiftVC::setTempView(int index) {
     picture->setBorderColor(ui::Color(204 / 255.0, 204 / 255.0, 204 / 255.0, 0.75));
     picture->setCornerRadius(5);
     picture->setClipsToBounds(true);
-    std::string url = core::Config::shared().string(core::Config::kMallWebURL) + "/pic/ware/" +
-                      mallGiftText(gift, "mainPicFile");
-    for (size_t at = url.find(".jpg"); at != std::string::npos; at = url.find(".jpg", at + 8))
-        url.replace(at, 4, "_240.jpg");
-    ui::RemoteImage::setImage(picture, url, ui::Image::named("rozavuHD_no_image.png"));
+    ui::RemoteImage::setImage(picture,
+                              mallPictureURL("ware", mallGiftText(gift, "mainPicFile"), "_240"),
+                              ui::Image::named("rozavuHD_no_image.png"));
     tile->addSubview(picture);
     auto button =
         ui::makeButton(ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),

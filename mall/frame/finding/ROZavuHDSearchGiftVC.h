@@ -121,7 +121,6 @@ class ROZavuHDSearchGiftVC : public ROZavuHDBaseViewController,
     MallAnswerHandler handler() const;
     void showAlert(int tag, const std::string& text);
     void checkName();
-    void placeStrip();
     void showPickList(bool brand, bool animated);
     void buildPages(const std::vector<nlohmann::json>& gifts);
     int giftCount() const { return int(pushArray_.size() / 3); }

@@ -54,10 +54,11 @@ const ui::Color kDarkText(17 / 255.0, 17 / 255.0, 17 / 255.0, 1);
 const ui::Color kPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
 const ui::Color kSystemRed(1, 0, 0, 1);
 
+// A member of a record as text, by the mall's one reading of scalars (null and containers "").
 std::string text(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return {};
-    const auto& v = j[key];
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    if (!j.is_object()) return {};
+    const auto it = j.find(key);
+    return it == j.end() ? std::string() : mallText(*it);
 }
 
 }  // namespace
@@ -210,7 +211,16 @@ void ROZavuHDDetailViewController::viewDidAppear(bool animated) {
         h["userPhoneNumber"].isString() ? h["userPhoneNumber"].asString() : std::string();
     const std::string old = user()->getOldUserPhone();
     const bool same = !old.empty() && old == phone;
-    if (same && user()->getIsAuthenticate()) return;
+    if (same && user()->getIsAuthenticate()) {
+        // A login taken over on another mall screen since: the recommended gifts are asked
+        // again, so that they show what the signed-in user may see.
+        if (user()->getIsRefreshHome()) {
+            user()->setIsRefreshHome(false);
+            busyOn();
+            getlptjGiftHttpPost();
+        }
+        return;
+    }
     if (!same) user()->setOldUserPhone(phone);
     busyOn();
     user()->setIsLoginOK(true);
@@ -274,12 +284,12 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     auto it = latest_.find(name);
     if (it == latest_.end() || it->second != request.request.id) return;  // superseded
     latest_.erase(it);
-    nlohmann::json answer = nlohmann::json::parse(request.responseString(), nullptr, false);
-    if (!answer.is_object()) answer = nlohmann::json::object();
-    const bool ok = text(answer, "isSuccess") == "1";
+    // Only a 2xx answer's body is read; any other status is an answer without "retCode".
+    const MallAnswer answer =
+        MallAnswer::parse(request.result.ok() ? request.responseString() : std::string());
+    const bool ok = answer.succeeded();
     auto message = [&](int tag) {
-        const std::string body =
-            ROZavuHDUtil::ReturnMessage(text(answer, "retCode"), text(answer, "msg"));
+        const std::string body = ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg);
         if (alertSlot_ && alertSlot_->isVisible()) return;
         alertSlot_ = ui::AlertView::create("", body, weakSelf<ui::AlertViewDelegate>(), "确认");
         alertSlot_->setTag(tag);
@@ -288,12 +298,12 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     if (name == "hqyhxx") {
         if (!ok) {
             busyOff();
-            message(text(answer, "retCode") == "1619" ? kTimeoutAlertTag : 0);
+            message(answer.retCode == "1619" ? kTimeoutAlertTag : 0);
             return;
         }
-        if (text(answer, "isLogin") == "ok") {
+        if (answer.loggedIn()) {
             user()->setIsAuthenticate(true);
-            const auto info = answer.value("retInfo", nlohmann::json::object());
+            const auto& info = answer.retInfo;
             user()->setUserValue(text(info, "userScore"));
             user()->setUserProvince(text(info, "mobileProvince"));
             user()->setUserBrand(text(info, "wareBrand"));
@@ -316,22 +326,20 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
         if (ok) {
             // "retInfo" is either one record with two parallel lists or a list of records,
             // each naming one picture and its link.
-            const std::string host = core::Config::shared().string(core::Config::kMallAssetURL);
+            // A name that is not sound gives an absent picture ("") in its place, so that the
+            // pictures and links stay paired.
             auto add = [&](const nlohmann::json& names, const nlohmann::json& urls) {
-                auto one = [](const nlohmann::json& v) {
-                    return v.is_string() ? v.get<std::string>() : std::string();
-                };
                 if (names.is_array()) {
                     for (const auto& n : names)
-                        addressImages_.push_back(host + "/pic/market/" + one(n));
+                        addressImages_.push_back(mallPictureURL("market", mallText(n)));
                     if (urls.is_array())
-                        for (const auto& u : urls) addressUrls_.push_back(one(u));
+                        for (const auto& u : urls) addressUrls_.push_back(mallText(u));
                 } else if (names.is_string()) {
-                    addressImages_.push_back(host + "/pic/market/" + one(names));
-                    addressUrls_.push_back(one(urls));
+                    addressImages_.push_back(mallPictureURL("market", mallText(names)));
+                    addressUrls_.push_back(mallText(urls));
                 }
             };
-            const auto info = answer.value("retInfo", nlohmann::json());
+            const auto& info = answer.retInfo;
             if (info.is_object())
                 add(info.value("adFileNames", nlohmann::json()),
                     info.value("adUrls", nlohmann::json()));
@@ -340,10 +348,11 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
                     if (e.is_object())
                         add(e.value("adFileNames", nlohmann::json()),
                             e.value("adUrls", nlohmann::json()));
+            buildPager();
         } else {
+            // A refusal builds no advertisement panel; the message says why.
             message(0);
         }
-        buildPager();
         if (lptjGiftArray_.empty())
             getlptjGiftHttpPost();
         else
@@ -352,9 +361,8 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
         lptjGiftArray_.clear();
         if (ok) {
             buildSearchBox();
-            const auto info = answer.value("retInfo", nlohmann::json::array());
-            if (info.is_array())
-                for (const auto& g : info) lptjGiftArray_.push_back(g);
+            if (answer.retInfo.is_array())
+                for (const auto& g : answer.retInfo) lptjGiftArray_.push_back(g);
             lptjDisplay();
         } else {
             message(0);
@@ -362,7 +370,7 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
         busyOff();
     } else if (name == "lpdzxlcqjk") {
         if (ok) {
-            for (auto& row : categoryRowsFrom(answer.value("retInfo", nlohmann::json())))
+            for (auto& row : categoryRowsFrom(answer.retInfo))
                 categoryRows_[0].push_back(std::move(row));
             categoryTables_[0]->reloadData();
         } else {
@@ -872,12 +880,8 @@ ui::ViewPtr ROZavuHDDetailViewController::setTempView(int index) {
     picture->setBorderColor(ui::Color(204 / 255.0, 204 / 255.0, 204 / 255.0, 0.75));
     picture->setCornerRadius(1);
     picture->setClipsToBounds(true);
-    std::string file = text(gift, "mainPicFile");
-    for (size_t at = file.find(".jpg"); at != std::string::npos; at = file.find(".jpg", at + 8))
-        file.replace(at, 4, "_240.jpg");
-    ui::RemoteImage::setImage(
-        picture, core::Config::shared().string(core::Config::kMallWebURL) + "/pic/ware/" + file,
-        ui::Image::named("rozavuHD_no_image.png"));
+    ui::RemoteImage::setImage(picture, mallPictureURL("ware", text(gift, "mainPicFile"), "_240"),
+                              ui::Image::named("rozavuHD_no_image.png"));
     tile->addSubview(picture);
     auto button = ui::makeButton(
         ui::Look().backgroundColor(ui::Color::clear()).tag(kTileButtonTag + index),

@@ -13,6 +13,12 @@ namespace mall::frame {
 
 namespace {
 
+// The list: the content size less 64 points. It follows every rotation, so that a list loaded
+// in one orientation neither stops short nor runs past the pane in the other.
+const ui::Layout kHelpLayout{
+    {"helpTable", {0, 0, 742, 839}, {0, 0, 742, 586}},
+};
+
 // The operator's web address inside two answers.
 const char* kOperatorWeb = "www.lanchuan.com";
 
@@ -131,7 +137,9 @@ double textHeight(const std::string& text) {
 
 }  // namespace
 
-ROZavuHDHelpDetailVC::ROZavuHDHelpDetailVC() : ROZavuHDBaseViewController("ROZavuHDHelpDetailVC") {}
+ROZavuHDHelpDetailVC::ROZavuHDHelpDetailVC() : ROZavuHDBaseViewController("ROZavuHDHelpDetailVC") {
+    addLayout(kHelpLayout);
+}
 
 const std::vector<ROZavuHDHelpDetailVC::Entry>& ROZavuHDHelpDetailVC::section(int s) {
     static const std::vector<Entry> none;
@@ -168,9 +176,8 @@ void ROZavuHDHelpDetailVC::viewDidLoad() {
                                                                               : ui::Size(742, 903);
     detailView()->setBackgroundColor(
         ui::Color::pattern(ui::Image::named("rozavu_background-papered.jpg")));
-    // Laid out once: later rotations only record the new size.
-    table_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, size_.width, size_.height - 64),
-                                             ui::TableViewStyle::Plain);
+    table_ =
+        part("helpTable", std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Plain));
     table_->setBackgroundColor(ui::Color::clear());
     table_->setDataSource(weakSelf<ui::TableViewDataSource>());
     table_->setTableDelegate(weakSelf<ui::TableViewDelegate>());

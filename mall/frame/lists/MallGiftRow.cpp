@@ -44,12 +44,6 @@ std::shared_ptr<ui::Label> label(const std::string& text, double size, ui::Color
     return l;
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The price lines: one blue line when every price equals the points value, else the strip.
 void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRowStyle& style) {
     const std::string value = mallGiftText(record, "wareIntegralValue");
@@ -105,9 +99,7 @@ std::string mallGiftText(const nlohmann::json& record, const char* key) {
 }
 
 std::string mallGiftPictureURL(const nlohmann::json& record) {
-    const std::string file = replaceAll(mallGiftText(record, "mainPicFile"), ".jpg", "_110.jpg");
-    if (file.empty()) return {};
-    return mallPictureURL("ware", file);
+    return mallPictureURL("ware", mallGiftText(record, "mainPicFile"), "_110");
 }
 
 core::Value mallGiftRecordValue(const nlohmann::json& record) {

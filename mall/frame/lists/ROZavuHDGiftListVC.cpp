@@ -65,6 +65,7 @@ std::string ROZavuHDGiftListVC::queryText(const char* key) const {
 MallAnswerHandler ROZavuHDGiftListVC::handler() const {
     MallAnswerHandling h;
     h.loginBound = loginMode();
+    h.takesUserInfo = loginMode();  // the public modes ignore "isHasUserInfo"
     h.failureTag = mallFailureTag(className());
     return MallAnswerHandler(h);
 }
@@ -116,10 +117,26 @@ void ROZavuHDGiftListVC::placeRetryButton() {
 void ROZavuHDGiftListVC::viewWillAppear(bool animated) {
     ROZavuHDGitfListTableViewController::viewWillAppear(animated);
     layoutByOrientation();
+    // The mall session timed out on a screen above: the list is asked again from its first
+    // page (with its present sort) for the session as it now is.
+    if (!userAuthentication_->getIsRefreshGiftList()) return;
+    userAuthentication_->setIsRefreshGiftList(false);
+    if (!appeared_) return;  // the first appearance asks its first page anyway
+    const nlohmann::json sortWay = requestBean_.value("sortWay", nlohmann::json(""));
+    const nlohmann::json sortColumn = requestBean_.value("sortColumn", nlohmann::json(""));
+    iPageNo_ = 1;
+    requestBean_ = newBean(busicode_);
+    requestBean_["sortWay"] = sortWay;
+    requestBean_["sortColumn"] = sortColumn;
+    requestBean_["pageNum"] = iPageNum_;
+    requestBean_["pageNo"] = iPageNo_;
+    setIsFistLoading(true);
+    reloadGiftlistOnChoose();
 }
 
 void ROZavuHDGiftListVC::viewDidAppear(bool animated) {
     ROZavuHDGitfListTableViewController::viewDidAppear(animated);
+    appeared_ = true;
     if (headerView()) headerView()->setHidden(false);
 }
 

@@ -115,6 +115,7 @@ class ROZavuHDGiftListVC : public ROZavuHDGitfListTableViewController,
     MallRequestBean requestBean_;
     std::shared_ptr<ROZavuHDUserAuthentication> userAuthentication_;
     int iPageNum_ = kPageSize, iPageNo_ = 1, pramId_ = 1;
+    bool appeared_ = false;
     std::string busicode_;
     MallFetchedPictures loadingImage_;
     std::shared_ptr<ui::Button> reload_;

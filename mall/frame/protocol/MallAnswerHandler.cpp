@@ -43,9 +43,11 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                 outcome.alert = loginAlert();
                 return outcome;
             }
-            if (answer.hasUserInfo()) session.takeUserInfo(MallUserInfo::from(answer.userInfo));
-            if (busicode == "hqyhxx") session.takeUserInfo(MallUserInfo::from(answer.retInfo));
         }
+        if (handling_.takesUserInfo && answer.hasUserInfo())
+            session.takeUserInfo(MallUserInfo::from(answer.userInfo));
+        if (handling_.loginBound && busicode == "hqyhxx")
+            session.takeUserInfo(MallUserInfo::from(answer.retInfo));
         outcome.action = MallAnswerAction::Payload;
         outcome.retInfo = answer.retInfo;
         return outcome;

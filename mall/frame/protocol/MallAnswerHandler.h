@@ -65,8 +65,11 @@ struct MallAnswerRow {
 
 // How one screen handles its answers.
 struct MallAnswerHandling {
-    // Login-bound screens check "isLogin" and take the user record of the answer.
+    // Login-bound screens check "isLogin" (and take "hqyhxx"'s record from "retInfo").
     bool loginBound = true;
+    // A successful answer with "isHasUserInfo" "1" confirms the session with its "userInfo",
+    // login-bound or public (the gift detail's "lpxqym" and "yfcx" carry it too).
+    bool takesUserInfo = true;
     // The screen clears the pending hand-over at every answer or failure it reads.
     bool clearsHandover = true;
     // Return code "1619" leads to the time-out alert (else to the error alert).
@@ -78,11 +81,12 @@ struct MallAnswerHandling {
     // Further return codes the screen singles out (tested before the time-out row).
     std::vector<MallAnswerRow> rows;
 
-    // A screen open to guests (lists, search, brands, categories): no "isLogin" check, the
-    // hand-over left alone, "1619" an error like any other.
+    // A screen open to guests (lists, search, brands, categories): no "isLogin" check, no user
+    // record taken, the hand-over left alone, "1619" an error like any other.
     static MallAnswerHandling publicScreen(int failureTag) {
         MallAnswerHandling h;
         h.loginBound = false;
+        h.takesUserInfo = false;
         h.clearsHandover = false;
         h.timeOutBranch = false;
         h.failureTag = failureTag;

@@ -69,9 +69,10 @@ inline constexpr MallMember kAddFavourite[] = {{"wareId", K::Text},
                                                {"wareSupportBrand", K::Array}};
 inline constexpr MallMember kFavourites[] = {{"pageNum", K::Number}, {"pageNo", K::Number}};
 inline constexpr MallMember kDeleteFavourites[] = {{"wareIds", K::Array}};
+// "addressId" and "deliverTime" go with a physical gift only; the server asks for them there.
 inline constexpr MallMember kPlaceOrder[] = {
     {"wareId", K::Text},    {"amount", K::Text},     {"addressId", K::Text, false},
-    {"wareBrand", K::Text}, {"userScore", K::Text},  {"deliverTime", K::Text},
+    {"wareBrand", K::Text}, {"userScore", K::Text},  {"deliverTime", K::Text, false},
     {"province", K::Text},  {"sessionKey", K::Text}, {"confirmCode", K::Text},
     {"userLevel", K::Text}};
 inline constexpr MallMember kOrders[] = {{"timePrior", K::Text}};

@@ -5,6 +5,9 @@
 #include "platform/core/Config.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace mall::frame {
@@ -48,10 +51,46 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kBrands =
 
 std::string mallText(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return std::to_string(value.get<long long>());
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
     if (value.is_number() || value.is_boolean()) return value.dump();
     return {};
+}
+
+std::optional<double> mallNumber(const nlohmann::json& value) {
+    // (`is_number_integer` holds for unsigned values too: they are told apart first.)
+    double d = 0;
+    if (value.is_number_unsigned()) {
+        d = static_cast<double>(value.get<unsigned long long>());
+    } else if (value.is_number_integer()) {
+        d = static_cast<double>(value.get<long long>());
+    } else if (value.is_number_float()) {
+        d = value.get<double>();
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        char* end = nullptr;
+        d = std::strtod(text.c_str(), &end);
+        if (end == text.c_str()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<long long> mallInteger(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+            return std::nullopt;
+        return static_cast<long long>(v);
+    }
+    if (value.is_number_integer()) return value.get<long long>();
+    const auto d = mallNumber(value);
+    // 2^63 as a double: every double below it in size converts.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!d || !(*d > -kLimit && *d < kLimit)) return std::nullopt;
+    return static_cast<long long>(*d);
 }
 
 MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
@@ -97,10 +136,37 @@ std::string mallEndpointURL(MallEndpoint endpoint) {
     return withoutTrailingSlash(base) + kMallEndpointPath;
 }
 
-std::string mallPictureURL(std::string_view folder, std::string_view fileName) {
-    if (!core::isPlainName(folder) || !core::isPlainName(fileName)) return {};
-    return withoutTrailingSlash(core::Config::shared().string(core::Config::kMallAssetURL)) +
-           "/pic/" + std::string(folder) + "/" + percentEncoded(fileName);
+std::string mallPictureURL(std::string_view folder, std::string_view path,
+                           std::string_view jpgSize) {
+    if (!core::isPlainName(folder) || path.empty()) return {};
+    // Every ".jpg" of the server's name takes the size ending first, so that the check and the
+    // encoding below see the name that is asked for.
+    std::string sized;
+    for (size_t i = 0; i < path.size();) {
+        if (path.compare(i, 4, ".jpg") == 0) {
+            sized.append(jpgSize).append(".jpg");
+            i += 4;
+        } else {
+            sized += path[i++];
+        }
+    }
+    // A name may lie in a sub-folder of the picture folder ("a/b.jpg"); each of its segments
+    // must be a plain name, so that nothing outside the folder can be asked for.
+    std::string encoded;
+    for (size_t start = 0;;) {
+        const size_t slash = sized.find('/', start);
+        const std::string_view segment = std::string_view(sized).substr(
+            start, slash == std::string::npos ? slash : slash - start);
+        if (!core::isPlainName(segment)) return {};
+        if (start != 0) encoded += '/';
+        encoded += percentEncoded(segment);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    // Advertisement pictures are served by the asset host, gift and brand pictures by the web host.
+    const char* host = folder == "market" ? core::Config::kMallAssetURL : core::Config::kMallWebURL;
+    return withoutTrailingSlash(core::Config::shared().string(host)) + "/pic/" +
+           std::string(folder) + "/" + encoded;
 }
 
 std::string mallLogoURL() {

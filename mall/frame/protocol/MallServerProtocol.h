@@ -27,6 +27,13 @@ inline constexpr const char* kMallPattern = "ios";
 // boolean as "true"/"false", anything else "".
 std::string mallText(const nlohmann::json& value);
 
+// A JSON number, or a text that begins with a number ("12", "12.5", "1e3"), as the server sends
+// prices, points and counts; nothing for NaN, infinities, other kinds and texts without a
+// number. `mallInteger` truncates, and gives nothing for a value outside the range of
+// `long long`, so that no conversion is undefined.
+std::optional<double> mallNumber(const nlohmann::json& value);
+std::optional<long long> mallInteger(const nlohmann::json& value);
+
 // The user's mall record ("retInfo" of "hqyhxx", "userInfo" of other answers).
 struct MallUserInfo {
     std::string userScore;
@@ -81,9 +88,13 @@ std::optional<MallEndpoint> mallEndpointFor(std::string_view name, bool isAuthen
 // "MallUsePlainURL" set does the plain endpoint go to "MallPlainURL".
 std::string mallEndpointURL(MallEndpoint endpoint);
 
-// Picture addresses on the mall's web host ("MallAssetURL"): folder "ware", "brand" or
-// "market" and a file name given by the server; "" when the name is not a plain file name.
-std::string mallPictureURL(std::string_view folder, std::string_view fileName);
+// The one builder of mall picture addresses: folder "ware" or "brand" on the mall's web host
+// ("MallWebURL"), "market" (advertisements) on its asset host ("MallAssetURL"), then the path
+// the server gives, every ".jpg" in it replaced by `jpgSize` + ".jpg" (e.g. "_110"). The path
+// may name a sub-folder ("a/b.jpg"); each segment must be a plain name (no "", ".", "..", "\\"
+// or NUL) and is percent-encoded. "" when the path is empty or not sound: the picture is absent.
+std::string mallPictureURL(std::string_view folder, std::string_view path,
+                           std::string_view jpgSize = {});
 // The mall's logo on its web host.
 std::string mallLogoURL();
 // The share link of a gift on the mall's web site ("MallWebURL"); "" for an id that is not a

@@ -23,6 +23,8 @@ struct ClassWideState {
     std::string userBrand;
     std::string userLevel;
     std::string userStatus;
+    bool isRefreshHome = false;
+    bool isRefreshGiftList = false;
 };
 
 ClassWideState& state() {
@@ -118,6 +120,22 @@ bool ROZavuHDUserAuthentication::getIsDisplayPicture() const {
     return dataflow::CommonClass::isROZavuImageDownload();
 }
 
+bool ROZavuHDUserAuthentication::getIsRefreshHome() const {
+    return state().isRefreshHome;
+}
+
+void ROZavuHDUserAuthentication::setIsRefreshHome(bool value) {
+    state().isRefreshHome = value;
+}
+
+bool ROZavuHDUserAuthentication::getIsRefreshGiftList() const {
+    return state().isRefreshGiftList;
+}
+
+void ROZavuHDUserAuthentication::setIsRefreshGiftList(bool value) {
+    state().isRefreshGiftList = value;
+}
+
 void ROZavuHDUserAuthentication::rozavuSetNoAuthentication() {
     ClassWideState& s = state();
     s.isAuthenticate = false;
@@ -128,16 +146,19 @@ void ROZavuHDUserAuthentication::rozavuSetNoAuthentication() {
     s.userLevel.clear();
     s.userStatus.clear();
     s.token.clear();
+    s.isRefreshHome = false;
 }
 
 void ROZavuHDUserAuthentication::rozavuSetNoAuthenticationByTimeOut() {
     rozavuSetNoAuthentication();
+    state().isRefreshGiftList = true;
     core::NotificationCenter::defaultCenter().post("switchUser");
 }
 
 void ROZavuHDUserAuthentication::rozavuSetUserPhoneNumberByLogin(const core::Value& handover) {
     rozavuHomeSetUserPhoneNumberByLogin(handover);
     state().oldUserPhone = handoverPhone(handover);
+    state().isRefreshHome = true;
 }
 
 void ROZavuHDUserAuthentication::rozavuHomeSetUserPhoneNumberByLogin(const core::Value& handover) {

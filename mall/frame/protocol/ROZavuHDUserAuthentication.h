@@ -101,15 +101,23 @@ class ROZavuHDUserAuthentication {
     // every call.
     bool getIsDisplayPicture() const;
 
-    // Forgets the mall login: not confirmed, and the phone number, token and user values "".
-    // The hand-over flag and the previous phone number stay.
+    // The refresh flags (class-wide): the mall home refreshes its recommended gifts after a
+    // login taken over on another mall screen, a gift list asks its first page again after a
+    // session time-out on a screen above it. Each screen clears its flag when it acts on it.
+    bool getIsRefreshHome() const;
+    void setIsRefreshHome(bool value);
+    bool getIsRefreshGiftList() const;
+    void setIsRefreshGiftList(bool value);
+
+    // Forgets the mall login: not confirmed, the home's refresh flag cleared, and the phone
+    // number, token and user values "". The hand-over flag and the previous phone number stay.
     void rozavuSetNoAuthentication();
-    // The same, then posts "switchUser" (no object) once.
+    // The same, then sets the gift-list refresh flag and posts "switchUser" (no object) once.
     void rozavuSetNoAuthenticationByTimeOut();
     // Takes over a login of the main application (`MallLoginHandover`): deletes the mall's
     // cookies so that the next request starts a new server session, marks the hand-over as
-    // pending and takes the phone number (also as the previous one) and the main session's
-    // token. A hand-over without "userPhoneNumber" gives "".
+    // pending, sets the home's refresh flag and takes the phone number (also as the previous
+    // one) and the main session's token. A hand-over without "userPhoneNumber" gives "".
     void rozavuSetUserPhoneNumberByLogin(const core::Value& handover);
     // The mall home's variant: the previous phone number is left to the home.
     void rozavuHomeSetUserPhoneNumberByLogin(const core::Value& handover);

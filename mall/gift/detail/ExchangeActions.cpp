@@ -2,6 +2,7 @@
 #include "mall/frame/base/MallOrderConfirmInput.h"
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/FeatureScreens.h"
 
@@ -11,19 +12,10 @@ namespace mall::gift {
 
 namespace {
 
-// A member as a whole number: a number, or decimal text; 0 otherwise.
+// A member as a whole number: a number, or decimal text; 0 otherwise (out of range too).
 long long exchangeNumber(const nlohmann::json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return 0;
-    const auto& v = j[key];
-    if (v.is_number()) return v.get<long long>();
-    if (v.is_string()) {
-        try {
-            return std::stoll(v.get<std::string>());
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
+    return frame::mallInteger(j[key]).value_or(0);
 }
 
 // A member read as a truth value: true, a number other than 0, or a text of one.
@@ -74,11 +66,7 @@ void ROZavuHDGiftDetialVC::toOrderConfirm() {
     }
     const nlohmann::json& gift = *giftDetail_;
     const long long price = userPrice(gift, user.getUserBrand());
-    long long points = 0;
-    try {
-        points = std::stoll(user.getUserValue());
-    } catch (...) {
-    }
+    const long long points = frame::mallInteger(user.getUserValue()).value_or(0);
     std::string stock;
     if (auto line = std::dynamic_pointer_cast<ui::Label>(detailView()->viewWithTag(kStockStateTag)))
         stock = line->text();
@@ -108,11 +96,7 @@ void ROZavuHDGiftDetialVC::toOrderConfirm() {
 
 void ROZavuHDGiftDetialVC::sendExchangeCheck() {
     auto& user = *userAuthentication_;
-    double points = 0;
-    try {
-        points = std::stod(user.getUserValue());
-    } catch (...) {
-    }
+    const double points = frame::mallNumber(user.getUserValue()).value_or(0);
     nlohmann::json keys{{"wareId", exchangeText(*giftDetail_, "wareId")},
                         {"amount", 1},
                         {"wareBrand", user.getUserBrand()},

@@ -5,6 +5,7 @@
 // the column stand at fixed places and the blocks below it stack on the column's height.
 // Thread rule: main thread only.
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 
 #include "platform/core/AppPaths.h"
 #include "platform/ui/Look.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace mall::gift {
 
@@ -22,32 +24,31 @@ using Json = nlohmann::json;
 const ui::Color kGrey102 = ui::Color::rgb255(102, 102, 102);
 const ui::Color kGrey153 = ui::Color::rgb255(153, 153, 153);
 
-// A value read as a number: a JSON number or a numeric text; nothing otherwise.
+// A value read as a number: a finite JSON number or a numeric text; nothing otherwise.
 std::optional<double> pageNumber(const Json& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return std::nullopt;
     const Json& v = record[key];
-    if (v.is_number()) return v.get<double>();
     if (v.is_string()) {
+        // The whole text must be the number.
         const std::string& t = v.get_ref<const std::string&>();
-        try {
-            size_t used = 0;
-            const double d = std::stod(t, &used);
-            if (used == t.size()) return d;
-        } catch (...) {
-        }
+        char* end = nullptr;
+        std::strtod(t.c_str(), &end);
+        if (t.empty() || end != t.c_str() + t.size()) return std::nullopt;
     }
-    return std::nullopt;
+    return frame::mallNumber(v);
 }
 
 long long pageInteger(const Json& record, const char* key) {
-    const auto n = pageNumber(record, key);
-    return n ? static_cast<long long>(*n) : 0;
+    if (!pageNumber(record, key)) return 0;
+    return frame::mallInteger(record[key]).value_or(0);
 }
 
-// A number as the page shows it: plain digits, rounded; "" when there is no number.
+// A number as the page shows it: plain digits, rounded; "" when there is no number, or none
+// that whole digits can hold.
 std::string plainDigits(const Json& record, const char* key) {
     const auto n = pageNumber(record, key);
-    return n ? std::to_string(std::llround(*n)) : std::string();
+    if (!n || std::fabs(*n) >= 9.0e18) return std::string();
+    return std::to_string(std::llround(*n));
 }
 
 std::string pageText(const Json& record, const char* key) {
@@ -95,6 +96,7 @@ const PriceRow kPriceRows[] = {
 
 // The star of place k (0 to 4) for an average rating.
 static const char* starFor(double score, int k) {
+    score = std::clamp(score, 0.0, 5.0);  // the server's number, whatever its size
     const int n = static_cast<int>(score);
     const double f = score - n;
     if (k < n) return "rozavu_HD_grade_full.png";

@@ -1,6 +1,6 @@
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
 
-#include "platform/net/HttpRequest.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Config.h"
@@ -58,18 +58,10 @@ std::string recordText(const core::Value& record, const char* key) {
     return {};
 }
 
+// A member as a whole number (0 when it is none, or out of range).
 long long integerOf(const nlohmann::json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return 0;
-    const auto& v = j[key];
-    if (v.is_number()) return v.get<long long>();
-    if (v.is_string()) {
-        try {
-            return std::stoll(v.get<std::string>());
-        } catch (...) {
-            return 0;
-        }
-    }
-    return 0;
+    return frame::mallInteger(j[key]).value_or(0);
 }
 
 }  // namespace
@@ -96,14 +88,8 @@ void ROZavuHDGiftDetialVC::viewDidLoad() {
     setROZavuTitle(recordText(giftInfoDict_, "wareName"));
     stockCity_ = nlohmann::json::array();
 
-    shareButton_ = part("shareButton",
-                        ui::makeButton(ui::Look()
-                                           .image(ui::Picture::plain("rozavuHD_giftDetail_share.png"))
-                                           .backgroundColor(ui::Color::clear())
-                                           .tag(kShareButtonTag)));
-    shareButton_->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::share));
-    shareButton_->setHidden(true);
-    bar()->addSubview(shareButton_);
+    // The share button comes with the page (its build makes it), so that it never shows
+    // before the gift is known nor after the gift could not be had.
     auto parameters = part("parametersButton",
                            ui::makeButton(ui::Look()
                                               .title("礼品参数")
@@ -392,12 +378,7 @@ void ROZavuHDGiftDetialVC::preselectStockCity() {
 
 std::string ROZavuHDGiftDetialVC::pictureURL(const std::string& fileName,
                                              const std::string& size) {
-    std::string name = fileName;
-    if (const auto dot = name.rfind(".jpg"); dot != std::string::npos && dot + 4 == name.size())
-        name.replace(dot, 4, size + ".jpg");
-    std::string host = core::Config::shared().string(core::Config::kMallWebURL);
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/pic/ware/" + net::percentEncoded(name);
+    return frame::mallPictureURL("ware", fileName, size);
 }
 
 void ROZavuHDGiftDetialVC::loadPicture(const std::shared_ptr<ui::ImageView>& view,
@@ -549,11 +530,9 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
     // The largest brand price; on a tie the first of "hCurValue", "rCurValue", "qCurValue".
     long long best = integerOf(gift, "hCurValue");
     for (const char* key : {"rCurValue", "qCurValue"}) best = std::max(best, integerOf(gift, key));
-    std::string host = core::Config::shared().string(core::Config::kMallWebURL);
-    while (!host.empty() && host.back() == '/') host.pop_back();
     return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
-           std::to_string(best) + "积分,感觉挺好，分享一下" + host + "/ware/" +
-           textOf(gift, "wareId") + ".html";
+           std::to_string(best) + "积分,感觉挺好，分享一下" +
+           frame::mallShareURL(textOf(gift, "wareId"));
 }
 
 void ROZavuHDGiftDetialVC::share() {
@@ -561,10 +540,9 @@ void ROZavuHDGiftDetialVC::share() {
     if (shareFetch_) return;  // the panel of the last tap is still on its way
     std::string text = shareText(*giftDetail_);
     // The picture comes first (the first thumbnail, else the mall logo); the panel opens once
-    // it is there or known to be missing.
-    std::string logo = core::Config::shared().string(core::Config::kMallAssetURL);
-    while (!logo.empty() && logo.back() == '/') logo.pop_back();
-    logo += "/styles/default/images/jflogo.gif";
+    // it is there or known to be missing. The busy indicator shows the wait.
+    busyOn();
+    const std::string logo = frame::mallLogoURL();
     fetchSharePicture(imageArray_.empty() ? logo : imageArray_.front(), imageArray_.empty() ? "" : logo,
                       std::move(text));
 }
@@ -572,8 +550,12 @@ void ROZavuHDGiftDetialVC::share() {
 void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::string& fallback,
                                              std::string text) {
     auto weak = weakSelf<ROZavuHDGiftDetialVC>();
+    // The picture hosts are the mall's: a fetch ends after the mall's time-out.
+    net::HttpRequest request = net::HttpRequest::get(url);
+    request.timeout = std::chrono::seconds(
+        std::max<long long>(1, core::Config::shared().integer(core::Config::kMallTimeoutSeconds)));
     shareFetch_ = net::HttpClient::shared().start(
-        net::HttpRequest::get(url), [weak, fallback, text](const net::HttpResult& result) {
+        std::move(request), [weak, fallback, text](const net::HttpResult& result) {
             auto self = weak.lock();
             if (!self) return;
             self->shareFetch_ = 0;
@@ -587,6 +569,7 @@ void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::
                 return;
             }
             self->sharePicture_ = picture;
+            self->busyOff();
             // The share panel shows the text only.
             dataflow::CommonClass::shareMsg(text, picture);
         });

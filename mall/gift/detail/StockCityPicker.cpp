@@ -5,6 +5,7 @@
 // Every row index is checked against its list before a name or code is read.
 // Thread rule: main thread only.
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 
 #include "platform/ui/Look.h"
 
@@ -162,15 +163,8 @@ void ROZavuHDGiftDetialVC::locationPickerCancelAndQueryFee() {
 void ROZavuHDGiftDetialVC::receiveDeliveryFee(const nlohmann::json& retInfo) {
     std::string fee;
     if (retInfo.is_object() && retInfo.contains("integralValue")) {
-        const auto& v = retInfo["integralValue"];
-        if (v.is_number()) {
-            fee = std::to_string(std::llround(v.get<double>()));
-        } else if (v.is_string()) {
-            try {
-                fee = std::to_string(std::llround(std::stod(v.get<std::string>())));
-            } catch (...) {
-            }
-        }
+        const auto v = frame::mallNumber(retInfo["integralValue"]);
+        if (v && std::fabs(*v) < 9.0e18) fee = std::to_string(std::llround(*v));
     }
     if (auto label = std::dynamic_pointer_cast<ui::Label>(detailView()->viewWithTag(kFeeTag)))
         label->setText(fee);

@@ -439,9 +439,17 @@ std::string ROZavuHDCollectGift::currentPoints(const nlohmann::json& record,
     return out;
 }
 
-std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView&,
-                                                                  const ui::IndexPath& ip) {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView& table,
+                                                                   const ui::IndexPath& ip) {
+    // A cell that scrolled out comes back from the table's pool by its reuse id and is built
+    // afresh, so the pool stays as small as the rows on show over scrolls and reloads.
+    auto cell = table.dequeueReusableCell("Cell");
+    if (cell) {
+        for (const auto& view : std::vector<ui::ViewPtr>(cell->contentView()->subviews()))
+            view->removeFromSuperview();
+    } else {
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "Cell");
+    }
     const int row = ip.row;
     cell->setTag(row + frame::kGiftRowTagBase);
     if (row < 0 || size_t(row) >= giftListArray_.size()) return cell;

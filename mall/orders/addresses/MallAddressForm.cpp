@@ -281,6 +281,12 @@ void MallAddressForm::animateTextField(bool up) {
     moved_ = up;
     const double dy = up ? -places_.move : places_.move;
     auto pane = detailView();
+    // The pane slides under the bar, never over it: the bar's title and back button stay
+    // readable and reachable while the content is moved up.
+    if (const auto& b = bar(); b && b->superview() && b->superview() == pane->superview()) {
+        b->setBackgroundColor(ui::Color::white());  // the screen's own white behind the picture
+        b->superview()->bringSubviewToFront(b);
+    }
     ui::View::animate(0.3, [pane, dy] {
         ui::Rect frame = pane->frame();
         frame.origin.y += dy;

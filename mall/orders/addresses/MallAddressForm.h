@@ -66,7 +66,11 @@ class MallAddressForm : public frame::ROZavuHDBaseViewController,
 
     // ---- Fields ----
     void viewTapped();
-    bool textFieldShouldReturn(ui::TextField&) override { return true; }
+    // Return ends the field's editing: its rules run and a landscape shift comes back.
+    bool textFieldShouldReturn(ui::TextField& field) override {
+        field.resignFirstResponder();
+        return true;
+    }
     bool shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
                                        const std::string& replacement) override;
     void textFieldDidBeginEditing(ui::TextField& field) override;

@@ -6,6 +6,7 @@
 #include "mall/orders/addresses/ROZavuHDAddAddressVC.h"
 #include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
 #include "mall/orders/confirmation/ConfirmValues.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/TextMetrics.h"
 #include "shell/FeatureScreens.h"
 
+#include <algorithm>
+#include <limits>
 #include <regex>
 
 namespace mall::orders {
@@ -29,6 +32,7 @@ namespace {
 constexpr const char* kOrderWrongInput = "输入错误！";
 constexpr const char* kOrderVirtualLimit = "非实物类礼品不能超过5件";
 constexpr double kOrderEditDuration = 0.275;
+constexpr long long kOrderLargestQuantity = 999;  // the + button's limit for physical gifts
 
 bool orderPhysicalDelivery(const nlohmann::json& gift) {
     const long long type = confirmInteger(confirmMember(gift, "deliverType"));
@@ -66,6 +70,24 @@ ui::ViewPtr ROZavuHDOrderConfirmVC::tableView(int tag) const {
 
 std::string ROZavuHDOrderConfirmVC::feeText() const {
     return confirmMember(exchangeInfoDict_, "intergralValue");
+}
+
+long long ROZavuHDOrderConfirmVC::orderTotal() const {
+    // The quantity is capped at the largest any gift allows before multiplying (a pasted text
+    // can hold any number of digits), and the sum saturates (the price and fee are the
+    // server's), so no input overflows the total.
+    const std::string fee = feeText();
+    const long long quantity = std::min<long long>(confirmInteger(amount_), kOrderLargestQuantity);
+    long long total = 0;
+    if (__builtin_mul_overflow(giftValue_, quantity, &total) ||
+        __builtin_add_overflow(total, fee == "NULL" ? 0 : confirmInteger(fee), &total))
+        total = std::numeric_limits<long long>::max();
+    return total;
+}
+
+bool ROZavuHDOrderConfirmVC::isOnTop() const {
+    const auto nav = navigationController();
+    return nav && nav->topViewController().get() == this;
 }
 
 // ---- Address row and picker ----
@@ -155,10 +177,9 @@ void ROZavuHDOrderConfirmVC::chooseAddress(const MallAddressRecord& address, con
 
 void ROZavuHDOrderConfirmVC::todownloadPicture() {
     auto picture = std::dynamic_pointer_cast<ui::ImageView>(tableView(kPictureTag));
-    std::string small = imageUrl_;
-    for (size_t at = small.find(".jpg"); at != std::string::npos; at = small.find(".jpg", at + 8))
-        small.replace(at, 4, "_110.jpg");
-    if (picture) ui::RemoteImage::setImage(picture, small, ui::Image::named("rozavu_no_image_button.png"));
+    if (picture)
+        ui::RemoteImage::setImage(picture, frame::mallPictureURL("ware", imageFile_, "_110"),
+                                  ui::Image::named("rozavu_no_image_button.png"));
     if (auto button = tableView(kPictureButtonTag)) button->setHidden(true);
 }
 
@@ -201,7 +222,7 @@ void ROZavuHDOrderConfirmVC::cutValue() {
 }
 
 void ROZavuHDOrderConfirmVC::plusValue() {
-    const long long limit = orderPhysicalDelivery(*giftDetailInfoDict_) ? 999 : 5;
+    const long long limit = orderPhysicalDelivery(*giftDetailInfoDict_) ? kOrderLargestQuantity : 5;
     const long long n = confirmInteger(amount_);
     if (n < limit) setQuantity(std::to_string(n + 1));
     recomputeTotal();
@@ -210,7 +231,7 @@ void ROZavuHDOrderConfirmVC::plusValue() {
 void ROZavuHDOrderConfirmVC::recomputeTotal() {
     std::string fee = feeText();
     if (fee == "NULL") fee = "0";
-    const std::string total = std::to_string(giftValue_ * confirmInteger(amount_) + confirmInteger(fee));
+    const std::string total = std::to_string(orderTotal());
     if (auto label = std::dynamic_pointer_cast<ui::Label>(tableView(kTotalTag))) label->setText(total);
     // The fee labels follow the total: its width in the 14-point system font, the fee's in the
     // bold 16-point one.
@@ -333,7 +354,7 @@ void ROZavuHDOrderConfirmVC::buttonPressed(int tag) {
     }
     if (tag != kSubmitTag) return;
     const std::string fee = feeText();
-    const long long total = giftValue_ * confirmInteger(amount_) + (fee == "NULL" ? 0 : confirmInteger(fee));
+    const long long total = orderTotal();
     if (verificationCode_.empty()) return showAlert(kNoticeAlertTag, "请输入短信验证码");
     if (fee == "NULL")
         return showAlert(kNoticeAlertTag, "抱歉您无法兑换，此礼品配送积分存在异常。如有疑问，请咨询当地40517");
@@ -467,6 +488,11 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
     if (name == "fsdxqrm") {
         if (outcome.answer.succeeded()) busiCode_.clear();
         if (outcome.action == MallAnswerAction::Payload) return;
+        // The code is asked for while the confirmation is on top, but its answer may come
+        // after the user opened the add form, the address list or the success page: its
+        // alert closes the confirmation, so it is shown only while that is on top, else
+        // dropped (the busy indicator belongs to the screen on top).
+        if (!isOnTop()) return;
         if (outcome.action == MallAnswerAction::LoginPrompt)
             return showAlert(kLoginAlertTag, outcome.alert.text, outcome.alert.buttons);
         return showAlert(kClosingAlertTag, outcome.alert.text);
@@ -521,10 +547,14 @@ void ROZavuHDOrderConfirmVC::toLoginViewController() {
 
 void ROZavuHDOrderConfirmVC::openOrderSuccess(nlohmann::json retInfo) {
     if (!retInfo.is_object()) retInfo = nlohmann::json::object();
-    const auto address = exchangeInfoDict_.find("userCurAddr");
-    const bool noAddress = address == exchangeInfoDict_.end() || (address->is_string() && address->get<std::string>().empty());
-    retInfo["ishasremindSecond"] = noAddress ? "0" : "1";
-    retInfo["hasSuccessRemind"] = confirmMember(retInfo, "successRemind").empty() ? "0" : "1";
+    // Each flag is "0" only for the empty text itself; any other value (an address record,
+    // an absent member) gives "1".
+    const auto isEmptyText = [](const nlohmann::json& record, const char* key) {
+        const auto it = record.find(key);
+        return it != record.end() && it->is_string() && it->get_ref<const std::string&>().empty();
+    };
+    retInfo["ishasremindSecond"] = isEmptyText(exchangeInfoDict_, "userCurAddr") ? "0" : "1";
+    retInfo["hasSuccessRemind"] = isEmptyText(retInfo, "successRemind") ? "0" : "1";
     userAuthentication_->setUserValue(confirmMember(retInfo, "userScore"));
     auto nav = navigationController();
     if (!nav) return;

@@ -1,6 +1,7 @@
 #include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
 
 #include "mall/orders/confirmation/ConfirmValues.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
@@ -220,19 +221,29 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::cellForRow(ui::TableV
     if (table.tag() == kPickerTableTag) return pickerCell(ip.row);
     const bool delivery = deliveryLayout();
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
+    std::shared_ptr<ui::TableViewCell> cell;
     switch (ip.section) {
         case 0:
-            return giftCell();
+            cell = giftCell();
+            break;
         case 1:
-            if (!delivery) return smsCell();
-            return needAddress ? promptCell() : addressCell();
+            cell = !delivery ? smsCell() : needAddress ? promptCell() : addressCell();
+            break;
         case 2:
-            return delivery ? deliveryCell() : submitCell();
+            cell = delivery ? deliveryCell() : submitCell();
+            break;
         case 3:
-            return smsCell();
+            cell = smsCell();
+            break;
         default:
-            return submitCell();
+            cell = submitCell();
+            break;
     }
+    // Every row lies clear on the grouped table: a clear background view of its frame.
+    cell->setBackgroundView(
+        ui::makeView(ui::Look().backgroundColor(ui::Color::clear()), cell->frame()));
+    cell->setBackgroundColor(ui::Color::clear());
+    return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
@@ -267,13 +278,12 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
         box->addSubview(plus);
         content->addSubview(box);
     }
-    content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"), ui::Rect(135, golHeight_, 80, 25)));
-    const long long amount = confirmInteger(amount_);
+    content->addSubview(ui::makeLabel(confirmText(14, kGrey102).text("积分总计:"),
+                                      ui::Rect(135, golHeight_, 80, 25)));
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
     std::string fee = confirmMember(exchangeInfoDict_, "intergralValue");
     if (fee == "NULL") fee = "0";
-    const long long feeValue = confirmInteger(fee);
-    const std::string total = std::to_string(giftValue_ * amount + feeValue);
+    const std::string total = std::to_string(orderTotal());
     content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(4).text(total), ui::Rect(210, golHeight_, 80, 25)));
     if (!needAddress) {
         // Placed by the widths in the bold 16-point font.
@@ -287,16 +297,13 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
         content->addSubview(ui::makeLabel(confirmText(14, kGrey153).tag(443).text(")"),
                                           ui::Rect(305 + w1 + w2, golHeight_, 90, 25)));
     }
-    std::string host = core::Config::shared().string(core::Config::kMallWebURL);
-    while (!host.empty() && host.back() == '/') host.pop_back();
     const auto images = gift.value("wareImages", nlohmann::json::array());
-    imageUrl_ = host + "/pic/ware/" +
-                (images.is_array() && !images.empty() ? confirmMember(images[0], "fileName") : std::string());
+    imageFile_ =
+        images.is_array() && !images.empty() ? confirmMember(images[0], "fileName") : std::string();
+    imageUrl_ = frame::mallPictureURL("ware", imageFile_);
     // The picture: downloaded when the picture setting allows, else from the cache, else the
     // no-picture button that downloads it.
-    std::string small = imageUrl_;
-    for (size_t at = small.find(".jpg"); at != std::string::npos; at = small.find(".jpg", at + 8))
-        small.replace(at, 4, "_110.jpg");
+    const std::string small = frame::mallPictureURL("ware", imageFile_, "_110");
     if (userAuthentication_ && userAuthentication_->getIsDisplayPicture()) {
         ui::RemoteImage::setImage(picture, small, ui::Image::named("rozavuHD_no_image.png"));
     } else if (auto cached = ui::RemoteImage::cachedImage(small)) {

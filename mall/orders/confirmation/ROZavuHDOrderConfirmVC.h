@@ -190,6 +190,11 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     void stopTimer();
     // The fee text as the pre-check gives it ("NULL" kept).
     std::string feeText() const;
+    // The price times the quantity plus the fee ("NULL" counts 0), without overflow.
+    long long orderTotal() const;
+    // Whether the screen is the top of its navigation stack (answers that would close it are
+    // read only then).
+    bool isOnTop() const;
     // The first view with `tag` on the main table.
     ui::ViewPtr tableView(int tag) const;
 
@@ -206,6 +211,7 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     bool isRefresh_ = true;
     std::string busiCode_;
     std::string imageUrl_;
+    std::string imageFile_;  // the server's name of the picture, sized by the picture builder
     nlohmann::json myAddressArray_ = nlohmann::json::array();
     std::shared_ptr<ui::TableView> table_, pickerTable_;
     std::shared_ptr<ui::View> pickerPanel_;

@@ -1,7 +1,6 @@
 #include "mall/orders/orders/MallOrderRecord.h"
 
-#include "platform/core/Config.h"
-#include "platform/net/HttpRequest.h"
+#include "mall/frame/protocol/MallServerProtocol.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -35,31 +34,7 @@ std::string MallCardSendKey(const std::string& ordSeq, int section, int row) {
 }
 
 std::string orderPictureURL(const std::string& path) {
-    if (path.empty()) return {};
-    std::string sized;
-    for (size_t i = 0; i < path.size();) {
-        if (path.compare(i, 4, ".jpg") == 0) {
-            sized += "_110.jpg";
-            i += 4;
-        } else {
-            sized += path[i++];
-        }
-    }
-    std::string encoded;
-    size_t start = 0;
-    while (true) {
-        const size_t slash = sized.find('/', start);
-        const std::string segment = sized.substr(start, slash == std::string::npos
-                                                            ? std::string::npos
-                                                            : slash - start);
-        if (segment.empty() || segment == "." || segment == "..") return {};
-        encoded += (start ? "/" : "") + net::percentEncoded(segment);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    std::string host = core::Config::shared().string(core::Config::kMallAssetURL);
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/pic/ware/" + encoded;
+    return frame::mallPictureURL("ware", path, "_110");
 }
 
 double orderLineWidth(const std::string& text) {

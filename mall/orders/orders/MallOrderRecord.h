@@ -27,9 +27,9 @@ inline int cardSendTag(int section, int row) { return section * 100000 + row; }
 inline int cardSendSection(int tag) { return tag / 100000; }
 inline int cardSendRow(int tag) { return tag % 100000; }
 
-// The address of a gift picture path ("a/b.jpg") in its 110-pixel size on the mall's picture
-// host: "/pic/ware/a/b_110.jpg", every ".jpg" of the path given the size ending. "" for an
-// empty path or one that would leave "/pic/ware/" (an empty, "." or ".." segment).
+// The address of a gift picture path ("a/b.jpg") in its 110-pixel size on the mall's web host:
+// "/pic/ware/a/b_110.jpg", every ".jpg" of the path given the size ending. "" for an empty path
+// or one that would leave "/pic/ware/" (an empty, "." or ".." segment).
 std::string orderPictureURL(const std::string& path);
 
 // The width of a text in the 16-point system font, wrapped at words within 100 points (the

@@ -14,7 +14,9 @@
 #include "platform/ui/TextMetrics.h"
 #include "shell/FeatureScreens.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace mall::orders {
 
@@ -462,15 +464,20 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderInfoVC::subOrderCell(const nlohm
         text(14, kBlack).tag(kItemPointsTag).text(orderText(item, "ItemPayPoint")),
         {210, 45, 400, 20}));
     content->addSubview(ui::makeLabel(text(14, kGrey).text("订单状态:"), {135, 63, 70, 20}));
-    content->addSubview(ui::makeLabel(
-        text(14, kBlack).tag(kStatusTag).text(orderText(item, "SuborderStatus")),
-        {210, 63, 400, 20}));
+    const std::string status = orderText(item, "SuborderStatus");
+    content->addSubview(
+        ui::makeLabel(text(14, kBlack).tag(kStatusTag).text(status), {210, 63, 400, 20}));
+    // The resend envelope stands at x 280, or right of a longer status ("分拣、包装" reaches
+    // 280), so that it never covers the status text.
+    const double statusEnd =
+        210 + ui::TextMetrics::current().measure(status, ui::Font::systemFont(14), 400).width;
+    const ui::Rect envelope(std::max(280.0, std::ceil(statusEnd) + 5), 65, 30, 30);
     auto sent = ui::makeImageView(
-        ui::Look().image(ui::Picture::plain("rozavu_sended_cardSecret.png")), {280, 65, 30, 30});
+        ui::Look().image(ui::Picture::plain("rozavu_sended_cardSecret.png")), envelope);
     content->addSubview(sent);
     const int tag = cardSendTag(section, row);
     auto button = ui::makeButton(
-        ui::Look().image(ui::Picture::plain("rozavu_sending_card.png")).tag(tag), {280, 65, 30, 30});
+        ui::Look().image(ui::Picture::plain("rozavu_sending_card.png")).tag(tag), envelope);
     button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderInfoVC::alert, tag));
     content->addSubview(button);
 
@@ -480,12 +487,13 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderInfoVC::subOrderCell(const nlohm
     auto label = textLabel_->find(key);
     if (label == textLabel_->end()) {
         auto made = ui::makeLabel(text(14, ui::Color::red()).alignment(ui::TextAlignment::Center),
-                                  {280, 65, 30, 30});
+                                  envelope);
         (*textLabel_)[key] = made;
         content->addSubview(made);
     } else {
         counting = !label->second->text().empty();
         label->second->setHidden(!counting);
+        label->second->setFrame(envelope);
         content->addSubview(label->second);  // moves it out of any earlier cell
     }
     if (!dingshiText_->contains(key)) dingshiText_->set(key, std::to_string(dingshi_));

@@ -5,6 +5,7 @@ gifts, brands and adverts name (JPEG through cjpeg, the logo as GIF). Run it aga
 changing the demo data here; its output is kept in the repository."""
 import json
 import os
+import plistlib
 import struct
 import subprocess
 import sys
@@ -160,6 +161,22 @@ def gifts():
     return out
 
 
+def regions():
+    """The display names of every province, city and county code of the client's region file,
+    so that the addresses the stand-in answers name their regions."""
+    path = os.path.join(HERE, "..", "..", "..", "resources", "ROZavuAreaList.plist")
+    with open(path, "rb") as f:
+        provinces = plistlib.load(f)
+    names = {}
+    for p in provinces:
+        names[p["provinceCode"]] = p["provinceName"]
+        for c in p.get("cityList", []):
+            names[c["cityCode"]] = c["cityName"]
+            for k in c.get("countryList", []):
+                names[k["countryCode"]] = k["countryName"]
+    return names
+
+
 def write(name, value):
     with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
         json.dump(value, f, ensure_ascii=False, indent=1)
@@ -168,6 +185,9 @@ def write(name, value):
 
 def main():
     pictures()
+    write("regions.json", {"comment": "Region names by code, from the client's "
+                           "ROZavuAreaList.plist (made by make_mall_data.py).",
+                           "names": regions()})
     all_gifts = gifts()
     write("gifts.json", {"comment": "The demo gifts of every gift list, ranking and "
                          "recommendation (made by make_mall_data.py).", "gifts": all_gifts})

@@ -145,6 +145,14 @@ TEST_F(MallBase, StartedInPortraitOnlyTheInitialPortraitHookRunsThenOnlyRotation
     EXPECT_EQ(screen->portrait, 1);
 }
 
+// The mall's navigation container draws the mall's bar picture on its bar.
+TEST_F(MallBase, NavigationBarDrawsTheMallBarPicture) {
+    showMall();
+    const auto& picture = navigation()->navigationBar()->backgroundImage();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->name(), "rozavu_navigation_bg.png");
+}
+
 TEST_F(MallBase, TitleGoesToTheBarAndIsDroppedWithoutOne) {
     auto screen = std::make_shared<HookScreen>();
     screen->view();

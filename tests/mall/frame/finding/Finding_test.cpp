@@ -537,6 +537,9 @@ TEST_F(Finding, CategoryTreeOpensAndClosesInPlace) {
         return v && v->image() ? v->image()->name() : std::string("(none)");
     };
     using V = std::vector<std::string>;
+    // The screen's own title is "礼品分类列表"; the mall bar keeps "积分商城".
+    EXPECT_EQ(c->title(), "礼品分类列表");
+    EXPECT_EQ(c->titleLabel()->text(), "积分商城");
     EXPECT_EQ(names(), (V{"数码电子", "生活家居", "充值卡券", "限时特惠"}));
     EXPECT_EQ(arrow(0), "rozavu_arrow_down.png");
     tap("数码电子");

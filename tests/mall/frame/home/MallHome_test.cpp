@@ -165,6 +165,80 @@ TEST_F(MallHome, EmptyAdvertisementsAreAskedAgainAndASecondRefusalIsDropped) {
     EXPECT_EQ(home()->userInfoAlertView(), first);
 }
 
+// The home reads its answers as every mall screen does: a refused "sygg" builds no panel, a
+// non-2xx answer is an answer without "retCode" whatever its body, a JSON null is "".
+TEST_F(MallHome, AnswersReadByTheSharedReaderAndTextHelper) {
+    struct Case {
+        const char* what;
+        standin::MallOverride sygg;
+        bool panel;
+        const char* alert;  // "" for none
+    } cases[] = {
+        {"refused",
+         [] {
+             standin::MallOverride o;
+             o.retCode = "1001";
+             o.msg = "广告暂停";
+             return o;
+         }(),
+         false, "广告暂停"},
+        {"status 500 with a successful body",
+         [] {
+             standin::MallOverride o;
+             o.httpStatus = 500;
+             o.body = R"({"isSuccess":"1","retInfo":{"adFileNames":["ad1.jpg"],"adUrls":[""]}})";
+             return o;
+         }(),
+         false, "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。"},
+        {"null names and links",
+         [] {
+             standin::MallOverride o;
+             o.body = R"({"isSuccess":"1","retInfo":[{"adFileNames":null,"adUrls":null},)"
+                      R"({"adFileNames":"ad1.jpg","adUrls":null}]})";
+             return o;
+         }(),
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server_->mall().setOverride("sygg", c.sygg);
+        openWith(core::Value(core::Dictionary{}));
+        EXPECT_EQ(bool(home()->addressScrollView()), c.panel);
+        const auto alert = home()->userInfoAlertView();
+        EXPECT_EQ(alert ? alert->message() : std::string(), c.alert);
+        for (const auto& a : home()->addressImages())
+            EXPECT_EQ(a.find("null"), std::string::npos) << a;
+        for (const auto& u : home()->addressUrls()) EXPECT_EQ(u, "");
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        mall->view()->removeFromSuperview();
+        mall.reset();
+    }
+    // A tile's null name and picture are "" too, not "null".
+    standin::MallOverride gifts;
+    gifts.body =
+        R"({"isSuccess":"1","retInfo":[{"wareId":"W1","wareName":null,"mainPicFile":null,)"
+        R"("hCurValue":"10","qCurValue":"10","rCurValue":"10","wareIntegralValue":"10"}]})";
+    server_->mall().setOverride("lptj", gifts);
+    server_->mall().clearOverrides();
+    server_->mall().setOverride("lptj", gifts);
+    openWith(core::Value(core::Dictionary{}));
+    EXPECT_FALSE(ui::testing::findByText("null", home()->view()));
+}
+
+// A login taken over on another mall screen makes the home ask its recommended gifts again at
+// its next appearance, once.
+TEST_F(MallHome, LoginTakenOverElsewhereRefreshesTheRecommendedGifts) {
+    openWith(user("13900000001"));
+    EXPECT_EQ(home()->sent(), (Strings{"hqyhxx", "sygg", "lptj"}));
+    ROZavuHDUserAuthentication().rozavuSetUserPhoneNumberByLogin(user("13900000001"));
+    ROZavuHDUserAuthentication().setIsAuthenticate(true);
+    reappear();
+    EXPECT_EQ(home()->sent(), (Strings{"hqyhxx", "sygg", "lptj", "lptj"}));
+    EXPECT_FALSE(home()->busy());
+    reappear();
+    EXPECT_EQ(home()->sent().size(), 4u);
+}
+
 TEST_F(MallHome, TransportFailureUsesItsOwnAlertOutsideTheSlot) {
     standin::MallOverride hangUp;
     hangUp.closeConnection = true;
@@ -289,10 +363,14 @@ TEST_F(MallHome, HelpCentreOpensOneAnswerAtATime) {
                    ui::InterfaceOrientation::LandscapeLeft,
                    ui::InterfaceOrientation::LandscapeRight})
         EXPECT_FALSE(help->shouldAutorotateToInterfaceOrientation(o));
-    // Rotation records the size but leaves the table as it was laid out.
+    // Rotation records the size and the list follows it, so that its end stays inside the
+    // pane (a list loaded in portrait would otherwise run 209 points past the landscape pane).
     turn(ui::InterfaceOrientation::Portrait);
     EXPECT_EQ(help->size(), ui::Size(742, 903));
+    EXPECT_EQ(table.frame(), ui::Rect(0, 0, 742, 839));
+    turn(ui::InterfaceOrientation::LandscapeLeft);
     EXPECT_EQ(table.frame(), ui::Rect(0, 0, 742, 586));
+    EXPECT_LE(table.frame().maxY(), help->detailView()->bounds().height());
 }
 
 TEST_F(MallHome, AdvertisementPagerPageControlAndLinks) {

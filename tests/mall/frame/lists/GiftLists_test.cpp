@@ -403,6 +403,39 @@ TEST_F(GiftLists, LoginFromTheListReloadsBySortOne) {
     EXPECT_EQ(cell->tag(), 4002);
 }
 
+// A session time-out on a screen above a list sets the gift-list refresh flag: back on the
+// list, its first page is asked again with its present sort, once.
+TEST_F(GiftLists, TimeOutAboveAListAsksItsFirstPageAgain) {
+    auto list = giftList("lpssjk");
+    answer(*list, page(20));
+    auto above = std::make_shared<ROZavuHDGiftListSortVC>();
+    above->setGiftRankingDict(
+        core::Value::dictionary({{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
+    push(above);
+    above->moYunLoginTimeout(nullptr);
+    EXPECT_TRUE(ROZavuHDUserAuthentication().getIsRefreshGiftList());
+    const auto before = list->userAuthentication()->request()->id;
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    EXPECT_FALSE(ROZavuHDUserAuthentication().getIsRefreshGiftList());
+    ASSERT_NE(list->userAuthentication()->request()->id, before);
+    const json bean = lastBean(*list->userAuthentication());
+    EXPECT_EQ(bean["pageNo"], 1);
+    EXPECT_EQ(bean["sortColumn"], "SALE_AMOUNT");
+    EXPECT_EQ(bean["userMobile"], "");  // the session as it now is
+    EXPECT_TRUE(list->isFistLoading());
+    idle(*list);
+    // The next appearance asks nothing more.
+    const auto after = list->userAuthentication()->request()->id;
+    navigation()->pushViewController(
+        std::make_shared<mall::frame::ROZavuHDPlaceholderVC>("礼品", "ROZavuHDGiftDetialVC"),
+        false);
+    ui::testing::finishAnimations();
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    EXPECT_EQ(list->userAuthentication()->request()->id, after);
+}
+
 TEST_F(GiftLists, PriceStripPerBrand) {
     auto list = giftList("lpxlcxlpjk");
     struct Case {

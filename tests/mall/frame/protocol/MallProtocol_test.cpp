@@ -75,12 +75,101 @@ TEST_F(MallProtocol, EndpointAddressesFollowTheConfiguration) {
               "http://mall.example:8080/mPhoneServer/httpReceiver");
     EXPECT_EQ(mallEndpointURL(MallEndpoint::MallSecureEndpoint),
               "https://mall.example:9443/mPhoneServer/httpReceiver");
+}
 
-    config.set(core::Config::kMallAssetURL, "http://pic.example");
-    EXPECT_EQ(mallPictureURL("ware", "礼品 1.jpg"),
-              "http://pic.example/pic/ware/%E7%A4%BC%E5%93%81%201.jpg");
-    EXPECT_EQ(mallPictureURL("ware", "../secret"), "");
-    EXPECT_EQ(mallPictureURL("brand", ".."), "");
+// Every mall picture address comes from one builder: gift and brand pictures on the web host,
+// advertisements on the asset host, the server's name checked segment by segment and encoded.
+TEST_F(MallProtocol, PictureAddressesAreCheckedEncodedAndOnTheirHost) {
+    auto& config = core::Config::shared();
+    config.set(core::Config::kMallWebURL, "http://web.example/");
+    config.set(core::Config::kMallAssetURL, "http://asset.example");
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* size;
+        std::string expected;
+    } cases[] = {
+        {"ware", "ware01.jpg", "", "http://web.example/pic/ware/ware01.jpg"},
+        {"ware", "ware01.jpg", "_110", "http://web.example/pic/ware/ware01_110.jpg"},
+        {"ware", "a.jpg.jpg", "_240", "http://web.example/pic/ware/a_240.jpg_240.jpg"},
+        {"brand", "b01.jpg", "", "http://web.example/pic/brand/b01.jpg"},
+        {"market", "ad1.jpg", "", "http://asset.example/pic/market/ad1.jpg"},
+        {"ware", "礼品 1.jpg", "_110",
+         "http://web.example/pic/ware/%E7%A4%BC%E5%93%81%201_110.jpg"},
+        {"ware", "a/b.jpg", "_110", "http://web.example/pic/ware/a/b_110.jpg"},
+        {"ware", "a b/c?d#e.jpg", "", "http://web.example/pic/ware/a%20b/c%3Fd%23e.jpg"},
+        {"ware", "../../../../etc/passwd", "", ""},
+        {"market", "..", "", ""},
+        {"brand", "a/../b.jpg", "", ""},
+        {"ware", "/etc/passwd", "", ""},
+        {"ware", "a//b.jpg", "", ""},
+        {"ware", "a\\..\\b.jpg", "", ""},
+        {"ware", "", "_110", ""},
+        {"../ware", "a.jpg", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.name);
+        EXPECT_EQ(mallPictureURL(c.folder, c.name, c.size), c.expected);
+    }
+    EXPECT_EQ(mallPictureURL("ware", std::string("a\0b.jpg", 7)), "");
+    EXPECT_EQ(mallShareURL("W01"), "http://web.example/ware/W01.html");
+    EXPECT_EQ(mallShareURL("../W01"), "");
+}
+
+// The server's numbers read without undefined behaviour (UBSan runs this suite).
+TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {
+    struct Case {
+        nlohmann::json value;
+        std::optional<double> number;
+        std::optional<long long> integer;
+    } cases[] = {
+        {12, 12.0, 12},
+        {"12", 12.0, 12},
+        {"12.9", 12.9, 12},
+        {"12abc", 12.0, 12},
+        {-3.7, -3.7, -3},
+        {"1e3", 1000.0, 1000},
+        {"nan", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-infinity", std::nullopt, std::nullopt},
+        {"1e300", 1e300, std::nullopt},
+        {1e300, 1e300, std::nullopt},
+        {-1e300, -1e300, std::nullopt},
+        {9.3e18, 9.3e18, std::nullopt},
+        {18446744073709551615ULL, 18446744073709551615.0, std::nullopt},
+        {9223372036854775807LL, 9223372036854775807.0, 9223372036854775807LL},
+        {"abc", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {true, std::nullopt, std::nullopt},
+        {nullptr, std::nullopt, std::nullopt},
+        {nlohmann::json::array({1}), std::nullopt, std::nullopt},
+        {nlohmann::json::object(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(mallNumber(c.value), c.number);
+        EXPECT_EQ(mallInteger(c.value), c.integer);
+    }
+}
+
+// The refresh flags: a login taken over by a mall screen sets the home's, forgetting the
+// session clears it, the home's own take-over leaves it; a time-out sets the gift lists'.
+TEST_F(MallProtocol, RefreshFlagsFollowLoginsAndTimeOuts) {
+    ROZavuHDUserAuthentication::resetForTesting();
+    ROZavuHDUserAuthentication session;
+    const core::Value handover = core::Value::dictionary({{"userPhoneNumber", "13800138000"}});
+    EXPECT_FALSE(session.getIsRefreshHome());
+    session.rozavuHomeSetUserPhoneNumberByLogin(handover);
+    EXPECT_FALSE(session.getIsRefreshHome());
+    session.rozavuSetUserPhoneNumberByLogin(handover);
+    EXPECT_TRUE(ROZavuHDUserAuthentication().getIsRefreshHome());  // class-wide
+    session.rozavuSetNoAuthentication();
+    EXPECT_FALSE(session.getIsRefreshHome());
+    EXPECT_FALSE(session.getIsRefreshGiftList());
+    session.rozavuSetNoAuthenticationByTimeOut();
+    EXPECT_TRUE(session.getIsRefreshGiftList());
+    EXPECT_FALSE(session.getIsAuthenticate());
+    ROZavuHDUserAuthentication::resetForTesting();
 }
 
 TEST_F(MallProtocol, CatalogueAgreesWithThePublicListAndHasThirtyNames) {
@@ -132,6 +221,17 @@ TEST_F(MallProtocol, BeanMembersAndKindsAreCheckedAgainstTheCatalogue) {
           {"confirmCode", "1"},
           {"userLevel", "1"}},
          "wrong kind: amount"},
+        // A virtual gift's order carries neither an address nor a delivery time.
+        {"ddqr",
+         {{"wareId", "W1"},
+          {"amount", "1"},
+          {"wareBrand", "0"},
+          {"userScore", "10"},
+          {"province", "11"},
+          {"sessionKey", "k"},
+          {"confirmCode", "1"},
+          {"userLevel", "1"}},
+         ""},
         {"scsclp", {{"wareIds", {"W1", "W2"}}}, ""},
         {"scsclp", {{"wareIds", {"W1", 2}}}, "wrong kind: wareIds"},
         {"xgshdz",
@@ -213,9 +313,12 @@ SessionView view(const ROZavuHDUserAuthentication& s) {
 }
 
 TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
-    const MallAnswerHandling loginBound{true, true, true, true, 2021, {}};
-    const MallAnswerHandling publicOnly{false, false, true, false, 2015, {}};
-    const MallAnswerHandling noTimeOutRow{true, true, false, true, 2026, {}};
+    // loginBound, takesUserInfo, clearsHandover, timeOutBranch, loginPromptForgetsSession,
+    // failureTag, rows.
+    const MallAnswerHandling loginBound{true, true, true, true, true, 2021, {}};
+    const MallAnswerHandling publicOnly{false, false, false, true, false, 2015, {}};
+    const MallAnswerHandling noTimeOutRow{true, true, true, false, true, 2026, {}};
+    const MallAnswerHandling giftDetailPublic{false, true, true, true, true, 2018, {}};
     const std::string user =
         R"({"userScore":3280,"mobileProvince":"11","wareBrand":"0","userLevel":"1","userStatus":"0"})";
     const SessionView pending{false, true, "13800138000", "T", "", "", "", "", ""};
@@ -263,6 +366,10 @@ TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
          R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
              R"(,"retInfo":[]})",
          MallAnswerAction::Payload, 0, "", pending},
+        {"gift detail's public interface takes the user record", giftDetailPublic, "lpxqym",
+         R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
+             R"(,"retInfo":{}})",
+         MallAnswerAction::Payload, 0, "", confirmedNow},
         {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
          MallAnswerAction::Error, 1001, "[1002]" + S, pending},
     };
@@ -291,6 +398,7 @@ TEST_F(MallProtocol, FailureLoginPromptAndAlertButtons) {
                                      true,
                                      true,
                                      true,
+                                     true,
                                      mallFailureTag("ROZavuHDGiftListVC"),
                                      {{"24248", MallAnswerAction::Error, 3001}}});
     session.setIsLoginOK(true);
@@ -312,7 +420,7 @@ TEST_F(MallProtocol, FailureLoginPromptAndAlertButtons) {
     EXPECT_EQ(prompt.alert.buttons, (std::vector<std::string>{"取消", "登录"}));
     EXPECT_EQ(session.getUserPhoneNumber(), "");
     session.setUserPhoneNumber("13800138000");
-    MallAnswerHandler({true, true, true, false, 0, {}}).loginRequired(session);
+    MallAnswerHandler({true, true, true, true, false, 0, {}}).loginRequired(session);
     EXPECT_EQ(session.getUserPhoneNumber(), "13800138000");
 
     int switchUser = 0;

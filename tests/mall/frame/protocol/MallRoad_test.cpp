@@ -5,11 +5,14 @@
 #include "DataFlow/CommonClass.h"
 #include "tests/support/StandInConfig.h"
 #include "interface/iface.h"
+#include "mall/frame/base/MallAreaTree.h"
 #include "mall/frame/protocol/MallAnswerHandler.h"
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/RunLoop.h"
+#include "standin/MallAddressResponders.h"
+#include "standin/MallGiftDetailResponders.h"
 #include "standin/MallService.h"
 #include "tests/support/TestFiles.h"
 
@@ -144,7 +147,7 @@ class MallRoad : public ::testing::Test {
     static inline std::unique_ptr<testsupport::StandIn> server_;
     testsupport::TempDir home_{"mall-road"};
     std::shared_ptr<Screen> screen_;
-    const MallAnswerHandler loginBound_{{true, true, true, true, 2021, {}}};
+    const MallAnswerHandler loginBound_{{true, true, true, true, true, 2021, {}}};
 };
 
 TEST_F(MallRoad, HandOverIsConfirmedOverTheSecureEndpointThenGoesPlain) {
@@ -358,7 +361,8 @@ TEST_F(MallRoad, RequestEndsAfterTheMallTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
     ASSERT_EQ(screen_->failed.size(), 1u);
     EXPECT_EQ(ended.result.error, net::HttpErrorKind::Timeout);
-    const auto outcome = MallAnswerHandler({false, false, true, false, 2015, {}}).failed(session);
+    const auto outcome =
+        MallAnswerHandler({false, false, false, true, false, 2015, {}}).failed(session);
     EXPECT_EQ(outcome.alert.tag, 2015);
     server_->mall().clearOverrides();
 }
@@ -494,6 +498,32 @@ TEST_F(MallRoad, ListsPageByPageNumberAndOffset) {
     waitEnded(++n);
     EXPECT_EQ(lastAnswer().retCode, "1001");
     EXPECT_NE(lastAnswer().msg.find("topType"), std::string::npos);
+
+    // Paging numbers that are not whole numbers from 1 up, or are huge, are refused by name
+    // (read without undefined behaviour: this suite runs under UBSan).
+    struct Refused {
+        const char* name;
+        nlohmann::json members;
+        const char* member;
+    } refused[] = {
+        {"lpph", {{"topType", 0}, {"ioffset", 1.5}}, "ioffset"},
+        {"lpph", {{"topType", 0}, {"ioffset", 1e300}}, "ioffset"},
+        {"lpph", {{"topType", 0}, {"ioffset", -9223372036854775807LL - 1}}, "ioffset"},
+        {"lpph", {{"topType", 1e300}, {"ioffset", 0}}, "ioffset"},
+        {"lpssjk", with(search, {{"pageNo", 1e300}}), "pageNo"},
+        {"lpssjk", with(search, {{"pageNo", 9223372036854775807LL}}), "pageNo"},
+        {"lpssjk", with(search, {{"pageNo", 18446744073709551615ULL}}), "pageNo"},
+        {"lpssjk", with(search, {{"pageNo", 2.5}}), "pageNo"},
+        {"lpssjk", with(search, {{"pageNo", 1}, {"pageNum", -1}}), "pageNum"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.members.dump());
+        send(session, c.name, c.members);
+        waitEnded(++n);
+        EXPECT_EQ(lastAnswer().isSuccess, "0");
+        EXPECT_EQ(lastAnswer().retCode, "1001");
+        EXPECT_EQ(lastAnswer().msg, std::string("请求参数有误：") + c.member);
+    }
 }
 
 TEST_F(MallRoad, PlainAddressOnlyWhenSwitchedOn) {
@@ -580,6 +610,66 @@ TEST(MallStandInProgram, PortsAnswerAMallRequest) {
     ::waitpid(pid, &status, 0);
     ROZavuHDUserAuthentication::resetForTesting();
     core::AppPaths::setHomeForTesting({});
+}
+
+}  // namespace
+}  // namespace mall::frame
+
+namespace mall::frame {
+namespace {
+
+std::filesystem::path demoData() {
+    return core::AppPaths::resources().parent_path() / "standin" / "data";
+}
+
+nlohmann::ordered_json demoGifts() {
+    std::ifstream in(demoData() / "mall" / "gifts.json");
+    return nlohmann::ordered_json::parse(in).value("gifts", nlohmann::ordered_json::array());
+}
+
+// The stand-in names every province, city and county of the client's region file, so that an
+// address added from the client is answered with the names of its regions.
+TEST(MallStandInData, RegionNamesCoverTheClientsRegionFile) {
+    const MallAreaTree tree = MallAreaTree::read(MallAreaTree::File::Full);
+    ASSERT_FALSE(tree.empty());
+    int counties = 0;
+    for (int p = 0; p < int(tree.provinces().size()); ++p)
+        for (int c = 0; c < int(tree.cities(p).size()); ++c)
+            for (int k = 0; k < int(tree.counties(p, c).size()); ++k) {
+                nlohmann::ordered_json address{{"provinceCode", tree.provinceCode(p)},
+                                               {"cityCode", tree.cityCode(p, c)},
+                                               {"countyCode", tree.countyCode(p, c, k)}};
+                standin::addMallRegionNames(address, demoData().string());
+                SCOPED_TRACE(tree.countyCode(p, c, k));
+                EXPECT_EQ(address["provinceName"], tree.provinceName(p));
+                EXPECT_EQ(address["cityName"], tree.cityName(p, c));
+                EXPECT_EQ(address["countyName"], tree.countyName(p, c, k));
+                ++counties;
+            }
+    EXPECT_GT(counties, 10);
+    nlohmann::ordered_json unknown{{"provinceCode", "99"}, {"cityCode", ""}, {"countyCode", "x"}};
+    standin::addMallRegionNames(unknown, demoData().string());
+    EXPECT_EQ(unknown["provinceName"], "");
+    EXPECT_EQ(unknown["countyName"], "");
+}
+
+// Every demo gift's default region has a stock state, so that no gift page shows an exchange
+// button that does nothing.
+TEST(MallStandInData, EveryGiftsDefaultRegionHasAStockState) {
+    const MallAreaTree tree = MallAreaTree::read(MallAreaTree::File::Full);
+    const auto gifts = demoGifts();
+    ASSERT_FALSE(gifts.empty());
+    for (std::size_t i = 0; i < gifts.size(); ++i) {
+        const auto record = standin::mallGiftDetailRecord(gifts[i], i);
+        const std::string code = record["deliverFeeIntegralDTO"]["provinceCode"];
+        const auto row = tree.provinceRow(code);
+        ASSERT_TRUE(row) << code;
+        const std::string name = tree.provinceName(*row);
+        int states = 0;
+        for (const auto& list : record["provinces"])
+            for (const auto& entry : list) states += entry == name;
+        EXPECT_EQ(states, 1) << record["wareId"] << " " << name;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ using PageJson = nlohmann::json;
 // The screen with its page answer reachable, so a case builds the page from its own record.
 class GiftPageProbe : public ROZavuHDGiftDetialVC {
   public:
+    using ROZavuHDGiftDetialVC::receiveDeliveryFee;
     using ROZavuHDGiftDetialVC::receivePage;
 };
 
@@ -467,6 +468,47 @@ TEST_F(GiftPage, DeliveryFeeTimeOutCodeIsAPlainFailureAndKeepsTheSession) {
 }
 
 // ---- Controls ----
+
+// Numbers from the server in every shape it could send them: the page, the exchange check,
+// the share text and the fee are read without undefined behaviour (this suite runs under
+// UBSan), and what is not a number counts as none.
+TEST_F(GiftPage, ServerNumbersOfAnyShapeAreReadSafely) {
+    const PageJson values[] = {"nan",
+                               "inf",
+                               "-inf",
+                               "1e300",
+                               1e300,
+                               -1e300,
+                               1.5e19,
+                               9.3e18,
+                               "99999999999999999999",
+                               18446744073709551615ULL,
+                               PageJson::array({1}),
+                               PageJson::object(),
+                               true,
+                               nullptr,
+                               "abc",
+                               ""};
+    confirm("11");
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.dump());
+        PageJson gift = baseGift();
+        for (const char* key :
+             {"hCurValue", "qCurValue", "rCurValue", "wareIntegralValue", "persons", "avgScore",
+              "wareStatus", "wareStorageType", "viewSMSExchange"})
+            gift[key] = v;
+        gift["deliverFeeIntegralDTO"]["integralValue"] = v;
+        build(gift);
+        EXPECT_FALSE(ROZavuHDGiftDetialVC::shareText(gift).empty());
+        screen->receiveDeliveryFee(PageJson{{"integralValue", v}});
+        screen->toOrderConfirm();
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+    }
+    // A price the page cannot hold in whole digits shows no digits.
+    PageJson gift = baseGift();
+    gift["hCurValue"] = 1e300;
+    EXPECT_EQ(ROZavuHDGiftDetialVC::shareText(gift).find("1e300"), std::string::npos);
+}
 
 TEST_F(GiftPage, EveryPageControl) {
     struct Case {

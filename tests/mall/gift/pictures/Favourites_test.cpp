@@ -4,6 +4,7 @@
 #include "tests/mall/frame/MallFrameFixture.h"
 
 #include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/pictures/ROZavuHDCollectGift.h"
 #include "platform/core/UserDefaults.h"
@@ -333,6 +334,101 @@ TEST_F(Favourites, AnAnswerToAListAskedAgainIsDropped) {
     EXPECT_EQ(screen->userAuthentication()->outstandingCount(), 2u);
     settle();
     EXPECT_EQ(screen->giftListArray().size(), 40u);
+}
+
+// The answers that are not a page: a time-out, an unknown user, a refused deletion; and a row
+// tapped without a login.
+TEST_F(Favourites, TimeOutUnknownUserRefusedDeleteAndRowTapWithoutLogin) {
+    // A list answered "1619": the time-out alert, whose button ends the mall session.
+    standin::MallOverride timeOut;
+    timeOut.retCode = "1619";
+    server_->mall().setOverride("sclb", timeOut);
+    open();
+    auto alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), kMallTimeOutAlertTag);
+    EXPECT_EQ(alert->message(), ROZavuHDUtil::ReturnMessage("1619", ""));
+    EXPECT_FALSE(screen->reloadButton()->isHidden());
+    EXPECT_EQ(loadingShown, loadingClosed);
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
+    navigation()->popViewController(false);
+
+    // A list answered with "isLogin" not "ok": the login prompt, the session forgotten.
+    ROZavuHDUserAuthentication().setIsAuthenticate(true);
+    listAnswers(R"({"isSuccess":"1","isLogin":"no","retInfo":[]})");
+    open();
+    alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), kMallLoginAlertTag);
+    EXPECT_EQ(alert->message(), kMallLoginPromptText);
+    EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
+    EXPECT_EQ(loadingShown, loadingClosed);
+    dismiss();
+    navigation()->popViewController(false);
+
+    // A refused deletion: the error alert; the selection and the edit mode stay.
+    ROZavuHDUserAuthentication().setIsAuthenticate(true);
+    listAnswers(favouritesPage(3));
+    open();
+    ASSERT_TRUE(ui::testing::tap(screen->deleteButton()));
+    screen->tableView()->userSelectRow(ui::IndexPath{0, 1});
+    standin::MallOverride refused;
+    refused.retCode = "1001";
+    refused.msg = "删除失败";
+    server_->mall().setOverride("scsclp", refused);
+    ASSERT_TRUE(ui::testing::tap(button("删除")));
+    settle();
+    alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), kMallErrorAlertTag);
+    EXPECT_EQ(alert->message(), "删除失败");
+    dismiss();
+    EXPECT_TRUE(screen->isdeleteStatus());
+    EXPECT_EQ(screen->deleteGiftArray().size(), 1u);
+    EXPECT_EQ(screen->giftListArray().size(), 3u);
+    EXPECT_EQ(loadingShown, loadingClosed);
+    ASSERT_TRUE(ui::testing::tap(button("取消")));
+
+    // A row tapped without a confirmed session: the prompt, no gift page.
+    ROZavuHDUserAuthentication().setIsAuthenticate(false);
+    screen->tableView()->userSelectRow(ui::IndexPath{0, 0});
+    ui::testing::finishAnimations();
+    alert = ui::testing::topAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->tag(), kMallLoginAlertTag);
+    EXPECT_EQ(navigation()->topViewController(), screen);
+}
+
+// Rows come back from the table's pool: scrolling and reloading do not grow it.
+TEST_F(Favourites, CellsAreReusedSoThePoolStaysBounded) {
+    listAnswers(favouritesPage(20));
+    open();
+    auto& table = *screen->tableView();
+    table.layoutIfNeeded();
+    const double bottom = table.contentSize().height - table.bounds().size.height;
+    ASSERT_GT(bottom, 0);
+    size_t most = 0;
+    for (int round = 0; round < 5; ++round) {
+        table.setContentOffset(ui::Point(0, bottom));
+        table.layoutIfNeeded();
+        table.setContentOffset(ui::Point(0, 0));
+        table.layoutIfNeeded();
+        table.reloadData();
+        table.layoutIfNeeded();
+        most = std::max(most, table.reusePoolSize("Cell"));
+    }
+    EXPECT_LE(most, table.visibleCells().size() + 2);
+    EXPECT_FALSE(table.visibleCells().empty());
+    // A reused row shows its own record, nothing of the one before.
+    auto cell = table.cellForRow(ui::IndexPath{0, 0});
+    ASSERT_TRUE(cell);
+    auto name = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(2));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "礼品1");
+    int names = 0;
+    for (const auto& v : cell->contentView()->subviews()) names += v->tag() == 2;
+    EXPECT_EQ(names, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mall/orders/addresses/ROZavuHDMyAddressVC.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace mallframetest {
@@ -489,13 +490,29 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
         }
         push(form);
         const double y = form->detailView()->frame().origin.y;
-        for (const auto& field : {form->addressInfo, form->postNumber}) {
-            field->becomeFirstResponder();
-            EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
-            field->setText("#");  // moves back whatever the outcome
-            field->resignFirstResponder();
-            EXPECT_EQ(form->detailView()->frame().origin.y, y);
-        }
+        // Editing ends by a tap elsewhere or by the Return key; either way the field's rules
+        // run and the content moves back.
+        for (const bool byReturn : {false, true})
+            for (const auto& field : {form->addressInfo, form->postNumber}) {
+                SCOPED_TRACE(byReturn ? "return" : "resign");
+                form->promptPostInfo->setHidden(true);
+                field->becomeFirstResponder();
+                EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
+                // The moved pane lies under the bar, whose title stays in view.
+                const auto& siblings = form->view()->subviews();
+                const auto at = [&](const ui::ViewPtr& v) {
+                    return std::find(siblings.begin(), siblings.end(), v) - siblings.begin();
+                };
+                if (c.move > 0) EXPECT_GT(at(form->bar()), at(form->detailView()));
+                field->setText("#");  // moves back whatever the outcome
+                if (byReturn)
+                    field->pressReturn();
+                else
+                    field->resignFirstResponder();
+                EXPECT_FALSE(field->isEditing());
+                EXPECT_EQ(form->detailView()->frame().origin.y, y);
+                if (field == form->postNumber) EXPECT_FALSE(form->promptPostInfo->isHidden());
+            }
         form->nameInfo->becomeFirstResponder();
         EXPECT_EQ(form->detailView()->frame().origin.y, y);
         form->nameInfo->resignFirstResponder();

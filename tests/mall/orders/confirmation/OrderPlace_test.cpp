@@ -18,6 +18,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "standin/MallOrderPlaceResponders.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -407,6 +408,19 @@ TEST_F(OrderPlace, PlacedOrderOpensTheSuccessPage) {
     EXPECT_EQ(navigation()->viewControllers().end()[-2], screen);  // the confirmation stays below
     // The points the order took: 200 + fee 10.
     EXPECT_EQ(ROZavuHDUserAuthentication().getUserValue(), "3070");
+    // One balance: the interface server's points query (the side panel's "积分") says the same.
+    {
+        RequestHeader request{};
+        std::strncpy(request.phoneNumber, kPlaceNumber, sizeof request.phoneNumber - 1);
+        std::strcpy(request.systemType, "7");
+        std::strcpy(request.interfaceCode, "801");
+        AmountAnswer* points = nullptr;
+        iface_query_points(&request, &points);
+        ASSERT_NE(points, nullptr);
+        EXPECT_EQ(points->header.status, kStatusSuccess);
+        EXPECT_STREQ(points->body.amount, "3070");
+        iface_query_points_free(points);
+    }
     // A wrong code is refused by the server with alert 106, which closes the screen.
     open();
     screen->buttonPressed(52);
@@ -521,6 +535,184 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
         }
         EXPECT_EQ(screen->busiCode(), c.retCode ? "zjdh" : "");
         dismissAlerts();
+    }
+}
+
+// A failed SMS answer that arrives while another screen lies on the confirmation is dropped:
+// it neither pops that screen nor closes the confirmation under it. On top it closes it.
+TEST_F(OrderPlace, FailedSmsAnswerUnderAnotherScreenIsDropped) {
+    signedIn();
+    struct Case {
+        const char* over;  // the screen on top when the answer comes; "" for none
+    } cases[] = {
+        {"ROZavuHDAddAddressVC"}, {"ROZavuHDMyAddressVC"}, {"ROZavuHDOrdersSuccessTipsVC"}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.over);
+        server_->mall().setOverride("fsdxqrm",
+                                    placeOverride(std::string("1001"), "短信发送失败", 300ms));
+        open();
+        const int shown = loadingShown, closed = loadingClosed;
+        screen->buttonPressed(52);
+        std::shared_ptr<ui::ViewController> over;
+        if (*c.over) {
+            over = shell::FeatureScreens::make(c.over);
+            ASSERT_TRUE(over);
+            navigation()->pushViewController(over, false);
+            ui::testing::finishAnimations();
+        }
+        settleScreen();
+        ui::testing::finishAnimations();
+        if (over) {
+            EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+            EXPECT_EQ(navigation()->topViewController(), over);
+            navigation()->popViewController(false);
+            ui::testing::finishAnimations();
+            // The confirmation is alive: its controls still send.
+            EXPECT_EQ(navigation()->topViewController(), screen);
+            server_->mall().clearOverrides();
+            server_->clearReceived();
+            while (screen->timerRunning()) screen->verificationCodeButtonTimerFired();
+            screen->buttonPressed(52);
+            settleScreen();
+            EXPECT_EQ(beansNamed("fsdxqrm").size(), 1u);
+            EXPECT_EQ(screen->busiCode(), "");
+        } else {
+            EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kClosingAlertTag);
+            ui::testing::answerAlert(0);
+            ui::testing::finishAnimations();
+            EXPECT_NE(navigation()->topViewController(), screen);
+        }
+        EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+        dismissAlerts();
+    }
+}
+
+// The answers that fail, each with its alert: a time-out, a refused address list, an unknown
+// user, no answer at all, and a login-bound request without any login.
+TEST_F(OrderPlace, FailureRowsAndTheirAlerts) {
+    struct Case {
+        const char* name;
+        const char* interface;
+        standin::MallOverride answer;
+        int tag;
+    } cases[] = {
+        {"zjdh 1619", "zjdh", placeOverride(std::string("1619"), "", 0ms), 1500},
+        {"cxshdz 1619", "cxshdz", placeOverride(std::string("1619"), "", 0ms), 1500},
+        {"cxshdz refused", "cxshdz", placeOverride(std::string("1001"), "地址查询失败", 0ms), 102},
+        {"cxshdz not logged in", "cxshdz",
+         [] {
+             standin::MallOverride o;
+             o.isLogin = "no";
+             return o;
+         }(),
+         101},
+        {"cxshdz no answer", "cxshdz",
+         [] {
+             standin::MallOverride o;
+             o.closeConnection = true;
+             return o;
+         }(),
+         2023},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        signedIn();
+        server_->mall().clearOverrides();
+        server_->mall().setOverride(c.interface, c.answer);
+        open();
+        const int shown = loadingShown, closed = loadingClosed;
+        if (std::string(c.interface) == "zjdh")
+            screen->setUserCurAddr(PJson::parse(
+                R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})"));
+        else
+            screen->setIsManagerAddress(true);
+        settleScreen();
+        EXPECT_EQ(alertTag(), c.tag) << alertText() << " " << [&] {
+            std::string n;
+            for (const auto& b : beans()) n += b.value("busicode", "") + " ";
+            return n;
+        }();
+        EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+        if (c.tag == 101) EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
+        if (c.tag == 1500) {
+            ui::testing::answerAlert(0);
+            ui::testing::finishAnimations();
+            EXPECT_NE(navigation()->topViewController(), screen);
+        }
+        dismissAlerts();
+    }
+    // Without any login a login-bound request is not sent: `toLoginViewController` prompts.
+    server_->mall().clearOverrides();
+    open();
+    ROZavuHDUserAuthentication().rozavuSetNoAuthentication();
+    ROZavuHDUserAuthentication().setIsLoginOK(false);
+    const int shown = loadingShown, closed = loadingClosed;
+    screen->setIsManagerAddress(true);
+    EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kLoginAlertTag);
+    EXPECT_EQ(alertText(), "您还未登录，请先登录后再查看！");
+    EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+    EXPECT_TRUE(beansNamed("cxshdz").empty());
+    dismissAlerts();
+}
+
+// A pasted quantity of any length cannot overflow the total: the quantity counts at most 999
+// (the largest any gift allows) in it; the server refuses the order itself.
+TEST_F(OrderPlace, PastedQuantityDoesNotOverflowTheTotal) {
+    signedIn();
+    PJson dear = placeGift();
+    dear["hCurValue"] = "9000000000000";
+    struct Case {
+        PJson gift;
+        const char* typed;
+        const char* total;
+    } cases[] = {{placeGift(), "99999999999999999999999999", "199810"},
+                 {placeGift(), "1000", "199810"},
+                 {dear, "99999999999999999999999999", "8991000000000010"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        open(c.gift);
+        typeQuantity(c.typed);
+        EXPECT_EQ(screen->amount(), c.typed);
+        EXPECT_EQ(total(), c.total);
+        dismissAlerts();
+    }
+}
+
+// The success page's two flags: "0" only for the empty text itself.
+TEST_F(OrderPlace, SuccessFlagsFollowTheEmptyTextOnly) {
+    signedIn();
+    struct Case {
+        const char* name;
+        PJson userCurAddr;  // null: absent
+        std::optional<std::string> successRemind;
+        const char* second;
+        const char* remind;
+    } cases[] = {{"address record", placeInfo()["userCurAddr"], std::string("<p>x</p>"), "1", "1"},
+                 {"empty address, empty remind", PJson(""), std::string(""), "0", "0"},
+                 {"absent address", PJson(), std::nullopt, "1", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PJson info = placeInfo();
+        info.erase("userCurAddr");
+        if (!c.userCurAddr.is_null()) info["userCurAddr"] = c.userCurAddr;
+        open(placeGift(), info);
+        PJson retInfo{{"ordSeq", "D1"}, {"userScore", "100"}};
+        if (c.successRemind) retInfo["successRemind"] = *c.successRemind;
+        standin::MallOverride o;
+        o.body = PJson{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", retInfo}}.dump();
+        server_->mall().setOverride("ddqr", o);
+        screen->buttonPressed(52);
+        settleScreen();
+        typeCode("8000");
+        screen->buttonPressed(53);
+        settleScreen();
+        ui::testing::finishAnimations();
+        auto page = std::dynamic_pointer_cast<mall::orders::ROZavuHDOrdersSuccessTipsVC>(
+            navigation()->topViewController());
+        ASSERT_TRUE(page) << alertText();
+        EXPECT_EQ(page->orderSuccessDict().value("ishasremindSecond", ""), c.second);
+        EXPECT_EQ(page->orderSuccessDict().value("hasSuccessRemind", ""), c.remind);
+        server_->mall().clearOverrides();
     }
 }
 

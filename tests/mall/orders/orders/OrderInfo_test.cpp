@@ -201,9 +201,17 @@ TEST_F(OrderInfo, ResendEligibilityByItemTypeAndStatus) {
         auto button = c->contentView()->viewWithTag(cardSendTag(s, r));
         ASSERT_TRUE(button);
         EXPECT_EQ(!button->isHidden(), shown) << s << "," << r;
+        // The envelope stands at x 280, or right of a status text that reaches it, level with
+        // the button.
+        auto status = std::dynamic_pointer_cast<ui::Label>(c->contentView()->viewWithTag(35));
+        ASSERT_TRUE(status);
+        const double statusEnd =
+            210 + ui::TextMetrics::current().measure(status->text(), ui::Font::systemFont(14), 400).width;
+        EXPECT_GE(button->frame().minX(), statusEnd) << s << "," << r;
+        EXPECT_GE(button->frame().minX(), 280);
         size_t icons = 0;
         for (const auto& v : c->contentView()->subviews())
-            if (std::dynamic_pointer_cast<ui::ImageView>(v) && v->frame() == ui::Rect(280, 65, 30, 30) &&
+            if (std::dynamic_pointer_cast<ui::ImageView>(v) && v->frame() == button->frame() &&
                 !v->isHidden())
                 ++icons;
         EXPECT_EQ(icons, shown ? 1u : 0u) << s << "," << r;

@@ -209,7 +209,7 @@ TEST_F(OrderList, RowsShowTheMeasuredPointsLineAndUpToThreePictures) {
     // Picture addresses: every ".jpg" given the size ending, below "/pic/ware/"; a path that
     // would leave that folder is not asked for.
     const std::string host = [] {
-        std::string h = core::Config::shared().string(core::Config::kMallAssetURL);
+        std::string h = core::Config::shared().string(core::Config::kMallWebURL);
         while (!h.empty() && h.back() == '/') h.pop_back();
         return h;
     }();

@@ -1,0 +1,253 @@
+// Every mall screen that shows server-named pictures, answered with hostile names ("..",
+// absolute paths, a slash at the start): the pictures those screens ask for stay inside the
+// stand-in's "/pic/" folders, read from the stand-in's request log.
+#include "tests/mall/frame/MallFrameFixture.h"
+
+#include "mall/frame/FrameScreens.h"
+#include "mall/frame/base/MallGiftDetailInput.h"
+#include "mall/frame/home/ROZavuHDDetailViewController.h"
+#include "mall/gift/GiftScreens.h"
+#include "mall/orders/OrdersScreens.h"
+#include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
+#include "mall/orders/orders/ROZavuHDOrderInfoVC.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/RemoteImage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mallframetest {
+namespace {
+
+using Json = nlohmann::json;
+
+// The names a hostile server could give, beside one sound name that is served.
+const std::vector<std::string> kHostileNames = {"../../../../etc/passwd", "/etc/passwd", "..",
+                                                "a/../../secret.jpg", "ware01.jpg"};
+
+Json hostileGift(const std::string& file, int i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "W%04d", i + 1);
+    return {{"wareId", id},
+            {"wareName", "礼品" + std::to_string(i)},
+            {"mainPicFile", file},
+            {"wareIntegralValue", "100"},
+            {"hCurValue", "100"},
+            {"qCurValue", "100"},
+            {"rCurValue", "100"},
+            {"wareSupportBrand", Json::array({"H", "Q", "R"})},
+            {"collectDate", "2026-12-01"}};
+}
+
+Json hostileGifts() {
+    Json gifts = Json::array();
+    for (size_t i = 0; i < kHostileNames.size(); ++i)
+        gifts.push_back(hostileGift(kHostileNames[i], int(i)));
+    return gifts;
+}
+
+std::string hostileAnswer(const Json& retInfo) {
+    return Json{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", retInfo}}.dump();
+}
+
+class PictureNames : public MallFrameFixture {
+  protected:
+    void SetUp() override {
+        MallFrameFixture::SetUp();
+        mall::frame::registerScreens();
+        mall::gift::registerScreens();
+        mall::orders::registerScreens();
+        // The pictures go through a client and cache of this test, so that it can wait for
+        // every picture asked to have ended.
+        cache_ = std::make_unique<net::ImageCache>(home_.path() / "pictures", pictureClient_);
+        ui::RemoteImage::setCache(cache_.get());
+        ROZavuHDUserAuthentication session;
+        session.setIsAuthenticate(true);
+        session.setUserPhoneNumber("13800138000");
+        session.setUserBrand("0");
+        session.setUserProvince("11");
+        const Json images = [] {
+            Json list = Json::array();
+            for (const auto& n : kHostileNames) list.push_back({{"fileName", n}});
+            return list;
+        }();
+        Json detail = hostileGift("ware01.jpg", 0);
+        detail["wareImages"] = images;
+        const Json pictureList =
+            Json::array({kHostileNames[0], kHostileNames[1], kHostileNames[4]});
+        Json sub = hostileGift(kHostileNames[0], 0);
+        sub.update({{"SubOrdSeq", "D1-1"},
+                    {"ItemName", "礼品"},
+                    {"ItemPayPoint", "100"},
+                    {"SuborderStatus", "待发货"},
+                    {"ItemType", "12"},
+                    {"wareType", "0"}});
+        const Json orderDetail = {
+            {"subOrdInfoBeans",
+             Json::array(
+                 {{{"delivInfo", {{"CusName", "张明"}}},
+                   {"stackPackage",
+                    {{"packageList", Json::array({{{"PagProductFee", "100"},
+                                                   {"PagDeliverFee", "0"},
+                                                   {"suborderList", Json::array({sub})}}})}}}}})}};
+        const std::pair<const char*, Json> answers[] = {
+            {"sygg",
+             {{"adFileNames", kHostileNames}, {"adUrls", Json::array({"", "", "", "", ""})}}},
+            {"lptj", hostileGifts()},
+            {"lppptj",
+             [] {
+                 Json brands = Json::array();
+                 for (const auto& n : kHostileNames)
+                     brands.push_back({{"wareBrandId", "B01"},
+                                       {"wareBrandName", "品牌"},
+                                       {"wareBrandLogFile", n}});
+                 return brands;
+             }()},
+            {"lpssjk", hostileGifts()},
+            {"lpph", hostileGifts()},
+            {"sclb", hostileGifts()},
+            {"ddcx",
+             Json::array(
+                 {{{"ordSeq", "D1"}, {"orderSumPoint", "100"}, {"pictureList", pictureList}}})},
+            {"ddxq", orderDetail},
+            {"lpxqym", detail},
+        };
+        for (const auto& [name, retInfo] : answers) {
+            standin::MallOverride o;
+            o.body = hostileAnswer(retInfo);
+            server_->mall().setOverride(name, o);
+        }
+        detail_ = detail;
+    }
+    void TearDown() override {
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        ui::RemoteImage::setCache(nullptr);
+        MallFrameFixture::TearDown();
+    }
+    // Lets every mall request and every picture asked end, laying the window out between.
+    void settleAll() {
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_TRUE(
+                pump([] { return ROZavuHDUserAuthentication::mallClient().runningCount() == 0; }));
+            ui::testing::finishAnimations();
+            ui::Application::shared().keyWindow()->layoutIfNeeded();
+            ASSERT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
+        }
+    }
+    void push(const ui::ViewController::Ptr& screen) {
+        ASSERT_TRUE(screen);
+        navigation()->pushViewController(screen, false);
+        settleAll();
+    }
+
+    net::HttpClient pictureClient_;
+    std::unique_ptr<net::ImageCache> cache_;
+    Json detail_;
+};
+
+TEST_F(PictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
+    showMall();  // the home: adverts and recommended gifts
+    settleAll();
+    struct Screen {
+        const char* name;
+        std::function<ui::ViewController::Ptr()> make;
+    } screens[] = {
+        {"search", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
+        {"brands", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
+        {"gift list",
+         [] {
+             auto s = shell::FeatureScreens::make("ROZavuHDGiftListVC");
+             if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftListInput>(s))
+                 in->setSmallWareListInDict(core::Value::dictionary({{"interfaceName", "lpssjk"},
+                                                                     {"smallKindName", "搜索礼品"},
+                                                                     {"wareName", ""},
+                                                                     {"wareBrand", ""},
+                                                                     {"valueLevel", ""},
+                                                                     {"sortColumn", "SALE_AMOUNT"},
+                                                                     {"sortWay", "DESC"},
+                                                                     {"mobileProvince", ""}}));
+             return s;
+         }},
+        {"ranking",
+         [] {
+             auto s = shell::FeatureScreens::make("ROZavuHDGiftListSortVC");
+             if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
+                 in->setListTitleQuery(core::Value::dictionary(
+                     {{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
+             return s;
+         }},
+        {"favourites",
+         [] {
+             auto s = shell::FeatureScreens::make("ROZavuHDCollectGift");
+             if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
+                 in->setListTitleQuery(core::Value::dictionary(
+                     {{"interfaceName", "sclb"}, {"titleName", "我的收藏"}}));
+             return s;
+         }},
+        {"orders",
+         [&] {
+             auto s = shell::FeatureScreens::make("ROZavuHDOrderListVC");
+             if (auto in = std::dynamic_pointer_cast<mall::frame::MallCardSendStateReceiver>(s))
+                 in->setCardSendState(std::make_shared<mall::frame::MallCardSendState>());
+             return s;
+         }},
+        {"order detail",
+         [] {
+             auto s = std::make_shared<mall::orders::ROZavuHDOrderInfoVC>();
+             s->setOrderInfo(
+                 std::make_shared<Json>(Json{{"ordSeq", "D1"}, {"orderSumPoint", "100"}}));
+             const auto state = std::make_shared<mall::frame::MallCardSendState>();
+             s->setCount(state->tempCount);
+             s->setButtonArray(state->buttonArray);
+             s->setTextLabel(state->textLabel);
+             s->setDingshiText(state->dingshiText);
+             return s;
+         }},
+        {"gift detail",
+         [] {
+             auto s = shell::FeatureScreens::make("ROZavuHDGiftDetialVC");
+             if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftDetailInput>(s))
+                 in->setGiftInfoDict(
+                     core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "礼品"}}));
+             return s;
+         }},
+        {"confirmation",
+         [&] {
+             auto s = std::make_shared<mall::orders::ROZavuHDOrderConfirmVC>();
+             s->setGiftDetailInfoDict(std::make_shared<Json>(detail_));
+             s->setExchangeInfoDict({{"isLogicWare", 0},
+                                     {"needWriteAddr", 0},
+                                     {"intergralValue", 0},
+                                     {"lessType", "0"},
+                                     {"userCurAddr", ""}});
+             return s;
+         }},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        push(s.make());
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+    }
+
+    std::vector<std::string> pictures;
+    for (const auto& r : server_->received()) {
+        if (r.method != "GET") continue;
+        pictures.push_back(r.path);
+        EXPECT_EQ(r.path.rfind("/pic/", 0), 0u) << r.path;
+        EXPECT_EQ(r.path.find(".."), std::string::npos) << r.path;
+    }
+    // The sound name was asked for, from every kind of folder.
+    auto asked = [&](const std::string& prefix) {
+        for (const auto& p : pictures)
+            if (p.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(asked("/pic/market/ware01"));
+    EXPECT_TRUE(asked("/pic/brand/ware01"));
+    EXPECT_TRUE(asked("/pic/ware/ware01"));
+}
+
+}  // namespace
+}  // namespace mallframetest
