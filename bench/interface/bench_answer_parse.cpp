@@ -8,6 +8,7 @@
 
 #include "interface/iface_envelope.h"
 #include "interface/iface_transport.h"
+#include "interface/iface_xml_guard.h"
 
 namespace {
 
@@ -81,6 +82,110 @@ void BM_AttributesAtTheLimit(benchmark::State& state) {
     parse(state, attributesAtTheLimit());
 }
 BENCHMARK(BM_AttributesAtTheLimit)->Unit(benchmark::kMillisecond);
+
+// A list of `count` items of `fields` fields each, as the protocol's record lists are.
+std::string records(std::size_t count, std::size_t fields) {
+    std::string item = "<ITEM>";
+    for (std::size_t f = 0; f < fields; ++f) {
+        const std::string name = "F" + std::to_string(f);
+        item += "<" + name + ">1</" + name + ">";
+    }
+    item += "</ITEM>";
+    std::string text = "<ROOT><LIST>";
+    text.reserve(count * item.size() + 32);
+    for (std::size_t i = 0; i < count; ++i) text += item;
+    return text + "</LIST></ROOT>";
+}
+
+// `count` items each holding a text of `length` bytes.
+std::string longTexts(std::size_t count, std::size_t length) {
+    const std::string item = "<ITEM>" + std::string(length, 'x') + "</ITEM>";
+    std::string text = "<ROOT><LIST>";
+    for (std::size_t i = 0; i < count; ++i) text += item;
+    return text + "</LIST></ROOT>";
+}
+
+void BM_LongTexts(benchmark::State& state) {
+    parse(state, longTexts(static_cast<std::size_t>(state.range(0)),
+                           static_cast<std::size_t>(state.range(1))));
+}
+BENCHMARK(BM_LongTexts)
+    ->Args({7000, 1})
+    ->Args({7000, 16})
+    ->Args({7000, 64})
+    ->Args({7000, 256})
+    ->Args({7000, 1000})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Records(benchmark::State& state) {
+    parse(state, records(static_cast<std::size_t>(state.range(0)),
+                         static_cast<std::size_t>(state.range(1))));
+}
+BENCHMARK(BM_Records)
+    ->Args({14000, 0})
+    ->Args({14000, 1})
+    ->Args({14000, 4})
+    ->Args({14000, 12})
+    ->Args({7000, 0})
+    ->Args({7000, 1})
+    ->Args({7000, 4})
+    ->Args({7000, 12})
+    ->Args({7000, 30})
+    ->Args({7000, 60})
+    ->Args({3500, 12})
+    ->Unit(benchmark::kMillisecond);
+
+// The longest list of each shape the budget admits (found by halving), parsed: what the
+// budget lets through costs at most this. Shapes: bare siblings, items with a short text,
+// items with a 1,000-byte text, items of 1, 4, 12 and 30 fields, attributes of one element.
+std::string shape(int kind, std::size_t count) {
+    switch (kind) {
+        case 0:
+            return "<ROOT>" + std::string() + [&] {
+                std::string t;
+                for (std::size_t i = 0; i < count; ++i) t += "<a/>";
+                return t;
+            }() + "</ROOT>";
+        case 1:
+            return siblings(count);
+        case 2:
+            return longTexts(count, 1000);
+        case 3:
+            return records(count, 1);
+        case 4:
+            return records(count, 4);
+        case 5:
+            return records(count, 12);
+        case 6:
+            return records(count, 30);
+        default:
+            return attributes(count);
+    }
+}
+
+std::size_t longestAdmitted(int kind) {
+    std::size_t admitted = 1, refused = 1;
+    auto fits = [kind](std::size_t count) {
+        const std::string text = shape(kind, count);
+        return text.size() <= kIfaceDefaultMaxAnswerSize &&
+               iface_xml_within_budget(text.data(), text.size(), &kIfaceAnswerBudget) == 1;
+    };
+    while (fits(refused)) refused *= 2;
+    admitted = refused / 2;
+    while (refused - admitted > 1) {
+        const std::size_t middle = admitted + (refused - admitted) / 2;
+        (fits(middle) ? admitted : refused) = middle;
+    }
+    return admitted;
+}
+
+void BM_AtTheBudget(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const std::size_t count = longestAdmitted(kind);
+    parse(state, shape(kind, count));
+    state.counters["count"] = static_cast<double>(count);
+}
+BENCHMARK(BM_AtTheBudget)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // Many short lists: the budget's node count, not the work, bounds them.
 void BM_ManyShortLists(benchmark::State& state) {

@@ -14,6 +14,9 @@
 // pause before recording a page. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
+// Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text
+// shown, once no animation or transition is pending (or after `kSettleTimeout`), so that a
+// view moving in or a transition's cover is never taken for where the screen comes to rest.
 // Thread rule: main thread only.
 #pragma once
 
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,8 +109,10 @@ class ScriptDriver {
     void scheduleStep(std::chrono::milliseconds delay);
     // Lifts the finger of `hold` and goes on.
     void endHold();
-    // Looks for the text of `expect-text` until it shows or the time is up.
-    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // Looks for the text of `expect-text` until it shows and the client has settled (up to
+    // `kSettleTimeout` from when it showed), or the time is up.
+    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
+              std::optional<std::chrono::steady_clock::time_point> settleBy = std::nullopt);
     // Runs the next command once the client has settled (or the settle time is up).
     void settleThenStep(std::chrono::steady_clock::time_point deadline);
 
