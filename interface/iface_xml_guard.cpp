@@ -63,8 +63,7 @@ std::uint64_t weightOf(std::uint64_t subtreeNodes, std::size_t subtreeBytes) {
 // past the siblings before it, each weighed by its subtree.
 class Tally {
   public:
-    explicit Tally(const IfaceXmlBudget& budget)
-        : budget_(budget), levels_(budget.maxDepth + 2) {}
+    explicit Tally(const IfaceXmlBudget& budget) : budget_(budget), levels_(budget.maxDepth + 2) {}
 
     // A child node (element, text run, CDATA section) starts at `offset` of the text, under
     // the element open at `depth`.

@@ -1,5 +1,6 @@
 // Parse time of answers by their width: many siblings in one element, many attributes on one
-// element, at sizes around the parse budget and at the answer size limit. Each case runs the
+// element, lists of records, at sizes around the parse budget, at the budget's edge for each
+// shape and at the answer size limit. Each case runs the
 // pre-scan and (when it admits the text) the XML library's parse and the document's release,
 // as every answer reader does; a refused text counts with the time its refusal took.
 #include <benchmark/benchmark.h>
@@ -83,56 +84,35 @@ void BM_AttributesAtTheLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_AttributesAtTheLimit)->Unit(benchmark::kMillisecond);
 
-// A list of `count` items of `fields` fields each, as the protocol's record lists are.
-std::string records(std::size_t count, std::size_t fields) {
-    std::string item = "<ITEM>";
-    for (std::size_t f = 0; f < fields; ++f) {
-        const std::string name = "F" + std::to_string(f);
-        item += "<" + name + ">1</" + name + ">";
-    }
-    item += "</ITEM>";
+// `count` copies of `item` in one list.
+std::string list(std::size_t count, const std::string& item) {
     std::string text = "<ROOT><LIST>";
     text.reserve(count * item.size() + 32);
     for (std::size_t i = 0; i < count; ++i) text += item;
     return text + "</LIST></ROOT>";
 }
 
-// `count` items each holding a text of `length` bytes.
-std::string longTexts(std::size_t count, std::size_t length) {
-    const std::string item = "<ITEM>" + std::string(length, 'x') + "</ITEM>";
-    std::string text = "<ROOT><LIST>";
-    for (std::size_t i = 0; i < count; ++i) text += item;
-    return text + "</LIST></ROOT>";
+// An item of `fields` fields, as the protocol's records are.
+std::string record(std::size_t fields) {
+    std::string item = "<ITEM>";
+    for (std::size_t f = 0; f < fields; ++f) {
+        const std::string name = "F" + std::to_string(f);
+        item += "<" + name + ">1</" + name + ">";
+    }
+    return item + "</ITEM>";
 }
 
-void BM_LongTexts(benchmark::State& state) {
-    parse(state, longTexts(static_cast<std::size_t>(state.range(0)),
-                           static_cast<std::size_t>(state.range(1))));
-}
-BENCHMARK(BM_LongTexts)
-    ->Args({7000, 1})
-    ->Args({7000, 16})
-    ->Args({7000, 64})
-    ->Args({7000, 256})
-    ->Args({7000, 1000})
-    ->Unit(benchmark::kMillisecond);
-
+// Lists of records: the parse's walks past the siblings cost more the larger each item is
+// (its nodes lie between the siblings in memory).
 void BM_Records(benchmark::State& state) {
-    parse(state, records(static_cast<std::size_t>(state.range(0)),
-                         static_cast<std::size_t>(state.range(1))));
+    parse(state, list(static_cast<std::size_t>(state.range(0)),
+                      record(static_cast<std::size_t>(state.range(1)))));
 }
 BENCHMARK(BM_Records)
     ->Args({14000, 0})
     ->Args({14000, 1})
-    ->Args({14000, 4})
     ->Args({14000, 12})
-    ->Args({7000, 0})
-    ->Args({7000, 1})
-    ->Args({7000, 4})
-    ->Args({7000, 12})
-    ->Args({7000, 30})
-    ->Args({7000, 60})
-    ->Args({3500, 12})
+    ->Args({3000, 8})
     ->Unit(benchmark::kMillisecond);
 
 // The longest list of each shape the budget admits (found by halving), parsed: what the
@@ -141,37 +121,33 @@ BENCHMARK(BM_Records)
 std::string shape(int kind, std::size_t count) {
     switch (kind) {
         case 0:
-            return "<ROOT>" + std::string() + [&] {
-                std::string t;
-                for (std::size_t i = 0; i < count; ++i) t += "<a/>";
-                return t;
-            }() + "</ROOT>";
+            return list(count, "<a/>");
         case 1:
-            return siblings(count);
+            return list(count, "<ITEM>1</ITEM>");
         case 2:
-            return longTexts(count, 1000);
+            return list(count, "<ITEM>" + std::string(1000, 'x') + "</ITEM>");
         case 3:
-            return records(count, 1);
+            return list(count, record(1));
         case 4:
-            return records(count, 4);
+            return list(count, record(4));
         case 5:
-            return records(count, 12);
+            return list(count, record(12));
         case 6:
-            return records(count, 30);
+            return list(count, record(30));
         default:
             return attributes(count);
     }
 }
 
 std::size_t longestAdmitted(int kind) {
-    std::size_t admitted = 1, refused = 1;
     auto fits = [kind](std::size_t count) {
         const std::string text = shape(kind, count);
         return text.size() <= kIfaceDefaultMaxAnswerSize &&
                iface_xml_within_budget(text.data(), text.size(), &kIfaceAnswerBudget) == 1;
     };
+    std::size_t refused = 1;
     while (fits(refused)) refused *= 2;
-    admitted = refused / 2;
+    std::size_t admitted = refused / 2;
     while (refused - admitted > 1) {
         const std::size_t middle = admitted + (refused - admitted) / 2;
         (fits(middle) ? admitted : refused) = middle;

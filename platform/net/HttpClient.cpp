@@ -142,7 +142,7 @@ struct FileClose {
 struct Transfer {
     RequestId id = 0;
     HttpRequest request;
-    std::string hostKey;  // the host whose connections this transfer counts against
+    std::string hostKey;                 // the host whose connections this transfer counts against
     CookieStore* cookieStore = nullptr;  // set while the request keeps and sends cookies
     std::string caBundle;
     std::chrono::milliseconds timeout{0};
@@ -472,7 +472,9 @@ struct HttpClient::Worker {
         for (auto& [id, delivery] : live) delivery->take();
     }
 
-    std::size_t maxPerHost() const { return std::max<std::size_t>(1, options.maxConnectionsPerHost); }
+    std::size_t maxPerHost() const {
+        return std::max<std::size_t>(1, options.maxConnectionsPerHost);
+    }
 
     void deliver(Transfer& t, HttpResult result) {
         core::RunLoop::main().post(

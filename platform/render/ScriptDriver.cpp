@@ -237,8 +237,8 @@ void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline
     // A tap is aimed once no animation or transition is pending: a view still moving in, or a
     // cover a transition puts over the screen for its time, would make its target look covered
     // (or somewhere else) only because the machine is slow. Data on its way does not hold it.
-    const bool aims = kind == Kind::Tap || kind == Kind::TapTag || kind == Kind::TapText ||
-                      kind == Kind::HoldTag;
+    const bool aims =
+        kind == Kind::Tap || kind == Kind::TapTag || kind == Kind::TapText || kind == Kind::HoldTag;
     const bool ready = waits  ? target_.isSettled() && !target_.isBusy()
                        : aims ? target_.isSettled()
                               : true;

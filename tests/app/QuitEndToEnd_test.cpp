@@ -63,8 +63,8 @@ TEST(QuitEndToEnd, QuitsWhileTheMallsPicturesDownload) {
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     core::AppPaths::setHomeForTesting(client.home());
     core::Config::shared().reload();
-    ASSERT_TRUE(core::Config::shared().set(core::Config::kMallAssetURL,
-                                           core::Value(pictures.httpRoot())));
+    ASSERT_TRUE(
+        core::Config::shared().set(core::Config::kMallAssetURL, core::Value(pictures.httpRoot())));
     core::AppPaths::setHomeForTesting({});
 
     EXPECT_EQ(client.play("quitpictures.script"), 0);

@@ -153,8 +153,8 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
         {"three attributes: work 1 + 1 + 4*6", "<R><E a=\"\" b=\"\" c=\"\"/></R>", false},
         {"eleven nodes", repeated("<a><b><c>x</c></b></a>", 2) + "<a><b>y</b></a>", false},
         {"three empty lists: work 1 + 1+3+5", "<R>" + repeated("<L></L>", 3) + "</R>", true},
-        {"two lists of two: work 1 + 1+1+3 + 6+1+3", "<R>" + repeated("<L><a/><a/></L>", 2) + "</R>",
-         true},
+        {"two lists of two: work 1 + 1+1+3 + 6+1+3",
+         "<R>" + repeated("<L><a/><a/></L>", 2) + "</R>", true},
         {"a third list walks past the first two's items",
          "<R>" + repeated("<L><a/><a/></L>", 3) + "</R>", false},
         {"siblings after a short text: work 1 + 1+1 + 5+7", "<R><a>x</a><b/><b/></R>", true},
@@ -171,8 +171,7 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
     // parser sees them; the protocol's long lists are parsed.
     const std::vector<Case> answers = {
         {"4,000 list items of two fields",
-         "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 4000) + "</LIST></ROOT>",
-         true},
+         "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 4000) + "</LIST></ROOT>", true},
         {"2,800 records of eight fields (a month of calls)",
          "<ROOT><LIST>" +
              repeated("<ITEM><STIME>2026-11-30 23:59:59</STIME><CPL>北京</CPL><MOD>主叫</MOD>"
@@ -182,8 +181,8 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
              "</LIST></ROOT>",
          true},
         {"14,000 items of a dozen fields",
-         "<ROOT><LIST>" +
-             repeated("<ITEM>" + repeated("<F>1</F>", 12) + "</ITEM>", 14000) + "</LIST></ROOT>",
+         "<ROOT><LIST>" + repeated("<ITEM>" + repeated("<F>1</F>", 12) + "</ITEM>", 14000) +
+             "</LIST></ROOT>",
          false},
         {"10,000 items with a text", "<ROOT>" + repeated("<a>1</a>", 10000) + "</ROOT>", false},
         {"40,000 siblings", "<ROOT>" + repeated("<a/>", 40000) + "</ROOT>", false},

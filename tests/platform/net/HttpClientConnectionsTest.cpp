@@ -12,12 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AppPaths.h"
-#include "platform/core/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "standin/MallService.h"
-#include "tests/support/StandInConfig.h"
-#include "tests/support/TestFiles.h"
+#include "tests/platform/net/DispatchFixture.h"
 
 namespace {
 
@@ -60,19 +56,16 @@ struct HeldAnswers {
 const char* const kAdvertsBean =
     R"({"userMobile":"","version":"1.2.1","pattern":"ios","busicode":"sygg","token":""})";
 
-class HttpClientConnections : public ::testing::Test {
+class HttpClientConnections : public DispatchFixture {
   protected:
-    void SetUp() override {
-        core::RunLoop::main();  // the test thread is the main thread
-        core::AppPaths::setHomeForTesting(home_.path() / "home");
-        server_ = std::make_unique<testsupport::StandIn>(home_.path() / "standin");
+    void addRoutes(testsupport::StandIn& server) override {
         auto held = held_;
-        server_->addRoute(
+        server.addRoute(
             standin::Scheme::Both, "/held",
             [held](const standin::HttpRequest&) { return held->hold(); }, standin::Method::Get);
         // A cookie of the mall's session name with a path of its own, as a rewritten answer
         // may carry: sent before the session's own ("Path=/"), so the server would read it.
-        server_->addRoute(
+        server.addRoute(
             standin::Scheme::Both, "/plant",
             [](const standin::HttpRequest&) {
                 standin::HttpAnswer a;
@@ -82,33 +75,16 @@ class HttpClientConnections : public ::testing::Test {
                 return a;
             },
             standin::Method::Get);
-        ASSERT_TRUE(server_->start()) << server_->lastError();
-        client_ = makeClient();
+    }
+    net::HttpClient::Options clientOptions() const override {
+        auto options = DispatchFixture::clientOptions();
+        options.timeout = 30s;
+        options.maxConnectionsPerHost = 2;
+        return options;
     }
     void TearDown() override {
         held_->letGo();
-        client_.reset();
-        server_->stop();
-        core::AppPaths::setHomeForTesting({});
-    }
-
-    std::unique_ptr<net::HttpClient> makeClient() const {
-        net::HttpClient::Options options;
-        options.caBundle = server_->caCertPath();
-        options.timeout = 30s;
-        options.maxConnectionsPerHost = 2;
-        return std::make_unique<net::HttpClient>(options);
-    }
-
-    std::string http(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(server_->httpPort()) + path;
-    }
-
-    net::HttpResult run(HttpRequest request) {
-        std::optional<net::HttpResult> result;
-        client_->start(std::move(request), [&](const net::HttpResult& r) { result = r; });
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
-        return result.value_or(net::HttpResult{});
+        DispatchFixture::TearDown();
     }
 
     // One mall request over TLS, as the mall's session object posts it.
@@ -123,10 +99,7 @@ class HttpClientConnections : public ::testing::Test {
         return n;
     }
 
-    testsupport::TempDir home_;
     std::shared_ptr<HeldAnswers> held_ = std::make_shared<HeldAnswers>();
-    std::unique_ptr<testsupport::StandIn> server_;
-    std::unique_ptr<net::HttpClient> client_;
 };
 
 TEST_F(HttpClientConnections, AHostGetsAtMostItsBoundAtOnceAndTheRestWaitInTurn) {
@@ -134,11 +107,11 @@ TEST_F(HttpClientConnections, AHostGetsAtMostItsBoundAtOnceAndTheRestWaitInTurn)
     std::vector<int> order;
     std::vector<net::RequestId> ids;
     for (int i = 0; i < kRequests; ++i) {
-        ids.push_back(client_->start(HttpRequest::get(http("/held")),
-                                     [&order, i](const net::HttpResult& r) {
-                                         EXPECT_TRUE(r.ok()) << r.errorMessage;
-                                         order.push_back(i);
-                                     }));
+        ids.push_back(
+            client_->start(HttpRequest::get(http("/held")), [&order, i](const net::HttpResult& r) {
+                EXPECT_TRUE(r.ok()) << r.errorMessage;
+                order.push_back(i);
+            }));
     }
     auto& loop = core::RunLoop::main();
     ASSERT_TRUE(loop.runUntil([&] { return held_->holding() == 2; }, 60s));
@@ -197,7 +170,8 @@ TEST_F(HttpClientConnections, ShutdownEndsEveryWorkerAndNothingStartsAfterIt) {
     EXPECT_EQ(client_->runningCount(), 0u);
     // A client made after the end never starts anything either.
     auto late = makeClient();
-    late->start(HttpRequest::get(http("/status/200")), [&](const net::HttpResult&) { called = true; });
+    late->start(HttpRequest::get(http("/status/200")),
+                [&](const net::HttpResult&) { called = true; });
     EXPECT_EQ(late->runningCount(), 0u);
     held_->letGo();
     late.reset();

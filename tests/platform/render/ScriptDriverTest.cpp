@@ -242,8 +242,8 @@ TEST(ScriptDriver, ShotOfAClientThatNeverSettlesRunsAfterTheSettleTime) {
                                 [&](bool) { finished = true; });
     const auto start = std::chrono::steady_clock::now();
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return finished; }, render::ScriptDriver::kSettleTimeout + 3000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
+                                               render::ScriptDriver::kSettleTimeout + 3000ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, render::ScriptDriver::kSettleTimeout);
     EXPECT_EQ(withoutLooks(target.calls), (std::vector<std::string>{"tap 1 1", "shot a.png"}));
 }

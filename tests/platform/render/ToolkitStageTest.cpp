@@ -185,8 +185,8 @@ TEST_F(ToolkitStageTest, ScriptReadsAndTapsTheScreenByText) {
         });
         driver.setExpectTimeout(std::chrono::milliseconds(1000));
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
-                                                   std::chrono::seconds(30)));
+        ASSERT_TRUE(
+            core::RunLoop::main().runUntil([&] { return finished; }, std::chrono::seconds(30)));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(tapped, c.taps);
     }
@@ -326,9 +326,8 @@ TEST_F(ToolkitStageTest, TapsAndExpectedTextsWaitForATransitionThatCoversTheScre
         tapped = 0;
         auto cover = std::make_shared<ui::View>(root->bounds());
         root->addSubview(cover);
-        ui::View::animate(0.4, [&] { cover->setAlpha(0.5); }, [cover](bool) {
-            cover->removeFromSuperview();
-        });
+        ui::View::animate(
+            0.4, [&] { cover->setAlpha(0.5); }, [cover](bool) { cover->removeFromSuperview(); });
         std::string errors;
         EXPECT_TRUE(play(stage, script, dir.str(), &errors)) << errors;
         EXPECT_EQ(tapped, 1);
