@@ -354,6 +354,7 @@ void ScriptDriver::step() {
             ok = (c.kind == ScriptCommand::Kind::Hold || target_.pointOfTag(c.tag, x, y, error)) &&
                  target_.press(x, y, error);
             if (!ok) break;
+            aimingSince_.reset();
             std::weak_ptr<bool> alive = alive_;
             timer_ = core::RunLoop::main().after(
                 std::chrono::milliseconds(std::llround(c.seconds * 1000.0)), [this, alive] {
@@ -371,12 +372,33 @@ void ScriptDriver::step() {
             error = "include not read: " + c.text;
             break;
     }
+    if (!ok && aimAgain(c, error)) return;
+    aimingSince_.reset();
     if (!ok) {
         fail(c, error);
         return;
     }
     // The next command runs on a later turn, so what this one posted (taps, alerts) runs first.
     scheduleStep(delay);
+}
+
+bool ScriptDriver::aimAgain(const ScriptCommand& c, const std::string& error) {
+    using Kind = ScriptCommand::Kind;
+    if (c.kind != Kind::TapTag && c.kind != Kind::TapText && c.kind != Kind::HoldTag) return false;
+    if (error.find(" is covered by ") == std::string::npos) return false;
+    // A cover that lies over the screen while data is on its way (a busy page) or while the
+    // screen moves goes by itself: the tap is aimed again until the client is at rest, for as
+    // long as an expected text is looked for.
+    const auto now = std::chrono::steady_clock::now();
+    if (!aimingSince_) aimingSince_ = now;
+    if ((!target_.isBusy() && target_.isSettled()) || now - *aimingSince_ >= expectTimeout_)
+        return false;
+    --next_;
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive] {
+        if (auto a = alive.lock(); a && *a) step();
+    });
+    return true;
 }
 
 }  // namespace render
