@@ -37,14 +37,6 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
     outcome.answer = MallAnswer::parse(body);
     MallAnswer& answer = outcome.answer;
 
-    // A payload out of the shape its screens read is refused like an unreadable answer: the
-    // failure alert with the standard text, and no state taken from it.
-    if (answer.succeeded() && !mallPayloadAccepted(busicode, answer.retInfo, beanText)) {
-        outcome.action = MallAnswerAction::Error;
-        outcome.alert = {kMallErrorAlertTag, ROZavuHDUtil::ReturnMessage("", ""), {"确认"}};
-        return outcome;
-    }
-
     if (answer.succeeded()) {
         if (handling_.loginBound) {
             if (!answer.loggedIn()) {
@@ -53,6 +45,13 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                 outcome.alert = loginAlert();
                 return outcome;
             }
+        }
+        // A payload out of the shape its screens read is refused like an unreadable answer:
+        // the failure alert with the standard text, and no user record taken from it.
+        if (!mallPayloadAccepted(busicode, answer.retInfo, beanText)) {
+            outcome.action = MallAnswerAction::Error;
+            outcome.alert = {kMallErrorAlertTag, ROZavuHDUtil::ReturnMessage("", ""), {"确认"}};
+            return outcome;
         }
         if (handling_.takesUserInfo && answer.hasUserInfo())
             session.takeUserInfo(MallUserInfo::from(answer.userInfo));

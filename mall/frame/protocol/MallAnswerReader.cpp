@@ -70,7 +70,8 @@ constexpr PayloadShape kShapes[] = {
     // from 100: more than 900 pictures cannot be told apart.
     {"lpxqym", PayloadForm::Record, kGiftRow, 0, false, nullptr, "wareImages", kMallMaxGiftPictures},
     {"ddqr", PayloadForm::Record, kPlacedOrder},
-    {"ddxq", PayloadForm::Record, kOrderRow},
+    // An order's detail: a record (its number is the list row's; its sections are optional).
+    {"ddxq", PayloadForm::Record, {}},
 };
 
 bool memberHasKind(const nlohmann::json& value, MemberKind kind) {
