@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (answer.isJson && !mall::frame::mallJsonDepthWithin(body)) std::abort();
     // The page size a list asked for comes from the first byte, so short and long pages meet
     // the same payloads.
-    const std::string bean =
-        "{\"pageNum\":" + std::to_string(size > 0 ? data[0] % 32 : 20) + "}";
+    const std::string bean = "{\"pageNum\":" + std::to_string(size > 0 ? data[0] % 32 : 20) + "}";
     for (const auto& entry : mall::frame::kMallInterfaceCatalogue) {
         if (mall::frame::mallPayloadAccepted(entry.name, answer.retInfo, bean)) {
             const nlohmann::json copy = answer.retInfo;

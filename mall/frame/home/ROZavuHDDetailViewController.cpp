@@ -289,8 +289,8 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     const MallAnswer answer =
         MallAnswer::parse(request.result.ok() ? request.responseString() : std::string());
     // A payload out of its shape is refused: the message with the standard text.
-    const bool ok = answer.succeeded() &&
-                    mallPayloadAccepted(name, answer.retInfo, request.request.paramdata);
+    const bool ok =
+        answer.succeeded() && mallPayloadAccepted(name, answer.retInfo, request.request.paramdata);
     auto message = [&](int tag) {
         const std::string body = ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg);
         if (alertSlot_ && alertSlot_->isVisible()) return;

@@ -29,8 +29,7 @@ MallAnswerOutcome MallAnswerHandler::finished(ROZavuHDUserAuthentication& sessio
 }
 
 MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
-                                          const std::string& busicode,
-                                          const std::string& body,
+                                          const std::string& busicode, const std::string& body,
                                           const std::string& beanText) const {
     if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;

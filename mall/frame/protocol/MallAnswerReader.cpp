@@ -68,7 +68,8 @@ constexpr PayloadShape kShapes[] = {
     {"cxshdz", PayloadForm::List, kAddressRow},
     // A gift's pictures are numbered by the page's tags, thumbnails from 1000 and their buttons
     // from 100: more than 900 pictures cannot be told apart.
-    {"lpxqym", PayloadForm::Record, kGiftRow, 0, false, nullptr, "wareImages", kMallMaxGiftPictures},
+    {"lpxqym", PayloadForm::Record, kGiftRow, 0, false, nullptr, "wareImages",
+     kMallMaxGiftPictures},
     {"ddqr", PayloadForm::Record, kPlacedOrder},
     // An order's detail: a record (its number is the list row's; its sections are optional).
     {"ddxq", PayloadForm::Record, {}},

@@ -155,9 +155,9 @@ void ROZavuHDGiftDetailWebViewVC::requestFinished(const frame::MallFinishedReque
         if (html != giftDetailInfoDict_.end() && html->is_string() && giftDetailWebView_)
             giftDetailWebView_->loadHTMLString(html->get<std::string>(), resourcesURL());
     } else {
-        showAlert(answer.retCode == "1619" ? frame::kMallTimeOutAlertTag
-                                           : frame::kMallErrorAlertTag,
-                  frame::ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg));
+        showAlert(
+            answer.retCode == "1619" ? frame::kMallTimeOutAlertTag : frame::kMallErrorAlertTag,
+            frame::ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg));
     }
     closeBusy();
 }

@@ -503,7 +503,7 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
             if (name == "xgshdz") return deliverURLInbackground();  // the busy indicator stays up
             if (name == "zjdh") {
                 exchangeInfoDict_ = outcome.retInfo.is_object() ? std::move(outcome.retInfo)
-                                                                 : nlohmann::json::object();
+                                                                : nlohmann::json::object();
                 table_->reloadData();
                 msgHeight_ = 0;
                 isRefresh_ = true;

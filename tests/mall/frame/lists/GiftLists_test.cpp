@@ -332,13 +332,15 @@ TEST_F(GiftLists, FailuresKeepRowsOrOfferTheRetry) {
         std::string body;
     } refused[] = {
         {"21 rows on a page of 20", page(21)},
-        {"100,000 small rows", [] {
+        {"100,000 small rows",
+         [] {
              json list = json::array();
              for (int i = 0; i < 100000; ++i)
                  list.push_back({{"wareId", std::to_string(i)}, {"wareName", "n"}});
              return json{{"isSuccess", "1"}, {"retInfo", {{"wareInfoDTOList", list}}}}.dump();
          }()},
-        {"a number as a name", [] {
+        {"a number as a name",
+         [] {
              json body = json::parse(page(2));
              body["retInfo"][1]["wareName"] = 123456789;
              return body.dump();

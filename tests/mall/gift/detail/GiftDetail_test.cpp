@@ -223,18 +223,30 @@ TEST_F(GiftDetail, PageAnswerFailuresLeaveTheSession) {
         int tag;
         std::string text;
     } cases[] = {
-        {"time-out", "1619", {}, false, 1500,
+        {"time-out",
+         "1619",
+         {},
+         false,
+         1500,
          "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录"},
         {"not JSON", {}, "not json", false, 1001, kDefaultText},
         {"no answer", {}, {}, true, 2018, kDefaultText},
         // A broken gift is refused, not shown as a page.
         {"no gift", {}, R"({"isSuccess":"1","retInfo":null})", false, 1001, kDefaultText},
-        {"a gift without its name", {}, R"({"isSuccess":"1","retInfo":{"wareId":"W0001"}})",
-         false, 1001, kDefaultText},
-        {"a number as the gift's name", {},
-         R"({"isSuccess":"1","retInfo":{"wareId":"W0001","wareName":123456789}})", false, 1001,
+        {"a gift without its name",
+         {},
+         R"({"isSuccess":"1","retInfo":{"wareId":"W0001"}})",
+         false,
+         1001,
          kDefaultText},
-        {"100,000 pictures", {},
+        {"a number as the gift's name",
+         {},
+         R"({"isSuccess":"1","retInfo":{"wareId":"W0001","wareName":123456789}})",
+         false,
+         1001,
+         kDefaultText},
+        {"100,000 pictures",
+         {},
          [] {
              std::string pictures;
              for (int i = 0; i < 100000; ++i)
@@ -243,7 +255,9 @@ TEST_F(GiftDetail, PageAnswerFailuresLeaveTheSession) {
                     R"("wareImages":[)" +
                     pictures + "]}}";
          }(),
-         false, 1001, kDefaultText},
+         false,
+         1001,
+         kDefaultText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
