@@ -45,8 +45,9 @@ TEST(MallAnswerReader, DepthPreScanCountsBracketsOutsideStrings) {
     }
 }
 
-// 10,000 levels overflowed the stack when the payload was copied to the screen; the answer is
-// now no JSON at all, and every screen shows the failure alert for it.
+// 10,000 levels overflowed the stack when the payload was copied to the screen (an interface
+// read tolerantly, whose payload has no shape to refuse); the answer is now no JSON at all, and
+// every screen shows the failure alert for it.
 TEST(MallAnswerReader, NestingPastTheBoundIsAnUnreadableAnswer) {
     core::RunLoop::main();
     testsupport::TempDir home("mall-reader");
@@ -58,7 +59,7 @@ TEST(MallAnswerReader, NestingPastTheBoundIsAnUnreadableAnswer) {
         const std::string body =
             R"({"isSuccess":"1","isLogin":"ok","retInfo":)" + nested(depth) + "}";
         EXPECT_FALSE(MallAnswer::parse(body).isJson);
-        const auto outcome = MallAnswerHandler().read(session, "lptj", body);
+        const auto outcome = MallAnswerHandler().read(session, "yfcx", body);
         EXPECT_EQ(outcome.action, MallAnswerAction::Error);
         EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
         EXPECT_EQ(outcome.alert.text, kMallStandardText);
