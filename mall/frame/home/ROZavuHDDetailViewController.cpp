@@ -4,6 +4,7 @@
 #include "mall/frame/lists/MallGiftRow.h"
 
 #include "mall/frame/base/ROZavuHDAdvertisementVC.h"
+#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -287,7 +288,9 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     // Only a 2xx answer's body is read; any other status is an answer without "retCode".
     const MallAnswer answer =
         MallAnswer::parse(request.result.ok() ? request.responseString() : std::string());
-    const bool ok = answer.succeeded();
+    // A payload out of its shape is refused: the message with the standard text.
+    const bool ok =
+        answer.succeeded() && mallPayloadAccepted(name, answer.retInfo, request.request.paramdata);
     auto message = [&](int tag) {
         const std::string body = ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg);
         if (alertSlot_ && alertSlot_->isVisible()) return;

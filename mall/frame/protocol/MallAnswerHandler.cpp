@@ -1,5 +1,6 @@
 #include "mall/frame/protocol/MallAnswerHandler.h"
 
+#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 
 #include <utility>
@@ -24,16 +25,16 @@ MallAnswerOutcome MallAnswerHandler::finished(ROZavuHDUserAuthentication& sessio
                                               const MallFinishedRequest& request) const {
     // Only a 2xx answer's body is read; any other status is an answer without "retCode".
     const std::string body = request.result.ok() ? request.responseString() : std::string();
-    return read(session, request.request.busicode, body);
+    return read(session, request.request.busicode, body, request.request.paramdata);
 }
 
 MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
-                                          const std::string& busicode,
-                                          const std::string& body) const {
+                                          const std::string& busicode, const std::string& body,
+                                          const std::string& beanText) const {
     if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;
     outcome.answer = MallAnswer::parse(body);
-    const MallAnswer& answer = outcome.answer;
+    MallAnswer& answer = outcome.answer;
 
     if (answer.succeeded()) {
         if (handling_.loginBound) {
@@ -44,12 +45,20 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                 return outcome;
             }
         }
+        // A payload out of the shape its screens read is refused like an unreadable answer:
+        // the failure alert with the standard text, and no user record taken from it.
+        if (!mallPayloadAccepted(busicode, answer.retInfo, beanText)) {
+            outcome.action = MallAnswerAction::Error;
+            outcome.alert = {kMallErrorAlertTag, ROZavuHDUtil::ReturnMessage("", ""), {"确认"}};
+            return outcome;
+        }
         if (handling_.takesUserInfo && answer.hasUserInfo())
             session.takeUserInfo(MallUserInfo::from(answer.userInfo));
         if (handling_.loginBound && busicode == "hqyhxx")
             session.takeUserInfo(MallUserInfo::from(answer.retInfo));
         outcome.action = MallAnswerAction::Payload;
-        outcome.retInfo = answer.retInfo;
+        // Moved, never copied: the payload is handed on whole to the screen.
+        outcome.retInfo = std::move(answer.retInfo);
         return outcome;
     }
 

@@ -98,7 +98,7 @@ struct MallAnswerHandling {
 struct MallAnswerOutcome {
     MallAnswerAction action = MallAnswerAction::Error;
     MallAlert alert;         // empty for `Payload`
-    nlohmann::json retInfo;  // the payload for `Payload`
+    nlohmann::json retInfo;  // the payload for `Payload` (moved out of `answer`)
     MallAnswer answer;       // the envelope as read
     bool hideBusy = true;    // always: every path hides the busy indicator
 };
@@ -120,9 +120,10 @@ class MallAnswerHandler {
     // without "retCode".
     MallAnswerOutcome finished(ROZavuHDUserAuthentication& session,
                                const MallFinishedRequest& request) const;
-    // Reads an answer body of interface `busicode` (the same handling).
+    // Reads an answer body of interface `busicode` (the same handling); `beanText` is the
+    // request's bean (a paged list is bounded by the page size it asked for).
     MallAnswerOutcome read(ROZavuHDUserAuthentication& session, const std::string& busicode,
-                           const std::string& body) const;
+                           const std::string& body, const std::string& beanText = {}) const;
     // No answer arrived (`requestFailed`).
     MallAnswerOutcome failed(ROZavuHDUserAuthentication& session) const;
     // `toLoginViewController`: a login-bound request had no login and was not sent.

@@ -1,5 +1,6 @@
 #include "mall/frame/protocol/MallServerProtocol.h"
 
+#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
@@ -106,6 +107,8 @@ MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
 
 MallAnswer MallAnswer::parse(std::string_view body) {
     MallAnswer answer;
+    // Nesting is bounded before the library reads the text: past the bound it is no answer.
+    if (!mallJsonDepthWithin(body)) return answer;
     nlohmann::json object = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) return answer;
     answer.isJson = true;

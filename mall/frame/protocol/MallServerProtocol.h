@@ -56,7 +56,8 @@ struct MallAnswer {
     std::string retCode;
     std::string msg;
 
-    // Reads a body (UTF-8 text); anything but a JSON object gives an answer with no members.
+    // Reads a body (UTF-8 text); anything but a JSON object, or one nested deeper than
+    // `kMallMaxJsonDepth`, gives an answer with no members.
     static MallAnswer parse(std::string_view body);
     bool succeeded() const { return isSuccess == "1"; }
     bool loggedIn() const { return isLogin == "ok"; }

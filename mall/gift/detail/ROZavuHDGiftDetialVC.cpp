@@ -200,7 +200,7 @@ void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& req
     if (!row) return;
 
     const MallAnswerHandler handler(handlingFor(*row));
-    const auto outcome = handler.finished(*userAuthentication_, request);
+    auto outcome = handler.finished(*userAuthentication_, request);
     if (outcome.action != MallAnswerAction::Payload &&
         outcome.action != MallAnswerAction::LoginPrompt && row->failureForgetsSession)
         userAuthentication_->rozavuSetNoAuthentication();
@@ -208,7 +208,7 @@ void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& req
     switch (outcome.action) {
         case MallAnswerAction::Payload:
             if (name == "lpxqym")
-                receivePage(outcome.retInfo);
+                receivePage(std::move(outcome.retInfo));
             else if (name == "yfcx")
                 receiveDeliveryFee(outcome.retInfo);
             else if (name == "zjdh")
@@ -317,7 +317,7 @@ void ROZavuHDGiftDetialVC::rozavuorderBack() {
 
 // ---- The page ----
 
-void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
+void ROZavuHDGiftDetialVC::receivePage(nlohmann::json retInfo) {
     takePageAway();
     scrollView_ = part("page", std::make_shared<ui::ScrollView>());
     scrollView_->setShowsVerticalScrollIndicator(true);
@@ -345,7 +345,8 @@ void ROZavuHDGiftDetialVC::receivePage(const nlohmann::json& retInfo) {
     giftInfoView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addSubview(giftInfoView_);
 
-    giftDetail_ = std::make_shared<nlohmann::json>(retInfo.is_object() ? retInfo : nlohmann::json::object());
+    giftDetail_ = std::make_shared<nlohmann::json>(retInfo.is_object() ? std::move(retInfo)
+                                                                       : nlohmann::json::object());
     preselectStockCity();
     setGiftInfoView();
     detailView()->addSubview(scrollView_);
@@ -414,6 +415,7 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
     const int n = static_cast<int>(files.size());
     thumbStrip_->setContentSize(ui::Size(75.0 * n, 70));
     const bool download = userAuthentication_->getIsDisplayPicture();
+    bool waiting = false, lastCached = false;
     for (int i = 0; i < n; ++i) {
         const double x = 75 * n <= 240 ? (240 - 75 * n) / 2 + 75 * i : 75 * i;
         auto thumb = std::make_shared<ui::ImageView>(ui::Rect(x, 0, 70, 70));
@@ -430,24 +432,36 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
         thumbStrip_->addSubview(button);
         if (download) {
             loadPicture(thumb, imageArray_[size_t(i)]);
-            loadPicture(myDetailImageView_, imageDetailArray_[0]);
         } else if (auto cached = ui::RemoteImage::cachedImage(imageArray_[size_t(i)])) {
             thumb->setImage(cached);
-            myDetailImageView_->setImage(ui::RemoteImage::cachedImage(imageDetailArray_[0]));
+            lastCached = true;
         } else {
-            const auto missing = ui::Image::named("rozavu_no_image_button_detail.png");
-            thumb->setImage(missing);
-            myDetailImageView_->setImage(missing);
+            waiting = true;
+            lastCached = false;
+            thumb->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
             button->addHoldRecognizer(
                 bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
                     [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture(v); }),
                 1.0);
-            mainButton->addHoldRecognizer(
-                bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
-                    [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
-                1.0);
         }
     }
+    // The main picture follows the last thumbnail's case. It is set once, not once per
+    // thumbnail: a gift with many pictures asks for its main picture a single time.
+    if (n > 0) {
+        if (download) {
+            loadPicture(myDetailImageView_, imageDetailArray_[0]);
+        } else if (lastCached) {
+            myDetailImageView_->setImage(ui::RemoteImage::cachedImage(imageDetailArray_[0]));
+        } else {
+            myDetailImageView_->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
+        }
+    }
+    // One hold on the main picture loads it when a thumbnail had to wait for its picture.
+    if (waiting)
+        mainButton->addHoldRecognizer(
+            bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
+                [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
+            1.0);
 
     // Stock states by province name: in stock first, then out of stock, then not offered.
     // A rebuild starts from an empty list.

@@ -198,7 +198,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void busyOn();
     void busyOff();
     // Payloads of the interfaces whose answers other parts of the page read.
-    virtual void receivePage(const nlohmann::json& retInfo);
+    virtual void receivePage(nlohmann::json retInfo);
     virtual void receiveDeliveryFee(const nlohmann::json& retInfo);
     virtual void receiveExchangeCheck(const nlohmann::json& retInfo);
     virtual void receiveFavourite(const nlohmann::json& retInfo);

@@ -146,24 +146,18 @@ void ROZavuHDGiftDetailWebViewVC::showAlert(int tag, const std::string& text) {
 }
 
 void ROZavuHDGiftDetailWebViewVC::requestFinished(const frame::MallFinishedRequest& request) {
-    const nlohmann::json answer =
-        nlohmann::json::parse(request.responseString(), nullptr, false);
-    auto text = [&](const char* key) {
-        if (!answer.is_object() || !answer.contains(key)) return std::string();
-        const auto& v = answer[key];
-        return v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump();
-    };
-    if (text("isSuccess") == "1") {
-        giftDetailInfoDict_ = answer.contains("retInfo") && answer["retInfo"].is_object()
-                                  ? answer["retInfo"]
-                                  : nlohmann::json::object();
+    // The envelope reader bounds the nesting before the JSON library reads the body.
+    frame::MallAnswer answer = frame::MallAnswer::parse(request.responseString());
+    if (answer.succeeded()) {
+        giftDetailInfoDict_ =
+            answer.retInfo.is_object() ? std::move(answer.retInfo) : nlohmann::json::object();
         auto html = giftDetailInfoDict_.find("htmlDesc");
         if (html != giftDetailInfoDict_.end() && html->is_string() && giftDetailWebView_)
             giftDetailWebView_->loadHTMLString(html->get<std::string>(), resourcesURL());
     } else {
-        const std::string code = text("retCode");
-        showAlert(code == "1619" ? frame::kMallTimeOutAlertTag : frame::kMallErrorAlertTag,
-                  frame::ROZavuHDUtil::ReturnMessage(code, text("msg")));
+        showAlert(
+            answer.retCode == "1619" ? frame::kMallTimeOutAlertTag : frame::kMallErrorAlertTag,
+            frame::ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg));
     }
     closeBusy();
 }

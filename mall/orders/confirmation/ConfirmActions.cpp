@@ -484,7 +484,7 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
     if (closed_ || latest == latest_.end() || latest->second != request.request.id) return;
     latest_.erase(latest);
     const MallAnswerHandler handler(orderHandling(name));
-    const auto outcome = handler.finished(*userAuthentication_, request);
+    auto outcome = handler.finished(*userAuthentication_, request);
     if (name == "fsdxqrm") {
         if (outcome.answer.succeeded()) busiCode_.clear();
         if (outcome.action == MallAnswerAction::Payload) return;
@@ -502,7 +502,8 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
         case MallAnswerAction::Payload:
             if (name == "xgshdz") return deliverURLInbackground();  // the busy indicator stays up
             if (name == "zjdh") {
-                exchangeInfoDict_ = outcome.retInfo.is_object() ? outcome.retInfo : nlohmann::json::object();
+                exchangeInfoDict_ = outcome.retInfo.is_object() ? std::move(outcome.retInfo)
+                                                                : nlohmann::json::object();
                 table_->reloadData();
                 msgHeight_ = 0;
                 isRefresh_ = true;
@@ -513,7 +514,7 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
                 pickerTable_->reloadData();
             } else {
                 hideBusy();
-                return openOrderSuccess(outcome.retInfo);
+                return openOrderSuccess(std::move(outcome.retInfo));
             }
             break;
         case MallAnswerAction::LoginPrompt:

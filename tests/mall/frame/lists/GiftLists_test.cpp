@@ -325,6 +325,40 @@ TEST_F(GiftLists, FailuresKeepRowsOrOfferTheRetry) {
     answer(*list, "not json");
     EXPECT_EQ(list->lastAlert()->tag(), 1001);
 
+    // A page with more rows than it asked for, or with a broken row, is refused: the failure
+    // alert, no rows taken.
+    const struct {
+        const char* what;
+        std::string body;
+    } refused[] = {
+        {"21 rows on a page of 20", page(21)},
+        {"100,000 small rows",
+         [] {
+             json list = json::array();
+             for (int i = 0; i < 100000; ++i)
+                 list.push_back({{"wareId", std::to_string(i)}, {"wareName", "n"}});
+             return json{{"isSuccess", "1"}, {"retInfo", {{"wareInfoDTOList", list}}}}.dump();
+         }()},
+        {"a number as a name",
+         [] {
+             json body = json::parse(page(2));
+             body["retInfo"][1]["wareName"] = 123456789;
+             return body.dump();
+         }()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        standin::MallOverride o;
+        o.body = c.body;
+        server_->mall().setOverride("lpxlcxlpjk", o);
+        auto broken = giftList("lpxlcxlpjk");
+        ASSERT_TRUE(broken->lastAlert());
+        EXPECT_EQ(broken->lastAlert()->tag(), 1001);
+        EXPECT_TRUE(broken->giftListArray().empty());
+        dismissAlerts();
+    }
+    server_->mall().clearOverrides();
+
     // A failed first page: the retry in the pane's middle repeats the opener's query.
     standin::MallOverride hangUp;
     hangUp.closeConnection = true;

@@ -368,8 +368,12 @@ TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
          MallAnswerAction::Payload, 0, "", pending},
         {"gift detail's public interface takes the user record", giftDetailPublic, "lpxqym",
          R"({"isSuccess":"1","isLogin":"no","isHasUserInfo":"1","userInfo":)" + user +
-             R"(,"retInfo":{}})",
+             R"(,"retInfo":{"wareId":"W1","wareName":"礼品"}})",
          MallAnswerAction::Payload, 0, "", confirmedNow},
+        {"a payload of the wrong shape takes no user record", loginBound, "bdlp",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"1","userInfo":)" + user +
+             R"(,"retInfo":[{"wareId":1,"wareName":"礼品"}]})",
+         MallAnswerAction::Error, 1001, S, pendingEnded},
         {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
          MallAnswerAction::Error, 1001, "[1002]" + S, pending},
     };

@@ -223,10 +223,41 @@ TEST_F(GiftDetail, PageAnswerFailuresLeaveTheSession) {
         int tag;
         std::string text;
     } cases[] = {
-        {"time-out", "1619", {}, false, 1500,
+        {"time-out",
+         "1619",
+         {},
+         false,
+         1500,
          "[1619]尊敬的用户，您已经超过10分钟未进行任何操作，为保证账号安全，建议您重新登录"},
         {"not JSON", {}, "not json", false, 1001, kDefaultText},
         {"no answer", {}, {}, true, 2018, kDefaultText},
+        // A broken gift is refused, not shown as a page.
+        {"no gift", {}, R"({"isSuccess":"1","retInfo":null})", false, 1001, kDefaultText},
+        {"a gift without its name",
+         {},
+         R"({"isSuccess":"1","retInfo":{"wareId":"W0001"}})",
+         false,
+         1001,
+         kDefaultText},
+        {"a number as the gift's name",
+         {},
+         R"({"isSuccess":"1","retInfo":{"wareId":"W0001","wareName":123456789}})",
+         false,
+         1001,
+         kDefaultText},
+        {"100,000 pictures",
+         {},
+         [] {
+             std::string pictures;
+             for (int i = 0; i < 100000; ++i)
+                 pictures += std::string(i ? "," : "") + R"({"fileName":"p.jpg"})";
+             return R"({"isSuccess":"1","retInfo":{"wareId":"W0001","wareName":"礼品",)"
+                    R"("wareImages":[)" +
+                    pictures + "]}}";
+         }(),
+         false,
+         1001,
+         kDefaultText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,6 +437,9 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
     ASSERT_TRUE(thumbButton);
     ASSERT_EQ(thumbButton->holdRecognizers().size(), 1u);
     EXPECT_EQ(thumbButton->holdRecognizers()[0].minimumSeconds, 1.0);
+    // One hold on the main picture, however many thumbnails wait for theirs.
+    ASSERT_TRUE(screen->myDetailImageView()->viewWithTag(10000));
+    EXPECT_EQ(screen->myDetailImageView()->viewWithTag(10000)->holdRecognizers().size(), 1u);
     thumbButton->holdRecognizers()[0].action(*thumbButton);
     ASSERT_TRUE(pump([&] { return pictureGets().size() == 1; }));
     EXPECT_EQ(pictureGets()[0], "/pic/ware/ware03_110.jpg");

@@ -1,9 +1,9 @@
 // The address list and the address view against the stand-in mall server in this process:
 // rows and the empty text, row colours and region lines (also for codes the region file does
 // not have), the add button's login test and limit, leaving with and without "ddqr", failures
-// keeping the rows, a superseded answer; the view's confirmations, the default-address rule,
-// the make-default bean, answers outside an action, the login that lands on the list; and every
-// control of both screens.
+// (answers of the wrong shape among them) keeping the rows, a superseded answer; the view's
+// confirmations, the default-address rule, the make-default bean, answers outside an action, the
+// login that lands on the list; and every control of both screens.
 #include "tests/mall/orders/addresses/AddressFixture.h"
 
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
@@ -46,6 +46,13 @@ std::string answerWithRows(int n, const std::string& number) {
         {"isHasUserInfo", "1"}, {"userInfo", {{"userScore", "3280"}, {"mobileProvince", "11"}}},
         {"retInfo", rows},      {"userMobile", number}}
         .dump();
+}
+
+// The same answer with its "retInfo" changed by `change`.
+std::string answerChanged(int n, const std::function<void(Json&)>& change) {
+    Json answer = Json::parse(answerWithRows(n, "13800138000"));
+    change(answer["retInfo"]);
+    return answer.dump();
 }
 
 class FakeConfirmation : public mall::orders::ROZavuHDMyAddressDelegate {
@@ -289,6 +296,79 @@ TEST_F(AddressList, FailuresKeepTheRows) {
          true},
         {"server message", "1001", "系统繁忙", {}, {}, false, 1001, "系统繁忙", true, true},
         {"not JSON", {}, {}, "<html/>", {}, false, 1001, kDefaultText, true, true},
+        // Answers of the wrong shape are refused, never shown as data (no "no addresses", no
+        // number printed as a name or a telephone number).
+        {"no list",
+         {},
+         {},
+         answerChanged(2, [](Json& r) { r = nullptr; }),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"a number as a name",
+         {},
+         {},
+         answerChanged(2, [](Json& r) { r[1]["receiverName"] = 123456789; }),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"a record without its telephone",
+         {},
+         {},
+         answerChanged(2, [](Json& r) { r[0].erase("receiverTel"); }),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"a null id",
+         {},
+         {},
+         answerChanged(2, [](Json& r) { r[0]["addressId"] = nullptr; }),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"a row that is no record",
+         {},
+         {},
+         answerChanged(2, [](Json& r) { r[1] = "A2"; }),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"more rows than a list holds",
+         {},
+         {},
+         answerWithRows(501, "13800138000"),
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
+        {"nesting 10,000 levels deep",
+         {},
+         {},
+         R"({"isSuccess":"1","isLogin":"ok","retInfo":)" + std::string(10000, '[') +
+             std::string(10000, ']') + "}",
+         {},
+         false,
+         1001,
+         kDefaultText,
+         true,
+         true},
         {"server does not know the user",
          {},
          {},

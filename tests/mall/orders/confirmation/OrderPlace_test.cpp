@@ -716,6 +716,39 @@ TEST_F(OrderPlace, SuccessFlagsFollowTheEmptyTextOnly) {
     }
 }
 
+// A placed order's answer without a sound order number is refused: the closing alert with the
+// standard text, and no success page with an empty number.
+TEST_F(OrderPlace, PlacedOrderWithoutItsNumberIsRefused) {
+    signedIn();
+    const struct {
+        const char* name;
+        PJson retInfo;
+    } cases[] = {{"no record", PJson()},
+                 {"no number", PJson{{"userScore", "100"}}},
+                 {"an empty number", PJson{{"ordSeq", ""}}},
+                 {"a number as the number", PJson{{"ordSeq", 123456789}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(placeGift(), placeInfo());
+        standin::MallOverride o;
+        o.body = PJson{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", c.retInfo}}.dump();
+        server_->mall().setOverride("ddqr", o);
+        screen->buttonPressed(52);
+        settleScreen();
+        typeCode("8000");
+        screen->buttonPressed(53);
+        settleScreen();
+        ui::testing::finishAnimations();
+        EXPECT_FALSE(std::dynamic_pointer_cast<mall::orders::ROZavuHDOrdersSuccessTipsVC>(
+            navigation()->topViewController()));
+        EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kClosingAlertTag);
+        EXPECT_EQ(alertText(),
+                  "尊敬的用户，由于系统或者网络原因，当前操作暂不可用，对您造成的不便敬请谅解。");
+        dismissAlerts();
+        server_->mall().clearOverrides();
+    }
+}
+
 TEST_F(OrderPlace, DeliveryCodes) {
     signedIn();
     open();

@@ -1,0 +1,171 @@
+#include "mall/frame/protocol/MallAnswerReader.h"
+
+#include "mall/frame/protocol/MallServerProtocol.h"
+
+#include <cstring>
+#include <optional>
+#include <span>
+
+namespace mall::frame {
+
+namespace {
+
+// The JSON kind a member must have. `Text` is a JSON string: a number or null where the screen
+// shows a name, a telephone number or an id is a broken record, not data. `FilledText` is a
+// string that is not empty (a placed order's number).
+enum class MemberKind { Text, FilledText, Number };
+
+struct MemberRule {
+    const char* key;
+    MemberKind kind;
+};
+
+// Where the records of a payload stand.
+enum class PayloadForm {
+    Record,        // "retInfo" is the record
+    List,          // "retInfo" is the list of records
+    ListOrHolder,  // the list, or a record holding it under `listKey`
+};
+
+struct PayloadShape {
+    std::string_view busicode;
+    PayloadForm form;
+    std::span<const MemberRule> members;  // of the record, or of every row
+    std::size_t maxRows = kMallMaxListRows;
+    bool pagedByRequest = false;  // at most the bean's "pageNum" rows
+    const char* listKey = nullptr;
+    // A list member of the record and its most entries.
+    const char* boundedKey = nullptr;
+    std::size_t boundedRows = 0;
+};
+
+constexpr MemberRule kGiftRow[] = {{"wareId", MemberKind::Text}, {"wareName", MemberKind::Text}};
+constexpr MemberRule kBrandRow[] = {{"wareBrandId", MemberKind::Text},
+                                    {"wareBrandName", MemberKind::Text}};
+constexpr MemberRule kCategoryRow[] = {{"bigKindId", MemberKind::Text},
+                                       {"bigKindName", MemberKind::Text}};
+constexpr MemberRule kOrderRow[] = {{"ordSeq", MemberKind::Text}};
+constexpr MemberRule kAddressRow[] = {{"addressId", MemberKind::Text},
+                                      {"receiverName", MemberKind::Text},
+                                      {"receiverTel", MemberKind::Text},
+                                      {"receiverAddress", MemberKind::Text}};
+constexpr MemberRule kPlacedOrder[] = {{"ordSeq", MemberKind::FilledText}};
+
+constexpr PayloadShape kShapes[] = {
+    // Gift lists: a page of the size asked for.
+    {"lpssjk", PayloadForm::ListOrHolder, kGiftRow, 0, true, "wareInfoDTOList"},
+    {"lpxlcxlpjk", PayloadForm::ListOrHolder, kGiftRow, 0, true, "wareInfoDTOList"},
+    {"lppplb", PayloadForm::ListOrHolder, kGiftRow, 0, true, "wareInfoDTOList"},
+    {"wndhlp", PayloadForm::ListOrHolder, kGiftRow, 0, true, "wareInfoDTOList"},
+    {"bdlp", PayloadForm::ListOrHolder, kGiftRow, 0, true, "wareInfoDTOList"},
+    {"sclb", PayloadForm::List, kGiftRow, 0, true},
+    // The ranking's pages hold twenty gifts.
+    {"lpph", PayloadForm::List, kGiftRow, 20},
+    {"lptj", PayloadForm::List, kGiftRow},
+    {"lppptj", PayloadForm::List, kBrandRow},
+    {"lpdzxlcqjk", PayloadForm::List, kCategoryRow},
+    {"ddcx", PayloadForm::List, kOrderRow},
+    {"cxshdz", PayloadForm::List, kAddressRow},
+    // A gift's pictures are numbered by the page's tags, thumbnails from 1000 and their buttons
+    // from 100: more than 900 pictures cannot be told apart.
+    {"lpxqym", PayloadForm::Record, kGiftRow, 0, false, nullptr, "wareImages",
+     kMallMaxGiftPictures},
+    {"ddqr", PayloadForm::Record, kPlacedOrder},
+    // An order's detail: a record (its number is the list row's; its sections are optional).
+    {"ddxq", PayloadForm::Record, {}},
+};
+
+bool memberHasKind(const nlohmann::json& value, MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Text:
+            return value.is_string();
+        case MemberKind::FilledText:
+            return value.is_string() && !value.get_ref<const std::string&>().empty();
+        case MemberKind::Number:
+            return mallNumber(value).has_value();
+    }
+    return false;
+}
+
+bool recordHas(const nlohmann::json& record, std::span<const MemberRule> members) {
+    if (!record.is_object()) return false;
+    for (const auto& rule : members) {
+        const auto it = record.find(rule.key);
+        if (it == record.end() || !memberHasKind(*it, rule.kind)) return false;
+    }
+    return true;
+}
+
+// The page size a paged request asked for; nothing when the bean does not say.
+std::optional<std::size_t> askedRows(std::string_view beanText) {
+    const auto bean = nlohmann::json::parse(beanText.begin(), beanText.end(), nullptr, false);
+    if (!bean.is_object()) return std::nullopt;
+    const auto it = bean.find("pageNum");
+    if (it == bean.end()) return std::nullopt;
+    const auto rows = mallInteger(*it);
+    if (!rows || *rows < 0) return std::nullopt;
+    return static_cast<std::size_t>(*rows);
+}
+
+}  // namespace
+
+bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            // Skip the string: up to the next quote not escaped by a backslash.
+            while (p < end) {
+                const char* stop = static_cast<const char*>(
+                    std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (stop == nullptr) return true;  // unterminated: the parser refuses it
+                std::size_t backslashes = 0;
+                for (const char* q = stop; q > p && q[-1] == '\\'; --q) ++backslashes;
+                p = stop + 1;
+                if (backslashes % 2 == 0) break;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
+                         std::string_view beanText) {
+    const PayloadShape* shape = nullptr;
+    for (const auto& s : kShapes) {
+        if (s.busicode == busicode) shape = &s;
+    }
+    if (shape == nullptr) return true;
+    if (shape->form == PayloadForm::Record) {
+        if (!recordHas(retInfo, shape->members)) return false;
+        if (shape->boundedKey == nullptr) return true;
+        const auto it = retInfo.find(shape->boundedKey);
+        return it == retInfo.end() || !it->is_array() || it->size() <= shape->boundedRows;
+    }
+
+    const nlohmann::json* rows = &retInfo;
+    if (shape->form == PayloadForm::ListOrHolder && retInfo.is_object()) {
+        const auto it = retInfo.find(shape->listKey);
+        if (it == retInfo.end()) return false;
+        rows = &*it;
+    }
+    if (!rows->is_array()) return false;
+    std::size_t maxRows = shape->maxRows;
+    if (shape->pagedByRequest) {
+        const auto asked = askedRows(beanText);
+        maxRows = asked ? *asked : kMallMaxListRows;
+    }
+    if (rows->size() > maxRows) return false;
+    for (const auto& row : *rows) {
+        if (!recordHas(row, shape->members)) return false;
+    }
+    return true;
+}
+
+}  // namespace mall::frame

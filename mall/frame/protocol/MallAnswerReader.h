@@ -1,0 +1,40 @@
+// MallAnswerReader: what a mall answer must be before any screen reads it.
+// - The shape of the text: a linear pre-scan bounds the nesting of a body before the JSON
+//   library sees it, so no answer can exhaust the stack of a parse, copy or release.
+// - The shape of the payload: for each interface whose "retInfo" a screen shows, the kind of
+//   the payload, the members every record needs with their JSON kind, and the most rows a list
+//   may hold (the page size the request asked for, or the list's own bound). A payload out of
+//   shape is a refused answer: the screen takes its failure alert and keeps what it showed,
+//   rather than showing a broken record as data (an empty list, a number as a name).
+// Members a screen reads tolerantly (with a default) are not listed here.
+// Thread rule: pure functions on values; any thread.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string_view>
+
+namespace mall::frame {
+
+// The deepest nesting of arrays and objects a mall answer may have; the payloads nest a
+// handful of levels.
+inline constexpr std::size_t kMallMaxJsonDepth = 64;
+// The most rows of a list that is not paged by its request (addresses, orders, brands, the
+// category tree, recommendations): far above what a screen of them shows.
+inline constexpr std::size_t kMallMaxListRows = 500;
+// The most pictures of one gift.
+inline constexpr std::size_t kMallMaxGiftPictures = 900;
+
+// Whether no array or object in `text` is nested deeper than `maxDepth` levels. One pass over
+// the bytes; brackets inside strings do not count. Whether the text is JSON is left to the
+// parser.
+bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth = kMallMaxJsonDepth);
+
+// Whether `retInfo`, the payload of a successful answer to interface `busicode`, has the shape
+// its screens read. `beanText` is the request bean's JSON text (a paged list takes at most the
+// "pageNum" rows it asked for). An interface without a listed shape is accepted as it is.
+bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
+                         std::string_view beanText);
+
+}  // namespace mall::frame

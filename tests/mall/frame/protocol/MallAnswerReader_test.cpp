@@ -1,0 +1,158 @@
+// The shape checks every mall answer passes before a screen reads it: the nesting pre-scan
+// (with the handler's outcome for a text nested past it) and the payload shapes by interface.
+#include "mall/frame/protocol/MallAnswerReader.h"
+
+#include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/ROZavuHDUtil.h"
+#include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/RunLoop.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mall::frame {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string nested(std::size_t depth, char open = '[', char close = ']') {
+    return std::string(depth, open) + std::string(depth, close);
+}
+
+TEST(MallAnswerReader, DepthPreScanCountsBracketsOutsideStrings) {
+    const struct {
+        const char* what;
+        std::string text;
+        bool within;
+    } cases[] = {
+        {"flat", R"({"a":[1,2,{"b":"c"}]})", true},
+        {"at the bound", nested(kMallMaxJsonDepth), true},
+        {"one past the bound", nested(kMallMaxJsonDepth + 1), false},
+        {"objects past the bound", std::string(65, '{'), false},
+        {"brackets inside a string", "[\"" + nested(1000) + "\"]", true},
+        {"an escaped quote keeps the string open", R"(["a\"[[[[)" + std::string(100, '[') + R"("])",
+         true},
+        {"an escaped backslash ends it", R"(["a\\")" + nested(100), false},
+        {"unbalanced closers", std::string(1000, ']') + nested(3), true},
+        {"empty", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mallJsonDepthWithin(c.text), c.within);
+    }
+}
+
+// 10,000 levels overflowed the stack when the payload was copied to the screen (an interface
+// read tolerantly, whose payload has no shape to refuse); the answer is now no JSON at all, and
+// every screen shows the failure alert for it.
+TEST(MallAnswerReader, NestingPastTheBoundIsAnUnreadableAnswer) {
+    core::RunLoop::main();
+    testsupport::TempDir home("mall-reader");
+    core::AppPaths::setHomeForTesting(home.path());
+    ROZavuHDUserAuthentication::resetForTesting();
+    ROZavuHDUserAuthentication session;
+    for (std::size_t depth : {std::size_t{65}, std::size_t{10000}, std::size_t{200000}}) {
+        SCOPED_TRACE(depth);
+        const std::string body =
+            R"({"isSuccess":"1","isLogin":"ok","retInfo":)" + nested(depth) + "}";
+        EXPECT_FALSE(MallAnswer::parse(body).isJson);
+        const auto outcome = MallAnswerHandler().read(session, "yfcx", body);
+        EXPECT_EQ(outcome.action, MallAnswerAction::Error);
+        EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
+        EXPECT_EQ(outcome.alert.text, kMallStandardText);
+    }
+    ROZavuHDUserAuthentication::resetForTesting();
+    core::AppPaths::setHomeForTesting({});
+}
+
+Json giftRows(int n) {
+    Json rows = Json::array();
+    for (int i = 0; i < n; ++i)
+        rows.push_back({{"wareId", "W" + std::to_string(i)}, {"wareName", "礼品"}});
+    return rows;
+}
+
+TEST(MallAnswerReader, PayloadShapesByInterface) {
+    const std::string page20 = R"({"busicode":"lpxlcxlpjk","pageNum":20,"pageNo":2})";
+    const Json address = {{"addressId", "A1"},
+                          {"receiverName", "张三"},
+                          {"receiverTel", "13800138000"},
+                          {"receiverAddress", "一号"}};
+    auto without = [](Json record, const char* key) {
+        record.erase(key);
+        return record;
+    };
+    auto with = [](Json record, const char* key, Json value) {
+        record[key] = std::move(value);
+        return record;
+    };
+    auto pictures = [](int n) {
+        Json list = Json::array();
+        for (int i = 0; i < n; ++i) list.push_back({{"fileName", "p.jpg"}});
+        return list;
+    };
+    const Json gift = {{"wareId", "W1"}, {"wareName", "充电宝"}};
+    const struct {
+        const char* what;
+        const char* busicode;
+        Json retInfo;
+        std::string bean;
+        bool accepted;
+    } cases[] = {
+        // Gift pages: a list, or a record holding it; at most the rows asked for.
+        {"a page", "lpxlcxlpjk", giftRows(20), page20, true},
+        {"a page in its holder", "lppplb", {{"wareInfoDTOList", giftRows(3)}}, page20, true},
+        {"an empty page", "lpssjk", Json::array(), page20, true},
+        {"more rows than asked", "lpxlcxlpjk", giftRows(21), page20, false},
+        {"100,000 rows", "bdlp", giftRows(100000), page20, false},
+        {"a holder without its list", "lppplb", Json::object(), page20, false},
+        {"no list", "lpxlcxlpjk", nullptr, page20, false},
+        {"text for a list", "wndhlp", "", page20, false},
+        {"a number as a name", "sclb", Json::array({with(gift, "wareName", 123456789)}), page20,
+         false},
+        {"a gift without its id", "sclb", Json::array({without(gift, "wareId")}), page20, false},
+        {"a ranking page of twenty", "lpph", giftRows(20), "{}", true},
+        {"a ranking page of 21", "lpph", giftRows(21), "{}", false},
+        {"recommendations unpaged", "lptj", giftRows(int(kMallMaxListRows)), "{}", true},
+        {"recommendations past the bound", "lptj", giftRows(int(kMallMaxListRows) + 1), "{}",
+         false},
+        // Records.
+        {"addresses", "cxshdz", Json::array({address, address}), "{}", true},
+        {"a null telephone", "cxshdz", Json::array({with(address, "receiverTel", nullptr)}), "{}",
+         false},
+        {"an array as an address", "cxshdz",
+         Json::array({with(address, "receiverAddress", Json::array({"一号"}))}), "{}", false},
+        {"a placed order", "ddqr", {{"ordSeq", "O0001"}}, "{}", true},
+        {"an empty record for a placed order", "ddqr", Json::object(), "{}", false},
+        {"a number as the order number", "ddqr", {{"ordSeq", 12345}}, "{}", false},
+        {"an empty order number", "ddqr", {{"ordSeq", ""}}, "{}", false},
+        {"an order list row without number", "ddcx", Json::array({Json::object()}), "{}", false},
+        {"an order's detail", "ddxq", {{"subOrdInfoBeans", Json::array()}}, "{}", true},
+        {"an order's detail as text", "ddxq", "O1", "{}", false},
+        {"a gift", "lpxqym", gift, "{}", true},
+        {"a gift as null", "lpxqym", nullptr, "{}", false},
+        {"a gift without a name", "lpxqym", without(gift, "wareName"), "{}", false},
+        {"a gift with 900 pictures", "lpxqym",
+         with(gift, "wareImages", pictures(int(kMallMaxGiftPictures))), "{}", true},
+        {"a gift with 901 pictures", "lpxqym",
+         with(gift, "wareImages", pictures(int(kMallMaxGiftPictures) + 1)), "{}", false},
+        {"brands", "lppptj", Json::array({{{"wareBrandId", "B1"}, {"wareBrandName", "星光"}}}),
+         "{}", true},
+        {"a brand without name", "lppptj", Json::array({{{"wareBrandId", "B1"}}}), "{}", false},
+        {"a category with a numeric id", "lpdzxlcqjk",
+         Json::array({{{"bigKindId", 1001}, {"bigKindName", "数码"}}}), "{}", false},
+        // Interfaces the screens read tolerantly, with the defaults their pages give.
+        {"a delivery fee without its value", "yfcx", Json::object(), "{}", true},
+        {"a user record as text", "hqyhxx", "", "{}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mallPayloadAccepted(c.busicode, c.retInfo, c.bean), c.accepted);
+    }
+}
+
+}  // namespace
+}  // namespace mall::frame
