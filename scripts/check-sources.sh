@@ -32,6 +32,7 @@ if [ "$record" -eq 1 ]; then
   [ "$all" -eq 1 ] || { echo "--record goes with --all" >&2; exit 2; }
   [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] ||
     { echo "--record checks a clean tree: commit first" >&2; exit 2; }
+  checked=$(git -C "$root" rev-parse HEAD)
 fi
 
 base=${CHECK_BASE:-}
@@ -47,7 +48,7 @@ if [ "$all" -eq 1 ] || [ -z "$base" ]; then
     echo "== GCC -O2: the release flavour"
     "$root/scripts/build.sh" release
     if [ "$record" -eq 1 ]; then
-      git -C "$root" rev-parse HEAD >"$record_file"
+      echo "$checked" >"$record_file"
       echo "== Recorded in .ci/sources-checked: commit it"
     fi
   else
