@@ -22,11 +22,11 @@ inline constexpr std::size_t kIfaceMaxXmlNodes = 500000;
 // sibling weighed by its subtree (2 for a bare element, 4 for an item with a short text, 12
 // for a record of eight fields, at most 20, as stepping over it costs the parser that much:
 // the larger the subtree, the further apart the siblings lie in memory); attributes weigh
-// 4 for each position among the element's attributes. One list holds about 7,700 bare
-// elements, 5,400 items with a text or 3,000 records of eight fields (a month of call
-// records), one element about 5,400 attributes; any number of shorter lists. What it admits
-// parses in a quarter of a second of processor time on a busy core.
-inline constexpr std::uint64_t kIfaceMaxXmlWork = 60000000;
+// 4 for each position among the element's attributes. One list holds about 10,900 bare
+// elements, 7,700 items with a text or 4,400 records of eight fields (a month of call records
+// runs to a few thousand), one element about 7,700 attributes; any number of shorter lists.
+// What it admits parses within about 0.8 s of processor time on a busy core.
+inline constexpr std::uint64_t kIfaceMaxXmlWork = 120000000;
 
 struct IfaceXmlBudget {
     std::size_t maxDepth;

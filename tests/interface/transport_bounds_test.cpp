@@ -172,12 +172,12 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
     const std::vector<Case> answers = {
         {"4,000 list items of two fields",
          "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 4000) + "</LIST></ROOT>", true},
-        {"2,800 records of eight fields (a month of calls)",
+        {"4,000 records of eight fields (a month of calls)",
          "<ROOT><LIST>" +
              repeated("<ITEM><STIME>2026-11-30 23:59:59</STIME><CPL>北京</CPL><MOD>主叫</MOD>"
                       "<OTL>13800138000</OTL><CTM>120</CTM><CTP>本地</CTP><MFB>0.00</MFB>"
                       "<CFE>0.20</CFE></ITEM>",
-                      2800) +
+                      4000) +
              "</LIST></ROOT>",
          true},
         {"14,000 items of a dozen fields",
