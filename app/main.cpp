@@ -12,6 +12,7 @@
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
@@ -91,10 +92,13 @@ bool drainRequests() {
 }
 
 // Ends the client: the delegate's termination, then the process. Used for the start's
-// alerts that quit and after the window closed.
+// alerts that quit and after the window closed. The HTTP clients' workers are stopped and
+// joined first: a transfer still going (a mall request, a picture) would otherwise set up TLS
+// on its worker while the exit releases the TLS library's state.
 [[noreturn]] void terminate(const std::shared_ptr<shell::AppDelegate>& delegate, int status) {
     const bool drained = drainRequests();
     if (delegate) delegate->applicationWillTerminate();
+    net::HttpClient::shutdownAll();
     if (!drained) std::_Exit(status);  // a worker still runs: skip the static destructors
     std::exit(status);
 }

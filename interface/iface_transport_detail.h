@@ -34,7 +34,7 @@ void countFailure();
 
 // ---- Status headers (iface_transport.cpp) ----
 
-// A whole decimal number in the int range, with an optional minus sign and blanks around it;
+// A whole decimal number in the int range, with an optional sign ("+" or "-") and blanks around it;
 // nullopt for anything else (no digits, other characters, out of range).
 std::optional<int> wholeNumber(std::string_view text);
 

@@ -18,10 +18,15 @@ inline constexpr std::size_t kIfaceMaxXmlDepth = 64;
 // the protocol's longest lists (a month of itemised records) hold a few thousand items of a
 // dozen fields each.
 inline constexpr std::size_t kIfaceMaxXmlNodes = 500000;
-// The most parse work of one text: the sum, over all nodes, of the node's position among its
-// siblings (attributes weighed four times, as they cost the parser that much more). About
-// 14,000 items in one list, or any number of shorter lists.
-inline constexpr std::uint64_t kIfaceMaxXmlWork = 100000000;
+// The most parse work of one text: for each node, the walk past its siblings before it, each
+// sibling weighed by its subtree (2 for a bare element, 4 for an item with a short text, 12
+// for a record of eight fields, at most 20, as stepping over it costs the parser that much:
+// the larger the subtree, the further apart the siblings lie in memory); attributes weigh
+// 4 for each position among the element's attributes. One list holds about 7,700 bare
+// elements, 5,400 items with a text or 3,000 records of eight fields (a month of call
+// records), one element about 5,400 attributes; any number of shorter lists. What it admits
+// parses in a quarter of a second of processor time on a busy core.
+inline constexpr std::uint64_t kIfaceMaxXmlWork = 60000000;
 
 struct IfaceXmlBudget {
     std::size_t maxDepth;

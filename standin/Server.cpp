@@ -94,6 +94,7 @@ struct Server::State {
     mutable std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
+    unsigned releases = 0;  // counts `releaseDelayed` calls
     std::vector<HttpRequest> received;
     std::vector<std::string> offeredProtocols;
 
@@ -109,7 +110,9 @@ struct Server::State {
         HttpAnswer answer = route(request);
         if (answer.delay.count() > 0) {
             std::unique_lock lock(mutex);
-            wake.wait_for(lock, answer.delay, [this] { return stopping; });
+            const unsigned release = releases;
+            wake.wait_for(lock, answer.delay,
+                          [this, release] { return stopping || releases != release; });
         }
         if (answer.closeConnection) {
             Endpoint::closeCurrentConnection();
@@ -302,6 +305,12 @@ void Server::setOverride(const std::string& code, Override override) {
 
 void Server::clearOverrides() {
     state_->interface->clearOverrides();
+}
+
+void Server::releaseDelayed() {
+    std::lock_guard lock(state_->mutex);
+    ++state_->releases;
+    state_->wake.notify_all();
 }
 
 std::vector<HttpRequest> Server::received() const {

@@ -95,6 +95,8 @@ class Server {
 
     void setOverride(const std::string& code, Override override);
     void clearOverrides();
+    // Sends every answer that is waiting out its delay now (a test's "the late answers come").
+    void releaseDelayed();
     // How long a signed-in session may stay unused before its login expires.
     void setLoginIdleTimeout(std::chrono::milliseconds idle);
     // The requests received since the last `clearReceived` (the latest 1000), oldest first.

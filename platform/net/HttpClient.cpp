@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/AppPaths.h"
@@ -68,6 +70,41 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(begin, end - begin + 1));
 }
 
+// What connections are counted by: scheme, host and port of an address ("" when it cannot be
+// read; such a request fails as it starts).
+std::string hostKeyOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (u == nullptr) return {};
+    std::string key;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (const auto part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* text = nullptr;
+            if (curl_url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+                key += text;
+                curl_free(text);
+            }
+            key += '|';
+        }
+    }
+    curl_url_cleanup(u);
+    return key;
+}
+
+// The host of the address a transfer is at now (lower case as libcurl gives it).
+std::string hostOf(const char* url) {
+    std::string host;
+    CURLU* u = url != nullptr ? curl_url() : nullptr;
+    if (u == nullptr) return host;
+    char* text = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &text, 0) == CURLUE_OK) {
+        host = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(u);
+    return host;
+}
+
 HttpErrorKind kindOf(CURLcode code) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -105,6 +142,8 @@ struct FileClose {
 struct Transfer {
     RequestId id = 0;
     HttpRequest request;
+    std::string hostKey;                 // the host whose connections this transfer counts against
+    CookieStore* cookieStore = nullptr;  // set while the request keeps and sends cookies
     std::string caBundle;
     std::chrono::milliseconds timeout{0};
     std::size_t maxBodyBytes = 0;
@@ -162,8 +201,19 @@ struct Transfer {
         if (line.rfind("HTTP/", 0) == 0) {
             t->response.headers.clear();
         } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-            t->response.headers.emplace_back(trimmed(line.substr(0, colon)),
-                                             trimmed(line.substr(colon + 1)));
+            std::string name = trimmed(line.substr(0, colon));
+            std::string value = trimmed(line.substr(colon + 1));
+            if (t->cookieStore != nullptr && ::strcasecmp(name.c_str(), "Set-Cookie") == 0) {
+                // libcurl has taken the cookie by now: one of its name stays for this host.
+                const auto equals = value.find('=');
+                if (equals != std::string::npos) {
+                    char* url = nullptr;
+                    curl_easy_getinfo(t->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
+                    t->cookieStore->tookCookie(trimmed(std::string_view(value).substr(0, equals)),
+                                               hostOf(url));
+                }
+            }
+            t->response.headers.emplace_back(std::move(name), std::move(value));
         }
         return size * count;
     }
@@ -184,7 +234,7 @@ struct Transfer {
     }
 
     // Sets the handle up; false (with the result filled in) when it cannot start.
-    bool prepare(CURLSH* share, HttpResult& failure) {
+    bool prepare(CookieStore& cookies, HttpResult& failure) {
         easy.reset(curl_easy_init());
         if (!easy) {
             failure.error = HttpErrorKind::Network;
@@ -226,8 +276,9 @@ struct Transfer {
         // over ours, so that a replaced bundle were never trusted: it stays off.
         curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
         if (r.useCookies) {
-            curl_easy_setopt(h, CURLOPT_SHARE, share);
+            curl_easy_setopt(h, CURLOPT_SHARE, cookies.share());
             curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+            cookieStore = &cookies;
         }
         if (r.freshConnection) {
             curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
@@ -334,9 +385,26 @@ struct Transfer {
     }
 };
 
-// ---- the worker --------------------------------------------------------------------------
+// ---- the worker ----------------------------------------------------------------------------
 
 struct HttpClient::Worker {
+    // Every client's worker, so that the end of the process can stop them all.
+    struct All {
+        std::mutex mutex;
+        std::vector<Worker*> workers;
+        bool shutDown = false;
+    };
+    static All& all() {
+        static auto* everyWorker = new All;  // still there while the process ends
+        return *everyWorker;
+    }
+
+    // Requests of one host: those on the wire and those waiting for a connection.
+    struct Host {
+        std::size_t active = 0;
+        std::deque<std::unique_ptr<Transfer>> waiting;
+    };
+
     Options options;
     CookieStore cookies;
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
@@ -348,26 +416,64 @@ struct HttpClient::Worker {
     std::deque<std::unique_ptr<Transfer>> incoming;
     std::vector<RequestId> cancels;
     bool stopping = false;
+    std::mutex stopMutex;  // one `stop` at a time
 
-    // Worker thread only.
+    // Worker thread only (and `stop` once the thread has ended).
     std::map<RequestId, std::unique_ptr<Transfer>> active;
+    std::map<std::string, Host> hosts;
+    std::unordered_set<RequestId> waitingIds;  // waiting and not cancelled
 
     explicit Worker(Options o) : options(std::move(o)) {
         multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
+        All& every = all();
+        std::lock_guard lock(every.mutex);
+        every.workers.push_back(this);
+        if (every.shutDown) {
+            stopping = true;  // made while the process ends: it never starts a transfer
+        } else {
+            thread = std::thread([this] { run(); });
+        }
     }
 
     ~Worker() {
         {
+            All& every = all();
+            std::lock_guard lock(every.mutex);
+            std::erase(every.workers, this);
+        }
+        stop();
+        curl_multi_cleanup(multi);
+    }
+
+    // Ends the worker thread and every transfer (none calls back); later requests never start.
+    void stop() {
+        std::lock_guard stopLock(stopMutex);
+        {
             std::lock_guard lock(mutex);
             stopping = true;
+            curl_multi_wakeup(multi);
         }
-        curl_multi_wakeup(multi);
-        thread.join();
+        if (thread.joinable()) thread.join();
         for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy.get());
         active.clear();
-        incoming.clear();
-        curl_multi_cleanup(multi);
+        hosts.clear();
+        waitingIds.clear();
+        {
+            std::lock_guard lock(mutex);
+            incoming.clear();
+            cancels.clear();
+        }
+        // What the completions hold goes here, on the stopping thread.
+        std::map<RequestId, std::shared_ptr<Delivery>> live;
+        {
+            std::lock_guard lock(registry->mutex);
+            live.swap(registry->live);
+        }
+        for (auto& [id, delivery] : live) delivery->take();
+    }
+
+    std::size_t maxPerHost() const {
+        return std::max<std::size_t>(1, options.maxConnectionsPerHost);
     }
 
     void deliver(Transfer& t, HttpResult result) {
@@ -376,6 +482,36 @@ struct HttpClient::Worker {
                 registry->remove(id);
                 if (auto completion = delivery->take()) completion(result);
             });
+    }
+
+    // Starts what waits for its host while that host has a connection to spare.
+    void startWaiting() {
+        for (auto it = hosts.begin(); it != hosts.end();) {
+            Host& host = it->second;
+            while (host.active < maxPerHost() && !host.waiting.empty()) {
+                std::unique_ptr<Transfer> t = std::move(host.waiting.front());
+                host.waiting.pop_front();
+                if (waitingIds.erase(t->id) == 0) continue;  // cancelled while it waited
+                HttpResult failure;
+                if (!t->prepare(cookies, failure)) {
+                    deliver(*t, std::move(failure));
+                    continue;
+                }
+                curl_multi_add_handle(multi, t->easy.get());
+                ++host.active;
+                const RequestId id = t->id;
+                active.emplace(id, std::move(t));
+            }
+            it = host.active == 0 && host.waiting.empty() ? hosts.erase(it) : std::next(it);
+        }
+    }
+
+    // Takes a transfer off the wire and gives its connection to the next of its host.
+    void retire(std::map<RequestId, std::unique_ptr<Transfer>>::iterator it) {
+        curl_multi_remove_handle(multi, it->second->easy.get());
+        if (auto host = hosts.find(it->second->hostKey); host != hosts.end() && host->second.active)
+            --host->second.active;
+        active.erase(it);
     }
 
     void run() {
@@ -389,34 +525,33 @@ struct HttpClient::Worker {
                 stopping_.swap(cancels);
             }
             for (auto& t : starting) {
-                HttpResult failure;
-                if (!t->prepare(cookies.share(), failure)) {
-                    deliver(*t, std::move(failure));
-                    continue;
-                }
-                curl_multi_add_handle(multi, t->easy.get());
-                const RequestId id = t->id;
-                active.emplace(id, std::move(t));
+                waitingIds.insert(t->id);
+                hosts[t->hostKey].waiting.push_back(std::move(t));
             }
             for (RequestId id : stopping_) {
-                auto it = active.find(id);
-                if (it == active.end()) continue;
-                curl_multi_remove_handle(multi, it->second->easy.get());
-                active.erase(it);
+                if (auto it = active.find(id); it != active.end()) {
+                    retire(it);
+                } else {
+                    waitingIds.erase(id);
+                }
             }
+            startWaiting();
             int running = 0;
             curl_multi_perform(multi, &running);
             int left = 0;
+            bool ended = false;
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
                 curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 const CURLcode code = msg->data.result;
-                curl_multi_remove_handle(multi, msg->easy_handle);
                 auto it = active.find(t->id);
                 deliver(*t, t->finish(code));
-                active.erase(it);
+                retire(it);
+                ended = true;
             }
+            // A connection set free goes to the next waiting request at once.
+            if (ended) continue;
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
@@ -425,20 +560,29 @@ struct HttpClient::Worker {
 // ---- the client --------------------------------------------------------------------------
 
 HttpClient& HttpClient::shared() {
-    static HttpClient* client = new HttpClient();  // outlives every screen
+    static HttpClient* client = new HttpClient();  // outlives every screen; `shutdownAll` stops it
     return *client;
 }
+
+void HttpClient::shutdownAll() {
+    Worker::All& every = Worker::all();
+    std::lock_guard lock(every.mutex);
+    every.shutDown = true;
+    for (Worker* worker : every.workers) worker->stop();
+}
+
+void HttpClient::resumeAfterShutdownForTesting() {
+    Worker::All& every = Worker::all();
+    std::lock_guard lock(every.mutex);
+    every.shutDown = false;
+}
+
+HttpClient::HttpClient() : HttpClient(Options{}) {}
 
 HttpClient::HttpClient(Options options) : worker_(std::make_unique<Worker>(std::move(options))) {}
 
 HttpClient::~HttpClient() {
-    std::map<RequestId, std::shared_ptr<Delivery>> live;
-    {
-        std::lock_guard lock(worker_->registry->mutex);
-        live.swap(worker_->registry->live);
-    }
-    for (auto& [id, delivery] : live) delivery->take();
-    worker_.reset();
+    worker_.reset();  // stops the worker; no completion runs afterwards
 }
 
 RequestId HttpClient::start(HttpRequest request, Completion completion) {
@@ -453,6 +597,7 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
                      : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
     t->maxBodyBytes = static_cast<std::size_t>(
         std::max<std::int64_t>(0, config.integer(core::Config::kHttpMaxBodyBytes)));
+    t->hostKey = hostKeyOf(request.url);
     t->request = std::move(request);
     t->delivery = std::make_shared<Delivery>(std::move(completion));
     const RequestId id = t->id;
@@ -462,9 +607,14 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
     }
     {
         std::lock_guard lock(worker_->mutex);
-        worker_->incoming.push_back(std::move(t));
+        if (!worker_->stopping) {
+            worker_->incoming.push_back(std::move(t));
+            curl_multi_wakeup(worker_->multi);
+            return id;
+        }
     }
-    curl_multi_wakeup(worker_->multi);
+    // The process is ending: nothing starts any more, and nothing calls back.
+    if (auto delivery = worker_->registry->remove(id)) delivery->take();
     return id;
 }
 
@@ -472,10 +622,9 @@ void HttpClient::cancel(RequestId id) {
     auto delivery = worker_->registry->remove(id);
     if (!delivery) return;
     delivery->take();  // what the completion holds goes here, on the cancelling thread
-    {
-        std::lock_guard lock(worker_->mutex);
-        worker_->cancels.push_back(id);
-    }
+    std::lock_guard lock(worker_->mutex);
+    if (worker_->stopping) return;
+    worker_->cancels.push_back(id);
     curl_multi_wakeup(worker_->multi);
 }
 

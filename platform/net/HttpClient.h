@@ -7,11 +7,17 @@
 // Only http and https addresses are fetched, redirects included, and a request that has
 // reached https is never redirected to plain http. A body or download whose decoded size
 // passes the size limit ends as a `TooLarge` failure with nothing kept or written.
+// At most `maxConnectionsPerHost` requests of one host (scheme, host and port) are on the wire
+// at once; the others wait in the order they were started, and a request's time-out runs from
+// when it goes out. The cookie store keeps one cookie per name for a host (CookieStore.h).
+// At the end of the process `shutdownAll` stops every client's worker before the libraries'
+// state goes: no transfer starts after it, and none calls back.
 // Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run
 // on the main thread.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,12 +40,21 @@ class HttpClient {
     struct Options {
         std::optional<std::string> caBundle;
         std::optional<std::chrono::milliseconds> timeout;
+        // Requests of one host on the wire at once (a browser's usual bound).
+        std::size_t maxConnectionsPerHost = 6;
     };
 
-    // The client the screens share (never destroyed).
+    // The client the screens share (never destroyed; stopped by `shutdownAll`).
     static HttpClient& shared();
+    // Stops and joins the worker of every client there is, dropping their transfers without
+    // calling back; from then on no request of any client starts. The process's end calls it
+    // before the static state of the TLS and transfer libraries is released.
+    static void shutdownAll();
+    // Lets clients made from now on work again (tests of the end).
+    static void resumeAfterShutdownForTesting();
 
-    explicit HttpClient(Options options = {});
+    HttpClient();
+    explicit HttpClient(Options options);
     // Drops every running request without calling back.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;

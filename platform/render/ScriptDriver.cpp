@@ -290,8 +290,15 @@ void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline
     // script has chosen the moment itself (right after an `expect-text` or a `wait`).
     const bool waits = (kind == Kind::Shot || kind == Kind::Dump) && before != Kind::ExpectText &&
                        before != Kind::Wait;
-    if (!waits || (target_.isSettled() && !target_.isBusy()) ||
-        std::chrono::steady_clock::now() >= deadline) {
+    // A tap is aimed once no animation or transition is pending: a view still moving in, or a
+    // cover a transition puts over the screen for its time, would make its target look covered
+    // (or somewhere else) only because the machine is slow. Data on its way does not hold it.
+    const bool aims =
+        kind == Kind::Tap || kind == Kind::TapTag || kind == Kind::TapText || kind == Kind::HoldTag;
+    const bool ready = waits  ? target_.isSettled() && !target_.isBusy()
+                       : aims ? target_.isSettled()
+                              : true;
+    if (ready || std::chrono::steady_clock::now() >= deadline) {
         step();
         return;
     }
@@ -320,21 +327,29 @@ void ScriptDriver::fail(const ScriptCommand& c, const std::string& error) {
     target_.quit();
 }
 
-void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline) {
+void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
+                        std::optional<std::chrono::steady_clock::time_point> settleBy) {
     if (finished_) return;
+    const auto now = std::chrono::steady_clock::now();
+    auto again = std::chrono::milliseconds(100);
     if (target_.showsText(c.text)) {
-        scheduleStep(std::chrono::milliseconds(0));
-        return;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
+        // The text is judged shown once what moves it in has ended, as a tap is aimed.
+        if (!settleBy) settleBy = now + kSettleTimeout;
+        if (target_.isSettled() || now >= *settleBy) {
+            scheduleStep(std::chrono::milliseconds(0));
+            return;
+        }
+        again = kSettlePoll;
+    } else if (now >= deadline) {
         fail(c, "no visible view shows \"" + c.text + "\"");
         return;
+    } else {
+        settleBy.reset();  // gone again: its settling starts anew when it shows
     }
     std::weak_ptr<bool> alive = alive_;
-    timer_ =
-        core::RunLoop::main().after(std::chrono::milliseconds(100), [this, alive, &c, deadline] {
-            if (auto a = alive.lock(); a && *a) poll(c, deadline);
-        });
+    timer_ = core::RunLoop::main().after(again, [this, alive, &c, deadline, settleBy] {
+        if (auto a = alive.lock(); a && *a) poll(c, deadline, settleBy);
+    });
 }
 
 void ScriptDriver::pollPages(const ScriptCommand& c,
@@ -416,6 +431,7 @@ void ScriptDriver::step() {
             ok = (c.kind == ScriptCommand::Kind::Hold || target_.pointOfTag(c.tag, x, y, error)) &&
                  target_.press(x, y, error);
             if (!ok) break;
+            aimingSince_.reset();
             std::weak_ptr<bool> alive = alive_;
             timer_ = core::RunLoop::main().after(
                 std::chrono::milliseconds(std::llround(c.seconds * 1000.0)), [this, alive] {
@@ -433,12 +449,33 @@ void ScriptDriver::step() {
             error = "include not read: " + c.text;
             break;
     }
+    if (!ok && aimAgain(c, error)) return;
+    aimingSince_.reset();
     if (!ok) {
         fail(c, error);
         return;
     }
     // The next command runs on a later turn, so what this one posted (taps, alerts) runs first.
     scheduleStep(delay);
+}
+
+bool ScriptDriver::aimAgain(const ScriptCommand& c, const std::string& error) {
+    using Kind = ScriptCommand::Kind;
+    if (c.kind != Kind::TapTag && c.kind != Kind::TapText && c.kind != Kind::HoldTag) return false;
+    if (error.find(" is covered by ") == std::string::npos) return false;
+    // A cover that lies over the screen while data is on its way (a busy page) or while the
+    // screen moves goes by itself: the tap is aimed again until the client is at rest, for as
+    // long as an expected text is looked for.
+    const auto now = std::chrono::steady_clock::now();
+    if (!aimingSince_) aimingSince_ = now;
+    if ((!target_.isBusy() && target_.isSettled()) || now - *aimingSince_ >= expectTimeout_)
+        return false;
+    --next_;
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive] {
+        if (auto a = alive.lock(); a && *a) step();
+    });
+    return true;
 }
 
 }  // namespace render

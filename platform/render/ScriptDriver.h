@@ -16,6 +16,11 @@
 // still loading. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
+// Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text
+// shown, once no animation or transition is pending (or after `kSettleTimeout`), so that a
+// view moving in or a transition's cover is never taken for where the screen comes to rest;
+// a target found covered while the client is still busy (data on its way) or moving is aimed
+// again until the client is at rest (at most `kExpectTimeout`), and only then judged covered.
 // Thread rule: main thread only.
 #pragma once
 
@@ -24,6 +29,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +88,9 @@ class ScriptTarget {
 
 class ScriptDriver {
   public:
-    static constexpr std::chrono::milliseconds kExpectTimeout{10000};
+    // Generous, so that a busy machine never fails a script that passes on an idle one; only
+    // a failing script waits it out.
+    static constexpr std::chrono::milliseconds kExpectTimeout{30000};
     static constexpr std::chrono::milliseconds kSettleTimeout{5000};
 
     // `finished(ok)` runs once, after `quit`, after the last command, or after the first
@@ -109,12 +117,17 @@ class ScriptDriver {
     void scheduleStep(std::chrono::milliseconds delay);
     // Lifts the finger of `hold` and goes on.
     void endHold();
-    // Looks for the text of `expect-text` until it shows or the time is up.
-    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // Looks for the text of `expect-text` until it shows and the client has settled (up to
+    // `kSettleTimeout` from when it showed), or the time is up.
+    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
+              std::optional<std::chrono::steady_clock::time_point> settleBy = std::nullopt);
     // Waits for the pages of `expect-pages` until they are in or the time is up.
     void pollPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
     // Runs the next command once the client has settled (or the settle time is up).
     void settleThenStep(std::chrono::steady_clock::time_point deadline);
+    // Whether the tap `c`, which failed with `error`, is tried again (its target covered while
+    // the client is busy or moving); then it is already scheduled.
+    bool aimAgain(const ScriptCommand& c, const std::string& error);
 
     std::vector<ScriptCommand> commands_;
     std::string shotFolder_;
@@ -126,6 +139,8 @@ class ScriptDriver {
     bool ok_ = false;
     std::vector<std::string> shots_;
     std::shared_ptr<core::Timer> timer_;
+    // Since when the current tap has found its target covered.
+    std::optional<std::chrono::steady_clock::time_point> aimingSince_;
     // Guards tasks still queued on the run loop after the driver is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

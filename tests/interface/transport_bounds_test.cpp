@@ -132,24 +132,33 @@ std::string attributes(std::size_t count) {
 }
 
 TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
-    // A small budget shows what is counted: nodes and their positions among their siblings.
+    // A small budget shows what is counted: nodes, and for each node the walk past the
+    // siblings before it, each weighed by its subtree (a bare element 2, one holding a short
+    // text 4, two bare children 5; text weighs a node per 128 bytes).
     const IfaceXmlBudget small = {8, 10, 20};
     struct Case {
         const char* name;
         std::string text;
         bool accepted;
     };
+    const std::string longText(1024, 'x');
     const std::vector<Case> counted = {
-        {"five siblings: work 1 + 1+2+3+4+5", "<R>" + repeated("<a/>", 5) + "</R>", true},
-        {"six siblings: work 22", "<R>" + repeated("<a/>", 6) + "</R>", false},
+        {"four siblings: work 1 + 1+3+5+7", "<R>" + repeated("<a/>", 4) + "</R>", true},
+        {"five siblings: work 26", "<R>" + repeated("<a/>", 5) + "</R>", false},
         {"text runs are children", "<R>" + repeated("x<a/>", 3) + "</R>", false},
-        {"blanks between elements are not", "<R>" + repeated(" \n<a/>\t", 5) + "</R>", true},
-        {"CDATA sections are children", "<R><![CDATA[x]]>" + repeated("<a/>", 5) + "</R>", false},
-        {"comments are not", "<R><!--x-->" + repeated("<a/><?p?>", 5) + "</R>", true},
+        {"blanks between elements are not", "<R>" + repeated(" \n<a/>\t", 4) + "</R>", true},
+        {"CDATA sections are children", "<R><![CDATA[x]]>" + repeated("<a/>", 4) + "</R>", false},
+        {"comments are not", "<R><!--x-->" + repeated("<a/><?p?>", 4) + "</R>", true},
         {"attributes weigh four times", "<R><E a=\"1\" b='=2'/></R>", true},
         {"three attributes: work 1 + 1 + 4*6", "<R><E a=\"\" b=\"\" c=\"\"/></R>", false},
         {"eleven nodes", repeated("<a><b><c>x</c></b></a>", 2) + "<a><b>y</b></a>", false},
-        {"children counted per element", "<R>" + repeated("<L><a/><a/></L>", 3) + "</R>", true},
+        {"three empty lists: work 1 + 1+3+5", "<R>" + repeated("<L></L>", 3) + "</R>", true},
+        {"two lists of two: work 1 + 1+1+3 + 6+1+3",
+         "<R>" + repeated("<L><a/><a/></L>", 2) + "</R>", true},
+        {"a third list walks past the first two's items",
+         "<R>" + repeated("<L><a/><a/></L>", 3) + "</R>", false},
+        {"siblings after a short text: work 1 + 1+1 + 5+7", "<R><a>x</a><b/><b/></R>", true},
+        {"a long text weighs its element", "<R><a>" + longText + "</a><b/><b/></R>", false},
     };
     for (const Case& c : counted) {
         SCOPED_TRACE(c.name);
@@ -161,9 +170,21 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
     // The answers' budget: wide texts up to the answer size limit are refused before the
     // parser sees them; the protocol's long lists are parsed.
     const std::vector<Case> answers = {
-        {"10,000 list items",
-         "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 10000) + "</LIST></ROOT>",
+        {"4,000 list items of two fields",
+         "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 4000) + "</LIST></ROOT>", true},
+        {"2,800 records of eight fields (a month of calls)",
+         "<ROOT><LIST>" +
+             repeated("<ITEM><STIME>2026-11-30 23:59:59</STIME><CPL>北京</CPL><MOD>主叫</MOD>"
+                      "<OTL>13800138000</OTL><CTM>120</CTM><CTP>本地</CTP><MFB>0.00</MFB>"
+                      "<CFE>0.20</CFE></ITEM>",
+                      2800) +
+             "</LIST></ROOT>",
          true},
+        {"14,000 items of a dozen fields",
+         "<ROOT><LIST>" + repeated("<ITEM>" + repeated("<F>1</F>", 12) + "</ITEM>", 14000) +
+             "</LIST></ROOT>",
+         false},
+        {"10,000 items with a text", "<ROOT>" + repeated("<a>1</a>", 10000) + "</ROOT>", false},
         {"40,000 siblings", "<ROOT>" + repeated("<a/>", 40000) + "</ROOT>", false},
         {"siblings up to the size limit",
          "<ROOT>" + repeated("<a/>", kIfaceDefaultMaxAnswerSize / 4 - 4) + "</ROOT>", false},

@@ -77,9 +77,13 @@ TEST_F(TransportConcurrency, EndOfSessionIsFinalForPostsStillRunning) {
         SCOPED_TRACE(c.name);
         iface_reset_session();
         server().clearOverrides();
-        // Answers that would start a session, still on their way when the session ends.
+        // Answers that would start a session, still on their way when the session ends: held
+        // until it has ended, however long ending it takes (a post that times the session out
+        // takes its own round trip, which on a busy machine may outlast any fixed delay; an
+        // answer that comes first rightly starts a session that the time-out, which belongs to
+        // the session its post carried, leaves alone).
         standin::Override late;
-        late.delay = 300ms;
+        late.delay = 120s;
         late.setCookie = "JSESSIONID=LATE; Path=/";
         late.ticketId = 777;
         server().setOverride("5", late);
@@ -93,6 +97,7 @@ TEST_F(TransportConcurrency, EndOfSessionIsFinalForPostsStillRunning) {
         for (std::size_t i = 0; i < kPosts; ++i) workers.emplace_back([] { post("5"); });
         ASSERT_TRUE(waitUntil([&] { return server().received().size() == kPosts; }));
         c.endSession();
+        server().releaseDelayed();
         for (auto& w : workers) w.join();
 
         EXPECT_FALSE(fileExists(cookieFile()));
@@ -111,7 +116,8 @@ TEST_F(TransportConcurrency, IncompleteAnswersLeaveTheSessionAlone) {
     answer.setCookie = "JSESSIONID=HALF; Path=/";
     answer.ticketId = 4242;
     answer.body = std::string(4096, 'x');
-    answer.delay = 300ms;
+    // Held until the post is cancelled, however slow the machine.
+    answer.delay = 120s;
     server().setOverride("5", answer);
 
     // Cancelled while waiting for the answer.
@@ -123,9 +129,12 @@ TEST_F(TransportConcurrency, IncompleteAnswersLeaveTheSessionAlone) {
     ASSERT_TRUE(waitUntil([] { return !server().received().empty(); }));
     iface_cancel(token);
     worker.join();
+    server().releaseDelayed();
     iface_cancel_token_free(token);
     EXPECT_FALSE(fileExists(cookieFile()));
     EXPECT_FALSE(fileExists(ticketFile()));
+    answer.delay = 0ms;
+    server().setOverride("5", answer);
 
     // Headers arrived, the body did not fit.
     iface_set_max_answer_size(1024);

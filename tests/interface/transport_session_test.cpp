@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include <curl/curl.h>
@@ -155,7 +156,11 @@ TEST_F(TransportSession, HeaderCallbackTakesOnlyTheFinalAnswersStatusHeaders) {
         // Only a whole decimal number in range counts; anything else is no header at all.
         {"out of range", {"TicketID: 99999999999\r\n", "RspCode: -2147483649\r\n"}, 0, 0},
         {"trailing letters", {"RspCode: 3abc\r\n", "TicketID: 12 34\r\n"}, 0, 0},
-        {"sign only or plus", {"RspCode: -\r\n", "TicketID: +5\r\n"}, 0, 0},
+        {"plus sign", {"RspCode: +3\r\n", "TicketID: + 5\r\n"}, 3, 0},
+        {"plus sign on the ticket", {"TicketID: +5\r\n", "RspCode:\t+0\r\n"}, 0, 5},
+        {"sign only", {"RspCode: -\r\n", "TicketID: +\r\n"}, 0, 0},
+        {"two signs", {"RspCode: +-3\r\n", "TicketID: -+5\r\n"}, 0, 0},
+        {"doubled plus", {"RspCode: ++3\r\n"}, 0, 0},
         {"hex and exponent", {"RspCode: 0x3\r\n", "TicketID: 1e3\r\n"}, 0, 0},
         {"bad value after a good one", {"RspCode: 3\r\n", "RspCode: 3;\r\n"}, 0, 0},
         {"trailer after the body",
@@ -452,8 +457,9 @@ TEST_F(TransportSession, LateSessionEndOfAReplacedSessionLeavesTheNewOneAlone) {
         if (c.sessionBefore) {
             ASSERT_EQ(post("5").status, 200);
         }
+        // Held until the new session is in place, however slow the machine.
         standin::Override ended = overrideOf(3);
-        ended.delay = std::chrono::milliseconds(400);
+        ended.delay = std::chrono::seconds(120);
         server().setOverride("13", ended);
         server().setOverride("14", overrideOf(3));
         PostResult late;
@@ -465,6 +471,7 @@ TEST_F(TransportSession, LateSessionEndOfAReplacedSessionLeavesTheNewOneAlone) {
         ASSERT_EQ(post("5").status, 200);  // the new session
         const std::string cookie = readFile(cookieFile());
         const std::string ticket = readFile(ticketFile());
+        server().releaseDelayed();
         slow.join();
         EXPECT_EQ(late.status, kStatusSessionTimedOut);
         ASSERT_TRUE(fileExists(cookieFile()));
@@ -489,7 +496,7 @@ TEST_F(TransportSession, TicketOfAnotherSessionIsNotTaken) {
     // Two posts go out without a session; the slow one's answer gives a ticket but no cookie
     // of its own, and arrives after the other post made its session the stored one.
     standin::Override slowTicket;
-    slowTicket.delay = std::chrono::milliseconds(400);
+    slowTicket.delay = std::chrono::seconds(120);  // held until the other post is answered
     slowTicket.ticketId = 4711;
     slowTicket.setCookie.emplace();  // an empty Set-Cookie: no cookie of its own
     server().setOverride("13", slowTicket);
@@ -498,6 +505,7 @@ TEST_F(TransportSession, TicketOfAnotherSessionIsNotTaken) {
     ASSERT_EQ(post("5").status, 200);
     const std::string cookie = readFile(cookieFile());
     const std::string ticket = readFile(ticketFile());
+    server().releaseDelayed();
     slow.join();
     EXPECT_EQ(readFile(cookieFile()), cookie);
     EXPECT_EQ(readFile(ticketFile()), ticket);

@@ -145,7 +145,8 @@ class ROZavuHDUserAuthentication {
     std::shared_ptr<core::Dictionary> Count() const { return count_; }
     void setCount(std::shared_ptr<core::Dictionary> count) { count_ = std::move(count); }
 
-    // The mall's own HTTP client (never destroyed).
+    // The mall's own HTTP client (never destroyed; its worker is stopped with every client's
+    // at the end of the process, `net::HttpClient::shutdownAll`).
     static net::HttpClient& mallClient();
     // Back to the state of a new run (tests).
     static void resetForTesting();

@@ -40,7 +40,7 @@ TEST(RunLoop, TimersFireOnMainThreadInDueOrderAndEqualTimesInSchedulingOrder) {
     auto t10a = loop().after(10ms, record(1));
     auto t10b = loop().after(10ms, record(2));
     auto t0 = loop().after(0ms, record(0));
-    ASSERT_TRUE(loop().runUntil([&] { return order.size() == 4; }, 2000ms));
+    ASSERT_TRUE(loop().runUntil([&] { return order.size() == 4; }, 30s));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     for (bool b : onMain) EXPECT_TRUE(b);
     EXPECT_FALSE(t30->isValid());  // a one-shot timer is invalid after it fired
@@ -55,7 +55,7 @@ TEST(RunLoop, RepeatingTimerFiresUntilInvalidatedFromItsCallback) {
         if (++fired == 3) self.invalidate();
     });
     EXPECT_TRUE(t->repeats());
-    ASSERT_TRUE(loop().runUntil([&] { return !t->isValid(); }, 2000ms));
+    ASSERT_TRUE(loop().runUntil([&] { return !t->isValid(); }, 30s));
     loop().runUntil([] { return false; }, 20ms);
     EXPECT_EQ(fired, 3);
 }
@@ -121,10 +121,10 @@ TEST(RunLoop, NestedRunUntilInsideTaskKeepsTheLoopTurning) {
     bool inner = false, outer = false;
     loop().post([&] {
         loop().after(1ms, [&] { inner = true; });
-        EXPECT_TRUE(loop().runUntil([&] { return inner; }, 2000ms));
+        EXPECT_TRUE(loop().runUntil([&] { return inner; }, 30s));
         outer = true;
     });
-    EXPECT_TRUE(loop().runUntil([&] { return outer; }, 3000ms));
+    EXPECT_TRUE(loop().runUntil([&] { return outer; }, 30s));
 }
 
 TEST(RunLoop, RunReturnsAfterStopFromWorker) {

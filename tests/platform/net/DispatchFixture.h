@@ -22,10 +22,18 @@ class DispatchFixture : public ::testing::Test {
         core::RunLoop::main();  // the test thread is the main thread
         core::AppPaths::setHomeForTesting(home_.path() / "home");
         server_ = std::make_unique<testsupport::StandIn>(home_.path() / "standin");
+        addRoutes(*server_);
         ASSERT_TRUE(server_->start()) << server_->lastError();
         ASSERT_TRUE(server_->configure());
-        client_ = std::make_unique<net::HttpClient>(
-            net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(10)});
+        client_ = makeClient();
+    }
+    // Routes of a suite's own, added before the server starts.
+    virtual void addRoutes(testsupport::StandIn&) {}
+    virtual net::HttpClient::Options clientOptions() const {
+        return net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(10)};
+    }
+    std::unique_ptr<net::HttpClient> makeClient() const {
+        return std::make_unique<net::HttpClient>(clientOptions());
     }
     void TearDown() override {
         client_.reset();
@@ -45,7 +53,7 @@ class DispatchFixture : public ::testing::Test {
         std::optional<net::HttpResult> result;
         client_->start(std::move(request), [&](const net::HttpResult& r) { result = r; });
         EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); },
-                                                   std::chrono::seconds(15)));
+                                                   std::chrono::seconds(60)));
         return result.value_or(net::HttpResult{});
     }
 

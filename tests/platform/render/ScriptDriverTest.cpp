@@ -61,7 +61,7 @@ TEST(ScriptDriver, PlaysCommandsInOrderAndWritesShotsIntoTheFolder) {
             ok = success;
         });
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
     EXPECT_TRUE(ok);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tap 1 2", "tap-tag 7", "type 你好", "rotate",
                                                       "shot /tmp/shots/a.png", "quit"}));
@@ -78,9 +78,9 @@ TEST(ScriptDriver, WaitKeepsTheLoopRunning) {
     // Work posted during the wait runs before the wait ends.
     bool otherWorkRan = false;
     core::RunLoop::main().after(20ms, [&] { otherWorkRan = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return otherWorkRan; }, 2000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return otherWorkRan; }, 30s));
     EXPECT_TRUE(target.calls.empty());
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
     EXPECT_EQ(target.calls, std::vector<std::string>{"tap 3 4"});
 }
@@ -93,7 +93,7 @@ TEST(ScriptDriver, StopsAtTheFirstFailingCommand) {
         ok = success;
     });
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
     EXPECT_FALSE(ok);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tap-tag 404", "quit"}));
 }
@@ -150,7 +150,7 @@ TEST(ScriptDriver, IncludedCommandsRunInPlaceAndAFailureNamesTheFileAndLine) {
     });
     testing::internal::CaptureStderr();
     driver.start();
-    const bool ended = core::RunLoop::main().runUntil([&] { return finished; }, 2000ms);
+    const bool ended = core::RunLoop::main().runUntil([&] { return finished; }, 30s);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ended);
     EXPECT_FALSE(ok);
@@ -188,7 +188,7 @@ TEST(ScriptDriver, OpenAsksTheInstalledHooks) {
                                     });
         testing::internal::CaptureStderr();
         driver.start();
-        core::RunLoop::main().runUntil([&] { return finished; }, 2000ms);
+        core::RunLoop::main().runUntil([&] { return finished; }, 30s);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(finished);
         EXPECT_EQ(ok, c.ok);
@@ -249,7 +249,7 @@ TEST(ScriptDriver, ShotAfterAnActionWaitsUntilTheClientSettles) {
             ok = success;
         });
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 2000ms));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
         EXPECT_TRUE(ok);
         const auto shot = std::find(target.calls.begin(), target.calls.end(), "shot a.png");
         ASSERT_NE(shot, target.calls.end());
@@ -274,4 +274,71 @@ TEST(ScriptDriver, ShotOfAClientThatNeverSettlesRunsAfterTheSettleTime) {
                                                render::ScriptDriver::kSettleTimeout + 3000ms));
     EXPECT_GE(std::chrono::steady_clock::now() - start, render::ScriptDriver::kSettleTimeout);
     EXPECT_EQ(withoutLooks(target.calls), (std::vector<std::string>{"tap 1 1", "shot a.png"}));
+}
+
+namespace {
+
+// A client whose screen is still moving (a transition running) for its first `movingLooks`
+// looks, with a busy wheel turning throughout; shows "ready" throughout.
+class MovingClient : public Recorder {
+  public:
+    bool isSettled() override {
+        if (movingLooks > 0) --movingLooks;
+        calls.push_back(movingLooks > 0 ? "moving" : "still");
+        return movingLooks == 0;
+    }
+    bool isBusy() override { return true; }
+    bool showsText(const std::string& text) override { return text == "ready"; }
+    bool tapText(const std::string& text, std::string&) override {
+        calls.push_back("tap-text " + text);
+        return true;
+    }
+    bool pointOfTag(int tag, double& x, double& y, std::string&) override {
+        calls.push_back("aim " + std::to_string(tag));
+        x = y = 1;
+        return true;
+    }
+    bool press(double, double, std::string&) override { return true; }
+    void release() override {}
+    int movingLooks = 0;
+};
+
+}  // namespace
+
+// Taps and `expect-text` wait until nothing moves on the screen (data on its way does not
+// hold them); other commands go at once.
+TEST(ScriptDriver, TapsAndExpectedTextsWaitUntilTheScreenStopsMoving) {
+    struct Case {
+        const char* script;
+        const char* acting;  // the call that must come after the screen stopped
+    } cases[] = {{"tap 1 1\n", "tap 1 1"},
+                 {"tap-tag 7\n", "tap-tag 7"},
+                 {"tap-text ready\n", "tap-text ready"},
+                 {"hold-tag 7 0.01\n", "aim 7"},
+                 {"expect-text ready\ntype x\n", "type x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        MovingClient target;
+        target.movingLooks = 3;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands(c.script), "", target, [&](bool success) {
+            finished = true;
+            ok = success;
+        });
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+        EXPECT_TRUE(ok);
+        const auto acting = std::find(target.calls.begin(), target.calls.end(), c.acting);
+        ASSERT_NE(acting, target.calls.end());
+        ASSERT_NE(std::find(target.calls.begin(), acting, "still"), acting);
+        EXPECT_EQ(std::count(target.calls.begin(), acting, std::string("moving")), 2);
+    }
+    // A rotation does not wait.
+    MovingClient target;
+    target.movingLooks = 3;
+    bool finished = false;
+    render::ScriptDriver driver(commands("rotate\n"), "", target, [&](bool) { finished = true; });
+    driver.start();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+    EXPECT_EQ(target.calls, std::vector<std::string>{"rotate"});
 }

@@ -185,8 +185,8 @@ TEST_F(ToolkitStageTest, ScriptReadsAndTapsTheScreenByText) {
         });
         driver.setExpectTimeout(std::chrono::milliseconds(1000));
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; },
-                                                   std::chrono::milliseconds(5000)));
+        ASSERT_TRUE(
+            core::RunLoop::main().runUntil([&] { return finished; }, std::chrono::seconds(30)));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(tapped, c.taps);
     }
@@ -211,7 +211,7 @@ bool play(render::ToolkitStage& stage, const std::string& script, const std::str
     driver.setExpectTimeout(std::chrono::milliseconds(500));
     testing::internal::CaptureStderr();
     driver.start();
-    core::RunLoop::main().runUntil([&] { return finished; }, std::chrono::milliseconds(5000));
+    core::RunLoop::main().runUntil([&] { return finished; }, std::chrono::seconds(30));
     const std::string err = testing::internal::GetCapturedStderr();
     if (errors) *errors = err;
     EXPECT_TRUE(finished);
@@ -305,6 +305,34 @@ TEST_F(ToolkitStageTest, TapTagAndTapTextActOnlyOnTheViewATouchWouldReach) {
     EXPECT_NE(tree.find("\"滚出\" [off-screen]"), std::string::npos) << tree;
     EXPECT_NE(tree.find("\"被盖住\" [covered by View tag=99]"), std::string::npos) << tree;
     EXPECT_EQ(tree.find("tag=21 \"可见\" ["), tree.find("tag=21 \"可见\" [hidden]")) << tree;
+}
+
+// A transition lays a cover over the screen for its time (as the mall's pushes do): a tap
+// that comes while it runs, as on a slow machine, is aimed once it has ended instead of
+// failing as covered; `expect-text` likewise judges the screen once it has come to rest.
+TEST_F(ToolkitStageTest, TapsAndExpectedTextsWaitForATransitionThatCoversTheScreen) {
+    auto root = controller->view();
+    int tapped = 0;
+    auto orders = ui::Button::create(ui::ButtonType::RoundedRect);
+    orders->setFrame(Rect(100, 100, 120, 40));
+    orders->setTitle("我的订单");
+    orders->setTag(31);
+    orders->addTarget(ui::TouchUpInside, [&] { ++tapped; });
+    root->addSubview(orders);
+    testsupport::TempDir dir;
+    for (const char* script :
+         {"tap-text 我的订单\n", "tap-tag 31\n", "expect-text 我的订单\ntap 160 120\n"}) {
+        SCOPED_TRACE(script);
+        tapped = 0;
+        auto cover = std::make_shared<ui::View>(root->bounds());
+        root->addSubview(cover);
+        ui::View::animate(
+            0.4, [&] { cover->setAlpha(0.5); }, [cover](bool) { cover->removeFromSuperview(); });
+        std::string errors;
+        EXPECT_TRUE(play(stage, script, dir.str(), &errors)) << errors;
+        EXPECT_EQ(tapped, 1);
+        EXPECT_FALSE(cover->superview());
+    }
 }
 
 TEST_F(ToolkitStageTest, DragOfATableReleasesWithItsSpeedSoOnlyAFlickDecelerates) {

@@ -91,7 +91,7 @@ TEST_F(HoldTest, FiresWhileTheFingerIsDownAndTakesTheTouchFromAControl) {
     press({170, 140});
     EXPECT_TRUE(button->isHighlighted());
     EXPECT_FALSE(core::RunLoop::main().runUntil([&] { return holds > 0; }, 200ms));
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return holds > 0; }, 1000ms));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return holds > 0; }, 30s));
     EXPECT_FALSE(button->isHighlighted());
     EXPECT_EQ(cancelled, 1);
     Application::shared().touchUp({170, 140});
