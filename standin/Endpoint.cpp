@@ -179,6 +179,8 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
             ::close(sock);
             return false;
         }
+        ++handshakes_;
+        if (SSL_session_reused(ssl) == 1) ++resumed_;
     }
     {
         ConnectionStream stream(sock, ssl);
