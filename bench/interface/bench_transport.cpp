@@ -2,7 +2,9 @@
 // in-process stand-in, over plain HTTP (behaviour endpoint) and HTTPS (service endpoint),
 // timed interleaved, so that the library's own cost reads as the ratio of the two. Every bare
 // post uses a new handle and "Connection: close"; the library keeps its handles between posts
-// and, like the bare post, opens a connection of its own for every post.
+// and, like the bare post, opens a connection of its own for every post. Over HTTPS the bare
+// post follows the library's TLS policy: the system store plus the stand-in's CA, built once,
+// and TLS sessions and resolved names shared between posts.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -71,19 +73,37 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
-enum class Trust { CaOnly, SystemAndCa };
+// The system store plus the stand-in's CA, built once, as the library builds its trust.
+CURLcode installBuiltTrust(CURL*, void* ctx, void*) {
+    static X509_STORE* store = [] {
+        X509_STORE* made = X509_STORE_new();
+        if (X509_STORE_set_default_paths(made) != 1 ||
+            X509_STORE_load_file(made, env().server->caCertPath().c_str()) != 1)
+            std::abort();
+        return made;
+    }();
+    X509_STORE_up_ref(store);
+    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ctx), store);
+    return CURLE_OK;
+}
 
-// A share handle that keeps TLS sessions, for bare posts that resume them as the library does.
+// CaOnly: the stand-in's CA alone, loaded by libcurl (the plain-HTTP posts never use it).
+// SystemAndCa: the system store and the CA loaded for every connection. AsLibrary: the
+// library's policy (see above).
+enum class Trust { CaOnly, SystemAndCa, AsLibrary };
+
+// A share handle that keeps TLS sessions and resolved names, as the library's share does.
 CURLSH* sessionShare() {
     static CURLSH* share = [] {
         CURLSH* made = curl_share_init();
         curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         return made;
     }();
     return share;
 }
 
-void barePost(const std::string& url, const char* code, Trust trust, bool resume = false) {
+void barePost(const std::string& url, const char* code, Trust trust) {
     CURL* h = curl_easy_init();
     curl_slist* headers = nullptr;
     const std::string codeHeader = std::string("Code: ") + code;
@@ -100,11 +120,15 @@ void barePost(const std::string& url, const char* code, Trust trust, bool resume
     const std::string ca = env().server->caCertPath();
     if (trust == Trust::CaOnly) {
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
-    } else {
+    } else if (trust == Trust::SystemAndCa) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
+    } else {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     }
-    if (resume) curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     if (curl_easy_perform(h) != CURLE_OK) std::abort();
     curl_slist_free_all(headers);
     curl_easy_cleanup(h);
@@ -123,7 +147,7 @@ bool ifacePost(const char* code) {
 // iteration (their order alternating), so that both see the same load on the machine. The
 // counters give the mean time of each and the ratio of the two.
 void interleaved(benchmark::State& state, const std::string& url, const char* code,
-                 bool bareResumes = false) {
+                 Trust bareTrust) {
     env();
     using Clock = std::chrono::steady_clock;
     Clock::duration bare{};
@@ -140,7 +164,7 @@ void interleaved(benchmark::State& state, const std::string& url, const char* co
                 }
                 library += Clock::now() - start;
             } else {
-                barePost(url, code, Trust::CaOnly, bareResumes);
+                barePost(url, code, bareTrust);
                 bare += Clock::now() - start;
             }
         }
@@ -197,9 +221,9 @@ void coldMixed(benchmark::State& state, const std::string& url, const char* code
             } else {
                 barePost(url, code, Trust::CaOnly);
             }
-            const double wall = std::chrono::duration<double, std::micro>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
+            const double wall =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
             (libraryTurn ? libraryCpu : bareCpu).push_back(threadCpuUs() - cpu);
             (libraryTurn ? libraryWall : bareWall).push_back(wall);
         }
@@ -218,15 +242,13 @@ void BM_ColdMixedBehaviourHttp(benchmark::State& state) {
 }
 
 void BM_InterleavedBehaviourHttp(benchmark::State& state) {
-    interleaved(state, env().behaviourUrl, "57");
+    interleaved(state, env().behaviourUrl, "57", Trust::CaOnly);
 }
+// Beside a bare post with the library's TLS policy and sharing.
 void BM_InterleavedServiceHttps(benchmark::State& state) {
-    interleaved(state, env().serviceUrl, "5");
+    interleaved(state, env().serviceUrl, "5", Trust::AsLibrary);
 }
-// For reference: the bare post resuming TLS sessions too, and a bare post that loads the system trust store on every connection.
-void BM_InterleavedServiceHttpsBareResuming(benchmark::State& state) {
-    interleaved(state, env().serviceUrl, "5", true);
-}
+// For reference: a bare post that loads the system trust store on every connection.
 void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
     for (auto _ : state) barePost(env().serviceUrl, "5", Trust::SystemAndCa);
 }
@@ -234,7 +256,6 @@ void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
 BENCHMARK(BM_InterleavedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_ColdMixedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_InterleavedServiceHttps)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_InterleavedServiceHttpsBareResuming)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BarePostServiceHttpsSystemAndCa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
