@@ -4,6 +4,7 @@
 // cost is the difference of the two; the packing and the conversion alone are measured on
 // their own.
 #include "DataFlow/CommonClass.h"
+#include "bench/BareCurl.h"
 #include "DataFlow/PackageData.h"
 #include "DataFlow/ParserData.h"
 #include "DataFlow/RequestData.h"
@@ -84,11 +85,6 @@ std::chrono::steady_clock::duration roadRequest(int code) {
     return std::chrono::steady_clock::now() - start - RequestData::pause();
 }
 
-double quantileOf(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
-
 // The road of a balance query beside the bare entry function of the same query, one after
 // the other in each iteration (their order alternating) so that both see the same load. The
 // counters give the medians and 75th percentiles of each and their ratios.
@@ -113,12 +109,12 @@ void BM_RoadBalanceBesideBareCall(benchmark::State& state) {
         roadFirst = !roadFirst;
     }
     core::RunLoop::main().runUntil([] { return RequestData::inFlight() == 0; });
-    state.counters["bare_ms"] = quantileOf(bare, 0.5);
-    state.counters["bare_p75_ms"] = quantileOf(bare, 0.75);
-    state.counters["road_ms"] = quantileOf(road, 0.5);
-    state.counters["road_p75_ms"] = quantileOf(road, 0.75);
-    state.counters["ratio"] = quantileOf(road, 0.5) / quantileOf(bare, 0.5);
-    state.counters["ratio_p75"] = quantileOf(road, 0.75) / quantileOf(bare, 0.75);
+    state.counters["bare_ms"] = benchcurl::quantile(bare, 0.5);
+    state.counters["bare_p75_ms"] = benchcurl::quantile(bare, 0.75);
+    state.counters["road_ms"] = benchcurl::quantile(road, 0.5);
+    state.counters["road_p75_ms"] = benchcurl::quantile(road, 0.75);
+    state.counters["ratio"] = benchcurl::quantile(road, 0.5) / benchcurl::quantile(bare, 0.5);
+    state.counters["ratio_p75"] = benchcurl::quantile(road, 0.75) / benchcurl::quantile(bare, 0.75);
 }
 BENCHMARK(BM_RoadBalanceBesideBareCall)->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BareCurl.h"
 #include "interface/iface.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -90,28 +91,9 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
-// The system store plus the CA, built once and handed to every connection.
-CURLcode installBuiltTrust(CURL*, void* ctx, void*) {
-    static X509_STORE* store = [] {
-        X509_STORE* made = X509_STORE_new();
-        if (X509_STORE_set_default_paths(made) != 1 ||
-            X509_STORE_load_file(made, env().caPath.c_str()) != 1)
-            std::abort();
-        return made;
-    }();
-    X509_STORE_up_ref(store);
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ctx), store);
-    return CURLE_OK;
-}
-
 // TLS sessions and resolved names kept between posts, as the library's share keeps them.
 CURLSH* postShare() {
-    static CURLSH* share = [] {
-        CURLSH* made = curl_share_init();
-        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        return made;
-    }();
+    static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS});
     return share;
 }
 
@@ -142,7 +124,8 @@ void barePost(const std::string& url, Trust trust = Trust::AsLibrary) {
     if (trust == Trust::AsLibrary) {
         curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, benchcurl::installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, env().caPath.c_str());
         curl_easy_setopt(h, CURLOPT_SHARE, postShare());
     } else {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);

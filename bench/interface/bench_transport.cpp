@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareCurl.h"
 #include "interface/iface_transport.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -73,33 +74,14 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
-// The system store plus the stand-in's CA, built once, as the library builds its trust.
-CURLcode installBuiltTrust(CURL*, void* ctx, void*) {
-    static X509_STORE* store = [] {
-        X509_STORE* made = X509_STORE_new();
-        if (X509_STORE_set_default_paths(made) != 1 ||
-            X509_STORE_load_file(made, env().server->caCertPath().c_str()) != 1)
-            std::abort();
-        return made;
-    }();
-    X509_STORE_up_ref(store);
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ctx), store);
-    return CURLE_OK;
-}
-
 // CaOnly: the stand-in's CA alone, loaded by libcurl (the plain-HTTP posts never use it).
 // SystemAndCa: the system store and the CA loaded for every connection. AsLibrary: the
 // library's policy (see above).
 enum class Trust { CaOnly, SystemAndCa, AsLibrary };
 
-// A share handle that keeps TLS sessions and resolved names, as the library's share does.
+// TLS sessions and resolved names kept between posts, as the library's share keeps them.
 CURLSH* sessionShare() {
-    static CURLSH* share = [] {
-        CURLSH* made = curl_share_init();
-        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        return made;
-    }();
+    static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS});
     return share;
 }
 
@@ -126,7 +108,8 @@ void barePost(const std::string& url, const char* code, Trust trust) {
     } else {
         curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, benchcurl::installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
         curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     }
     if (curl_easy_perform(h) != CURLE_OK) std::abort();
@@ -195,10 +178,7 @@ void otherWork() {
     benchmark::DoNotOptimize(blocks.data());
 }
 
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
+using benchcurl::quantile;
 
 // The library's post and the bare post each after other work, their order alternating; the
 // counters give the medians and 75th percentiles of each post's processor time on the posting

@@ -10,8 +10,6 @@
 // and the TLS handshakes the stand-in saw, full and resumed.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -23,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareCurl.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "standin/Server.h"
@@ -42,7 +41,7 @@ struct Environment {
     std::filesystem::path root;
     testsupport::StandIn* server = nullptr;
     std::string url;
-    X509_STORE* trust = nullptr;
+    std::string caPath;
 
     Environment() {
         std::string tmpl =
@@ -53,11 +52,7 @@ struct Environment {
         if (!server->start()) std::abort();
         url = server->httpsRoot() + "/mPhoneServer/httpReceiver";
         core::RunLoop::main().adoptCurrentThreadAsMain();
-        // The trust the client builds once per bundle: the system store plus the CA.
-        trust = X509_STORE_new();
-        if (X509_STORE_set_default_paths(trust) != 1 ||
-            X509_STORE_load_file(trust, server->caCertPath().c_str()) != 1)
-            std::abort();
+        caPath = server->caCertPath();
     }
     ~Environment() {
         server->stop();
@@ -76,21 +71,10 @@ size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
-CURLcode installTrust(CURL*, void* ctx, void*) {
-    X509_STORE_up_ref(env().trust);
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(ctx), env().trust);
-    return CURLE_OK;
-}
-
 // The bare side's share: cookies, TLS sessions, connections and resolved names.
 CURLSH* bareShare() {
-    static CURLSH* share = [] {
-        CURLSH* made = curl_share_init();
-        for (auto data : {CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT,
-                          CURL_LOCK_DATA_DNS})
-            curl_share_setopt(made, CURLSHOPT_SHARE, data);
-        return made;
-    }();
+    static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION,
+                                                CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS});
     return share;
 }
 
@@ -106,7 +90,8 @@ bool barePost(const std::string& body) {
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, installTrust);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, benchcurl::installBuiltTrust);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, env().caPath.c_str());
     curl_easy_setopt(h, CURLOPT_SHARE, bareShare());
     long status = 0;
     const bool ok = curl_easy_perform(h) == CURLE_OK &&
@@ -134,10 +119,7 @@ double processCpuUs() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
+using benchcurl::quantile;
 
 void BM_MallRequestOverTls(benchmark::State& state) {
     env();
