@@ -29,6 +29,11 @@ inline CURLcode installBuiltTrust(CURL*, void* ctx, void* caPath) {
     return CURLE_OK;
 }
 
+// For CURLOPT_WRITEFUNCTION: takes the body and keeps nothing.
+inline size_t discardBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
 // A share handle (never freed) that shares `kinds` between the handles attached to it.
 inline CURLSH* newShare(std::initializer_list<curl_lock_data> kinds) {
     CURLSH* share = curl_share_init();

@@ -63,10 +63,6 @@ Environment& env() {
     return e;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 CURLcode addCa(CURL*, void* ctx, void* path) {
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ctx));
     return X509_STORE_load_file(store, static_cast<const char*>(path)) == 1
@@ -96,7 +92,7 @@ void barePost(const std::string& url, const char* code, Trust trust) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, kRequest);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, benchcurl::discardBody);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     const std::string ca = env().server->caCertPath();

@@ -67,10 +67,6 @@ Environment& env() {
     return e;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 // The bare side's share: cookies, TLS sessions, connections and resolved names.
 CURLSH* bareShare() {
     static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_COOKIE, CURL_LOCK_DATA_SSL_SESSION,
@@ -84,7 +80,7 @@ bool barePost(const std::string& body) {
     curl_easy_setopt(h, CURLOPT_URL, env().url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, benchcurl::discardBody);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
