@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -169,6 +170,10 @@ std::vector<std::pair<std::string, std::string>> Endpoint::currentRawHeaders() {
 bool Endpoint::process_and_close_socket(socket_t sock) {
     SSL* ssl = nullptr;
     bool ok = false;
+    // Answers go out as they are written (head and body are separate writes): with Nagle's
+    // delay the client's delayed acknowledgement would hold each answer about 40 ms.
+    const int noDelay = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     if (tls_ != nullptr) {
         timeval tv{kIoTimeoutMs / 1000, 0};
         ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -179,6 +184,8 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
             ::close(sock);
             return false;
         }
+        ++handshakes_;
+        if (SSL_session_reused(ssl) == 1) ++resumed_;
     }
     {
         ConnectionStream stream(sock, ssl);

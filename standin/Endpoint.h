@@ -30,6 +30,14 @@ class Endpoint : public httplib::Server {
     // `stop` reports the endpoint running until its pool has ended, so idle connections would
     // otherwise hold the stop for their whole keep-alive wait).
     void halt();
+    // TLS handshakes completed since the last `clearHandshakes`: all of them, and those that
+    // resumed an earlier session (abbreviated, no certificate sent).
+    int handshakes() const { return handshakes_; }
+    int resumedHandshakes() const { return resumed_; }
+    void clearHandshakes() {
+        handshakes_ = 0;
+        resumed_ = 0;
+    }
 
   private:
     bool process_and_close_socket(socket_t sock) override;
@@ -37,6 +45,8 @@ class Endpoint : public httplib::Server {
 
     SSL_CTX* tls_;
     std::atomic<bool> halted_{false};
+    std::atomic<int> handshakes_{0};
+    std::atomic<int> resumed_{0};
 };
 
 }  // namespace standin

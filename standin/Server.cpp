@@ -323,6 +323,11 @@ std::vector<std::string> Server::offeredProtocols() const {
     return state_->offeredProtocols;
 }
 
+Server::Handshakes Server::tlsHandshakes() const {
+    if (!state_->https) return {};
+    return {state_->https->handshakes(), state_->https->resumedHandshakes()};
+}
+
 DispatchService& Server::dispatch() {
     return *state_->dispatch;
 }
@@ -335,6 +340,7 @@ void Server::clearReceived() {
     std::lock_guard lock(state_->mutex);
     state_->received.clear();
     state_->offeredProtocols.clear();
+    if (state_->https) state_->https->clearHandshakes();
 }
 
 }  // namespace standin

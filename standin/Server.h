@@ -105,6 +105,13 @@ class Server {
     // `clearReceived`, one entry per connection, comma-separated in the client's order ("" when
     // it offered none). The stand-in itself speaks HTTP/1.1 only, like the operator's server.
     std::vector<std::string> offeredProtocols() const;
+    // TLS handshakes on the HTTPS port since the last `clearReceived`: all, and those that
+    // resumed a session the client kept from an earlier connection.
+    struct Handshakes {
+        int all = 0;
+        int resumed = 0;
+    };
+    Handshakes tlsHandshakes() const;
     void clearReceived();
 
     // The dispatch server's pages, pictures and uploads (served on the same ports).

@@ -1,9 +1,9 @@
 // The monthly bill operation end to end against the in-process stand-in, timed interleaved with
-// a bare libcurl POST of the same request bytes under the same connection policy (new handle,
-// "Connection: close", HTTPS verified: against the stand-in's CA alone, and against the system
-// store plus that CA loaded for every post), so the
-// library's own cost reads as a ratio; and a bill served from the answer cache (read, decrypt,
-// parse) beside a bare loopback plain-HTTP POST of the same bytes.
+// a bare libcurl POST of the same request bytes under the same connection and TLS policy (new
+// handle, "Connection: close", HTTPS verified against the system store plus the stand-in's CA,
+// built once, TLS sessions and names shared, as the library does; for reference also with the
+// store loaded for every post), so the library's own cost reads as a ratio; and a bill served from
+// the answer cache (read, decrypt, parse) beside a bare loopback plain-HTTP POST of the same bytes.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BareCurl.h"
 #include "interface/iface.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -90,14 +91,20 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
+// TLS sessions and resolved names kept between posts, as the library's share keeps them.
+CURLSH* postShare() {
+    static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS});
+    return share;
+}
+
 enum class Trust {
-    CaOnly,       // the stand-in's CA file alone: the cheapest verified post
+    AsLibrary,    // the library's policy: the system store plus the CA built once, sessions shared
     SystemAndCa,  // the system store plus the CA, loaded for every post
 };
 
 // One POST of the bill request with the library's headers; the answer is kept, as the library
 // keeps it.
-void barePost(const std::string& url, Trust trust = Trust::CaOnly) {
+void barePost(const std::string& url, Trust trust = Trust::AsLibrary) {
     std::string answer;
     CURL* h = curl_easy_init();
     curl_slist* headers = nullptr;
@@ -114,8 +121,12 @@ void barePost(const std::string& url, Trust trust = Trust::CaOnly) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
-    if (trust == Trust::CaOnly) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, env().caPath.c_str());
+    if (trust == Trust::AsLibrary) {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, benchcurl::installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, env().caPath.c_str());
+        curl_easy_setopt(h, CURLOPT_SHARE, postShare());
     } else {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, env().caPath.c_str());
@@ -168,7 +179,8 @@ void interleaved(benchmark::State& state, Library library, Bare bare) {
 }
 
 void BM_MonthlyBillVsBareHttpsPost(benchmark::State& state) {
-    interleaved(state, [] { queryBill(env().current); }, [] { barePost(env().serviceUrl); });
+    interleaved(
+        state, [] { queryBill(env().current); }, [] { barePost(env().serviceUrl); });
 }
 
 // The transport alone (iface_post of the same bytes) beside the bare post: what of the ratio
@@ -188,13 +200,15 @@ void BM_TransportPostVsBareHttpsPost(benchmark::State& state) {
 }
 
 void BM_MonthlyBillVsBareHttpsPostSystemStore(benchmark::State& state) {
-    interleaved(state, [] { queryBill(env().current); },
-                [] { barePost(env().serviceUrl, Trust::SystemAndCa); });
+    interleaved(
+        state, [] { queryBill(env().current); },
+        [] { barePost(env().serviceUrl, Trust::SystemAndCa); });
 }
 
 void BM_CachedBillVsBarePlainHttpPost(benchmark::State& state) {
     queryBill(env().past);  // fetched once, then served from the cache
-    interleaved(state, [] { queryBill(env().past); }, [] { barePost(env().behaviourUrl); });
+    interleaved(
+        state, [] { queryBill(env().past); }, [] { barePost(env().behaviourUrl); });
 }
 
 BENCHMARK(BM_MonthlyBillVsBareHttpsPost)->UseManualTime()->Unit(benchmark::kMicrosecond);

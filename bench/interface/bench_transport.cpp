@@ -2,7 +2,9 @@
 // in-process stand-in, over plain HTTP (behaviour endpoint) and HTTPS (service endpoint),
 // timed interleaved, so that the library's own cost reads as the ratio of the two. Every bare
 // post uses a new handle and "Connection: close"; the library keeps its handles between posts
-// and, like the bare post, opens a connection of its own for every post.
+// and, like the bare post, opens a connection of its own for every post. Over HTTPS the bare
+// post follows the library's TLS policy: the system store plus the stand-in's CA, built once,
+// and TLS sessions and resolved names shared between posts.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareCurl.h"
 #include "interface/iface_transport.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -60,10 +63,6 @@ Environment& env() {
     return e;
 }
 
-size_t discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 CURLcode addCa(CURL*, void* ctx, void* path) {
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ctx));
     return X509_STORE_load_file(store, static_cast<const char*>(path)) == 1
@@ -71,19 +70,18 @@ CURLcode addCa(CURL*, void* ctx, void* path) {
                : CURLE_SSL_CACERT_BADFILE;
 }
 
-enum class Trust { CaOnly, SystemAndCa };
+// CaOnly: the stand-in's CA alone, loaded by libcurl (the plain-HTTP posts never use it).
+// SystemAndCa: the system store and the CA loaded for every connection. AsLibrary: the
+// library's policy (see above).
+enum class Trust { CaOnly, SystemAndCa, AsLibrary };
 
-// A share handle that keeps TLS sessions, for bare posts that resume them as the library does.
+// TLS sessions and resolved names kept between posts, as the library's share keeps them.
 CURLSH* sessionShare() {
-    static CURLSH* share = [] {
-        CURLSH* made = curl_share_init();
-        curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        return made;
-    }();
+    static CURLSH* share = benchcurl::newShare({CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS});
     return share;
 }
 
-void barePost(const std::string& url, const char* code, Trust trust, bool resume = false) {
+void barePost(const std::string& url, const char* code, Trust trust) {
     CURL* h = curl_easy_init();
     curl_slist* headers = nullptr;
     const std::string codeHeader = std::string("Code: ") + code;
@@ -94,17 +92,22 @@ void barePost(const std::string& url, const char* code, Trust trust, bool resume
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, kRequest);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, benchcurl::discardBody);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
     const std::string ca = env().server->caCertPath();
     if (trust == Trust::CaOnly) {
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
-    } else {
+    } else if (trust == Trust::SystemAndCa) {
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addCa);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
+    } else {
+        curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, benchcurl::installBuiltTrust);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, ca.c_str());
+        curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     }
-    if (resume) curl_easy_setopt(h, CURLOPT_SHARE, sessionShare());
     if (curl_easy_perform(h) != CURLE_OK) std::abort();
     curl_slist_free_all(headers);
     curl_easy_cleanup(h);
@@ -123,7 +126,7 @@ bool ifacePost(const char* code) {
 // iteration (their order alternating), so that both see the same load on the machine. The
 // counters give the mean time of each and the ratio of the two.
 void interleaved(benchmark::State& state, const std::string& url, const char* code,
-                 bool bareResumes = false) {
+                 Trust bareTrust) {
     env();
     using Clock = std::chrono::steady_clock;
     Clock::duration bare{};
@@ -140,7 +143,7 @@ void interleaved(benchmark::State& state, const std::string& url, const char* co
                 }
                 library += Clock::now() - start;
             } else {
-                barePost(url, code, Trust::CaOnly, bareResumes);
+                barePost(url, code, bareTrust);
                 bare += Clock::now() - start;
             }
         }
@@ -171,10 +174,7 @@ void otherWork() {
     benchmark::DoNotOptimize(blocks.data());
 }
 
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
+using benchcurl::quantile;
 
 // The library's post and the bare post each after other work, their order alternating; the
 // counters give the medians and 75th percentiles of each post's processor time on the posting
@@ -197,9 +197,9 @@ void coldMixed(benchmark::State& state, const std::string& url, const char* code
             } else {
                 barePost(url, code, Trust::CaOnly);
             }
-            const double wall = std::chrono::duration<double, std::micro>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
+            const double wall =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count();
             (libraryTurn ? libraryCpu : bareCpu).push_back(threadCpuUs() - cpu);
             (libraryTurn ? libraryWall : bareWall).push_back(wall);
         }
@@ -218,15 +218,13 @@ void BM_ColdMixedBehaviourHttp(benchmark::State& state) {
 }
 
 void BM_InterleavedBehaviourHttp(benchmark::State& state) {
-    interleaved(state, env().behaviourUrl, "57");
+    interleaved(state, env().behaviourUrl, "57", Trust::CaOnly);
 }
+// Beside a bare post with the library's TLS policy and sharing.
 void BM_InterleavedServiceHttps(benchmark::State& state) {
-    interleaved(state, env().serviceUrl, "5");
+    interleaved(state, env().serviceUrl, "5", Trust::AsLibrary);
 }
-// For reference: the bare post resuming TLS sessions too, and a bare post that loads the system trust store on every connection.
-void BM_InterleavedServiceHttpsBareResuming(benchmark::State& state) {
-    interleaved(state, env().serviceUrl, "5", true);
-}
+// For reference: a bare post that loads the system trust store on every connection.
 void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
     for (auto _ : state) barePost(env().serviceUrl, "5", Trust::SystemAndCa);
 }
@@ -234,7 +232,6 @@ void BM_BarePostServiceHttpsSystemAndCa(benchmark::State& state) {
 BENCHMARK(BM_InterleavedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_ColdMixedBehaviourHttp)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK(BM_InterleavedServiceHttps)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(BM_InterleavedServiceHttpsBareResuming)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BarePostServiceHttpsSystemAndCa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

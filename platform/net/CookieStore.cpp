@@ -127,6 +127,11 @@ CookieStore::CookieStore() : state_(new State) {
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlockData);
     curl_share_setopt(share_, CURLSHOPT_USERDATA, state_->byKind);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    // The client's transfers also share TLS sessions and resolved names through this handle
+    // (a transfer takes one share only): a new connection to a host resumes the session of an
+    // earlier one instead of a full handshake. Cookies travel only with transfers that ask.
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
 }
 
 CookieStore::~CookieStore() {

@@ -38,7 +38,8 @@ class CookieStore {
     // Deletes the cookies without an expiry date (those of the current session).
     void clearSession();
 
-    // The share handle the client attaches to its transfers.
+    // The share handle the client attaches to every transfer: the cookies (used by the
+    // transfers that keep cookies), TLS sessions and resolved names.
     CURLSH* share() const { return share_; }
 
     // Called by the client right after libcurl took a "Set-Cookie" line naming `name` from an

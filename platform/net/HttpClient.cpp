@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -234,7 +235,8 @@ struct Transfer {
     }
 
     // Sets the handle up; false (with the result filled in) when it cannot start.
-    bool prepare(CookieStore& cookies, HttpResult& failure) {
+    // `resumeSessions`: the transfer may resume (and leave) TLS sessions in the client's share.
+    bool prepare(CookieStore& cookies, bool resumeSessions, HttpResult& failure) {
         easy.reset(curl_easy_init());
         if (!easy) {
             failure.error = HttpErrorKind::Network;
@@ -275,8 +277,11 @@ struct Transfer {
         // libcurl's own cache of CA stores would put the store of an earlier connection back
         // over ours, so that a replaced bundle were never trusted: it stays off.
         curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        // Every transfer of the client shares its TLS sessions; the cookie engine runs only
+        // for the requests that keep and send cookies.
+        curl_easy_setopt(h, CURLOPT_SHARE, cookies.share());
+        if (!resumeSessions) curl_easy_setopt(h, CURLOPT_SSL_SESSIONID_CACHE, 0L);
         if (r.useCookies) {
-            curl_easy_setopt(h, CURLOPT_SHARE, cookies.share());
             curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
             cookieStore = &cookies;
         }
@@ -422,6 +427,10 @@ struct HttpClient::Worker {
     std::map<RequestId, std::unique_ptr<Transfer>> active;
     std::map<std::string, Host> hosts;
     std::unordered_set<RequestId> waitingIds;  // waiting and not cancelled
+    // The CA bundle the shared TLS sessions were verified against (set by the first transfer).
+    // A resumed session skips the chain check, so a transfer that trusts another bundle
+    // neither resumes nor leaves sessions.
+    std::optional<std::string> sessionBundle;
 
     explicit Worker(Options o) : options(std::move(o)) {
         multi = curl_multi_init();
@@ -493,7 +502,8 @@ struct HttpClient::Worker {
                 host.waiting.pop_front();
                 if (waitingIds.erase(t->id) == 0) continue;  // cancelled while it waited
                 HttpResult failure;
-                if (!t->prepare(cookies, failure)) {
+                if (!sessionBundle) sessionBundle = t->caBundle;
+                if (!t->prepare(cookies, *sessionBundle == t->caBundle, failure)) {
                     deliver(*t, std::move(failure));
                     continue;
                 }

@@ -150,6 +150,40 @@ TEST_F(HttpClientConnections, AnAnswerCannotPlantASecondSessionCookieBesideTheSe
     EXPECT_EQ(names, std::vector<std::string>{"JSESSIONID"});
 }
 
+TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirst) {
+    // Each request on a connection of its own, so that every one needs a handshake.
+    auto fresh = [](HttpRequest r) {
+        r.freshConnection = true;
+        return r;
+    };
+    const std::string mallAddress = server_->httpsRoot() + "/mPhoneServer/httpReceiver";
+    const auto mallRequest =
+        fresh(HttpRequest::formPost(mallAddress, {{"paramdata", kAdvertsBean}}));
+    server_->clearReceived();
+    ASSERT_TRUE(run(mallRequest).ok());
+    ASSERT_TRUE(run(mallRequest).ok());
+    // A picture of the same host resumes it too.
+    ASSERT_TRUE(run(fresh(HttpRequest::get(server_->httpsRoot() + "/plant"))).ok());
+    auto handshakes = server_->tlsHandshakes();
+    EXPECT_EQ(handshakes.all, 3);
+    EXPECT_EQ(handshakes.resumed, 2);
+    EXPECT_EQ(server_->mall().sessionsOpened(), 1);
+
+    // Another client keeps its sessions (and cookies) apart: its first connection is a full
+    // handshake, verified against its own trust.
+    auto other = makeClient();
+    server_->clearReceived();
+    bool done = false;
+    other->start(mallRequest, [&](const net::HttpResult& r) {
+        EXPECT_TRUE(r.ok()) << r.errorMessage;
+        done = true;
+    });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
+    handshakes = server_->tlsHandshakes();
+    EXPECT_EQ(handshakes.all, 1);
+    EXPECT_EQ(handshakes.resumed, 0);
+}
+
 TEST_F(HttpClientConnections, ShutdownEndsEveryWorkerAndNothingStartsAfterIt) {
     auto other = makeClient();
     bool called = false;

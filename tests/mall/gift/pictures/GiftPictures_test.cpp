@@ -194,8 +194,9 @@ TEST_F(GiftPictures, ParametersPageAsksForTheDescriptionAndShowsIt) {
 }
 
 TEST_F(GiftPictures, ParametersPopUpClosedEarlyStillShowsTheAnswer) {
+    // The answer is held until the pop-up has been closed.
     standin::MallOverride slow;
-    slow.delay = 300ms;
+    slow.delay = 60s;
     slow.body = R"({"isSuccess":"1","retInfo":{"htmlDesc":"<p>参数</p>"}})";
     server_->mall().setOverride("lpxqym", slow);
     auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
@@ -203,7 +204,11 @@ TEST_F(GiftPictures, ParametersPopUpClosedEarlyStillShowsTheAnswer) {
     show(page);
     ASSERT_TRUE(ui::testing::tap(page->progressHUD()->closeButton()));
     EXPECT_FALSE(page->progressHUD()->isUp());
-    ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+    // Released until it has come (an answer that starts its wait after a release waits on).
+    ASSERT_TRUE(pump([&] {
+        server_->releaseDelayed();
+        return page->userAuthentication()->outstandingCount() == 0;
+    }));
     page->progressHUD()->closeLoad();  // a second close does nothing
     auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
     ASSERT_EQ(engine->loads().size(), 1u);
