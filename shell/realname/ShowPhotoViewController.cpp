@@ -189,6 +189,9 @@ void ShowPhotoViewController::didFinishedCapture(const ui::ImagePtr& image) {
     getImgView_value_->setImage(IdPhotoImage::cutOut(image, interfaceOrientation()));
     photoView_->addSubview(getImgView_value_);
     photoView_->bringSubviewToFront(getImgView_value_);
+    // A capture that ends after the wait above (a slow device) still offers its picture to
+    // accept or take again; otherwise the page would show it with no way on.
+    if (done_) setFrameState(true);
 }
 
 void ShowPhotoViewController::finishBtnPressed() {

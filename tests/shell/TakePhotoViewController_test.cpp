@@ -156,6 +156,20 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     EXPECT_FALSE(photos->submitBtn()->isEnabled());
 }
 
+TEST_F(TakePhoto, CaptureEndingAfterItsWaitStillOffersThePicture) {
+    auto photos = openPhotos("拍照");
+    ASSERT_TRUE(ui::testing::tap(photos->photoBtn1()));
+    auto camera = photos->showPhotoCon();
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
+    // The wait ends before the picture is in, as on a slow device.
+    camera->timerFired();
+    EXPECT_TRUE(camera->done());
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
+    EXPECT_FALSE(camera->finishBtn()->isHidden());
+    ASSERT_TRUE(camera->getImgView_()->image());
+}
+
 TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {
     auto photos = openPhotos("拍照");
     ASSERT_TRUE(ui::testing::tap(photos->photoBtn2()));
