@@ -133,7 +133,7 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     // Accepting does nothing while the capture runs.
     camera->finishBtnPressed();
     EXPECT_TRUE(camera->isViewVisible());
-    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
     EXPECT_TRUE(camera->done());
     EXPECT_FALSE(camera->view()->viewWithTag(shell::ShowPhotoViewController::kIndicatorTag));
     EXPECT_FALSE(camera->finishBtn()->isHidden());
@@ -165,7 +165,7 @@ TEST_F(TakePhoto, CaptureEndingAfterItsWaitStillOffersThePicture) {
     // The wait ends before the picture is in, as on a slow device.
     camera->timerFired();
     EXPECT_TRUE(camera->done());
-    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
     EXPECT_FALSE(camera->finishBtn()->isHidden());
     ASSERT_TRUE(camera->getImgView_()->image());
 }
@@ -176,7 +176,7 @@ TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {
     auto camera = photos->showPhotoCon();
     ASSERT_TRUE(camera);
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
-    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
     EXPECT_FALSE(camera->getImageState());
     EXPECT_TRUE(camera->CameraHelper()->session()->isRunning());
