@@ -17,6 +17,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool underThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool underThreadSanitizer = true;
+#else
+constexpr bool underThreadSanitizer = false;
+#endif
+#else
+constexpr bool underThreadSanitizer = false;
+#endif
+
 using namespace std::chrono_literals;
 using net::HttpRequest;
 
@@ -151,11 +163,11 @@ TEST_F(HttpClientConnections, AnAnswerCannotPlantASecondSessionCookieBesideTheSe
 }
 
 TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirst) {
-#if defined(__SANITIZE_THREAD__) || (defined(__has_feature) && __has_feature(thread_sanitizer))
-    // Under ThreadSanitizer no session is seen resumed (not yet understood); the resumption is
-    // checked in the other builds.
-    GTEST_SKIP() << "session resumption is not observed under ThreadSanitizer";
-#endif
+    if (underThreadSanitizer) {
+        // Under ThreadSanitizer no session is seen resumed (not yet understood); the
+        // resumption is checked in the other builds.
+        GTEST_SKIP() << "session resumption is not observed under ThreadSanitizer";
+    }
     // Each request on a connection of its own, so that every one needs a handshake.
     auto fresh = [](HttpRequest r) {
         r.freshConnection = true;
