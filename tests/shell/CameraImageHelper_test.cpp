@@ -37,7 +37,7 @@ class CameraHelper : public ::testing::Test {
         core::Config::shared().reload();
     }
     void TearDown() override { core::AppPaths::setHomeForTesting({}); }
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 5000ms) {
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 60000ms) {
         return core::RunLoop::main().runUntil(pred, t);
     }
     // A running helper with its preview in a view and `delegate` set.

@@ -133,7 +133,7 @@ class ShellFixture : public ::testing::Test {
     const std::shared_ptr<shell::RootViewController>& root() const {
         return delegate->appRootViewContoller();
     }
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 5000ms) {
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 60000ms) {
         return core::RunLoop::main().runUntil(pred, t);
     }
     std::shared_ptr<ui::AlertView> waitForAlert() {

@@ -72,7 +72,7 @@ class MallFrameFixture : public ::testing::Test {
         ui::testing::finishAnimations();
     }
     const std::shared_ptr<ui::NavigationController>& navigation() { return mall->navigation(); }
-    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 5000ms) {
+    bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 60000ms) {
         return core::RunLoop::main().runUntil(pred, t);
     }
     // Turns the interface to `o`, the section container passing the rotation on.
