@@ -503,7 +503,9 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
                 const auto at = [&](const ui::ViewPtr& v) {
                     return std::find(siblings.begin(), siblings.end(), v) - siblings.begin();
                 };
-                if (c.move > 0) EXPECT_GT(at(form->bar()), at(form->detailView()));
+                if (c.move > 0) {
+                    EXPECT_GT(at(form->bar()), at(form->detailView()));
+                }
                 field->setText("#");  // moves back whatever the outcome
                 if (byReturn)
                     field->pressReturn();
@@ -511,7 +513,9 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
                     field->resignFirstResponder();
                 EXPECT_FALSE(field->isEditing());
                 EXPECT_EQ(form->detailView()->frame().origin.y, y);
-                if (field == form->postNumber) EXPECT_FALSE(form->promptPostInfo->isHidden());
+                if (field == form->postNumber) {
+                    EXPECT_FALSE(form->promptPostInfo->isHidden());
+                }
             }
         form->nameInfo->becomeFirstResponder();
         EXPECT_EQ(form->detailView()->frame().origin.y, y);
