@@ -633,7 +633,9 @@ TEST_F(OrderPlace, FailureRowsAndTheirAlerts) {
             return n;
         }();
         EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
-        if (c.tag == 101) EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
+        if (c.tag == 101) {
+            EXPECT_FALSE(ROZavuHDUserAuthentication().getIsAuthenticate());
+        }
         if (c.tag == 1500) {
             ui::testing::answerAlert(0);
             ui::testing::finishAnimations();
