@@ -55,9 +55,11 @@ TEST(SmsEndToEnd, DraggedToTheEndInPortraitEveryRowSendsAndNoPagePastTheLast) {
     EXPECT_NE(end.find("取消呼叫转移"), std::string::npos);
     EXPECT_EQ(end.find("AlertView"), std::string::npos) << end;
     std::istringstream lines(end);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\"发送\"") != std::string::npos)
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"发送\"") != std::string::npos) {
             EXPECT_EQ(line.find("[covered by"), std::string::npos) << line;
+        }
+    }
     // The last row's instruction went to the outbox.
     std::vector<core::Value> sent;
     for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))
