@@ -5,6 +5,7 @@
 // their own.
 #include "DataFlow/CommonClass.h"
 #include "bench/BareCurl.h"
+#include "bench/BenchStandIn.h"
 #include "DataFlow/PackageData.h"
 #include "DataFlow/ParserData.h"
 #include "DataFlow/RequestData.h"
@@ -29,25 +30,13 @@ namespace {
 using namespace dataflow;
 
 struct Environment {
-    std::filesystem::path root;
-    testsupport::StandIn* server = nullptr;
+    benchsupport::BenchStandIn standIn{"bench-request"};
 
     Environment() {
         core::RunLoop::main();  // this thread is the main thread
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "bench-request-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        root = tmpl;
-        core::AppPaths::setHomeForTesting(root / "home");
-        const auto documents = root / "home" / "Documents";
-        std::filesystem::create_directories(documents / "cusionFile");
-        std::filesystem::create_directories(documents / "checkFilePath");
-        server = new testsupport::StandIn(root / "standin");
-        if (!server->start()) std::abort();
-        iface_set_endpoints(server->serviceURL().c_str(), server->behaviourURL().c_str(),
-                            server->caCertPath().c_str());
-        iface_set_proxy("", "");
-        iface_setup((documents / "cusionFile").c_str(), (documents / "checkFilePath").c_str(), 0);
+        core::AppPaths::setHomeForTesting(standIn.root() / "home");
+        const auto documents = standIn.root() / "home" / "Documents";
+        standIn.setUpInterface(documents / "cusionFile", documents / "checkFilePath");
         SavedDictionary::shared().load();
         CommonClass::setLogOnNumber("13800138000");
         SessionDictionary::shared().set("LocProvince", "11");
@@ -55,11 +44,7 @@ struct Environment {
     }
     ~Environment() {
         iface_shutdown();
-        server->stop();
-        delete server;
         core::AppPaths::setHomeForTesting({});
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/BareCurl.h"
+#include "bench/BenchStandIn.h"
 #include "interface/iface.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -26,29 +27,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Environment {
-    std::filesystem::path root;
-    testsupport::StandIn* server = nullptr;
-    std::string serviceUrl;
-    std::string behaviourUrl;
-    std::string caPath;
+    benchsupport::BenchStandIn standIn{"bench-bill"};
+    testsupport::StandIn* server = &standIn.server();
+    std::string serviceUrl = server->serviceURL();
+    std::string behaviourUrl = server->behaviourURL();
+    std::string caPath = server->caCertPath();
     MonthQueryRequest current{};  // never cached: every call posts
     MonthQueryRequest past{};     // cached after the first call
     std::string requestText;
 
     Environment() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "bench-bill-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        root = tmpl;
-        std::filesystem::create_directories(root / "cache");
-        std::filesystem::create_directories(root / "session");
-        server = new testsupport::StandIn(root / "standin");
-        if (!server->start()) std::abort();
-        caPath = server->caCertPath();
-        serviceUrl = server->serviceURL();
-        behaviourUrl = server->behaviourURL();
-        iface_set_endpoints(serviceUrl.c_str(), behaviourUrl.c_str(), caPath.c_str());
-        iface_set_proxy("", "");
-        iface_setup((root / "cache").c_str(), (root / "session").c_str(), 0);
+        standIn.setUpInterface(standIn.root() / "cache", standIn.root() / "session");
         iface_set_server_date("2026-11-20 10:00:00");
         for (MonthQueryRequest* r : {&current, &past}) {
             std::strcpy(r->header.phoneNumber, "13800138000");
@@ -65,13 +54,7 @@ struct Environment {
         requestText = text;
         std::free(text);
     }
-    ~Environment() {
-        iface_shutdown();
-        server->stop();
-        delete server;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~Environment() { iface_shutdown(); }
 };
 
 Environment& env() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BareCurl.h"
+#include "bench/BenchStandIn.h"
 #include "interface/iface_transport.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -29,33 +30,13 @@ namespace {
 const char* kRequest = "<ROOT>\n<TEL_NO>13800000000</TEL_NO>\n<PS>123456</PS>\n</ROOT>\n";
 
 struct Environment {
-    std::filesystem::path root;
-    testsupport::StandIn* server = nullptr;
-    std::string serviceUrl;
-    std::string behaviourUrl;
+    benchsupport::BenchStandIn standIn{"bench-transport"};
+    testsupport::StandIn* server = &standIn.server();
+    std::string serviceUrl = server->serviceURL();
+    std::string behaviourUrl = server->behaviourURL();
 
-    Environment() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "bench-transport-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        root = tmpl;
-        std::filesystem::create_directories(root / "cache");
-        std::filesystem::create_directories(root / "session");
-        server = new testsupport::StandIn(root / "standin");
-        if (!server->start()) std::abort();
-        serviceUrl = server->serviceURL();
-        behaviourUrl = server->behaviourURL();
-        iface_set_endpoints(serviceUrl.c_str(), behaviourUrl.c_str(), server->caCertPath().c_str());
-        iface_set_proxy("", "");
-        iface_setup((root / "cache").c_str(), (root / "session").c_str(), 0);
-    }
-    ~Environment() {
-        iface_shutdown();
-        server->stop();
-        delete server;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    Environment() { standIn.setUpInterface(standIn.root() / "cache", standIn.root() / "session"); }
+    ~Environment() { iface_shutdown(); }
 };
 
 Environment& env() {

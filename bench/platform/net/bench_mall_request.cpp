@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BareCurl.h"
+#include "bench/BenchStandIn.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "standin/Server.h"
@@ -38,28 +39,12 @@ const char* const kGiftListBean =
     R"("pageNum":20,"pageNo":1})";
 
 struct Environment {
-    std::filesystem::path root;
-    testsupport::StandIn* server = nullptr;
-    std::string url;
-    std::string caPath;
+    benchsupport::BenchStandIn standIn{"bench-mall-request"};
+    testsupport::StandIn* server = &standIn.server();
+    std::string url = server->httpsRoot() + "/mPhoneServer/httpReceiver";
+    std::string caPath = server->caCertPath();
 
-    Environment() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "bench-mall-request-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
-        root = tmpl;
-        server = new testsupport::StandIn(root / "standin");
-        if (!server->start()) std::abort();
-        url = server->httpsRoot() + "/mPhoneServer/httpReceiver";
-        core::RunLoop::main().adoptCurrentThreadAsMain();
-        caPath = server->caCertPath();
-    }
-    ~Environment() {
-        server->stop();
-        delete server;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    Environment() { core::RunLoop::main().adoptCurrentThreadAsMain(); }
 };
 
 Environment& env() {
