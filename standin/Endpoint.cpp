@@ -125,7 +125,13 @@ class ConnectionStream : public httplib::Stream {
 
 }  // namespace
 
-Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {}
+Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {
+    // Tests hold answers back (a delay, released when the test says) while other requests must
+    // still be served: a session ended while six answers wait, the kept-alive connections of
+    // earlier requests still closing on a busy machine. The library's pool (eight threads here)
+    // would let such a request queue behind the held ones until its client gave up.
+    new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+}
 
 void Endpoint::halt() {
     halted_ = true;

@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ class Endpoint : public httplib::Server {
     }
 
   private:
+    // Connections served at once.
+    static constexpr std::size_t kPoolThreads = 32;
+
     bool process_and_close_socket(socket_t sock) override;
     bool nextRequestArrives(int fd) const;
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -71,39 +72,35 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(begin, end - begin + 1));
 }
 
-// What connections are counted by: scheme, host and port of an address ("" when it cannot be
-// read; such a request fails as it starts).
-std::string hostKeyOf(const std::string& url) {
-    CURLU* u = curl_url();
-    if (u == nullptr) return {};
-    std::string key;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        for (const auto part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+// The given parts of an address joined by "|" ("" when it cannot be read); a port not written
+// is the scheme's default.
+std::string urlParts(const char* url, std::initializer_list<CURLUPart> parts) {
+    std::string joined;
+    CURLU* u = url != nullptr ? curl_url() : nullptr;
+    if (u == nullptr) return joined;
+    if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK) {
+        for (const CURLUPart part : parts) {
             char* text = nullptr;
+            if (part != *parts.begin()) joined += '|';
             if (curl_url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-                key += text;
+                joined += text;
                 curl_free(text);
             }
-            key += '|';
         }
     }
     curl_url_cleanup(u);
-    return key;
+    return joined;
+}
+
+// What connections are counted by: scheme, host and port of an address ("" when it cannot be
+// read; such a request fails as it starts).
+std::string hostKeyOf(const std::string& url) {
+    return urlParts(url.c_str(), {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT});
 }
 
 // The host of the address a transfer is at now (lower case as libcurl gives it).
 std::string hostOf(const char* url) {
-    std::string host;
-    CURLU* u = url != nullptr ? curl_url() : nullptr;
-    if (u == nullptr) return host;
-    char* text = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &text, 0) == CURLUE_OK) {
-        host = text;
-        curl_free(text);
-    }
-    curl_url_cleanup(u);
-    return host;
+    return urlParts(url, {CURLUPART_HOST});
 }
 
 HttpErrorKind kindOf(CURLcode code) {

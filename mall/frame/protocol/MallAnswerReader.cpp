@@ -13,7 +13,7 @@ namespace {
 // The JSON kind a member must have. `Text` is a JSON string: a number or null where the screen
 // shows a name, a telephone number or an id is a broken record, not data. `FilledText` is a
 // string that is not empty (a placed order's number).
-enum class MemberKind { Text, FilledText, Number };
+enum class MemberKind { Text, FilledText };
 
 struct MemberRule {
     const char* key;
@@ -81,8 +81,6 @@ bool memberHasKind(const nlohmann::json& value, MemberKind kind) {
             return value.is_string();
         case MemberKind::FilledText:
             return value.is_string() && !value.get_ref<const std::string&>().empty();
-        case MemberKind::Number:
-            return mallNumber(value).has_value();
     }
     return false;
 }

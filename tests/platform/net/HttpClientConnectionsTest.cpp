@@ -164,9 +164,10 @@ TEST_F(HttpClientConnections, AnAnswerCannotPlantASecondSessionCookieBesideTheSe
 
 TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirst) {
     if (underThreadSanitizer) {
-        // Under ThreadSanitizer no session is seen resumed (not yet understood); the
+        // In one ThreadSanitizer run on a loaded machine none of the new connections resumed
+        // (it passes alone and 16 at once; the cause is not yet understood): until it is, the
         // resumption is checked in the other builds.
-        GTEST_SKIP() << "session resumption is not observed under ThreadSanitizer";
+        GTEST_SKIP() << "session resumption is checked outside ThreadSanitizer";
     }
     // Each request on a connection of its own, so that every one needs a handshake.
     auto fresh = [](HttpRequest r) {

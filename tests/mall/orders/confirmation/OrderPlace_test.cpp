@@ -144,6 +144,19 @@ class OrderPlace : public AddressFixture {
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
     }
     void settleScreen() { settle(screen); }
+    // Asks for the SMS code, types it and submits, the stand-in answering "ddqr" with a success
+    // envelope around `retInfo`; the screen is left settled.
+    void submitAnsweredWith(const PJson& retInfo) {
+        standin::MallOverride o;
+        o.body = PJson{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", retInfo}}.dump();
+        server_->mall().setOverride("ddqr", o);
+        screen->buttonPressed(52);
+        settleScreen();
+        typeCode("8000");
+        screen->buttonPressed(53);
+        settleScreen();
+        ui::testing::finishAnimations();
+    }
     std::vector<PJson> beansNamed(const std::string& name) const {
         std::vector<PJson> out;
         for (const auto& b : beans())
@@ -700,15 +713,7 @@ TEST_F(OrderPlace, SuccessFlagsFollowTheEmptyTextOnly) {
         open(placeGift(), info);
         PJson retInfo{{"ordSeq", "D1"}, {"userScore", "100"}};
         if (c.successRemind) retInfo["successRemind"] = *c.successRemind;
-        standin::MallOverride o;
-        o.body = PJson{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", retInfo}}.dump();
-        server_->mall().setOverride("ddqr", o);
-        screen->buttonPressed(52);
-        settleScreen();
-        typeCode("8000");
-        screen->buttonPressed(53);
-        settleScreen();
-        ui::testing::finishAnimations();
+        submitAnsweredWith(retInfo);
         auto page = std::dynamic_pointer_cast<mall::orders::ROZavuHDOrdersSuccessTipsVC>(
             navigation()->topViewController());
         ASSERT_TRUE(page) << alertText();
@@ -732,15 +737,7 @@ TEST_F(OrderPlace, PlacedOrderWithoutItsNumberIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         open(placeGift(), placeInfo());
-        standin::MallOverride o;
-        o.body = PJson{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", c.retInfo}}.dump();
-        server_->mall().setOverride("ddqr", o);
-        screen->buttonPressed(52);
-        settleScreen();
-        typeCode("8000");
-        screen->buttonPressed(53);
-        settleScreen();
-        ui::testing::finishAnimations();
+        submitAnsweredWith(c.retInfo);
         EXPECT_FALSE(std::dynamic_pointer_cast<mall::orders::ROZavuHDOrdersSuccessTipsVC>(
             navigation()->topViewController()));
         EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kClosingAlertTag);
