@@ -5,6 +5,7 @@
 #include "content/notices/NoDataPanel.h"
 #include "content/notices/NoticeReadMarks.h"
 #include "content/notices/NoticeShell.h"
+#include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Color.h"
@@ -13,7 +14,6 @@
 #include "shell/ScreenKit.h"
 #include "shell/widgets/BusinessViewCell.h"
 
-#include <thread>
 
 namespace content {
 
@@ -154,11 +154,11 @@ void NewsViewController::setReadForItem() {
     const std::string productId = listArray_[size_t(selectCount_value_)]["ProductId"].toString();
     const bool guest = CommonClass::isGuest();
     const std::string number = guest ? std::string() : CommonClass::getMainMobileNumber();
-    std::thread([productId, guest, number] {
+    core::background::run([productId, guest, number] {
         markNoticeRead(productId, guest, number);
         // Found or not, the home page recounts and the badge goes down by one.
         core::RunLoop::main().post([] { noticeReadRefresh(); });
-    }).detach();
+    });
 }
 
 core::Value NewsViewController::valueForKey(std::string_view key) const {

@@ -4,6 +4,7 @@
 #include "places/PagedList.h"
 #include "places/roaming/RoamingChargesViewController.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/RunLoop.h"
 #include "shell/widgets/AsyncImageView.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <thread>
 
 namespace places::roaming {
 
@@ -347,7 +347,7 @@ void internationalRoamingViewController::initFiles() {
     const bool firstLoad = all_.empty();
     // The file is read and sorted off the main thread; the worker touches no member of the
     // page and hands the lists to the main thread, which stores them and requests code 72.
-    std::thread([weak, firstLoad] {
+    core::background::run([weak, firstLoad] {
         auto all = std::make_shared<std::vector<CountryNameWrapper>>();
         auto groups = std::make_shared<Groups>();
         if (firstLoad) *all = readAll(*groups);
@@ -367,7 +367,7 @@ void internationalRoamingViewController::initFiles() {
             if (self && CommonClass::getLocCommonDict().get("roamingOK").asString() == "0")
                 self->roamingDataRequest();
         });
-    }).detach();
+    });
 }
 
 void internationalRoamingViewController::storeLists(const std::vector<CountryNameWrapper>& all,

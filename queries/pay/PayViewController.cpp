@@ -2,6 +2,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "shell/ShellScreens.h"
+#include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace queries {
 
@@ -613,7 +613,7 @@ void PayViewController::startPayment() {
     CommonClass::showLoading();
     // The hand-over only starts the payment page's request, which it carries to the main
     // thread itself.
-    std::thread([page = payActionView_value_] { page->requestPaySwiftNumber(); }).detach();
+    core::background::run([page = payActionView_value_] { page->requestPaySwiftNumber(); });
     loadDirectionView();
 }
 

@@ -2,6 +2,7 @@
 
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/MessageStore.h"
+#include "platform/core/Background.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Font.h"
@@ -13,7 +14,6 @@
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 
-#include <thread>
 
 namespace shell {
 
@@ -186,7 +186,7 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
         table_->reloadData();
         selectItem_ = ip.row;
         // Written on a worker; the badge and the "more" list change on the main thread.
-        std::thread([list, entry = *e] {
+        core::background::run([list, entry = *e] {
             if (!setReadForItem(list, entry)) return;
             core::RunLoop::main().post([] {
                 auto& n = core::LocalNotifications::shared();
@@ -194,7 +194,7 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
                     n.setApplicationIconBadgeNumber(n.applicationIconBadgeNumber() - 1);
                 core::NotificationCenter::defaultCenter().post("messageReadChanged");
             });
-        }).detach();
+        });
     }
     const std::string kind = (*e)["PushKind"].toString();
     if (list == MessageStore::kGuestList && kind == "billPush") return;

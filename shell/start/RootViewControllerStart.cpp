@@ -5,6 +5,7 @@
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/UserActionLog.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 namespace shell {
 
@@ -51,10 +51,6 @@ std::optional<int> dayNumber(const std::string& text) {
         return std::nullopt;
     if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
     return y * 10000 + m * 100 + d;
-}
-
-void startDetached(const std::function<void()>& work) {
-    std::thread(work).detach();
 }
 
 }  // namespace
@@ -252,7 +248,7 @@ void RootViewController::guideOrHome() {
     else
         enterMainPage();
     if (auto push = ShellScreens::shared().pushHandling)
-        startDetached([push] { push->pushDefaultInfo(); });
+        core::background::run([push] { push->pushDefaultInfo(); });
 }
 
 void RootViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {

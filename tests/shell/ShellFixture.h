@@ -6,6 +6,7 @@
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/UserActionLog.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
 #include "platform/core/LocalNotifications.h"
@@ -100,6 +101,8 @@ class ShellFixture : public ::testing::Test {
     }
 
     void TearDown() override {
+        // Work the start left on its threads writes into this test's home: it ends first.
+        EXPECT_TRUE(core::background::drain(60000ms));
         delegate.reset();
         ui::Application::shared().reset();
         core::SystemHooks::resetForTesting();

@@ -1,0 +1,23 @@
+// Background: work on threads of its own that touches the process's shared state (the
+// stores, the settings, the session, the home folder) and so must not outlive it. Each piece
+// of work is counted: the client's exit and a test's end wait for them (`drain`), and a
+// process that exits without draining still waits for them, bounded, before its static state
+// is destroyed.
+// Thread rule: `run` and `running` from any thread; `drain` on the main thread only (it runs
+// the main loop, so that work handing its result over with `postAndWait` can end).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace core::background {
+
+// Runs `work` on a thread of its own.
+void run(std::function<void()> work);
+// How many pieces of work are still running.
+std::size_t running();
+// Runs the main loop until no work runs, at most `limit`; false when some still runs then.
+bool drain(std::chrono::milliseconds limit);
+
+}  // namespace core::background
