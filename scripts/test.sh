@@ -27,9 +27,14 @@ echo "== ASan + UBSan: build"
 # The sources a change can affect, compiled alone and with GCC's optimiser
 # (scripts/check-sources.sh), beside the test phases, which leave part of the processors idle;
 # at the lowest priority, so the tests and builds keep theirs. Its output is printed at the end.
+# It runs as a job of its own process group (job control) but in this session: a new session
+# would be a scheduling group of its own where the kernel groups sessions (autogroup), and
+# would take half the processors from the tests whatever its nice value.
 check_log=$(mktemp)
-setsid -w nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
+set -m
+nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
 check_pid=$!
+set +m
 # A run that stops early stops the check too (its own process group).
 trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
 echo "== ASan + UBSan: tests"

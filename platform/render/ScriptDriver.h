@@ -90,7 +90,7 @@ class ScriptDriver {
   public:
     // Generous, so that a busy machine never fails a script that passes on an idle one; only
     // a failing script waits it out.
-    static constexpr std::chrono::milliseconds kExpectTimeout{30000};
+    static constexpr std::chrono::milliseconds kExpectTimeout{60000};
     static constexpr std::chrono::milliseconds kSettleTimeout{5000};
 
     // `finished(ok)` runs once, after `quit`, after the last command, or after the first
