@@ -1,14 +1,14 @@
-// Frames of the data pages: the client in the process against the stand-in, driven by a script
-// to the home page, the monthly bill and the itemised call records, then each page's view tree
-// drawn in full, timed interleaved with its floor: a blit of the same pixels (the drawn frame
-// copied onto a surface of the same size), and with the frame as drawn before scaled pictures
-// were kept and covered fills left out. Each run reports the medians and the 75th percentiles,
-// the frames over the blit, and how many pixels of the two frames differ and by how much. The
-// timed frames are drawn into a buffer kept from frame to frame, as the window's is (the page
-// faults of a frame are counted); the last of them is compared with a first frame drawn into
-// fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder,
-// each page's first frame is written there ("home.png", "bill.png", "itemised.png") to be
-// compared with another build's.
+// Frames of the data pages: the client in the process against the stand-in, driven by a script to
+// the home page, the monthly bill, the itemised call records, the mall home, a gift list and a
+// gift's detail page, then each page's view tree drawn in full, timed interleaved with its floor: a
+// blit of the same pixels (the drawn frame copied onto a surface of the same size), and with the
+// frame as drawn before scaled pictures were kept and covered fills left out. Each run reports the
+// medians and the 75th percentiles, the frames over the blit, and how many pixels of the two frames
+// differ and by how much. The timed frames are drawn into a buffer kept from frame to frame, as the
+// window's is (the page faults of a frame are counted); the last of them is compared with a first
+// frame drawn into fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set
+// to a folder, each page's first frame is written there ("home.png", "bill.png", "itemised.png",
+// "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
@@ -75,6 +75,29 @@ const char* kItemised =
     "tap-text 通话详单\n"
     "expect-text 客户姓名：张明\n"
     "wait 0.5\n";
+
+// The points mall as a guest: its home, the redemption ranking (a gift list) and a gift's
+// detail page.
+const char* kMallHome =
+    "include opening.inc\n"
+    "tap-text 积分\n"
+    "expect-text 帮助中心\n"
+    "wait 2\n";
+const char* kGiftList =
+    "include opening.inc\n"
+    "tap-text 积分\n"
+    "expect-text 帮助中心\n"
+    "wait 2\n"
+    "tap-text 兑换排行榜\n"
+    "expect-text 四件套 38号\n"
+    "wait 1\n";
+const char* kGiftDetail =
+    "include opening.inc\n"
+    "tap-text 积分\n"
+    "expect-text 帮助中心\n"
+    "open ROZavuHDGiftDetialVC W0006 陶瓷餐具 6号\n"
+    "expect-text 评分:\n"
+    "wait 1\n";
 
 void framesOf(benchmark::State& state, const char* steps, const char* page) {
     benchclient::ClientAtPage client(steps);
@@ -162,8 +185,21 @@ void BM_ItemisedFrame(benchmark::State& state) {
     framesOf(state, kItemised, "itemised");
 }
 
+void BM_MallHomeFrame(benchmark::State& state) {
+    framesOf(state, kMallHome, "mallhome");
+}
+void BM_GiftListFrame(benchmark::State& state) {
+    framesOf(state, kGiftList, "giftlist");
+}
+void BM_GiftDetailFrame(benchmark::State& state) {
+    framesOf(state, kGiftDetail, "giftdetail");
+}
+
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_BillFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 BENCHMARK(BM_ItemisedFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_MallHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_GiftListFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_GiftDetailFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
 
 }  // namespace
