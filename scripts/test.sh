@@ -38,12 +38,14 @@ set +m
 # A run that stops early stops the check too (its own process group).
 trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
 echo "== ASan + UBSan: tests"
-ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure
+ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure ||
+  { status=$?; "$root/scripts/failed-tests.sh" "$root/build/asan"; exit "$status"; }
 
 echo "== TSan: build"
 "$root/scripts/build.sh" tsan
 echo "== TSan: threaded tests"
-ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded
+ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded ||
+  { status=$?; "$root/scripts/failed-tests.sh" "$root/build/tsan"; exit "$status"; }
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz

@@ -214,7 +214,10 @@ std::string webViewFacts(const ui::View& v) {
 std::string ScriptTarget::pageStillLoading() {
     for (const auto& v : visibleViews()) {
         const auto* web = dynamic_cast<const ui::WebView*>(v.get());
-        if (web && pageOnItsWay(*web)) return web->url().empty() ? "a web view's page" : web->url();
+        // A web view that asked for no page yet waits too: its page comes with an answer
+        // still on its way (a shot, which only waits for loads, does not wait for it).
+        if (web && (pageOnItsWay(*web) || web->loadState() == ui::WebView::LoadState::None))
+            return web->url().empty() ? "a web view's page" : web->url();
     }
     return {};
 }

@@ -12,8 +12,8 @@
 // no busy wheel turns on the screen (data on its way) and no visible web view is loading its
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
 // pause before recording a page. `expect-pages` waits up to `kExpectTimeout` until every
-// visible web view has loaded its page (measured and pictured), else fails naming the address
-// still loading. After an
+// visible web view has loaded its page (measured and pictured; one that asked for no page yet
+// waits for it too), else fails naming the address still loading. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text

@@ -403,6 +403,8 @@ TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     controller->view()->addSubview(web);
     auto& engine = *ui::WebViewRecordingEngine::of(*web);
     EXPECT_FALSE(stage.isBusy());
+    // `expect-pages` waits for a page not asked for yet; a shot does not.
+    EXPECT_EQ(stage.pageStillLoading(), "a web view's page");
     web->loadURL("http://127.0.0.1:1/page.html");
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return engine.isLoading(); },
                                                std::chrono::seconds(2)));
@@ -414,6 +416,7 @@ TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     EXPECT_TRUE(stage.isBusy()) << "the loaded page's picture is still to come";
     engine.setPageImage(ui::Image::filled({300, 200}, Color::white()));
     EXPECT_FALSE(stage.isBusy());
+    EXPECT_EQ(stage.pageStillLoading(), "");
 }
 
 // The screen (and so a shot) shows a web view's page picture at its place: inside the scroll
