@@ -175,31 +175,25 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 
-void BM_HomeFrame(benchmark::State& state) {
-    framesOf(state, kHome, "home");
-}
-void BM_BillFrame(benchmark::State& state) {
-    framesOf(state, kBill, "bill");
-}
-void BM_ItemisedFrame(benchmark::State& state) {
-    framesOf(state, kItemised, "itemised");
-}
+// Each page's frames, named BM_<Page>Frame; its first frame is written as <file>.png.
+struct Page {
+    const char* name;
+    const char* steps;
+    const char* file;
+};
+const Page kPages[] = {{"BM_HomeFrame", kHome, "home"},
+                       {"BM_BillFrame", kBill, "bill"},
+                       {"BM_ItemisedFrame", kItemised, "itemised"},
+                       {"BM_MallHomeFrame", kMallHome, "mallhome"},
+                       {"BM_GiftListFrame", kGiftList, "giftlist"},
+                       {"BM_GiftDetailFrame", kGiftDetail, "giftdetail"}};
 
-void BM_MallHomeFrame(benchmark::State& state) {
-    framesOf(state, kMallHome, "mallhome");
-}
-void BM_GiftListFrame(benchmark::State& state) {
-    framesOf(state, kGiftList, "giftlist");
-}
-void BM_GiftDetailFrame(benchmark::State& state) {
-    framesOf(state, kGiftDetail, "giftdetail");
-}
-
-BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_BillFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_ItemisedFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_MallHomeFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_GiftListFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
-BENCHMARK(BM_GiftDetailFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+const bool kRegistered = [] {
+    for (const Page& page : kPages)
+        benchmark::RegisterBenchmark(page.name, [page](benchmark::State& state) {
+            framesOf(state, page.steps, page.file);
+        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+    return true;
+}();
 
 }  // namespace
