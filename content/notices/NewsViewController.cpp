@@ -14,7 +14,6 @@
 #include "shell/ScreenKit.h"
 #include "shell/widgets/BusinessViewCell.h"
 
-
 namespace content {
 
 using dataflow::CommonClass;

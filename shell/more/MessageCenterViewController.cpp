@@ -14,7 +14,6 @@
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 
-
 namespace shell {
 
 using dataflow::CommonClass;
