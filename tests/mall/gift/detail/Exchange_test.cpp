@@ -218,7 +218,9 @@ TEST_F(GiftExchange, GuestIsAskedToLogInAndForgotten) {
     EXPECT_EQ(alertTag(), 51);
     EXPECT_EQ(alertText(), "您还未登录，请先登录后再进行礼品收藏！");
     settle();
-    EXPECT_TRUE(server_->received().empty());
+    // Nothing was asked of the mall (the gift's pictures may still be on their way).
+    for (const auto& r : server_->received())
+        EXPECT_NE(r.path, mall::frame::kMallEndpointPath) << r.body;
 }
 
 TEST_F(GiftExchange, NoticeThenExchangeOpensTheConfirmationWithTheSharedGift) {
