@@ -2,6 +2,7 @@
 
 #include "DataFlow/RequestDataTable.h"
 #include "interface/iface_transport.h"
+#include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
@@ -81,7 +82,8 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
             *name, nullptr, [this](const core::Notification&) { receivedCancelNotification(); });
     }
     inFlightCounter().fetch_add(1);
-    std::thread([self = shared_from_this()]() mutable {
+    // Background work: the worker reads the session and the settings, so the exit waits for it.
+    core::background::run([self = shared_from_this()]() mutable {
         self->run();
         // The screen (and whatever the callback holds) may be the last reference to toolkit
         // objects, which are torn down on the main thread only.
@@ -92,7 +94,7 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
         });
         self.reset();  // the request ends on its worker
         inFlightCounter().fetch_sub(1);
-    }).detach();
+    });
 }
 
 void RequestData::run() {

@@ -7,7 +7,6 @@
 // Without a display, a script runs headless with its shots next to the script.
 #include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
-#include "DataFlow/RequestData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Background.h"
 #include "platform/core/LocalNotifications.h"
@@ -85,12 +84,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return o;
 }
 
-// Requests and background work still running need the main loop for their callbacks and
+// Requests and other background work still running need the main loop for their callbacks and
 // must not outlive the process's shared state: let them end (bounded) before the client goes.
 bool drainRequests() {
-    return core::RunLoop::main().runUntil(
-        [] { return dataflow::RequestData::inFlight() == 0 && core::background::running() == 0; },
-        std::chrono::seconds(5));
+    return core::background::drain(std::chrono::seconds(5));
 }
 
 // Ends the client: the delegate's termination, then the process. Used for the start's
