@@ -437,8 +437,20 @@ struct HttpClient::Worker {
         if (every.shutDown) {
             stopping = true;  // made while the process ends: it never starts a transfer
         } else {
+            stopAtExit();
             thread = std::thread([this] { run(); });
         }
+    }
+
+    // A process that exits without `shutdownAll` (a test program) still stops the workers
+    // before the TLS library's exit handler, which libcurl's start registered first, tears
+    // its state down under a transfer.
+    static void stopAtExit() {
+        static const bool registered = [] {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            return std::atexit([] { HttpClient::shutdownAll(); }) == 0;
+        }();
+        (void)registered;
     }
 
     ~Worker() {

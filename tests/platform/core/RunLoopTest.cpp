@@ -36,14 +36,15 @@ TEST(RunLoop, TimersFireOnMainThreadInDueOrderAndEqualTimesInSchedulingOrder) {
             onMain.push_back(RunLoop::isMainThread());
         };
     };
-    auto t30 = loop().after(30ms, record(3));
-    auto t10a = loop().after(10ms, record(1));
-    auto t10b = loop().after(10ms, record(2));
-    auto t0 = loop().after(0ms, record(0));
+    // Due times far enough apart that scheduling them on a loaded machine cannot reorder them.
+    auto late = loop().after(600ms, record(3));
+    auto middleA = loop().after(300ms, record(1));
+    auto middleB = loop().after(300ms, record(2));
+    auto first = loop().after(0ms, record(0));
     ASSERT_TRUE(loop().runUntil([&] { return order.size() == 4; }, 30s));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     for (bool b : onMain) EXPECT_TRUE(b);
-    EXPECT_FALSE(t30->isValid());  // a one-shot timer is invalid after it fired
+    EXPECT_FALSE(late->isValid());  // a one-shot timer is invalid after it fired
 }
 
 TEST(RunLoop, RepeatingTimerFiresUntilInvalidatedFromItsCallback) {
