@@ -77,10 +77,12 @@ Script::Parsed Script::parse(const std::string& text) {
         } else if (verb == "tap-tag") {
             c.kind = ScriptCommand::Kind::TapTag;
             if (args.size() != 1 || !toInt(args[0], c.tag)) return fail("expected tap-tag N");
-        } else if (verb == "type" || verb == "tap-text" || verb == "expect-text") {
-            c.kind = verb == "type"       ? ScriptCommand::Kind::Type
-                     : verb == "tap-text" ? ScriptCommand::Kind::TapText
-                                          : ScriptCommand::Kind::ExpectText;
+        } else if (verb == "type" || verb == "tap-text" || verb == "expect-text" ||
+                   verb == "expect-page-text") {
+            c.kind = verb == "type"          ? ScriptCommand::Kind::Type
+                     : verb == "tap-text"    ? ScriptCommand::Kind::TapText
+                     : verb == "expect-text" ? ScriptCommand::Kind::ExpectText
+                                             : ScriptCommand::Kind::ExpectPageText;
             // Everything after the verb and one separator, inner spaces kept.
             c.text = space == std::string::npos ? "" : line.substr(space + 1);
             if (c.text.empty()) return fail("expected " + verb + " TEXT");

@@ -222,6 +222,32 @@ std::string ScriptTarget::pageStillLoading() {
     return {};
 }
 
+void ScriptTarget::pageShowsText(const std::string& text, std::function<void(bool)> done) {
+    std::vector<std::shared_ptr<ui::WebView>> pages;
+    for (const auto& v : visibleViews())
+        if (auto web = std::dynamic_pointer_cast<ui::WebView>(v);
+            web && web->loadState() == ui::WebView::LoadState::Loaded)
+            pages.push_back(web);
+    if (pages.empty()) {
+        done(false);
+        return;
+    }
+    // Answered once every page has answered.
+    struct Reading {
+        size_t left;
+        bool found = false;
+        std::function<void(bool)> done;
+    };
+    auto reading = std::make_shared<Reading>(Reading{pages.size(), false, std::move(done)});
+    for (const auto& web : pages)
+        web->evaluateScript("document.body ? document.body.innerText : ''",
+                            [reading, text](const std::string& pageText) {
+                                reading->found =
+                                    reading->found || pageText.find(text) != std::string::npos;
+                                if (--reading->left == 0) reading->done(reading->found);
+                            });
+}
+
 bool ScriptTarget::dump(const std::string& path, std::string& error) {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
@@ -373,6 +399,43 @@ void ScriptDriver::pollPages(const ScriptCommand& c,
     });
 }
 
+// Whether the pages, read once, hold the text of `expect-page-text`.
+struct ScriptDriver::PageReading {
+    bool answered = false;
+    bool found = false;
+};
+
+void ScriptDriver::pollPageText(const ScriptCommand& c,
+                                std::chrono::steady_clock::time_point deadline,
+                                std::shared_ptr<PageReading> reading) {
+    if (finished_) return;
+    if (reading && reading->found) {
+        scheduleStep(std::chrono::milliseconds(0));
+        return;
+    }
+    // Looked at on the driver's own timer, so a page that never answers cannot hold the script
+    // past its deadline.
+    if (std::chrono::steady_clock::now() >= deadline) {
+        fail(c, "no visible web page shows \"" + c.text + "\"");
+        return;
+    }
+    auto again = kSettlePoll;
+    if (!reading) {
+        reading = std::make_shared<PageReading>();
+        target_.pageShowsText(c.text, [reading](bool found) {
+            reading->answered = true;
+            reading->found = found;
+        });
+    } else if (reading->answered) {
+        reading.reset();  // not there yet: read again a little later
+        again = std::chrono::milliseconds(100);
+    }
+    std::weak_ptr<bool> alive = alive_;
+    timer_ = core::RunLoop::main().after(again, [this, alive, &c, deadline, reading] {
+        if (auto a = alive.lock(); a && *a) pollPageText(c, deadline, reading);
+    });
+}
+
 void ScriptDriver::step() {
     if (finished_) return;
     if (next_ >= commands_.size()) {
@@ -402,6 +465,9 @@ void ScriptDriver::step() {
             return;
         case ScriptCommand::Kind::ExpectPages:
             pollPages(c, std::chrono::steady_clock::now() + expectTimeout_);
+            return;
+        case ScriptCommand::Kind::ExpectPageText:
+            pollPageText(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::Rotate:
             ok = target_.rotate(error);

@@ -13,7 +13,9 @@
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
 // pause before recording a page. `expect-pages` waits up to `kExpectTimeout` until every
 // visible web view has loaded its page (measured and pictured; one that asked for no page yet
-// waits for it too), else fails naming the address still loading. After an
+// waits for it too), else fails naming the address still loading. `expect-page-text` waits up
+// to `kExpectTimeout` until the text of a visible, loaded web page holds its text (what a page
+// writes as it runs, which no drawn view shows), else fails naming the text. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text
@@ -77,6 +79,9 @@ class ScriptTarget {
     virtual bool isBusy();
     // The address of a visible web view whose page has not loaded yet; "" when every one has.
     virtual std::string pageStillLoading();
+    // Reads the text of every visible, loaded web page and calls `done` with whether one holds
+    // `text` (later, on the main run loop; never, if a page does not answer).
+    virtual void pageShowsText(const std::string& text, std::function<void(bool)> done);
     // Writes the view tree, one view a line indented by depth: class, frame in window points,
     // tag and text (a web view: its address, load state and page size); a view that is hidden
     // (its subviews left out), off-screen or covered is marked so.
@@ -123,6 +128,10 @@ class ScriptDriver {
               std::optional<std::chrono::steady_clock::time_point> settleBy = std::nullopt);
     // Waits for the pages of `expect-pages` until they are in or the time is up.
     void pollPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // Reads the pages for the text of `expect-page-text` until one holds it or the time is up.
+    struct PageReading;
+    void pollPageText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
+                      std::shared_ptr<PageReading> reading = {});
     // Runs the next command once the client has settled (or the settle time is up).
     void settleThenStep(std::chrono::steady_clock::time_point deadline);
     // Whether the tap `c`, which failed with `error`, is tried again (its target covered while

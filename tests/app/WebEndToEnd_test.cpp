@@ -95,11 +95,12 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
         R"({"RESULT":"ok","CODE":3,"USERPHONENUM":"13800138000","USERLOGINSTATE":"0"})",
         R"({"RESULT":"ok","CODE":4,"TOKEN":"JSESSIONID=)",
     };
+    std::string received;
+    for (const auto& a : answers) received += "\n  " + a;
     for (const auto& prefix : expected) {
-        SCOPED_TRACE(prefix);
         bool found = false;
         for (const auto& a : answers) found = found || a.rfind(prefix, 0) == 0;
-        EXPECT_TRUE(found);
+        EXPECT_TRUE(found) << "no answer starts " << prefix << "; received:" << received;
     }
 }
 

@@ -34,16 +34,19 @@ void syncAll() {
 }
 
 // The window was painted: the view tree may have moved, so the browser views follow once
-// the frame is over.
+// the frame is over. The sync runs at the run loop's own priority: as an idle task it waited
+// for a turn with nothing else ready, which a loaded machine that repaints after every turn
+// never has, and a page shown meanwhile was never placed nor pictured.
 void onPainted(GdkFrameClock*, gpointer) {
     if (gSyncSource == 0) {
-        gSyncSource = g_idle_add(
+        gSyncSource = g_idle_add_full(
+            G_PRIORITY_DEFAULT,
             [](gpointer) -> gboolean {
                 gSyncSource = 0;
                 syncAll();
                 return G_SOURCE_REMOVE;
             },
-            nullptr);
+            nullptr, nullptr);
     }
 }
 

@@ -126,6 +126,52 @@ TEST(ScriptDriver, ExpectPagesWaitsForTheLoadingPagesAndNamesOneThatNeverLoads) 
     }
 }
 
+// `expect-page-text` reads the pages again until one holds the text; a page that never holds
+// it, or never answers, ends the script at the time-out naming the text.
+TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
+    struct Pages : Recorder {
+        void pageShowsText(const std::string& text, std::function<void(bool)> done) override {
+            ++readings;
+            asked = text;
+            if (!answers) return;  // a page that never answers
+            core::RunLoop::main().post([this, done] { done(readings >= holdsFrom); });
+        }
+        int readings = 0;
+        int holdsFrom = 3;
+        bool answers = true;
+        std::string asked;
+    };
+    struct Case {
+        const char* what;
+        int holdsFrom;
+        bool answers;
+        bool ok;
+    };
+    for (const Case& c : {Case{"held by the third reading", 3, true, true},
+                          Case{"never held", 1000000, true, false},
+                          Case{"never answered", 1, false, false}}) {
+        SCOPED_TRACE(c.what);
+        Pages target;
+        target.holdsFrom = c.holdsFrom;
+        target.answers = c.answers;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands("expect-page-text \"CODE\":4\ntap 5 6\n"), "",
+                                    target, [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        driver.setExpectTimeout(1000ms);
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 5000ms));
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(target.asked, "\"CODE\":4");
+        if (c.ok) EXPECT_EQ(target.readings, 3);
+        if (!c.answers) EXPECT_EQ(target.readings, 1) << "a reading still out is not repeated";
+        EXPECT_EQ(target.calls,
+                  c.ok ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
+    }
+}
+
 TEST(ScriptDriver, DriverGoneBeforeItsNextStepDoesNothing) {
     Recorder target;
     {

@@ -102,6 +102,9 @@ TEST(Script, NewCommandsGoodAndBadLines) {
         {"include login.inc", true, Kind::Include, 0, 0, 0, 0, 0, 0, "login.inc"},
         {"include", false},
         {"include  ", false},
+        {R"(expect-page-text "CODE":4, "TOKEN")", true, Kind::ExpectPageText, 0, 0, 0, 0, 0, 0,
+         R"("CODE":4, "TOKEN")"},
+        {"expect-page-text", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <map>
 
 using ui::Color;
@@ -417,6 +418,31 @@ TEST_F(ToolkitStageTest, AVisibleWebViewLoadingItsPageKeepsTheStageBusy) {
     engine.setPageImage(ui::Image::filled({300, 200}, Color::white()));
     EXPECT_FALSE(stage.isBusy());
     EXPECT_EQ(stage.pageStillLoading(), "");
+}
+
+// `expect-page-text` reads what the visible, loaded pages hold; a page still loading or a
+// hidden one is not read.
+TEST_F(ToolkitStageTest, PageTextIsReadFromTheVisibleLoadedPages) {
+    auto web = std::make_shared<ui::WebView>(Rect{0, 0, 300, 200});
+    controller->view()->addSubview(web);
+    auto& engine = *ui::WebViewRecordingEngine::of(*web);
+    engine.setScriptHandler([](const std::string&) { return std::string("答案 {\"CODE\":4}"); });
+    auto shows = [&](const std::string& text) {
+        std::optional<bool> answer;
+        stage.pageShowsText(text, [&](bool found) { answer = found; });
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return answer.has_value(); },
+                                                   std::chrono::seconds(2)));
+        return answer.value_or(false);
+    };
+    web->loadURL("http://127.0.0.1:1/page.html");
+    EXPECT_FALSE(shows("\"CODE\":4")) << "not loaded yet";
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return engine.isLoading(); },
+                                               std::chrono::seconds(2)));
+    engine.finishLoad();
+    EXPECT_TRUE(shows("\"CODE\":4"));
+    EXPECT_FALSE(shows("\"CODE\":5"));
+    web->setHidden(true);
+    EXPECT_FALSE(shows("\"CODE\":4")) << "a hidden page is not read";
 }
 
 // The screen (and so a shot) shows a web view's page picture at its place: inside the scroll

@@ -310,6 +310,26 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
 }
 
+// A page loaded while its web view was hidden is placed and pictured once the view shows, even
+// while the loop is never idle: something always ready below the window's repaint (as on a
+// loaded machine, where each turn's repaint runs into the next turn) must not hold the browser
+// view back.
+TEST_F(WebKitWebViewEngineTest, APageShownWhileTheLoopIsNeverIdleIsPlacedAndPictured) {
+    view_->setHidden(true);
+    view_->loadHTMLString("<html><body>隐藏时载入</body></html>", http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    EXPECT_EQ(view_->pageImage(), nullptr) << "a hidden page is pictured once shown";
+    const guint busy = g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE - 50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
+        nullptr, nullptr);
+    view_->setHidden(false);
+    window_->invalidate();
+    const bool placed = iterateUntil(
+        [&] { return engine_->isPlacedOverWindow() && view_->pageImage() != nullptr; }, 10s);
+    g_source_remove(busy);
+    EXPECT_TRUE(placed);
+}
+
 }  // namespace
 
 namespace {
