@@ -165,8 +165,12 @@ TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 5000ms));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(target.asked, "\"CODE\":4");
-        if (c.ok) EXPECT_EQ(target.readings, 3);
-        if (!c.answers) EXPECT_EQ(target.readings, 1) << "a reading still out is not repeated";
+        if (c.ok) {
+            EXPECT_EQ(target.readings, 3);
+        }
+        if (!c.answers) {
+            EXPECT_EQ(target.readings, 1) << "a reading still out is not repeated";
+        }
         EXPECT_EQ(target.calls,
                   c.ok ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
     }
