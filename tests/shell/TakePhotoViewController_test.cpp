@@ -45,6 +45,12 @@ class TakePhoto : public RealnameFixture {
         }
         ui::testing::answerAlert(1);
     }
+    // The camera page opened from slot `slot`'s button (null when it did not open).
+    static std::shared_ptr<shell::ShowPhotoViewController> openCamera(
+        TakePhotoViewController& photos, int slot) {
+        EXPECT_TRUE(ui::testing::tap(slot == 1 ? photos.photoBtn1() : photos.photoBtn2()));
+        return photos.showPhotoCon();
+    }
     std::shared_ptr<ui::AlertView> waitForAlertTagged(int tag) {
         pump(
             [tag] {
@@ -113,8 +119,7 @@ TEST_F(TakePhoto, AlbumPicturesFillTheSlotAndOtherMediaChangeNothing) {
 TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
     ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
     auto photos = openPhotos("拍照");
-    ASSERT_TRUE(ui::testing::tap(photos->photoBtn1()));
-    auto camera = photos->showPhotoCon();
+    auto camera = openCamera(*photos, 1);
     ASSERT_TRUE(camera);
     EXPECT_EQ(delegate->initStatusType(), 1);
     // Turned to landscape left for the camera.
@@ -158,8 +163,7 @@ TEST_F(TakePhoto, CameraPageTakesCutsOutAndFillsTheSlot) {
 
 TEST_F(TakePhoto, CaptureEndingAfterItsWaitStillOffersThePicture) {
     auto photos = openPhotos("拍照");
-    ASSERT_TRUE(ui::testing::tap(photos->photoBtn1()));
-    auto camera = photos->showPhotoCon();
+    auto camera = openCamera(*photos, 1);
     ASSERT_TRUE(camera);
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
     // The wait ends before the picture is in, as on a slow device.
@@ -172,8 +176,7 @@ TEST_F(TakePhoto, CaptureEndingAfterItsWaitStillOffersThePicture) {
 
 TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {
     auto photos = openPhotos("拍照");
-    ASSERT_TRUE(ui::testing::tap(photos->photoBtn2()));
-    auto camera = photos->showPhotoCon();
+    auto camera = openCamera(*photos, 2);
     ASSERT_TRUE(camera);
     ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
     ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
