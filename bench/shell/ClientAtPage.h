@@ -6,6 +6,7 @@
 #include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/PangoTextMetrics.h"
@@ -146,7 +147,10 @@ class ClientAtPage {
         server.configureHome(home);
         core::AppPaths::setHomeForTesting(home);
         core::Config::shared().reload();
+        // Each client starts signed out, on its own home's saved state, as a new process would.
+        dataflow::SavedDictionary::shared().load();
         dataflow::SessionDictionary::shared().clear();
+        dataflow::CommonClass::setLogOnNumber(std::nullopt);
         ui::Application::shared().reset();
 
         delegate_ = std::make_shared<shell::AppDelegate>();
@@ -172,8 +176,11 @@ class ClientAtPage {
         std::string ignored;
         if (stage_ && stage_->portrait()) stage_->rotate(ignored);
         stage_.reset();
+        // Work the client left on its threads writes into its home: it ends first.
+        core::background::drain(std::chrono::seconds(60));
         delegate_.reset();
         ui::Application::shared().reset();
+        dataflow::CommonClass::setLogOnNumber(std::nullopt);
         core::AppPaths::setHomeForTesting({});
         std::error_code ec;
         fs::remove_all(folder_, ec);
