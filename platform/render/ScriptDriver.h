@@ -128,8 +128,8 @@ class ScriptDriver {
               std::optional<std::chrono::steady_clock::time_point> settleBy = std::nullopt);
     // Waits for the pages of `expect-pages` until they are in or the time is up.
     void pollPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
-    // Reads the pages for the text of `expect-page-text` until one holds it or the time is up.
     struct PageReading;
+    // Reads the pages for the text of `expect-page-text` until one holds it or the time is up.
     void pollPageText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
                       std::shared_ptr<PageReading> reading = {});
     // Runs the next command once the client has settled (or the settle time is up).
