@@ -1,10 +1,13 @@
 // The HTTP client against hostile answers: bodies and downloads past the size limit (plain,
 // announced and as a gzip bomb) and redirects from https to plain http.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,29 @@ using net::HttpRequest;
 
 constexpr std::size_t kLimit = 64 * 1024;
 
+// `size` bytes of "x" in gzip form, made once per size: the bomb's 64 MiB took the stand-in
+// longer than a transfer's time-out to compress on a loaded machine under ThreadSanitizer, and
+// each case compressed it anew.
+std::string gzippedBytes(std::size_t size) {
+    static std::mutex mutex;
+    static std::map<std::size_t, std::string> made;
+    std::lock_guard lock(mutex);
+    std::string& packed = made[size];
+    if (!packed.empty()) return packed;
+    std::string body(size, 'x');
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    packed.resize(deflateBound(&z, static_cast<uLong>(size)));
+    z.next_in = reinterpret_cast<Bytef*>(body.data());
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    return packed;
+}
+
 class HttpClientLimits : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,10 +68,14 @@ class HttpClientLimits : public ::testing::Test {
             standin::Scheme::Both, "/bytes/([0-9]+)",
             [](const standin::HttpRequest& r) {
                 standin::HttpAnswer a;
-                const auto digits = r.path.substr(7);
-                a.body.assign(std::stoul(digits), 'x');
+                const std::size_t size = std::stoul(r.path.substr(7));
                 a.contentType = "application/octet-stream";
-                a.gzip = r.target.find("?gzip") != std::string::npos;
+                if (r.target.find("?gzip") != std::string::npos) {
+                    a.headers.emplace_back("Content-Encoding", "gzip");
+                    a.body = gzippedBytes(size);
+                } else {
+                    a.body.assign(size, 'x');
+                }
                 return a;
             },
             standin::Method::Get);
@@ -69,7 +99,7 @@ class HttpClientLimits : public ::testing::Test {
         }
         ASSERT_TRUE(server_->start()) << server_->lastError();
         client_ = std::make_unique<net::HttpClient>(
-            net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(20)});
+            net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(60)});
     }
     void TearDown() override {
         client_.reset();
@@ -87,7 +117,7 @@ class HttpClientLimits : public ::testing::Test {
     net::HttpResult run(HttpRequest request) {
         std::optional<net::HttpResult> result;
         client_->start(std::move(request), [&](const net::HttpResult& r) { result = r; });
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 30s));
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 90s));
         return result.value_or(net::HttpResult{});
     }
 
