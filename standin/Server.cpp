@@ -1,5 +1,7 @@
 #include "standin/Server.h"
 
+#include "standin/Gzip.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/stat.h>
@@ -43,6 +45,14 @@ bool sameName(const std::string& a, const std::string& b) {
            });
 }
 
+constexpr std::size_t kReceivedLimit = 1000;
+
+struct SslCtxFree {
+    void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
+};
+
+}  // namespace
+
 std::string gzipped(const std::string& body) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
@@ -59,14 +69,6 @@ std::string gzipped(const std::string& body) {
     deflateEnd(&z);
     return out;
 }
-
-constexpr std::size_t kReceivedLimit = 1000;
-
-struct SslCtxFree {
-    void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
-};
-
-}  // namespace
 
 std::string HttpRequest::header(const std::string& name) const {
     for (const auto& [key, value] : headers) {

@@ -1,7 +1,6 @@
 // The HTTP client against hostile answers: bodies and downloads past the size limit (plain,
 // announced and as a gzip bomb) and redirects from https to plain http.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "standin/Gzip.h"
 #include "standin/Server.h"
 #include "tests/support/TestFiles.h"
 
@@ -34,20 +34,9 @@ std::string gzippedBytes(std::size_t size) {
     static std::mutex mutex;
     static std::map<std::size_t, std::string> made;
     std::lock_guard lock(mutex);
-    std::string& packed = made[size];
-    if (!packed.empty()) return packed;
-    std::string body(size, 'x');
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    packed.resize(deflateBound(&z, static_cast<uLong>(size)));
-    z.next_in = reinterpret_cast<Bytef*>(body.data());
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    return packed;
+    auto [at, added] = made.try_emplace(size);
+    if (added) at->second = standin::gzipped(std::string(size, 'x'));
+    return at->second;
 }
 
 class HttpClientLimits : public ::testing::Test {
