@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Look.h"
 #include "shell/start/CusPopoverBackgroundView.h"
+#include "shell/start/PassingPicture.h"
 #include "shell/widgets/Looks.h"
 
 namespace shell {
@@ -124,12 +125,13 @@ void RootViewController::updateOriention(ui::InterfaceOrientation o) {
                                                    core::Value::dictionary({{"key", text}}));
 }
 
+// The start picture is read without the picture cache: its pixels go when the start view does.
 ui::ImagePtr RootViewController::startPicture(bool portrait) const {
-    if (portrait) return ui::Image::named(portraitImgName_);
+    if (portrait) return passingPicture(portraitImgName_);
     auto picture = landScopeImgName_.find('/') == std::string::npos
-                       ? ui::Image::named(landScopeImgName_)
+                       ? passingPicture(landScopeImgName_)
                        : ui::Image::fromFile(landScopeImgName_);
-    return picture ? picture : ui::Image::named(kDefaultLandscapePicture);
+    return picture ? picture : passingPicture(kDefaultLandscapePicture);
 }
 
 void RootViewController::putSidePanelInRoot() {

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Look.h"
 #include "shell/SystemVersion.h"
+#include "shell/start/PassingPicture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,7 +68,8 @@ void ScrollingViewController::setupPage() {
     double s = 0;
     ui::ImagePtr picture;
     for (int n = 1;; ++n) {
-        auto image = ui::Image::named("newer" + std::to_string(n) + ".jpg");
+        // Not kept in the picture cache: the pages' pixels go with the guide.
+        auto image = passingPicture("newer" + std::to_string(n) + ".jpg");
         if (!image) break;
         picture = image;
         const double w = image->size().width;

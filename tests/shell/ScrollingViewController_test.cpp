@@ -32,6 +32,19 @@ TEST_F(GuidePage, ThreePicturesMakeThreePagesWithTheButtonOnTheLast) {
     EXPECT_TRUE(guide->pageControl()->isHidden());
 }
 
+TEST_F(GuidePage, ItsFullScreenPicturesGoWithTheGuide) {
+    std::vector<std::weak_ptr<const ui::Image>> pages;
+    for (const auto& view : guide->scrollView()->subviews())
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(view);
+            picture && picture->image() && picture->image()->size().width >= 512)
+            pages.push_back(picture->image());
+    ASSERT_EQ(pages.size(), 3u);
+    guide->jumpOut();
+    guide->view()->removeFromSuperview();
+    guide.reset();
+    for (const auto& page : pages) EXPECT_TRUE(page.expired());
+}
+
 TEST_F(GuidePage, DragEndingOnTheLastPageClosesAnEarlierPageDoesNot) {
     auto& sv = *guide->scrollView();
     const double w = sv.bounds().width();

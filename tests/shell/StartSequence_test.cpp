@@ -54,6 +54,8 @@ TEST_F(StartSequence, PlainStartEntersTheHomePageAndSendsTheReports) {
     answers[95] = [] { return answer(0, core::Value::dictionary({{"UniqueID", "U-1"}})); };
     answers[56] = [] { return answer(0); };
     launch();
+    ASSERT_TRUE(root()->startView() && root()->startView()->image());
+    std::weak_ptr<const ui::Image> startPicture = root()->startView()->image();
     ASSERT_TRUE(waitForHome());
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
     ASSERT_TRUE(pump([&] { return sent.size() >= 6; }));
@@ -68,8 +70,9 @@ TEST_F(StartSequence, PlainStartEntersTheHomePageAndSendsTheReports) {
     EXPECT_EQ(
         core::UserDefaults::standard().dictionaryForKey("tollIndex").find("typeCode")->toString(),
         "4");
-    // The start picture is gone, the top bar is up.
+    // The start picture is gone, and its pixels with it; the top bar is up.
     EXPECT_EQ(root()->startView(), nullptr);
+    EXPECT_TRUE(startPicture.expired());
     EXPECT_TRUE(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag));
 }
 
