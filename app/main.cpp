@@ -24,6 +24,7 @@
 #include "shell/start/AppDelegate.h"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -143,9 +144,21 @@ int runHeadless(std::vector<render::ScriptCommand> commands, const std::string& 
     return ok ? 0 : 1;
 }
 
+// The allocator's settings, before any thread starts. Pictures are the client's large blocks
+// (a full screen is 3 MiB): each is mapped on its own at a fixed threshold, so that its memory
+// goes back to the system when the picture goes. Left to itself, glibc raises the threshold
+// to the largest block freed so far, after which the next pictures stay in the heap for good.
+// Two arenas are enough for the main thread and the short-lived request workers; by default
+// each worker may start one of its own, which stays.
+void tuneAllocator() {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
     auto options = parseOptions(argc, argv);
     if (!options) {

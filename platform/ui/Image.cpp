@@ -109,59 +109,56 @@ void jpegErrorExit(j_common_ptr cinfo) {
 void jpegSilence(j_common_ptr, int) {}
 
 // Decodes into `rgb` (3 bytes per pixel); false on any error.
-bool decodeJpegRgb(const std::uint8_t* data, size_t size, std::vector<std::uint8_t>& rgb,
-                   int& width, int& height) {
+// Decodes straight into a cairo RGB24 surface: libjpeg writes each row in the surface's own
+// byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture.
+cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    cairo_surface_t* volatile surface = nullptr;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilence;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        return nullptr;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     if (!withinPixelBudget(cinfo.image_width, cinfo.image_height)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return nullptr;
     }
-    cinfo.out_color_space = JCS_RGB;
+    // A cairo RGB24 pixel is a native 32-bit 0xXXRRGGBB.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    cinfo.out_color_space = JCS_EXT_BGRX;
+#else
+    cinfo.out_color_space = JCS_EXT_XRGB;
+#endif
     jpeg_start_decompress(&cinfo);
-    width = int(cinfo.output_width);
-    height = int(cinfo.output_height);
-    rgb.resize(size_t(width) * size_t(height) * 3);
+    const int w = int(cinfo.output_width), h = int(cinfo.output_height);
+    if (w <= 0 || h <= 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        jpeg_destroy_decompress(&cinfo);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* px = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = rgb.data() + size_t(cinfo.output_scanline) * size_t(width) * 3;
+        JSAMPROW row = px + size_t(cinfo.output_scanline) * stride;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
-    std::vector<std::uint8_t> rgb;
-    int w = 0, h = 0;
-    if (!decodeJpegRgb(data, size, rgb, w, h) || w <= 0 || h <= 0) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* px = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(px + size_t(y) * size_t(stride));
-        const std::uint8_t* src = rgb.data() + size_t(y) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x)
-            row[x] = 0xFF000000u | (std::uint32_t(src[x * 3]) << 16) |
-                     (std::uint32_t(src[x * 3 + 1]) << 8) | src[x * 3 + 2];
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 bool encodeJpegRgb(const std::vector<std::uint8_t>& rgb, int w, int h, int quality,
