@@ -6,7 +6,8 @@
 // window runs twice: as GTK starts it by default (GDK opening GL on the display to choose its
 // visuals) and with GDK_GL=disable, as the client starts it. Every program starts as the first
 // GTK client on the display (GDK's saved choice of visuals is removed before each). Medians and 75th percentiles; the
-// memory of the last run split by mapping (library, heap, ...).
+// memory of the last run split by mapping (library, heap, ...), the largest 24 of a client, 12 of
+// a bare window.
 // Each client run starts with a new home folder (a first start) unless --later is given: then
 // every run starts on the home the run before left (a later start, what users do most; one
 // unmeasured run makes the home first).
@@ -335,7 +336,7 @@ int main(int argc, char** argv) {
                         quantile(c.series.rssMiB, 0.5) / quantile(b.series.rssMiB, 0.5));
         }
     }
-    for (const auto& p : programs) printTop(p.name, p.series.last, p.client ? 14 : 8);
+    for (const auto& p : programs) printTop(p.name, p.series.last, p.client ? 24 : 12);
     server.stop();
     std::error_code ec;
     fs::remove_all(folder, ec);
