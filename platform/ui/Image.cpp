@@ -108,7 +108,6 @@ void jpegErrorExit(j_common_ptr cinfo) {
 
 void jpegSilence(j_common_ptr, int) {}
 
-// Decodes into `rgb` (3 bytes per pixel); false on any error.
 // Decodes straight into a cairo RGB24 surface: libjpeg writes each row in the surface's own
 // byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture.
 cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
