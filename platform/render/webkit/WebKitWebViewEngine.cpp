@@ -317,11 +317,16 @@ struct WebKitWebViewEngine::Signals {
         if (!*call->alive) return;
         WebKitWebViewEngine* engine = call->engine;
         engine->snapshotRunning_ = false;
+        auto waiting = std::move(engine->waitingRunningPicture_);
+        engine->waitingRunningPicture_.clear();
+        const auto alive = call->alive;
         if (image) {
             engine->view_.engineDidDrawPage(std::move(image));
             repaintWindow();
         }
-        if (engine->snapshotWanted_) engine->takeSnapshot();
+        // Told even when no picture came: the page's last one stands.
+        for (auto& done : waiting) done();
+        if (*alive && engine->snapshotWanted_) engine->takeSnapshot();
     }
 
     // The browser view's size changed: its picture is taken again at the new size.
@@ -474,9 +479,22 @@ void WebKitWebViewEngine::takeSnapshot() {
     }
     snapshotWanted_ = false;
     snapshotRunning_ = true;
+    for (auto& done : waitingNextPicture_) waitingRunningPicture_.push_back(std::move(done));
+    waitingNextPicture_.clear();
     webkit_web_view_get_snapshot(web_, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable_,
                                  Signals::snapshotDone, new SnapshotCall{alive_, this});
+}
+
+void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
+    // A page not loaded, or not shown (nothing draws its picture), has none to take.
+    if (!loaded_ || !shown_) {
+        done();
+        return;
+    }
+    // The picture under way may show the page as it was before: the next one is waited for.
+    waitingNextPicture_.push_back(std::move(done));
+    takeSnapshot();
 }
 
 void WebKitWebViewEngine::stopLoading() {

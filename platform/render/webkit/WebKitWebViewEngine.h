@@ -18,9 +18,11 @@
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/WebView.h"
 
@@ -56,6 +58,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     bool isLoading() const override;
     std::string currentURL() const override;
     void settingsChanged() override;
+    void redrawPage(std::function<void()> done) override;
 
     // Moves, sizes, shows or parks the browser view after the web view.
     void syncGeometry();
@@ -98,6 +101,10 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     bool loaded_ = false;     // a page has loaded (pictures are worth taking)
     bool snapshotRunning_ = false;
     bool snapshotWanted_ = false;
+    // Who waits for a picture taken after they asked: of the next picture to start, and of
+    // the one under way.
+    std::vector<std::function<void()>> waitingNextPicture_;
+    std::vector<std::function<void()>> waitingRunningPicture_;
     unsigned loadTimer_ = 0;  // GLib source of the running load's time-out
 };
 
