@@ -11,7 +11,9 @@
 // the client settle: it runs once no animation, transition or animation completion is pending,
 // no busy wheel turns on the screen (data on its way) and no visible web view is loading its
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
-// pause before recording a page. `expect-pages` waits up to `kExpectTimeout` until every
+// pause before recording a page. A shot then asks every visible, loaded page for a fresh
+// picture (a page may have written into itself since its last one) and is written once they
+// are in, or after `kSettleTimeout` with the pictures it has. `expect-pages` waits up to `kExpectTimeout` until every
 // visible web view has loaded its page (measured and pictured; one that asked for no page yet
 // waits for it too), else fails naming the address still loading. `expect-page-text` waits up
 // to `kExpectTimeout` until the text of a visible, loaded web page holds its text (what a page

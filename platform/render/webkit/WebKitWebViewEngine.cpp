@@ -225,6 +225,7 @@ struct WebKitWebViewEngine::Signals {
             engine->failed_ = false;
             ++engine->loadNumber_;
             engine->finishing_ = false;
+            engine->relayout_ = false;  // the new page is measured at its load's end
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -329,10 +330,16 @@ struct WebKitWebViewEngine::Signals {
         if (*alive && engine->snapshotWanted_) engine->takeSnapshot();
     }
 
-    // The browser view's size changed: its picture is taken again at the new size.
-    static void sizeAllocated(GtkWidget*, GdkRectangle*, gpointer self) {
+    // The browser view's size changed: the page laid out again is measured, and its picture
+    // taken again at the new size.
+    static void sizeAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
-        if (engine->loaded_) engine->takeSnapshot();
+        engine->allocatedWidth_ = allocation->width;
+        engine->allocatedHeight_ = allocation->height;
+        if (engine->relayout_)
+            engine->measureRelayout();
+        else if (engine->loaded_)
+            engine->takeSnapshot();
     }
 };
 
@@ -461,6 +468,19 @@ void WebKitWebViewEngine::measureThenFinish() {
                });
 }
 
+void WebKitWebViewEngine::measureRelayout() {
+    // Asked after the new size went to the page (both go to the web process in order), so the
+    // page answers laid out at it.
+    const unsigned load = loadNumber_;
+    const auto alive = alive_;
+    evaluateIn(kWorld, std::string("(") + kMeasure + ")()",
+               [this, alive, load](const std::string& answer) {
+                   if (!*alive || load != loadNumber_ || !relayout_) return;
+                   relayout_ = false;
+                   pageMeasured(answer);  // and pictured again
+               });
+}
+
 void WebKitWebViewEngine::pageMeasured(const std::string& answer) {
     double width = 0, height = 0;
     if (std::sscanf(answer.c_str(), "%lf %lf", &width, &height) != 2) return;
@@ -522,7 +542,7 @@ void WebKitWebViewEngine::goForward() {
 }
 
 bool WebKitWebViewEngine::isLoading() const {
-    return webkit_web_view_is_loading(web_) || finishing_;
+    return webkit_web_view_is_loading(web_) || finishing_ || relayout_;
 }
 
 std::string WebKitWebViewEngine::currentURL() const {
@@ -587,7 +607,14 @@ void WebKitWebViewEngine::syncGeometry() {
                 extents.width == w && extents.height == h;
         const int px = whole ? x : kParked, py = whole ? y : kParked;
         if (px != x_ || py != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), px, py);
-        if (w != width_ || h != height_) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
+        // A loaded page laid out at another size (loaded while hidden, at the browser view's
+        // former size; or the view resized) is laid out again once the new size is allocated:
+        // until it is measured at it, its size and picture are the old ones.
+        const bool resized = w != width_ || h != height_;
+        if ((loaded_ || finishing_) && (resized || !shown_) &&
+            (w != allocatedWidth_ || h != allocatedHeight_))
+            relayout_ = true;
+        if (resized) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
         x_ = px, y_ = py, width_ = w, height_ = h;
         // A clear, non-opaque web view lets the window show through where the page has no
         // background; an opaque one without a colour of its own is white.
@@ -597,6 +624,8 @@ void WebKitWebViewEngine::syncGeometry() {
             rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
         webkit_web_view_set_background_color(web_, &rgba);
     }
+    // A hidden page is not looked at; it is measured again if it shows at another size.
+    if (!visible) relayout_ = false;
     // Parked, the picture stands for the page: it is taken afresh as the view leaves.
     if (placed_ && !whole && loaded_) takeSnapshot();
     placed_ = whole;

@@ -78,6 +78,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // Takes a picture of the page for the web view (once the one under way is in).
     void takeSnapshot();
     void pageMeasured(const std::string& answer);
+    // Measures the page laid out again at the browser view's new size.
+    void measureRelayout();
 
     ui::WebView& view_;
     GtkWidget* layer_;
@@ -99,6 +101,10 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     unsigned loadNumber_ = 0;
     bool finishing_ = false;  // measuring a finished load before reporting it
     bool loaded_ = false;     // a page has loaded (pictures are worth taking)
+    // The loaded page is laid out again at a new size of the browser view (shown after a load
+    // while hidden, or resized) and not measured at it yet: it counts as loading.
+    bool relayout_ = false;
+    int allocatedWidth_ = -1, allocatedHeight_ = -1;  // the browser view's last allocation
     bool snapshotRunning_ = false;
     bool snapshotWanted_ = false;
     // Who waits for a picture taken after they asked: of the next picture to start, and of

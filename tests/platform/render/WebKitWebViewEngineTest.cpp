@@ -335,6 +335,28 @@ TEST_F(WebKitWebViewEngineTest, APageShownWhileTheLoopIsNeverIdleIsPlacedAndPict
     EXPECT_TRUE(placed);
 }
 
+// A page loaded while its web view is hidden is laid out at the browser view's former size;
+// once the view shows, the page counts as loading until it is measured at the view's size, so
+// a script that waits for the pages (and its shot) finds it laid out at the view's width.
+TEST_F(WebKitWebViewEngineTest, APageLoadedWhileHiddenIsMeasuredAtTheViewsSizeOnceShown) {
+    view_->setHidden(true);
+    view_->setPageScriptsEnabled(false);
+    // Fourteen boxes 100 wide: two rows (20 high) only at a width from 700 to 799.
+    std::string boxes;
+    for (int i = 0; i < 14; ++i)
+        boxes += "<div style='display:inline-block;vertical-align:top;width:100px;height:10px'>"
+                 "</div>";
+    view_->loadHTMLString("<html><body style='margin:0;font-size:0'>" + boxes + "</body></html>",
+                          http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    view_->setHidden(false);
+    window_->invalidate();
+    // What a script's `expect-pages` waits for.
+    ASSERT_TRUE(iterateUntil(
+        [&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 10s));
+    EXPECT_EQ(view_->pageSize(), ui::Size(700, 20));
+}
+
 // A page that writes into itself after its load (as the special zone's bridge page writes its
 // answers as they come), with no change of size and so no picture of its own, is shot as it
 // shows at the shot, not as first pictured.
