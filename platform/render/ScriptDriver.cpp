@@ -476,7 +476,9 @@ void ScriptDriver::shootWithFreshPages(const ScriptCommand& c) {
     target_.refreshPages([fresh] { *fresh = true; });
     pollUntil(
         std::chrono::steady_clock::now() + kSettleTimeout,
-        [fresh] { return Poll{*fresh ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll}; },
+        [fresh] {
+            return Poll{*fresh ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll};
+        },
         [this, &c] {
             std::cerr << "script " << c.where()
                       << ": a page gave no fresh picture in time; the shot shows its last one"

@@ -13,9 +13,10 @@
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
 // pause before recording a page. A shot then asks every visible, loaded page for a fresh
 // picture (a page may have written into itself since its last one) and is written once they
-// are in, or after `kSettleTimeout` with the pictures it has. `expect-pages` waits up to `kExpectTimeout` until every
-// visible web view has loaded its page (measured and pictured; one that asked for no page yet
-// waits for it too), else fails naming the address still loading. `expect-page-text` waits up
+// are in, or after `kSettleTimeout` with the pictures it has. `expect-pages` waits up to
+// `kExpectTimeout` until every visible web view has loaded its page (measured and pictured;
+// one that asked for no page yet waits for it too), else fails naming the address still
+// loading. `expect-page-text` waits up
 // to `kExpectTimeout` until the text of a visible, loaded web page holds its text (what a page
 // writes as it runs, which no drawn view shows), else fails naming the text. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once

@@ -452,33 +452,37 @@ void WebKitWebViewEngine::evaluateIn(const char* world, const std::string& scrip
                                         new ScriptCall{std::move(done)});
 }
 
-void WebKitWebViewEngine::measureThenFinish() {
-    finishing_ = true;
+void WebKitWebViewEngine::measure(ScriptResult measured) {
     const unsigned load = loadNumber_;
     const auto alive = alive_;
     evaluateIn(kWorld, std::string("(") + kMeasure + ")()",
-               [this, alive, load](const std::string& answer) {
-                   if (!*alive || load != loadNumber_ || !finishing_) return;
-                   finishing_ = false;
-                   loaded_ = true;
-                   pageMeasured(answer);
-                   if (!*alive) return;
-                   view_.engineDidFinishLoad();
-                   if (*alive) takeSnapshot();
+               [this, alive, load, measured = std::move(measured)](const std::string& answer) {
+                   if (*alive && load == loadNumber_) measured(answer);
                });
+}
+
+void WebKitWebViewEngine::measureThenFinish() {
+    finishing_ = true;
+    measure([this](const std::string& answer) {
+        if (!finishing_) return;
+        finishing_ = false;
+        loaded_ = true;
+        const auto alive = alive_;
+        pageMeasured(answer);
+        if (!*alive) return;
+        view_.engineDidFinishLoad();
+        if (*alive) takeSnapshot();
+    });
 }
 
 void WebKitWebViewEngine::measureRelayout() {
     // Asked after the new size went to the page (both go to the web process in order), so the
     // page answers laid out at it.
-    const unsigned load = loadNumber_;
-    const auto alive = alive_;
-    evaluateIn(kWorld, std::string("(") + kMeasure + ")()",
-               [this, alive, load](const std::string& answer) {
-                   if (!*alive || load != loadNumber_ || !relayout_) return;
-                   relayout_ = false;
-                   pageMeasured(answer);  // and pictured again
-               });
+    measure([this](const std::string& answer) {
+        if (!relayout_) return;
+        relayout_ = false;
+        pageMeasured(answer);  // and pictured again
+    });
 }
 
 void WebKitWebViewEngine::pageMeasured(const std::string& answer) {

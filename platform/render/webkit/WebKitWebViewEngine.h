@@ -73,6 +73,9 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     void stopTimer();
     // Evaluates `script` in `world` ("" for the page's own).
     void evaluateIn(const char* world, const std::string& script, ScriptResult done);
+    // Measures the page; `measured` gets its size as "width height" unless the engine has
+    // gone or another load has started meanwhile.
+    void measure(ScriptResult measured);
     // Measures the loaded page, then reports the load finished.
     void measureThenFinish();
     // Takes a picture of the page for the web view (once the one under way is in).

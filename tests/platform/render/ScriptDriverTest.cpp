@@ -147,16 +147,16 @@ TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
         bool answers;
         bool ok;
     };
-    for (const Case& c : {Case{"held by the third reading", 3, true, true},
-                          Case{"never held", 1000000, true, false},
-                          Case{"never answered", 1, false, false}}) {
+    for (const Case& c :
+         {Case{"held by the third reading", 3, true, true},
+          Case{"never held", 1000000, true, false}, Case{"never answered", 1, false, false}}) {
         SCOPED_TRACE(c.what);
         Pages target;
         target.holdsFrom = c.holdsFrom;
         target.answers = c.answers;
         bool finished = false, ok = false;
-        render::ScriptDriver driver(commands("expect-page-text \"CODE\":4\ntap 5 6\n"), "",
-                                    target, [&](bool success) {
+        render::ScriptDriver driver(commands("expect-page-text \"CODE\":4\ntap 5 6\n"), "", target,
+                                    [&](bool success) {
                                         finished = true;
                                         ok = success;
                                     });
@@ -196,8 +196,8 @@ TEST(ScriptDriver, ShotWaitsForFreshPicturesOfThePagesButNotPastTheSettleTime) {
         Pages target;
         target.answers = answers;
         bool finished = false, ok = false;
-        render::ScriptDriver driver(commands("wait 0\nshot a.png\ntap 1 1\n"), "/tmp/shots",
-                                    target, [&](bool success) {
+        render::ScriptDriver driver(commands("wait 0\nshot a.png\ntap 1 1\n"), "/tmp/shots", target,
+                                    [&](bool success) {
                                         finished = true;
                                         ok = success;
                                     });
@@ -209,8 +209,8 @@ TEST(ScriptDriver, ShotWaitsForFreshPicturesOfThePagesButNotPastTheSettleTime) {
             EXPECT_EQ(target.calls, (std::vector<std::string>{"refresh", "pictured",
                                                               "shot /tmp/shots/a.png", "tap 1 1"}));
         } else {
-            EXPECT_EQ(target.calls, (std::vector<std::string>{"refresh", "shot /tmp/shots/a.png",
-                                                              "tap 1 1"}));
+            EXPECT_EQ(target.calls,
+                      (std::vector<std::string>{"refresh", "shot /tmp/shots/a.png", "tap 1 1"}));
             EXPECT_GE(std::chrono::steady_clock::now() - start,
                       render::ScriptDriver::kSettleTimeout);
         }

@@ -344,16 +344,17 @@ TEST_F(WebKitWebViewEngineTest, APageLoadedWhileHiddenIsMeasuredAtTheViewsSizeOn
     // Fourteen boxes 100 wide: two rows (20 high) only at a width from 700 to 799.
     std::string boxes;
     for (int i = 0; i < 14; ++i)
-        boxes += "<div style='display:inline-block;vertical-align:top;width:100px;height:10px'>"
-                 "</div>";
+        boxes +=
+            "<div style='display:inline-block;vertical-align:top;width:100px;height:10px'>"
+            "</div>";
     view_->loadHTMLString("<html><body style='margin:0;font-size:0'>" + boxes + "</body></html>",
                           http("/pages/"));
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
     view_->setHidden(false);
     window_->invalidate();
     // What a script's `expect-pages` waits for.
-    ASSERT_TRUE(iterateUntil(
-        [&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 10s));
+    ASSERT_TRUE(
+        iterateUntil([&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 10s));
     EXPECT_EQ(view_->pageSize(), ui::Size(700, 20));
 }
 
@@ -366,10 +367,11 @@ TEST_F(WebKitWebViewEngineTest, ShotShowsWhatThePageWroteAfterItsLoad) {
         "<html><body style='margin:0; background: rgb(255, 255, 255)'>"
         "<p id='answers'>等待</p></body></html>",
         http("/pages/"));
-    ASSERT_TRUE(iterateUntil(
-        [&] { return recorder_->finished > 0 && view_->pageImage() != nullptr; }));
-    evaluate("document.getElementById('answers').textContent = '四个答案';"
-             "document.body.style.background = 'rgb(255, 0, 0)'; 1");
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 && view_->pageImage() != nullptr; }));
+    evaluate(
+        "document.getElementById('answers').textContent = '四个答案';"
+        "document.body.style.background = 'rgb(255, 0, 0)'; 1");
 
     render::ToolkitStage stage;
     testsupport::TempDir dir("webkit-shot");
