@@ -4,19 +4,15 @@
 #pragma once
 
 #include "app/AllScreens.h"
-#include "DataFlow/CommonClass.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Background.h"
-#include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
-#include "platform/ui/Application.h"
 #include "shell/start/AppDelegate.h"
 #include "tests/shell/StandInAnswers.h"
+#include "tests/support/ClientReset.h"
 #include "tests/support/StandInConfig.h"
 
 #include <cairo.h>
@@ -145,13 +141,8 @@ class ClientAtPage {
         std::ofstream(script) << steps;
         const fs::path home = folder_ / "home";
         server.configureHome(home);
-        core::AppPaths::setHomeForTesting(home);
-        core::Config::shared().reload();
         // Each client starts signed out, on its own home's saved state, as a new process would.
-        dataflow::SavedDictionary::shared().load();
-        dataflow::SessionDictionary::shared().clear();
-        dataflow::CommonClass::setLogOnNumber(std::nullopt);
-        ui::Application::shared().reset();
+        testsupport::startClientOn(home);
 
         delegate_ = std::make_shared<shell::AppDelegate>();
         delegate_->didFinishLaunchingWithOptions();
@@ -176,12 +167,7 @@ class ClientAtPage {
         std::string ignored;
         if (stage_ && stage_->portrait()) stage_->rotate(ignored);
         stage_.reset();
-        // Work the client left on its threads writes into its home: it ends first.
-        core::background::drain(std::chrono::seconds(60));
-        delegate_.reset();
-        ui::Application::shared().reset();
-        dataflow::CommonClass::setLogOnNumber(std::nullopt);
-        core::AppPaths::setHomeForTesting({});
+        testsupport::endClient(delegate_, std::chrono::seconds(60));
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }

@@ -155,6 +155,11 @@ namespace {
 // How often a settling driver looks again.
 constexpr std::chrono::milliseconds kSettlePoll{20};
 
+// Where a shot or dump named `name` is written.
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder + "/" + name;
+}
+
 }  // namespace
 
 bool ScriptTarget::isSettled() {
@@ -246,6 +251,21 @@ void ScriptTarget::pageShowsText(const std::string& text, std::function<void(boo
                                     reading->found || pageText.find(text) != std::string::npos;
                                 if (--reading->left == 0) reading->done(reading->found);
                             });
+}
+
+void ScriptTarget::refreshPages(std::function<void()> done) {
+    std::vector<std::shared_ptr<ui::WebView>> pages;
+    for (const auto& v : visibleViews())
+        if (auto web = std::dynamic_pointer_cast<ui::WebView>(v);
+            web && web->loadState() == ui::WebView::LoadState::Loaded)
+            pages.push_back(web);
+    // Done once every page has answered; a page may answer at once.
+    auto left = std::make_shared<size_t>(pages.size() + 1);
+    auto answered = [left, done = std::move(done)] {
+        if (--*left == 0) done();
+    };
+    for (const auto& web : pages) web->engine().redrawPage(answered);
+    answered();
 }
 
 bool ScriptTarget::dump(const std::string& path, std::string& error) {
@@ -356,84 +376,127 @@ void ScriptDriver::fail(const ScriptCommand& c, const std::string& error) {
     target_.quit();
 }
 
-void ScriptDriver::poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
-                        std::optional<std::chrono::steady_clock::time_point> settleBy) {
+void ScriptDriver::pollUntil(std::chrono::steady_clock::time_point deadline,
+                             std::function<Poll()> check, std::function<void()> onTimeout,
+                             std::function<void()> onHolds) {
     if (finished_) return;
     const auto now = std::chrono::steady_clock::now();
-    auto again = std::chrono::milliseconds(100);
-    if (target_.showsText(c.text)) {
-        // The text is judged shown once what moves it in has ended, as a tap is aimed.
-        if (!settleBy) settleBy = now + kSettleTimeout;
-        if (target_.isSettled() || now >= *settleBy) {
+    const Poll found = check();
+    if (finished_) return;
+    if (found.state == Poll::State::Holds) {
+        if (onHolds)
+            onHolds();
+        else
             scheduleStep(std::chrono::milliseconds(0));
-            return;
-        }
-        again = kSettlePoll;
-    } else if (now >= deadline) {
-        fail(c, "no visible view shows \"" + c.text + "\"");
-        return;
-    } else {
-        settleBy.reset();  // gone again: its settling starts anew when it shows
-    }
-    std::weak_ptr<bool> alive = alive_;
-    timer_ = core::RunLoop::main().after(again, [this, alive, &c, deadline, settleBy] {
-        if (auto a = alive.lock(); a && *a) poll(c, deadline, settleBy);
-    });
-}
-
-void ScriptDriver::pollPages(const ScriptCommand& c,
-                             std::chrono::steady_clock::time_point deadline) {
-    if (finished_) return;
-    const std::string loading = target_.pageStillLoading();
-    if (loading.empty()) {
-        scheduleStep(std::chrono::milliseconds(0));
         return;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
-        fail(c, "the page " + loading + " has not loaded");
+    if (found.state == Poll::State::NotYet && now >= deadline) {
+        onTimeout();
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive, &c, deadline] {
-        if (auto a = alive.lock(); a && *a) pollPages(c, deadline);
-    });
-}
-
-// Whether the pages, read once, hold the text of `expect-page-text`.
-struct ScriptDriver::PageReading {
-    bool answered = false;
-    bool found = false;
-};
-
-void ScriptDriver::pollPageText(const ScriptCommand& c,
-                                std::chrono::steady_clock::time_point deadline,
-                                std::shared_ptr<PageReading> reading) {
-    if (finished_) return;
-    if (reading && reading->found) {
-        scheduleStep(std::chrono::milliseconds(0));
-        return;
-    }
-    // Looked at on the driver's own timer, so a page that never answers cannot hold the script
-    // past its deadline.
-    if (std::chrono::steady_clock::now() >= deadline) {
-        fail(c, "no visible web page shows \"" + c.text + "\"");
-        return;
-    }
-    auto again = kSettlePoll;
-    if (!reading) {
-        reading = std::make_shared<PageReading>();
-        target_.pageShowsText(c.text, [reading](bool found) {
-            reading->answered = true;
-            reading->found = found;
+    timer_ = core::RunLoop::main().after(
+        found.again, [this, alive, deadline, check = std::move(check),
+                      onTimeout = std::move(onTimeout), onHolds = std::move(onHolds)]() mutable {
+            if (auto a = alive.lock(); a && *a)
+                pollUntil(deadline, std::move(check), std::move(onTimeout), std::move(onHolds));
         });
-    } else if (reading->answered) {
-        reading.reset();  // not there yet: read again a little later
-        again = std::chrono::milliseconds(100);
+}
+
+void ScriptDriver::expectText(const ScriptCommand& c,
+                              std::chrono::steady_clock::time_point deadline) {
+    // Since when the text has shown, while what moves it in settles.
+    auto settleBy = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    pollUntil(
+        deadline,
+        [this, &c, settleBy] {
+            if (!target_.showsText(c.text)) {
+                settleBy->reset();  // gone again: its settling starts anew when it shows
+                return Poll{Poll::State::NotYet, std::chrono::milliseconds(100)};
+            }
+            // The text is judged shown once what moves it in has ended, as a tap is aimed; the
+            // settle time bounds that wait, not the deadline.
+            const auto now = std::chrono::steady_clock::now();
+            if (!*settleBy) *settleBy = now + kSettleTimeout;
+            if (target_.isSettled() || now >= **settleBy) return Poll{Poll::State::Holds};
+            return Poll{Poll::State::Settling, kSettlePoll};
+        },
+        [this, &c] { fail(c, "no visible view shows \"" + c.text + "\""); });
+}
+
+void ScriptDriver::expectPages(const ScriptCommand& c,
+                               std::chrono::steady_clock::time_point deadline) {
+    auto loading = std::make_shared<std::string>();
+    pollUntil(
+        deadline,
+        [this, loading] {
+            *loading = target_.pageStillLoading();
+            return Poll{loading->empty() ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll};
+        },
+        [this, &c, loading] { fail(c, "the page " + *loading + " has not loaded"); });
+}
+
+void ScriptDriver::expectPageText(const ScriptCommand& c,
+                                  std::chrono::steady_clock::time_point deadline) {
+    // The pages read once: whether they have answered and whether one holds the text.
+    struct Reading {
+        bool answered = false;
+        bool found = false;
+    };
+    // The reading under way; none between readings. The deadline is looked at on the
+    // driver's own timer, so a page that never answers cannot hold the script past it.
+    auto reading = std::make_shared<std::shared_ptr<Reading>>();
+    pollUntil(
+        deadline,
+        [this, &c, reading] {
+            auto& current = *reading;
+            if (current && current->found) return Poll{Poll::State::Holds};
+            if (!current) {
+                current = std::make_shared<Reading>();
+                target_.pageShowsText(c.text, [r = current](bool found) {
+                    r->answered = true;
+                    r->found = found;
+                });
+                return Poll{Poll::State::NotYet, kSettlePoll};
+            }
+            if (current->answered) {
+                current.reset();  // not there yet: read again a little later
+                return Poll{Poll::State::NotYet, std::chrono::milliseconds(100)};
+            }
+            return Poll{Poll::State::NotYet, kSettlePoll};
+        },
+        [this, &c] { fail(c, "no visible web page shows \"" + c.text + "\""); });
+}
+
+void ScriptDriver::shootWithFreshPages(const ScriptCommand& c) {
+    // A page's picture is taken at its load and at each change of its size; one that has
+    // written into itself since would be shot as first loaded. The pictures are waited for on
+    // the loop, and a page that does not answer holds the shot for the settle time at most.
+    auto fresh = std::make_shared<bool>(false);
+    target_.refreshPages([fresh] { *fresh = true; });
+    pollUntil(
+        std::chrono::steady_clock::now() + kSettleTimeout,
+        [fresh] {
+            return Poll{*fresh ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll};
+        },
+        [this, &c] {
+            std::cerr << "script " << c.where()
+                      << ": a page gave no fresh picture in time; the shot shows its last one"
+                      << std::endl;
+            shoot(c);
+        },
+        [this, &c] { shoot(c); });
+}
+
+void ScriptDriver::shoot(const ScriptCommand& c) {
+    const std::string path = inFolder(shotFolder_, c.text);
+    std::string error;
+    if (!target_.shot(path, error)) {
+        fail(c, error);
+        return;
     }
-    std::weak_ptr<bool> alive = alive_;
-    timer_ = core::RunLoop::main().after(again, [this, alive, &c, deadline, reading] {
-        if (auto a = alive.lock(); a && *a) pollPageText(c, deadline, reading);
-    });
+    shots_.push_back(path);
+    scheduleStep(std::chrono::milliseconds(0));
 }
 
 void ScriptDriver::step() {
@@ -446,7 +509,6 @@ void ScriptDriver::step() {
     std::string error;
     bool ok = true;
     auto delay = std::chrono::milliseconds(0);
-    auto inShotFolder = [&] { return shotFolder_.empty() ? c.text : shotFolder_ + "/" + c.text; };
     switch (c.kind) {
         case ScriptCommand::Kind::Tap:
             ok = target_.tap(c.x, c.y, error);
@@ -461,13 +523,13 @@ void ScriptDriver::step() {
             ok = target_.type(c.text, error);
             break;
         case ScriptCommand::Kind::ExpectText:
-            poll(c, std::chrono::steady_clock::now() + expectTimeout_);
+            expectText(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::ExpectPages:
-            pollPages(c, std::chrono::steady_clock::now() + expectTimeout_);
+            expectPages(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::ExpectPageText:
-            pollPageText(c, std::chrono::steady_clock::now() + expectTimeout_);
+            expectPageText(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::Rotate:
             ok = target_.rotate(error);
@@ -475,14 +537,11 @@ void ScriptDriver::step() {
         case ScriptCommand::Kind::Wait:
             delay = std::chrono::milliseconds(std::llround(c.seconds * 1000.0));
             break;
-        case ScriptCommand::Kind::Shot: {
-            std::string path = inShotFolder();
-            ok = target_.shot(path, error);
-            if (ok) shots_.push_back(path);
-            break;
-        }
+        case ScriptCommand::Kind::Shot:
+            shootWithFreshPages(c);
+            return;
         case ScriptCommand::Kind::Dump:
-            ok = target_.dump(inShotFolder(), error);
+            ok = target_.dump(inFolder(shotFolder_, c.text), error);
             break;
         case ScriptCommand::Kind::Quit:
             finish(true);

@@ -11,9 +11,12 @@
 // the client settle: it runs once no animation, transition or animation completion is pending,
 // no busy wheel turns on the screen (data on its way) and no visible web view is loading its
 // page, or after `kSettleTimeout` when the client stays busy; so a script needs no fixed
-// pause before recording a page. `expect-pages` waits up to `kExpectTimeout` until every
-// visible web view has loaded its page (measured and pictured; one that asked for no page yet
-// waits for it too), else fails naming the address still loading. `expect-page-text` waits up
+// pause before recording a page. A shot then asks every visible, loaded page for a fresh
+// picture (a page may have written into itself since its last one) and is written once they
+// are in, or after `kSettleTimeout` with the pictures it has. `expect-pages` waits up to
+// `kExpectTimeout` until every visible web view has loaded its page (measured and pictured;
+// one that asked for no page yet waits for it too), else fails naming the address still
+// loading. `expect-page-text` waits up
 // to `kExpectTimeout` until the text of a visible, loaded web page holds its text (what a page
 // writes as it runs, which no drawn view shows), else fails naming the text. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
@@ -82,6 +85,10 @@ class ScriptTarget {
     // Reads the text of every visible, loaded web page and calls `done` with whether one holds
     // `text` (later, on the main run loop; never, if a page does not answer).
     virtual void pageShowsText(const std::string& text, std::function<void(bool)> done);
+    // Asks every visible, loaded web page for a fresh picture (a page may have changed what it
+    // shows since its load) and calls `done` once every one is in (at once when none is
+    // visible; never, if a page does not answer).
+    virtual void refreshPages(std::function<void()> done);
     // Writes the view tree, one view a line indented by depth: class, frame in window points,
     // tag and text (a web view: its address, load state and page size); a view that is hidden
     // (its subviews left out), off-screen or covered is marked so.
@@ -122,16 +129,29 @@ class ScriptDriver {
     void scheduleStep(std::chrono::milliseconds delay);
     // Lifts the finger of `hold` and goes on.
     void endHold();
-    // Looks for the text of `expect-text` until it shows and the client has settled (up to
-    // `kSettleTimeout` from when it showed), or the time is up.
-    void poll(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
-              std::optional<std::chrono::steady_clock::time_point> settleBy = std::nullopt);
-    // Waits for the pages of `expect-pages` until they are in or the time is up.
-    void pollPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
-    struct PageReading;
-    // Reads the pages for the text of `expect-page-text` until one holds it or the time is up.
-    void pollPageText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline,
-                      std::shared_ptr<PageReading> reading = {});
+    // What a poll's check found: the condition holds; not yet (the deadline ends the wait);
+    // or settling, a wait the check bounds itself and the deadline does not cut short. It is
+    // looked at again after `again`.
+    struct Poll {
+        enum class State { Holds, NotYet, Settling } state;
+        std::chrono::milliseconds again{20};
+    };
+    // Runs `check` on the main run loop until it holds, then `onHolds` (by default the next
+    // command), or until `deadline` has passed with it not yet holding, then `onTimeout`
+    // (which ends the script with its message). Never blocks the loop.
+    void pollUntil(std::chrono::steady_clock::time_point deadline, std::function<Poll()> check,
+                   std::function<void()> onTimeout, std::function<void()> onHolds = {});
+    // `expect-text`: until the text shows and the client has settled (up to `kSettleTimeout`
+    // from when it showed).
+    void expectText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // `expect-pages`: until no visible page is still loading.
+    void expectPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // `expect-page-text`: reads the pages until one holds the text.
+    void expectPageText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // `shot`: asks the visible pages for fresh pictures, waits for them (up to
+    // `kSettleTimeout`) and then writes the shot.
+    void shootWithFreshPages(const ScriptCommand& c);
+    void shoot(const ScriptCommand& c);
     // Runs the next command once the client has settled (or the settle time is up).
     void settleThenStep(std::chrono::steady_clock::time_point deadline);
     // Whether the tap `c`, which failed with `error`, is tried again (its target covered while

@@ -36,6 +36,10 @@ class WebViewEngine {
     virtual std::string currentURL() const = 0;
     // The view's settings (scale-to-fit, scrolling, bounces, background) changed.
     virtual void settingsChanged() {}
+    // Takes a fresh picture of the loaded page as it shows now (a page may change what it
+    // shows after its load) for the view's `pageImage`, and calls `done` once it is in or none
+    // could be taken; at once when the engine has no picture to take.
+    virtual void redrawPage(std::function<void()> done) { done(); }
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include "platform/ui/Testing.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/ShellScreens.h"
+#include "tests/support/ClientReset.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -83,16 +84,9 @@ class ShellFixture : public ::testing::Test {
         answers.clear();
         queue.reset();
         core::RunLoop::main();
-        core::AppPaths::setHomeForTesting(dir_.path());
-        core::Config::shared().reload();
-        core::Clock::reset();
-        core::LocalNotifications::shared().reload();
-        dataflow::SavedDictionary::shared().load();
-        dataflow::SessionDictionary::shared().clear();
-        CommonClass::setLogOnNumber(std::nullopt);
+        testsupport::startClientOn(dir_.path());
         core::SystemHooks::resetForTesting();
         core::SystemHooks::setExitHandler([this](int code) { exits.push_back(code); });
-        ui::Application::shared().reset();
         shell::ShellScreens::reset();
         shell::RootViewController::setPictureQueueFactory([this] {
             queue = std::make_shared<FakePictureQueue>();
@@ -101,15 +95,9 @@ class ShellFixture : public ::testing::Test {
     }
 
     void TearDown() override {
-        // Work the start left on its threads writes into this test's home: it ends first.
-        EXPECT_TRUE(core::background::drain(60000ms));
-        delegate.reset();
-        ui::Application::shared().reset();
+        EXPECT_TRUE(testsupport::endClient(delegate, 60000ms));
         core::SystemHooks::resetForTesting();
-        core::LocalNotifications::shared().cancelAll();
-        CommonClass::setLogOnNumber(std::nullopt);
         shell::RootViewController::setPictureQueueFactory(nullptr);
-        core::AppPaths::setHomeForTesting({});
     }
 
     // Marks the installation as run before (no first-run notice, no new-version guide).

@@ -225,6 +225,7 @@ struct WebKitWebViewEngine::Signals {
             engine->failed_ = false;
             ++engine->loadNumber_;
             engine->finishing_ = false;
+            engine->relayout_ = false;  // the new page is measured at its load's end
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -317,17 +318,28 @@ struct WebKitWebViewEngine::Signals {
         if (!*call->alive) return;
         WebKitWebViewEngine* engine = call->engine;
         engine->snapshotRunning_ = false;
+        auto waiting = std::move(engine->waitingRunningPicture_);
+        engine->waitingRunningPicture_.clear();
+        const auto alive = call->alive;
         if (image) {
             engine->view_.engineDidDrawPage(std::move(image));
             repaintWindow();
         }
-        if (engine->snapshotWanted_) engine->takeSnapshot();
+        // Told even when no picture came: the page's last one stands.
+        for (auto& done : waiting) done();
+        if (*alive && engine->snapshotWanted_) engine->takeSnapshot();
     }
 
-    // The browser view's size changed: its picture is taken again at the new size.
-    static void sizeAllocated(GtkWidget*, GdkRectangle*, gpointer self) {
+    // The browser view's size changed: the page laid out again is measured, and its picture
+    // taken again at the new size.
+    static void sizeAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
-        if (engine->loaded_) engine->takeSnapshot();
+        engine->allocatedWidth_ = allocation->width;
+        engine->allocatedHeight_ = allocation->height;
+        if (engine->relayout_)
+            engine->measureRelayout();
+        else if (engine->loaded_)
+            engine->takeSnapshot();
     }
 };
 
@@ -440,20 +452,37 @@ void WebKitWebViewEngine::evaluateIn(const char* world, const std::string& scrip
                                         new ScriptCall{std::move(done)});
 }
 
-void WebKitWebViewEngine::measureThenFinish() {
-    finishing_ = true;
+void WebKitWebViewEngine::measure(ScriptResult measured) {
     const unsigned load = loadNumber_;
     const auto alive = alive_;
     evaluateIn(kWorld, std::string("(") + kMeasure + ")()",
-               [this, alive, load](const std::string& answer) {
-                   if (!*alive || load != loadNumber_ || !finishing_) return;
-                   finishing_ = false;
-                   loaded_ = true;
-                   pageMeasured(answer);
-                   if (!*alive) return;
-                   view_.engineDidFinishLoad();
-                   if (*alive) takeSnapshot();
+               [this, alive, load, measured = std::move(measured)](const std::string& answer) {
+                   if (*alive && load == loadNumber_) measured(answer);
                });
+}
+
+void WebKitWebViewEngine::measureThenFinish() {
+    finishing_ = true;
+    measure([this](const std::string& answer) {
+        if (!finishing_) return;
+        finishing_ = false;
+        loaded_ = true;
+        const auto alive = alive_;
+        pageMeasured(answer);
+        if (!*alive) return;
+        view_.engineDidFinishLoad();
+        if (*alive) takeSnapshot();
+    });
+}
+
+void WebKitWebViewEngine::measureRelayout() {
+    // Asked after the new size went to the page (both go to the web process in order), so the
+    // page answers laid out at it.
+    measure([this](const std::string& answer) {
+        if (!relayout_) return;
+        relayout_ = false;
+        pageMeasured(answer);  // and pictured again
+    });
 }
 
 void WebKitWebViewEngine::pageMeasured(const std::string& answer) {
@@ -474,9 +503,22 @@ void WebKitWebViewEngine::takeSnapshot() {
     }
     snapshotWanted_ = false;
     snapshotRunning_ = true;
+    for (auto& done : waitingNextPicture_) waitingRunningPicture_.push_back(std::move(done));
+    waitingNextPicture_.clear();
     webkit_web_view_get_snapshot(web_, WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_TRANSPARENT_BACKGROUND, cancellable_,
                                  Signals::snapshotDone, new SnapshotCall{alive_, this});
+}
+
+void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
+    // A page not loaded, or not shown (nothing draws its picture), has none to take.
+    if (!loaded_ || !shown_) {
+        done();
+        return;
+    }
+    // The picture under way may show the page as it was before: the next one is waited for.
+    waitingNextPicture_.push_back(std::move(done));
+    takeSnapshot();
 }
 
 void WebKitWebViewEngine::stopLoading() {
@@ -504,7 +546,7 @@ void WebKitWebViewEngine::goForward() {
 }
 
 bool WebKitWebViewEngine::isLoading() const {
-    return webkit_web_view_is_loading(web_) || finishing_;
+    return webkit_web_view_is_loading(web_) || finishing_ || relayout_;
 }
 
 std::string WebKitWebViewEngine::currentURL() const {
@@ -569,7 +611,14 @@ void WebKitWebViewEngine::syncGeometry() {
                 extents.width == w && extents.height == h;
         const int px = whole ? x : kParked, py = whole ? y : kParked;
         if (px != x_ || py != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), px, py);
-        if (w != width_ || h != height_) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
+        // A loaded page laid out at another size (loaded while hidden, at the browser view's
+        // former size; or the view resized) is laid out again once the new size is allocated:
+        // until it is measured at it, its size and picture are the old ones.
+        const bool resized = w != width_ || h != height_;
+        if ((loaded_ || finishing_) && (resized || !shown_) &&
+            (w != allocatedWidth_ || h != allocatedHeight_))
+            relayout_ = true;
+        if (resized) gtk_widget_set_size_request(GTK_WIDGET(web_), w, h);
         x_ = px, y_ = py, width_ = w, height_ = h;
         // A clear, non-opaque web view lets the window show through where the page has no
         // background; an opaque one without a colour of its own is white.
@@ -579,6 +628,8 @@ void WebKitWebViewEngine::syncGeometry() {
             rgba = c.a() > 0 ? GdkRGBA{c.r(), c.g(), c.b(), 1} : GdkRGBA{1, 1, 1, 1};
         webkit_web_view_set_background_color(web_, &rgba);
     }
+    // A hidden page is not looked at; it is measured again if it shows at another size.
+    if (!visible) relayout_ = false;
     // Parked, the picture stands for the page: it is taken afresh as the view leaves.
     if (placed_ && !whole && loaded_) takeSnapshot();
     placed_ = whole;

@@ -18,9 +18,11 @@
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/WebView.h"
 
@@ -56,6 +58,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     bool isLoading() const override;
     std::string currentURL() const override;
     void settingsChanged() override;
+    void redrawPage(std::function<void()> done) override;
 
     // Moves, sizes, shows or parks the browser view after the web view.
     void syncGeometry();
@@ -70,11 +73,16 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     void stopTimer();
     // Evaluates `script` in `world` ("" for the page's own).
     void evaluateIn(const char* world, const std::string& script, ScriptResult done);
+    // Measures the page; `measured` gets its size as "width height" unless the engine has
+    // gone or another load has started meanwhile.
+    void measure(ScriptResult measured);
     // Measures the loaded page, then reports the load finished.
     void measureThenFinish();
     // Takes a picture of the page for the web view (once the one under way is in).
     void takeSnapshot();
     void pageMeasured(const std::string& answer);
+    // Measures the page laid out again at the browser view's new size.
+    void measureRelayout();
 
     ui::WebView& view_;
     GtkWidget* layer_;
@@ -96,8 +104,16 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     unsigned loadNumber_ = 0;
     bool finishing_ = false;  // measuring a finished load before reporting it
     bool loaded_ = false;     // a page has loaded (pictures are worth taking)
+    // The loaded page is laid out again at a new size of the browser view (shown after a load
+    // while hidden, or resized) and not measured at it yet: it counts as loading.
+    bool relayout_ = false;
+    int allocatedWidth_ = -1, allocatedHeight_ = -1;  // the browser view's last allocation
     bool snapshotRunning_ = false;
     bool snapshotWanted_ = false;
+    // Who waits for a picture taken after they asked: of the next picture to start, and of
+    // the one under way.
+    std::vector<std::function<void()>> waitingNextPicture_;
+    std::vector<std::function<void()>> waitingRunningPicture_;
     unsigned loadTimer_ = 0;  // GLib source of the running load's time-out
 };
 

@@ -147,16 +147,16 @@ TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
         bool answers;
         bool ok;
     };
-    for (const Case& c : {Case{"held by the third reading", 3, true, true},
-                          Case{"never held", 1000000, true, false},
-                          Case{"never answered", 1, false, false}}) {
+    for (const Case& c :
+         {Case{"held by the third reading", 3, true, true},
+          Case{"never held", 1000000, true, false}, Case{"never answered", 1, false, false}}) {
         SCOPED_TRACE(c.what);
         Pages target;
         target.holdsFrom = c.holdsFrom;
         target.answers = c.answers;
         bool finished = false, ok = false;
-        render::ScriptDriver driver(commands("expect-page-text \"CODE\":4\ntap 5 6\n"), "",
-                                    target, [&](bool success) {
+        render::ScriptDriver driver(commands("expect-page-text \"CODE\":4\ntap 5 6\n"), "", target,
+                                    [&](bool success) {
                                         finished = true;
                                         ok = success;
                                     });
@@ -173,6 +173,47 @@ TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
         }
         EXPECT_EQ(target.calls,
                   c.ok ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
+    }
+}
+
+// A shot first asks the pages for fresh pictures (a page may have written into itself since
+// it was pictured) and is written once they are in; a page that never answers holds the shot
+// for the settle time only, and the shot then shows what the page last gave.
+TEST(ScriptDriver, ShotWaitsForFreshPicturesOfThePagesButNotPastTheSettleTime) {
+    struct Pages : Recorder {
+        void refreshPages(std::function<void()> done) override {
+            calls.push_back("refresh");
+            if (!answers) return;
+            core::RunLoop::main().after(200ms, [this, done] {
+                calls.push_back("pictured");
+                done();
+            });
+        }
+        bool answers = true;
+    };
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the pages answer" : "a page never answers");
+        Pages target;
+        target.answers = answers;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands("wait 0\nshot a.png\ntap 1 1\n"), "/tmp/shots", target,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        const auto start = std::chrono::steady_clock::now();
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+        EXPECT_TRUE(ok);
+        if (answers) {
+            EXPECT_EQ(target.calls, (std::vector<std::string>{"refresh", "pictured",
+                                                              "shot /tmp/shots/a.png", "tap 1 1"}));
+        } else {
+            EXPECT_EQ(target.calls,
+                      (std::vector<std::string>{"refresh", "shot /tmp/shots/a.png", "tap 1 1"}));
+            EXPECT_GE(std::chrono::steady_clock::now() - start,
+                      render::ScriptDriver::kSettleTimeout);
+        }
     }
 }
 

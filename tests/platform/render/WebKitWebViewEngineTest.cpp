@@ -7,10 +7,12 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <cairo.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -19,6 +21,9 @@
 
 #include "platform/core/Config.h"
 #include "platform/render/ClientWindow.h"
+#include "platform/render/Script.h"
+#include "platform/render/ScriptDriver.h"
+#include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -328,6 +333,72 @@ TEST_F(WebKitWebViewEngineTest, APageShownWhileTheLoopIsNeverIdleIsPlacedAndPict
         [&] { return engine_->isPlacedOverWindow() && view_->pageImage() != nullptr; }, 10s);
     g_source_remove(busy);
     EXPECT_TRUE(placed);
+}
+
+// A page loaded while its web view is hidden is laid out at the browser view's former size;
+// once the view shows, the page counts as loading until it is measured at the view's size, so
+// a script that waits for the pages (and its shot) finds it laid out at the view's width.
+TEST_F(WebKitWebViewEngineTest, APageLoadedWhileHiddenIsMeasuredAtTheViewsSizeOnceShown) {
+    view_->setHidden(true);
+    view_->setPageScriptsEnabled(false);
+    // Fourteen boxes 100 wide: two rows (20 high) only at a width from 700 to 799.
+    std::string boxes;
+    for (int i = 0; i < 14; ++i)
+        boxes +=
+            "<div style='display:inline-block;vertical-align:top;width:100px;height:10px'>"
+            "</div>";
+    view_->loadHTMLString("<html><body style='margin:0;font-size:0'>" + boxes + "</body></html>",
+                          http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    view_->setHidden(false);
+    window_->invalidate();
+    // What a script's `expect-pages` waits for.
+    ASSERT_TRUE(
+        iterateUntil([&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 10s));
+    EXPECT_EQ(view_->pageSize(), ui::Size(700, 20));
+}
+
+// A page that writes into itself after its load (as the special zone's bridge page writes its
+// answers as they come), with no change of size and so no picture of its own, is shot as it
+// shows at the shot, not as first pictured.
+TEST_F(WebKitWebViewEngineTest, ShotShowsWhatThePageWroteAfterItsLoad) {
+    view_->setPageScriptsEnabled(false);
+    view_->loadHTMLString(
+        "<html><body style='margin:0; background: rgb(255, 255, 255)'>"
+        "<p id='answers'>等待</p></body></html>",
+        http("/pages/"));
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 && view_->pageImage() != nullptr; }));
+    evaluate(
+        "document.getElementById('answers').textContent = '四个答案';"
+        "document.body.style.background = 'rgb(255, 0, 0)'; 1");
+
+    render::ToolkitStage stage;
+    testsupport::TempDir dir("webkit-shot");
+    auto parsed = render::Script::parse("wait 0\nshot page.png\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    bool finished = false, ok = false;
+    render::ScriptDriver driver(std::move(parsed.commands), dir.path().string(), stage,
+                                [&](bool success) {
+                                    finished = true;
+                                    ok = success;
+                                });
+    driver.start();
+    ASSERT_TRUE(iterateUntil([&] { return finished; }, 60s));
+    ASSERT_TRUE(ok);
+
+    cairo_surface_t* shot =
+        cairo_image_surface_create_from_png((dir.path() / "page.png").string().c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    const ui::Rect f = view_->frameInWindow();
+    const int x = static_cast<int>(f.x() + f.width() / 2),
+              y = static_cast<int>(f.y() + f.height() / 2);
+    const auto* row = cairo_image_surface_get_data(shot) +
+                      static_cast<size_t>(y) * cairo_image_surface_get_stride(shot);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    cairo_surface_destroy(shot);
+    EXPECT_EQ(pixel & 0xffffffu, 0xff0000u) << std::hex << pixel;
+    EXPECT_NE(view_->pageImage(), nullptr);
 }
 
 }  // namespace

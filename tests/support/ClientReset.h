@@ -1,0 +1,52 @@
+// The client started afresh in a test or benchmark process, one after another: each starts as
+// a new process would (signed out, on its own home's saved state, the toolkit fresh) and
+// leaves nothing behind for the next. Shared by the shell suites' fixture and the shell
+// benchmarks; it needs no test framework.
+#pragma once
+
+#include "DataFlow/CommonClass.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Config.h"
+#include "platform/core/LocalNotifications.h"
+#include "platform/ui/Application.h"
+#include "shell/start/AppDelegate.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace testsupport {
+
+// Points the process at `home` and loads what a client reads from it at start (its
+// configuration, saved dictionary and local notifications); signed out, no session, the
+// toolkit and the clock fresh.
+inline void startClientOn(const std::filesystem::path& home) {
+    core::AppPaths::setHomeForTesting(home);
+    core::Config::shared().reload();
+    core::Clock::reset();
+    core::LocalNotifications::shared().reload();
+    dataflow::SavedDictionary::shared().load();
+    dataflow::SessionDictionary::shared().clear();
+    dataflow::CommonClass::setLogOnNumber(std::nullopt);
+    ui::Application::shared().reset();
+}
+
+// Lets the client go: the work it left on its threads ends first (it writes into its home),
+// then `delegate` goes, the toolkit is reset, the notifications it scheduled are cancelled,
+// it is signed out and the home is let go. False when background work was still running
+// after `drainFor`.
+inline bool endClient(std::shared_ptr<shell::AppDelegate>& delegate,
+                      std::chrono::milliseconds drainFor) {
+    const bool drained = core::background::drain(drainFor);
+    delegate.reset();
+    ui::Application::shared().reset();
+    core::LocalNotifications::shared().cancelAll();
+    dataflow::CommonClass::setLogOnNumber(std::nullopt);
+    core::AppPaths::setHomeForTesting({});
+    return drained;
+}
+
+}  // namespace testsupport
