@@ -3,8 +3,8 @@
 namespace net {
 
 // Written out rather than through libcurl's escape, which grows its text a byte at a time:
-// every form post of the mall encodes its whole bean here.
-std::string percentEncoded(const std::string& text) {
+// every form post encodes its values here, the mall's whole request bean among them.
+std::string percentEncoded(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
