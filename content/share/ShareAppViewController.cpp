@@ -2,6 +2,7 @@
 
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
@@ -17,7 +18,6 @@
 #include "shell/start/AppDelegate.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace content {
 
@@ -68,22 +68,6 @@ int utf16Length(const std::string& text) {
         n += c >= 0xF0 ? 2 : 1;
     }
     return n;
-}
-
-// Percent-encodes the UTF-8 bytes of `text` except the unreserved characters.
-std::string percentEncode(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 std::string sessionText(const char* key) {
@@ -576,7 +560,8 @@ void ShareAppViewController::shareByMail() {
     // Without a mail composer the system opener gets a mailto address whose body is the
     // recommendation text, percent-encoded as UTF-8.
     const std::string body = CommonClass::defaultShareText();
-    ui::Application::shared().openURL("mailto:?cc=&bcc=&subject=&body=" + percentEncode(body));
+    ui::Application::shared().openURL("mailto:?cc=&bcc=&subject=&body=" +
+                                      net::percentEncoded(body));
 }
 
 }  // namespace content

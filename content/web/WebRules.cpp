@@ -1,6 +1,7 @@
 #include "content/web/WebRules.h"
 
 #include "DataFlow/ParserDataFields.h"
+#include "platform/net/HttpRequest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,19 +96,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
 }
 
 std::string percentEncode(std::string_view text) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += ch;
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
+    return net::percentEncoded(text);
 }
 
 std::map<std::string, std::string> queryParameters(std::string_view url) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -15,6 +16,7 @@ namespace {
 std::mutex gMutex;
 std::filesystem::path gConfiguredHome;  // --home
 std::filesystem::path gTestHome;
+std::atomic<std::uint64_t> gHomeChanges{0};
 
 std::filesystem::path envPath(const char* name) {
     const char* v = std::getenv(name);
@@ -46,6 +48,7 @@ void AppPaths::configure(int argc, const char* const* argv) {
         }
         std::lock_guard lock(gMutex);
         gConfiguredHome = std::filesystem::absolute(chosen);
+        ++gHomeChanges;
     }
 }
 
@@ -93,6 +96,11 @@ bool AppPaths::makeFolder(const std::filesystem::path& dir) {
 void AppPaths::setHomeForTesting(const std::filesystem::path& path) {
     std::lock_guard lock(gMutex);
     gTestHome = path;
+    ++gHomeChanges;
+}
+
+std::uint64_t AppPaths::homeChanges() {
+    return gHomeChanges.load();
 }
 
 bool isPlainName(std::string_view text) {

@@ -7,6 +7,7 @@
 // Thread rule: every member may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,8 @@ class AppPaths {
     // Points the home at `path` (tests give each case a fresh folder); an empty path goes
     // back to the normal choice.
     static void setHomeForTesting(const std::filesystem::path& path);
+    // Counts the times the home was chosen anew (`configure`, `setHomeForTesting`).
+    static std::uint64_t homeChanges();
 };
 
 // True when `text` may be used as one path component: not empty, not "." or "..", and

@@ -1,5 +1,7 @@
 #include "platform/core/Config.h"
 
+#include <atomic>
+
 #include "platform/core/AppPaths.h"
 #include "platform/core/Plist.h"
 
@@ -51,6 +53,8 @@ const Dictionary& builtInDefaults() {
 std::mutex gRegistryMutex;
 Dictionary gRegistered;
 std::uint64_t gGeneration = 1;
+// Every load and `set` of any configuration (see `changes`).
+std::atomic<std::uint64_t> gValueChanges{0};
 
 Value expandHome(Value v, const std::filesystem::path& home) {
     if (v.isString()) {
@@ -100,6 +104,7 @@ void Config::registerDefault(std::string key, Value defaultValue) {
     std::lock_guard lock(gRegistryMutex);
     gRegistered.set(std::move(key), std::move(defaultValue));
     ++gGeneration;
+    ++gValueChanges;
 }
 
 Value Config::defaultFor(std::string_view key, const std::filesystem::path& home) {
@@ -109,6 +114,7 @@ Value Config::defaultFor(std::string_view key, const std::filesystem::path& home
 }
 
 void Config::loadLocked() const {
+    ++gValueChanges;
     std::error_code ec;
     const bool existed = std::filesystem::exists(file_, ec);
     auto disk = Plist::readFile(file_);
@@ -162,6 +168,7 @@ bool Config::boolean(std::string_view key) const {
 
 bool Config::set(std::string key, Value value) {
     std::lock_guard lock(mutex_);
+    ++gValueChanges;
     if (value.isNull())
         values_.remove(key);
     else
@@ -173,6 +180,10 @@ bool Config::set(std::string key, Value value) {
 void Config::reload() {
     std::lock_guard lock(mutex_);
     loadLocked();
+}
+
+std::uint64_t Config::changes() {
+    return gValueChanges.load() + AppPaths::homeChanges();
 }
 
 std::filesystem::path Config::file() const {

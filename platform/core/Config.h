@@ -77,6 +77,10 @@ class Config {
     // Re-reads the file (and adds missing defaults).
     void reload();
     std::filesystem::path file() const;
+    // Moves whenever a value `shared()` gives may have changed: a value set, a file read
+    // again, a default registered, the home chosen anew. A reader that keeps values reads
+    // them again once the count has moved.
+    static std::uint64_t changes();
 
   private:
     void retarget(std::filesystem::path file);

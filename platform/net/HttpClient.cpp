@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,12 +138,21 @@ struct FileClose {
 
 // ---- one transfer ------------------------------------------------------------------------
 
+// What a client takes from the configuration (or its fixed options) for its requests; read
+// again only when the configuration has changed, and shared by the transfers made meanwhile.
+struct ClientSettings {
+    std::string caBundle;
+    std::chrono::milliseconds timeout{0};
+    std::size_t maxBodyBytes = 0;
+};
+
 struct Transfer {
     RequestId id = 0;
     HttpRequest request;
     std::string hostKey;                 // the host whose connections this transfer counts against
     CookieStore* cookieStore = nullptr;  // set while the request keeps and sends cookies
-    std::string caBundle;
+    std::shared_ptr<const ClientSettings> settings;
+    const std::string& caBundle() const { return settings->caBundle; }
     std::chrono::milliseconds timeout{0};
     std::size_t maxBodyBytes = 0;
     std::shared_ptr<Delivery> delivery;
@@ -270,7 +280,7 @@ struct Transfer {
         curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
         curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, TrustStore::install);
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &caBundle);
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &settings->caBundle);
         // libcurl's own cache of CA stores would put the store of an earlier connection back
         // over ours, so that a replaced bundle were never trusted: it stays off.
         curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
@@ -413,6 +423,9 @@ struct HttpClient::Worker {
     std::atomic<RequestId> nextId{1};
 
     CURLM* multi = nullptr;
+    // Wakes the worker out of its wait for the transfers' sockets (a request to start or
+    // cancel, the end); one counter read takes every wake given meanwhile.
+    int wakeFd = -1;
     std::thread thread;
     std::mutex mutex;  // guards the three below
     std::deque<std::unique_ptr<Transfer>> incoming;
@@ -429,8 +442,17 @@ struct HttpClient::Worker {
     // neither resumes nor leaves sessions.
     std::optional<std::string> sessionBundle;
 
+    // The settings of the configuration's `changes()` count `settingsSeen`, and the host key
+    // of the last address started (most requests of a screen go to one address).
+    std::mutex cacheMutex;
+    std::shared_ptr<const ClientSettings> settings;
+    std::uint64_t settingsSeen = 0;
+    std::string lastUrl;
+    std::string lastHostKey;
+
     explicit Worker(Options o) : options(std::move(o)) {
         multi = curl_multi_init();
+        wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         All& every = all();
         std::lock_guard lock(every.mutex);
         every.workers.push_back(this);
@@ -461,6 +483,50 @@ struct HttpClient::Worker {
         }
         stop();
         curl_multi_cleanup(multi);
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    // Caller holds `mutex` (so that the wake is never lost to a worker about to wait).
+    void wakeLocked() const {
+        const std::uint64_t one = 1;
+        if (wakeFd < 0 || ::write(wakeFd, &one, sizeof one) != sizeof one) curl_multi_wakeup(multi);
+    }
+
+    // The settings for a request started now: read from the configuration only when it has
+    // changed since the last read (a read costs a lookup of the home and of each key).
+    std::shared_ptr<const ClientSettings> currentSettings() {
+        const std::uint64_t seen = core::Config::changes();
+        {
+            std::lock_guard lock(cacheMutex);
+            if (settings && settingsSeen == seen) return settings;
+        }
+        auto& config = core::Config::shared();
+        auto fresh = std::make_shared<ClientSettings>();
+        fresh->caBundle =
+            options.caBundle ? *options.caBundle : config.string(core::Config::kCABundle);
+        fresh->timeout =
+            options.timeout
+                ? *options.timeout
+                : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
+        fresh->maxBodyBytes = static_cast<std::size_t>(
+            std::max<std::int64_t>(0, config.integer(core::Config::kHttpMaxBodyBytes)));
+        std::lock_guard lock(cacheMutex);
+        // A change during this read moved the count past `seen`: the next request reads again.
+        settings = std::move(fresh);
+        settingsSeen = seen;
+        return settings;
+    }
+
+    std::string hostKeyFor(const std::string& url) {
+        {
+            std::lock_guard lock(cacheMutex);
+            if (!lastUrl.empty() && url == lastUrl) return lastHostKey;
+        }
+        std::string key = hostKeyOf(url);
+        std::lock_guard lock(cacheMutex);
+        lastUrl = url;
+        lastHostKey = key;
+        return key;
     }
 
     // Ends the worker thread and every transfer (none calls back); later requests never start.
@@ -469,7 +535,7 @@ struct HttpClient::Worker {
         {
             std::lock_guard lock(mutex);
             stopping = true;
-            curl_multi_wakeup(multi);
+            wakeLocked();
         }
         if (thread.joinable()) thread.join();
         for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy.get());
@@ -511,8 +577,8 @@ struct HttpClient::Worker {
                 host.waiting.pop_front();
                 if (waitingIds.erase(t->id) == 0) continue;  // cancelled while it waited
                 HttpResult failure;
-                if (!sessionBundle) sessionBundle = t->caBundle;
-                if (!t->prepare(cookies, *sessionBundle == t->caBundle, failure)) {
+                if (!sessionBundle) sessionBundle = t->caBundle();
+                if (!t->prepare(cookies, *sessionBundle == t->caBundle(), failure)) {
                     deliver(*t, std::move(failure));
                     continue;
                 }
@@ -571,7 +637,12 @@ struct HttpClient::Worker {
             }
             // A connection set free goes to the next waiting request at once.
             if (ended) continue;
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl_waitfd wake{wakeFd, CURL_WAIT_POLLIN, 0};
+            curl_multi_poll(multi, &wake, wakeFd >= 0 ? 1 : 0, 1000, nullptr);
+            if (wake.revents != 0) {
+                std::uint64_t given = 0;
+                (void)!::read(wakeFd, &given, sizeof given);
+            }
         }
     }
 };
@@ -607,16 +678,10 @@ HttpClient::~HttpClient() {
 RequestId HttpClient::start(HttpRequest request, Completion completion) {
     auto t = std::make_unique<Transfer>();
     t->id = worker_->nextId.fetch_add(1);
-    const Options& o = worker_->options;
-    auto& config = core::Config::shared();
-    t->caBundle = o.caBundle ? *o.caBundle : config.string(core::Config::kCABundle);
-    t->timeout = request.timeout.count() > 0 ? request.timeout
-                 : o.timeout
-                     ? *o.timeout
-                     : std::chrono::seconds(config.integer(core::Config::kHttpTimeoutSeconds));
-    t->maxBodyBytes = static_cast<std::size_t>(
-        std::max<std::int64_t>(0, config.integer(core::Config::kHttpMaxBodyBytes)));
-    t->hostKey = hostKeyOf(request.url);
+    t->settings = worker_->currentSettings();
+    t->timeout = request.timeout.count() > 0 ? request.timeout : t->settings->timeout;
+    t->maxBodyBytes = t->settings->maxBodyBytes;
+    t->hostKey = worker_->hostKeyFor(request.url);
     t->request = std::move(request);
     t->delivery = std::make_shared<Delivery>(std::move(completion));
     const RequestId id = t->id;
@@ -628,7 +693,7 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
         std::lock_guard lock(worker_->mutex);
         if (!worker_->stopping) {
             worker_->incoming.push_back(std::move(t));
-            curl_multi_wakeup(worker_->multi);
+            worker_->wakeLocked();
             return id;
         }
     }
@@ -644,7 +709,7 @@ void HttpClient::cancel(RequestId id) {
     std::lock_guard lock(worker_->mutex);
     if (worker_->stopping) return;
     worker_->cancels.push_back(id);
-    curl_multi_wakeup(worker_->multi);
+    worker_->wakeLocked();
 }
 
 std::size_t HttpClient::runningCount() const {

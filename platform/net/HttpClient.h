@@ -35,8 +35,9 @@ class HttpClient {
   public:
     using Completion = std::function<void(const HttpResult&)>;
 
-    // Fixed settings; what is not set is read from the configuration at each request
-    // ("CABundle", "HttpTimeoutSeconds", "HttpMaxBodyBytes", "DebugTransfers").
+    // Fixed settings; what is not set comes from the configuration ("CABundle",
+    // "HttpTimeoutSeconds", "HttpMaxBodyBytes", "DebugTransfers"), read again by the first
+    // request after the configuration changed.
     struct Options {
         std::optional<std::string> caBundle;
         std::optional<std::chrono::milliseconds> timeout;

@@ -1,23 +1,27 @@
 #include "platform/net/HttpRequest.h"
 
-#include <curl/curl.h>
-
-#include <cctype>
-#include <memory>
-
 namespace net {
-namespace {
 
-struct CurlFree {
-    void operator()(char* p) const { curl_free(p); }
-};
-
-}  // namespace
-
-std::string percentEncoded(const std::string& text) {
-    std::unique_ptr<char, CurlFree> out(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
-    return out ? std::string(out.get()) : std::string();
+// Written out rather than through libcurl's escape, which grows its text a byte at a time:
+// every form post encodes its values here, the mall's whole request bean among them.
+std::string percentEncoded(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
 }
 
 HttpRequest HttpRequest::get(std::string url) {
@@ -37,7 +41,9 @@ HttpRequest HttpRequest::formPost(std::string url,
     std::string body;
     for (const auto& [name, value] : fields) {
         if (!body.empty()) body += '&';
-        body += percentEncoded(name) + "=" + percentEncoded(value);
+        body += percentEncoded(name);
+        body += '=';
+        body += percentEncoded(value);
     }
     return rawPost(std::move(url), std::move(body), "application/x-www-form-urlencoded");
 }
@@ -50,7 +56,8 @@ HttpRequest HttpRequest::multipartPost(std::string url, std::vector<MultipartPar
     return r;
 }
 
-HttpRequest HttpRequest::rawPost(std::string url, std::string body, const std::string& contentType) {
+HttpRequest HttpRequest::rawPost(std::string url, std::string body,
+                                 const std::string& contentType) {
     HttpRequest r;
     r.method = "POST";
     r.url = std::move(url);

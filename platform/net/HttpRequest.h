@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct HttpRequest {
 
 // `text` with every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as "%XX":
 // one path segment or one form value.
-std::string percentEncoded(const std::string& text);
+std::string percentEncoded(std::string_view text);
 
 enum class HttpErrorKind {
     None,

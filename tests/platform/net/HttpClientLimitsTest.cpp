@@ -190,4 +190,27 @@ TEST_F(HttpClientLimits, RedirectsLeadFromHttpsOnlyToHttps) {
     EXPECT_EQ(requestsTo("/bytes/3"), 1u);
 }
 
+// The client keeps the settings it read between requests: a changed limit, set or in a new
+// home's configuration, holds from the next request on.
+TEST_F(HttpClientLimits, AChangedLimitHoldsFromTheNextRequest) {
+    const std::string path = "/bytes/" + std::to_string(kLimit);
+    ASSERT_TRUE(run(HttpRequest::get(http(path))).ok());
+
+    auto& config = core::Config::shared();
+    ASSERT_TRUE(config.set(core::Config::kHttpMaxBodyBytes,
+                           core::Value(static_cast<std::int64_t>(kLimit - 1))));
+    EXPECT_EQ(run(HttpRequest::get(http(path))).error, HttpErrorKind::TooLarge);
+
+    ASSERT_TRUE(config.set(core::Config::kHttpMaxBodyBytes,
+                           core::Value(static_cast<std::int64_t>(kLimit))));
+    EXPECT_TRUE(run(HttpRequest::get(http(path))).ok());
+
+    // A new home whose configuration file gives a smaller limit; nothing has read it yet.
+    const fs::path other = home_.path() / "other";
+    core::Config(other / "config.plist")
+        .set(core::Config::kHttpMaxBodyBytes, core::Value(static_cast<std::int64_t>(16)));
+    core::AppPaths::setHomeForTesting(other);
+    EXPECT_EQ(run(HttpRequest::get(http(path))).error, HttpErrorKind::TooLarge);
+}
+
 }  // namespace

@@ -47,6 +47,18 @@ TEST_F(HttpClientTest, FormPostIsUrlEncodedAndAnsweredOnTheMainThread) {
     EXPECT_EQ(received.header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
+TEST(PercentEncoded, KeepsOnlyUnreservedBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"AZaz09-._~", "AZaz09-._~"},
+        {" !#$%&'()*+,/:;=?@[]", "%20%21%23%24%25%26%27%28%29%2A%2B%2C%2F%3A%3B%3D%3F%40%5B%5D"},
+        {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {std::string("a\0b\n\x7F", 5), "a%00b%0A%7F"},
+        {"\xC3\xA9\xE5\x95\x86\xFF", "%C3%A9%E5%95%86%FF"},
+        {"", ""},
+    };
+    for (const auto& [text, encoded] : cases) EXPECT_EQ(net::percentEncoded(text), encoded) << text;
+}
+
 TEST_F(HttpClientTest, MultipartUploadSendsExactlyOneFilePart) {
     const std::string png = demoPicture("flag.png");
     const auto result = run(HttpRequest::multipartPost(
