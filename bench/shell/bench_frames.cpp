@@ -2,7 +2,7 @@
 // the home page, the monthly bill, the itemised call records, the mall home, a gift list and a
 // gift's detail page, then each page's view tree drawn in full, timed interleaved with its floor: a
 // blit of the same pixels (the drawn frame copied onto a surface of the same size), and with the
-// frame as drawn before scaled pictures were kept and covered fills left out. Each run reports the
+// frame as drawn before scaled pictures and glyph runs were kept and covered fills left out. Each run reports the
 // medians and the 75th percentiles, the frames over the blit, and how many pixels of the two frames
 // differ and by how much. The timed frames are drawn into a buffer kept from frame to frame, as the
 // window's is (the page faults of a frame are counted); the last of them is compared with a first
@@ -12,6 +12,7 @@
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
 
 #include <benchmark/benchmark.h>
@@ -115,10 +116,14 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     before.setDrawsCaret(false);
     before.setSkipsCoveredFills(false);
     // The first frames are not counted; their pixels are compared.
+    auto keeps = [](bool on) {
+        render::ImagePainter::setKeepsScaled(on);
+        render::TextPainter::setKeepsRuns(on);
+    };
     auto first = renderer.renderToSurface(*window, w, h);
-    render::ImagePainter::setKeepsScaled(false);
+    keeps(false);
     auto firstBefore = before.renderToSurface(*window, w, h);
-    render::ImagePainter::setKeepsScaled(true);
+    keeps(true);
     // The first frame kept as a picture, to be compared with the frames of another build.
     if (const char* dir = std::getenv("BENCH_FRAMES_PNG"))
         cairo_surface_write_to_png(first.get(),
@@ -142,9 +147,9 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         pageFaults.push_back(double(faults() - faults0));
         benchclient::blit(copy, buffer);
         auto t2 = Clock::now();
-        render::ImagePainter::setKeepsScaled(false);
+        keeps(false);
         benchclient::drawFrame(before, bufferBefore, *window);
-        render::ImagePainter::setKeepsScaled(true);
+        keeps(true);
         auto t3 = Clock::now();
         auto ms = [](auto a, auto b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
