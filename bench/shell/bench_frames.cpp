@@ -2,13 +2,14 @@
 // the home page, the monthly bill, the itemised call records, the mall home, a gift list and a
 // gift's detail page, then each page's view tree drawn in full, timed interleaved with its floor: a
 // blit of the same pixels (the drawn frame copied onto a surface of the same size), and with the
-// frame as drawn before scaled pictures and glyph runs were kept and covered fills left out. Each run reports the
-// medians and the 75th percentiles, the frames over the blit, and how many pixels of the two frames
-// differ and by how much. The timed frames are drawn into a buffer kept from frame to frame, as the
-// window's is (the page faults of a frame are counted); the last of them is compared with a first
-// frame drawn into fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set
-// to a folder, each page's first frame is written there ("home.png", "bill.png", "itemised.png",
-// "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with another build's.
+// frame as drawn before scaled pictures and glyph runs were kept and covered fills left out. Each
+// run reports the medians and the 75th percentiles, the frames over the blit, and how many pixels
+// of the two frames differ and by how much. The timed frames are drawn into a buffer kept from
+// frame to frame, as the window's is (the page faults of a frame are counted); the last of them is
+// compared with a first frame drawn into fresh memory. A fresh home and delegate for each page.
+// With BENCH_FRAMES_PNG set to a folder, each page's first frame is written there ("home.png",
+// "bill.png", "itemised.png", "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with
+// another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
@@ -126,8 +127,7 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     keeps(true);
     // The first frame kept as a picture, to be compared with the frames of another build.
     if (const char* dir = std::getenv("BENCH_FRAMES_PNG"))
-        cairo_surface_write_to_png(first.get(),
-                                   (std::string(dir) + "/" + page + ".png").c_str());
+        cairo_surface_write_to_png(first.get(), (std::string(dir) + "/" + page + ".png").c_str());
     const auto firstDiff = benchclient::compare(first.get(), firstBefore.get());
     // The timed frames are drawn into buffers kept from frame to frame, as the window's are.
     cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -195,9 +195,11 @@ const Page kPages[] = {{"BM_HomeFrame", kHome, "home"},
 
 const bool kRegistered = [] {
     for (const Page& page : kPages)
-        benchmark::RegisterBenchmark(page.name, [page](benchmark::State& state) {
-            framesOf(state, page.steps, page.file);
-        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+        benchmark::RegisterBenchmark(
+            page.name, [page](benchmark::State& state) { framesOf(state, page.steps, page.file); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(400);
     return true;
 }();
 

@@ -278,8 +278,8 @@ bool rasteriseRuns(PangoLayout* layout, double fx, double fy, KeptLine& out) {
 
 // Draws `layout` (the line `text` in `font`) with its pen at (x, y) as pango would, from its
 // kept glyph runs; false, having drawn nothing, when pango must draw it.
-bool drawKeptLine(cairo_t* cr, const std::string& text, const ui::Font& font,
-                  PangoLayout* layout, double x, double y) {
+bool drawKeptLine(cairo_t* cr, const std::string& text, const ui::Font& font, PangoLayout* layout,
+                  double x, double y) {
     if (!keepsRuns.load(std::memory_order_relaxed)) return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -291,8 +291,7 @@ bool drawKeptLine(cairo_t* cr, const std::string& text, const ui::Font& font,
     cairo_move_to(cr, x, y);
     double ux, uy;
     cairo_get_current_point(cr, &ux, &uy);
-    if (!onFineGrid(ux) || !onFineGrid(uy) || !onFineGrid(m.x0) || !onFineGrid(m.y0))
-        return false;
+    if (!onFineGrid(ux) || !onFineGrid(uy) || !onFineGrid(m.x0) || !onFineGrid(m.y0)) return false;
     const double dx = ux + m.x0, dy = uy + m.y0;
     const double ix = std::floor(dx), iy = std::floor(dy);
     KeptLineKey key{lineKey(text, font), dx - ix, dy - iy};
@@ -357,8 +356,7 @@ void TextPainter::drawText(cairo_t* cr, const std::string& text, const ui::Rect&
         if (shadow && !shadow->color.isClear()) {
             cairo_set_source_rgba(cr, shadow->color.r(), shadow->color.g(), shadow->color.b(),
                                   shadow->color.alpha());
-            showLine(cr, line, font, layout, x + shadow->offset.width,
-                     top + shadow->offset.height);
+            showLine(cr, line, font, layout, x + shadow->offset.width, top + shadow->offset.height);
         }
         cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
         showLine(cr, line, font, layout, x, top);
