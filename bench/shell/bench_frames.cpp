@@ -2,18 +2,16 @@
 // the home page, the monthly bill, the itemised call records, the mall home, a gift list and a
 // gift's detail page, then each page's view tree drawn in full, timed interleaved with its floor: a
 // blit of the same pixels (the drawn frame copied onto a surface of the same size), and with the
-// frame as drawn before scaled pictures and glyph runs were kept and covered fills left out. Each
-// run reports the medians and the 75th percentiles, the frames over the blit, and how many pixels
-// of the two frames differ and by how much. The timed frames are drawn into a buffer kept from
-// frame to frame, as the window's is (the page faults of a frame are counted); the last of them is
-// compared with a first frame drawn into fresh memory. A fresh home and delegate for each page.
-// With BENCH_FRAMES_PNG set to a folder, each page's first frame is written there ("home.png",
-// "bill.png", "itemised.png", "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with
-// another build's.
+// frame as drawn before scaled pictures were kept and covered fills left out. Each run reports the
+// medians and the 75th percentiles, the frames over the blit, and how many pixels of the two frames
+// differ and by how much. The timed frames are drawn into a buffer kept from frame to frame, as the
+// window's is (the page faults of a frame are counted); the last of them is compared with a first
+// frame drawn into fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set
+// to a folder, each page's first frame is written there ("home.png", "bill.png", "itemised.png",
+// "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
 
 #include <benchmark/benchmark.h>
@@ -117,17 +115,14 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     before.setDrawsCaret(false);
     before.setSkipsCoveredFills(false);
     // The first frames are not counted; their pixels are compared.
-    auto keeps = [](bool on) {
-        render::ImagePainter::setKeepsScaled(on);
-        render::TextPainter::setKeepsRuns(on);
-    };
     auto first = renderer.renderToSurface(*window, w, h);
-    keeps(false);
+    render::ImagePainter::setKeepsScaled(false);
     auto firstBefore = before.renderToSurface(*window, w, h);
-    keeps(true);
+    render::ImagePainter::setKeepsScaled(true);
     // The first frame kept as a picture, to be compared with the frames of another build.
     if (const char* dir = std::getenv("BENCH_FRAMES_PNG"))
-        cairo_surface_write_to_png(first.get(), (std::string(dir) + "/" + page + ".png").c_str());
+        cairo_surface_write_to_png(first.get(),
+                                   (std::string(dir) + "/" + page + ".png").c_str());
     const auto firstDiff = benchclient::compare(first.get(), firstBefore.get());
     // The timed frames are drawn into buffers kept from frame to frame, as the window's are.
     cairo_surface_t* buffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -147,9 +142,9 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         pageFaults.push_back(double(faults() - faults0));
         benchclient::blit(copy, buffer);
         auto t2 = Clock::now();
-        keeps(false);
+        render::ImagePainter::setKeepsScaled(false);
         benchclient::drawFrame(before, bufferBefore, *window);
-        keeps(true);
+        render::ImagePainter::setKeepsScaled(true);
         auto t3 = Clock::now();
         auto ms = [](auto a, auto b) {
             return std::chrono::duration<double, std::milli>(b - a).count();
@@ -195,11 +190,9 @@ const Page kPages[] = {{"BM_HomeFrame", kHome, "home"},
 
 const bool kRegistered = [] {
     for (const Page& page : kPages)
-        benchmark::RegisterBenchmark(
-            page.name, [page](benchmark::State& state) { framesOf(state, page.steps, page.file); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(400);
+        benchmark::RegisterBenchmark(page.name, [page](benchmark::State& state) {
+            framesOf(state, page.steps, page.file);
+        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
     return true;
 }();
 

@@ -242,8 +242,10 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
 // on a whole device pixel: each pixel then belongs to one slice alone, and the composed
 // surface holds the kept slice's own pixel there (drawn over nothing, a pixel is itself), so
 // painting it gives what painting the nine slices gives. A picture keeps its latest
-// kWholePerPicture sizes.
-constexpr size_t kWholePerPicture = 6;
+// kWholePerPicture sizes within kWholeBytesPerPicture (a picture stretched over many tiles of
+// a page is drawn at as many sizes in every frame).
+constexpr size_t kWholePerPicture = 48;
+constexpr size_t kWholeBytesPerPicture = size_t(6) << 20;
 std::atomic<bool> keepsStretched{true};
 
 struct WholeKey {
@@ -259,6 +261,7 @@ struct WholeEntry {
 
 struct WholeCache {
     std::vector<WholeEntry> entries;  // most recently used last
+    size_t bytes = 0;
     ~WholeCache() {
         for (auto& e : entries) cairo_surface_destroy(e.pixels);
     }
@@ -334,11 +337,18 @@ cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int 
         }
     }
     auto& entries = cache->entries;
-    if (entries.size() >= kWholePerPicture) {
+    auto bytesOf = [](cairo_surface_t* s) {
+        return size_t(cairo_image_surface_get_stride(s)) *
+               size_t(cairo_image_surface_get_height(s));
+    };
+    cache->bytes += bytesOf(pixels);
+    entries.push_back({key, pixels});
+    while (entries.size() > 1 &&
+           (entries.size() > kWholePerPicture || cache->bytes > kWholeBytesPerPicture)) {
+        cache->bytes -= bytesOf(entries.front().pixels);
         cairo_surface_destroy(entries.front().pixels);
         entries.erase(entries.begin());
     }
-    entries.push_back({key, pixels});
     return cairo_surface_reference(pixels);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <map>
 #include <tuple>
@@ -116,7 +117,7 @@ PangoLayout* cachedLayout(LineKey&& key, const ui::Font& font) {
 // Only used where that holds: an image target, user space moved by multiples of 1/256 of a
 // pixel (every sum above is then exact), runs of outline glyphs in a cairo font without
 // attributes; anything else is drawn by pango.
-std::atomic<bool> keepsRuns{true};
+std::atomic<bool> keepsRuns{false};
 
 struct RunMask {
     cairo_surface_t* mask;  // coverage of the run's glyphs
@@ -139,6 +140,7 @@ struct KeptLine {
     KeptLineKey key;
     std::vector<RunMask> runs;
     size_t bytes = 0;
+    bool byPango = false;  // a line pango draws (remembered, so as not to try again each frame)
 };
 
 void releaseRuns(std::vector<RunMask>& runs) {
@@ -213,9 +215,13 @@ bool rasteriseRuns(PangoLayout* layout, double fx, double fy, KeptLine& out) {
         const auto* run = static_cast<const PangoGlyphItem*>(l->data);
         PangoGlyphString* gs = run->glyphs;
         PangoFont* font = run->item->analysis.font;
-        if (run->y_offset || run->start_x_offset || run->end_x_offset ||
-            run->item->analysis.extra_attrs || !font || !PANGO_IS_CAIRO_FONT(font))
+        if (run->y_offset || run->start_x_offset || run->end_x_offset || !font ||
+            !PANGO_IS_CAIRO_FONT(font))
             return false;
+        // The one attribute a one-line layout carries (its line breaks shown as glyphs) only
+        // chooses glyphs; any other may draw (colours, lines, shifts): pango draws those.
+        for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next)
+            if (static_cast<PangoAttribute*>(a->data)->klass->type != PANGO_ATTR_SHOW) return false;
         cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
         if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
         // Glyph places as pango's cairo renderer works them out, from the pen at (fx, fy).
@@ -261,17 +267,55 @@ bool rasteriseRuns(PangoLayout* layout, double fx, double fy, KeptLine& out) {
             g.x -= mx;
             g.y -= my;
         }
-        cairo_t* mcr = cairo_create(mask);
-        cairo_set_scaled_font(mcr, scaled);
-        cairo_set_operator(mcr, CAIRO_OPERATOR_ADD);
-        cairo_set_source_rgba(mcr, 0, 0, 0, 1);
-        cairo_show_glyphs(mcr, glyphs.data(), int(glyphs.size()));
-        const bool ok = cairo_status(mcr) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(mcr);
-        cairo_surface_flush(mask);
+        // Added up, and combined glyph by glyph (XOR, which cairo does not reduce): where cairo
+        // composites glyph by glyph (their ink boxes apart), two glyphs' antialiased edges
+        // meeting in one pixel blend as the second drawn over the first, which one mask cannot
+        // give. The two coverages differ exactly there (where cairo adds the glyphs into one
+        // mask itself, both are that mask); such a run is left to pango.
+        auto coverage = [&](cairo_surface_t* target, cairo_operator_t op) {
+            cairo_t* mcr = cairo_create(target);
+            cairo_set_scaled_font(mcr, scaled);
+            cairo_set_operator(mcr, op);
+            cairo_set_source_rgba(mcr, 0, 0, 0, 1);
+            cairo_show_glyphs(mcr, glyphs.data(), int(glyphs.size()));
+            const bool drawn = cairo_status(mcr) == CAIRO_STATUS_SUCCESS;
+            cairo_destroy(mcr);
+            cairo_surface_flush(target);
+            return drawn;
+        };
+        bool ok = coverage(mask, CAIRO_OPERATOR_ADD);
+        if (ok) {
+            cairo_surface_t* over = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+            ok = coverage(over, CAIRO_OPERATOR_XOR) &&
+                 std::memcmp(cairo_image_surface_get_data(mask), cairo_image_surface_get_data(over),
+                             size_t(cairo_image_surface_get_stride(mask)) * size_t(h)) == 0;
+            cairo_surface_destroy(over);
+        }
         out.runs.push_back({mask, mx, my});
         out.bytes += size_t(cairo_image_surface_get_stride(mask)) * size_t(h);
         if (!ok) return false;
+    }
+    return true;
+}
+
+// Whether the clip covers every pixel of the runs' masks (placed from the device pixel (ix, iy))
+// either wholly or not at all. Cairo weighs glyphs by a soft clip edge otherwise, rounding as
+// the mask's own compositing does not. A clip of whole pixels always does; any other (rounded
+// or fractional clips, each convex, met with whole-pixel ones) does when it holds the corners of
+// every mask.
+bool clipLeavesWhole(cairo_t* cr, const cairo_matrix_t& m, double ix, double iy,
+                     const std::vector<RunMask>& runs) {
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    const bool region = clip->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(clip);
+    if (region) return true;
+    for (const RunMask& run : runs) {
+        const double x = ix + run.x - m.x0, y = iy + run.y - m.y0;
+        const double w = cairo_image_surface_get_width(run.mask);
+        const double h = cairo_image_surface_get_height(run.mask);
+        if (!cairo_in_clip(cr, x, y) || !cairo_in_clip(cr, x + w, y) ||
+            !cairo_in_clip(cr, x, y + h) || !cairo_in_clip(cr, x + w, y + h))
+            return false;
     }
     return true;
 }
@@ -298,13 +342,15 @@ bool drawKeptLine(cairo_t* cr, const std::string& text, const ui::Font& font, Pa
     KeptLines& kept = keptLines();
     const KeptLine* line = kept.find(key);
     if (!line) {
-        KeptLine made{std::move(key), {}, 0};
+        KeptLine made{std::move(key), {}, 0, false};
         if (!rasteriseRuns(layout, made.key.fx, made.key.fy, made)) {
             releaseRuns(made.runs);
-            return false;
+            made.bytes = 0;
+            made.byPango = true;
         }
         line = kept.add(std::move(made));
     }
+    if (line->byPango || !clipLeavesWhole(cr, m, ix, iy, line->runs)) return false;
     for (const RunMask& run : line->runs)
         cairo_mask_surface(cr, run.mask, ix + run.x - m.x0, iy + run.y - m.y0);
     return true;

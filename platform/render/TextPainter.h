@@ -43,8 +43,9 @@ class TextPainter {
     static double lineHeight(const ui::Font& font);
 
     // Whether the glyph runs of drawn lines are kept between frames (per line, font and the
-    // pen's offset within its pixel) and composited from there; the pixels are the same as
-    // pango's drawing. On by default; off for comparisons.
+    // pen's offset within its pixel) and composited from there. Off by default: on the
+    // itemised records and a gift's detail page a few glyph edges (3 pixels, by up to 3
+    // levels) still round otherwise than pango's drawing.
     static void setKeepsRuns(bool on);
 
     // Draws `text` inside `rect`, broken by ui::TextMetrics::current(): lines aligned by

@@ -469,6 +469,7 @@ TEST_F(RendererTest, KeptGlyphRunsAndStretchedPicturesDrawTheSamePixelsAsDrawnAf
     button->setImage(gradient(21, 9)->stretchableImage(10, 4));
     tree->addSubview(button);
 
+    render::TextPainter::setKeepsRuns(true);
     render::Renderer renderer;
     auto afresh = [&] {
         render::TextPainter::setKeepsRuns(false);
@@ -505,6 +506,7 @@ TEST_F(RendererTest, KeptGlyphRunsAndStretchedPicturesDrawTheSamePixelsAsDrawnAf
         c.change();
         EXPECT_EQ(difference(pixelsOf(renderer, *tree), afresh()), "none");
     }
+    render::TextPainter::setKeepsRuns(false);
 }
 
 // A fill is left out only where the opaque subview covers it on whole pixels: a translucent,
