@@ -130,15 +130,60 @@ struct ScaledKey {
     bool operator==(const ScaledKey&) const = default;
 };
 
-struct ScaledEntry {
-    ScaledKey key;
-    cairo_surface_t* pixels;
-};
-
-struct ScaledCache {
-    std::vector<ScaledEntry> entries;  // most recently used last
-    ~ScaledCache() {
+// Surfaces kept with a picture's own surface under one user-data key, most recently used last,
+// at most `maxEntries` of them within `maxBytes`. Called with scaledMutex held.
+template <class Key>
+struct KeptSurfaces {
+    struct Entry {
+        Key key;
+        cairo_surface_t* pixels;
+    };
+    std::vector<Entry> entries;
+    size_t bytes = 0;
+    ~KeptSurfaces() {
         for (auto& e : entries) cairo_surface_destroy(e.pixels);
+    }
+
+    // The cache kept with `surface`, made on first use when `make`; null otherwise or when it
+    // cannot be attached.
+    static KeptSurfaces* of(cairo_surface_t* surface, const cairo_user_data_key_t* userKey,
+                            bool make) {
+        auto* cache = static_cast<KeptSurfaces*>(cairo_surface_get_user_data(surface, userKey));
+        if (cache || !make) return cache;
+        cache = new KeptSurfaces;
+        if (cairo_surface_set_user_data(surface, userKey, cache, [](void* c) {
+                delete static_cast<KeptSurfaces*>(c);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete cache;
+            return nullptr;
+        }
+        return cache;
+    }
+    // A new reference to the surface kept for `key`, now the most recently used; or null.
+    cairo_surface_t* find(const Key& key) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].key == key) {
+                Entry hit = entries[i];
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                entries.push_back(hit);
+                return cairo_surface_reference(hit.pixels);
+            }
+        }
+        return nullptr;
+    }
+    // Keeps `pixels` (taking the reference) for `key`, letting the least recently used go.
+    void add(const Key& key, cairo_surface_t* pixels, size_t maxEntries, size_t maxBytes) {
+        auto bytesOf = [](cairo_surface_t* s) {
+            return size_t(cairo_image_surface_get_stride(s)) *
+                   size_t(cairo_image_surface_get_height(s));
+        };
+        bytes += bytesOf(pixels);
+        entries.push_back({key, pixels});
+        while (entries.size() > 1 && (entries.size() > maxEntries || bytes > maxBytes)) {
+            bytes -= bytesOf(entries.front().pixels);
+            cairo_surface_destroy(entries.front().pixels);
+            entries.erase(entries.begin());
+        }
     }
 };
 
@@ -152,25 +197,9 @@ std::mutex scaledMutex;
 cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, int width,
                               int height) {
     std::lock_guard<std::mutex> lock(scaledMutex);
-    auto* cache = static_cast<ScaledCache*>(cairo_surface_get_user_data(surface, &kScaledCacheKey));
-    if (!cache) {
-        cache = new ScaledCache;
-        if (cairo_surface_set_user_data(surface, &kScaledCacheKey, cache, [](void* c) {
-                delete static_cast<ScaledCache*>(c);
-            }) != CAIRO_STATUS_SUCCESS) {
-            delete cache;
-            return nullptr;
-        }
-    }
-    auto& entries = cache->entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].key == key) {
-            ScaledEntry hit = entries[i];
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-            entries.push_back(hit);
-            return cairo_surface_reference(hit.pixels);
-        }
-    }
+    auto* cache = KeptSurfaces<ScaledKey>::of(surface, &kScaledCacheKey, true);
+    if (!cache) return nullptr;
+    if (cairo_surface_t* kept = cache->find(key)) return kept;
     cairo_surface_t* pixels = cairo_image_surface_create(
         opaqueSurface(surface) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
@@ -183,12 +212,19 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
                 1);
     cairo_destroy(scr);
     cairo_surface_flush(pixels);
-    if (entries.size() >= kScaledPerPicture) {
-        cairo_surface_destroy(entries.front().pixels);
-        entries.erase(entries.begin());
-    }
-    entries.push_back({key, pixels});
+    cache->add(key, pixels, kScaledPerPicture, SIZE_MAX);
     return cairo_surface_reference(pixels);
+}
+
+// Paints kept `pixels` (taking the reference) with their origin at (x, y) in user space.
+void paintKept(cairo_t* cr, cairo_surface_t* pixels, double x, double y, double alpha) {
+    cairo_set_source_surface(cr, pixels, x, y);
+    cairo_surface_destroy(pixels);  // the pattern keeps it
+    if (alpha >= 1) {
+        cairo_paint(cr);
+    } else {
+        cairo_paint_with_alpha(cr, alpha);
+    }
 }
 
 // Draws the source rectangle `src` of `surface` scaled into `dst`.
@@ -221,13 +257,7 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
         if (width < 1 << 14 && height < 1 << 14) {
             if (cairo_surface_t* pixels =
                     scaledPixels(surface, key, static_cast<int>(width), static_cast<int>(height))) {
-                cairo_set_source_surface(cr, pixels, ix - m.x0, iy - m.y0);
-                cairo_surface_destroy(pixels);  // the pattern keeps it
-                if (alpha >= 1) {
-                    cairo_paint(cr);
-                } else {
-                    cairo_paint_with_alpha(cr, alpha);
-                }
+                paintKept(cr, pixels, ix - m.x0, iy - m.y0, alpha);
                 cairo_restore(cr);
                 return;
             }
@@ -254,19 +284,6 @@ struct WholeKey {
     bool operator==(const WholeKey&) const = default;
 };
 
-struct WholeEntry {
-    WholeKey key;
-    cairo_surface_t* pixels;
-};
-
-struct WholeCache {
-    std::vector<WholeEntry> entries;  // most recently used last
-    size_t bytes = 0;
-    ~WholeCache() {
-        for (auto& e : entries) cairo_surface_destroy(e.pixels);
-    }
-};
-
 const cairo_user_data_key_t kWholeCacheKey{};
 
 // The composed picture for `key` (`width` x `height`), made on first use; a new reference, or
@@ -274,19 +291,8 @@ const cairo_user_data_key_t kWholeCacheKey{};
 cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int width, int height) {
     {
         std::lock_guard<std::mutex> lock(scaledMutex);
-        auto* cache =
-            static_cast<WholeCache*>(cairo_surface_get_user_data(surface, &kWholeCacheKey));
-        if (cache) {
-            auto& entries = cache->entries;
-            for (size_t i = 0; i < entries.size(); ++i) {
-                if (entries[i].key == key) {
-                    WholeEntry hit = entries[i];
-                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-                    entries.push_back(hit);
-                    return cairo_surface_reference(hit.pixels);
-                }
-            }
-        }
+        if (auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, false))
+            if (cairo_surface_t* kept = cache->find(key)) return kept;
     }
     // Kept without alpha only when the slices cover it all (a slice squeezed out of a
     // picture whose caps fill it leaves its place to what lies under the picture).
@@ -326,29 +332,9 @@ cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int 
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(scaledMutex);
-    auto* cache = static_cast<WholeCache*>(cairo_surface_get_user_data(surface, &kWholeCacheKey));
-    if (!cache) {
-        cache = new WholeCache;
-        if (cairo_surface_set_user_data(surface, &kWholeCacheKey, cache, [](void* c) {
-                delete static_cast<WholeCache*>(c);
-            }) != CAIRO_STATUS_SUCCESS) {
-            delete cache;
-            return pixels;
-        }
-    }
-    auto& entries = cache->entries;
-    auto bytesOf = [](cairo_surface_t* s) {
-        return size_t(cairo_image_surface_get_stride(s)) *
-               size_t(cairo_image_surface_get_height(s));
-    };
-    cache->bytes += bytesOf(pixels);
-    entries.push_back({key, pixels});
-    while (entries.size() > 1 &&
-           (entries.size() > kWholePerPicture || cache->bytes > kWholeBytesPerPicture)) {
-        cache->bytes -= bytesOf(entries.front().pixels);
-        cairo_surface_destroy(entries.front().pixels);
-        entries.erase(entries.begin());
-    }
+    auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, true);
+    if (!cache) return pixels;
+    cache->add(key, pixels, kWholePerPicture, kWholeBytesPerPicture);
     return cairo_surface_reference(pixels);
 }
 
@@ -379,13 +365,7 @@ bool drawWhole(cairo_t* cr, cairo_surface_t* surface, const double (&srcX)[4],
         wholePixels(surface, key, static_cast<int>(width), static_cast<int>(height));
     if (!pixels) return false;
     cairo_save(cr);
-    cairo_set_source_surface(cr, pixels, dstX[0], dstY[0]);
-    cairo_surface_destroy(pixels);  // the pattern keeps it
-    if (alpha >= 1) {
-        cairo_paint(cr);
-    } else {
-        cairo_paint_with_alpha(cr, alpha);
-    }
+    paintKept(cr, pixels, dstX[0], dstY[0], alpha);
     cairo_restore(cr);
     cairo_new_path(cr);  // as the slices' clips leave it
     return true;
