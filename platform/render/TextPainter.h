@@ -42,12 +42,6 @@ class TextPainter {
     // once per font and thread.
     static double lineHeight(const ui::Font& font);
 
-    // Whether the glyph runs of drawn lines are kept between frames (per line, font and the
-    // pen's offset within its pixel) and composited from there. Off by default: on the
-    // itemised records and a gift's detail page a few glyph edges (3 pixels, by up to 3
-    // levels) still round otherwise than pango's drawing.
-    static void setKeepsRuns(bool on);
-
     // Draws `text` inside `rect`, broken by ui::TextMetrics::current(): lines aligned by
     // `alignment`, the block centred vertically when `centerVertically` (labels) or from the
     // top (text views, custom drawing). Lines below the rect are not drawn.

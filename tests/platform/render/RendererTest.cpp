@@ -5,7 +5,6 @@
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Occlusion.h"
 #include "platform/render/PangoTextMetrics.h"
-#include "platform/render/TextPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Image.h"
@@ -428,54 +427,30 @@ TEST_F(RendererTest, KeptScaledPicturesAndSkippedFillsDrawTheSamePixels) {
     render::ImagePainter::setKeepsScaled(true);
 }
 
-// Kept glyph runs and stretchable pictures kept composed draw what drawing afresh draws, pixel
-// for pixel: on the first frame, on a later one, and after a change between frames that a
-// stale run or picture would show (text, colour, font, the pen's place within a pixel, the
-// picture, its size). Labels lie on whole and fractional places, centred, with a shadow, in a
-// faded view and under rounded and fractional clips.
-TEST_F(RendererTest, KeptGlyphRunsAndStretchedPicturesDrawTheSamePixelsAsDrawnAfresh) {
+// Stretchable pictures kept composed draw what drawing afresh draws, pixel for pixel: on the
+// first frame, on a later one, and after a change between frames that a stale picture would
+// show (the picture, its size); also one of a fractional width (drawn slice by slice) and one
+// under a rounded clip.
+TEST_F(RendererTest, KeptStretchedPicturesDrawTheSamePixelsAsDrawnAfresh) {
     auto tree = box(Rect{0, 0, 300, 200}, Color::white());
     auto rounded = box(Rect{150.5, 100.25, 140, 60}, Color(0.9, 0.95, 1));
     rounded->setCornerRadius(12);
     rounded->setClipsToBounds(true);
-    auto slit = box(Rect{10.5, 110.75, 120.5, 14.5}, Color(1, 1, 0.9));
-    slit->setClipsToBounds(true);
-    auto faded = ui::View::make(Rect{160, 10, 130, 40});
-    faded->setAlpha(0.6);
     tree->addSubview(rounded);
-    tree->addSubview(slit);
-    tree->addSubview(faded);
-    auto label = [](ui::View& parent, const Rect& frame, const std::string& text) {
-        auto l = ui::View::make<ui::Label>(frame);
-        l->setText(text);
-        l->setFont(ui::Font::systemFont(15));
-        l->setTextColor(Color(0.2, 0.3, 0.5));
-        parent.addSubview(l);
-        return l;
+    auto stretched = [](ui::View& parent, const Rect& frame) {
+        auto v = ui::View::make<ui::ImageView>(frame);
+        v->setImage(gradient(21, 9)->stretchableImage(10, 4));
+        parent.addSubview(v);
+        return v;
     };
-    auto plain = label(*tree, {10, 10, 140, 24}, "积分商城 Mall 2048");
-    auto centred = label(*tree, {10.25, 40.5, 140, 24}, "兑换排行榜 No.1");
-    centred->setTextAlignment(ui::TextAlignment::Center);
-    auto shadowed = label(*tree, {10, 70, 140, 24}, "陶瓷餐具 6号");
-    shadowed->setShadowColor(Color(0, 0, 0, 0.4));
-    shadowed->setShadowOffset({0.5, 1});
-    label(*faded, {0, 0, 130, 40}, "半透明 text");
-    label(*rounded, {-6.5, -4, 150, 30}, "圆角裁剪 clipped");
-    label(*slit, {0.25, -3.5, 130, 24}, "Fraction 裁剪");
-    auto bar = ui::View::make<ui::ImageView>(Rect{10, 150, 120, 30});
-    bar->setImage(gradient(21, 9)->stretchableImage(10, 4));
-    tree->addSubview(bar);
-    auto button = ui::View::make<ui::ImageView>(Rect{150, 170, 90.5, 24});
-    button->setImage(gradient(21, 9)->stretchableImage(10, 4));
-    tree->addSubview(button);
+    auto bar = stretched(*tree, {10, 150, 120, 30});
+    stretched(*tree, {150, 170, 90.5, 24});
+    stretched(*rounded, {-6, -4, 150, 30});
 
-    render::TextPainter::setKeepsRuns(true);
     render::Renderer renderer;
     auto afresh = [&] {
-        render::TextPainter::setKeepsRuns(false);
         render::ImagePainter::setKeepsStretched(false);
         auto pixels = pixelsOf(renderer, *tree);
-        render::TextPainter::setKeepsRuns(true);
         render::ImagePainter::setKeepsStretched(true);
         return pixels;
     };
@@ -486,19 +461,8 @@ TEST_F(RendererTest, KeptGlyphRunsAndStretchedPicturesDrawTheSamePixelsAsDrawnAf
         const char* name;
         std::function<void()> change;
     } changes[] = {
-        {"text", [&] { plain->setText("积分商城 Mall 4096"); }},
-        {"colour", [&] { centred->setTextColor(Color(0.8, 0.1, 0.1)); }},
-        {"font size", [&] { plain->setFont(ui::Font::systemFont(17)); }},
-        {"bold font", [&] { shadowed->setFont(ui::Font::boldSystemFont(15)); }},
-        {"place within a pixel",
-         [&] {
-             centred->setFrame(Rect{10.5, 40.75, 140, 24});
-         }},
         {"picture", [&] { bar->setImage(gradient(17, 11)->stretchableImage(8, 5)); }},
-        {"picture size",
-         [&] {
-             bar->setFrame(Rect{10, 150, 136, 34});
-         }},
+        {"picture size", [&] { bar->setFrame(Rect{10, 150, 136, 34}); }},
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
@@ -506,7 +470,6 @@ TEST_F(RendererTest, KeptGlyphRunsAndStretchedPicturesDrawTheSamePixelsAsDrawnAf
         c.change();
         EXPECT_EQ(difference(pixelsOf(renderer, *tree), afresh()), "none");
     }
-    render::TextPainter::setKeepsRuns(false);
 }
 
 // A fill is left out only where the opaque subview covers it on whole pixels: a translucent,
@@ -572,44 +535,27 @@ TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
         return v;
     };
     const std::vector<Case> cases = {
-        {"opaque over all",
-         [&](ui::View& b) {
-             return add(b, box({20, 20, 80, 60}, Color::blue()));
-         },
+        {"opaque over all", [&](ui::View& b) { return add(b, box({20, 20, 80, 60}, Color::blue())); },
          Cover::Whole},
-        {"opaque over part",
-         [&](ui::View& b) {
-             return add(b, box({20, 20, 50, 60}, Color::blue()));
-         },
+        {"opaque over part", [&](ui::View& b) { return add(b, box({20, 20, 50, 60}, Color::blue())); },
          Cover::Part},
-        {"fractional edges",
-         [&](ui::View& b) {
-             return add(b, box({19.5, 19.5, 81, 61}, Color::blue()));
-         },
+        {"fractional edges", [&](ui::View& b) { return add(b, box({19.5, 19.5, 81, 61}, Color::blue())); },
          Cover::Whole},
-        {"fractional short",
-         [&](ui::View& b) {
-             return add(b, box({20.5, 20, 79.4, 60}, Color::blue()));
-         },
+        {"fractional short", [&](ui::View& b) { return add(b, box({20.5, 20, 79.4, 60}, Color::blue())); },
          Cover::Part},
-        {"opaque picture",
-         [&](ui::View& b) {
+        {"opaque picture", [&](ui::View& b) {
              auto iv = ui::View::make<ui::ImageView>(Rect{10.25, 10.5, 100, 80});
              iv->setImage(ui::Image::filled({7, 5}, Color::green()));
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
-         },
-         Cover::Whole},
-        {"picture with transparency",
-         [&](ui::View& b) {
+         }, Cover::Whole},
+        {"picture with transparency", [&](ui::View& b) {
              auto iv = ui::View::make<ui::ImageView>(Rect{10, 10, 100, 80});
              iv->setImage(gradient(40, 30));
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
-         },
-         Cover::None},
-        {"picture with an opaque middle",
-         [&](ui::View& b) {
+         }, Cover::None},
+        {"picture with an opaque middle", [&](ui::View& b) {
              cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
              cairo_t* cr = cairo_create(s);
              cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
@@ -622,10 +568,8 @@ TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
              iv->setImage(ui::Image::fromSurface(s));
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
-         },
-         Cover::Whole},
-        {"opaque frame round a hole",
-         [&](ui::View& b) {
+         }, Cover::Whole},
+        {"opaque frame round a hole", [&](ui::View& b) {
              cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
              cairo_t* cr = cairo_create(s);
              cairo_set_source_rgb(cr, 0, 0.5, 0);
@@ -638,43 +582,31 @@ TEST_F(RendererTest, OpaqueViewsDrawnLaterHideOnlyWhatCannotShow) {
              iv->setImage(ui::Image::fromSurface(s));
              iv->setContentMode(ui::ContentMode::ScaleToFill);
              return add(b, iv);
-         },
+         }, Cover::None},
+        {"translucent", [&](ui::View& b) { return add(b, box({0, 0, 120, 100}, Color(0, 0, 1, 0.5))); },
          Cover::None},
-        {"translucent",
-         [&](ui::View& b) {
-             return add(b, box({0, 0, 120, 100}, Color(0, 0, 1, 0.5)));
-         },
-         Cover::None},
-        {"faded",
-         [&](ui::View& b) {
+        {"faded", [&](ui::View& b) {
              auto v = add(b, box({0, 0, 120, 100}, Color::blue()));
              v->setAlpha(0.6);
              return v;
-         },
-         Cover::None},
-        {"rounded",
-         [&](ui::View& b) {
+         }, Cover::None},
+        {"rounded", [&](ui::View& b) {
              auto v = add(b, box({0, 0, 120, 100}, Color::blue()));
              v->setCornerRadius(30);
              return v;
-         },
-         Cover::None},
-        {"inside a rounded clip",
-         [&](ui::View& b) {
+         }, Cover::None},
+        {"inside a rounded clip", [&](ui::View& b) {
              auto clip = add(b, ui::View::make(Rect{0, 0, 120, 100}));
              clip->setCornerRadius(40);
              clip->setClipsToBounds(true);
              clip->addSubview(box({0, 0, 120, 100}, Color::blue()));
              return clip;
-         },
-         Cover::None},
-        {"turned",
-         [&](ui::View& b) {
+         }, Cover::None},
+        {"turned", [&](ui::View& b) {
              auto v = add(b, box({20, 20, 80, 60}, Color::blue()));
              v->setTransform(ui::AffineTransform::rotation(0.3));
              return v;
-         },
-         Cover::None},
+         }, Cover::None},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -750,8 +682,7 @@ TEST_F(RendererTest, CoveredViewKeepsWhatItDrawsPastItsBounds) {
         std::function<ui::ViewPtr()> make;
     };
     const std::vector<Case> cases = {
-        {"shadow",
-         [&] {
+        {"shadow", [&] {
              auto v = box({40, 40, 60, 40}, Color(0.9, 0.5, 0.1));
              v->setShadowColor(Color::black());
              v->setShadowOpacity(0.9);
@@ -759,8 +690,7 @@ TEST_F(RendererTest, CoveredViewKeepsWhatItDrawsPastItsBounds) {
              v->setShadowRadius(4);
              return v;
          }},
-        {"tall text",
-         [&] {
+        {"tall text", [&] {
              auto label = ui::View::make<ui::Label>(Rect{40, 40, 60, 40});
              label->setFont(ui::Font::systemFont(60));
              label->setText("文字");
