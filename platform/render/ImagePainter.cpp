@@ -130,15 +130,60 @@ struct ScaledKey {
     bool operator==(const ScaledKey&) const = default;
 };
 
-struct ScaledEntry {
-    ScaledKey key;
-    cairo_surface_t* pixels;
-};
-
-struct ScaledCache {
-    std::vector<ScaledEntry> entries;  // most recently used last
-    ~ScaledCache() {
+// Surfaces kept with a picture's own surface under one user-data key, most recently used last,
+// at most `maxEntries` of them within `maxBytes`. Called with scaledMutex held.
+template <class Key>
+struct KeptSurfaces {
+    struct Entry {
+        Key key;
+        cairo_surface_t* pixels;
+    };
+    std::vector<Entry> entries;
+    size_t bytes = 0;
+    ~KeptSurfaces() {
         for (auto& e : entries) cairo_surface_destroy(e.pixels);
+    }
+
+    // The cache kept with `surface`, made on first use when `make`; null otherwise or when it
+    // cannot be attached.
+    static KeptSurfaces* of(cairo_surface_t* surface, const cairo_user_data_key_t* userKey,
+                            bool make) {
+        auto* cache = static_cast<KeptSurfaces*>(cairo_surface_get_user_data(surface, userKey));
+        if (cache || !make) return cache;
+        cache = new KeptSurfaces;
+        if (cairo_surface_set_user_data(surface, userKey, cache, [](void* c) {
+                delete static_cast<KeptSurfaces*>(c);
+            }) != CAIRO_STATUS_SUCCESS) {
+            delete cache;
+            return nullptr;
+        }
+        return cache;
+    }
+    // A new reference to the surface kept for `key`, now the most recently used; or null.
+    cairo_surface_t* find(const Key& key) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].key == key) {
+                Entry hit = entries[i];
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                entries.push_back(hit);
+                return cairo_surface_reference(hit.pixels);
+            }
+        }
+        return nullptr;
+    }
+    // Keeps `pixels` (taking the reference) for `key`, letting the least recently used go.
+    void add(const Key& key, cairo_surface_t* pixels, size_t maxEntries, size_t maxBytes) {
+        auto bytesOf = [](cairo_surface_t* s) {
+            return size_t(cairo_image_surface_get_stride(s)) *
+                   size_t(cairo_image_surface_get_height(s));
+        };
+        bytes += bytesOf(pixels);
+        entries.push_back({key, pixels});
+        while (entries.size() > 1 && (entries.size() > maxEntries || bytes > maxBytes)) {
+            bytes -= bytesOf(entries.front().pixels);
+            cairo_surface_destroy(entries.front().pixels);
+            entries.erase(entries.begin());
+        }
     }
 };
 
@@ -152,25 +197,9 @@ std::mutex scaledMutex;
 cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, int width,
                               int height) {
     std::lock_guard<std::mutex> lock(scaledMutex);
-    auto* cache = static_cast<ScaledCache*>(cairo_surface_get_user_data(surface, &kScaledCacheKey));
-    if (!cache) {
-        cache = new ScaledCache;
-        if (cairo_surface_set_user_data(surface, &kScaledCacheKey, cache, [](void* c) {
-                delete static_cast<ScaledCache*>(c);
-            }) != CAIRO_STATUS_SUCCESS) {
-            delete cache;
-            return nullptr;
-        }
-    }
-    auto& entries = cache->entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].key == key) {
-            ScaledEntry hit = entries[i];
-            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-            entries.push_back(hit);
-            return cairo_surface_reference(hit.pixels);
-        }
-    }
+    auto* cache = KeptSurfaces<ScaledKey>::of(surface, &kScaledCacheKey, true);
+    if (!cache) return nullptr;
+    if (cairo_surface_t* kept = cache->find(key)) return kept;
     cairo_surface_t* pixels = cairo_image_surface_create(
         opaqueSurface(surface) ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
@@ -183,12 +212,19 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
                 1);
     cairo_destroy(scr);
     cairo_surface_flush(pixels);
-    if (entries.size() >= kScaledPerPicture) {
-        cairo_surface_destroy(entries.front().pixels);
-        entries.erase(entries.begin());
-    }
-    entries.push_back({key, pixels});
+    cache->add(key, pixels, kScaledPerPicture, SIZE_MAX);
     return cairo_surface_reference(pixels);
+}
+
+// Paints kept `pixels` (taking the reference) with their origin at (x, y) in user space.
+void paintKept(cairo_t* cr, cairo_surface_t* pixels, double x, double y, double alpha) {
+    cairo_set_source_surface(cr, pixels, x, y);
+    cairo_surface_destroy(pixels);  // the pattern keeps it
+    if (alpha >= 1) {
+        cairo_paint(cr);
+    } else {
+        cairo_paint_with_alpha(cr, alpha);
+    }
 }
 
 // Draws the source rectangle `src` of `surface` scaled into `dst`.
@@ -197,8 +233,7 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
     // A slice squeezed to (nearly) nothing covers no pixel; scaling it would put a matrix
     // with a vanishing scale on the context, which then refuses every later drawing.
     constexpr double kNothing = 1.0 / 256;
-    if (src.width() <= 0 || src.height() <= 0 || dst.width() < kNothing ||
-        dst.height() < kNothing)
+    if (src.width() <= 0 || src.height() <= 0 || dst.width() < kNothing || dst.height() < kNothing)
         return;
     cairo_save(cr);
     cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
@@ -222,13 +257,7 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
         if (width < 1 << 14 && height < 1 << 14) {
             if (cairo_surface_t* pixels =
                     scaledPixels(surface, key, static_cast<int>(width), static_cast<int>(height))) {
-                cairo_set_source_surface(cr, pixels, ix - m.x0, iy - m.y0);
-                cairo_surface_destroy(pixels);  // the pattern keeps it
-                if (alpha >= 1) {
-                    cairo_paint(cr);
-                } else {
-                    cairo_paint_with_alpha(cr, alpha);
-                }
+                paintKept(cr, pixels, ix - m.x0, iy - m.y0, alpha);
                 cairo_restore(cr);
                 return;
             }
@@ -236,6 +265,110 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
     }
     paintScaled(cr, surface, src, dst, alpha);
     cairo_restore(cr);
+}
+
+// Stretchable pictures kept whole: the nine slices of one picture at one size, composed once
+// into a surface of that size and then painted in one go. Only where every slice edge falls
+// on a whole device pixel: each pixel then belongs to one slice alone, and the composed
+// surface holds the kept slice's own pixel there (drawn over nothing, a pixel is itself), so
+// painting it gives what painting the nine slices gives. A picture keeps its latest
+// kWholePerPicture sizes within kWholeBytesPerPicture (a picture stretched over many tiles of
+// a page is drawn at as many sizes in every frame).
+constexpr size_t kWholePerPicture = 48;
+constexpr size_t kWholeBytesPerPicture = size_t(6) << 20;
+std::atomic<bool> keepsStretched{true};
+
+struct WholeKey {
+    double srcX[4], srcY[4];  // the slices' edges in the picture
+    double dstX[4], dstY[4];  // and in the drawn rectangle, from its origin
+    bool operator==(const WholeKey&) const = default;
+};
+
+const cairo_user_data_key_t kWholeCacheKey{};
+
+// The composed picture for `key` (`width` x `height`), made on first use; a new reference, or
+// null when it cannot be made.
+cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int width, int height) {
+    {
+        std::lock_guard<std::mutex> lock(scaledMutex);
+        if (auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, false))
+            if (cairo_surface_t* kept = cache->find(key)) return kept;
+    }
+    // Kept without alpha only when the slices cover it all (a slice squeezed out of a
+    // picture whose caps fill it leaves its place to what lies under the picture).
+    bool opaque;
+    {
+        std::lock_guard<std::mutex> lock(scaledMutex);
+        opaque = opaqueSurface(surface);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if ((key.dstX[i + 1] > key.dstX[i] && key.srcX[i + 1] <= key.srcX[i]) ||
+            (key.dstY[i + 1] > key.dstY[i] && key.srcY[i + 1] <= key.srcY[i]))
+            opaque = false;
+    }
+    cairo_surface_t* pixels = cairo_image_surface_create(
+        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return nullptr;
+    }
+    // The slices drawn as the screen draws them, at whole pixels (their kept scaled pixels).
+    cairo_t* wcr = cairo_create(pixels);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            drawSlice(wcr, surface,
+                      {key.srcX[col], key.srcY[row], key.srcX[col + 1] - key.srcX[col],
+                       key.srcY[row + 1] - key.srcY[row]},
+                      {key.dstX[col], key.dstY[row], key.dstX[col + 1] - key.dstX[col],
+                       key.dstY[row + 1] - key.dstY[row]},
+                      1);
+        }
+    }
+    const bool ok = cairo_status(wcr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(wcr);
+    cairo_surface_flush(pixels);
+    if (!ok) {
+        cairo_surface_destroy(pixels);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(scaledMutex);
+    auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, true);
+    if (!cache) return pixels;
+    cache->add(key, pixels, kWholePerPicture, kWholeBytesPerPicture);
+    return cairo_surface_reference(pixels);
+}
+
+// Draws a stretchable picture from its kept composed surface when its slice edges lie on whole
+// device pixels; false, having drawn nothing, otherwise.
+bool drawWhole(cairo_t* cr, cairo_surface_t* surface, const double (&srcX)[4],
+               const double (&srcY)[4], const double (&dstX)[4], const double (&dstY)[4],
+               double alpha) {
+    if (!keepsScaled.load(std::memory_order_relaxed) ||
+        !keepsStretched.load(std::memory_order_relaxed))
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0) return false;
+    auto whole = [](double v) { return v == std::floor(v); };
+    for (int i = 0; i < 4; ++i)
+        if (!whole(dstX[i] + m.x0) || !whole(dstY[i] + m.y0)) return false;
+    const double width = dstX[3] - dstX[0], height = dstY[3] - dstY[0];
+    if (width < 1 || height < 1 || width >= 1 << 14 || height >= 1 << 14) return false;
+    WholeKey key{};
+    for (int i = 0; i < 4; ++i) {
+        key.srcX[i] = srcX[i];
+        key.srcY[i] = srcY[i];
+        key.dstX[i] = dstX[i] - dstX[0];
+        key.dstY[i] = dstY[i] - dstY[0];
+    }
+    cairo_surface_t* pixels =
+        wholePixels(surface, key, static_cast<int>(width), static_cast<int>(height));
+    if (!pixels) return false;
+    cairo_save(cr);
+    paintKept(cr, pixels, dstX[0], dstY[0], alpha);
+    cairo_restore(cr);
+    cairo_new_path(cr);  // as the slices' clips leave it
+    return true;
 }
 
 }  // namespace
@@ -273,6 +406,7 @@ void ImagePainter::draw(cairo_t* cr, const ui::Image& image, const ui::Rect& rec
     const double srcY[4] = {0, t, h - b, h};
     const double dstX[4] = {rect.x(), rect.x() + dl, rect.maxX() - dr, rect.maxX()};
     const double dstY[4] = {rect.y(), rect.y() + dt, rect.maxY() - db, rect.maxY()};
+    if (drawWhole(cr, surface, srcX, srcY, dstX, dstY, alpha)) return;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             ui::Rect src{srcX[col], srcY[row], srcX[col + 1] - srcX[col],
@@ -311,6 +445,10 @@ ui::Rect ImagePainter::opaqueInterior(const ui::Image& image) {
 
 void ImagePainter::setKeepsScaled(bool on) {
     keepsScaled = on;
+}
+
+void ImagePainter::setKeepsStretched(bool on) {
+    keepsStretched = on;
 }
 
 unsigned long ImagePainter::scaledCount() {

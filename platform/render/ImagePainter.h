@@ -24,6 +24,10 @@ class ImagePainter {
     // copied when drawn again (what scaling in place gives, a pixel at most one level apart).
     // Off: every draw scales in place (for comparisons). On by default.
     static void setKeepsScaled(bool on);
+    // Stretchable pictures whose slice edges lie on whole device pixels are kept composed, per
+    // picture and size, and painted in one go instead of slice by slice (the same pixels).
+    // Only while scaled pictures are kept. Off: slice by slice (for comparisons). On by default.
+    static void setKeepsStretched(bool on);
     // Whether every pixel of `image` is opaque (it paints its whole rectangle over whatever
     // lies under it, scaled or not). Worked out once per picture.
     static bool isOpaque(const ui::Image& image);

@@ -427,6 +427,51 @@ TEST_F(RendererTest, KeptScaledPicturesAndSkippedFillsDrawTheSamePixels) {
     render::ImagePainter::setKeepsScaled(true);
 }
 
+// Stretchable pictures kept composed draw what drawing afresh draws, pixel for pixel: on the
+// first frame, on a later one, and after a change between frames that a stale picture would
+// show (the picture, its size); also one of a fractional width (drawn slice by slice) and one
+// under a rounded clip.
+TEST_F(RendererTest, KeptStretchedPicturesDrawTheSamePixelsAsDrawnAfresh) {
+    auto tree = box(Rect{0, 0, 300, 200}, Color::white());
+    auto rounded = box(Rect{150.5, 100.25, 140, 60}, Color(0.9, 0.95, 1));
+    rounded->setCornerRadius(12);
+    rounded->setClipsToBounds(true);
+    tree->addSubview(rounded);
+    auto stretched = [](ui::View& parent, const Rect& frame) {
+        auto v = ui::View::make<ui::ImageView>(frame);
+        v->setImage(gradient(21, 9)->stretchableImage(10, 4));
+        parent.addSubview(v);
+        return v;
+    };
+    auto bar = stretched(*tree, {10, 150, 120, 30});
+    stretched(*tree, {150, 170, 90.5, 24});
+    stretched(*rounded, {-6, -4, 150, 30});
+
+    render::Renderer renderer;
+    auto afresh = [&] {
+        render::ImagePainter::setKeepsStretched(false);
+        auto pixels = pixelsOf(renderer, *tree);
+        render::ImagePainter::setKeepsStretched(true);
+        return pixels;
+    };
+    EXPECT_EQ(difference(pixelsOf(renderer, *tree), afresh()), "none") << "first frame";
+    EXPECT_EQ(difference(pixelsOf(renderer, *tree), afresh()), "none") << "later frame";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"picture", [&] { bar->setImage(gradient(17, 11)->stretchableImage(8, 5)); }},
+        {"picture size", [&] { bar->setFrame(Rect{10, 150, 136, 34}); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        pixelsOf(renderer, *tree);  // the kept state before the change
+        c.change();
+        EXPECT_EQ(difference(pixelsOf(renderer, *tree), afresh()), "none");
+    }
+}
+
 // A fill is left out only where the opaque subview covers it on whole pixels: a translucent,
 // smaller or rounded cover leaves the fill under it visible.
 TEST_F(RendererTest, FillUnderAPartialCoverStillShows) {
