@@ -216,15 +216,20 @@ cairo_surface_t* scaledPixels(cairo_surface_t* surface, const ScaledKey& key, in
     return cairo_surface_reference(pixels);
 }
 
-// Paints kept `pixels` (taking the reference) with their origin at (x, y) in user space.
-void paintKept(cairo_t* cr, cairo_surface_t* pixels, double x, double y, double alpha) {
+// Paints `pixels` unscaled with their origin at (x, y) in user space.
+void paintAt(cairo_t* cr, cairo_surface_t* pixels, double x, double y, double alpha) {
     cairo_set_source_surface(cr, pixels, x, y);
-    cairo_surface_destroy(pixels);  // the pattern keeps it
     if (alpha >= 1) {
         cairo_paint(cr);
     } else {
         cairo_paint_with_alpha(cr, alpha);
     }
+}
+
+// Paints kept `pixels`, taking the reference (the pattern keeps its own while it paints).
+void paintKept(cairo_t* cr, cairo_surface_t* pixels, double x, double y, double alpha) {
+    paintAt(cr, pixels, x, y, alpha);
+    cairo_surface_destroy(pixels);
 }
 
 // Draws the source rectangle `src` of `surface` scaled into `dst`.
@@ -267,6 +272,22 @@ void drawSlice(cairo_t* cr, cairo_surface_t* surface, const ui::Rect& src, const
     cairo_restore(cr);
 }
 
+// Draws the nine slices of a stretchable picture, each from its edges in the picture
+// (`srcX`, `srcY`) to its edges in user space (`dstX`, `dstY`).
+void drawSlices(cairo_t* cr, cairo_surface_t* surface, const double (&srcX)[4],
+                const double (&srcY)[4], const double (&dstX)[4], const double (&dstY)[4],
+                double alpha) {
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            ui::Rect src{srcX[col], srcY[row], srcX[col + 1] - srcX[col],
+                         srcY[row + 1] - srcY[row]};
+            ui::Rect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col],
+                         dstY[row + 1] - dstY[row]};
+            drawSlice(cr, surface, src, dst, alpha);
+        }
+    }
+}
+
 // Stretchable pictures kept whole: the nine slices of one picture at one size, composed once
 // into a surface of that size and then painted in one go. Only where every slice edge falls
 // on a whole device pixel: each pixel then belongs to one slice alone, and the composed
@@ -289,16 +310,13 @@ const cairo_user_data_key_t kWholeCacheKey{};
 // The composed picture for `key` (`width` x `height`), made on first use; a new reference, or
 // null when it cannot be made.
 cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int width, int height) {
-    {
-        std::lock_guard<std::mutex> lock(scaledMutex);
-        if (auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, false))
-            if (cairo_surface_t* kept = cache->find(key)) return kept;
-    }
     // Kept without alpha only when the slices cover it all (a slice squeezed out of a
     // picture whose caps fill it leaves its place to what lies under the picture).
     bool opaque;
     {
         std::lock_guard<std::mutex> lock(scaledMutex);
+        if (auto* cache = KeptSurfaces<WholeKey>::of(surface, &kWholeCacheKey, false))
+            if (cairo_surface_t* kept = cache->find(key)) return kept;
         opaque = opaqueSurface(surface);
     }
     for (int i = 0; i < 3; ++i) {
@@ -314,16 +332,7 @@ cairo_surface_t* wholePixels(cairo_surface_t* surface, const WholeKey& key, int 
     }
     // The slices drawn as the screen draws them, at whole pixels (their kept scaled pixels).
     cairo_t* wcr = cairo_create(pixels);
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            drawSlice(wcr, surface,
-                      {key.srcX[col], key.srcY[row], key.srcX[col + 1] - key.srcX[col],
-                       key.srcY[row + 1] - key.srcY[row]},
-                      {key.dstX[col], key.dstY[row], key.dstX[col + 1] - key.dstX[col],
-                       key.dstY[row + 1] - key.dstY[row]},
-                      1);
-        }
-    }
+    drawSlices(wcr, surface, key.srcX, key.srcY, key.dstX, key.dstY, 1);
     const bool ok = cairo_status(wcr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(wcr);
     cairo_surface_flush(pixels);
@@ -381,12 +390,7 @@ void ImagePainter::draw(cairo_t* cr, const ui::Image& image, const ui::Rect& rec
     if (!image.isStretchable()) {
         if (rect.width() == w && rect.height() == h) {
             cairo_save(cr);
-            cairo_set_source_surface(cr, surface, rect.x(), rect.y());
-            if (alpha >= 1) {
-                cairo_paint(cr);
-            } else {
-                cairo_paint_with_alpha(cr, alpha);
-            }
+            paintAt(cr, surface, rect.x(), rect.y(), alpha);
             cairo_restore(cr);
             return;
         }
@@ -406,16 +410,8 @@ void ImagePainter::draw(cairo_t* cr, const ui::Image& image, const ui::Rect& rec
     const double srcY[4] = {0, t, h - b, h};
     const double dstX[4] = {rect.x(), rect.x() + dl, rect.maxX() - dr, rect.maxX()};
     const double dstY[4] = {rect.y(), rect.y() + dt, rect.maxY() - db, rect.maxY()};
-    if (drawWhole(cr, surface, srcX, srcY, dstX, dstY, alpha)) return;
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            ui::Rect src{srcX[col], srcY[row], srcX[col + 1] - srcX[col],
-                         srcY[row + 1] - srcY[row]};
-            ui::Rect dst{dstX[col], dstY[row], dstX[col + 1] - dstX[col],
-                         dstY[row + 1] - dstY[row]};
-            drawSlice(cr, surface, src, dst, alpha);
-        }
-    }
+    if (!drawWhole(cr, surface, srcX, srcY, dstX, dstY, alpha))
+        drawSlices(cr, surface, srcX, srcY, dstX, dstY, alpha);
 }
 
 void ImagePainter::setSource(cairo_t* cr, const ui::Color& color) {

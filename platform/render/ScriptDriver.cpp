@@ -344,17 +344,16 @@ void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline
     // (or somewhere else) only because the machine is slow. Data on its way does not hold it.
     const bool aims =
         kind == Kind::Tap || kind == Kind::TapTag || kind == Kind::TapText || kind == Kind::HoldTag;
-    const bool ready = waits  ? target_.isSettled() && !target_.isBusy()
-                       : aims ? target_.isSettled()
-                              : true;
-    if (ready || std::chrono::steady_clock::now() >= deadline) {
-        step();
-        return;
-    }
-    std::weak_ptr<bool> alive = alive_;
-    timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive, deadline] {
-        if (auto a = alive.lock(); a && *a) settleThenStep(deadline);
-    });
+    // The command runs once ready, or at the deadline as it is.
+    pollUntil(
+        deadline,
+        [this, waits, aims] {
+            const bool ready = waits  ? target_.isSettled() && !target_.isBusy()
+                               : aims ? target_.isSettled()
+                                      : true;
+            return Poll{ready ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll};
+        },
+        [this] { step(); }, [this] { step(); });
 }
 
 void ScriptDriver::finish(bool ok) {

@@ -16,9 +16,9 @@
 // are in, or after `kSettleTimeout` with the pictures it has. `expect-pages` waits up to
 // `kExpectTimeout` until every visible web view has loaded its page (measured and pictured;
 // one that asked for no page yet waits for it too), else fails naming the address still
-// loading. `expect-page-text` waits up
-// to `kExpectTimeout` until the text of a visible, loaded web page holds its text (what a page
-// writes as it runs, which no drawn view shows), else fails naming the text. After an
+// loading. `expect-page-text` waits up to `kExpectTimeout` until the text of a visible, loaded
+// web page holds its text (what a page writes as it runs, which no drawn view shows), else
+// fails naming the text. After an
 // `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text
@@ -138,7 +138,7 @@ class ScriptDriver {
     };
     // Runs `check` on the main run loop until it holds, then `onHolds` (by default the next
     // command), or until `deadline` has passed with it not yet holding, then `onTimeout`
-    // (which ends the script with its message). Never blocks the loop.
+    // (an expectation ends the script with its message there). Never blocks the loop.
     void pollUntil(std::chrono::steady_clock::time_point deadline, std::function<Poll()> check,
                    std::function<void()> onTimeout, std::function<void()> onHolds = {});
     // `expect-text`: until the text shows and the client has settled (up to `kSettleTimeout`
