@@ -94,6 +94,12 @@ std::optional<long long> mallInteger(const nlohmann::json& value) {
     return static_cast<long long>(*d);
 }
 
+long long mallIntegerMember(const nlohmann::json& record, const char* key) {
+    if (!record.is_object()) return 0;
+    const auto it = record.find(key);
+    return it == record.end() ? 0 : mallInteger(*it).value_or(0);
+}
+
 MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
     MallUserInfo info;
     if (!record.is_object()) return info;

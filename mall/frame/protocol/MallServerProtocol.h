@@ -33,6 +33,9 @@ std::string mallText(const nlohmann::json& value);
 // `long long`, so that no conversion is undefined.
 std::optional<double> mallNumber(const nlohmann::json& value);
 std::optional<long long> mallInteger(const nlohmann::json& value);
+// A record's member read by `mallInteger`; 0 when `record` is no object, lacks the member or
+// the member gives no integer.
+long long mallIntegerMember(const nlohmann::json& record, const char* key);
 
 // The user's mall record ("retInfo" of "hqyhxx", "userInfo" of other answers).
 struct MallUserInfo {

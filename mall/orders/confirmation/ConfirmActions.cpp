@@ -35,7 +35,7 @@ constexpr double kOrderEditDuration = 0.275;
 constexpr long long kOrderLargestQuantity = 999;  // the + button's limit for physical gifts
 
 bool orderPhysicalDelivery(const nlohmann::json& gift) {
-    const long long type = confirmInteger(confirmMember(gift, "deliverType"));
+    const long long type = confirmNumber(gift, "deliverType");
     return type == 1 || type == 11 || type == 19;
 }
 
@@ -72,17 +72,22 @@ std::string ROZavuHDOrderConfirmVC::feeText() const {
     return confirmMember(exchangeInfoDict_, "intergralValue");
 }
 
-long long ROZavuHDOrderConfirmVC::orderTotal() const {
-    // The quantity is capped at the largest any gift allows before multiplying (a pasted text
-    // can hold any number of digits), and the sum saturates (the price and fee are the
-    // server's), so no input overflows the total.
-    const std::string fee = feeText();
-    const long long quantity = std::min<long long>(confirmInteger(amount_), kOrderLargestQuantity);
+std::optional<long long> ROZavuHDOrderConfirmVC::orderTotal() const {
+    // A quantity read at the limits of `long long` had more digits than it holds (a pasted
+    // text can hold any number of them); a product or sum beyond it does not fit either.
+    const long long quantity = confirmInteger(amount_);
+    if (quantity == std::numeric_limits<long long>::max() || quantity == std::numeric_limits<long long>::min())
+        return std::nullopt;
+    const long long fee = feeText() == "NULL" ? 0 : confirmNumber(exchangeInfoDict_, "intergralValue");
     long long total = 0;
-    if (__builtin_mul_overflow(giftValue_, quantity, &total) ||
-        __builtin_add_overflow(total, fee == "NULL" ? 0 : confirmInteger(fee), &total))
-        total = std::numeric_limits<long long>::max();
+    if (__builtin_mul_overflow(giftValue_, quantity, &total) || __builtin_add_overflow(total, fee, &total))
+        return std::nullopt;
     return total;
+}
+
+std::string ROZavuHDOrderConfirmVC::totalText() const {
+    // A total that does not fit shows the largest number (the points check refuses it).
+    return std::to_string(orderTotal().value_or(std::numeric_limits<long long>::max()));
 }
 
 bool ROZavuHDOrderConfirmVC::isOnTop() const {
@@ -211,6 +216,12 @@ void ROZavuHDOrderConfirmVC::takeQuantity(const std::string& text) {
         showAlert(0, kOrderVirtualLimit);
         setQuantity("5");
     }
+    // Any quantity the checks above let through counts whole in the total; only one whose
+    // total would not fit an integer is refused like a wrong input.
+    if (!orderTotal()) {
+        showAlert(0, kOrderWrongInput);
+        setQuantity("1");
+    }
     recomputeTotal();
 }
 
@@ -231,7 +242,7 @@ void ROZavuHDOrderConfirmVC::plusValue() {
 void ROZavuHDOrderConfirmVC::recomputeTotal() {
     std::string fee = feeText();
     if (fee == "NULL") fee = "0";
-    const std::string total = std::to_string(orderTotal());
+    const std::string total = totalText();
     if (auto label = std::dynamic_pointer_cast<ui::Label>(tableView(kTotalTag))) label->setText(total);
     // The fee labels follow the total: its width in the 14-point system font, the fee's in the
     // bold 16-point one.
@@ -354,16 +365,16 @@ void ROZavuHDOrderConfirmVC::buttonPressed(int tag) {
     }
     if (tag != kSubmitTag) return;
     const std::string fee = feeText();
-    const long long total = orderTotal();
+    const auto total = orderTotal();
     if (verificationCode_.empty()) return showAlert(kNoticeAlertTag, "请输入短信验证码");
     if (fee == "NULL")
         return showAlert(kNoticeAlertTag, "抱歉您无法兑换，此礼品配送积分存在异常。如有疑问，请咨询当地40517");
     if (busiCode_ == "fsdxqrm")
         return showAlert(kNoticeAlertTag, "您的短信验证码请求还未正确返回，请稍后提交订单！");
-    if (confirmInteger(userAuthentication_->getUserValue()) < total)
+    if (!total || frame::mallInteger(userAuthentication_->getUserValue()).value_or(0) < *total)
         return showAlert(kPointsAlertTag, "您的积分不够，请修改数量");
     const bool local = confirmFlag(exchangeInfoDict_, "isExistPLWare");
-    const bool storeThree = confirmInteger(confirmMember(*giftDetailInfoDict_, "wareStorageType")) == 3;
+    const bool storeThree = confirmNumber(*giftDetailInfoDict_, "wareStorageType") == 3;
     if (confirmFlag(exchangeInfoDict_, "isLogicWare")) {
         if (confirmFlag(exchangeInfoDict_, "needWriteAddr"))
             return showAlert(kNoAddressAlertTag, "您还未填写收货地址，请填写后继续进行礼品兑换");
@@ -462,11 +473,7 @@ void ROZavuHDOrderConfirmVC::grabURLInBackground() {
 
 void ROZavuHDOrderConfirmVC::deliverURLInbackground() {
     auto& user = *userAuthentication_;
-    double points = 0;
-    try {
-        points = std::stod(user.getUserValue());
-    } catch (...) {
-    }
+    const double points = frame::mallNumber(user.getUserValue()).value_or(0);
     send("zjdh",
          {{"wareId", confirmMember(*giftDetailInfoDict_, "wareId")},
           {"amount", 1},
@@ -486,16 +493,13 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
     const MallAnswerHandler handler(orderHandling(name));
     auto outcome = handler.finished(*userAuthentication_, request);
     if (name == "fsdxqrm") {
+        // Sent without the busy indicator, so its answer leaves the indicator alone.
         if (outcome.answer.succeeded()) busiCode_.clear();
         if (outcome.action == MallAnswerAction::Payload) return;
-        // The code is asked for while the confirmation is on top, but its answer may come
-        // after the user opened the add form, the address list or the success page: its
-        // alert closes the confirmation, so it is shown only while that is on top, else
-        // dropped (the busy indicator belongs to the screen on top).
         if (!isOnTop()) return;
         if (outcome.action == MallAnswerAction::LoginPrompt)
             return showAlert(kLoginAlertTag, outcome.alert.text, outcome.alert.buttons);
-        return showAlert(kClosingAlertTag, outcome.alert.text);
+        return showClosingAlert(kClosingAlertTag, outcome.alert.text);
     }
     if (name != "zjdh" && name != "ddqr" && name != "xgshdz" && name != "cxshdz") return;
     switch (outcome.action) {
@@ -522,10 +526,11 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
             return showAlert(kLoginAlertTag, outcome.alert.text, outcome.alert.buttons);
         case MallAnswerAction::TimeOut:
             hideBusy();
-            return showAlert(frame::kMallTimeOutAlertTag, outcome.alert.text);
+            return showClosingAlert(frame::kMallTimeOutAlertTag, outcome.alert.text);
         case MallAnswerAction::Error:
             hideBusy();
-            return showAlert(name == "cxshdz" ? kNoticeAlertTag : kClosingAlertTag, outcome.alert.text);
+            if (name == "cxshdz") return showAlert(kNoticeAlertTag, outcome.alert.text);
+            return showClosingAlert(kClosingAlertTag, outcome.alert.text);
     }
     hideBusy();
 }
@@ -576,6 +581,27 @@ void ROZavuHDOrderConfirmVC::showAlert(int tag, const std::string& text, std::ve
     alert->show();
 }
 
+void ROZavuHDOrderConfirmVC::showClosingAlert(int tag, const std::string& text) {
+    // An answer may come after the user opened the add form, the address list or the success
+    // page over the confirmation: an alert whose button closes the confirmation would pop that
+    // screen instead, so it is shown only while the confirmation is on top and dropped
+    // otherwise (the answer's branch has hidden the busy indicator already).
+    if (isOnTop()) showAlert(tag, text);
+}
+
+void ROZavuHDOrderConfirmVC::busyCoverClosed() {
+    // The user closed the busy cover: the requests it waited for end here, so that none of
+    // their answers reaches the screen the user goes on to (nor closes the confirmation
+    // under it). The SMS code request, sent without the cover, goes on.
+    for (auto it = latest_.begin(); it != latest_.end();) {
+        if (it->first == "fsdxqrm")
+            ++it;
+        else
+            it = latest_.erase(it);
+    }
+    hideBusy();
+}
+
 void ROZavuHDOrderConfirmVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
     switch (alert.tag()) {
         case kLoginAlertTag:
@@ -591,6 +617,9 @@ void ROZavuHDOrderConfirmVC::alertViewClickedButtonAtIndex(ui::AlertView& alert,
 }
 
 void ROZavuHDOrderConfirmVC::backToPreviousView() {
+    // Only the confirmation itself is popped: under another screen (a login that comes back
+    // late, a second closing alert) nothing is.
+    if (!isOnTop()) return;
     // Leaving by its own hand: no answer reaches the screen any more.
     closed_ = true;
     userAuthentication_->setRequestDelegatNil();

@@ -72,6 +72,7 @@ void ROZavuHDOrderConfirmVC::viewDidLoad() {
     ROZavuHDBaseViewController::viewDidLoad();
     userAuthentication_ = std::make_shared<frame::ROZavuHDUserAuthentication>();
     userAuthentication_->setDelegate(weakSelf<frame::ROZavuHDUserAuthenticationDelegate>());
+    observe("cancel_notification", &ROZavuHDOrderConfirmVC::busyCoverClosed);
     timerCount_ = 100;
     golHeight_ = msgHeight_ = 0;
     setROZavuTitle("订单确认");
@@ -283,7 +284,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
     const bool needAddress = confirmFlag(exchangeInfoDict_, "needWriteAddr");
     std::string fee = confirmMember(exchangeInfoDict_, "intergralValue");
     if (fee == "NULL") fee = "0";
-    const std::string total = std::to_string(orderTotal());
+    const std::string total = totalText();
     content->addSubview(ui::makeLabel(confirmText(14, kRed).tag(4).text(total), ui::Rect(210, golHeight_, 80, 25)));
     if (!needAddress) {
         // Placed by the widths in the bold 16-point font.

@@ -14,8 +14,10 @@
 // failure alert 106 that closes the screen, 1500 for "1619" of "zjdh" and "cxshdz" that closes
 // it too). Each answer is read as the answer of the request that produced it (interface name
 // and id travel with it); an answer to an older request of the same name is dropped. Once the
-// screen has closed itself no answer reaches it. The SMS code and the pre-check's "sessionKey"
-// go only into the request bean; nothing prints them.
+// screen has closed itself no answer reaches it; an alert that would close it is shown only
+// while it is on top (a late answer never pops the add form, the address list or the success
+// page); closing the busy cover ends the requests the cover waited for. The SMS code and the
+// pre-check's "sessionKey" go only into the request bean; nothing prints them.
 // Thread rule: main thread only.
 #pragma once
 
@@ -35,6 +37,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,13 +188,20 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     void chooseAddress(const MallAddressRecord& address, const std::string& districtCode);
     void openOrderSuccess(nlohmann::json retInfo);
     void showAlert(int tag, const std::string& text, std::vector<std::string> buttons = {"确认"});
+    // An alert whose button closes the screen (106, 1500): shown only while the screen is on top.
+    void showClosingAlert(int tag, const std::string& text);
+    // "cancel_notification": the busy cover was closed.
+    void busyCoverClosed();
     void showBusy();
     void hideBusy();
     void stopTimer();
     // The fee text as the pre-check gives it ("NULL" kept).
     std::string feeText() const;
-    // The price times the quantity plus the fee ("NULL" counts 0), without overflow.
-    long long orderTotal() const;
+    // The price times the quantity plus the fee ("NULL" counts 0); nothing when the quantity or
+    // the total does not fit a `long long`.
+    std::optional<long long> orderTotal() const;
+    // The total as the page shows it.
+    std::string totalText() const;
     // Whether the screen is the top of its navigation stack (answers that would close it are
     // read only then).
     bool isOnTop() const;

@@ -4,8 +4,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMetrics.h"
 
-#include <cstdio>
-
 namespace mall::orders {
 
 std::string orderText(const nlohmann::json& record, const char* key) {
@@ -13,20 +11,13 @@ std::string orderText(const nlohmann::json& record, const char* key) {
     auto it = record.find(key);
     if (it == record.end() || it->is_null()) return {};
     if (it->is_string()) return it->get<std::string>();
-    if (it->is_number()) return it->dump();
+    // A number in decimal; NaN and the infinities (no number JSON can write) give "".
+    if (it->is_number()) return frame::mallNumber(*it) ? frame::mallText(*it) : std::string();
     return {};
 }
 
 long long orderInteger(const nlohmann::json& record, const char* key) {
-    if (!record.is_object()) return 0;
-    auto it = record.find(key);
-    if (it == record.end()) return 0;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number()) return static_cast<long long>(it->get<double>());
-    if (!it->is_string()) return 0;
-    long long n = 0;
-    if (std::sscanf(it->get<std::string>().c_str(), "%lld", &n) != 1) return 0;
-    return n;
+    return frame::mallIntegerMember(record, key);
 }
 
 std::string MallCardSendKey(const std::string& ordSeq, int section, int row) {

@@ -16,7 +16,8 @@ using MallOrderRecord = std::shared_ptr<nlohmann::json>;
 
 // A record's value as text: texts as they are, numbers in decimal, anything else "".
 std::string orderText(const nlohmann::json& record, const char* key);
-// A record's value read as an integer (0 when absent or not a number).
+// A record's value read as an integer by the mall's number reader (0 when absent, not a number,
+// NaN, infinite or beyond the range of `long long`).
 long long orderInteger(const nlohmann::json& record, const char* key);
 
 // The key of one resend row: the order number, the section and the row, kept apart by a

@@ -149,7 +149,10 @@ TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {
         SCOPED_TRACE(c.value.dump());
         EXPECT_EQ(mallNumber(c.value), c.number);
         EXPECT_EQ(mallInteger(c.value), c.integer);
+        EXPECT_EQ(mallIntegerMember(nlohmann::json{{"k", c.value}}, "k"), c.integer.value_or(0));
     }
+    EXPECT_EQ(mallIntegerMember(nlohmann::json{{"k", 12}}, "other"), 0);
+    EXPECT_EQ(mallIntegerMember(nlohmann::json::array({12}), "k"), 0);
 }
 
 // The refresh flags: a login taken over by a mall screen sets the home's, forgetting the

@@ -14,6 +14,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "shell/FeatureScreens.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,62 @@ TEST_F(OrderConfirm, PriceByBrand) {
         EXPECT_EQ(screen->giftValue(), c.price);
         navigation()->popToRootViewController(false);
     }
+}
+
+// Prices, fees and counts of any shape are read by the mall's one number reader: NaN, infinite,
+// huge or of the wrong kind they count 0 (UBSan runs this suite and stops at an undefined
+// conversion).
+TEST_F(OrderConfirm, ServerNumbersOfAnyShapeReadSafely) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        const char* key;  // a key of the gift, or of the pre-check record when `inInfo`
+        bool inInfo;
+        CJson value;
+        long long price;
+        const char* total;
+        const char* fee;
+        bool stepper;
+    } cases[] = {
+        {"price NaN", "hCurValue", false, nan, 0, "20", "20", true},
+        {"price infinite", "hCurValue", false, -inf, 0, "20", "20", true},
+        {"price huge", "hCurValue", false, 1e300, 0, "20", "20", true},
+        {"price beyond long long", "hCurValue", false, 18446744073709551615ULL, 0, "20", "20", true},
+        {"price huge text", "hCurValue", false, "1e300", 0, "20", "20", true},
+        {"price an array", "hCurValue", false, CJson::array({1000}), 0, "20", "20", true},
+        {"price an object", "hCurValue", false, CJson::object(), 0, "20", "20", true},
+        {"price a whole float", "hCurValue", false, 1000.0, 1000, "1020", "20", true},
+        {"price a decimal text", "hCurValue", false, "1000.9", 1000, "1020", "20", true},
+        {"fee NaN", "intergralValue", true, nan, 1000, "1000", "", true},
+        {"fee infinite", "intergralValue", true, inf, 1000, "1000", "", true},
+        {"fee huge", "intergralValue", true, 1e300, 1000, "1000", "1e+300", true},
+        {"fee beyond the total", "intergralValue", true, 9223372036854775807LL, 1000, "9223372036854775807",
+         "9223372036854775807", true},
+        {"fee a whole float", "intergralValue", true, 20.0, 1000, "1020", "20", true},
+        {"stepper flag NaN", "isShowOrderQuantity", false, nan, 1000, "1020", "20", false},
+        {"stepper flag huge", "isShowOrderQuantity", false, -1e300, 1000, "1020", "20", false},
+        {"stepper flag an array", "isShowOrderQuantity", false, CJson::array(), 1000, "1020", "20", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJson gift = confirmGift(), info = physicalInfo();
+        (c.inInfo ? info : gift)[c.key] = c.value;
+        open(gift, info);
+        EXPECT_EQ(screen->giftValue(), c.price);
+        auto cell = row(0);
+        EXPECT_EQ(textOf(cell, 4), c.total);
+        EXPECT_EQ(textOf(cell, 44), c.fee);
+        EXPECT_EQ(cell->contentView()->viewWithTag(3) != nullptr, c.stepper);
+        navigation()->popToRootViewController(false);
+    }
+    // A delivery type beyond the integers is no physical gift: the + button stops at 5.
+    CJson gift = confirmGift();
+    gift["deliverType"] = 1e300;
+    open(gift, physicalInfo());
+    for (int i = 0; i < 6; ++i) screen->plusValue();
+    EXPECT_EQ(screen->amount(), "5");
+    navigation()->popToRootViewController(false);
 }
 
 TEST_F(OrderConfirm, SectionsAndHeaders) {

@@ -551,52 +551,125 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
     }
 }
 
-// A failed SMS answer that arrives while another screen lies on the confirmation is dropped:
-// it neither pops that screen nor closes the confirmation under it. On top it closes it.
-TEST_F(OrderPlace, FailedSmsAnswerUnderAnotherScreenIsDropped) {
+// Every answer whose alert would close the confirmation (106 and 1500) is dropped when it
+// arrives while another screen lies on the confirmation: it neither pops that screen nor closes
+// the confirmation under it, and the busy indicator is gone. On top it closes the confirmation.
+TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenIsDropped) {
+    signedIn();
+    struct Request {
+        const char* interface;
+        const char* retCode;
+        int tag;
+        std::function<void(OrderPlace&)> send;
+    } requests[] = {
+        {"fsdxqrm", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag, [](OrderPlace& t) { t.screen->buttonPressed(52); }},
+        {"xgshdz", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
+         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
+        {"zjdh", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
+         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
+        {"zjdh", "1619", mall::frame::kMallTimeOutAlertTag,
+         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
+        {"ddqr", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag, [](OrderPlace& t) { t.screen->buttonPressed(53); }},
+        {"cxshdz", "1619", mall::frame::kMallTimeOutAlertTag, [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }},
+    };
+    // The screen on top when the answer comes; "" for none.
+    const char* overs[] = {"ROZavuHDAddAddressVC", "ROZavuHDMyAddressVC", "ROZavuHDOrdersSuccessTipsVC", ""};
+    for (const auto& r : requests) {
+        for (const char* over : overs) {
+            SCOPED_TRACE(std::string(r.interface) + " " + r.retCode + " under '" + over + "'");
+            server_->mall().clearOverrides();
+            open();
+            typeCode("8000");
+            const int shown = loadingShown, closed = loadingClosed;
+            // The other screen comes first, its own requests answered; the confirmation's
+            // request goes out under it.
+            std::shared_ptr<ui::ViewController> top;
+            if (*over) {
+                top = shell::FeatureScreens::make(over);
+                ASSERT_TRUE(top);
+                navigation()->pushViewController(top, false);
+                ui::testing::finishAnimations();
+                if (auto list = std::dynamic_pointer_cast<mall::orders::ROZavuHDMyAddressVC>(top)) settle(list);
+            }
+            server_->mall().setOverride(r.interface, placeOverride(std::string(r.retCode), "失败", 0ms));
+            r.send(*this);
+            settleScreen();
+            if (top) {
+                EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+                EXPECT_EQ(navigation()->topViewController(), top);
+                EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+                navigation()->popViewController(false);
+                ui::testing::finishAnimations();
+                // The confirmation is alive: its controls still send.
+                EXPECT_EQ(navigation()->topViewController(), screen);
+                server_->mall().clearOverrides();
+                server_->clearReceived();
+                while (screen->timerRunning()) screen->verificationCodeButtonTimerFired();
+                screen->buttonPressed(52);
+                settleScreen();
+                EXPECT_EQ(beansNamed("fsdxqrm").size(), 1u);
+                EXPECT_EQ(screen->busiCode(), "");
+            } else {
+                EXPECT_EQ(alertTag(), r.tag);
+                EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+                ui::testing::answerAlert(0);
+                ui::testing::finishAnimations();
+                EXPECT_NE(navigation()->topViewController(), screen);
+            }
+            dismissAlerts();
+        }
+    }
+}
+
+// Closing the busy cover ends the requests it waited for: their failure answers come to
+// nothing, also after the user has opened another screen. The SMS code request, sent without
+// the cover, is still read.
+TEST_F(OrderPlace, ClosingTheBusyCoverEndsItsRequests) {
     signedIn();
     struct Case {
-        const char* over;  // the screen on top when the answer comes; "" for none
+        const char* interface;
+        const char* retCode;
+        std::function<void(OrderPlace&)> send;
+        bool leaves;  // the user opens the add form after closing the cover
     } cases[] = {
-        {"ROZavuHDAddAddressVC"}, {"ROZavuHDMyAddressVC"}, {"ROZavuHDOrdersSuccessTipsVC"}, {""}};
+        {"cxshdz", "1619", [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }, false},
+        {"cxshdz", "1619", [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }, true},
+        {"xgshdz", "1001",
+         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); },
+         false},
+        {"zjdh", "1001",
+         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); },
+         true},
+        {"ddqr", "1001", [](OrderPlace& t) { t.screen->buttonPressed(53); }, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.over);
-        server_->mall().setOverride("fsdxqrm",
-                                    placeOverride(std::string("1001"), "短信发送失败", 300ms));
+        SCOPED_TRACE(std::string(c.interface) + (c.leaves ? " then the add form" : ""));
+        server_->mall().clearOverrides();
         open();
+        typeCode("8000");
+        // The failure answer is held until it is released below.
+        server_->mall().setOverride(c.interface, placeOverride(std::string(c.retCode), "失败", 60s));
         const int shown = loadingShown, closed = loadingClosed;
+        c.send(*this);
+        ASSERT_TRUE(pump([&] { return !beansNamed(c.interface).empty(); }));
+        EXPECT_EQ(loadingShown - shown, 1);
         screen->buttonPressed(52);
-        std::shared_ptr<ui::ViewController> over;
-        if (*c.over) {
-            over = shell::FeatureScreens::make(c.over);
-            ASSERT_TRUE(over);
-            navigation()->pushViewController(over, false);
-            ui::testing::finishAnimations();
-        }
-        settleScreen();
-        ui::testing::finishAnimations();
-        if (over) {
-            EXPECT_FALSE(ui::testing::topAlert()) << alertText();
-            EXPECT_EQ(navigation()->topViewController(), over);
-            navigation()->popViewController(false);
-            ui::testing::finishAnimations();
-            // The confirmation is alive: its controls still send.
-            EXPECT_EQ(navigation()->topViewController(), screen);
-            server_->mall().clearOverrides();
-            server_->clearReceived();
-            while (screen->timerRunning()) screen->verificationCodeButtonTimerFired();
-            screen->buttonPressed(52);
-            settleScreen();
-            EXPECT_EQ(beansNamed("fsdxqrm").size(), 1u);
-            EXPECT_EQ(screen->busiCode(), "");
-        } else {
-            EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kClosingAlertTag);
-            ui::testing::answerAlert(0);
-            ui::testing::finishAnimations();
-            EXPECT_NE(navigation()->topViewController(), screen);
-        }
+        core::NotificationCenter::defaultCenter().post("cancel_notification");
         EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
-        dismissAlerts();
+        std::shared_ptr<ui::ViewController> form;
+        if (c.leaves) {
+            form = shell::FeatureScreens::make("ROZavuHDAddAddressVC");
+            navigation()->pushViewController(form, false);
+        }
+        ASSERT_TRUE(pump([&] {
+            server_->releaseDelayed();
+            return screen->userAuthentication()->outstandingCount() == 0;
+        }));
+        ui::testing::finishAnimations();
+        EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+        EXPECT_EQ(navigation()->topViewController(), c.leaves ? form : screen);
+        EXPECT_EQ(screen->busiCode(), "");  // the SMS answer was read
+        EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
     }
 }
 
@@ -670,25 +743,56 @@ TEST_F(OrderPlace, FailureRowsAndTheirAlerts) {
     dismissAlerts();
 }
 
-// A pasted quantity of any length cannot overflow the total: the quantity counts at most 999
-// (the largest any gift allows) in it; the server refuses the order itself.
-TEST_F(OrderPlace, PastedQuantityDoesNotOverflowTheTotal) {
+// A typed quantity counts whole: the total shows it, the points check weighs it and the order
+// carries it. Only a quantity whose total would not fit an integer is refused as a wrong input.
+TEST_F(OrderPlace, TypedQuantityCountsWholeInTheTotalAndTheOrder) {
     signedIn();
     PJson dear = placeGift();
     dear["hCurValue"] = "9000000000000";
+    PJson virtualGift = placeGift();
+    virtualGift["deliverType"] = 2;
+    const std::string pasted(30, '9');
     struct Case {
+        const char* name;
         PJson gift;
-        const char* typed;
-        const char* total;
-    } cases[] = {{placeGift(), "99999999999999999999999999", "199810"},
-                 {placeGift(), "1000", "199810"},
-                 {dear, "99999999999999999999999999", "8991000000000010"}};
+        std::string typed;
+        const char* amount;
+        const char* alert;  // "" for none
+        const char* total;  // 200 a gift (or 9000000000000), fee 10
+    } cases[] = {
+        {"1", placeGift(), "1", "1", "", "210"},
+        {"5", placeGift(), "5", "5", "", "1010"},
+        {"999", placeGift(), "999", "999", "", "199810"},
+        {"1000", placeGift(), "1000", "1000", "", "200010"},
+        {"14 digits", placeGift(), "10000000000000", "10000000000000", "", "2000000000000010"},
+        {"30-digit paste", placeGift(), pasted, "1", "输入错误！", "210"},
+        {"30-digit paste, virtual gift", virtualGift, pasted, "5", "非实物类礼品不能超过5件", "1010"},
+        {"dear gift, 1000", dear, "1000", "1000", "", "9000000000000010"},
+        {"dear gift, product beyond", dear, "1000000000", "1", "输入错误！", "9000000000010"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.name);
         open(c.gift);
         typeQuantity(c.typed);
-        EXPECT_EQ(screen->amount(), c.typed);
+        EXPECT_EQ(screen->amount(), c.amount);
+        EXPECT_EQ(byTagAs<ui::TextField>(3)->text(), c.amount);
+        EXPECT_EQ(alertText(), c.alert);
         EXPECT_EQ(total(), c.total);
+        dismissAlerts();
+        // The points check weighs the same total: one point short is refused, the total itself
+        // passes and the order carries the quantity shown.
+        typeCode("8000");
+        const long long needed = std::stoll(c.total);
+        ROZavuHDUserAuthentication().setUserValue(std::to_string(needed - 1));
+        screen->buttonPressed(53);
+        EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kPointsAlertTag);
+        dismissAlerts();
+        ROZavuHDUserAuthentication().setUserValue(std::to_string(needed));
+        screen->buttonPressed(53);
+        EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+        EXPECT_EQ(screen->requestBeanDict().value("busicode", ""), "ddqr");
+        EXPECT_EQ(screen->requestBeanDict().value("amount", PJson()), c.amount);
+        settleScreen();
         dismissAlerts();
     }
 }

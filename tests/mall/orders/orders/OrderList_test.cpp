@@ -13,6 +13,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "standin/MallOrderResponders.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,44 @@ TEST_F(OrderList, EveryControlOfTheListAndTheDetail) {
         ASSERT_TRUE(ui::testing::tap(c.find())) << ui::testing::dump();
         c.check();
     }
+}
+
+// The order record's counts, points and fees of any shape are read by the mall's number
+// reader: NaN, infinite, huge or of the wrong kind they read as 0 and as no text (UBSan runs
+// this suite and stops at an undefined conversion).
+TEST(OrderRecordValues, NumbersOfAnyShapeReadSafely) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Json value;
+        long long integer;
+        const char* text;
+    } cases[] = {
+        {3, 3, "3"},
+        {"3", 3, "3"},
+        {"3件", 3, "3件"},
+        {3.9, 3, "3.9"},
+        {nan, 0, ""},
+        {inf, 0, ""},
+        {-inf, 0, ""},
+        {1e300, 0, "1e+300"},
+        {-1e300, 0, "-1e+300"},
+        {18446744073709551615ULL, 0, "18446744073709551615"},
+        {"1e300", 0, "1e300"},
+        {"abc", 0, "abc"},
+        {true, 0, ""},
+        {Json::array({3}), 0, ""},
+        {Json::object(), 0, ""},
+        {nullptr, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        const Json record{{"packageNum", c.value}};
+        EXPECT_EQ(orderInteger(record, "packageNum"), c.integer);
+        EXPECT_EQ(orderText(record, "packageNum"), c.text);
+    }
+    EXPECT_EQ(orderInteger(Json::array(), "packageNum"), 0);
+    EXPECT_EQ(orderInteger(Json::object(), "packageNum"), 0);
 }
 
 TEST(OrderStore, RangesDetailsResendsAndAddedOrders) {
