@@ -1,6 +1,7 @@
 // The exchange confirmation in the running client against the stand-in: a signed-in subscriber
 // favourites a gift and goes into the favourites, then exchanges a physical and a virtual gift
-// up to the order confirmation. Shots in both orientations.
+// up to the order confirmation, typing a quantity on the physical one. Shots in both
+// orientations.
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST(ConfirmEndToEnd, FavouriteAndExchangeUpToTheConfirmation) {
     client.expectShots({"confirm-gift-landscape.png", "confirm-favourite-landscape.png",
                         "confirm-favourites-landscape.png", "confirm-notice-landscape.png",
                         "confirm-physical-landscape.png", "confirm-physical-portrait.png",
-                        "confirm-virtual-landscape.png", "confirm-virtual-portrait.png"});
+                        "confirm-quantity-landscape.png", "confirm-virtual-landscape.png",
+                        "confirm-virtual-portrait.png"});
     std::vector<nlohmann::json> collects, checks;
     for (const auto& r : client.server().received()) {
         if (r.path != "/mPhoneServer/httpReceiver") continue;
