@@ -12,12 +12,6 @@ namespace mall::gift {
 
 namespace {
 
-// A member as a whole number: a number, or decimal text; 0 otherwise (out of range too).
-long long exchangeNumber(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return 0;
-    return frame::mallInteger(j[key]).value_or(0);
-}
-
 // A member read as a truth value: true, a number other than 0, or a text of one.
 bool exchangeFlag(const nlohmann::json& j, const char* key) {
     if (!j.is_object() || !j.contains(key)) return false;
@@ -26,7 +20,7 @@ bool exchangeFlag(const nlohmann::json& j, const char* key) {
     if (v.is_number()) return v.get<double>() != 0;
     if (v.is_string()) {
         const auto t = v.get<std::string>();
-        return t == "true" || t == "YES" || exchangeNumber(j, key) != 0;
+        return t == "true" || t == "YES" || frame::mallIntegerMember(j, key) != 0;
     }
     return false;
 }
@@ -45,7 +39,7 @@ long long ROZavuHDGiftDetialVC::userPrice(const nlohmann::json& gift, const std:
                       : brand == "1" ? "qCurValue"
                       : brand == "2" ? "rCurValue"
                                      : "wareIntegralValue";
-    return exchangeNumber(gift, key);
+    return frame::mallIntegerMember(gift, key);
 }
 
 std::string ROZavuHDGiftDetialVC::exchangeNotice(const nlohmann::json& gift) {
@@ -73,7 +67,7 @@ void ROZavuHDGiftDetialVC::toOrderConfirm() {
 
     const frame::MallAlert pointsAlert{kPointsAlert, "您的积分不足，请重新选择礼品或配送省份兑换", {"确认"}};
     const frame::MallAlert brandAlert{kBrandAlert, "此礼品暂不支持您的品牌", {"确认"}};
-    if (exchangeNumber(gift, "wareStorageType") == 3) {
+    if (frame::mallIntegerMember(gift, "wareStorageType") == 3) {
         if (price == 0 || points < price) {
             showAlert(price != 0 ? pointsAlert : brandAlert);
             return;

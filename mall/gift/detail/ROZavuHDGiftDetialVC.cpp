@@ -58,12 +58,6 @@ std::string recordText(const core::Value& record, const char* key) {
     return {};
 }
 
-// A member as a whole number (0 when it is none, or out of range).
-long long integerOf(const nlohmann::json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key)) return 0;
-    return frame::mallInteger(j[key]).value_or(0);
-}
-
 }  // namespace
 
 ROZavuHDGiftDetialVC::ROZavuHDGiftDetialVC() : ROZavuHDBaseViewController("ROZavuHDGiftDetialVC") {
@@ -542,8 +536,9 @@ void ROZavuHDGiftDetialVC::todownloadPicture2(ui::View& held) {
 
 std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
     // The largest brand price; on a tie the first of "hCurValue", "rCurValue", "qCurValue".
-    long long best = integerOf(gift, "hCurValue");
-    for (const char* key : {"rCurValue", "qCurValue"}) best = std::max(best, integerOf(gift, key));
+    long long best = frame::mallIntegerMember(gift, "hCurValue");
+    for (const char* key : {"rCurValue", "qCurValue"})
+        best = std::max(best, frame::mallIntegerMember(gift, key));
     return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
            std::to_string(best) + "积分,感觉挺好，分享一下" +
            frame::mallShareURL(textOf(gift, "wareId"));

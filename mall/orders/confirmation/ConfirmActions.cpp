@@ -76,11 +76,14 @@ std::optional<long long> ROZavuHDOrderConfirmVC::orderTotal() const {
     // A quantity read at the limits of `long long` had more digits than it holds (a pasted
     // text can hold any number of them); a product or sum beyond it does not fit either.
     const long long quantity = confirmInteger(amount_);
-    if (quantity == std::numeric_limits<long long>::max() || quantity == std::numeric_limits<long long>::min())
+    if (quantity == std::numeric_limits<long long>::max() ||
+        quantity == std::numeric_limits<long long>::min())
         return std::nullopt;
-    const long long fee = feeText() == "NULL" ? 0 : confirmNumber(exchangeInfoDict_, "intergralValue");
+    const long long fee =
+        feeText() == "NULL" ? 0 : confirmNumber(exchangeInfoDict_, "intergralValue");
     long long total = 0;
-    if (__builtin_mul_overflow(giftValue_, quantity, &total) || __builtin_add_overflow(total, fee, &total))
+    if (__builtin_mul_overflow(giftValue_, quantity, &total) ||
+        __builtin_add_overflow(total, fee, &total))
         return std::nullopt;
     return total;
 }

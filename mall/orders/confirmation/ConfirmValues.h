@@ -25,7 +25,8 @@ inline std::string confirmMember(const nlohmann::json& j, const char* key) {
         // plain digits; one beyond the integers keeps its JSON form.
         if (!frame::mallNumber(*it)) return {};
         const auto whole = frame::mallInteger(*it);
-        if (whole && static_cast<double>(*whole) == it->get<double>()) return std::to_string(*whole);
+        if (whole && static_cast<double>(*whole) == it->get<double>())
+            return std::to_string(*whole);
     }
     return it->dump();
 }
@@ -39,8 +40,10 @@ inline long long confirmInteger(const std::string& text) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, text[i] - '0', &value))
-            return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, text[i] - '0', &value))
+            return negative ? std::numeric_limits<long long>::min()
+                            : std::numeric_limits<long long>::max();
     }
     return negative ? -value : value;
 }

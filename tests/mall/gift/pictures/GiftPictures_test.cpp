@@ -225,8 +225,12 @@ TEST_F(GiftPictures, ParametersAnswersAndFailures) {
         {"no htmlDesc", [](auto& o) { o.body = R"({"isSuccess":"1","retInfo":{}})"; }, 0, ""},
         {"time-out code", [](auto& o) { o.retCode = "1619"; }, kMallTimeOutAlertTag,
          ROZavuHDUtil::ReturnMessage("1619", "")},
-        {"other code", [](auto& o) { o.retCode = "1001"; o.msg = "礼品已下架"; }, kMallErrorAlertTag,
-         "礼品已下架"},
+        {"other code",
+         [](auto& o) {
+             o.retCode = "1001";
+             o.msg = "礼品已下架";
+         },
+         kMallErrorAlertTag, "礼品已下架"},
         {"no answer", [](auto& o) { o.closeConnection = true; }, 2017, kDefaultText},
         // A status outside 2xx is an answer without "retCode", whatever its body says.
         {"status 500 with a success body",

@@ -128,7 +128,8 @@ TEST_F(OrderConfirm, ServerNumbersOfAnyShapeReadSafely) {
         {"price NaN", "hCurValue", false, nan, 0, "20", "20", true},
         {"price infinite", "hCurValue", false, -inf, 0, "20", "20", true},
         {"price huge", "hCurValue", false, 1e300, 0, "20", "20", true},
-        {"price beyond long long", "hCurValue", false, 18446744073709551615ULL, 0, "20", "20", true},
+        {"price beyond long long", "hCurValue", false, 18446744073709551615ULL, 0, "20", "20",
+         true},
         {"price huge text", "hCurValue", false, "1e300", 0, "20", "20", true},
         {"price an array", "hCurValue", false, CJson::array({1000}), 0, "20", "20", true},
         {"price an object", "hCurValue", false, CJson::object(), 0, "20", "20", true},
@@ -137,12 +138,13 @@ TEST_F(OrderConfirm, ServerNumbersOfAnyShapeReadSafely) {
         {"fee NaN", "intergralValue", true, nan, 1000, "1000", "", true},
         {"fee infinite", "intergralValue", true, inf, 1000, "1000", "", true},
         {"fee huge", "intergralValue", true, 1e300, 1000, "1000", "1e+300", true},
-        {"fee beyond the total", "intergralValue", true, 9223372036854775807LL, 1000, "9223372036854775807",
-         "9223372036854775807", true},
+        {"fee beyond the total", "intergralValue", true, 9223372036854775807LL, 1000,
+         "9223372036854775807", "9223372036854775807", true},
         {"fee a whole float", "intergralValue", true, 20.0, 1000, "1020", "20", true},
         {"stepper flag NaN", "isShowOrderQuantity", false, nan, 1000, "1020", "20", false},
         {"stepper flag huge", "isShowOrderQuantity", false, -1e300, 1000, "1020", "20", false},
-        {"stepper flag an array", "isShowOrderQuantity", false, CJson::array(), 1000, "1020", "20", false},
+        {"stepper flag an array", "isShowOrderQuantity", false, CJson::array(), 1000, "1020", "20",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,6 +157,11 @@ class OrderPlace : public AddressFixture {
         settleScreen();
         ui::testing::finishAnimations();
     }
+    // The add form hands back another address of the subscriber.
+    void handBackAnAddress() {
+        screen->setUserCurAddr(PJson::parse(
+            R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})"));
+    }
     std::vector<PJson> beansNamed(const std::string& name) const {
         std::vector<PJson> out;
         for (const auto& b : beans())
@@ -562,18 +567,22 @@ TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenIsDropped) {
         int tag;
         std::function<void(OrderPlace&)> send;
     } requests[] = {
-        {"fsdxqrm", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag, [](OrderPlace& t) { t.screen->buttonPressed(52); }},
+        {"fsdxqrm", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
+         [](OrderPlace& t) { t.screen->buttonPressed(52); }},
         {"xgshdz", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
-         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
+         [](OrderPlace& t) { t.handBackAnAddress(); }},
         {"zjdh", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
-         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
+         [](OrderPlace& t) { t.handBackAnAddress(); }},
         {"zjdh", "1619", mall::frame::kMallTimeOutAlertTag,
-         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); }},
-        {"ddqr", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag, [](OrderPlace& t) { t.screen->buttonPressed(53); }},
-        {"cxshdz", "1619", mall::frame::kMallTimeOutAlertTag, [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }},
+         [](OrderPlace& t) { t.handBackAnAddress(); }},
+        {"ddqr", "1001", ROZavuHDOrderConfirmVC::kClosingAlertTag,
+         [](OrderPlace& t) { t.screen->buttonPressed(53); }},
+        {"cxshdz", "1619", mall::frame::kMallTimeOutAlertTag,
+         [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }},
     };
     // The screen on top when the answer comes; "" for none.
-    const char* overs[] = {"ROZavuHDAddAddressVC", "ROZavuHDMyAddressVC", "ROZavuHDOrdersSuccessTipsVC", ""};
+    const char* overs[] = {"ROZavuHDAddAddressVC", "ROZavuHDMyAddressVC",
+                           "ROZavuHDOrdersSuccessTipsVC", ""};
     for (const auto& r : requests) {
         for (const char* over : overs) {
             SCOPED_TRACE(std::string(r.interface) + " " + r.retCode + " under '" + over + "'");
@@ -589,9 +598,11 @@ TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenIsDropped) {
                 ASSERT_TRUE(top);
                 navigation()->pushViewController(top, false);
                 ui::testing::finishAnimations();
-                if (auto list = std::dynamic_pointer_cast<mall::orders::ROZavuHDMyAddressVC>(top)) settle(list);
+                if (auto list = std::dynamic_pointer_cast<mall::orders::ROZavuHDMyAddressVC>(top))
+                    settle(list);
             }
-            server_->mall().setOverride(r.interface, placeOverride(std::string(r.retCode), "失败", 0ms));
+            server_->mall().setOverride(r.interface,
+                                        placeOverride(std::string(r.retCode), "失败", 0ms));
             r.send(*this);
             settleScreen();
             if (top) {
@@ -634,12 +645,8 @@ TEST_F(OrderPlace, ClosingTheBusyCoverEndsItsRequests) {
     } cases[] = {
         {"cxshdz", "1619", [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }, false},
         {"cxshdz", "1619", [](OrderPlace& t) { t.screen->setIsManagerAddress(true); }, true},
-        {"xgshdz", "1001",
-         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); },
-         false},
-        {"zjdh", "1001",
-         [](OrderPlace& t) { t.screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1002", "userMobile": "13800138000", "districtCode": "310115"})")); },
-         true},
+        {"xgshdz", "1001", [](OrderPlace& t) { t.handBackAnAddress(); }, false},
+        {"zjdh", "1001", [](OrderPlace& t) { t.handBackAnAddress(); }, true},
         {"ddqr", "1001", [](OrderPlace& t) { t.screen->buttonPressed(53); }, true},
     };
     for (const auto& c : cases) {
@@ -648,7 +655,8 @@ TEST_F(OrderPlace, ClosingTheBusyCoverEndsItsRequests) {
         open();
         typeCode("8000");
         // The failure answer is held until it is released below.
-        server_->mall().setOverride(c.interface, placeOverride(std::string(c.retCode), "失败", 60s));
+        server_->mall().setOverride(c.interface,
+                                    placeOverride(std::string(c.retCode), "失败", 60s));
         const int shown = loadingShown, closed = loadingClosed;
         c.send(*this);
         ASSERT_TRUE(pump([&] { return !beansNamed(c.interface).empty(); }));
@@ -766,7 +774,8 @@ TEST_F(OrderPlace, TypedQuantityCountsWholeInTheTotalAndTheOrder) {
         {"1000", placeGift(), "1000", "1000", "", "200010"},
         {"14 digits", placeGift(), "10000000000000", "10000000000000", "", "2000000000000010"},
         {"30-digit paste", placeGift(), pasted, "1", "输入错误！", "210"},
-        {"30-digit paste, virtual gift", virtualGift, pasted, "5", "非实物类礼品不能超过5件", "1010"},
+        {"30-digit paste, virtual gift", virtualGift, pasted, "5", "非实物类礼品不能超过5件",
+         "1010"},
         {"dear gift, 1000", dear, "1000", "1000", "", "9000000000000010"},
         {"dear gift, product beyond", dear, "1000000000", "1", "输入错误！", "9000000000010"},
     };
