@@ -7,7 +7,8 @@
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
 // lying over it, while no other control takes the taps at its corners or the middles of its
-// edges (unless a scroll view holding it can still move it clear). The query section's pages
+// edges (unless a scroll view holding it can still move it clear); and no control drawn over
+// a label's text or a button's title hides part of it. The query section's pages
 // are audited again inside the section, under its share button, at the top and scrolled to
 // their ends. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
@@ -15,6 +16,7 @@
 #include "mall/frame/base/DetailViewController.h"
 #include "mall/frame/base/MallOrderSuccessInput.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
@@ -40,7 +42,7 @@ using dataflow::CommonClass;
 using ui::InterfaceOrientation;
 
 // A finding the audit allows: on `screen` ("*" any), of `check` ("size", "outside",
-// "covered"), for the view whose description contains `view`.
+// "covered", "over text"), for the view whose description contains `view`.
 struct Allowed {
     const char* screen;
     const char* check;
@@ -240,6 +242,12 @@ class Auditor {
   private:
     void visit(const ui::ViewPtr& v, bool isRoot) {
         if (isControl(*v)) check(*v, isRoot);
+        if (auto label = std::dynamic_pointer_cast<const ui::Label>(v); label && !label->text().empty())
+            checkText(*label, *v);
+        if (auto button = std::dynamic_pointer_cast<const ui::Button>(v);
+            button && !button->currentTitle().empty() && button->titleLabel() &&
+            shown(*button->titleLabel()))
+            checkText(*button->titleLabel(), *v);
         // A control's inner views (a button's title and picture, a field's text) are laid
         // out by the control itself.
         if (dynamic_cast<const ui::Control*>(v.get())) return;
@@ -281,6 +289,68 @@ class Auditor {
             add("covered", v, where.str());
             return;
         }
+    }
+
+    // No control drawn over a text hides part of it from the reader: a label's text, or a
+    // button's title, of `owner`, where it shows. A scroll view that can still move the text
+    // clear excuses it, as for touches; so does a control that draws nothing (a transparent
+    // touch area laid over a row on purpose).
+    void checkText(const ui::Label& text, const ui::View& owner) {
+        ui::Rect r = text.convertRectTo(text.textRectForBounds(text.bounds()), nullptr);
+        r = r.intersection(visiblePart(text));
+        if (r.width() < 2 || r.height() <= 0) return;
+        auto window = ui::Application::shared().keyWindow();
+        const double y = r.y() + r.height() / 2;
+        for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const ui::Point at{std::clamp(r.x() + f * r.width(), r.x() + 1, r.maxX() - 1), y};
+            auto hit = window->hitTest(at);
+            const ui::Control* cover = hit ? controlOf(hit) : nullptr;
+            if (!cover || cover == &owner || cover->isDescendantOf(owner) ||
+                owner.isDescendantOf(*cover) || !drawsSomething(*cover) ||
+                !drawnAbove(*cover, owner))
+                continue;
+            if (scrollsClear(owner, *cover, at)) continue;
+            bool overlaid = false;
+            for (const auto& overlay : overlays)
+                overlaid = overlaid || ((cover == overlay.get() || cover->isDescendantOf(*overlay)) &&
+                                        !owner.isDescendantOf(*overlay));
+            if (overlaid) continue;
+            std::ostringstream where;
+            where << " by " << describe(*cover) << " at (" << at.x << ", " << at.y << ")";
+            add("over text", owner, where.str());
+            return;
+        }
+    }
+
+    // Whether a control shows anything where it lies: a transparent button without a title or
+    // a picture only takes touches.
+    static bool drawsSomething(const ui::Control& c) {
+        if (c.backgroundColor().alpha() > 0.01) return true;
+        auto button = dynamic_cast<const ui::Button*>(&c);
+        if (!button) return true;
+        return button->currentImage() || button->currentBackgroundImage() ||
+               !button->currentTitle().empty();
+    }
+
+    // Whether `a` is drawn after (over) `b`; neither contains the other.
+    static bool drawnAbove(const ui::View& a, const ui::View& b) {
+        const auto chain = [](const ui::View& v) {
+            std::vector<const ui::View*> out;
+            for (const ui::View* p = &v; p; p = p->superview().get()) out.push_back(p);
+            std::reverse(out.begin(), out.end());
+            return out;
+        };
+        const auto ca = chain(a), cb = chain(b);
+        size_t i = 0;
+        while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+        if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
+        const auto& siblings = ca[i - 1]->subviews();
+        const auto index = [&](const ui::View* v) {
+            return std::find_if(siblings.begin(), siblings.end(),
+                                [v](const ui::ViewPtr& s) { return s.get() == v; }) -
+                   siblings.begin();
+        };
+        return index(ca[i]) > index(cb[i]);
     }
 
     // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:
