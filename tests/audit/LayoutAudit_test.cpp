@@ -296,7 +296,7 @@ class Auditor {
     // clear excuses it, as for touches; so does a control that draws nothing (a transparent
     // touch area laid over a row on purpose).
     void checkText(const ui::Label& text, const ui::View& owner) {
-        ui::Rect r = text.convertRectTo(text.textRectForBounds(text.bounds()), nullptr);
+        ui::Rect r = text.convertRectTo(inkRect(text), nullptr);
         r = r.intersection(visiblePart(text));
         if (r.width() < 2 || r.height() <= 0) return;
         auto window = ui::Application::shared().keyWindow();
@@ -306,7 +306,7 @@ class Auditor {
             auto hit = window->hitTest(at);
             const ui::Control* cover = hit ? controlOf(hit) : nullptr;
             if (!cover || cover == &owner || cover->isDescendantOf(owner) ||
-                owner.isDescendantOf(*cover) || !drawsSomething(*cover) ||
+                owner.isDescendantOf(*cover) || !drawsAt(*cover, at) ||
                 !drawnAbove(*cover, owner))
                 continue;
             if (scrollsClear(owner, *cover, at)) continue;
@@ -322,14 +322,42 @@ class Auditor {
         }
     }
 
-    // Whether a control shows anything where it lies: a transparent button without a title or
-    // a picture only takes touches.
-    static bool drawsSomething(const ui::Control& c) {
+    // Where a label's glyphs lie in its bounds: its text's rectangle less the blanks that lead
+    // or trail it (a label may begin with blanks to leave room for a badge laid over them).
+    static ui::Rect inkRect(const ui::Label& text) {
+        const ui::Rect all = text.textRectForBounds(text.bounds());
+        const std::string& t = text.text();
+        const auto first = t.find_first_not_of(' ');
+        if (first == std::string::npos) return {};
+        const auto widthOf = [&](const std::string& part) {
+            if (part.empty()) return 0.0;
+            ui::Label measure;
+            measure.setFont(text.effectiveFont());
+            measure.setFrame(text.frame());
+            measure.setText(part);
+            return measure.textRectForBounds(measure.bounds()).width();
+        };
+        const double lead = widthOf(t.substr(0, first));
+        const double trail = widthOf(t.substr(t.find_last_not_of(' ') + 1));
+        return {all.x() + lead, all.y(), std::max(0.0, all.width() - lead - trail), all.height()};
+    }
+
+    // Whether a control shows anything at the window point `at`: a button without a background
+    // shows only its title and its picture; a transparent one without either only takes
+    // touches.
+    static bool drawsAt(const ui::Control& c, const ui::Point& at) {
         if (c.backgroundColor().alpha() > 0.01) return true;
         auto button = dynamic_cast<const ui::Button*>(&c);
         if (!button) return true;
-        return button->currentImage() || button->currentBackgroundImage() ||
-               !button->currentTitle().empty();
+        if (button->currentBackgroundImage()) return true;
+        const auto holds = [&](const ui::View& part, const ui::Rect& inPart) {
+            return shown(part) && part.convertRectTo(inPart, nullptr).contains(at);
+        };
+        if (const auto& title = button->titleLabel();
+            title && !button->currentTitle().empty() && holds(*title, inkRect(*title)))
+            return true;
+        const auto& picture = button->imageView();
+        return picture && button->currentImage() && holds(*picture, picture->bounds());
     }
 
     // Whether `a` is drawn after (over) `b`; neither contains the other.
