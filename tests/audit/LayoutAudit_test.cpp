@@ -247,7 +247,7 @@ class Auditor {
         if (auto button = std::dynamic_pointer_cast<const ui::Button>(v);
             button && !button->currentTitle().empty() && button->titleLabel() &&
             shown(*button->titleLabel()))
-            checkText(*button->titleLabel(), *v);
+            checkText(*button->titleLabel(), *v, button->currentBackgroundImage() != nullptr);
         // A control's inner views (a button's title and picture, a field's text) are laid
         // out by the control itself.
         if (dynamic_cast<const ui::Control*>(v.get())) return;
@@ -292,12 +292,15 @@ class Auditor {
     }
 
     // No control drawn over a text hides part of it from the reader: a label's text, or a
-    // button's title, of `owner`, where it shows. A scroll view that can still move the text
-    // clear excuses it, as for touches; so does a control that draws nothing (a transparent
-    // touch area laid over a row on purpose).
-    void checkText(const ui::Label& text, const ui::View& owner) {
-        ui::Rect r = text.convertRectTo(inkRect(text), nullptr);
-        r = r.intersection(visiblePart(text));
+    // button's title, of `owner`, where it shows; a titled button with a background picture is
+    // read as a whole (its picture is the title's field). Unlike a touch, a text is read where
+    // the page first shows it, so a scroll view that could move it clear excuses nothing; a
+    // control that draws nothing there (a transparent touch area laid over a row on purpose)
+    // hides nothing.
+    void checkText(const ui::Label& text, const ui::View& owner, bool wholeOwner = false) {
+        ui::Rect r = wholeOwner ? owner.convertRectTo(owner.bounds(), nullptr)
+                                : text.convertRectTo(inkRect(text), nullptr);
+        r = r.intersection(wholeOwner ? visiblePart(owner) : visiblePart(text));
         if (r.width() < 2 || r.height() <= 0) return;
         auto window = ui::Application::shared().keyWindow();
         const double y = r.y() + r.height() / 2;
@@ -309,7 +312,6 @@ class Auditor {
                 owner.isDescendantOf(*cover) || !drawsAt(*cover, at) ||
                 !drawnAbove(*cover, owner))
                 continue;
-            if (scrollsClear(owner, *cover, at)) continue;
             bool overlaid = false;
             for (const auto& overlay : overlays)
                 overlaid = overlaid || ((cover == overlay.get() || cover->isDescendantOf(*overlay)) &&
@@ -329,13 +331,17 @@ class Auditor {
         const std::string& t = text.text();
         const auto first = t.find_first_not_of(' ');
         if (first == std::string::npos) return {};
-        const auto widthOf = [&](const std::string& part) {
-            if (part.empty()) return 0.0;
+        // Blanks alone may measure nothing, so they are measured before a letter.
+        const auto widthOf = [&](const std::string& blanks) {
+            if (blanks.empty()) return 0.0;
             ui::Label measure;
             measure.setFont(text.effectiveFont());
-            measure.setFrame(text.frame());
-            measure.setText(part);
-            return measure.textRectForBounds(measure.bounds()).width();
+            measure.setFrame({0, 0, 4000, text.frame().height()});
+            const auto measured = [&](const std::string& t) {
+                measure.setText(t);
+                return measure.textRectForBounds(measure.bounds()).width();
+            };
+            return measured(blanks + "x") - measured("x");
         };
         const double lead = widthOf(t.substr(0, first));
         const double trail = widthOf(t.substr(t.find_last_not_of(' ') + 1));
