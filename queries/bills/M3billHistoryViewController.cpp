@@ -50,7 +50,8 @@ std::string presentMinute() {
 // The month pages change with the shown page, so their sizes stay with the rotation hook.
 const ui::Layout kLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
-    {"goPay", {10, 783, M3billHistoryViewController::kGoPayWidth, 44},
+    {"goPay",
+     {10, 783, M3billHistoryViewController::kGoPayWidth, 44},
      {10, 530, M3billHistoryViewController::kGoPayWidth, 44}},
 };
 // The current month's footnote is made with its rows and placed on every rotation; a

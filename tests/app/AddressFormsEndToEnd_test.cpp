@@ -47,7 +47,8 @@ TEST(AddressFormsEndToEnd, TapBelowTheMovedAddFormEndsTheEditing) {
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("addformtap.script"), 0);
-    client.expectShots({"addformtap-editing-landscape.png", "addformtap-tapped-below-landscape.png"});
+    client.expectShots(
+        {"addformtap-editing-landscape.png", "addformtap-tapped-below-landscape.png"});
     // The caption of the first row, moved up while editing and back afterwards.
     const auto captionLine = [&](const char* dump) {
         const std::string text = testsupport::readFile(client.output() / dump);

@@ -79,7 +79,8 @@ TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
                         "queryshare-payhistory-landscape.png",
                         "queryshare-payhistory-portrait.png"});
     const auto dump = [&](const char* name) {
-        return testsupport::readFile(client.output() / (std::string("queryshare-") + name + ".txt"));
+        return testsupport::readFile(client.output() /
+                                     (std::string("queryshare-") + name + ".txt"));
     };
     const std::string share = "tag=4321";
     EXPECT_NE(hallsDumpLine(dump("hall-detail-landscape"), share).find("[hidden]"),
@@ -90,8 +91,8 @@ TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
         ASSERT_FALSE(line.empty());
         EXPECT_EQ(line.find("[hidden]"), std::string::npos) << line;
     }
-    for (const char* page : {"bill-landscape", "bill-portrait", "payhistory-landscape",
-                             "payhistory-portrait"}) {
+    for (const char* page :
+         {"bill-landscape", "bill-portrait", "payhistory-landscape", "payhistory-portrait"}) {
         SCOPED_TRACE(page);
         const std::string text = dump(page);
         const DumpBox s = hallsDumpBox(hallsDumpLine(text, share));
@@ -100,8 +101,8 @@ TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
         const DumpBox pay = hallsDumpBox(hallsDumpLine(text, recharge));
         ASSERT_GT(s.right, 0);
         ASSERT_GT(pay.right, 0);
-        const bool apart = s.right <= pay.x || pay.right <= s.x || s.bottom <= pay.y ||
-                           pay.bottom <= s.y;
+        const bool apart =
+            s.right <= pay.x || pay.right <= s.x || s.bottom <= pay.y || pay.bottom <= s.y;
         EXPECT_TRUE(apart) << hallsDumpLine(text, share) << "\n" << hallsDumpLine(text, recharge);
     }
 }

@@ -242,7 +242,8 @@ class Auditor {
   private:
     void visit(const ui::ViewPtr& v, bool isRoot) {
         if (isControl(*v)) check(*v, isRoot);
-        if (auto label = std::dynamic_pointer_cast<const ui::Label>(v); label && !label->text().empty())
+        if (auto label = std::dynamic_pointer_cast<const ui::Label>(v);
+            label && !label->text().empty())
             checkText(*label, *v);
         if (auto button = std::dynamic_pointer_cast<const ui::Button>(v);
             button && !button->currentTitle().empty() && button->titleLabel() &&
@@ -309,13 +310,13 @@ class Auditor {
             auto hit = window->hitTest(at);
             const ui::Control* cover = hit ? controlOf(hit) : nullptr;
             if (!cover || cover == &owner || cover->isDescendantOf(owner) ||
-                owner.isDescendantOf(*cover) || !drawsAt(*cover, at) ||
-                !drawnAbove(*cover, owner))
+                owner.isDescendantOf(*cover) || !drawsAt(*cover, at) || !drawnAbove(*cover, owner))
                 continue;
             bool overlaid = false;
             for (const auto& overlay : overlays)
-                overlaid = overlaid || ((cover == overlay.get() || cover->isDescendantOf(*overlay)) &&
-                                        !owner.isDescendantOf(*overlay));
+                overlaid =
+                    overlaid || ((cover == overlay.get() || cover->isDescendantOf(*overlay)) &&
+                                 !owner.isDescendantOf(*overlay));
             if (overlaid) continue;
             std::ostringstream where;
             where << " by " << describe(*cover) << " at (" << at.x << ", " << at.y << ")";

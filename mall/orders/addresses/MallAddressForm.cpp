@@ -292,9 +292,10 @@ void MallAddressForm::animateTextField(bool up) {
     // tap on the pane does; the recogniser goes when the pane moves back.
     if (const auto holder = pane->superview()) {
         if (up) {
-            uncoveredTap_ = holder->addTapRecognizer([self = weakSelf<MallAddressForm>()](ui::View&) {
-                if (auto s = self.lock()) s->viewTapped();
-            });
+            uncoveredTap_ =
+                holder->addTapRecognizer([self = weakSelf<MallAddressForm>()](ui::View&) {
+                    if (auto s = self.lock()) s->viewTapped();
+                });
         } else if (uncoveredTap_) {
             holder->removeRecognizer(uncoveredTap_);
             uncoveredTap_ = 0;

@@ -148,7 +148,8 @@ TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {
         for (bool openedTwice : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (openedTwice ? ", second place" : ""));
             auto menu = std::make_shared<ui::ViewController>();
-            auto share = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{920, 10, 60, 40});
+            auto share =
+                std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{920, 10, 60, 40});
             share->setTag(shell::QueryViewController::kShareButtonTag);
             menu->view()->addSubview(share);
             auto p = shownPage(5);

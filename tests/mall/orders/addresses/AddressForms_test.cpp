@@ -496,7 +496,9 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
         for (const End end : {End::Resign, End::Return, End::TapBelow})
             for (const auto& field : {form->addressInfo, form->postNumber}) {
                 if (end == End::TapBelow && c.move == 0) continue;
-                SCOPED_TRACE(end == End::Return ? "return" : end == End::Resign ? "resign" : "below");
+                SCOPED_TRACE(end == End::Return   ? "return"
+                             : end == End::Resign ? "resign"
+                                                  : "below");
                 form->promptPostInfo->setHidden(true);
                 field->becomeFirstResponder();
                 EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
