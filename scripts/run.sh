@@ -10,10 +10,41 @@ home=${SELFSERVICE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/selfservice}
 mkdir -p "$home"
 standin_pid=""
 if [ -x "$bin/standin/standin" ]; then
+  # A ready file left by a stand-in that did not stop cleanly says nothing about this one.
+  rm -f "$home/standin/ready"
   "$bin/standin/standin" --data "$home/standin" --config "$home/config.plist" &
   standin_pid=$!
-  trap '[ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do [ -f "$home/standin/ready" ] && break; sleep 0.1; done
+  watch_pid=""
+  trap '{ [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null; } || true
+        { [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null; } || true' EXIT
+  # The stand-in writes its ready file once both ports listen; a first start makes its test
+  # certificates first, which takes a while on a slow machine, so the wait has no time limit:
+  # it ends when the file appears or the stand-in ends.
+  announced=""
+  started=$SECONDS
+  until [ -f "$home/standin/ready" ]; do
+    if ! kill -0 "$standin_pid" 2>/dev/null; then
+      status=0
+      wait "$standin_pid" || status=$?
+      standin_pid=""
+      echo "The stand-in servers ended (status $status) before they were ready; the client" \
+        "was not started. Their messages are above (a port in use: another stand-in or" \
+        "client may still run)." >&2
+      exit 1
+    fi
+    if [ -z "$announced" ] && [ $((SECONDS - started)) -ge 5 ]; then
+      echo "Waiting for the stand-in servers to start (a first start makes their certificates)..."
+      announced=1
+    fi
+    sleep 0.1
+  done
+  # Should the stand-in end while the client runs, say so at once: the client's requests
+  # fail from then on.
+  (
+    while kill -0 "$standin_pid" 2>/dev/null; do sleep 1; done
+    echo "The stand-in servers have ended: the client's requests fail from now on." >&2
+  ) &
+  watch_pid=$!
 fi
 if [ ! -x "$bin/app/selfservice" ]; then
   echo "The client is not built yet; the stand-in servers run (Ctrl-C ends them)."

@@ -75,15 +75,19 @@ class DirectFamily {
         RAND_bytes(reinterpret_cast<unsigned char*>(&random), sizeof random);
         char code[8];
         std::snprintf(code, sizeof code, "%06u", random % 1000000u);
-        {
-            std::lock_guard lock(mutex_);
-            codes_[number] = code;
-        }
         std::cout << "standin: SMS to " << number << ": " << code << std::endl;
         const std::string folder = dataDir_ + "/sms";
+        const std::string path = folder + "/" + number + ".txt";
+        const std::string temp = path + ".part";
+        // The file is written whole beside its place and renamed into it, so a reader that
+        // sees it (a test, someone watching the folder) never reads a half-written code; the
+        // lock keeps the file's code the one kept in memory when codes are asked at once.
+        std::lock_guard lock(mutex_);
+        codes_[number] = code;
         ::mkdir(dataDir_.c_str(), 0700);
         ::mkdir(folder.c_str(), 0700);
-        std::ofstream(folder + "/" + number + ".txt", std::ios::binary | std::ios::trunc) << code;
+        std::ofstream(temp, std::ios::binary | std::ios::trunc) << code;
+        std::rename(temp.c_str(), path.c_str());
         return true;
     }
 

@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
                  server.httpsPort(), server.caCertPath().c_str(), options.host.c_str(),
                  server.httpPort());
     const std::string ready = options.dataDir + "/ready";
-    std::ofstream(ready) << server.httpsPort() << " " << server.httpPort() << "\n";
+    // Written beside its place and renamed into it: whoever waits for it reads both ports.
+    const std::string readyPart = ready + ".part";
+    std::ofstream(readyPart) << server.httpsPort() << " " << server.httpPort() << "\n";
+    std::rename(readyPart.c_str(), ready.c_str());
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

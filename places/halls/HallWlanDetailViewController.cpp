@@ -247,7 +247,20 @@ void HallWlanDetailViewController::openMap() {
 }
 
 void HallWlanDetailViewController::backView() {
-    if (isViewLoaded()) view()->removeFromSuperview();
+    // The page's disappearing steps run whichever way it is left (the back button, the
+    // address row), so the query menu's share button comes back with the opening page.
+    auto keep = shared_from_this();
+    if (isViewLoaded() && view()->superview()) {
+        ui::Transition fade;
+        fade.type = ui::Transition::kFade;
+        fade.subtype = ui::Transition::kFromLeft;
+        fade.duration = 0.4;
+        fade.key = "animation";
+        view()->superview()->addTransition(std::move(fade));
+        beginAppearance(false, false);
+        view()->removeFromSuperview();
+        endAppearance(false);
+    }
     removeFromParentViewController();
     if (auto page = opener_.lock()) page->back();
 }

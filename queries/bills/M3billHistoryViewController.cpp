@@ -50,7 +50,9 @@ std::string presentMinute() {
 // The month pages change with the shown page, so their sizes stay with the rotation hook.
 const ui::Layout kLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
-    {"goPay", {10, 783, 470, 44}, {10, 530, 470, 44}},
+    {"goPay",
+     {10, 783, M3billHistoryViewController::kGoPayWidth, 44},
+     {10, 530, M3billHistoryViewController::kGoPayWidth, 44}},
 };
 // The current month's footnote is made with its rows and placed on every rotation; a
 // rotation to neither orientation leaves it.
@@ -425,7 +427,7 @@ void M3billHistoryViewController::showError(const std::string& text) {
     if (p == kCurrentPage) {
         isNotCurrentHasData = true;
         goPayBtn_value_->setHidden(false);
-        goPayBtn_value_->setFrame({10, 590, 470, 44});
+        goPayBtn_value_->setFrame({10, 590, kGoPayWidth, 44});
         makeRoomUnderShareButton();
     }
 }

@@ -53,12 +53,13 @@ const ui::Layout kLayout{
     {"total", {0, 20, 482, 805}, {0, 20, 482, 540}},
     {"background", {0, 0, 482, 810}, {0, 0, 482, 535}},
     {"table", {1, 72, 480, 758}, {1, 72, 480, 481}},
-    {"moreBusiness", {4, 878, 470, 44}, {4, 603, 470, 44}},
+    // 426 wide: it ends left of the query section's share button (see below).
+    {"moreBusiness", {4, 878, 426, 44}, {4, 603, 426, 44}},
     {"queryTime", {10, 835, 470, 35}, {10, 560, 470, 35}},
 };
-// The query section's share button lies over the bottom 50 points of the page's right side,
-// where "更多业务办理" ends: the page scrolls that much past its foot, so that the button rises
-// clear of it.
+// The query section's share button lies over the bottom 50 points of the page's right side:
+// "更多业务办理" ends left of it, and the page scrolls that much past its foot, so that the
+// list's last row rises clear of it too.
 constexpr ui::EdgeInsets kMoreButtonRoom{0, 0, 50, 0};
 
 }  // namespace

@@ -172,7 +172,15 @@ void ShowPhotoViewController::timerFired() {
         std::static_pointer_cast<ui::ActivityIndicator>(indicator)->stopAnimating();
         indicator->removeFromSuperview();
     }
-    if (cameraHelper_->image()) setFrameState(true);
+    // Accepting needs the cut-out on the page. The helper keeps its picture as soon as the
+    // capture ends on its queue, while the page receives it later on the main thread (and
+    // after taking again the helper still holds the previous one), so the page's own cut-out
+    // decides: a picture still on its way switches to accepting when it arrives.
+    if (cutOutShown()) setFrameState(true);
+}
+
+bool ShowPhotoViewController::cutOutShown() const {
+    return getImgView_value_ && getImgView_value_->image() && getImgView_value_->superview();
 }
 
 void ShowPhotoViewController::didFinishedCapture(const ui::ImagePtr& image) {

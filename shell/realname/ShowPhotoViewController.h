@@ -75,6 +75,8 @@ class ShowPhotoViewController : public ui::ViewController, public AVHelperDelega
   private:
     // Lifts the orientation lock, stops the camera and takes the page off the screen.
     void close();
+    // Whether the cut-out of the last capture lies on the page.
+    bool cutOutShown() const;
     void presentAlert(const std::string& text);
 
     bool getImageState_ = false;

@@ -40,4 +40,27 @@ TEST(AddressFormsEndToEnd, AddAnAddressThenEditIt) {
     EXPECT_EQ(saved[1]["isDefaultAddr"], false);
 }
 
+// Editing the address in landscape moves the add form up; a tap on the strip below it ends
+// the editing: the empty address's message shows and the form is back in its place.
+TEST(AddressFormsEndToEnd, TapBelowTheMovedAddFormEndsTheEditing) {
+    e2e::Client client("addformtap-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("addformtap.script"), 0);
+    client.expectShots(
+        {"addformtap-editing-landscape.png", "addformtap-tapped-below-landscape.png"});
+    // The caption of the first row, moved up while editing and back afterwards.
+    const auto captionLine = [&](const char* dump) {
+        const std::string text = testsupport::readFile(client.output() / dump);
+        const auto at = text.find("\"收货人姓名：\"");
+        if (at == std::string::npos) return std::string();
+        return text.substr(text.rfind('\n', at) + 1, at - text.rfind('\n', at) - 1);
+    };
+    const std::string editing = captionLine("addformtap-editing-landscape.txt");
+    const std::string after = captionLine("addformtap-tapped-below-landscape.txt");
+    ASSERT_FALSE(editing.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_NE(editing, after);
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -39,6 +41,70 @@ TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
     ASSERT_NE(caption, std::string::npos);
     EXPECT_NE(detail.find("\"朝阳门营业厅\"", caption), std::string::npos);
     EXPECT_NE(detail.find("\"H1001\""), std::string::npos);
+}
+
+// The dump line of the first view whose line holds `mark` ("" when none).
+std::string hallsDumpLine(const std::string& dump, const std::string& mark) {
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(mark) != std::string::npos) return line;
+    return "";
+}
+
+// The window frame a dump line gives, as x, y, right, bottom (all 0 when it has none).
+struct DumpBox {
+    double x = 0, y = 0, right = 0, bottom = 0;
+};
+DumpBox hallsDumpBox(const std::string& line) {
+    DumpBox b;
+    double w = 0, h = 0;
+    const auto open = line.find('(');
+    if (open != std::string::npos &&
+        std::sscanf(line.c_str() + open, "(%lf, %lf, %lf, %lf)", &b.x, &b.y, &w, &h) == 4) {
+        b.right = b.x + w;
+        b.bottom = b.y + h;
+    }
+    return b;
+}
+
+// The query section's share button where a new user meets it: back after a hall's detail page
+// closes either way, and clear of "充值交费" on the bill and the payment history.
+TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
+    e2e::Client client("queryshare-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("queryshare.script"), 0);
+    client.expectShots({"queryshare-hall-closed-landscape.png", "queryshare-hall-map-landscape.png",
+                        "queryshare-bill-landscape.png", "queryshare-bill-portrait.png",
+                        "queryshare-payhistory-landscape.png",
+                        "queryshare-payhistory-portrait.png"});
+    const auto dump = [&](const char* name) {
+        return testsupport::readFile(client.output() /
+                                     (std::string("queryshare-") + name + ".txt"));
+    };
+    const std::string share = "tag=4321";
+    EXPECT_NE(hallsDumpLine(dump("hall-detail-landscape"), share).find("[hidden]"),
+              std::string::npos);
+    for (const char* closed : {"hall-closed-landscape", "hall-map-landscape"}) {
+        SCOPED_TRACE(closed);
+        const std::string line = hallsDumpLine(dump(closed), share);
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.find("[hidden]"), std::string::npos) << line;
+    }
+    for (const char* page :
+         {"bill-landscape", "bill-portrait", "payhistory-landscape", "payhistory-portrait"}) {
+        SCOPED_TRACE(page);
+        const std::string text = dump(page);
+        const DumpBox s = hallsDumpBox(hallsDumpLine(text, share));
+        // The page's button (44 points high), not the side panel's tab of the same name.
+        const std::string recharge = ", 44) \"充值交费\"";
+        const DumpBox pay = hallsDumpBox(hallsDumpLine(text, recharge));
+        ASSERT_GT(s.right, 0);
+        ASSERT_GT(pay.right, 0);
+        const bool apart =
+            s.right <= pay.x || pay.right <= s.x || s.bottom <= pay.y || pay.bottom <= s.y;
+        EXPECT_TRUE(apart) << hallsDumpLine(text, share) << "\n" << hallsDumpLine(text, recharge);
+    }
 }
 
 }  // namespace

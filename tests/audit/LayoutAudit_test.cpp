@@ -7,7 +7,8 @@
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
 // lying over it, while no other control takes the taps at its corners or the middles of its
-// edges (unless a scroll view holding it can still move it clear). The query section's pages
+// edges (unless a scroll view holding it can still move it clear); and no control drawn over
+// a label's text or a button's title hides part of it. The query section's pages
 // are audited again inside the section, under its share button, at the top and scrolled to
 // their ends. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
@@ -15,6 +16,7 @@
 #include "mall/frame/base/DetailViewController.h"
 #include "mall/frame/base/MallOrderSuccessInput.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
@@ -40,7 +42,7 @@ using dataflow::CommonClass;
 using ui::InterfaceOrientation;
 
 // A finding the audit allows: on `screen` ("*" any), of `check` ("size", "outside",
-// "covered"), for the view whose description contains `view`.
+// "covered", "over text"), for the view whose description contains `view`.
 struct Allowed {
     const char* screen;
     const char* check;
@@ -240,6 +242,13 @@ class Auditor {
   private:
     void visit(const ui::ViewPtr& v, bool isRoot) {
         if (isControl(*v)) check(*v, isRoot);
+        if (auto label = std::dynamic_pointer_cast<const ui::Label>(v);
+            label && !label->text().empty())
+            checkText(*label, *v);
+        if (auto button = std::dynamic_pointer_cast<const ui::Button>(v);
+            button && !button->currentTitle().empty() && button->titleLabel() &&
+            shown(*button->titleLabel()))
+            checkText(*button->titleLabel(), *v, button->currentBackgroundImage() != nullptr);
         // A control's inner views (a button's title and picture, a field's text) are laid
         // out by the control itself.
         if (dynamic_cast<const ui::Control*>(v.get())) return;
@@ -281,6 +290,102 @@ class Auditor {
             add("covered", v, where.str());
             return;
         }
+    }
+
+    // No control drawn over a text hides part of it from the reader: a label's text, or a
+    // button's title, of `owner`, where it shows; a titled button with a background picture is
+    // read as a whole (its picture is the title's field). Unlike a touch, a text is read where
+    // the page first shows it, so a scroll view that could move it clear excuses nothing; a
+    // control that draws nothing there (a transparent touch area laid over a row on purpose)
+    // hides nothing.
+    void checkText(const ui::Label& text, const ui::View& owner, bool wholeOwner = false) {
+        ui::Rect r = wholeOwner ? owner.convertRectTo(owner.bounds(), nullptr)
+                                : text.convertRectTo(inkRect(text), nullptr);
+        r = r.intersection(wholeOwner ? visiblePart(owner) : visiblePart(text));
+        if (r.width() < 2 || r.height() <= 0) return;
+        auto window = ui::Application::shared().keyWindow();
+        const double y = r.y() + r.height() / 2;
+        for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const ui::Point at{std::clamp(r.x() + f * r.width(), r.x() + 1, r.maxX() - 1), y};
+            auto hit = window->hitTest(at);
+            const ui::Control* cover = hit ? controlOf(hit) : nullptr;
+            if (!cover || cover == &owner || cover->isDescendantOf(owner) ||
+                owner.isDescendantOf(*cover) || !drawsAt(*cover, at) || !drawnAbove(*cover, owner))
+                continue;
+            bool overlaid = false;
+            for (const auto& overlay : overlays)
+                overlaid =
+                    overlaid || ((cover == overlay.get() || cover->isDescendantOf(*overlay)) &&
+                                 !owner.isDescendantOf(*overlay));
+            if (overlaid) continue;
+            std::ostringstream where;
+            where << " by " << describe(*cover) << " at (" << at.x << ", " << at.y << ")";
+            add("over text", owner, where.str());
+            return;
+        }
+    }
+
+    // Where a label's glyphs lie in its bounds: its text's rectangle less the blanks that lead
+    // or trail it (a label may begin with blanks to leave room for a badge laid over them).
+    static ui::Rect inkRect(const ui::Label& text) {
+        const ui::Rect all = text.textRectForBounds(text.bounds());
+        const std::string& t = text.text();
+        const auto first = t.find_first_not_of(' ');
+        if (first == std::string::npos) return {};
+        // Blanks alone may measure nothing, so they are measured before a letter.
+        const auto widthOf = [&](const std::string& blanks) {
+            if (blanks.empty()) return 0.0;
+            ui::Label measure;
+            measure.setFont(text.effectiveFont());
+            measure.setFrame({0, 0, 4000, text.frame().height()});
+            const auto measured = [&](const std::string& t) {
+                measure.setText(t);
+                return measure.textRectForBounds(measure.bounds()).width();
+            };
+            return measured(blanks + "x") - measured("x");
+        };
+        const double lead = widthOf(t.substr(0, first));
+        const double trail = widthOf(t.substr(t.find_last_not_of(' ') + 1));
+        return {all.x() + lead, all.y(), std::max(0.0, all.width() - lead - trail), all.height()};
+    }
+
+    // Whether a control shows anything at the window point `at`: a button without a background
+    // shows only its title and its picture; a transparent one without either only takes
+    // touches.
+    static bool drawsAt(const ui::Control& c, const ui::Point& at) {
+        if (c.backgroundColor().alpha() > 0.01) return true;
+        auto button = dynamic_cast<const ui::Button*>(&c);
+        if (!button) return true;
+        if (button->currentBackgroundImage()) return true;
+        const auto holds = [&](const ui::View& part, const ui::Rect& inPart) {
+            return shown(part) && part.convertRectTo(inPart, nullptr).contains(at);
+        };
+        if (const auto& title = button->titleLabel();
+            title && !button->currentTitle().empty() && holds(*title, inkRect(*title)))
+            return true;
+        const auto& picture = button->imageView();
+        return picture && button->currentImage() && holds(*picture, picture->bounds());
+    }
+
+    // Whether `a` is drawn after (over) `b`; neither contains the other.
+    static bool drawnAbove(const ui::View& a, const ui::View& b) {
+        const auto chain = [](const ui::View& v) {
+            std::vector<const ui::View*> out;
+            for (const ui::View* p = &v; p; p = p->superview().get()) out.push_back(p);
+            std::reverse(out.begin(), out.end());
+            return out;
+        };
+        const auto ca = chain(a), cb = chain(b);
+        size_t i = 0;
+        while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+        if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
+        const auto& siblings = ca[i - 1]->subviews();
+        const auto index = [&](const ui::View* v) {
+            return std::find_if(siblings.begin(), siblings.end(),
+                                [v](const ui::ViewPtr& s) { return s.get() == v; }) -
+                   siblings.begin();
+        };
+        return index(ca[i]) > index(cb[i]);
     }
 
     // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:

@@ -1,6 +1,10 @@
 // Login and account operations: the SMS-password login (73, 74) with its login-list update, the
 // real-name status (81), the unique id (95), the service password by SMS (100) and the card
 // recharge (62).
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,36 @@ TEST_F(LoginOps, SmsPasswordLoginWithTheCodeTheStandInSent) {
     EXPECT_STREQ((*login)->PERSONFLAG, "0");
     EXPECT_EQ(std::string((*login)->CTIME).size(), 19u);
     EXPECT_EQ(loginList(), (std::vector<std::string>{"AD2026A", "AD2026B"}));
+}
+
+// A reader waiting for the code's file (a test, someone watching the folder) must never find it
+// empty or half-written: the file only ever comes into place whole, by a rename.
+TEST_F(LoginOps, SmsCodeFileComesIntoPlaceOnlyWhole) {
+    const auto folder = server().folder() / "sms";
+    std::filesystem::create_directories(folder);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(),
+                                  IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO),
+              0);
+    // The second code replaces the first one's file.
+    for (int i = 0; i < 2; ++i) {
+        auto sms = run(iface_request_login_sms, iface_request_login_sms_free, header("73"));
+        ASSERT_EQ(head(sms->record).status, 200);
+    }
+    // The answers came after the writes, so their events are all queued by now.
+    std::vector<std::uint32_t> onTheFile;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len && std::string(e->name) == "13800138000.txt") onTheFile.push_back(e->mask);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(onTheFile, (std::vector<std::uint32_t>{IN_MOVED_TO, IN_MOVED_TO}));
+    EXPECT_EQ(smsCode("13800138000").size(), 6u);
 }
 
 TEST_F(LoginOps, UnknownNumberGetsNoCode) {

@@ -10,6 +10,8 @@
 #include "shell/realname/ShowPhotoViewController.h"
 #include "shell/realname/TakePhotoViewController.h"
 
+#include <thread>
+
 namespace shelltest {
 namespace {
 
@@ -172,6 +174,41 @@ TEST_F(TakePhoto, CaptureEndingAfterItsWaitStillOffersThePicture) {
     ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
     EXPECT_FALSE(camera->finishBtn()->isHidden());
     ASSERT_TRUE(camera->getImgView_()->image());
+}
+
+// The capture has ended on its queue (the helper holds the picture) but the page has not yet
+// received it on the main thread when the wait ends, as on a loaded machine; afterwards the
+// same after taking again, while the helper still holds the first picture.
+TEST_F(TakePhoto, WaitEndingBeforeThePageHasThePictureAcceptsOnlyOnceItArrives) {
+    auto photos = openPhotos("拍照");
+    auto camera = openCamera(*photos, 1);
+    ASSERT_TRUE(camera);
+    const auto helper = camera->CameraHelper();
+    // The test thread runs the main run loop: nothing reaches the page while it waits here.
+    const auto heldByHelper = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (!helper->image() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return helper->image() != nullptr;
+    };
+    for (int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
+        ASSERT_FALSE(camera->getImageState());
+        if (round == 2) {
+            ASSERT_TRUE(ui::testing::tap(camera->photoBtn()));
+        }
+        ASSERT_TRUE(heldByHelper());
+        camera->timerFired();
+        EXPECT_TRUE(camera->done());
+        EXPECT_FALSE(camera->getImageState());
+        EXPECT_TRUE(camera->finishBtn()->isHidden());
+        ASSERT_TRUE(pump([&] { return camera->getImageState(); }, 120000ms));
+        ASSERT_TRUE(camera->getImgView_());
+        EXPECT_TRUE(camera->getImgView_()->image());
+        EXPECT_EQ(camera->getImgView_()->superview(), camera->photoView());
+        EXPECT_FALSE(camera->finishBtn()->isHidden());
+    }
 }
 
 TEST_F(TakePhoto, TakingAgainReturnsToTakingAndCancelKeepsTheSlot) {

@@ -287,6 +287,20 @@ void MallAddressForm::animateTextField(bool up) {
         b->setBackgroundColor(ui::Color::white());  // the screen's own white behind the picture
         b->superview()->bringSubviewToFront(b);
     }
+    // Moved up, the pane uncovers a strip of the screen below it that belongs to the form: a tap
+    // there (or anywhere else the pane's own recogniser does not reach) ends the editing as a
+    // tap on the pane does; the recogniser goes when the pane moves back.
+    if (const auto holder = pane->superview()) {
+        if (up) {
+            uncoveredTap_ =
+                holder->addTapRecognizer([self = weakSelf<MallAddressForm>()](ui::View&) {
+                    if (auto s = self.lock()) s->viewTapped();
+                });
+        } else if (uncoveredTap_) {
+            holder->removeRecognizer(uncoveredTap_);
+            uncoveredTap_ = 0;
+        }
+    }
     ui::View::animate(0.3, [pane, dy] {
         ui::Rect frame = pane->frame();
         frame.origin.y += dy;

@@ -153,6 +153,8 @@ class MallAddressForm : public frame::ROZavuHDBaseViewController,
     net::RequestId latest_ = 0;
     bool busy_ = false;
     bool moved_ = false;
+    // While the pane is moved up: the recogniser on its superview for the strip it uncovered.
+    int uncoveredTap_ = 0;
 };
 
 }  // namespace mall::orders

@@ -7,12 +7,15 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Location.h"
+#include "platform/ui/Button.h"
+#include "shell/query/QueryViewController.h"
 #include "platform/ui/Testing.h"
 #include "tests/places/halls/HallsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -130,6 +133,45 @@ TEST_F(PlaceDetail, AddressRowShowsThePlaceOnTheMapAndCloses) {
     EXPECT_EQ(p->singlePlace().find("Name")->toString(), "朝阳门营业厅");
     EXPECT_EQ(detail->view()->superview(), nullptr);
     EXPECT_EQ(detail->parentViewController(), nullptr);
+}
+
+// The query menu hides its share button while a place's detail lies over the page; every way
+// out of the detail brings it back, also after another place was opened in between.
+TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {
+    struct WayOut {
+        const char* name;
+        std::function<void(HallWlanDetailViewController&)> leave;
+    };
+    const WayOut ways[] = {{"back button", [](auto& d) { d.backView(); }},
+                           {"address row", [](auto& d) { d.openMap(); }}};
+    for (const auto& way : ways) {
+        for (bool openedTwice : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (openedTwice ? ", second place" : ""));
+            auto menu = std::make_shared<ui::ViewController>();
+            auto share =
+                std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{920, 10, 60, 40});
+            share->setTag(shell::QueryViewController::kShareButtonTag);
+            menu->view()->addSubview(share);
+            auto p = shownPage(5);
+            menu->addChildViewController(p);
+            menu->view()->addSubview(p->view());
+
+            p->openPlace(HallWlanViewController::kResultTable, 0);
+            ASSERT_TRUE(settled());
+            EXPECT_TRUE(share->isHidden());
+            if (openedTwice) {
+                p->detailPage()->backView();
+                p->openPlace(HallWlanViewController::kResultTable, 0);
+                ASSERT_TRUE(settled());
+                EXPECT_TRUE(share->isHidden());
+            }
+            auto detail = p->detailPage();
+            way.leave(*detail);
+            EXPECT_FALSE(detail->view()->superview());
+            EXPECT_FALSE(share->isHidden());
+            EXPECT_EQ(detail->appearance(), ui::ViewController::Appearance::Disappeared);
+        }
+    }
 }
 
 }  // namespace

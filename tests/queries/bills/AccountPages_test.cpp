@@ -207,7 +207,8 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
         EXPECT_EQ(pay->view()->frame(), ui::Rect(19, 0, 492, c.rootHeight));
         EXPECT_EQ(info->view()->frame(), ui::Rect(19, 0, 480, c.infoHeight));
         EXPECT_EQ(bill->currTextView_()->frame(), ui::Rect(15, c.noteY, 470, 50));
-        EXPECT_EQ(bill->goPayBtn_()->frame(), ui::Rect(10, c.buttonY, 470, 44));
+        EXPECT_EQ(bill->goPayBtn_()->frame(),
+                  ui::Rect(10, c.buttonY, M3billHistoryViewController::kGoPayWidth, 44));
         EXPECT_EQ(bill->pageTable(5)->frame().size.height, c.listHeight);
         EXPECT_EQ(bill->scrollView_()->frame().size.height, c.rootHeight);
     }

@@ -490,11 +490,15 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
         }
         push(form);
         const double y = form->detailView()->frame().origin.y;
-        // Editing ends by a tap elsewhere or by the Return key; either way the field's rules
-        // run and the content moves back.
-        for (const bool byReturn : {false, true})
+        // Editing ends by a tap elsewhere, by the Return key, or by a tap on the strip below
+        // the moved pane; either way the field's rules run and the content moves back.
+        enum class End { Resign, Return, TapBelow };
+        for (const End end : {End::Resign, End::Return, End::TapBelow})
             for (const auto& field : {form->addressInfo, form->postNumber}) {
-                SCOPED_TRACE(byReturn ? "return" : "resign");
+                if (end == End::TapBelow && c.move == 0) continue;
+                SCOPED_TRACE(end == End::Return   ? "return"
+                             : end == End::Resign ? "resign"
+                                                  : "below");
                 form->promptPostInfo->setHidden(true);
                 field->becomeFirstResponder();
                 EXPECT_EQ(form->detailView()->frame().origin.y, y - c.move);
@@ -507,10 +511,15 @@ TEST_F(AddressForms, LandscapeMovesTheContentForAddressAndPostCode) {
                     EXPECT_GT(at(form->bar()), at(form->detailView()));
                 }
                 field->setText("#");  // moves back whatever the outcome
-                if (byReturn)
+                if (end == End::Return) {
                     field->pressReturn();
-                else
+                } else if (end == End::Resign) {
                     field->resignFirstResponder();
+                } else {
+                    const auto& pane = form->detailView();
+                    const ui::Rect moved = pane->convertRectTo(pane->bounds(), nullptr);
+                    ui::testing::tapAt({moved.midX(), moved.maxY() + c.move / 2});
+                }
                 EXPECT_FALSE(field->isEditing());
                 EXPECT_EQ(form->detailView()->frame().origin.y, y);
                 if (field == form->postNumber) {
