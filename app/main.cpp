@@ -7,6 +7,7 @@
 // Without a display, a script runs headless with its shots next to the script.
 #include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
+#include "DataFlow/RequestData.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Background.h"
 #include "platform/core/LocalNotifications.h"
@@ -130,11 +131,18 @@ std::shared_ptr<shell::AppDelegate> launch() {
     return delegate;
 }
 
+// A script's `expect-idle` also waits for the business requests on their way (their worker
+// talks to the interface server without the HTTP client).
+void watchRequests(render::ScriptTarget& stage) {
+    stage.setWorkInFlight([] { return dataflow::RequestData::inFlight(); });
+}
+
 // Plays `commands` without a window; returns the exit status.
 int runHeadless(std::vector<render::ScriptCommand> commands, const std::string& shotFolder) {
     auto& loop = core::RunLoop::main();
     bool done = false, ok = false;
     render::ToolkitStage stage([&] { done = true; });
+    watchRequests(stage);
     render::ScriptDriver driver(std::move(commands), shotFolder, stage, [&](bool success) {
         ok = success;
         done = true;
@@ -208,6 +216,7 @@ int main(int argc, char** argv) {
         render::ClientWindow window("随身服务站");
         std::unique_ptr<render::ScriptDriver> driver;
         if (options->script) {
+            watchRequests(window.stage());
             driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,
                                                             window.stage());
             driver->start();

@@ -717,6 +717,17 @@ std::size_t HttpClient::runningCount() const {
     return worker_->registry->live.size();
 }
 
+std::size_t HttpClient::runningEverywhere() {
+    Worker::All& every = Worker::all();
+    std::lock_guard lock(every.mutex);
+    std::size_t running = 0;
+    for (Worker* worker : every.workers) {
+        std::lock_guard registryLock(worker->registry->mutex);
+        running += worker->registry->live.size();
+    }
+    return running;
+}
+
 CookieStore& HttpClient::cookies() {
     return worker_->cookies;
 }

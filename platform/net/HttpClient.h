@@ -67,6 +67,8 @@ class HttpClient {
     void cancel(RequestId id);
     // Requests started and not yet delivered (or cancelled).
     std::size_t runningCount() const;
+    // The same summed over every client there is (a driver script waits for 0).
+    static std::size_t runningEverywhere();
 
     CookieStore& cookies();
 

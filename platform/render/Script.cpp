@@ -125,9 +125,10 @@ Script::Parsed Script::parse(const std::string& text) {
             c.text = rest;
             if (c.text.empty())
                 return fail("expected " + verb + (verb == "open" ? " NAME" : " FILE"));
-        } else if (verb == "expect-pages") {
-            c.kind = ScriptCommand::Kind::ExpectPages;
-            if (!args.empty()) return fail("expect-pages takes no argument");
+        } else if (verb == "expect-pages" || verb == "expect-idle") {
+            c.kind = verb == "expect-pages" ? ScriptCommand::Kind::ExpectPages
+                                            : ScriptCommand::Kind::ExpectIdle;
+            if (!args.empty()) return fail(verb + " takes no argument");
         } else if (verb == "quit") {
             c.kind = ScriptCommand::Kind::Quit;
             if (!args.empty()) return fail("quit takes no argument");

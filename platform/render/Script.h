@@ -1,8 +1,8 @@
 // Script: the commands of a driver script, one a line: `tap X Y`, `tap-tag N`, `tap-text TEXT`,
 // `type TEXT`, `expect-text TEXT`, `rotate`, `wait SECONDS`, `shot NAME.png`, `dump NAME.txt`,
 // `drag X1 Y1 X2 Y2 [SECONDS]`, `hold X Y SECONDS`, `hold-tag N SECONDS`, `open NAME`,
-// `include FILE`, `expect-pages`, `expect-page-text TEXT`, `quit`; blank lines and lines
-// starting with `#` are skipped.
+// `include FILE`, `expect-pages`, `expect-page-text TEXT`, `expect-idle`, `quit`; blank lines
+// and lines starting with `#` are skipped.
 // TEXT, NAME and FILE are the rest of the line (inner blanks kept). Parsing reports the first bad
 // line instead of guessing. `load` plays included files in place: their commands replace the
 // `include` line, FILE taken relative to the including script; a file that cannot be read or
@@ -35,6 +35,7 @@ struct ScriptCommand {
         Include,
         ExpectPages,
         ExpectPageText,
+        ExpectIdle,
     };
     // A drag without a duration takes this long (a flick).
     static constexpr double kDefaultDragSeconds = 0.25;

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/WebViewClip.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
@@ -178,6 +179,17 @@ bool ScriptTarget::isBusy() {
     return false;
 }
 
+std::size_t ScriptTarget::workInFlight() {
+    return net::HttpClient::runningEverywhere() + (workCount_ ? workCount_() : 0);
+}
+
+std::string ScriptTarget::stillBusy() {
+    if (!isSettled()) return "an animation or transition is pending";
+    if (isBusy()) return "a busy wheel turns or a page loads";
+    if (const auto n = workInFlight()) return std::to_string(n) + " request(s) on their way";
+    return {};
+}
+
 namespace {
 
 const char* loadStateName(ui::WebView::LoadState state) {
@@ -336,9 +348,10 @@ void ScriptDriver::settleThenStep(std::chrono::steady_clock::time_point deadline
         --i;
     const Kind before = i > 0 ? commands_[i - 1].kind : Kind::Wait;
     // A shot or dump records the page once it has come to rest and its data is in, unless the
-    // script has chosen the moment itself (right after an `expect-text` or a `wait`).
+    // script has chosen the moment itself (right after an `expect-text`, an `expect-idle` or a
+    // `wait`).
     const bool waits = (kind == Kind::Shot || kind == Kind::Dump) && before != Kind::ExpectText &&
-                       before != Kind::Wait;
+                       before != Kind::ExpectIdle && before != Kind::Wait;
     // A tap is aimed once no animation or transition is pending: a view still moving in, or a
     // cover a transition puts over the screen for its time, would make its target look covered
     // (or somewhere else) only because the machine is slow. Data on its way does not hold it.
@@ -435,6 +448,31 @@ void ScriptDriver::expectPages(const ScriptCommand& c,
         [this, &c, loading] { fail(c, "the page " + *loading + " has not loaded"); });
 }
 
+void ScriptDriver::expectIdle(const ScriptCommand& c,
+                              std::chrono::steady_clock::time_point deadline) {
+    // What kept the client busy at the last look ("" once at rest), and whether the look
+    // before found it at rest too.
+    struct Looks {
+        std::string busy;
+        bool restedBefore = false;
+    };
+    auto looks = std::make_shared<Looks>();
+    pollUntil(
+        deadline,
+        [this, looks] {
+            looks->busy = target_.stillBusy();
+            const bool rests = looks->busy.empty();
+            const bool twice = rests && looks->restedBefore;
+            looks->restedBefore = rests;
+            return Poll{twice ? Poll::State::Holds : Poll::State::NotYet, kSettlePoll};
+        },
+        [this, &c, looks] {
+            fail(c, "the client is not at rest: " +
+                        (looks->busy.empty() ? std::string("it was busy a moment ago")
+                                             : looks->busy));
+        });
+}
+
 void ScriptDriver::expectPageText(const ScriptCommand& c,
                                   std::chrono::steady_clock::time_point deadline) {
     // The pages read once: whether they have answered and whether one holds the text.
@@ -529,6 +567,9 @@ void ScriptDriver::step() {
             return;
         case ScriptCommand::Kind::ExpectPageText:
             expectPageText(c, std::chrono::steady_clock::now() + expectTimeout_);
+            return;
+        case ScriptCommand::Kind::ExpectIdle:
+            expectIdle(c, std::chrono::steady_clock::now() + expectTimeout_);
             return;
         case ScriptCommand::Kind::Rotate:
             ok = target_.rotate(error);

@@ -18,8 +18,11 @@
 // one that asked for no page yet waits for it too), else fails naming the address still
 // loading. `expect-page-text` waits up to `kExpectTimeout` until the text of a visible, loaded
 // web page holds its text (what a page writes as it runs, which no drawn view shows), else
-// fails naming the text. After an
-// `expect-text` or a `wait` the script has chosen the moment itself and the shot runs at once
+// fails naming the text. `expect-idle` waits up to `kExpectTimeout` until the client is at
+// rest: nothing moves, no busy wheel turns, no page loads and no request is on its way (the
+// target's `workInFlight`); at rest on two looks in a row, so that what the last answer
+// posted has run. Else it fails naming what is still busy. After an `expect-text`, an
+// `expect-idle` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
 // Taps (`tap`, `tap-tag`, `tap-text`, `hold-tag`) are aimed, and `expect-text` judges its text
 // shown, once no animation or transition is pending (or after `kSettleTimeout`), so that a
@@ -32,6 +35,7 @@
 #include "platform/render/Script.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +84,14 @@ class ScriptTarget {
     // Whether a busy wheel turns or a web view loads its page on the key window (data on its
     // way).
     virtual bool isBusy();
+    // Requests on their way: by default the HTTP transfers of every client; the application
+    // adds its own (`setWorkInFlight`).
+    virtual std::size_t workInFlight();
+    // Counts the requests the application has on their way besides the HTTP transfers.
+    void setWorkInFlight(std::function<std::size_t()> count) { workCount_ = std::move(count); }
+    // What keeps the client from rest (moving, a busy wheel or a loading page, requests on
+    // their way), or "" when it is at rest.
+    std::string stillBusy();
     // The address of a visible web view whose page has not loaded yet; "" when every one has.
     virtual std::string pageStillLoading();
     // Reads the text of every visible, loaded web page and calls `done` with whether one holds
@@ -96,6 +108,9 @@ class ScriptTarget {
 
   protected:
     double pressX_ = 0, pressY_ = 0;  // where `press` put the finger
+
+  private:
+    std::function<std::size_t()> workCount_;
 };
 
 class ScriptDriver {
@@ -146,6 +161,8 @@ class ScriptDriver {
     void expectText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
     // `expect-pages`: until no visible page is still loading.
     void expectPages(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
+    // `expect-idle`: until the client is at rest on two looks in a row.
+    void expectIdle(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
     // `expect-page-text`: reads the pages until one holds the text.
     void expectPageText(const ScriptCommand& c, std::chrono::steady_clock::time_point deadline);
     // `shot`: asks the visible pages for fresh pictures, waits for them (up to

@@ -433,3 +433,73 @@ TEST(ScriptDriver, TapsAndExpectedTextsWaitUntilTheScreenStopsMoving) {
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
     EXPECT_EQ(target.calls, std::vector<std::string>{"rotate"});
 }
+
+namespace {
+
+// A client whose requests on their way are played from `inFlight`, one count a look (the last
+// one stays); nothing moves and no wheel turns.
+class WorkingClient : public Recorder {
+  public:
+    bool isSettled() override { return true; }
+    bool isBusy() override { return false; }
+    std::size_t workInFlight() override {
+        const std::size_t n = inFlight[looks];
+        if (looks + 1 < inFlight.size()) ++looks;
+        calls.push_back("look " + std::to_string(n));
+        return n;
+    }
+    std::vector<std::size_t> inFlight{0};
+    size_t looks = 0;
+};
+
+}  // namespace
+
+// `expect-idle` goes on once no request is on its way on two looks in a row (an answer that
+// starts the next request is not taken for rest), and a shot right after it records that
+// moment; a client that never comes to rest ends the script naming what keeps it busy.
+TEST(ScriptDriver, ExpectIdleWaitsUntilNoRequestIsOnItsWay) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> inFlight;
+        bool ok;
+        std::vector<std::string> calls;  // without the looks
+    } cases[] = {
+        {"answers come", {2, 1, 0, 0}, true, {"shot a.png", "tap 1 1"}},
+        {"an answer starts another request", {1, 0, 1, 0, 0}, true, {"shot a.png", "tap 1 1"}},
+        {"never at rest", {1}, false, {"quit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingClient target;
+        target.inFlight = c.inFlight;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands("expect-idle\nshot a.png\ntap 1 1\n"), "", target,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        driver.setExpectTimeout(300ms);
+        testing::internal::CaptureStderr();
+        driver.start();
+        core::RunLoop::main().runUntil([&] { return finished; }, 30s);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(ok, c.ok);
+        std::vector<std::string> acted;
+        for (const auto& call : target.calls)
+            if (call.rfind("look ", 0) != 0) acted.push_back(call);
+        EXPECT_EQ(acted, c.calls);
+        if (c.ok) {
+            // Every count was looked at, the last two at rest, and nothing acted before.
+            const auto shot = std::find(target.calls.begin(), target.calls.end(), "shot a.png");
+            ASSERT_GE(shot - target.calls.begin(), 2);
+            EXPECT_EQ(*(shot - 1), "look 0");
+            EXPECT_EQ(*(shot - 2), "look 0");
+            EXPECT_EQ(target.looks + 1, c.inFlight.size());
+        } else {
+            EXPECT_NE(err.find("line 1: the client is not at rest: 1 request(s) on their way"),
+                      std::string::npos)
+                << err;
+        }
+    }
+}

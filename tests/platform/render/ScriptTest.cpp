@@ -51,7 +51,7 @@ TEST(Script, ReportsTheFirstBadLine) {
         "rotate now",     "wait -1",        "wait soon",        "shot",        "shot a.jpg",
         "shot ../up.png", "shot dir/a.png", "shot .hidden.png", "quit 0",      "swipe 1 2",
         "tap-text",       "expect-text",    "dump",             "dump a.png",  "dump ../a.txt",
-        "expect-pages 5",
+        "expect-pages 5", "expect-idle 2",
     };
     // clang-format on
     for (const char* line : bad) {
@@ -105,6 +105,7 @@ TEST(Script, NewCommandsGoodAndBadLines) {
         {R"(expect-page-text "CODE":4, "TOKEN")", true, Kind::ExpectPageText, 0, 0, 0, 0, 0, 0,
          R"("CODE":4, "TOKEN")"},
         {"expect-page-text", false},
+        {"expect-idle", true, Kind::ExpectIdle},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
