@@ -114,8 +114,9 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     record["viewSMSExchange"] = index % 2 == 0 ? 1 : 0;
     record["mobileExchangeCode"] = "DH" + std::to_string(2000 + index);
     record["htmlDesc"] = "<p>" + mallText(gift, "funcDesc") + "</p>";
-    // One demo gift carries a long description with a heading, a list and a table, taller
-    // than its text alone would make it.
+    // One demo gift carries a long description (longer than a screen) with a heading, a list,
+    // a table and a link to its share page near its end, taller than its text alone would
+    // make it.
     if (mallText(gift, "wareId") == "W0006")
         record["htmlDesc"] = std::string("<h2>产品介绍</h2><p>") + mallText(gift, "funcDesc") +
                              "</p><ul><li>高温烧制，釉面光洁</li><li>可用于微波炉与洗碗机</li>"
@@ -125,6 +126,14 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
                              "<td>7英寸 × 2</td></tr><tr><td>平盘</td><td>8英寸 × 4</td></tr><tr>"
                              "<td>汤勺</td><td>长14厘米 × 2</td></tr></table><h3>温馨提示</h3>"
                              "<p>礼品图片仅供参考，请以实物为准。</p><p>签收时请当面验货。</p>"
+                             "<h3>售后服务</h3><p>自签收之日起七日内，礼品如有破损或质量问题，"
+                             "可凭订单号申请换货；换货运费由商城承担。</p><p>人为损坏、超过七日或"
+                             "影响二次销售的礼品不在换货范围之内。</p><p>换货申请提交后，商城将在"
+                             "三个工作日内与您联系，请保持手机畅通。</p><h3>清洁保养</h3><p>首次使用"
+                             "前请用温水清洗；避免骤冷骤热，勿用钢丝球擦洗釉面。</p><p>长期不用时请"
+                             "擦干后存放于干燥通风处。</p>"
+                             "<p><a href=\"http://localhost:8080/ware/W0006.html\" "
+                             "style=\"display:block;padding:12px 0\">查看礼品分享页</a></p>"
                              "<p style=\"margin-top:120px\">—— 描述到此结束 ——</p>";
     record["isExistDesc"] = index % 3 == 0 ? "1" : "0";
     record["reconfirmContent"] = "兑换后积分立即扣除，礼品一经兑换不予退换。";

@@ -3,6 +3,8 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -135,6 +137,9 @@ void WebView::engineDidFailLoad(const std::string& error) {
 }
 
 void WebView::engineDidMeasurePage(Size size) {
+    // A page that keeps growing (with its view, as a screen fits the view to it) stops at the
+    // bound, shown whole down to it.
+    size.height = std::min(size.height, kMaxPageHeight);
     if (pageSize_ == size) return;
     pageSize_ = size;
     // The size measured at a load's end goes out with the finished load itself.
@@ -148,8 +153,35 @@ void WebView::engineDidDrawPage(ImagePtr image) {
     changed();
 }
 
+bool WebView::handleTap(const Touch& touch) {
+    const Point point = convertPointFrom(touch.windowLocation, nullptr);
+    // The page shows inside the rounded corners of each clipping ancestor (and its own).
+    for (const View* v = this; v != nullptr; v = v->superview().get()) {
+        if (v != this && !v->clipsToBounds()) continue;
+        const Rect b = v->bounds();
+        const Point p = v == this ? point : v->convertPointFrom(touch.windowLocation, nullptr);
+        if (!b.contains(p)) return false;
+        const double r = std::min({v->cornerRadius(), b.width() / 2, b.height() / 2});
+        if (r <= 0) continue;
+        // The distance from the nearest corner's centre, where the point lies in a corner.
+        const double dx = std::max({b.x() + r - p.x, p.x - (b.maxX() - r), 0.0});
+        const double dy = std::max({b.y() + r - p.y, p.y - (b.maxY() - r), 0.0});
+        if (dx * dx + dy * dy > r * r) return false;
+    }
+    engine_->tapPage(point);
+    return true;
+}
+
+std::optional<Size> WebView::pageSize() const {
+    // A page on its way has no size yet; the former page's is not its. A failed load leaves
+    // the former page shown, and its size stands again.
+    if (loadState_ == LoadState::Loading) return std::nullopt;
+    return pageSize_;
+}
+
 Size WebView::sizeThatFits(Size size) const {
-    return pageSize_ ? *pageSize_ : View::sizeThatFits(size);
+    const auto page = pageSize();
+    return page ? *page : View::sizeThatFits(size);
 }
 
 }  // namespace ui

@@ -80,10 +80,14 @@ class WebView : public View {
     enum class LoadState { None, Loading, Loaded, Failed };
     LoadState loadState() const { return loadState_; }
     // The loaded page's size: the document's width and height laid out at the view's width,
-    // as last measured; none before the first page has loaded.
-    std::optional<Size> pageSize() const { return pageSize_; }
-    // The page's size once it has loaded, else the view's own size.
+    // as last measured; none before the first page has loaded, and none while a page loads
+    // (from the moment it is asked for until it has loaded or failed).
+    std::optional<Size> pageSize() const;
+    // The page's size once it has loaded, else (a page loading included) the view's own size.
     Size sizeThatFits(Size size) const override;
+    // The tallest page height reported: a page measured taller (one that grows with its view
+    // as a screen fits the view to it) comes to rest there, shown whole down to it.
+    static constexpr double kMaxPageHeight = 16000;
     // The latest picture of the page at the view's size (taken after the load and after each
     // change of size); null before the first.
     const ImagePtr& pageImage() const { return pageImage_; }
@@ -104,6 +108,10 @@ class WebView : public View {
     void setPageScriptsEnabled(bool on);
 
     WebViewEngine& engine() { return *engine_; }
+
+    // A tap that reaches the view goes to the page at that point, where the page shows: inside
+    // the rounded corners of every ancestor that clips.
+    bool handleTap(const Touch& touch) override;
 
     // Called by the engine.
     bool engineShouldStartLoad(const std::string& url, WebNavigationType type);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/Geometry.h"
+
 namespace ui {
 
 class WebView;
@@ -40,6 +42,9 @@ class WebViewEngine {
     // shows after its load) for the view's `pageImage`, and calls `done` once it is in or none
     // could be taken; at once when the engine has no picture to take.
     virtual void redrawPage(std::function<void()> done) { done(); }
+    // A tap that reached the page through the view tree (a point of the page's view, from its
+    // top left): the page takes it as a click there, following a link under it.
+    virtual void tapPage(Point /*point*/) {}
 };
 
 }  // namespace ui

@@ -2,9 +2,9 @@
 // it records every load and script, asks the delegate about each navigation on the next turn
 // of the run loop (as a real engine does), keeps a history, and lets a test fire the page's
 // own navigations and end loads. Scripts answer "" unless the test gives answers. Each load
-// records whether the page's own scripts were allowed. A test gives the page's size (reported
-// when the load finishes, as a real engine measures it then, or at once when the page has
-// loaded and grows) and its picture.
+// records whether the page's own scripts were allowed, and each tap the page point it reached.
+// A test gives the page's size (reported when the load finishes, as a real engine measures it
+// then, or at once when the page has loaded and grows) and its picture.
 // Thread rule: main thread only.
 #pragma once
 
@@ -43,6 +43,8 @@ class WebViewRecordingEngine : public WebViewEngine {
     const std::vector<Load>& loads() const { return loads_; }
     const std::vector<std::string>& scripts() const { return scripts_; }
     const std::vector<Decision>& decisions() const { return decisions_; }
+    // The points of the page that taps reached, in order.
+    const std::vector<Point>& taps() const { return taps_; }
 
     // --- what the page does
     // The page navigates to `url` (a tapped link by default): the delegate decides; when
@@ -74,6 +76,7 @@ class WebViewRecordingEngine : public WebViewEngine {
     void goForward() override;
     bool isLoading() const override { return loading_; }
     std::string currentURL() const override;
+    void tapPage(Point point) override { taps_.push_back(point); }
 
   private:
     // Runs `task` on a later turn unless the engine has gone.
@@ -86,6 +89,7 @@ class WebViewRecordingEngine : public WebViewEngine {
     std::vector<Load> loads_;
     std::vector<std::string> scripts_;
     std::vector<Decision> decisions_;
+    std::vector<Point> taps_;
     std::vector<std::string> history_;
     std::size_t position_ = 0;
     bool loading_ = false;

@@ -123,25 +123,61 @@ constexpr const char* kSizeChannel = "selfservicePageSize";
 
 // The page's size in CSS pixels as "width height": the document's width, and the bottom of
 // its content (the body's text and every box in it, the body's own bottom margin added), not
-// the height of the view it is shown in.
+// the height of the view it is shown in. Boxes whose height follows the viewport (vh units, or
+// percentages, which reach up to the viewport through "height: 100%" on the document and the
+// body) are measured at their content's height: as the view is fitted to the page, they would
+// grow with it and the page would never come to rest. Their style attributes are overridden
+// for the measure only and put back as they were, within the same script run, so the page is
+// never laid out or drawn so. Boxes fixed to the viewport do not count.
 constexpr const char* kMeasure = R"JS(function () {
   var d = document.documentElement, b = document.body;
   if (!d) return '0 0';
+  var follows = /v(h|min|max)|%/i, held = [];
+  var hold = function (e) {
+    if (held.some(function (h) { return h.e === e; })) return;
+    held.push({ e: e, style: e.getAttribute('style') });
+  };
+  var followsViewport = function (style) {
+    return follows.test(style.height || '') || follows.test(style.minHeight || '');
+  };
+  var scanRules = function (rules) {
+    for (var i = 0; rules && i < rules.length; ++i) {
+      var rule = rules[i];
+      if (rule.cssRules) scanRules(rule.cssRules);
+      if (!rule.style || !rule.selectorText || !followsViewport(rule.style)) continue;
+      try { document.querySelectorAll(rule.selectorText).forEach(hold); } catch (e) {}
+    }
+  };
+  for (var s = 0; s < document.styleSheets.length; ++s) {
+    try { scanRules(document.styleSheets[s].cssRules); } catch (e) {}
+  }
+  var all = b ? b.getElementsByTagName('*') : [];
+  [d, b].concat(Array.prototype.slice.call(all, 0, 20000)).forEach(function (e) {
+    if (e && e.style && followsViewport(e.style)) hold(e);
+  });
+  held.forEach(function (h) {
+    h.e.style.setProperty('height', 'auto', 'important');
+    h.e.style.setProperty('min-height', '0', 'important');
+  });
   var bottom = 0, width = d.scrollWidth;
   if (b) {
     var range = document.createRange();
     range.selectNodeContents(b);
     bottom = range.getBoundingClientRect().bottom;
-    var all = b.getElementsByTagName('*');
     for (var i = 0; i < all.length && i < 20000; ++i) {
       var r = all[i].getBoundingClientRect();
-      if (r.width > 0 || r.height > 0) bottom = Math.max(bottom, r.bottom);
+      if ((r.width > 0 || r.height > 0) && r.bottom > bottom &&
+          getComputedStyle(all[i]).position !== 'fixed')
+        bottom = r.bottom;
     }
-    var s = getComputedStyle(b);
-    bottom += (parseFloat(s.paddingBottom) || 0) + (parseFloat(s.borderBottomWidth) || 0) +
-              (parseFloat(s.marginBottom) || 0);
+    var st = getComputedStyle(b);
+    bottom += (parseFloat(st.paddingBottom) || 0) + (parseFloat(st.borderBottomWidth) || 0) +
+              (parseFloat(st.marginBottom) || 0);
     width = Math.max(width, b.scrollWidth);
   }
+  held.forEach(function (h) {
+    if (h.style === null) h.e.removeAttribute('style'); else h.e.setAttribute('style', h.style);
+  });
   return Math.ceil(width) + ' ' + Math.ceil(Math.max(0, bottom + window.scrollY));
 })JS";
 
@@ -331,15 +367,24 @@ struct WebKitWebViewEngine::Signals {
     }
 
     // The browser view's size changed: the page laid out again is measured, and its picture
-    // taken again at the new size.
-    static void sizeAllocated(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+    // taken again at the new size. GTK allocates a moved view too, at its old size: a move
+    // changes nothing of the page, so it takes no picture.
+    static void sizeAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
+        const bool resized = allocation->width != engine->allocatedWidth_ ||
+                             allocation->height != engine->allocatedHeight_;
         engine->allocatedWidth_ = allocation->width;
         engine->allocatedHeight_ = allocation->height;
         if (engine->relayout_)
             engine->measureRelayout();
-        else if (engine->loaded_)
+        else if (engine->loaded_ && resized)
             engine->takeSnapshot();
+        (void)widget;
+    }
+
+    // The browser view has its own window now: it is cut as its place says.
+    static void realized(GtkWidget*, gpointer self) {
+        static_cast<WebKitWebViewEngine*>(self)->applyCut();
     }
 };
 
@@ -376,6 +421,7 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
     g_signal_connect(web_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsErrors), this);
     g_signal_connect_after(web_, "size-allocate", G_CALLBACK(Signals::sizeAllocated), this);
+    g_signal_connect_after(web_, "realize", G_CALLBACK(Signals::realized), this);
     // The page's size changes come from the engine's own script world.
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(web_);
     webkit_user_content_manager_register_script_message_handler_in_world(content, kSizeChannel,
@@ -481,22 +527,27 @@ void WebKitWebViewEngine::measureRelayout() {
     measure([this](const std::string& answer) {
         if (!relayout_) return;
         relayout_ = false;
-        pageMeasured(answer);  // and pictured again
+        pageMeasured(answer, true);  // and pictured again
     });
 }
 
-void WebKitWebViewEngine::pageMeasured(const std::string& answer) {
+void WebKitWebViewEngine::pageMeasured(const std::string& answer, bool relaidOut) {
     double width = 0, height = 0;
     if (std::sscanf(answer.c_str(), "%lf %lf", &width, &height) != 2) return;
     // A page zoomed to fit shows at its zoom.
     const double zoom = webkit_web_view_get_zoom_level(web_);
     // The delegate told of a change may let the web view (and this engine) go.
     const auto alive = alive_;
-    view_.engineDidMeasurePage(ui::Size(std::ceil(width * zoom), std::ceil(height * zoom)));
-    if (*alive && loaded_ && !finishing_) takeSnapshot();
+    const ui::Size size(std::ceil(width * zoom), std::ceil(height * zoom));
+    // Laid out anew the page is pictured anew; a report of the size it had changes nothing.
+    const bool changed = relaidOut || size != measured_;
+    measured_ = size;
+    view_.engineDidMeasurePage(size);
+    if (*alive && loaded_ && !finishing_ && changed) takeSnapshot();
 }
 
 void WebKitWebViewEngine::takeSnapshot() {
+    ++picturesAsked_;
     if (snapshotRunning_ || !shown_) {
         snapshotWanted_ = true;
         return;
@@ -594,22 +645,26 @@ void WebKitWebViewEngine::fitPageToWidth() {
 
 void WebKitWebViewEngine::syncGeometry() {
     const bool visible = visibleInKeyWindow(view_);
-    bool whole = false;
+    bool place = false;
     if (visible) {
         const ui::Rect f = view_.frameInWindow();
         const int x = static_cast<int>(std::lround(f.x())),
                   y = static_cast<int>(std::lround(f.y()));
         const int w = std::max(1, static_cast<int>(std::lround(f.width())));
         const int h = std::max(1, static_cast<int>(std::lround(f.height())));
-        // Over the window only while nothing covers it and nothing but rounded corners of a
-        // pane cut it; else parked off the screen, where it still renders, and the window
-        // draws its picture cut and covered in place.
-        const WebViewPlace place = webViewPlace(view_);
-        cairo_rectangle_int_t extents;
-        cairo_region_get_extents(place.clipped.get(), &extents);
-        whole = cairo_region_is_empty(place.covered.get()) && extents.x == x && extents.y == y &&
-                extents.width == w && extents.height == h;
-        const int px = whole ? x : kParked, py = whole ? y : kParked;
+        // Over the window, at the whole frame and cut to what its ancestors show (so the
+        // page is live wherever it shows), while nothing covers it and some of it shows; else
+        // parked off the screen, where it still renders, and the window draws its picture cut
+        // and covered in place.
+        const WebViewPlace where = webViewPlace(view_);
+        cairo_region_translate(where.clipped.get(), -x, -y);
+        const cairo_rectangle_int_t all{0, 0, w, h};
+        const bool whole =
+            cairo_region_contains_rectangle(where.clipped.get(), &all) == CAIRO_REGION_OVERLAP_IN;
+        place = cairo_region_is_empty(where.covered.get()) &&
+                !cairo_region_is_empty(where.clipped.get()) && (whole || canBeCut());
+        if (place) cutTo(whole ? nullptr : where.clipped.get());
+        const int px = place ? x : kParked, py = place ? y : kParked;
         if (px != x_ || py != y_) gtk_fixed_move(GTK_FIXED(layer_), GTK_WIDGET(web_), px, py);
         // A loaded page laid out at another size (loaded while hidden, at the browser view's
         // former size; or the view resized) is laid out again once the new size is allocated:
@@ -631,12 +686,56 @@ void WebKitWebViewEngine::syncGeometry() {
     // A hidden page is not looked at; it is measured again if it shows at another size.
     if (!visible) relayout_ = false;
     // Parked, the picture stands for the page: it is taken afresh as the view leaves.
-    if (placed_ && !whole && loaded_) takeSnapshot();
-    placed_ = whole;
+    if (placed_ && !place && loaded_) takeSnapshot();
+    placed_ = place;
     if (visible != shown_) {
         gtk_widget_set_visible(GTK_WIDGET(web_), visible);
         shown_ = visible;
         if (shown_ && snapshotWanted_) takeSnapshot();
+    }
+}
+
+bool WebKitWebViewEngine::canBeCut() const {
+    // The browser view is cut through its own window; one that draws into its parent's cannot
+    // be, and lies over the window only while it shows whole.
+    return !gtk_widget_get_realized(GTK_WIDGET(web_)) ||
+           gtk_widget_get_has_window(GTK_WIDGET(web_));
+}
+
+void WebKitWebViewEngine::cutTo(const cairo_region_t* shown) {
+    const bool same = shown == nullptr ? !cut_ : cut_ && cairo_region_equal(cut_.get(), shown);
+    if (same) return;
+    cut_.reset(shown != nullptr ? cairo_region_copy(shown) : nullptr);
+    applyCut();
+}
+
+void WebKitWebViewEngine::applyCut() {
+    GtkWidget* widget = GTK_WIDGET(web_);
+    if (!gtk_widget_get_realized(widget) || !gtk_widget_get_has_window(widget)) return;
+    // Drawing and input alike: outside the cut the window underneath shows and takes clicks.
+    GdkWindow* window = gtk_widget_get_window(widget);
+    gdk_window_shape_combine_region(window, cut_.get(), 0, 0);
+    gdk_window_input_shape_combine_region(window, cut_.get(), 0, 0);
+}
+
+void WebKitWebViewEngine::tapPage(ui::Point point) {
+    GtkWidget* widget = GTK_WIDGET(web_);
+    if (!loaded_ || !gtk_widget_get_realized(widget) || !gtk_widget_get_has_window(widget)) return;
+    // A press and a release at the point, as a click of the mouse there would give.
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
+    const auto alive = alive_;
+    for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+        event->button.x = point.x;
+        event->button.y = point.y;
+        event->button.button = GDK_BUTTON_PRIMARY;
+        // A time of its own, so that two taps far apart in time are no double click.
+        event->button.time = static_cast<guint32>(g_get_monotonic_time() / 1000);
+        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+        gtk_widget_event(widget, event);
+        gdk_event_free(event);
+        if (!*alive) return;
     }
 }
 

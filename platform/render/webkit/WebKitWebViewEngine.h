@@ -11,8 +11,11 @@
 // whenever it changes, and hands the web view a picture of the page after the load and after
 // each change of size; the cairo renderer draws that picture at the web view's place, so it
 // is clipped and covered as the view tree says. The browser view itself lies over the window
-// only while the whole web view shows (nothing clips or covers it); otherwise it is parked off
-// the screen, still rendering, and the window shows the picture.
+// at the web view's whole frame while nothing covers it, cut (drawing and input) to what its
+// ancestors show, so the page is live wherever it shows; a covered page is parked off the
+// screen, still rendering, and the window shows the picture. A tap that reaches the web view
+// through the view tree is a click on the page there. A move of the browser view takes no new
+// picture; a change of size or content, or leaving its place, does.
 // With the web view's page scripts off, the page's markup scripts do not run; the host's
 // `evaluateScript` still does.
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/WebViewClip.h"
 #include "platform/ui/WebView.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -59,6 +63,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     std::string currentURL() const override;
     void settingsChanged() override;
     void redrawPage(std::function<void()> done) override;
+    void tapPage(ui::Point point) override;
 
     // Moves, sizes, shows or parks the browser view after the web view.
     void syncGeometry();
@@ -66,6 +71,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     bool isPlacedOverWindow() const { return placed_; }
     // The browser view (for tests).
     WebKitWebView* webView() const { return web_; }
+    // How many pictures of the page were asked for so far (for tests).
+    unsigned picturesAsked() const { return picturesAsked_; }
 
   private:
     struct Signals;
@@ -80,9 +87,15 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     void measureThenFinish();
     // Takes a picture of the page for the web view (once the one under way is in).
     void takeSnapshot();
-    void pageMeasured(const std::string& answer);
+    // The page's size came in (`relaidOut`: laid out at a new size of the browser view).
+    void pageMeasured(const std::string& answer, bool relaidOut = false);
     // Measures the page laid out again at the browser view's new size.
     void measureRelayout();
+    // Whether the browser view can be cut to a part of its frame.
+    bool canBeCut() const;
+    // Cuts the browser view to `shown` (pixels from its top left; null: whole).
+    void cutTo(const cairo_region_t* shown);
+    void applyCut();
 
     ui::WebView& view_;
     GtkWidget* layer_;
@@ -100,6 +113,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
     bool shown_ = false;
     bool placed_ = false;
+    RegionPtr cut_;  // what of the placed browser view shows (null: all of it)
     // Loads started so far; a measurement answers for the load it was asked for.
     unsigned loadNumber_ = 0;
     bool finishing_ = false;  // measuring a finished load before reporting it
@@ -108,6 +122,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // while hidden, or resized) and not measured at it yet: it counts as loading.
     bool relayout_ = false;
     int allocatedWidth_ = -1, allocatedHeight_ = -1;  // the browser view's last allocation
+    ui::Size measured_;  // the page's size as last measured
+    unsigned picturesAsked_ = 0;
     bool snapshotRunning_ = false;
     bool snapshotWanted_ = false;
     // Who waits for a picture taken after they asked: of the next picture to start, and of

@@ -25,10 +25,19 @@
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Testing.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/net/DispatchFixture.h"
 #include "tests/support/TestFiles.h"
+
+// X11 last: its macros would otherwise clash with the names of the headers above.
+#include <gdk/gdkx.h>
+#include <X11/extensions/XTest.h>
+#undef None
+#undef Bool
+#undef Status
 
 extern "C" ui::WebViewEngine* selfservice_webkit_make(ui::WebView*, render::WindowHost*);
 
@@ -299,8 +308,8 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
 
-    // In a pane of its size with rounded corners it stays over the window (the corners are a
-    // few pixels); in a scroll view that shows half of it, the window shows its picture.
+    // Cut by its ancestors it stays over the window, cut to what shows: in a pane of its size
+    // with rounded corners, and in one that shows half of it.
     auto root = view_->superview();
     auto pane = ui::View::make<ui::View>(ui::Rect{35, 100, 700, 579});
     pane->setCornerRadius(5);
@@ -311,6 +320,15 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
     pane->setFrame({35, 100, 700, 300});
+    window_->invalidate();
+    GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(engine_->webView()));
+    EXPECT_TRUE(iterateUntil(
+        [&] {
+            return engine_->isPlacedOverWindow() && gdk_window_is_shaped(own);
+        },
+        5s));
+    // Scrolled out of its holder altogether, it leaves the window to its picture.
+    view_->setFrame({0, 400, 700, 579});
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
 }
@@ -434,6 +452,147 @@ TEST_F(WebKitWebViewEngineTest, ScriptContextGoesAfterAResultWithoutHarm) {
         &watch);
     ASSERT_TRUE(iterateUntil([&] { return watch.answered; }));
     EXPECT_TRUE(iterateUntil([&] { return watch.gone; }, 60s));
+}
+
+}  // namespace
+
+namespace {
+
+// A page of links 100 high each, without scripts of its own.
+std::string linkPage(int links) {
+    std::string html = "<html><body style='margin:0'>";
+    for (int i = 0; i < links; ++i)
+        html += "<a href='mobilefunc:link" + std::to_string(i) +
+                "' style='display:block;height:100px'>链接 " + std::to_string(i) + "</a>";
+    return html + "</body></html>";
+}
+
+bool wasAsked(const Recorder& recorder, const std::string& url) {
+    for (const auto& asked : recorder.asked)
+        if (asked == url) return true;
+    return false;
+}
+
+// A page taller than the scroll view that holds it, scrolled: the part shown is live (a click
+// of the mouse there, and a tap through the view tree, follow the link under it), while a
+// click where its holder cuts it off reaches nothing of the page.
+TEST_F(WebKitWebViewEngineTest, APageTallerThanItsHolderTakesClicksWhereItShows) {
+    auto root = view_->superview();
+    auto scroller = ui::View::make<ui::ScrollView>(ui::Rect{35, 100, 700, 300});
+    root->addSubview(scroller);
+    view_->setFrame({0, 0, 700, 1500});
+    scroller->addSubview(view_);
+    scroller->setContentSize({700, 1500});
+    scroller->setContentOffset({0, 900});
+    view_->setPageScriptsEnabled(false);
+    view_->loadHTMLString(linkPage(15), http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    window_->invalidate();
+    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 10s));
+
+    // Clicks of the display's own pointer, routed by the X server and GDK as a user's are.
+    GdkWindow* top = gtk_widget_get_window(window_->host().window());
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(top));
+    const auto click = [&](int x, int y) {
+        int ox = 0, oy = 0;
+        gdk_window_get_origin(top, &ox, &oy);
+        XTestFakeMotionEvent(display, -1, ox + x, oy + y, 0);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+    };
+    // A tap through the view tree, at page y 1050 (link 10).
+    ui::testing::tapAt({135, 250});
+    EXPECT_TRUE(iterateUntil([&] { return wasAsked(*recorder_, "mobilefunc:link10"); }));
+    // Below the scroll view the page's frame goes on (page y 1300, link 13), cut off.
+    click(135, 500);
+    // In the part shown: page y 950, link 9.
+    click(135, 150);
+    ASSERT_TRUE(iterateUntil([&] { return wasAsked(*recorder_, "mobilefunc:link9"); }));
+    EXPECT_FALSE(wasAsked(*recorder_, "mobilefunc:link13"));
+}
+
+// A screen that fits its web view to the page plus 10 points, each time the page reports its
+// size (as the gift page does).
+class Fitter : public Recorder {
+  public:
+    void webViewDidFinishLoad(ui::WebView& view) override {
+        Recorder::webViewDidFinishLoad(view);
+        fit(view);
+    }
+    void webViewPageSizeDidChange(ui::WebView& view) override { fit(view); }
+    void fit(ui::WebView& view) {
+        ++rounds;
+        const ui::Rect f = view.frame();
+        view.setFrame({f.x(), f.y(), f.width(), view.sizeThatFits(f.size).height + 10});
+        if (window) window->invalidate();
+    }
+    render::ClientWindow* window = nullptr;
+    int rounds = 0;
+};
+
+// Pages whose boxes follow the viewport's height are measured at their content, so fitting the
+// view to them comes to rest at once instead of growing on every round.
+TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
+    const std::vector<std::pair<const char*, std::string>> pages{
+        {"body at least the viewport high",
+         "<html><body style='margin:8px;min-height:100vh'><p>正文</p></body></html>"},
+        {"a box at least the viewport high",
+         "<html><body><div style='min-height:100vh;background:#eee'>正文</div></body></html>"},
+        {"document, body and table at height 100%",
+         "<html><head><style>html, body { height: 100%; } table { height: 100%; }</style>"
+         "</head><body><table><tr><td>正文</td></tr></table></body></html>"},
+    };
+    for (const auto& [what, html] : pages) {
+        SCOPED_TRACE(what);
+        auto fitter = std::make_shared<Fitter>();
+        fitter->window = window_.get();
+        view_->setDelegate(fitter);
+        view_->setFrame({35, 100, 700, 579});
+        view_->setPageScriptsEnabled(false);
+        view_->loadHTMLString(html, http("/pages/"));
+        GtkWidget* widget = GTK_WIDGET(engine_->webView());
+        // At rest: the browser view laid out and measured at the view's size, which fits the
+        // page.
+        const auto atRest = [&] {
+            GtkAllocation a;
+            gtk_widget_get_allocation(widget, &a);
+            const ui::Rect f = view_->frame();
+            return fitter->finished > 0 && !view_->isLoading() && a.height == int(f.height()) &&
+                   f.height() == view_->sizeThatFits(f.size).height + 10;
+        };
+        ASSERT_TRUE(iterateUntil(atRest, 20s)) << "rounds " << fitter->rounds;
+        EXPECT_LE(fitter->rounds, 3);
+        EXPECT_LT(view_->frame().height(), 200);
+    }
+}
+
+// A placed page that moves (its holder scrolled) keeps its picture; a change of its size takes
+// a new one.
+TEST_F(WebKitWebViewEngineTest, MovingAPlacedPageTakesNoPicture) {
+    view_->setPageScriptsEnabled(false);
+    view_->loadHTMLString("<html><body>移动</body></html>", http("/pages/"));
+    window_->invalidate();
+    ASSERT_TRUE(iterateUntil([&] {
+        return recorder_->finished > 0 && !view_->isLoading() && engine_->isPlacedOverWindow() &&
+               view_->pageImage() != nullptr;
+    }));
+    GtkWidget* widget = GTK_WIDGET(engine_->webView());
+    const auto placedAt = [&](int x, int y) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        return a.x == x && a.y == y;
+    };
+    const unsigned pictures = engine_->picturesAsked();
+    for (int step = 1; step <= 5; ++step) {
+        view_->setFrame({35.0 + step * 10, 100.0 + step * 7, 700, 579});
+        window_->invalidate();
+        ASSERT_TRUE(iterateUntil([&] { return placedAt(35 + step * 10, 100 + step * 7); }, 5s));
+    }
+    EXPECT_EQ(engine_->picturesAsked(), pictures);
+    view_->setFrame({85, 135, 600, 500});
+    window_->invalidate();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->picturesAsked() > pictures; }, 5s));
 }
 
 }  // namespace

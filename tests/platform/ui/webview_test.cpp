@@ -2,10 +2,15 @@
 // history, and script results routed back to the caller.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Testing.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -251,6 +256,110 @@ TEST_F(WebViewTest, SizeThatFitsIsThePagesSizeOnceLoadedAndFollowsItsGrowth) {
     // The finished load was reported with the page's size already known.
     EXPECT_EQ(watcher->fitAtFinish, Size(700, 480));
     EXPECT_EQ(watcher->changes.front(), Size(700, 1320));
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// A tap reaches the page wherever the page shows: through the view tree, at the page's own
+// point (a scrolled holder shifts it), and not where an ancestor cuts it off (a rounded corner
+// included) or a view drawn over it takes the tap.
+TEST_F(WebViewTest, TapsReachThePageWhereItShows) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Point tap;                    // window point
+        std::optional<Point> onPage;  // where the page gets it, if it does
+    };
+    std::shared_ptr<View> holder;
+    const auto inScrollView = [&] {
+        auto scroller = View::make<ScrollView>(Rect{35, 100, 700, 300});
+        window->addSubview(scroller);
+        view->setFrame({0, 0, 700, 1500});
+        scroller->addSubview(view);
+        scroller->setContentSize({700, 1500});
+        scroller->setContentOffset({0, 900});
+        holder = scroller;
+    };
+    const auto inRoundedPane = [&] {
+        auto pane = View::make<View>(Rect{35, 100, 700, 579});
+        pane->setCornerRadius(20);
+        pane->setClipsToBounds(true);
+        window->addSubview(pane);
+        view->setFrame({0, 0, 700, 579});
+        pane->addSubview(view);
+        holder = pane;
+    };
+    std::shared_ptr<AlertView> alert;
+    const std::vector<Case> cases{
+        {"whole", [] {}, {135, 150}, Point{100, 50}},
+        {"whole, outside its frame", [] {}, {20, 150}, std::nullopt},
+        {"scrolled scroll view, the part shown", inScrollView, {135, 150}, Point{100, 950}},
+        {"scrolled scroll view, below what it shows", inScrollView, {135, 450}, std::nullopt},
+        {"rounded pane, inside", inRoundedPane, {40, 130}, Point{5, 30}},
+        {"rounded pane, its corner", inRoundedPane, {37, 102}, std::nullopt},
+        {"rounded pane, beside the corner", inRoundedPane, {60, 102}, Point{25, 2}},
+        {"covered by an alert",
+         [&] {
+             alert = AlertView::create("", "尊敬的用户，请稍候", {}, "确定");
+             alert->show();
+         },
+         {135, 150},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->removeFromSuperview();
+        view->setFrame({35, 100, 700, 579});
+        window->addSubview(view);
+        c.arrange();
+        window->layoutIfNeeded();
+        const auto before = engine->taps().size();
+        testing::tapAt(c.tap);
+        settle();
+        if (c.onPage) {
+            ASSERT_EQ(engine->taps().size(), before + 1);
+            EXPECT_EQ(engine->taps().back(), *c.onPage);
+        } else {
+            EXPECT_EQ(engine->taps().size(), before);
+        }
+        if (alert) alert->dismissWithClickedButtonIndex(0, false);
+        alert.reset();
+        if (holder) holder->removeFromSuperview();
+        holder.reset();
+    }
+}
+
+// A page that grows with its view each time a screen fits the view to it comes to rest at the
+// bound; while another page loads, the view answers its own size, not the former page's.
+TEST_F(WebViewTest, APageThatGrowsWithItsViewStopsAtTheBound) {
+    auto watcher = std::make_shared<SizeWatcher>();
+    view->setDelegate(watcher);
+    view->loadHTMLString("<div style='min-height:100vh'>正文</div>");
+    settle();
+    engine->setPageSize({700, 595});
+    engine->finishLoad();
+    // The screen fits the view to its page plus 10, and the page follows the view.
+    int rounds = 0;
+    for (; rounds < 10000; ++rounds) {
+        const double page = view->sizeThatFits({700, 0}).height;
+        if (view->frame().height() == page + 10) break;
+        view->setFrame({35, 100, 700, page + 10});
+        engine->setPageSize({700, page + 10 + 16});
+    }
+    EXPECT_LT(rounds, 10000);
+    EXPECT_EQ(view->sizeThatFits({700, 0}).height, WebView::kMaxPageHeight);
+
+    view->loadHTMLString("<p>短</p>");
+    EXPECT_EQ(view->sizeThatFits({700, 0}), view->bounds().size);
+    EXPECT_EQ(view->pageSize(), std::nullopt);
+    settle();
+    engine->setPageSize({700, 40});
+    engine->finishLoad();
+    EXPECT_EQ(view->sizeThatFits({700, 0}), Size(700, 40));
 }
 
 }  // namespace
