@@ -286,8 +286,7 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     if (it == latest_.end() || it->second != request.request.id) return;  // superseded
     latest_.erase(it);
     // Only a 2xx answer's body is read; any other status is an answer without "retCode".
-    const MallAnswer answer =
-        MallAnswer::parse(request.result.ok() ? request.responseString() : std::string());
+    const MallAnswer answer = MallAnswer::parse(request.answerText());
     // A payload out of its shape is refused: the message with the standard text.
     const bool ok =
         answer.succeeded() && mallPayloadAccepted(name, answer.retInfo, request.request.paramdata);

@@ -23,9 +23,7 @@ MallAlert MallAnswerHandler::loginAlert() {
 
 MallAnswerOutcome MallAnswerHandler::finished(ROZavuHDUserAuthentication& session,
                                               const MallFinishedRequest& request) const {
-    // Only a 2xx answer's body is read; any other status is an answer without "retCode".
-    const std::string body = request.result.ok() ? request.responseString() : std::string();
-    return read(session, request.request.busicode, body, request.request.paramdata);
+    return read(session, request.request.busicode, request.answerText(), request.request.paramdata);
 }
 
 MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,

@@ -43,6 +43,12 @@ struct MallFinishedRequest {
 
     // The answer body (UTF-8 text).
     const std::string& responseString() const { return result.response.body; }
+    // The body the screens read as the answer: the body of a 2xx answer; "" for any other
+    // status, so that such an answer reads as one without "retCode".
+    const std::string& answerText() const {
+        static const std::string none;
+        return result.ok() ? result.response.body : none;
+    }
 };
 
 // The screen that receives a request's end (on the main thread).

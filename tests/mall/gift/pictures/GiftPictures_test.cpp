@@ -228,6 +228,19 @@ TEST_F(GiftPictures, ParametersAnswersAndFailures) {
         {"other code", [](auto& o) { o.retCode = "1001"; o.msg = "礼品已下架"; }, kMallErrorAlertTag,
          "礼品已下架"},
         {"no answer", [](auto& o) { o.closeConnection = true; }, 2017, kDefaultText},
+        // A status outside 2xx is an answer without "retCode", whatever its body says.
+        {"status 500 with a success body",
+         [](auto& o) {
+             o.httpStatus = 500;
+             o.body = R"({"isSuccess":"1","retInfo":{"htmlDesc":"<p>参数</p>"}})";
+         },
+         kMallErrorAlertTag, kDefaultText},
+        {"status 503 with the time-out code",
+         [](auto& o) {
+             o.httpStatus = 503;
+             o.retCode = "1619";
+         },
+         kMallErrorAlertTag, kDefaultText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
