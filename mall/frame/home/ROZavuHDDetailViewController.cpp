@@ -286,10 +286,11 @@ void ROZavuHDDetailViewController::requestFinished(const MallFinishedRequest& re
     if (it == latest_.end() || it->second != request.request.id) return;  // superseded
     latest_.erase(it);
     // Only a 2xx answer's body is read; any other status is an answer without "retCode".
-    const MallAnswer answer = MallAnswer::parse(request.answerText());
-    // A payload out of its shape is refused: the message with the standard text.
-    const bool ok =
-        answer.succeeded() && mallPayloadAccepted(name, answer.retInfo, request.request.paramdata);
+    // Read on a worker before it came here; a payload out of its shape is refused: the
+    // message with the standard text.
+    const MallReadAnswer read = request.takeAnswer();
+    const MallAnswer& answer = read.answer;
+    const bool ok = read.payloadAccepted;
     auto message = [&](int tag) {
         const std::string body = ROZavuHDUtil::ReturnMessage(answer.retCode, answer.msg);
         if (alertSlot_ && alertSlot_->isVisible()) return;

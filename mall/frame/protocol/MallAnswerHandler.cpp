@@ -1,6 +1,5 @@
 #include "mall/frame/protocol/MallAnswerHandler.h"
 
-#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 
 #include <utility>
@@ -23,15 +22,20 @@ MallAlert MallAnswerHandler::loginAlert() {
 
 MallAnswerOutcome MallAnswerHandler::finished(ROZavuHDUserAuthentication& session,
                                               const MallFinishedRequest& request) const {
-    return read(session, request.request.busicode, request.answerText(), request.request.paramdata);
+    return read(session, request.request.busicode, request.takeAnswer());
 }
 
 MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                                           const std::string& busicode, const std::string& body,
                                           const std::string& beanText) const {
+    return read(session, busicode, MallReadAnswer::read(busicode, body, beanText));
+}
+
+MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
+                                          const std::string& busicode, MallReadAnswer read) const {
     if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;
-    outcome.answer = MallAnswer::parse(body);
+    outcome.answer = std::move(read.answer);
     MallAnswer& answer = outcome.answer;
 
     if (answer.succeeded()) {
@@ -45,7 +49,7 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
         }
         // A payload out of the shape its screens read is refused like an unreadable answer:
         // the failure alert with the standard text, and no user record taken from it.
-        if (!mallPayloadAccepted(busicode, answer.retInfo, beanText)) {
+        if (!read.payloadAccepted) {
             outcome.action = MallAnswerAction::Error;
             outcome.alert = {kMallErrorAlertTag, ROZavuHDUtil::ReturnMessage("", ""), {"确认"}};
             return outcome;

@@ -124,6 +124,9 @@ class MallAnswerHandler {
     // request's bean (a paged list is bounded by the page size it asked for).
     MallAnswerOutcome read(ROZavuHDUserAuthentication& session, const std::string& busicode,
                            const std::string& body, const std::string& beanText = {}) const;
+    // The same for an answer already read (`MallReadAnswer`, read off the main thread).
+    MallAnswerOutcome read(ROZavuHDUserAuthentication& session, const std::string& busicode,
+                           MallReadAnswer read) const;
     // No answer arrived (`requestFailed`).
     MallAnswerOutcome failed(ROZavuHDUserAuthentication& session) const;
     // `toLoginViewController`: a login-bound request had no login and was not sent.

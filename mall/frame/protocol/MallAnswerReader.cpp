@@ -105,6 +105,30 @@ std::optional<std::size_t> askedRows(std::string_view beanText) {
     return static_cast<std::size_t>(*rows);
 }
 
+// The home's advertisements: one record with the parallel lists "adFileNames" and "adUrls"
+// (or one name and link as texts), or a list of such records. Every name and link counts
+// towards one bound, and so does every row of the list, read or not.
+bool advertsWithinBound(const nlohmann::json& retInfo) {
+    std::size_t names = 0;
+    std::size_t links = 0;
+    auto count = [](const nlohmann::json& record, const char* key, std::size_t& total) {
+        const auto it = record.find(key);
+        if (it != record.end()) total += it->is_array() ? it->size() : 1;
+    };
+    if (retInfo.is_object()) {
+        count(retInfo, "adFileNames", names);
+        count(retInfo, "adUrls", links);
+    } else if (retInfo.is_array()) {
+        if (retInfo.size() > kMallMaxAdverts) return false;
+        for (const auto& row : retInfo) {
+            if (!row.is_object()) continue;
+            count(row, "adFileNames", names);
+            count(row, "adUrls", links);
+        }
+    }
+    return names <= kMallMaxAdverts && links <= kMallMaxAdverts;
+}
+
 }  // namespace
 
 bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
@@ -135,6 +159,7 @@ bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
 
 bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
                          std::string_view beanText) {
+    if (busicode == "sygg") return advertsWithinBound(retInfo);
     const PayloadShape* shape = nullptr;
     for (const auto& s : kShapes) {
         if (s.busicode == busicode) shape = &s;

@@ -25,6 +25,9 @@ inline constexpr std::size_t kMallMaxJsonDepth = 64;
 inline constexpr std::size_t kMallMaxListRows = 500;
 // The most pictures of one gift.
 inline constexpr std::size_t kMallMaxGiftPictures = 900;
+// The most advertisements of the mall home ("sygg"): each is a page of the home's pager with
+// its picture download and button, and a handful are shown; a longer list is refused.
+inline constexpr std::size_t kMallMaxAdverts = 50;
 
 // Whether no array or object in `text` is nested deeper than `maxDepth` levels. One pass over
 // the bytes; brackets inside strings do not count. Whether the text is JSON is left to the

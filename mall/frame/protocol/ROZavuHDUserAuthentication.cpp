@@ -1,10 +1,15 @@
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 
 #include "DataFlow/CommonClass.h"
+#include "mall/frame/protocol/MallAnswerReader.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace mall::frame {
@@ -37,7 +42,56 @@ std::string handoverPhone(const core::Value& handover) {
     return phone.isString() ? phone.asString() : std::string();
 }
 
+// Ends of mall requests reach their screens in the order the requests ended, although each
+// answer is read on a worker of its own and a small one may be read before a large one that
+// ended earlier: each end takes a turn when it arrives, and a delivery waits for the turns
+// before it (main thread only).
+struct DeliveryOrder {
+    std::uint64_t issued = 0;
+    std::uint64_t next = 0;
+    std::map<std::uint64_t, std::function<void()>> ready;
+};
+
+DeliveryOrder& deliveryOrder() {
+    static DeliveryOrder order;
+    return order;
+}
+
+void deliverInTurn(std::uint64_t turn, std::function<void()> delivery) {
+    DeliveryOrder& order = deliveryOrder();
+    if (turn < order.next) {  // a turn of a run reset since (tests): nothing waits for it
+        delivery();
+        return;
+    }
+    order.ready.emplace(turn, std::move(delivery));
+    while (!order.ready.empty() && order.ready.begin()->first == order.next) {
+        auto due = std::move(order.ready.begin()->second);
+        order.ready.erase(order.ready.begin());
+        ++order.next;
+        due();
+    }
+}
+
 }  // namespace
+
+MallReadAnswer MallReadAnswer::read(const std::string& busicode, std::string_view answerText,
+                                    std::string_view beanText) {
+    MallReadAnswer read;
+    read.answer = MallAnswer::parse(answerText);
+    // A payload out of its shape is refused by every screen; only a success carries one.
+    read.payloadAccepted = read.answer.succeeded() &&
+                           mallPayloadAccepted(busicode, read.answer.retInfo, beanText);
+    return read;
+}
+
+MallReadAnswer MallFinishedRequest::takeAnswer() const {
+    if (readAnswer && !readAnswer->taken) {
+        MallReadAnswer answer = std::move(*readAnswer);
+        readAnswer->taken = true;
+        return answer;
+    }
+    return MallReadAnswer::read(request.busicode, answerText(), request.paramdata);
+}
 
 ROZavuHDUserAuthentication::ROZavuHDUserAuthentication()
     : outstanding_(std::make_shared<Outstanding>()) {}
@@ -203,24 +257,45 @@ void ROZavuHDUserAuthentication::getRequest(
     std::weak_ptr<Outstanding> outstanding = outstanding_;
     auto sent = std::make_shared<MallRequest>(request);
     net::HttpClient& client = mallClient();
-    const net::RequestId id =
-        client.start(std::move(post), [receiver, outstanding, sent](const net::HttpResult& result) {
-            if (auto held = outstanding.lock()) {
-                if (auto it = held->find(sent->id); it != held->end()) {
-                    it->second.release();
-                    held->erase(it);
-                }
-            }
+    const net::RequestId id = client.start(std::move(post), [receiver, outstanding,
+                                                             sent](const net::HttpResult& result) {
+        auto finished =
+            std::make_shared<MallFinishedRequest>(MallFinishedRequest{*sent, result, nullptr});
+        // Handed to the screen at its turn, if the request was not dropped meanwhile (the
+        // screen went, or dropped its requests, while the answer was read).
+        auto deliver = [receiver, outstanding, finished] {
+            auto held = outstanding.lock();
+            if (!held) return;
+            auto it = held->find(finished->request.id);
+            if (it == held->end()) return;
+            it->second.release();
+            held->erase(it);
             auto screen = receiver.lock();
             if (!screen) return;
-            const MallFinishedRequest finished{*sent, result};
-            const bool answered = result.ok() || result.error == net::HttpErrorKind::HttpStatus;
+            const net::HttpResult& r = finished->result;
+            const bool answered = r.ok() || r.error == net::HttpErrorKind::HttpStatus;
             if (answered) {
-                screen->requestFinished(finished);
+                screen->requestFinished(*finished);
             } else {
-                screen->requestFailed(finished);
+                screen->requestFailed(*finished);
             }
+        };
+        const std::uint64_t turn = deliveryOrder().issued++;
+        const bool answered = result.ok() || result.error == net::HttpErrorKind::HttpStatus;
+        if (!answered) {
+            deliverInTurn(turn, std::move(deliver));
+            return;
+        }
+        // The body is read off the main thread; the request (and its body) moves to the worker
+        // and back, so nothing of the answer is copied.
+        core::background::run([finished, turn, deliver = std::move(deliver)]() mutable {
+            finished->readAnswer = std::make_shared<MallReadAnswer>(MallReadAnswer::read(
+                finished->request.busicode, finished->answerText(), finished->request.paramdata));
+            core::RunLoop::main().post([turn, deliver = std::move(deliver)]() mutable {
+                deliverInTurn(turn, std::move(deliver));
+            });
         });
+    });
     sent->id = id;
     request.id = id;
     outstanding_->emplace(id, net::RequestGuard(client, id));
@@ -244,6 +319,10 @@ net::HttpClient& ROZavuHDUserAuthentication::mallClient() {
 
 void ROZavuHDUserAuthentication::resetForTesting() {
     state() = ClassWideState{};
+    // Turns of a run that ended with answers still being read are not waited for.
+    DeliveryOrder& order = deliveryOrder();
+    order.ready.clear();
+    order.next = order.issued;
     mallClient().cookies().clear();
 }
 

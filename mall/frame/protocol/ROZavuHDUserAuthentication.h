@@ -8,7 +8,9 @@
 //
 // `getRequest` posts the bean as the form field "paramdata" on the mall's own HTTP client (its
 // cookie store holds only the mall's session, so a hand-over clears no other screen's cookies)
-// and delivers the answer to the screen's `requestFinished` or `requestFailed`. Each request is
+// and delivers the answer to the screen's `requestFinished` or `requestFailed`, in the order the
+// requests ended; an answer's body is read (JSON parse, shape check) on a worker thread before
+// it is delivered, so a large answer never holds the main thread. Each request is
 // held by a `net::RequestGuard` of this object: `setRequestDelegatNil` and the object's end
 // drop every request still outstanding, so a late answer reaches nobody and changes nothing.
 // A request ends after "MallTimeoutSeconds" through `requestFailed`.
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mall::frame {
 
@@ -35,11 +38,29 @@ struct MallRequest {
     net::RequestId id = 0;
 };
 
+// An answer as the screens read it: the envelope of its body and whether its payload has the
+// shape its screens read (`mallPayloadAccepted`).
+struct MallReadAnswer {
+    MallAnswer answer;
+    bool payloadAccepted = false;
+    // Handed over already (`MallFinishedRequest::takeAnswer`): what is left was moved out.
+    bool taken = false;
+
+    // Reads `answerText` (the body of a 2xx answer, "" otherwise) of interface `busicode`,
+    // whose request bean was `beanText`. Pure: any thread.
+    static MallReadAnswer read(const std::string& busicode, std::string_view answerText,
+                               std::string_view beanText);
+};
+
 // A request that ended: with an answer (`requestFinished`, any HTTP status) or without one
 // (`requestFailed`: refused, reset, timed out, TLS peer not verified).
 struct MallFinishedRequest {
     MallRequest request;
     net::HttpResult result;
+    // The answer as read on a worker before the request reached its screen (`getRequest`
+    // reads every answer there, so that no parse or shape check runs on the main thread);
+    // null for a request that did not come that way.
+    std::shared_ptr<MallReadAnswer> readAnswer;
 
     // The answer body (UTF-8 text).
     const std::string& responseString() const { return result.response.body; }
@@ -49,6 +70,9 @@ struct MallFinishedRequest {
         static const std::string none;
         return result.ok() ? result.response.body : none;
     }
+    // The answer as read: the one read on the worker, handed over once (its payload is moved
+    // out, not copied); read here for a request without it, or when taken a second time.
+    MallReadAnswer takeAnswer() const;
 };
 
 // The screen that receives a request's end (on the main thread).

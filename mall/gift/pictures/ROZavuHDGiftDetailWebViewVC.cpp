@@ -146,9 +146,9 @@ void ROZavuHDGiftDetailWebViewVC::showAlert(int tag, const std::string& text) {
 }
 
 void ROZavuHDGiftDetailWebViewVC::requestFinished(const frame::MallFinishedRequest& request) {
-    // The envelope reader bounds the nesting before the JSON library reads the body; an answer
-    // with a status outside 2xx reads as one without "retCode".
-    frame::MallAnswer answer = frame::MallAnswer::parse(request.answerText());
+    // Read on a worker before it came here (the nesting bounded before the JSON library read
+    // the body); an answer with a status outside 2xx reads as one without "retCode".
+    frame::MallAnswer answer = request.takeAnswer().answer;
     if (answer.succeeded()) {
         giftDetailInfoDict_ =
             answer.retInfo.is_object() ? std::move(answer.retInfo) : nlohmann::json::object();

@@ -154,5 +154,43 @@ TEST(MallAnswerReader, PayloadShapesByInterface) {
     }
 }
 
+TEST(MallAnswerReader, AdvertisementsPastTheirBoundAreRefused) {
+    auto names = [](std::size_t n) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < n; ++i) list.push_back("ad" + std::to_string(i) + ".jpg");
+        return list;
+    };
+    auto record = [&](std::size_t n, std::size_t links) {
+        return Json{{"adFileNames", names(n)}, {"adUrls", names(links)}};
+    };
+    auto rows = [&](std::size_t n) {
+        Json list = Json::array();
+        for (std::size_t i = 0; i < n; ++i)
+            list.push_back({{"adFileNames", "a.jpg"}, {"adUrls", ""}});
+        return list;
+    };
+    const std::size_t bound = kMallMaxAdverts;
+    const struct {
+        const char* what;
+        Json retInfo;
+        bool accepted;
+    } cases[] = {
+        {"a record at the bound", record(bound, bound), true},
+        {"a record one above", record(bound + 1, bound), false},
+        {"links one above", record(3, bound + 1), false},
+        {"a record of 100,000 names", record(100000, 0), false},
+        {"rows at the bound", rows(bound), true},
+        {"rows one above", rows(bound + 1), false},
+        {"100,000 rows", rows(100000), false},
+        {"rows whose lists add up past it", Json::array({record(bound, 0), record(1, 0)}), false},
+        {"100,000 rows that are not records", Json(std::vector<int>(100000, 1)), false},
+        {"no advertisements", Json::object(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mallPayloadAccepted("sygg", c.retInfo, "{}"), c.accepted);
+    }
+}
+
 }  // namespace
 }  // namespace mall::frame

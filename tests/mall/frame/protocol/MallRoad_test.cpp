@@ -349,6 +349,40 @@ TEST_F(MallRoad, LateAnswerAfterTheScreenWentChangesNothing) {
     server_->mall().clearOverrides();
 }
 
+TEST_F(MallRoad, AnswersAreReadOnTheWayAndFailuresStillReachTheScreen) {
+    // A large answer, a failure and a small answer: each answer is read (parsed and its shape
+    // checked) before it reaches the screen, off the main thread; the failure is not read.
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 400; ++i)
+        rows.push_back({{"wareId", "W" + std::to_string(i)}, {"wareName", "充电宝"}});
+    standin::MallOverride large;
+    large.body = nlohmann::json{{"isSuccess", "1"}, {"retInfo", rows}}.dump();
+    server_->mall().setOverride("lptj", large);
+    standin::MallOverride hangUp;
+    hangUp.closeConnection = true;
+    server_->mall().setOverride("lppptj", hangUp);
+    ROZavuHDUserAuthentication session;
+    send(session, "lptj");
+    send(session, "lppptj");
+    send(session, "lpph");
+    waitEnded(3);
+    ASSERT_EQ(screen_->finished.size(), 2u);
+    ASSERT_EQ(screen_->failed.size(), 1u);
+    EXPECT_EQ(screen_->failed[0].request.busicode, "lppptj");
+    EXPECT_FALSE(screen_->failed[0].readAnswer);
+    for (const auto& answered : screen_->finished) {
+        SCOPED_TRACE(answered.request.busicode);
+        ASSERT_TRUE(answered.readAnswer);
+        EXPECT_TRUE(answered.readAnswer->answer.isJson);
+        if (answered.request.busicode == "lptj") {
+            EXPECT_EQ(answered.readAnswer->answer.retInfo.size(), 400u);
+            EXPECT_TRUE(answered.readAnswer->payloadAccepted);
+        }
+    }
+    EXPECT_EQ(session.outstandingCount(), 0u);
+    server_->mall().clearOverrides();
+}
+
 TEST_F(MallRoad, RequestEndsAfterTheMallTimeOut) {
     core::Config::shared().set(core::Config::kMallTimeoutSeconds, 1);
     standin::MallOverride slow;
