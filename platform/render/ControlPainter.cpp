@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/Popover.h"
@@ -108,6 +109,11 @@ void paintImageView(cairo_t* cr, const ui::ImageView& view) {
     if (!image) return;
     Rect r = view.imageRect().offsetBy(-view.bounds().x(), -view.bounds().y());
     ImagePainter::draw(cr, *image, r);
+}
+
+// A bar's background picture is stretched over the whole bar, above its fill.
+void paintNavigationBar(cairo_t* cr, const ui::NavigationBar& bar, const Rect& local) {
+    if (const ui::ImagePtr& picture = bar.backgroundImage()) ImagePainter::draw(cr, *picture, local);
 }
 
 void paintButton(cairo_t* cr, const ui::Button& button, const Rect& local) {
@@ -569,6 +575,8 @@ void registerStandardPainters() {
          {},
          {}});
     ControlPainter::registerPainter<ui::Button>(simple<ui::Button>(paintButton));
+    ControlPainter::registerPainter<ui::NavigationBar>(
+        simple<ui::NavigationBar>(paintNavigationBar));
     ControlPainter::registerPainter<ui::TextField>(
         {[](cairo_t* cr, const ui::TextField& v, const Rect& local, const PaintState& state) {
              paintTextField(cr, v, local, state.drawCaret);

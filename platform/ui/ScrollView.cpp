@@ -24,13 +24,35 @@ ScrollView::~ScrollView() {
 }
 
 void ScrollView::setContentSize(Size s) {
+    if (s == contentSize_) return;
     contentSize_ = s;
     changed();
+    keepOffsetWithinContent();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& e) {
     contentInset_ = e;
     changed();
+    keepOffsetWithinContent();
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    const Size old = bounds().size;
+    View::setFrame(frame);
+    if (!(bounds().size == old)) keepOffsetWithinContent();
+}
+
+void ScrollView::setBounds(const Rect& bounds) {
+    const Size old = this->bounds().size;
+    View::setBounds(bounds);
+    if (!(this->bounds().size == old)) keepOffsetWithinContent();
+}
+
+void ScrollView::keepOffsetWithinContent() {
+    // A finger that holds the content may pull it past its edges; it is brought back when
+    // the finger lets go.
+    if (dragging_) return;
+    setContentOffset(clampOffset(contentOffset(), false));
 }
 
 Point ScrollView::minContentOffset() const {
@@ -171,7 +193,8 @@ void ScrollView::panEnded(Point velocity) {
     timer_ = core::RunLoop::main().after(ms(kDecelerationDuration), [this, rest] {
         timer_.reset();
         auto keep = weak_from_this().lock();
-        setContentOffset(rest);
+        // The bounds or the content may have changed size while it moved.
+        setContentOffset(clampOffset(rest, false));
         decelerating_ = false;
         if (auto d = delegate()) d->scrollViewDidEndDecelerating(*this);
     });

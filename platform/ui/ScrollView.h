@@ -4,6 +4,8 @@
 // didEndDragging(decelerate), and when decelerating willBeginDecelerating and — from the
 // run loop, after the deceleration time — didScroll and didEndDecelerating. Paging snaps
 // to whole pages of the bounds size; without bounces the offset stays within the content.
+// Whenever the bounds, the content size or the insets change (a rotation, a reload), an
+// offset left past the content's end is brought back within it, unless a finger holds it.
 // Animated `setContentOffset` moves at once and reports didEndScrollingAnimation from the
 // run loop.
 // Thread rule: main thread only.
@@ -44,6 +46,8 @@ class ScrollView : public View {
     explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
     const char* className() const override { return "ScrollView"; }
+    void setFrame(const Rect& frame) override;
+    void setBounds(const Rect& bounds) override;
 
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size s);
@@ -121,6 +125,7 @@ class ScrollView : public View {
 
   private:
     Point clampOffset(Point p, bool rubberBand) const;
+    void keepOffsetWithinContent();
     Size contentSize_;
     EdgeInsets contentInset_, indicatorInsets_;
     bool paging_ = false, bounces_ = true, alwaysBounceVertical_ = false,

@@ -111,11 +111,16 @@ void TableView::computeGeometry() const {
         }
         info.headerHeight = hh;
         info.footerHeight = fh;
-        int rows = std::max(0, ds->numberOfRows(self, s));
-        for (int r = 0; r < rows; ++r) info.rowHeights.push_back(heightOfRowUncached({s, r}));
         info.top = y;
         y += hh;
-        for (double h : info.rowHeights) y += h;
+        int rows = std::max(0, ds->numberOfRows(self, s));
+        info.rowEdges.reserve(size_t(rows) + 1);
+        info.rowEdges.push_back(y);
+        // Heights below zero count as zero, so that the edges only grow.
+        for (int r = 0; r < rows; ++r) {
+            y += std::max(0.0, heightOfRowUncached({s, r}));
+            info.rowEdges.push_back(y);
+        }
         y += fh;
         sections_.push_back(std::move(info));
     }
@@ -131,27 +136,44 @@ int TableView::numberOfSections() const {
 int TableView::numberOfRows(int section) const {
     computeGeometry();
     if (section < 0 || section >= int(sections_.size())) return 0;
-    return int(sections_[size_t(section)].rowHeights.size());
+    return sections_[size_t(section)].rows();
+}
+
+std::pair<int, int> TableView::sectionsMeeting(double minY, double maxY) const {
+    computeGeometry();
+    auto first = std::partition_point(sections_.begin(), sections_.end(),
+                                      [&](const SectionInfo& s) { return s.bottom() <= minY; });
+    auto last = std::partition_point(first, sections_.end(),
+                                     [&](const SectionInfo& s) { return s.top < maxY; });
+    return {int(first - sections_.begin()), int(last - sections_.begin())};
+}
+
+std::pair<int, int> TableView::rowsMeeting(const SectionInfo& s, double minY, double maxY) {
+    // Row r spans [rowEdges[r], rowEdges[r + 1]); it meets the band when its bottom edge lies
+    // below minY and its top edge above maxY.
+    auto bottoms = s.rowEdges.begin() + 1;
+    auto first = std::partition_point(bottoms, s.rowEdges.end(),
+                                      [&](double bottom) { return bottom <= minY; });
+    auto last = std::partition_point(first - 1, s.rowEdges.end() - 1,
+                                     [&](double top) { return top < maxY; });
+    return {int(first - bottoms), int(last - s.rowEdges.begin())};
 }
 
 Rect TableView::rectForRow(const IndexPath& ip) const {
     computeGeometry();
     if (ip.section < 0 || ip.section >= int(sections_.size())) return {};
     const auto& s = sections_[size_t(ip.section)];
-    if (ip.row < 0 || ip.row >= int(s.rowHeights.size())) return {};
-    double y = s.top + s.headerHeight;
-    for (int r = 0; r < ip.row; ++r) y += s.rowHeights[size_t(r)];
+    if (ip.row < 0 || ip.row >= s.rows()) return {};
+    double y = s.rowEdges[size_t(ip.row)];
     double margin = style_ == TableViewStyle::Grouped ? (bounds().width() > 400 ? 45 : 10) : 0;
-    return Rect(margin, y, bounds().width() - 2 * margin, s.rowHeights[size_t(ip.row)]);
+    return Rect(margin, y, bounds().width() - 2 * margin, s.rowEdges[size_t(ip.row) + 1] - y);
 }
 
 Rect TableView::rectForSection(int section) const {
     computeGeometry();
     if (section < 0 || section >= int(sections_.size())) return {};
     const auto& s = sections_[size_t(section)];
-    double h = s.headerHeight + s.footerHeight;
-    for (double r : s.rowHeights) h += r;
-    return Rect(0, s.top, bounds().width(), h);
+    return Rect(0, s.top, bounds().width(), s.bottom() - s.top);
 }
 
 Rect TableView::rectForHeaderInSection(int section) const {
@@ -169,17 +191,12 @@ Rect TableView::rectForFooterInSection(int section) const {
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
-    computeGeometry();
-    for (int s = 0; s < int(sections_.size()); ++s) {
-        const auto& info = sections_[size_t(s)];
-        double y = info.top + info.headerHeight;
-        for (int r = 0; r < int(info.rowHeights.size()); ++r) {
-            double h = info.rowHeights[size_t(r)];
-            if (p.y >= y && p.y < y + h) return IndexPath{s, r};
-            y += h;
-        }
-    }
-    return std::nullopt;
+    const int s = sectionsMeeting(p.y, p.y).first;
+    if (s >= int(sections_.size())) return std::nullopt;
+    const auto& info = sections_[size_t(s)];
+    const int r = rowsMeeting(info, p.y, p.y).first;
+    if (r >= info.rows() || info.rowEdges[size_t(r)] > p.y) return std::nullopt;
+    return IndexPath{s, r};
 }
 
 // --- cells
@@ -255,12 +272,14 @@ void TableView::layoutRows() {
     auto ds = dataSource();
     auto d = tableDelegate();
 
+    // Only the sections and rows that meet the visible band are looked at.
+    const std::pair<int, int> sectionsShown = sectionsMeeting(visible.minY(), visible.maxY());
+    const int firstSection = sectionsShown.first, endSection = sectionsShown.second;
     std::set<IndexPath> needed;
-    for (int s = 0; s < int(sections_.size()); ++s)
-        for (int r = 0; r < int(sections_[size_t(s)].rowHeights.size()); ++r) {
-            Rect rr = rectForRow({s, r});
-            if (rr.maxY() > visible.minY() && rr.minY() < visible.maxY()) needed.insert({s, r});
-        }
+    for (int s = firstSection; s < endSection; ++s) {
+        auto [first, end] = rowsMeeting(sections_[size_t(s)], visible.minY(), visible.maxY());
+        for (int r = first; r < end; ++r) needed.insert({s, r});
+    }
     // Rows that left the visible area go back to the pool.
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (needed.count(it->first)) {
@@ -295,7 +314,7 @@ void TableView::layoutRows() {
     // Section headers and footers that meet the visible area.
     auto place = [&](std::map<int, ViewPtr>& shown, bool header) {
         std::set<int> want;
-        for (int s = 0; s < int(sections_.size()); ++s) {
+        for (int s = firstSection; s < endSection; ++s) {
             Rect r = header ? rectForHeaderInSection(s) : rectForFooterInSection(s);
             if (r.isEmpty() || r.maxY() <= visible.minY() || r.minY() >= visible.maxY()) continue;
             want.insert(s);

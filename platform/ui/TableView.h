@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ScrollView.h"
@@ -163,11 +164,19 @@ class TableView : public ScrollView {
     void contentOffsetChanged() override;
 
   private:
+    // Row positions are kept as running sums, so that a row's rectangle is read at once and
+    // the rows that meet a band of the content are found by binary search.
     struct SectionInfo {
         double headerHeight = 0, footerHeight = 0;
-        std::vector<double> rowHeights;
         double top = 0;  // content y of the header
+        // Content y of each row's top edge, then of the last row's bottom edge (rows + 1).
+        std::vector<double> rowEdges;
+        int rows() const { return int(rowEdges.size()) - 1; }
+        double bottom() const { return rowEdges.back() + footerHeight; }
     };
+    // The sections, and the rows of a section, that meet the content band [minY, maxY).
+    std::pair<int, int> sectionsMeeting(double minY, double maxY) const;
+    static std::pair<int, int> rowsMeeting(const SectionInfo& s, double minY, double maxY);
     void computeGeometry() const;
     void layoutRows();
     double heightOfRowUncached(const IndexPath& ip) const;

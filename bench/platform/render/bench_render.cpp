@@ -144,4 +144,55 @@ BENCHMARK(BM_RenderFullFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A list of as many rows as the benchmark's argument, each a reused subtitle cell.
+class ManyRows : public ui::TableViewDataSource {
+  public:
+    explicit ManyRows(int rows) : rows_(rows) {}
+    int numberOfRows(ui::TableView&, int) override { return rows_; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t,
+                                                  const ui::IndexPath& ip) override {
+        auto cell = t.dequeueReusableCell("row");
+        if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "row");
+        cell->textLabel()->setText("2026-11-" + std::to_string(ip.row % 30 + 1) + " 主叫 本地");
+        if (cell->detailTextLabel())
+            cell->detailTextLabel()->setText(std::to_string(ip.row % 60 + 1) + "分钟 0.15元");
+        return cell;
+    }
+
+  private:
+    int rows_;
+};
+
+// One scroll step of a 1024 x 704 list of 65-point rows with its layout: the offset moves
+// 7 points (from the top down to the end and round again), the rows on show are found,
+// cells that left are reused for those that came in, and the cells are laid out. Its cost
+// should follow the rows on show (about 11), not the rows held.
+void BM_TableScrollStep(benchmark::State& state) {
+    core::RunLoop::main();
+    render::PangoTextMetrics::install();
+    auto rows = std::make_shared<ManyRows>(int(state.range(0)));
+    auto table = ui::View::make<ui::TableView>(Rect{0, 0, 1024, 704});
+    table->setRowHeight(65);
+    table->setDataSource(rows);
+    table->layoutIfNeeded();
+    const double end = table->maxContentOffset().y;
+    double y = 0;
+    for (auto _ : state) {
+        y = y + 7 > end ? 0 : y + 7;
+        table->setContentOffset({0, y});
+        table->layoutIfNeeded();
+        for (const auto& cell : table->visibleCells()) cell->layoutIfNeeded();
+        benchmark::ClobberMemory();
+    }
+    state.counters["rows_on_show"] = double(table->visibleCells().size());
+}
+BENCHMARK(BM_TableScrollStep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
@@ -214,6 +215,25 @@ TEST_F(RendererTest, ButtonDrawsBackgroundPictureAndTitle) {
     for (int y = 30; y < 70; ++y)
         for (int x = 60; x < 140; ++x) white += c.at(x, y).near(255, 255, 255, 60);
     EXPECT_GT(white, 20);
+}
+
+TEST_F(RendererTest, NavigationBarStretchesItsPictureUnderItsItems) {
+    auto plain = ui::View::make<ui::NavigationBar>(Rect{0, 0, 200, 40});
+    plain->setBackgroundColor(Color::black());
+    auto pictured = ui::View::make<ui::NavigationBar>(Rect{0, 100, 200, 40});
+    pictured->setBackgroundColor(Color::black());
+    pictured->setBackgroundImage(bands());
+    pictured->addSubview(box(Rect{90, 10, 20, 20}, Color::white()));
+    root->addSubview(plain);
+    root->addSubview(pictured);
+    Canvas c(*root, 200, 200);
+    EXPECT_TRUE(c.at(5, 20).near(0, 0, 0)) << "a bar without a picture keeps its fill";
+    // The 21-point bands stretched over 200 points, corner to corner.
+    EXPECT_TRUE(c.at(2, 101).near(0, 0, 255));
+    EXPECT_TRUE(c.at(50, 120).near(0, 0, 255));
+    EXPECT_TRUE(c.at(150, 120).near(0, 255, 0));
+    EXPECT_TRUE(c.at(197, 138).near(0, 255, 0));
+    EXPECT_TRUE(c.at(100, 120).near(255, 255, 255)) << "items lie above the picture";
 }
 
 TEST_F(RendererTest, TextFieldShowsPlaceholderOrDotsForSecureText) {

@@ -106,6 +106,70 @@ TEST_F(TableTest, ScrollToRowBringsItIntoView) {
     EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 300);
 }
 
+// A table with a tall first section (header, footer, a row of no height), an empty section
+// and a short last one: the rows on show and the row under a point, in every band.
+struct UnevenRows : TableViewDataSource, TableViewDelegate {
+    int numberOfSections(TableView&) override { return 3; }
+    int numberOfRows(TableView&, int s) override { return s == 0 ? 200 : s == 1 ? 0 : 3; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override {
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "");
+    }
+    double heightForRow(TableView&, const IndexPath& ip) override {
+        return ip.section == 0 && ip.row == 2 ? 0 : 40;
+    }
+    double heightForHeader(TableView&, int s) override { return s == 2 ? 0 : 20; }
+    double heightForFooter(TableView&, int s) override { return s == 0 ? 30 : 0; }
+};
+
+TEST_F(TableTest, FindsTheRowsOnShowAndUnderAPointAcrossSections) {
+    auto rows = std::make_shared<UnevenRows>();
+    auto table = std::make_shared<TableView>(Rect(0, 0, 400, 100));
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    window->addSubview(table);
+    window->layoutIfNeeded();
+    // Section 0: header 0..20, rows 0 and 1 at 20..100, row 2 empty at 100, row 3 at
+    // 100..140, ..., row 199 at 7940..7980, footer ..8010; section 1: header 8010..8030;
+    // section 2: rows at 8030, 8070, 8110..8150.
+    EXPECT_EQ(table->contentSize().height, 8150);
+    EXPECT_EQ(table->rectForRow({0, 3}), Rect(0, 100, 400, 40));
+    EXPECT_EQ(table->rectForRow({0, 2}), Rect(0, 100, 400, 0));
+    EXPECT_EQ(table->rectForSection(1), Rect(0, 8010, 400, 20));
+
+    struct Case {
+        double offset;
+        std::vector<IndexPath> shown;
+    };
+    const Case cases[] = {
+        {0, {{0, 0}, {0, 1}}},
+        {1, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+        {100, {{0, 3}, {0, 4}, {0, 5}}},
+        {7900, {{0, 198}, {0, 199}}},
+        {7970, {{0, 199}, {2, 0}}},
+        {8050, {{2, 0}, {2, 1}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        table->setContentOffset({0, c.offset});
+        EXPECT_EQ(table->indexPathsForVisibleRows(), c.shown);
+    }
+
+    struct PointCase {
+        double y;
+        std::optional<IndexPath> row;
+    };
+    const PointCase points[] = {
+        {-1, std::nullopt},      {10, std::nullopt},      {20, IndexPath{0, 0}},
+        {99.5, IndexPath{0, 1}}, {100, IndexPath{0, 3}},  {7979, IndexPath{0, 199}},
+        {7990, std::nullopt},    {8020, std::nullopt},    {8030, IndexPath{2, 0}},
+        {8149, IndexPath{2, 2}}, {8150, std::nullopt},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.y);
+        EXPECT_EQ(table->indexPathForRowAtPoint({10, p.y}), p.row);
+    }
+}
+
 struct ScrollLog : ScrollViewDelegate {
     void scrollViewWillBeginDragging(ScrollView&) override {
         events.push_back("willBeginDragging");
@@ -171,6 +235,121 @@ TEST_F(TableTest, DragWithoutBouncesStaysInsideTheContent) {
     testing::drag(sv, {0, -200});
     EXPECT_EQ(sv->contentOffset().y, 200);
     EXPECT_FALSE(sv->isDecelerating());
+}
+
+using ScrollViewTest = UiFixture;
+
+// Rotations, reloads and inset changes never leave the offset past the content's end.
+TEST_F(ScrollViewTest, KeepsItsOffsetWithinTheContentWhenSizesChange) {
+    const Rect landscape(0, 0, 1024, 600), portrait(0, 0, 768, 900);
+    struct Step {
+        enum Kind { Frame, Content, Inset } kind;
+        Rect frame;
+        Size content;
+        EdgeInsets inset;
+        Point expected;
+    };
+    auto frame = [](Rect r, Point p) { return Step{Step::Frame, r, {}, {}, p}; };
+    auto content = [](Size s, Point p) { return Step{Step::Content, {}, s, {}, p}; };
+    auto inset = [](EdgeInsets e, Point p) { return Step{Step::Inset, {}, {}, e, p}; };
+    struct Case {
+        const char* name;
+        Size content;
+        EdgeInsets inset;
+        Point start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"at the end, to portrait and back",
+         {1024, 2000},
+         {},
+         {0, 1400},
+         {frame(portrait, {0, 1100}), frame(landscape, {0, 1100})}},
+        {"in the middle, to portrait and back",
+         {1024, 2000},
+         {},
+         {0, 500},
+         {frame(portrait, {0, 500}), frame(landscape, {0, 500})}},
+        {"content shortened under the offset",
+         {1024, 2000},
+         {},
+         {0, 1400},
+         {content({1024, 1000}, {0, 400}), content({1024, 300}, {0, 0})}},
+        {"content grown keeps the offset",
+         {1024, 2000},
+         {},
+         {0, 1400},
+         {content({1024, 5000}, {0, 1400})}},
+        {"bottom inset taken away",
+         {1024, 2000},
+         {0, 0, 100, 0},
+         {0, 1500},
+         {inset({}, {0, 1400})}},
+        {"top inset keeps its room until taken away",
+         {1024, 2000},
+         {60, 0, 0, 0},
+         {0, -60},
+         {frame(portrait, {0, -60}), inset({}, {0, 0})}},
+        {"wide content at its right end",
+         {2048, 600},
+         {},
+         {1024, 0},
+         {frame(Rect(0, 0, 1536, 600), {512, 0}), frame(landscape, {512, 0})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sv = std::make_shared<ScrollView>(landscape);
+        window->addSubview(sv);
+        sv->setContentSize(c.content);
+        sv->setContentInset(c.inset);
+        sv->setContentOffset(c.start);
+        ASSERT_EQ(sv->contentOffset(), c.start);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& s = c.steps[i];
+            if (s.kind == Step::Frame) sv->setFrame(s.frame);
+            if (s.kind == Step::Content) sv->setContentSize(s.content);
+            if (s.kind == Step::Inset) sv->setContentInset(s.inset);
+            EXPECT_EQ(sv->contentOffset(), s.expected);
+        }
+        sv->removeFromSuperview();
+    }
+}
+
+// A finger pulling past the end is left alone by a size change; the release brings it in.
+TEST_F(ScrollViewTest, LeavesADraggedOffsetToTheFinger) {
+    auto sv = std::make_shared<ScrollView>(Rect(0, 0, 300, 300));
+    sv->setContentSize({300, 1000});
+    window->addSubview(sv);
+    sv->setContentOffset({0, 700});
+    sv->panBegan();
+    sv->panMoved({0, -100});
+    const Point pulled = sv->contentOffset();
+    ASSERT_GT(pulled.y, 700);
+    sv->setFrame(Rect(0, 0, 300, 400));
+    EXPECT_EQ(sv->contentOffset(), pulled);
+    sv->panEnded();
+    ASSERT_TRUE(testing::pumpUntil([&] { return !sv->isDecelerating(); }));
+    EXPECT_EQ(sv->contentOffset().y, 600);
+}
+
+// A table scrolled to its end and made taller shows its last rows down to its bottom edge.
+TEST_F(TableTest, ScrolledToTheEndAndRotatedShowsRowsToTheBottom) {
+    auto rows = std::make_shared<Rows>();
+    auto table = std::make_shared<TableView>(Rect(0, 0, 1024, 600));
+    table->setDataSource(rows);
+    table->setTableDelegate(rows);
+    window->addSubview(table);
+    table->scrollToRow({1, 29}, TableViewScrollPosition::Bottom, false);
+    const double content = table->contentSize().height;
+    ASSERT_EQ(table->contentOffset().y, content - 600);
+    table->setFrame(Rect(0, 0, 768, 900));
+    EXPECT_EQ(table->contentOffset().y, content - 900);
+    // The last 18 rows of 50 points fill the 900 points.
+    auto shown = table->indexPathsForVisibleRows();
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown.front(), (IndexPath{1, 12}));
+    EXPECT_EQ(shown.back(), (IndexPath{1, 29}));
 }
 
 }  // namespace

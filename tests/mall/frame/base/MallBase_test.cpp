@@ -2,6 +2,7 @@
 // the layout hooks, the reactions to "logout" and "toPopToRootViewController", the time-out,
 // the login hand-over, the busy calls and the driver's `open` hook.
 #include "tests/mall/frame/MallFrameFixture.h"
+#include "tests/platform/render/RenderTestSupport.h"
 
 #include "mall/frame/FrameScreens.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
@@ -145,12 +146,40 @@ TEST_F(MallBase, StartedInPortraitOnlyTheInitialPortraitHookRunsThenOnlyRotation
     EXPECT_EQ(screen->portrait, 1);
 }
 
-// The mall's navigation container draws the mall's bar picture on its bar.
-TEST_F(MallBase, NavigationBarDrawsTheMallBarPicture) {
+// Both mall bars draw their pictures stretched over their whole area: the navigation
+// container's bar "rozavu_navigation_bg.png" and the base screen's own bar
+// "rozavuHD_nav_bg.png". Drawn pixels are read at the picture's corresponding points.
+TEST_F(MallBase, BarsDrawTheirPicturesStretchedOverThem) {
     showMall();
-    const auto& picture = navigation()->navigationBar()->backgroundImage();
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->name(), "rozavu_navigation_bg.png");
+    auto screen = std::make_shared<HookScreen>();
+    screen->view();
+    // Mall screens hide the container's bar; shown, it draws its picture.
+    navigation()->setNavigationBarHidden(false);
+    struct Case {
+        std::shared_ptr<ui::NavigationBar> bar;
+        const char* picture;
+    } cases[] = {{navigation()->navigationBar(), "rozavu_navigation_bg.png"},
+                 {screen->bar(), "rozavuHD_nav_bg.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ASSERT_TRUE(c.bar);
+        const ui::ImagePtr& picture = c.bar->backgroundImage();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->name(), c.picture);
+        const Rect frame = c.bar->frame();
+        rendertest::Canvas drawn(*c.bar, int(frame.maxX()), int(frame.maxY()), ui::Color::black());
+        // Points away from the bar's back button and title.
+        for (double fx : {0.01, 0.2, 0.99})
+            for (double fy : {0.1, 0.5, 0.9}) {
+                SCOPED_TRACE(std::to_string(fx) + "," + std::to_string(fy));
+                const ui::Color want = picture->pixelAt(int(fx * picture->pixelWidth()),
+                                                        int(fy * picture->pixelHeight()));
+                EXPECT_TRUE(drawn.at(int(frame.x() + fx * frame.width()),
+                                     int(frame.y() + fy * frame.height()))
+                                .near(int(want.r() * 255), int(want.g() * 255),
+                                      int(want.b() * 255), 6));
+            }
+    }
 }
 
 TEST_F(MallBase, TitleGoesToTheBarAndIsDroppedWithoutOne) {
