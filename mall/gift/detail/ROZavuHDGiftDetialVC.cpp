@@ -177,8 +177,7 @@ void ROZavuHDGiftDetialVC::sendPageRequest(bool afterUserInfo, bool showBusy) {
         keys["mobilePhone"] = user.getUserPhoneNumber();
         keys["mobileProvince"] = user.getUserProvince();
     }
-    // The interface catalogue carries the id as text, whatever kind the list record used.
-    keys["wareId"] = recordText(giftInfoDict_, "wareId");
+    keys["wareId"] = frame::mallIdJson(giftInfoDict_["wareId"]);
     keys["switchPara"] = 3;
     if (!afterUserInfo) keys["userLevel"] = user.getUserLevel();
     send("lpxqym", keys, showBusy);
@@ -250,7 +249,8 @@ void ROZavuHDGiftDetialVC::requestFailed(const frame::MallFinishedRequest& reque
     busyOff();
     if (row->failureForgetsSession) userAuthentication_->rozavuSetNoAuthentication();
     if (row->pageFollows) {
-        nlohmann::json keys{{"wareId", recordText(giftInfoDict_, "wareId")}, {"switchPara", 3}};
+        nlohmann::json keys{{"wareId", frame::mallIdJson(giftInfoDict_["wareId"])},
+                            {"switchPara", 3}};
         send("lpxqym", keys, false);
     }
     showAlert(outcome.alert);
@@ -546,7 +546,7 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
     for (const char* key : {"rCurValue", "qCurValue"}) best = std::max(best, integerOf(gift, key));
     return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
            std::to_string(best) + "积分,感觉挺好，分享一下" +
-           frame::mallShareURL(textOf(gift, "wareId"));
+           frame::mallShareURL(frame::mallIdMember(gift, "wareId"));
 }
 
 void ROZavuHDGiftDetialVC::share() {

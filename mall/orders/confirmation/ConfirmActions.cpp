@@ -162,7 +162,7 @@ void ROZavuHDOrderConfirmVC::chooseAddress(const MallAddressRecord& address, con
     exchangeInfoDict_["userCurAddr"] = address;
     showBusy();
     nlohmann::json keys{{"isDefaultAddr", true},
-                        {"addressId", confirmMember(address, "addressId")},
+                        {"addressId", frame::mallIdMember(address, "addressId")},
                         {"userMobile", confirmMember(address, "userMobile")},
                         {"province", confirmMember(address, "province")},
                         {"receiverTel", confirmMember(address, "receiverTel")},
@@ -390,7 +390,7 @@ void ROZavuHDOrderConfirmVC::stockTest() {
 void ROZavuHDOrderConfirmVC::sendOrder() {
     auto& user = *userAuthentication_;
     const bool physical = confirmFlag(exchangeInfoDict_, "isLogicWare");
-    nlohmann::json keys{{"wareId", confirmMember(exchangeInfoDict_.value("wareInfo", nlohmann::json()), "wareId")},
+    nlohmann::json keys{{"wareId", frame::mallIdMember(exchangeInfoDict_.value("wareInfo", nlohmann::json()), "wareId")},
                         {"amount", amount_},
                         {"wareBrand", user.getUserBrand()},
                         {"userScore", user.getUserValue()},
@@ -400,7 +400,7 @@ void ROZavuHDOrderConfirmVC::sendOrder() {
                         {"confirmCode", verificationCode_},
                         {"userLevel", user.getUserLevel()}};
     if (physical) {
-        keys["addressId"] = confirmMember(exchangeInfoDict_.value("userCurAddr", nlohmann::json()), "addressId");
+        keys["addressId"] = frame::mallIdMember(exchangeInfoDict_.value("userCurAddr", nlohmann::json()), "addressId");
         keys["deliverTime"] = deliverTimeCode_;
     }
     showBusy();
@@ -468,7 +468,7 @@ void ROZavuHDOrderConfirmVC::deliverURLInbackground() {
     } catch (...) {
     }
     send("zjdh",
-         {{"wareId", confirmMember(*giftDetailInfoDict_, "wareId")},
+         {{"wareId", frame::mallIdMember(*giftDetailInfoDict_, "wareId")},
           {"amount", 1},
           {"wareBrand", user.getUserBrand()},
           {"userScore", points},
