@@ -483,13 +483,13 @@ TEST_F(AddressList, TheDefaultAddressIsKeptWhileOthersExist) {
         const char* what;
         std::string mainFlag, addressNum;
         bool sent;
-        Json id;  // the address's id as the server gave it
+        Json id;  // the address's id as the server gave it (a number at the stand-in)
     } cases[] = {
-        {"default among three", "1", "3", false, "A1003"},
-        {"default alone", "1", "1", true, "A1003"},
-        {"ordinary among three", "0", "3", true, "A1003"},
-        {"ordinary with a numeric id", "0", "3", true, 1003},
-        {"without mainFlag", "", "2", true, "A1003"},
+        {"default among three", "1", "3", false, 1003},
+        {"default alone", "1", "1", true, 1003},
+        {"ordinary among three", "0", "3", true, 1003},
+        {"ordinary, its id as text", "0", "3", true, "1003"},
+        {"without mainFlag", "", "2", true, 1003},
     };
     signIn("13800138000", "123456");
     for (const auto& c : cases) {
