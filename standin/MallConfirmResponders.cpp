@@ -47,7 +47,7 @@ Json mallExchangeRecord(const Json& gift, std::size_t index, const Json& address
     static const char* kLessTypes[] = {"1", "2", "3"};
     record["lessType"] = index % 10 >= 7 ? kLessTypes[index % 10 - 7] : "0";
     record["sessionKey"] = "SK" + mallText(gift, "wareId") + number.substr(number.size() > 4 ? number.size() - 4 : 0);
-    record["wareInfo"] = {{"wareId", mallText(gift, "wareId")}, {"wareName", mallText(gift, "wareName")}};
+    record["wareInfo"] = {{"wareId", gift.value("wareId", Json(""))}, {"wareName", mallText(gift, "wareName")}};
     record["userCurAddr"] = physical && !noAddress ? address : Json("");
     return record;
 }

@@ -39,7 +39,8 @@ std::string wareIdOf(const Json& bean) {
 
 Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
     Json record;
-    record["wareId"] = mallText(gift, "wareId");
+    // The id as the gift list gives it: a text for some demo gifts, a number for others.
+    record["wareId"] = gift.value("wareId", Json(""));
     record["wareName"] = mallText(gift, "wareName");
     record["wareCode"] = "LP" + std::to_string(100001 + index);
 

@@ -180,7 +180,7 @@ void addMallOrderPlaceResponders(MallService& mall, const std::string& demoDir,
                        {"DelivTimeRequest", physical ? "工作日、双休日均可送货" : ""},
                        {"CusAddCode", mallText(address, "receiverPostCode")},
                        {"CusName", mallText(address, "receiverName")}};
-        Json subOrder{{"SubOrdSeq", ordSeq + "-1"}, {"wareId", wareId},     {"ItemName", name},
+        Json subOrder{{"SubOrdSeq", ordSeq + "-1"}, {"wareId", gift["wareId"]}, {"ItemName", name},
                       {"ItemPayPoint", std::to_string(price * amount)},
                       {"SuborderStatus", "待发货"}, {"ItemType", physical ? "12" : "13"},
                       {"mainPicFile", picture},    {"wareType", physical ? "0" : "1"}};

@@ -37,7 +37,8 @@ TEST(AddressesEndToEnd, MakeOneTheDefaultAndDeleteAnother) {
     if (names.size() == 5) {
         EXPECT_EQ(beans[1].value("addressId", ""), "A1002");
         EXPECT_EQ(beans[1]["isDefaultAddr"], true);
-        EXPECT_EQ(beans[3].value("addressId", ""), "A1003");
+        // The deleted address's id is a number at the server: it goes back as one.
+        EXPECT_EQ(beans[3]["addressId"], 1003);
     }
     // The last list keeps the new default and no longer shows the deleted address.
     std::ifstream dump(client.output() / "addresses-list-after-delete-landscape.txt");

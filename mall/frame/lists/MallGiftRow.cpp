@@ -106,7 +106,10 @@ core::Value mallGiftRecordValue(const nlohmann::json& record) {
     core::Value out = core::Value::dictionary();
     if (!record.is_object()) return out;
     for (auto it = record.begin(); it != record.end(); ++it) {
-        if (it->is_string() || it->is_number() || it->is_boolean())
+        // The id goes back to the server as it came; the other members are read as texts.
+        if (it.key() == "wareId" && mallIsId(*it))
+            out[it.key()] = mallIdValue(*it);
+        else if (it->is_string() || it->is_number() || it->is_boolean())
             out[it.key()] = core::Value(mallText(*it));
     }
     return out;

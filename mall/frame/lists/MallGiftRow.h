@@ -45,7 +45,7 @@ struct MallGiftRowStyle {
 std::string mallGiftPictureURL(const nlohmann::json& record);
 // A text member of a record ("" when absent).
 std::string mallGiftText(const nlohmann::json& record, const char* key);
-// The record as the gift detail takes it.
+// The record as the gift detail takes it: members as texts, "wareId" as received.
 core::Value mallGiftRecordValue(const nlohmann::json& record);
 
 // Builds the row `row` of `gifts`. An index past the end gives the empty row (the table may

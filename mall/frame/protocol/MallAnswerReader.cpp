@@ -11,9 +11,10 @@ namespace mall::frame {
 namespace {
 
 // The JSON kind a member must have. `Text` is a JSON string: a number or null where the screen
-// shows a name, a telephone number or an id is a broken record, not data. `FilledText` is a
-// string that is not empty (a placed order's number).
-enum class MemberKind { Text, FilledText };
+// shows a name or a telephone number is a broken record, not data. `Id` is a record's id, a
+// text or a number as the server sends it (see `mallIsId`). `FilledText` is a string that is
+// not empty (a placed order's number).
+enum class MemberKind { Text, Id, FilledText };
 
 struct MemberRule {
     const char* key;
@@ -39,13 +40,13 @@ struct PayloadShape {
     std::size_t boundedRows = 0;
 };
 
-constexpr MemberRule kGiftRow[] = {{"wareId", MemberKind::Text}, {"wareName", MemberKind::Text}};
-constexpr MemberRule kBrandRow[] = {{"wareBrandId", MemberKind::Text},
+constexpr MemberRule kGiftRow[] = {{"wareId", MemberKind::Id}, {"wareName", MemberKind::Text}};
+constexpr MemberRule kBrandRow[] = {{"wareBrandId", MemberKind::Id},
                                     {"wareBrandName", MemberKind::Text}};
-constexpr MemberRule kCategoryRow[] = {{"bigKindId", MemberKind::Text},
+constexpr MemberRule kCategoryRow[] = {{"bigKindId", MemberKind::Id},
                                        {"bigKindName", MemberKind::Text}};
 constexpr MemberRule kOrderRow[] = {{"ordSeq", MemberKind::Text}};
-constexpr MemberRule kAddressRow[] = {{"addressId", MemberKind::Text},
+constexpr MemberRule kAddressRow[] = {{"addressId", MemberKind::Id},
                                       {"receiverName", MemberKind::Text},
                                       {"receiverTel", MemberKind::Text},
                                       {"receiverAddress", MemberKind::Text}};
@@ -79,6 +80,8 @@ bool memberHasKind(const nlohmann::json& value, MemberKind kind) {
     switch (kind) {
         case MemberKind::Text:
             return value.is_string();
+        case MemberKind::Id:
+            return mallIsId(value);
         case MemberKind::FilledText:
             return value.is_string() && !value.get_ref<const std::string&>().empty();
     }

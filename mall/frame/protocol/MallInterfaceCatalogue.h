@@ -15,7 +15,9 @@
 
 namespace mall::frame {
 
-enum class MallValueKind { Text, Number, Boolean, Array };
+// `Id`: a record's id, a text or a number, sent back as the server gave it; `IdArray` a list of
+// them. `Array` is a list of texts.
+enum class MallValueKind { Text, Number, Boolean, Array, Id, IdArray };
 enum class MallAccess { Public, LoginBound };
 
 struct MallMember {
@@ -49,29 +51,29 @@ inline constexpr MallMember kBrandGifts[] = {{"wareBrandId", K::Text}, MALL_GIFT
 inline constexpr MallMember kAffordable[] = {
     {"userScore", K::Text}, {"wareBrand", K::Text}, MALL_GIFT_LIST_MEMBERS};
 inline constexpr MallMember kLocal[] = {MALL_GIFT_LIST_MEMBERS};
-inline constexpr MallMember kGiftDetail[] = {{"wareId", K::Text},
+inline constexpr MallMember kGiftDetail[] = {{"wareId", K::Id},
                                              {"switchPara", K::Number},
                                              {"userLevel", K::Text, false},
                                              {"mobilePhone", K::Text, false},
                                              {"mobileProvince", K::Text, false}};
-inline constexpr MallMember kDeliveryFee[] = {{"wareId", K::Text},
+inline constexpr MallMember kDeliveryFee[] = {{"wareId", K::Id},
                                               {"provinceCode", K::Text},
                                               {"cityCode", K::Text},
                                               {"districtCode", K::Text}};
-inline constexpr MallMember kPreCheck[] = {{"wareId", K::Text},
+inline constexpr MallMember kPreCheck[] = {{"wareId", K::Id},
                                            {"amount", K::Number},
                                            {"wareBrand", K::Text},
                                            {"userScore", K::Number},
                                            {"mobileProvince", K::Text}};
-inline constexpr MallMember kAddFavourite[] = {{"wareId", K::Text},
+inline constexpr MallMember kAddFavourite[] = {{"wareId", K::Id},
                                                {"mobileProvince", K::Text},
                                                {"mobileBrand", K::Text},
                                                {"wareSupportBrand", K::Array}};
 inline constexpr MallMember kFavourites[] = {{"pageNum", K::Number}, {"pageNo", K::Number}};
-inline constexpr MallMember kDeleteFavourites[] = {{"wareIds", K::Array}};
+inline constexpr MallMember kDeleteFavourites[] = {{"wareIds", K::IdArray}};
 // "addressId" and "deliverTime" go with a physical gift only; the server asks for them there.
 inline constexpr MallMember kPlaceOrder[] = {
-    {"wareId", K::Text},    {"amount", K::Text},     {"addressId", K::Text, false},
+    {"wareId", K::Id},      {"amount", K::Text},     {"addressId", K::Id, false},
     {"wareBrand", K::Text}, {"userScore", K::Text},  {"deliverTime", K::Text, false},
     {"province", K::Text},  {"sessionKey", K::Text}, {"confirmCode", K::Text},
     {"userLevel", K::Text}};
@@ -83,11 +85,11 @@ inline constexpr MallMember kAddAddress[] = {
     {"receiverPostCode", K::Text}, {"provinceCode", K::Text},    {"cityCode", K::Text},
     {"districtCode", K::Text}};
 inline constexpr MallMember kChangeAddress[] = {
-    {"addressId", K::Text},   {"isDefaultAddr", K::Boolean}, {"province", K::Text},
+    {"addressId", K::Id},     {"isDefaultAddr", K::Boolean}, {"province", K::Text},
     {"receiverTel", K::Text}, {"receiverName", K::Text},     {"receiverAddress", K::Text},
     {"postCode", K::Text},    {"provinceCode", K::Text},     {"cityCode", K::Text},
     {"districtCode", K::Text}};
-inline constexpr MallMember kAddressId[] = {{"addressId", K::Text}};
+inline constexpr MallMember kAddressId[] = {{"addressId", K::Id}};
 
 #undef MALL_GIFT_LIST_MEMBERS
 
@@ -177,10 +179,14 @@ bool mallValueHasKind(const Json& value, MallValueKind kind) {
             return value.is_number();
         case MallValueKind::Boolean:
             return value.is_boolean();
+        case MallValueKind::Id:
+            return value.is_string() || value.is_number();
         case MallValueKind::Array:
+        case MallValueKind::IdArray:
             if (!value.is_array()) return false;
             for (const auto& item : value) {
-                if (!item.is_string()) return false;
+                const bool id = kind == MallValueKind::IdArray && item.is_number();
+                if (!item.is_string() && !id) return false;
             }
             return true;
     }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -100,6 +101,50 @@ long long mallIntegerMember(const nlohmann::json& record, const char* key) {
     return it == record.end() ? 0 : mallInteger(*it).value_or(0);
 }
 
+bool mallIsId(const nlohmann::json& value) {
+    return value.is_string() || value.is_number();
+}
+
+std::string mallIdText(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    if (!value.is_number_float()) return {};
+    const double d = value.get<double>();
+    if (std::isfinite(d) && std::floor(d) == d) {
+        // A whole number prints without exponent or fraction, however large.
+        char digits[400];
+        std::snprintf(digits, sizeof digits, "%.0f", d);
+        return digits;
+    }
+    return value.dump();
+}
+
+nlohmann::json mallIdMember(const nlohmann::json& record, const char* key) {
+    if (!record.is_object()) return "";
+    const auto it = record.find(key);
+    return it != record.end() && mallIsId(*it) ? *it : nlohmann::json("");
+}
+
+core::Value mallIdValue(const nlohmann::json& id) {
+    if (id.is_string()) return core::Value(id.get<std::string>());
+    if (id.is_number_unsigned()) {
+        // An id past the range of an integer keeps its digits as a text.
+        const auto whole = mallInteger(id);
+        return whole ? core::Value(*whole) : core::Value(mallIdText(id));
+    }
+    if (id.is_number_integer()) return core::Value(id.get<long long>());
+    if (id.is_number_float()) return core::Value(id.get<double>());
+    return {};
+}
+
+nlohmann::json mallIdJson(const core::Value& id) {
+    if (id.isString()) return id.asString();
+    if (id.isInteger()) return id.asInteger();
+    if (id.isReal()) return id.asReal();
+    return "";
+}
+
 MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
     MallUserInfo info;
     if (!record.is_object()) return info;
@@ -183,10 +228,11 @@ std::string mallLogoURL() {
            "/styles/default/images/jflogo.gif";
 }
 
-std::string mallShareURL(std::string_view wareId) {
-    if (!core::isPlainName(wareId)) return {};
+std::string mallShareURL(const nlohmann::json& wareId) {
+    const std::string id = mallIdText(wareId);
+    if (!core::isPlainName(id)) return {};
     return withoutTrailingSlash(core::Config::shared().string(core::Config::kMallWebURL)) +
-           "/ware/" + percentEncoded(wareId) + ".html";
+           "/ware/" + percentEncoded(id) + ".html";
 }
 
 std::string MallBrandCode(std::string_view brandNumber) {

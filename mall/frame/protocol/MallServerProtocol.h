@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
+#include "platform/core/Value.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,22 @@ std::optional<long long> mallInteger(const nlohmann::json& value);
 // A record's member read by `mallInteger`; 0 when `record` is no object, lacks the member or
 // the member gives no integer.
 long long mallIntegerMember(const nlohmann::json& record, const char* key);
+
+// Ids of mall records ("wareId", "addressId", "wareBrandId", "bigKindId"): the server sends
+// them as JSON numbers or texts, and they go back to it exactly as received.
+// Whether `value` is an id: a text or a number.
+bool mallIsId(const nlohmann::json& value);
+// The text form of an id, by which ids are compared and printed: a text as it is, a whole
+// number in plain decimal digits (also when it came as a floating value, 1e3 giving "1000"),
+// another number in its shortest JSON form; "" for anything that is not an id.
+std::string mallIdText(const nlohmann::json& value);
+// The id member `key` of `record` as it is to be sent back: the text or number as received,
+// "" when the record has no such id.
+nlohmann::json mallIdMember(const nlohmann::json& record, const char* key);
+// An id kept in a `core::Value` record (a gift record handed to the gift page) and back, the
+// kind unchanged: a whole number stays an integer, another number a real, a text a text.
+core::Value mallIdValue(const nlohmann::json& id);
+nlohmann::json mallIdJson(const core::Value& id);
 
 // The user's mall record ("retInfo" of "hqyhxx", "userInfo" of other answers).
 struct MallUserInfo {
@@ -101,9 +118,9 @@ std::string mallPictureURL(std::string_view folder, std::string_view path,
                            std::string_view jpgSize = {});
 // The mall's logo on its web host.
 std::string mallLogoURL();
-// The share link of a gift on the mall's web site ("MallWebURL"); "" for an id that is not a
-// plain name.
-std::string mallShareURL(std::string_view wareId);
+// The share link of a gift on the mall's web site ("MallWebURL"), the id in its text form
+// (`mallIdText`); "" for an id that is not a plain name.
+std::string mallShareURL(const nlohmann::json& wareId);
 
 // The brand number of a user and the letter of that brand in gift records:
 // "0" "H", "1" "Q", "2" "R". Unknown values give "".

@@ -91,7 +91,7 @@ void ROZavuHDGiftDetialVC::toOrderConfirm() {
 void ROZavuHDGiftDetialVC::sendExchangeCheck() {
     auto& user = *userAuthentication_;
     const double points = frame::mallNumber(user.getUserValue()).value_or(0);
-    nlohmann::json keys{{"wareId", exchangeText(*giftDetail_, "wareId")},
+    nlohmann::json keys{{"wareId", frame::mallIdMember(*giftDetail_, "wareId")},
                         {"amount", 1},
                         {"wareBrand", user.getUserBrand()},
                         {"userScore", points},
@@ -133,7 +133,7 @@ void ROZavuHDGiftDetialVC::toCollect() {
         showAlert({kStockAlert, "本礼品暂不支持您的手机品牌，您无法收藏", {"确定"}});
         return;
     }
-    nlohmann::json keys{{"wareId", exchangeText(*giftDetail_, "wareId")},
+    nlohmann::json keys{{"wareId", frame::mallIdMember(*giftDetail_, "wareId")},
                         {"mobileProvince", user.getUserProvince()},
                         {"mobileBrand", brand},
                         {"wareSupportBrand", supported}};

@@ -171,8 +171,7 @@ void ROZavuHDGiftDetialVC::sendPageRequest(bool afterUserInfo, bool showBusy) {
         keys["mobilePhone"] = user.getUserPhoneNumber();
         keys["mobileProvince"] = user.getUserProvince();
     }
-    // The interface catalogue carries the id as text, whatever kind the list record used.
-    keys["wareId"] = recordText(giftInfoDict_, "wareId");
+    keys["wareId"] = frame::mallIdJson(giftInfoDict_["wareId"]);
     keys["switchPara"] = 3;
     if (!afterUserInfo) keys["userLevel"] = user.getUserLevel();
     send("lpxqym", keys, showBusy);
@@ -244,7 +243,8 @@ void ROZavuHDGiftDetialVC::requestFailed(const frame::MallFinishedRequest& reque
     busyOff();
     if (row->failureForgetsSession) userAuthentication_->rozavuSetNoAuthentication();
     if (row->pageFollows) {
-        nlohmann::json keys{{"wareId", recordText(giftInfoDict_, "wareId")}, {"switchPara", 3}};
+        nlohmann::json keys{{"wareId", frame::mallIdJson(giftInfoDict_["wareId"])},
+                            {"switchPara", 3}};
         send("lpxqym", keys, false);
     }
     showAlert(outcome.alert);
@@ -541,7 +541,7 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
         best = std::max(best, frame::mallIntegerMember(gift, key));
     return "我在澜川通信积分商城看到一个不错的礼品：" + textOf(gift, "wareName") + "," +
            std::to_string(best) + "积分,感觉挺好，分享一下" +
-           frame::mallShareURL(textOf(gift, "wareId"));
+           frame::mallShareURL(frame::mallIdMember(gift, "wareId"));
 }
 
 void ROZavuHDGiftDetialVC::share() {

@@ -153,7 +153,7 @@ void ROZavuHDGiftDetialVC::locationPickerCancelAndQueryFee() {
     cityString_ = areaTree_.cityName(rows_.row1, rows_.row2);
     countryString_ = areaTree_.countyName(rows_.row1, rows_.row2, rows_.row3);
     countryCode_ = areaTree_.countyCode(rows_.row1, rows_.row2, rows_.row3);
-    nlohmann::json keys{{"wareId", regionText((*giftDetail_), "wareId")},
+    nlohmann::json keys{{"wareId", frame::mallIdMember(*giftDetail_, "wareId")},
                         {"provinceCode", provinceCode_},
                         {"cityCode", cityCode_},
                         {"districtCode", countryCode_}};

@@ -177,7 +177,7 @@ void ROZavuHDCollectGift::deleteURLInBackground() {
     busiCode_ = "scsclp";
     requestBeanDict_ = userAuthentication_->getHttpPostParamData("scsclp");
     nlohmann::json ids = nlohmann::json::array();
-    for (const auto& gift : deleteGiftArray_) ids.push_back(text(gift, "wareId"));
+    for (const auto& gift : deleteGiftArray_) ids.push_back(frame::mallIdMember(gift, "wareId"));
     requestBeanDict_["wareIds"] = ids;
     send("scsclp");
 }

@@ -112,10 +112,7 @@ void ROZavuHDGiftDetailWebViewVC::viewDidLoad() {
 
     userAuthentication_ = std::make_shared<frame::ROZavuHDUserAuthentication>();
     requestBeanDict_ = userAuthentication_->getHttpPostParamData("lpxqym");
-    const core::Value& wareId = giftInfoDict_["wareId"];
-    requestBeanDict_["wareId"] = wareId.isString() ? wareId.asString()
-                                 : wareId.isNumber() ? wareId.toString()
-                                                     : std::string();
+    requestBeanDict_["wareId"] = frame::mallIdJson(giftInfoDict_["wareId"]);
     requestBeanDict_["switchPara"] = 2;
     userAuthentication_->getRequest("lpxqym", requestBeanDict_.dump(),
                                     weakSelf<frame::MallRequestReceiver>().lock());

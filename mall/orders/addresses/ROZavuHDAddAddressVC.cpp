@@ -72,7 +72,7 @@ void ROZavuHDAddAddressVC::grabURLInBackground() {
 }
 
 void ROZavuHDAddAddressVC::receiveSaved(const nlohmann::json& retInfo) {
-    userCurAddDict_["addressId"] = addressText(retInfo, "addressId");
+    userCurAddDict_["addressId"] = frame::mallIdMember(retInfo, "addressId");
     showAlert({kSuccessAlertTag, "新增地址成功!", {"确认"}});
 }
 

@@ -195,13 +195,14 @@ void ROZavuHDDisplayAddressVC::grabURLInBackground() {
     if (interfaceFlag_ == kDelete) {
         name = "scshdz";
         userCurAddDict_ = userAuthentication_->getHttpPostParamData(name);
-        userCurAddDict_["addressId"] = addressText(data_, "addressId");
+        userCurAddDict_["addressId"] = frame::mallIdMember(data_, "addressId");
     } else if (interfaceFlag_ == kMakeDefault) {
         name = "xgshdz";
         userCurAddDict_ = userAuthentication_->getHttpPostParamData(name);
         userCurAddDict_["isDefaultAddr"] = true;
-        for (const char* key : {"addressId", "userMobile", "province", "receiverTel",
-                                "receiverName", "receiverAddress", "provinceCode", "cityCode"})
+        userCurAddDict_["addressId"] = frame::mallIdMember(data_, "addressId");
+        for (const char* key : {"userMobile", "province", "receiverTel", "receiverName",
+                                "receiverAddress", "provinceCode", "cityCode"})
             userCurAddDict_[key] = addressText(data_, key);
         userCurAddDict_["postCode"] = addressText(data_, "receiverPostCode");
         userCurAddDict_["districtCode"] = addressText(data_, "countyCode");

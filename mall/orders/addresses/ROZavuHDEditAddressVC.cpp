@@ -78,7 +78,7 @@ void ROZavuHDEditAddressVC::buttonPress() {
 void ROZavuHDEditAddressVC::grabURLInBackground() {
     auto& user = *userAuthentication_;
     nlohmann::json bean = user.getHttpPostParamData("xgshdz");
-    bean["addressId"] = addressText(data_, "addressId");
+    bean["addressId"] = frame::mallIdMember(data_, "addressId");
     bean["isDefaultAddr"] = addressText(data_, "mainFlag") == "1";
     bean["userMobile"] = user.getUserPhoneNumber();
     bean["province"] = user.getUserProvince();

@@ -170,7 +170,7 @@ void ROZavuHDOrderConfirmVC::chooseAddress(const MallAddressRecord& address, con
     exchangeInfoDict_["userCurAddr"] = address;
     showBusy();
     nlohmann::json keys{{"isDefaultAddr", true},
-                        {"addressId", confirmMember(address, "addressId")},
+                        {"addressId", frame::mallIdMember(address, "addressId")},
                         {"userMobile", confirmMember(address, "userMobile")},
                         {"province", confirmMember(address, "province")},
                         {"receiverTel", confirmMember(address, "receiverTel")},
@@ -404,7 +404,7 @@ void ROZavuHDOrderConfirmVC::stockTest() {
 void ROZavuHDOrderConfirmVC::sendOrder() {
     auto& user = *userAuthentication_;
     const bool physical = confirmFlag(exchangeInfoDict_, "isLogicWare");
-    nlohmann::json keys{{"wareId", confirmMember(exchangeInfoDict_.value("wareInfo", nlohmann::json()), "wareId")},
+    nlohmann::json keys{{"wareId", frame::mallIdMember(exchangeInfoDict_.value("wareInfo", nlohmann::json()), "wareId")},
                         {"amount", amount_},
                         {"wareBrand", user.getUserBrand()},
                         {"userScore", user.getUserValue()},
@@ -414,7 +414,7 @@ void ROZavuHDOrderConfirmVC::sendOrder() {
                         {"confirmCode", verificationCode_},
                         {"userLevel", user.getUserLevel()}};
     if (physical) {
-        keys["addressId"] = confirmMember(exchangeInfoDict_.value("userCurAddr", nlohmann::json()), "addressId");
+        keys["addressId"] = frame::mallIdMember(exchangeInfoDict_.value("userCurAddr", nlohmann::json()), "addressId");
         keys["deliverTime"] = deliverTimeCode_;
     }
     showBusy();
@@ -478,7 +478,7 @@ void ROZavuHDOrderConfirmVC::deliverURLInbackground() {
     auto& user = *userAuthentication_;
     const double points = frame::mallNumber(user.getUserValue()).value_or(0);
     send("zjdh",
-         {{"wareId", confirmMember(*giftDetailInfoDict_, "wareId")},
+         {{"wareId", frame::mallIdMember(*giftDetailInfoDict_, "wareId")},
           {"amount", 1},
           {"wareBrand", user.getUserBrand()},
           {"userScore", points},

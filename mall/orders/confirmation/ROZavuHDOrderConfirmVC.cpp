@@ -447,7 +447,10 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::pickerCell(int row) {
     place->setText(text);
     place->setFrame(ui::Rect(5, 30, 270, h));
     const auto current = exchangeInfoDict_.value("userCurAddr", nlohmann::json());
-    if (current.is_object() && confirmMember(a, "addressId") == confirmMember(current, "addressId")) {
+    // Ids compare by their text form: a number on one side equals the same digits as text.
+    if (current.is_object() &&
+        frame::mallIdText(frame::mallIdMember(a, "addressId")) ==
+            frame::mallIdText(frame::mallIdMember(current, "addressId"))) {
         const ui::Color chosen(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
         for (auto* l : {name.get(), tel.get(), place.get()}) l->setTextColor(chosen);
     }

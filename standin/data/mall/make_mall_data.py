@@ -103,6 +103,12 @@ def pictures():
         os.path.join(HERE, "pic", "jflogo.gif"))
 
 
+def ware_id(i):
+    """The demo gift's id: text for the first twenty gifts, a JSON number from the 21st on, as
+    the mall server may send either."""
+    return "W%04d" % (i + 1) if i < 20 else i + 1
+
+
 def gifts():
     small = [(s, b[0]) for b in BIG_KINDS for m in b[2] for s in m[2]]
     names = ["充电宝", "蓝牙耳机", "便携音箱", "数码相框", "不粘锅", "陶瓷餐具", "纯棉毛巾",
@@ -115,7 +121,7 @@ def gifts():
         supported = ["HQR", "H", "HQ", "QR", "R"][i % 5]
         name = "%s %d号" % (names[i % len(names)], i + 1)
         out.append({
-            "wareId": "W%04d" % (i + 1),
+            "wareId": ware_id(i),
             "wareName": name,
             "funcDesc": "%s，积分兑换，全国包邮" % name,
             "mainPicFile": "ware%02d.jpg" % (i % len(COLOURS) + 1),
@@ -141,7 +147,7 @@ def gifts():
         value = 100 + j * 10
         name = "充电宝 %d号" % (i + 1)
         out.append({
-            "wareId": "W%04d" % (i + 1),
+            "wareId": ware_id(i),
             "wareName": name,
             "funcDesc": "%s，积分兑换，北京配送" % name,
             "mainPicFile": "ware%02d.jpg" % (i % len(COLOURS) + 1),

@@ -213,15 +213,18 @@ TEST_F(MallHome, AnswersReadByTheSharedReaderAndTextHelper) {
         mall->view()->removeFromSuperview();
         mall.reset();
     }
-    // A tile's null name and picture are "" too, not "null".
+    // A tile's null picture and null general price are "" too, not "null": the tile is
+    // shown (its id and name are sound) with the general price struck through as "".
     standin::MallOverride gifts;
     gifts.body =
-        R"({"isSuccess":"1","retInfo":[{"wareId":"W1","wareName":null,"mainPicFile":null,)"
-        R"("hCurValue":"10","qCurValue":"10","rCurValue":"10","wareIntegralValue":"10"}]})";
+        R"({"isSuccess":"1","retInfo":[{"wareId":37,"wareName":"礼品","mainPicFile":null,)"
+        R"("hCurValue":"10","qCurValue":"10","rCurValue":"10","wareIntegralValue":null}]})";
     server_->mall().setOverride("lptj", gifts);
     server_->mall().clearOverrides();
     server_->mall().setOverride("lptj", gifts);
     openWith(core::Value(core::Dictionary{}));
+    EXPECT_TRUE(ui::testing::findByText("礼品", home()->view()));
+    EXPECT_TRUE(ui::testing::findByText("原积分:", home()->view()));
     EXPECT_FALSE(ui::testing::findByText("null", home()->view()));
 }
 

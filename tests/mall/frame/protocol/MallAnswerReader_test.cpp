@@ -142,8 +142,6 @@ TEST(MallAnswerReader, PayloadShapesByInterface) {
         {"brands", "lppptj", Json::array({{{"wareBrandId", "B1"}, {"wareBrandName", "星光"}}}),
          "{}", true},
         {"a brand without name", "lppptj", Json::array({{{"wareBrandId", "B1"}}}), "{}", false},
-        {"a category with a numeric id", "lpdzxlcqjk",
-         Json::array({{{"bigKindId", 1001}, {"bigKindName", "数码"}}}), "{}", false},
         // Interfaces the screens read tolerantly, with the defaults their pages give.
         {"a delivery fee without its value", "yfcx", Json::object(), "{}", true},
         {"a user record as text", "hqyhxx", "", "{}", true},
@@ -189,6 +187,60 @@ TEST(MallAnswerReader, AdvertisementsPastTheirBoundAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(mallPayloadAccepted("sygg", c.retInfo, "{}"), c.accepted);
+    }
+}
+
+// Ids come as JSON numbers or texts and both are read; names, telephone numbers and
+// addresses are texts, and ids are refused in any other kind.
+TEST(MallAnswerReader, IdsAsNumberOrTextNamesAsText) {
+    const Json gift = {{"wareId", "W1"}, {"wareName", "充电宝"}};
+    const Json brand = {{"wareBrandId", "B1"}, {"wareBrandName", "星光"}};
+    const Json kind = {{"bigKindId", "1001"}, {"bigKindName", "数码"}};
+    const Json address = {{"addressId", "A1"},
+                          {"receiverName", "张三"},
+                          {"receiverTel", "13800138000"},
+                          {"receiverAddress", "一号"}};
+    const struct {
+        const char* busicode;
+        Json record;
+        bool listed;  // the payload is a list of such records
+        const char* key;
+        bool id;
+    } members[] = {
+        {"lpxqym", gift, false, "wareId", true},
+        {"lptj", gift, true, "wareId", true},
+        {"lppptj", brand, true, "wareBrandId", true},
+        {"lpdzxlcqjk", kind, true, "bigKindId", true},
+        {"cxshdz", address, true, "addressId", true},
+        {"lpxqym", gift, false, "wareName", false},
+        {"lppptj", brand, true, "wareBrandName", false},
+        {"lpdzxlcqjk", kind, true, "bigKindName", false},
+        {"cxshdz", address, true, "receiverName", false},
+        {"cxshdz", address, true, "receiverTel", false},
+        {"cxshdz", address, true, "receiverAddress", false},
+    };
+    const struct {
+        const char* what;
+        Json value;
+        bool forId, forName;
+    } forms[] = {
+        {"text", "1001", true, true},
+        {"whole number", 1001, true, false},
+        {"large whole number", 18446744073709551615ULL, true, false},
+        {"floating number", 1001.5, true, false},
+        {"array", Json::array({1001}), false, false},
+        {"object", {{"id", 1001}}, false, false},
+        {"null", nullptr, false, false},
+        {"boolean", true, false, false},
+    };
+    for (const auto& m : members) {
+        for (const auto& f : forms) {
+            SCOPED_TRACE(std::string(m.busicode) + " " + m.key + " as " + f.what);
+            Json record = m.record;
+            record[m.key] = f.value;
+            const Json payload = m.listed ? Json::array({record}) : record;
+            EXPECT_EQ(mallPayloadAccepted(m.busicode, payload, "{}"), m.id ? f.forId : f.forName);
+        }
     }
 }
 

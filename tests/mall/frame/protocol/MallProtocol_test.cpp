@@ -116,6 +116,52 @@ TEST_F(MallProtocol, PictureAddressesAreCheckedEncodedAndOnTheirHost) {
     EXPECT_EQ(mallShareURL("../W01"), "");
 }
 
+// An id's text form ("%@") and the share link print whole numbers in plain digits; an id
+// kept in a gift record and read back has the kind the server gave it.
+TEST_F(MallProtocol, IdsKeepTheirKindAndPrintInPlainDigits) {
+    const struct {
+        const char* what;
+        nlohmann::json id;
+        std::string text;
+        std::string link;  // after "http://web.example/ware/"
+    } cases[] = {
+        {"text", "W0037", "W0037", "W0037.html"},
+        {"whole number", 37, "37", "37.html"},
+        {"negative number", -5, "-5", "-5.html"},
+        {"largest unsigned", 18446744073709551615ULL, "18446744073709551615",
+         "18446744073709551615.html"},
+        {"whole floating number", 1e3, "1000", "1000.html"},
+        {"floating number past 2^64", 1e20, "100000000000000000000",
+         "100000000000000000000.html"},
+        {"fraction", 12.5, "12.5", "12.5.html"},
+        {"null", nullptr, "", ""},
+        {"array", nlohmann::json::array({37}), "", ""},
+        {"boolean", true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mallIdText(c.id), c.text);
+        const std::string link = mallShareURL(c.id);
+        if (c.link.empty()) {
+            EXPECT_EQ(link, "");
+        } else {
+            EXPECT_TRUE(link.ends_with("/ware/" + c.link)) << link;
+        }
+        const nlohmann::json back = mallIdJson(mallIdValue(c.id));
+        if (c.text.empty()) {
+            EXPECT_EQ(back, "");
+        } else if (c.id.is_number_unsigned()) {
+            EXPECT_EQ(mallIdText(back), c.text);  // past the integers: its digits, as text
+        } else {
+            EXPECT_EQ(back, c.id);
+            EXPECT_EQ(back.type(), c.id.type());
+        }
+        const nlohmann::json record = {{"wareId", c.id}};
+        EXPECT_EQ(mallIdMember(record, "wareId"), c.text.empty() ? nlohmann::json("") : c.id);
+    }
+    EXPECT_EQ(mallIdMember(nlohmann::json::object(), "wareId"), "");
+}
+
 // The server's numbers read without undefined behaviour (UBSan runs this suite).
 TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {
     struct Case {
@@ -224,6 +270,19 @@ TEST_F(MallProtocol, BeanMembersAndKindsAreCheckedAgainstTheCatalogue) {
           {"confirmCode", "1"},
           {"userLevel", "1"}},
          "wrong kind: amount"},
+        // A physical gift's order with the gift's and the address's ids as numbers.
+        {"ddqr",
+         {{"wareId", 37},
+          {"amount", "1"},
+          {"addressId", 1003},
+          {"deliverTime", "01"},
+          {"wareBrand", "0"},
+          {"userScore", "10"},
+          {"province", "11"},
+          {"sessionKey", "k"},
+          {"confirmCode", "1"},
+          {"userLevel", "1"}},
+         ""},
         // A virtual gift's order carries neither an address nor a delivery time.
         {"ddqr",
          {{"wareId", "W1"},
@@ -236,7 +295,22 @@ TEST_F(MallProtocol, BeanMembersAndKindsAreCheckedAgainstTheCatalogue) {
           {"userLevel", "1"}},
          ""},
         {"scsclp", {{"wareIds", {"W1", "W2"}}}, ""},
-        {"scsclp", {{"wareIds", {"W1", 2}}}, "wrong kind: wareIds"},
+        // Ids go back as the server gave them: texts or numbers.
+        {"scsclp", {{"wareIds", {"W1", 2}}}, ""},
+        {"scsclp", {{"wareIds", {"W1", nullptr}}}, "wrong kind: wareIds"},
+        {"scsclp",
+         {{"wareIds", nlohmann::json::array({nlohmann::json{{"id", 2}}})}},
+         "wrong kind: wareIds"},
+        {"lpxqym", {{"wareId", 37}, {"switchPara", 3}}, ""},
+        {"lpxqym", {{"wareId", {37}}, {"switchPara", 3}}, "wrong kind: wareId"},
+        {"tjsc",
+         {{"wareId", 37}, {"mobileProvince", "11"}, {"mobileBrand", "0"}, {"wareSupportBrand", {"H"}}},
+         ""},
+        {"tjsc",
+         {{"wareId", 37}, {"mobileProvince", "11"}, {"mobileBrand", "0"}, {"wareSupportBrand", {1}}},
+         "wrong kind: wareSupportBrand"},
+        {"scshdz", {{"addressId", 1003}}, ""},
+        {"scshdz", {{"addressId", nullptr}}, "wrong kind: addressId"},
         {"xgshdz",
          {{"addressId", "A"},
           {"isDefaultAddr", "1"},
@@ -375,7 +449,7 @@ TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
          MallAnswerAction::Payload, 0, "", confirmedNow},
         {"a payload of the wrong shape takes no user record", loginBound, "bdlp",
          R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"1","userInfo":)" + user +
-             R"(,"retInfo":[{"wareId":1,"wareName":"礼品"}]})",
+             R"(,"retInfo":[{"wareId":1,"wareName":["礼品"]}]})",
          MallAnswerAction::Error, 1001, S, pendingEnded},
         {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
          MallAnswerAction::Error, 1001, "[1002]" + S, pending},

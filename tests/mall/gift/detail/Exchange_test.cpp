@@ -13,6 +13,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,6 +72,35 @@ XJson exchangeGift() {
         "isDirectExchangeWare": {"isSuccess": "1"},
         "importantDesc": "", "viewSMSExchange": 0, "htmlDesc": "<p>说明</p>"})");
 }
+
+// A picture host that takes connections and never answers: a listening socket on loopback
+// that no one accepts from.
+class SilentPictureHost {
+  public:
+    SilentPictureHost() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPictureHost() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentPictureHost(const SilentPictureHost&) = delete;
+    SilentPictureHost& operator=(const SilentPictureHost&) = delete;
+    bool listening() const { return port_ != 0; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 class GiftExchange : public MallFrameFixture {
   protected:
@@ -323,6 +357,48 @@ TEST_F(GiftExchange, Favourite) {
     EXPECT_STREQ(top->className(), "ROZavuHDCollectGift");
 }
 
+// The gift's id goes back to the server in the kind it came in: a number stays a JSON number
+// in the page request, the pre-check and the favourite, and prints in digits in the share link.
+TEST_F(GiftExchange, GiftIdGoesBackAsReceived) {
+    const struct {
+        const char* what;
+        XJson id;
+        const char* link;
+    } cases[] = {{"number", 37, "/ware/37.html"}, {"text", "W0037", "/ware/W0037.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        signIn("0", "5200");
+        server_->clearReceived();
+        screen = std::make_shared<ExchangeProbe>();
+        screen->setGiftInfoDict(core::Value::dictionary(
+            {{"wareId", mall::frame::mallIdValue(c.id)}, {"wareName", "纯棉毛巾 37号"}}));
+        navigation()->pushViewController(screen, true);
+        ui::testing::finishAnimations();
+        settle();
+        XJson gift = exchangeGift();
+        gift["wareId"] = c.id;
+        screen->receivePage(gift);
+        setStock("有货");
+        answerOk("zjdh", XJson{{"isLogicWare", 1}, {"wareInfo", {{"wareId", c.id}}}});
+        screen->sendExchangeCheck();
+        settle();
+        answerOk("tjsc", "");
+        screen->toCollect();
+        settle();
+        for (const char* name : {"lpxqym", "zjdh", "tjsc"}) {
+            SCOPED_TRACE(name);
+            const auto sent = beans(name);
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0]["wareId"], c.id);
+            EXPECT_EQ(sent[0]["wareId"].is_string(), c.id.is_string());
+        }
+        EXPECT_NE(ROZavuHDGiftDetialVC::shareText(gift).find(c.link), std::string::npos);
+        for (const auto& a : ui::AlertView::visibleAlerts()) a->dismissWithClickedButtonIndex(0, false);
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
 TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
     struct Case {
         const char* name;
@@ -367,6 +443,38 @@ TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
         navigation()->popToRootViewController(false);
         ui::testing::finishAnimations();
     }
+}
+
+// A share whose picture hosts take the connection and never answer: the busy indicator shows
+// while the picture is awaited, and the panel opens without a picture once the mall's time-out
+// has ended the thumbnail's fetch and then the logo's.
+TEST_F(GiftExchange, ShareWaitingForItsPictureShowsBusyUntilTheTimeOut) {
+    SilentPictureHost host;
+    ASSERT_TRUE(host.listening());
+    auto& config = core::Config::shared();
+    const auto web = config.string(core::Config::kMallWebURL);
+    const auto asset = config.string(core::Config::kMallAssetURL);
+    const auto timeout = config.integer(core::Config::kMallTimeoutSeconds);
+    config.set(core::Config::kMallWebURL, core::Value(host.url()));
+    config.set(core::Config::kMallAssetURL, core::Value(host.url()));
+    config.set(core::Config::kMallTimeoutSeconds, 1);
+    open(exchangeGift());
+    dataflow::CommonClass::getLocCommonDict().set("shareContent", core::Value(""));
+    const int shown = loadingShown, closed = loadingClosed;
+    screen->share();
+    EXPECT_TRUE(screen->sharePending());
+    EXPECT_EQ(loadingShown, shown + 1);
+    EXPECT_EQ(loadingClosed, closed);
+    ASSERT_TRUE(pump([&] { return !screen->sharePending(); }));
+    EXPECT_EQ(loadingClosed, closed + 1);
+    EXPECT_FALSE(screen->sharePicture());
+    EXPECT_NE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().find("充电宝 1号"),
+              std::string::npos);
+    config.set(core::Config::kMallWebURL, core::Value(web));
+    config.set(core::Config::kMallAssetURL, core::Value(asset));
+    config.set(core::Config::kMallTimeoutSeconds, timeout);
+    navigation()->popToRootViewController(false);
+    ui::testing::finishAnimations();
 }
 
 TEST_F(GiftExchange, ShareTextTakesTheLargestPrice) {

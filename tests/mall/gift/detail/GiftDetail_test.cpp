@@ -475,6 +475,78 @@ TEST_F(GiftDetail, ShareButtonOnAppearAndDisappear) {
     EXPECT_FALSE(screen->shareButton()->isHidden());
 }
 
+// The share button comes with the page: none while the page request is out, one once the page
+// is built, and none after a failed page request (nothing to share).
+TEST_F(GiftDetail, ShareButtonOnlyWithABuiltPage) {
+    auto shown = [&] {
+        const auto b = screen->shareButton();
+        return b && b->superview() && !b->isHidden();
+    };
+    // The page answer is held until the test lets it go.
+    standin::MallOverride slow;
+    slow.delay = std::chrono::seconds(60);
+    server_->mall().setOverride("lpxqym", slow);
+    screen = std::dynamic_pointer_cast<ROZavuHDGiftDetialVC>(
+        shell::FeatureScreens::make("ROZavuHDGiftDetialVC"));
+    ASSERT_TRUE(screen);
+    screen->setGiftInfoDict(
+        core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "充电宝 1号"}}));
+    navigation()->pushViewController(screen, true);
+    ui::testing::finishAnimations();  // appeared, the page request still out
+    ASSERT_EQ(screen->userAuthentication()->outstandingCount(), 1u);
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(pump([&] {
+        server_->releaseDelayed();
+        return screen->userAuthentication()->outstandingCount() == 0;
+    }));
+    ui::testing::finishAnimations();
+    EXPECT_TRUE(shown());
+    server_->mall().clearOverrides();
+    navigation()->popToRootViewController(false);
+    ui::testing::finishAnimations();
+
+    // An unknown gift: the page request fails, no page and no share button, also after the
+    // screen appears again.
+    open("W9999", "无此礼品");
+    ASSERT_TRUE(ui::testing::topAlert());
+    EXPECT_EQ(ui::testing::topAlert()->tag(), 1001);
+    ui::testing::answerAlert(0);
+    EXPECT_EQ(visiblePages(), 0u);
+    EXPECT_FALSE(shown());
+    screen->viewWillAppear(false);
+    screen->viewDidAppear(false);
+    EXPECT_FALSE(shown());
+}
+
+// A public answer that carries the user's record confirms the session with it, as a
+// login-bound one does: the page request of a guest takes "userInfo".
+TEST_F(GiftDetail, PageAnswerTakesTheUserInfo) {
+    ROZavuHDUserAuthentication::resetForTesting();
+    standin::MallOverride withUser;
+    withUser.body = Json{{"isSuccess", "1"},
+                         {"isHasUserInfo", "1"},
+                         {"userInfo",
+                          {{"userScore", "4321"},
+                           {"mobileProvince", "44"},
+                           {"wareBrand", "1"},
+                           {"userLevel", "2"},
+                           {"userStatus", "0"}}},
+                         {"retInfo", {{"wareId", "W0001"}, {"wareName", "充电宝 1号"}}}}
+                        .dump();
+    server_->mall().setOverride("lpxqym", withUser);
+    open();
+    server_->mall().clearOverrides();
+    EXPECT_EQ(names(), (Strings{"lpxqym"}));
+    EXPECT_FALSE(beans().front().contains("mobilePhone"));  // sent as a guest
+    ROZavuHDUserAuthentication s;
+    EXPECT_TRUE(s.getIsAuthenticate());
+    EXPECT_EQ(s.getUserValue(), "4321");
+    EXPECT_EQ(s.getUserProvince(), "44");
+    EXPECT_EQ(s.getUserBrand(), "1");
+    EXPECT_EQ(s.getUserLevel(), "2");
+    EXPECT_EQ(s.getUserStatus(), "0");
+}
+
 TEST_F(GiftDetail, EveryControl) {
     struct Case {
         const char* control;
@@ -520,8 +592,9 @@ TEST_F(GiftDetail, EveryControl) {
 }
 
 TEST_F(GiftDetail, AnswerAfterTheScreenLeftReachesNothing) {
+    // The page answer is held until the test lets it go.
     standin::MallOverride slow;
-    slow.delay = std::chrono::milliseconds(300);
+    slow.delay = std::chrono::seconds(60);
     server_->mall().setOverride("lpxqym", slow);
     auto gift = std::dynamic_pointer_cast<ROZavuHDGiftDetialVC>(
         shell::FeatureScreens::make("ROZavuHDGiftDetialVC"));

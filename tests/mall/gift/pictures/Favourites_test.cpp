@@ -27,7 +27,8 @@ std::string favouritesPage(int n, int first = 1) {
         const int k = first + i;
         char id[16];
         std::snprintf(id, sizeof id, "W%04d", k);
-        rows.push_back({{"wareId", id},
+        // As the stand-in's demo gifts: text ids for the first twenty, numbers after them.
+        rows.push_back({{"wareId", k <= 20 ? Json(id) : Json(k)},
                         {"wareName", "礼品" + std::to_string(k)},
                         {"mainPicFile", "ware0" + std::to_string(k % 8 + 1) + ".jpg"},
                         {"wareIntegralValue", "500"},
@@ -271,6 +272,25 @@ TEST_F(Favourites, DeleteWithNothingSelectedThenTwoRows) {
     EXPECT_EQ(lastBean()["pageNo"], 1);
     settle();
     EXPECT_EQ(screen->giftListArray().size(), 18u);
+}
+
+// The ids of the chosen rows go back as the server gave them, a number as a number.
+TEST_F(Favourites, DeleteSendsTheIdsAsReceived) {
+    listAnswers(favouritesPage(2, 20));
+    open();
+    ASSERT_TRUE(ui::testing::tap(screen->deleteButton()));
+    screen->tableView()->userSelectRow(ui::IndexPath{0, 1});
+    screen->tableView()->userSelectRow(ui::IndexPath{0, 0});
+    standin::MallOverride ok;
+    ok.body = R"({"isSuccess":"1","isLogin":"ok","retInfo":""})";
+    server_->mall().setOverride("scsclp", ok);
+    ASSERT_TRUE(ui::testing::tap(button("删除")));
+    const Json del = lastBean();
+    EXPECT_EQ(del["busicode"], "scsclp");
+    EXPECT_EQ(del["wareIds"], Json::array({21, "W0020"}));
+    EXPECT_TRUE(del["wareIds"][0].is_number_integer());
+    settle();
+    dismiss();
 }
 
 TEST_F(Favourites, EveryControl) {

@@ -483,18 +483,20 @@ TEST_F(AddressList, TheDefaultAddressIsKeptWhileOthersExist) {
         const char* what;
         std::string mainFlag, addressNum;
         bool sent;
+        Json id;  // the address's id as the server gave it (a number at the stand-in)
     } cases[] = {
-        {"default among three", "1", "3", false},
-        {"default alone", "1", "1", true},
-        {"ordinary among three", "0", "3", true},
-        {"without mainFlag", "", "2", true},
+        {"default among three", "1", "3", false, 1003},
+        {"default alone", "1", "1", true, 1003},
+        {"ordinary among three", "0", "3", true, 1003},
+        {"ordinary, its id as text", "0", "3", true, "1003"},
+        {"without mainFlag", "", "2", true, 1003},
     };
     signIn("13800138000", "123456");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         standin::resetMallAddresses();
         auto view = std::make_shared<ROZavuHDDisplayAddressVC>();
-        Json record = {{"addressId", "A1003"}, {"receiverName", "张强"}};
+        Json record = {{"addressId", c.id}, {"receiverName", "张强"}};
         if (!c.mainFlag.empty()) record["mainFlag"] = c.mainFlag;
         view->setData(record);
         view->setAddressNum(c.addressNum);
@@ -506,7 +508,7 @@ TEST_F(AddressList, TheDefaultAddressIsKeptWhileOthersExist) {
         settle(view);
         if (c.sent) {
             ASSERT_EQ(names(), Strings{"scshdz"});
-            EXPECT_EQ(beans()[0].value("addressId", ""), "A1003");
+            EXPECT_EQ(beans()[0]["addressId"], c.id);  // a number stays a number
             EXPECT_EQ(alertTag(), 1);
             EXPECT_EQ(alertText(), "删除成功!");
             ui::testing::answerAlert(0);
@@ -536,8 +538,10 @@ TEST_F(AddressList, MakeDefaultSendsTheRecordAndTheListShowsTheNewDefault) {
     ASSERT_EQ(names(), Strings{"xgshdz"});
     const Json bean = beans()[0];
     EXPECT_EQ(bean["isDefaultAddr"], true);  // a JSON truth value, not a text
+    // The stand-in keeps this address's id as a number: it goes back as one.
+    EXPECT_EQ(bean["addressId"], 1003);
     const std::pair<const char*, const char*> keys[] = {
-        {"addressId", "A1003"},   {"userMobile", "13800138000"},
+        {"userMobile", "13800138000"},
         {"province", "11"},       {"receiverTel", "13700137000"},
         {"receiverName", "张强"}, {"receiverAddress", "天河路385号太古汇一座3008室"},
         {"postCode", "510620"},   {"provinceCode", "44"},

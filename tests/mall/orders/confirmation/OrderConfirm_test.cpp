@@ -289,6 +289,37 @@ TEST_F(OrderConfirm, SmsRowDuringAndOutsideACountdown) {
     }
 }
 
+// Every row of the main table lies clear on the grouped table, in both layouts: a clear
+// background view of the row's frame and a clear background colour (the table's own white
+// cell background would otherwise be drawn under it).
+TEST_F(OrderConfirm, RowsHaveAClearBackground) {
+    CJson virtualInfo = physicalInfo();
+    virtualInfo["isLogicWare"] = 0;
+    CJson noAddress = physicalInfo();
+    noAddress["needWriteAddr"] = 1;
+    const struct {
+        const char* layout;
+        CJson info;
+        int sections;
+    } cases[] = {{"delivery", physicalInfo(), 5}, {"delivery, prompt row", noAddress, 5},
+                 {"short", virtualInfo, 3}};
+    for (const auto& c : cases) {
+        open(confirmGift(), c.info);
+        ASSERT_EQ(screen->numberOfSections(*screen->orderConfirmTableView()), c.sections);
+        for (int section = 0; section < c.sections; ++section) {
+            SCOPED_TRACE(std::string(c.layout) + " section " + std::to_string(section));
+            const auto cell = row(section);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->backgroundColor(), ui::Color::clear());
+            ASSERT_TRUE(cell->backgroundView());
+            EXPECT_EQ(cell->backgroundView()->backgroundColor(), ui::Color::clear());
+            EXPECT_EQ(cell->backgroundView()->frame(), cell->frame());
+        }
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+    }
+}
+
 TEST_F(OrderConfirm, PickerRowOfTheCurrentAddressIsMarked) {
     open(confirmGift(), physicalInfo());  // current "addressId" is the number 12
     screen->myAddressArray() = CJson::parse(R"([

@@ -453,6 +453,38 @@ TEST_F(OrderPlace, PlacedOrderOpensTheSuccessPage) {
     EXPECT_NE(navigation()->topViewController(), screen);
 }
 
+// Ids the server sends as numbers go back as numbers: the gift's in the pre-check and the
+// order, the chosen address's in the address change and the order.
+TEST_F(OrderPlace, NumericIdsGoBackAsNumbers) {
+    signedIn();
+    PJson gift = placeGift();
+    gift["wareId"] = 37;
+    PJson info = placeInfo();
+    info["wareInfo"]["wareId"] = 37;
+    open(gift, info);
+    screen->didSelectRow(*screen->orderConfirmTableView(), ui::IndexPath{1, 0});
+    settleScreen();
+    ASSERT_EQ(screen->myAddressArray().size(), 3u);
+    ASSERT_EQ(screen->myAddressArray()[2]["addressId"], 1003);
+    screen->didSelectRow(*screen->selectAddressTableView(), ui::IndexPath{0, 2});
+    settleScreen();
+    EXPECT_EQ(names(), (std::vector<std::string>{"cxshdz", "xgshdz", "zjdh"}));
+    EXPECT_EQ(beansNamed("xgshdz").at(0)["addressId"], 1003);
+    EXPECT_EQ(beansNamed("zjdh").at(0)["wareId"], 37);
+    // The stand-in's new pre-check names the gift and the chosen address by their numbers.
+    EXPECT_EQ(screen->exchangeInfoDict()["userCurAddr"]["addressId"], 1003);
+    typeCode("8000");
+    screen->buttonPressed(53);
+    const auto& order = screen->requestBeanDict();
+    EXPECT_EQ(order.value("busicode", ""), "ddqr");
+    EXPECT_EQ(order["wareId"], 37);
+    EXPECT_EQ(order["addressId"], 1003);
+    EXPECT_TRUE(order["wareId"].is_number_integer());
+    EXPECT_TRUE(order["addressId"].is_number_integer());
+    settleScreen();
+    dismissAlerts();
+}
+
 TEST_F(OrderPlace, PickerChoiceAsksThePreCheckAgain) {
     signedIn();
     open();
@@ -512,13 +544,15 @@ TEST_F(OrderPlace, AddFormGetsTheProvinceLockInAnyTruthyForm) {
     PJson info = placeInfo();
     info["needWriteAddr"] = 1;
     open(placeGift(), info);
-    screen->setUserCurAddr(PJson::parse(R"({"addressId": "A1003", "receiverName": "张强", "userMobile": "13800138000",
+    screen->setUserCurAddr(PJson::parse(R"({"addressId": 1003, "receiverName": "张强", "userMobile": "13800138000",
         "provinceCode": "44", "cityCode": "4401", "districtCode": "440106", "receiverPostCode": "510620"})"));
     EXPECT_EQ(screen->exchangeInfoDict()["needWriteAddr"], 0);
     settleScreen();
     EXPECT_EQ(names(), (std::vector<std::string>{"xgshdz", "zjdh"}));
     EXPECT_EQ(beansNamed("xgshdz")[0].value("districtCode", ""), "440106");
-    EXPECT_EQ(screen->exchangeInfoDict()["userCurAddr"].value("addressId", ""), "A1003");
+    // The address's id is a number at the stand-in; it went out and came back as one.
+    EXPECT_EQ(beansNamed("xgshdz")[0]["addressId"], 1003);
+    EXPECT_EQ(screen->exchangeInfoDict()["userCurAddr"]["addressId"], 1003);
     // A tap on the address row of a virtual gift, or without a mall login, does nothing.
     ROZavuHDUserAuthentication().setIsAuthenticate(false);
     open(placeGift(), info);
