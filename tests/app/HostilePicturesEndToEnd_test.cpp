@@ -31,7 +31,8 @@ TEST(HostilePicturesEndToEnd, AGiftOf900HugePicturesShows) {
     client.server().mall().setGiftPictureTrial("huge", 900);
 
     EXPECT_EQ(client.play("hugepictures.script"), 0);
-    client.expectShots({"hugepictures-gift-landscape.png", "hugepictures-gift-portrait.png"});
+    client.expectShots({"hugepictures-mall-landscape.png", "hugepictures-gift-landscape.png",
+                        "hugepictures-gift-portrait.png"});
     EXPECT_GT(picturesAsked(client.server(), "/pic/ware/huge-"), 6);
     std::printf("huge pictures asked: %d, peak resident size of the client: %ld MB\n",
                 picturesAsked(client.server(), "/pic/ware/huge-"), peakChildKilobytes() / 1024);
