@@ -147,12 +147,21 @@ Json mallGiftDetailRecord(const Json& gift, std::size_t index) {
 
 void addMallGiftDetailResponders(MallService& mall, const std::string& demoDir) {
     const std::string giftsPath = demoDir + "/mall/gifts.json";
-    mall.addResponder("lpxqym", [giftsPath](const MallCall& call) {
+    mall.addResponder("lpxqym", [giftsPath, &mall](const MallCall& call) {
         const std::string wareId = wareIdOf(call.bean);
         const Json gifts = readGifts(giftsPath);
         for (std::size_t i = 0; i < gifts.size(); ++i) {
             if (mallText(gifts[i], "wareId") != wareId) continue;
             Json record = mallGiftDetailRecord(gifts[i], i);
+            if (const auto [kind, count] = mall.giftPictureTrial(); count > 0) {
+                Json images = Json::array();
+                for (int n = 0; n < count; ++n) {
+                    char name[64];
+                    std::snprintf(name, sizeof name, "%s-%04d.jpg", kind.c_str(), n);
+                    images.push_back(Json{{"fileName", name}});
+                }
+                record["wareImages"] = std::move(images);
+            }
             if (numberOf(call.bean, "switchPara") == 2)
                 return MallReply{Json{{"htmlDesc", record["htmlDesc"]}}, std::nullopt, {}};
             return MallReply{std::move(record), std::nullopt, {}};

@@ -5,6 +5,7 @@
 #include "standin/MallOrderPlaceResponders.h"
 
 #include <openssl/rand.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -494,9 +495,67 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
     return answer;
 }
 
+void MallService::setGiftPictureTrial(std::string kind, int count) {
+    std::lock_guard lock(mutex_);
+    giftPictureTrial_ = {std::move(kind), count};
+}
+
+std::pair<std::string, int> MallService::giftPictureTrial() const {
+    std::lock_guard lock(mutex_);
+    return giftPictureTrial_;
+}
+
+namespace {
+
+// A grey 4096 x 4096 PNG (8-bit greyscale): 16 MiB of pixels in a file of some kilobytes.
+const std::string& hugePicture() {
+    static const std::string png = [] {
+        constexpr std::uint32_t kSide = 4096;
+        std::string raw;
+        raw.reserve(std::size_t(kSide + 1) * kSide);
+        for (std::uint32_t y = 0; y < kSide; ++y) {
+            raw += '\0';  // no row filter
+            raw.append(kSide, char(0xB0 + (y / 512) * 4));
+        }
+        uLongf packedSize = compressBound(uLong(raw.size()));
+        std::string packed(packedSize, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+        packed.resize(packedSize);
+        auto be32 = [](std::uint32_t v) {
+            return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        };
+        auto chunk = [&](const char* type, const std::string& data) {
+            const std::string typed = std::string(type) + data;
+            const auto crc =
+                crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+            return be32(std::uint32_t(data.size())) + typed + be32(std::uint32_t(crc));
+        };
+        std::string header = be32(kSide) + be32(kSide);
+        // Depth 8, greyscale, deflate, no filter method, no interlace.
+        header += std::string{8, 0, 0, 0, 0};
+        return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) +
+               chunk("IEND", "");
+    }();
+    return png;
+}
+
+}  // namespace
+
 HttpAnswer MallService::picture(const std::string& folder, const HttpRequest& request) const {
     HttpAnswer answer;
     std::string path;
+    const std::string asked = request.path.substr(request.path.rfind('/') + 1);
+    if (asked.rfind("huge-", 0) == 0) {
+        answer.body = hugePicture();
+        answer.contentType = "image/png";
+        return answer;
+    }
+    if (asked.rfind("stall-", 0) == 0) {
+        answer.delay = std::chrono::hours(1);  // released when the server stops
+        answer.closeConnection = true;
+        return answer;
+    }
     if (folder.empty()) {
         path = root_ + "/pic/jflogo.gif";
     } else {

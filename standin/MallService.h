@@ -4,7 +4,10 @@
 // answers the interface named in "busicode" from the demo data under "mall/" (one file per
 // interface name; the gifts of every list in "mall/gifts.json"). Pictures ("/pic/ware/",
 // "/pic/brand/", "/pic/market/"), the logo ("/styles/default/images/jflogo.gif") and the
-// gifts' share pages ("/ware/<wareId>.html") are served on the plain port.
+// gifts' share pages ("/ware/<wareId>.html") are served on the plain port. Hostile pictures
+// for trials of the client: a picture name starting "huge-" is answered with a 4096 x 4096
+// picture in a file of some kilobytes, one starting "stall-" is never answered (until the
+// server stops); `setGiftPictureTrial` makes every gift's page list such pictures.
 //
 // The mall session is kept per cookie. A login-bound request confirms it when its "userMobile"
 // is a demo subscriber signed in at the interface stand-in with the token the request carries;
@@ -26,6 +29,7 @@
 #include <optional>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace standin {
 
@@ -79,6 +83,10 @@ class MallService {
     void setIdleTimeout(std::chrono::milliseconds idle);
     // The plain port the demo data's "http://localhost:8080" addresses are rewritten to.
     void setHttpPort(std::function<int()> port) { httpPort_ = std::move(port); }
+    // Every gift's page lists `count` pictures "<kind>-NNNN.jpg" ("huge" or "stall", see
+    // above) instead of its demo pictures; 0: the demo pictures.
+    void setGiftPictureTrial(std::string kind, int count);
+    std::pair<std::string, int> giftPictureTrial() const;
     // The number of mall sessions the server has opened so far (each new cookie is one).
     int sessionsOpened() const;
     // The "paramdata" text of the last request, as the server decoded it from the form.
@@ -109,6 +117,7 @@ class MallService {
     std::chrono::milliseconds idle_{std::chrono::seconds(600)};
     int sessionsOpened_ = 0;
     std::string lastParamdata_;
+    std::pair<std::string, int> giftPictureTrial_{"", 0};
     std::map<std::string, MallResponder> responders_;  // set before start, then read only
 };
 

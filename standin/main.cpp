@@ -6,7 +6,9 @@
 // --https-port N (9043), --http-port N (8080), --host ADDR (127.0.0.1), --demo DIR (demo
 // data, default the source tree's), --login-idle SECONDS (a signed-in session unused this long
 // expires with RspCode 3; default 600), --config FILE (the client's configuration; read for
-// nothing yet, a missing file is fine). Writes DIR/ready once both ports listen.
+// nothing yet, a missing file is fine), --gift-pictures KIND:COUNT (every gift's page lists
+// COUNT hostile pictures: "huge" 4096 x 4096 ones in small files, or "stall" ones never
+// answered). Writes DIR/ready once both ports listen.
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "standin/MallService.h"
 #include "standin/Server.h"
 
 namespace {
@@ -23,13 +26,16 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: standin [--data DIR] [--https-port N] [--http-port N] [--host ADDR]"
-                 " [--demo DIR] [--login-idle SECONDS] [--config FILE]\n");
+                 " [--demo DIR] [--login-idle SECONDS] [--config FILE]"
+                 " [--gift-pictures huge|stall:COUNT]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     standin::Server::Options options;
+    std::string trialKind;
+    int trialCount = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -49,6 +55,14 @@ int main(int argc, char** argv) {
             options.loginIdleSeconds = std::atoi(value.c_str());
         } else if (arg == "--demo") {
             options.demoDir = value;
+        } else if (arg == "--gift-pictures") {
+            const auto colon = value.find(':');
+            trialKind = value.substr(0, colon);
+            trialCount = colon == std::string::npos ? 0 : std::atoi(value.c_str() + colon + 1);
+            if ((trialKind != "huge" && trialKind != "stall") || trialCount <= 0) {
+                usage();
+                return 2;
+            }
         } else if (arg == "--config") {
             // Accepted so that the run script can hand over the client's configuration.
         } else {
@@ -65,6 +79,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     standin::Server server(options);
+    if (trialCount > 0) server.mall().setGiftPictureTrial(trialKind, trialCount);
     if (!server.start()) {
         std::fprintf(stderr, "standin: %s\n", server.lastError().c_str());
         return 1;

@@ -1,7 +1,13 @@
 #include "platform/net/ImageCache.h"
 
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+
 #include "platform/core/AppPaths.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/Background.h"
 #include "platform/core/Codec.h"
 #include "platform/core/RunLoop.h"
 
@@ -13,8 +19,71 @@ namespace {
 
 constexpr const char* kCacheFolder = "cusionFile";
 
+// Checks of pictures run here, in the order they came, on at most two workers: a screen of
+// hundreds of pictures never has more than two of them decoding at once.
+class CheckQueue {
+  public:
+    static CheckQueue& shared() {
+        static auto* queue = new CheckQueue;  // workers may still run while the process ends
+        return *queue;
+    }
+    void add(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (workers_ < kWorkers) {
+            ++workers_;
+            core::background::run([this] { work(); });
+        }
+    }
+
+  private:
+    static constexpr int kWorkers = 2;
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(mutex_);
+                if (jobs_.empty()) {
+                    --workers_;
+                    return;
+                }
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+    int workers_ = 0;
+};
+
 }  // namespace
 
+// The fetches not yet delivered (main thread only), shared with the checks on their way so
+// that a cancel reaches them and a cache that has gone is never touched. A completion stays
+// here, on the main thread, and goes there too.
+struct ImageCache::Fetches {
+    struct Fetch {
+        std::atomic<bool> cancelled{false};
+        RequestId download = 0;
+        Completion completion;
+    };
+    std::map<RequestId, std::shared_ptr<Fetch>> live;
+    RequestId next = 1;
+
+    // Hands the checked bytes to the fetch's completion unless it was cancelled.
+    static void deliver(const std::weak_ptr<Fetches>& fetches, RequestId id,
+                        std::optional<std::string> bytes) {
+        auto self = fetches.lock();
+        if (!self) return;
+        auto it = self->live.find(id);
+        if (it == self->live.end()) return;
+        Completion completion = std::move(it->second->completion);
+        self->live.erase(it);
+        completion(bytes);
+    }
+};
 ImageCache& ImageCache::shared() {
     static ImageCache* cache = [] {
         auto* c = new ImageCache({}, HttpClient::shared());
@@ -26,7 +95,9 @@ ImageCache& ImageCache::shared() {
 }
 
 ImageCache::ImageCache(fs::path root, HttpClient& client)
-    : root_([root = std::move(root)] { return root; }), client_(client) {}
+    : root_([root = std::move(root)] { return root; }),
+      client_(client),
+      fetches_(std::make_shared<Fetches>()) {}
 
 fs::path ImageCache::root() const {
     return root_();
@@ -67,27 +138,52 @@ bool ImageCache::remove(std::string_view url) {
 
 RequestId ImageCache::fetch(const std::string& url, Validator isPicture, Completion completion) {
     if (url.empty()) return 0;
-    if (auto bytes = cachedData(url)) {
-        core::RunLoop::main().post(
-            [bytes = std::move(bytes), completion = std::move(completion)] { completion(bytes); });
-        return 0;
+    const RequestId id = fetches_->next++;
+    auto fetch = std::make_shared<Fetches::Fetch>();
+    fetch->completion = std::move(completion);
+    fetches_->live.emplace(id, fetch);
+    // The check runs on a worker (reading the cached file, or keeping the downloaded bytes
+    // once they passed); its result comes back to the main thread.
+    auto check = [fetches = std::weak_ptr<Fetches>(fetches_), id, fetch, url, folder = root(),
+                  isPicture = std::move(isPicture)](std::optional<std::string> bytes,
+                                                    bool downloaded) {
+        CheckQueue::shared().add([=, bytes = std::move(bytes)]() mutable {
+            if (fetch->cancelled) return;
+            if (!downloaded) bytes = core::readFileBytes(folder / fileNameFor(url));
+            if (bytes && !isPicture(*bytes)) bytes.reset();
+            if (bytes && downloaded) storeIn(folder, url, *bytes);
+            core::RunLoop::main().post([fetches, id, bytes = std::move(bytes)]() mutable {
+                Fetches::deliver(fetches, id, std::move(bytes));
+            });
+        });
+    };
+    if (cachedPath(url)) {
+        check(std::nullopt, false);
+        return id;
     }
-    // The answer may come after this cache has gone: it holds only the folder.
-    return client_.start(HttpRequest::get(url),
-                         [folder = root(), url, isPicture = std::move(isPicture),
-                          completion = std::move(completion)](const HttpResult& result) {
-                             const std::string& body = result.response.body;
-                             if (!result.ok() || !isPicture(body)) {
-                                 completion(std::nullopt);
-                                 return;
-                             }
-                             storeIn(folder, url, body);
-                             completion(body);
-                         });
+    HttpRequest request = HttpRequest::get(url);
+    request.timeout = kPictureTimeout;
+    // The answer may come after this cache has gone: it holds only the folder and the check.
+    fetch->download =
+        client_.start(std::move(request), [fetches = std::weak_ptr<Fetches>(fetches_), id,
+                                           check = std::move(check)](const HttpResult& result) {
+            if (result.ok()) {
+                check(result.response.body, true);
+            } else {
+                Fetches::deliver(fetches, id, std::nullopt);
+            }
+        });
+    return id;
 }
 
 void ImageCache::cancel(RequestId id) {
-    client_.cancel(id);
+    auto it = fetches_->live.find(id);
+    if (it == fetches_->live.end()) return;
+    auto fetch = std::move(it->second);
+    fetches_->live.erase(it);
+    fetch->cancelled = true;
+    fetch->completion = nullptr;  // what it holds goes here, on the main thread
+    if (fetch->download != 0) client_.cancel(fetch->download);
 }
 
 }  // namespace net

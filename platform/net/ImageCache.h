@@ -3,13 +3,18 @@
 // hexadecimal digits), readable by the user only. `fetch` answers from the cache when the
 // file is there, else downloads the address and keeps the body only when the answer was a
 // 2xx and the body passes the caller's check (that it decodes as a picture), so an error page
-// is never kept as a picture. The toolkit's helpers for image views and buttons build on it.
+// is never kept as a picture. The check (a decoding) and the file's reading and writing run
+// on workers, two pictures at a time, never on the main thread. A download that has not ended
+// after kPictureTimeout fails, so that a host that never answers frees its connections.
+// The toolkit's helpers for image views and buttons build on it.
 // Thread rule: main thread (completions run there); `cachedPath` and `cachedData` from any
-// thread.
+// thread; the validator runs on a worker.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +25,9 @@ namespace net {
 
 class ImageCache {
   public:
-    // Whether downloaded bytes are a picture worth keeping.
+    // A picture download that has not ended by then fails.
+    static constexpr std::chrono::seconds kPictureTimeout{15};
+    // Whether downloaded bytes are a picture worth keeping (called on a worker thread).
     using Validator = std::function<bool(const std::string& bytes)>;
     // The picture's bytes, or nullopt when it could not be had (failure, not a picture).
     using Completion = std::function<void(const std::optional<std::string>& bytes)>;
@@ -39,18 +46,20 @@ class ImageCache {
     bool store(std::string_view url, const std::string& bytes);
     bool remove(std::string_view url);
 
-    // The picture of `url`: from the cache on the next turn of the run loop, else
-    // downloaded. Returns the download's id (0 when none started); an empty address does
-    // nothing and never calls back.
+    // The picture of `url`: from the cache once checked, else downloaded and checked.
+    // Returns the fetch's id for `cancel` (0 and no call back for an empty address).
     RequestId fetch(const std::string& url, Validator isPicture, Completion completion);
+    // Stops the fetch (its download or its check); its completion will not run.
     void cancel(RequestId id);
 
   private:
+    struct Fetches;
     static bool storeIn(const std::filesystem::path& folder, std::string_view url,
                         const std::string& bytes);
 
     std::function<std::filesystem::path()> root_;
     HttpClient& client_;
+    std::shared_ptr<Fetches> fetches_;
 };
 
 }  // namespace net

@@ -2,9 +2,19 @@
 
 #include <cmath>
 
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace ui {
+
+Button::~Button() {
+    RemoteImage::cancel(*this);
+}
+
+void Button::didMoveToWindow() {
+    Control::didMoveToWindow();
+    RemoteImage::viewMovedWindow(*this);
+}
 
 Button::Button(ButtonType type, const Rect& frame) : Control(frame), type_(type) {
     titleLabel_ = std::make_shared<Label>();

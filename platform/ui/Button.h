@@ -24,9 +24,12 @@ enum class ButtonType { Custom, RoundedRect, DetailDisclosure, InfoLight, InfoDa
 class Button : public Control {
   public:
     explicit Button(ButtonType type = ButtonType::Custom, const Rect& frame = {});
+    ~Button() override;
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom,
                                           const Rect& frame = {});
     const char* className() const override { return "Button"; }
+    // A picture download of this button stops out of a window and starts again in one.
+    void didMoveToWindow() override;
 
     ButtonType buttonType() const { return type_; }
 

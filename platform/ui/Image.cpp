@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <numbers>
+#include <utility>
 
 #include "platform/core/AppPaths.h"
 #include "platform/ui/MainThread.h"
@@ -70,8 +72,17 @@ cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool withinPixelBudget(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= Image::kMaxDecodedPixels / height;
+bool withinPixelBudget(std::int64_t width, std::int64_t height, std::int64_t budget) {
+    return width > 0 && height > 0 && width <= budget / height;
+}
+
+// The size a picture of `width` x `height` is kept at to cover `shownAt` (aspect kept, never
+// enlarged).
+std::pair<int, int> coveringSize(int width, int height, Size shownAt) {
+    const double scale = std::max(shownAt.width / width, shownAt.height / height);
+    if (!(scale < 1)) return {width, height};
+    return {std::max(1, int(std::lround(width * scale))),
+            std::max(1, int(std::lround(height * scale)))};
 }
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
@@ -79,11 +90,11 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-cairo_surface_t* decodePng(const std::uint8_t* data, size_t size) {
+cairo_surface_t* decodePng(const std::uint8_t* data, size_t size, std::int64_t budget) {
     // The size comes from the header chunk, which a PNG must have first: signature (8 bytes),
     // chunk length and type "IHDR", then width and height.
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
-        !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20))) {
+        !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20), budget)) {
         return nullptr;
     }
     ReadCursor cur{data, size};
@@ -110,7 +121,10 @@ void jpegSilence(j_common_ptr, int) {}
 
 // Decodes straight into a cairo RGB24 surface: libjpeg writes each row in the surface's own
 // byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture.
-cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
+// With a `cover` size, libjpeg scales down by itself (1/2, 1/4 or 1/8) while the result still
+// covers it, so that a large picture shown small never takes its full pixel memory.
+cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t budget,
+                            std::optional<Size> cover = std::nullopt) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cairo_surface_t* volatile surface = nullptr;
@@ -125,9 +139,18 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size) {
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (!withinPixelBudget(cinfo.image_width, cinfo.image_height)) {
+    if (!withinPixelBudget(cinfo.image_width, cinfo.image_height, budget)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
+    }
+    if (cover) {
+        const auto [w, h] = coveringSize(int(cinfo.image_width), int(cinfo.image_height), *cover);
+        unsigned denom = 1;
+        while (denom < 8 && (cinfo.image_width / (denom * 2)) >= JDIMENSION(w) &&
+               (cinfo.image_height / (denom * 2)) >= JDIMENSION(h))
+            denom *= 2;
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = denom;
     }
     // A cairo RGB24 pixel is a native 32-bit 0xXXRRGGBB.
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -247,9 +270,25 @@ ImagePtr Image::fromSurface(cairo_surface_t* surface) {
 ImagePtr Image::fromBytes(const std::uint8_t* data, size_t size) {
     if (!data || size < 4) return nullptr;
     static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
-    if (std::memcmp(data, pngSig, 4) == 0) return adopt(decodePng(data, size));
-    if (data[0] == 0xFF && data[1] == 0xD8) return adopt(decodeJpeg(data, size));
+    if (std::memcmp(data, pngSig, 4) == 0) return adopt(decodePng(data, size, kMaxDecodedPixels));
+    if (data[0] == 0xFF && data[1] == 0xD8) return adopt(decodeJpeg(data, size, kMaxDecodedPixels));
     return nullptr;
+}
+
+ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt) {
+    if (!data || size < 4) return nullptr;
+    if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
+    static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
+    ImagePtr whole;
+    if (std::memcmp(data, pngSig, 4) == 0) {
+        whole = adopt(decodePng(data, size, kMaxDownloadedPixels));
+    } else if (data[0] == 0xFF && data[1] == 0xD8) {
+        whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt));
+    }
+    if (!whole) return nullptr;
+    const auto [w, h] = coveringSize(whole->width_, whole->height_, shownAt);
+    if (w == whole->width_ && h == whole->height_) return whole;
+    return whole->scaledTo({double(w), double(h)});
 }
 
 ImagePtr Image::fromBytes(const std::vector<std::uint8_t>& bytes) {

@@ -43,6 +43,15 @@ class Image {
     // than kMaxDecodedPixels.
     static ImagePtr fromBytes(const std::vector<std::uint8_t>& bytes);
     static ImagePtr fromBytes(const std::uint8_t* data, size_t size);
+    // Most pixels a downloaded picture may have: twice the full screen each way (2048 x 1536),
+    // more than the largest view that shows one needs. Anyone on the path of a plain-HTTP
+    // picture host can send a picture, and a file of some kilobytes can announce a huge one.
+    static constexpr std::int64_t kMaxDownloadedPixels = 2048LL * 1536LL;
+    // A downloaded picture: PNG or JPEG bytes refused from their header past
+    // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
+    // kept; never enlarged). An empty `shownAt` covers the full screen. Null when undecodable.
+    // Any thread.
+    static ImagePtr downloaded(const std::uint8_t* data, size_t size, Size shownAt);
     // A neutral grey picture standing for a missing one.
     static ImagePtr placeholder(Size size);
     // A picture of `size` filled with `color`.

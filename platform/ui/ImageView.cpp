@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/RemoteImage.h"
 
 namespace ui {
 
@@ -17,6 +18,12 @@ ImageView::ImageView(ImagePtr image)
 
 ImageView::~ImageView() {
     if (timer_) timer_->invalidate();
+    RemoteImage::cancel(*this);
+}
+
+void ImageView::didMoveToWindow() {
+    View::didMoveToWindow();
+    RemoteImage::viewMovedWindow(*this);
 }
 
 void ImageView::setImage(ImagePtr image) {

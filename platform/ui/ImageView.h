@@ -22,6 +22,8 @@ class ImageView : public View {
     explicit ImageView(ImagePtr image);
     ~ImageView() override;
     const char* className() const override { return "ImageView"; }
+    // A picture download of this view stops out of a window and starts again in one.
+    void didMoveToWindow() override;
 
     const ImagePtr& image() const { return image_; }
     void setImage(ImagePtr image);

@@ -73,9 +73,10 @@ void AsyncImageView::finished(const net::HttpResult& result) {
         isNotFound_ = true;
     if (isNotFound_ || !result.ok()) return;
     const std::string& bytes = result.response.body;
-    // An error page or a broken body is neither kept nor shown.
-    auto picture =
-        ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    // An error page, a broken body or a picture past the download bound is neither kept nor
+    // shown; a large one is kept at most at what covers the screen.
+    auto picture = ui::Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                         bytes.size(), {});
     if (!picture) return;
     if (!urlString_value_.empty()) net::ImageCache::shared().store(urlString_value_, bytes);
     show(picture);

@@ -134,7 +134,8 @@ std::shared_ptr<ui::TableViewCell> buildMallGiftRow(
         const std::string url = mallGiftPictureURL(record);
         if (displayPicture) {
             ui::RemoteImage::setImage(picture, url, ui::Image::named(kGiftNoImage));
-        } else if (auto cached = url.empty() ? nullptr : ui::RemoteImage::cachedImage(url)) {
+        } else if (auto cached =
+                       url.empty() ? nullptr : ui::RemoteImage::cachedImage(url, {100, 100})) {
             picture->setImage(cached);
         } else if (fetched.count(std::to_string(row + kGiftRowTagBase))) {
             picture->setImage(ui::Image::named(kGiftNoImage));

@@ -426,7 +426,7 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
         thumbStrip_->addSubview(button);
         if (download) {
             loadPicture(thumb, imageArray_[size_t(i)]);
-        } else if (auto cached = ui::RemoteImage::cachedImage(imageArray_[size_t(i)])) {
+        } else if (auto cached = ui::RemoteImage::cachedImage(imageArray_[size_t(i)], {70, 70})) {
             thumb->setImage(cached);
             lastCached = true;
         } else {

@@ -487,7 +487,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView
     const auto placeholder = ui::Image::named(frame::kGiftNoImage);
     if (userAuthentication_->getIsDisplayPicture()) {
         ui::RemoteImage::setImage(picture, url, placeholder);
-    } else if (auto cached = url.empty() ? nullptr : ui::RemoteImage::cachedImage(url)) {
+    } else if (auto cached =
+                   url.empty() ? nullptr : ui::RemoteImage::cachedImage(url, {100, 100})) {
         picture->setImage(cached);
     } else if (loadingImage_.count(std::to_string(row + frame::kGiftRowTagBase))) {
         picture->setImage(placeholder);

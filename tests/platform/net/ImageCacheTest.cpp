@@ -1,8 +1,10 @@
 // The picture cache: kept under the MD5 of the address, only for 2xx picture bodies.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/core/Codec.h"
 #include "platform/net/ImageCache.h"
@@ -74,6 +76,44 @@ TEST_F(ImageCacheTest, KeepsNothingButPicturesAnsweredWith2xx) {
         EXPECT_FALSE(fetch(url).has_value());
         EXPECT_FALSE(cache_->cachedPath(url).has_value());
     }
+}
+
+// The check (a decoding in the toolkit) runs on a worker, for a download and for a cached
+// file alike; a fetch cancelled while its picture is checked never calls back.
+TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) {
+    const std::string url = http("/pictures/banner.png");
+    const auto mainThread = std::this_thread::get_id();
+    for (const char* stage : {"downloaded", "cached"}) {
+        SCOPED_TRACE(stage);
+        std::atomic<bool> checkedOnMain{true};
+        bool done = false;
+        cache_->fetch(
+            url,
+            [&](const std::string& bytes) {
+                checkedOnMain = std::this_thread::get_id() == mainThread;
+                return looksLikePng(bytes);
+            },
+            [&](const std::optional<std::string>& bytes) { done = bytes.has_value(); });
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        EXPECT_FALSE(checkedOnMain);
+    }
+
+    std::atomic<bool> checking{false}, release{false};
+    bool called = false;
+    const auto id = cache_->fetch(
+        url,
+        [&](const std::string& bytes) {
+            checking = true;
+            while (!release) std::this_thread::yield();
+            return looksLikePng(bytes);
+        },
+        [&](const std::optional<std::string>&) { called = true; });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return checking.load(); }, 15s));
+    cache_->cancel(id);
+    release = true;
+    // A later fetch of the same picture comes back after the cancelled one's check.
+    EXPECT_TRUE(fetch(url).has_value());
+    EXPECT_FALSE(called);
 }
 
 TEST_F(ImageCacheTest, EmptyAddressStartsNothing) {

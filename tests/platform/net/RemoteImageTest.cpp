@@ -81,4 +81,45 @@ TEST_F(RemoteImageTest, SecondLoadOnAViewReplacesTheFirst) {
     EXPECT_FALSE(firstCalled);
 }
 
+// Six pictures that never answer take every connection to their host. When their screen
+// leaves the window its downloads end at once, and the host's next picture is asked for
+// without waiting for their time-out; back in a window, the screen's pictures are asked again.
+TEST_F(RemoteImageTest, AClosedScreensDownloadsEndAndTheHostsNextPictureIsAskedAtOnce) {
+    server_->dispatch().setOverride("/pictures/gift.png", delayed(std::chrono::minutes(10)));
+    ui::Application::shared().reset();
+    auto window = ui::Application::shared().keyWindow();
+    auto screen = ui::View::make(ui::Rect(0, 0, 400, 400));
+    window->addSubview(screen);
+    for (int i = 0; i < 8; ++i) {
+        auto picture = ui::View::make<ui::ImageView>(ui::Rect(0, 45.0 * i, 40, 40));
+        screen->addSubview(picture);
+        ui::RemoteImage::setImage(picture, http("/pictures/gift.png"), placeholder_);
+    }
+    auto asked = [&](const char* path) {
+        int n = 0;
+        for (const auto& r : server_->received()) n += r.path == path;
+        return n;
+    };
+    ASSERT_TRUE(
+        core::RunLoop::main().runUntil([&] { return asked("/pictures/gift.png") == 6; }, 15s));
+    EXPECT_EQ(client_->runningCount(), 8u);  // six on the wire, two waiting for the host
+
+    screen->removeFromSuperview();
+    EXPECT_EQ(client_->runningCount(), 0u);
+    auto next = ui::View::make<ui::ImageView>(ui::Rect(0, 0, 60, 40));
+    window->addSubview(next);
+    bool shown = false;
+    ui::RemoteImage::setImage(next, http("/pictures/banner.png"), placeholder_,
+                              [&](const ui::ImagePtr& image) { shown = image != nullptr; });
+    // Well within the stalled downloads' time-out.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return shown; }, 10s));
+    EXPECT_EQ(next->image()->size(), (ui::Size{60, 40}));
+
+    window->addSubview(screen);
+    EXPECT_EQ(client_->runningCount(), 8u);
+    screen->removeFromSuperview();
+    EXPECT_EQ(client_->runningCount(), 0u);
+    ui::Application::shared().reset();
+}
+
 }  // namespace

@@ -27,6 +27,21 @@ ImagePtr halves() {
     return red->withImage(*Image::filled({20, 20}, Color::blue()), Rect(20, 0, 20, 20));
 }
 
+// `jpeg` with its frame header announcing `w` x `h` (the data stays as it was).
+std::vector<std::uint8_t> jpegAnnouncing(std::vector<std::uint8_t> jpeg, std::uint16_t w,
+                                         std::uint16_t h) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = std::uint8_t(h >> 8);
+            jpeg[i + 6] = std::uint8_t(h & 0xFF);
+            jpeg[i + 7] = std::uint8_t(w >> 8);
+            jpeg[i + 8] = std::uint8_t(w & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
+}
+
 bool near(const Color& a, const Color& b, double tolerance = 0.02) {
     return std::abs(a.r() - b.r()) <= tolerance && std::abs(a.g() - b.g()) <= tolerance &&
            std::abs(a.b() - b.b()) <= tolerance && std::abs(a.a() - b.a()) <= tolerance;
@@ -116,17 +131,7 @@ TEST_F(ImageTest, PicturesLargerThanThePixelBudgetAreRefusedFromTheirHeader) {
         setBigEndian(bytes, 29, std::uint32_t(crc32(0, bytes.data() + 12, 17)), 4);
         return bytes;
     };
-    auto jpegSized = [&](std::uint16_t w, std::uint16_t h) {
-        auto bytes = *jpeg;
-        for (std::size_t i = 2; i + 9 < bytes.size(); ++i) {
-            if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-                setBigEndian(bytes, i + 5, h, 2);
-                setBigEndian(bytes, i + 7, w, 2);
-                break;
-            }
-        }
-        return bytes;
-    };
+    auto jpegSized = [&](std::uint16_t w, std::uint16_t h) { return jpegAnnouncing(*jpeg, w, h); };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -139,6 +144,54 @@ TEST_F(ImageTest, PicturesLargerThanThePixelBudgetAreRefusedFromTheirHeader) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Image::fromBytes(c.bytes), nullptr);
     }
+}
+
+// A downloaded picture: refused from its header past the download bound (whatever its file
+// size), and kept no larger than what covers the size it is shown at.
+TEST_F(ImageTest, DownloadedPicturesAreBoundedAndKeptAtTheSizeTheyAreShown) {
+    auto solidPng = [](int w, int h) {
+        return *Image::filled({double(w), double(h)}, Color::green())->encodePng();
+    };
+    // A small JPEG whose frame header announces a size: libjpeg decodes what data there is and
+    // fills the rest, so only the bound refuses it.
+    const auto small = *halves()->encodeJpeg(0.9);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"PNG 2048 x 1536 (at the bound)", solidPng(2048, 1536), true},
+        {"PNG 2049 x 1536 (above)", solidPng(2049, 1536), false},
+        {"PNG 4096 x 4096 (far above)", solidPng(4096, 4096), false},
+        {"JPEG 2048 x 1536 (at the bound)", jpegAnnouncing(small, 2048, 1536), true},
+        {"JPEG 2048 x 1537 (above)", jpegAnnouncing(small, 2048, 1537), false},
+        {"JPEG 4096 x 4096 (far above)", jpegAnnouncing(small, 4096, 4096), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 200u * 1024u);  // small files, whatever they announce
+        const auto image = Image::downloaded(c.bytes.data(), c.bytes.size(), {200, 100});
+        EXPECT_EQ(image != nullptr, c.accepted);
+        // 2048 x 1536 shown in 200 x 100: kept at 200 x 150, which covers it, not full size.
+        if (image) EXPECT_EQ(image->size(), (Size{200, 150}));
+    }
+
+    // Smaller than its view: kept as it is, never enlarged; an unknown view size (empty) keeps
+    // at most what covers the full screen.
+    const auto png = *halves()->encodePng();
+    auto kept = Image::downloaded(png.data(), png.size(), {400, 400});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), (Size{40, 20}));
+    EXPECT_TRUE(near(kept->pixelAt(5, 5), Color::red()));
+    const auto large = solidPng(2048, 1024);
+    kept = Image::downloaded(large.data(), large.size(), {});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), (Size{2048, 1024}));
+    const auto wide = solidPng(2048, 1536);
+    kept = Image::downloaded(wide.data(), wide.size(), {});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), (Size{1365, 1024}));
+    EXPECT_TRUE(near(kept->pixelAt(700, 500), Color::green()));
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {
