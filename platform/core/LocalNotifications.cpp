@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Plist.h"
@@ -46,8 +47,10 @@ LocalNotifications& LocalNotifications::shared() {
 
 void LocalNotifications::ensureLoaded() {
     auto home = AppPaths::home();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!loaded_ || home != home_) {
+        // The old home's last write lands before its state is let go.
+        written_.wait(lock, [this] { return !changed_ && !writing_; });
         home_ = home;
         reloadLocked();
     }
@@ -55,9 +58,15 @@ void LocalNotifications::ensureLoaded() {
 
 void LocalNotifications::reload() {
     auto home = AppPaths::home();
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return !changed_ && !writing_; });
     home_ = home;
     reloadLocked();
+}
+
+void LocalNotifications::flush() {
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return !changed_ && !writing_; });
 }
 
 void LocalNotifications::reloadLocked() {
@@ -76,11 +85,29 @@ void LocalNotifications::reloadLocked() {
     for (const auto& n : scheduled_) armLocked(n.identifier, n.fireDate);
 }
 
-bool LocalNotifications::persistLocked() const {
-    Value list = Value::array();
-    for (const auto& n : scheduled_) list.push(toValue(n));
-    Value root = Value::dictionary({{"badge", badge_}, {"scheduled", std::move(list)}});
-    return Plist::writeFileAtomic(home_ / kFileName, root, 0600);
+void LocalNotifications::persistLocked() {
+    changed_ = true;
+    if (writing_) return;  // the running writer takes this change in its next round
+    writing_ = true;
+    background::run([this] { writeWhileChanged(); });
+}
+
+void LocalNotifications::writeWhileChanged() {
+    std::unique_lock lock(mutex_);
+    while (changed_) {
+        changed_ = false;
+        Value list = Value::array();
+        for (const auto& n : scheduled_) list.push(toValue(n));
+        Value root = Value::dictionary({{"badge", badge_}, {"scheduled", std::move(list)}});
+        const auto path = home_ / kFileName;
+        // The file is written without the lock: scheduling, delivering and the badge go on
+        // meanwhile, and what they change is written in the next round.
+        lock.unlock();
+        Plist::writeFileAtomic(path, root, 0600);
+        lock.lock();
+    }
+    writing_ = false;
+    written_.notify_all();
 }
 
 void LocalNotifications::armLocked(const std::string& identifier, Date fireDate) {
@@ -91,12 +118,23 @@ void LocalNotifications::armLocked(const std::string& identifier, Date fireDate)
 }
 
 std::string LocalNotifications::schedule(LocalNotification n) {
+    std::vector<LocalNotification> one;
+    one.push_back(std::move(n));
+    return scheduleAll(std::move(one)).front();
+}
+
+std::vector<std::string> LocalNotifications::scheduleAll(std::vector<LocalNotification> notes) {
+    std::vector<std::string> ids;
+    ids.reserve(notes.size());
     std::lock_guard lock(mutex_);
-    n.identifier = Codec::uuidString();
-    scheduled_.push_back(n);
-    armLocked(n.identifier, n.fireDate);
-    persistLocked();
-    return n.identifier;
+    for (auto& n : notes) {
+        n.identifier = Codec::uuidString();
+        ids.push_back(n.identifier);
+        armLocked(n.identifier, n.fireDate);
+        scheduled_.push_back(std::move(n));
+    }
+    if (!ids.empty()) persistLocked();
+    return ids;
 }
 
 std::vector<LocalNotification> LocalNotifications::scheduled() const {

@@ -5,10 +5,15 @@
 // the registered handler (the application delegate's didReceiveLocalNotification). While
 // the application is not active a delivered notification also sets the badge to its
 // badge number, as the system would show it.
+// The file is written on a worker of its own, never under the lock and never on the caller's
+// thread: a change asks for a write, and the changes made while a write is on its way go out
+// together in the next one (many notifications scheduled or delivered at once cost one or two
+// writes, not one each). The process's end waits for the last write (core::background).
 // Thread rule: every member may be called from any thread; the handler runs on the main
 // run loop (RunLoop::main()), driven by a timer per notification.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,6 +49,9 @@ class LocalNotifications {
     // Schedules `n`; returns its identifier. A fire date in the past delivers on the next
     // turn of the main loop.
     std::string schedule(LocalNotification n);
+    // Schedules every one of `notes` at once (one write of the file); returns their
+    // identifiers in the same order.
+    std::vector<std::string> scheduleAll(std::vector<LocalNotification> notes);
     std::vector<LocalNotification> scheduled() const;
     // Cancels the scheduled notification with `n`'s identifier (false when none).
     bool cancel(const LocalNotification& n);
@@ -60,8 +68,11 @@ class LocalNotifications {
     void setApplicationActive(bool active);
 
     // Reloads the scheduled list and badge from the current home and re-arms the timers
-    // (done on first use; tests call it after changing the home).
+    // (done on first use; tests call it after changing the home). Waits for the writes on
+    // their way first.
     void reload();
+    // Waits until the file holds every change made so far.
+    void flush();
 
     LocalNotifications(const LocalNotifications&) = delete;
     LocalNotifications& operator=(const LocalNotifications&) = delete;
@@ -72,9 +83,14 @@ class LocalNotifications {
     void reloadLocked();
     void armLocked(const std::string& identifier, Date fireDate);
     void deliver(const std::string& identifier);
-    bool persistLocked() const;
+    // Asks for a write of the current state (see above).
+    void persistLocked();
+    void writeWhileChanged();
 
     mutable std::mutex mutex_;
+    std::condition_variable written_;
+    bool changed_ = false;  // a change not yet handed to a write
+    bool writing_ = false;  // the writer runs
     std::vector<LocalNotification> scheduled_;
     std::vector<std::pair<std::string, std::shared_ptr<Timer>>> timers_;
     Handler handler_;

@@ -99,11 +99,6 @@ std::string hostKeyOf(const std::string& url) {
     return urlParts(url.c_str(), {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT});
 }
 
-// The host of the address a transfer is at now (lower case as libcurl gives it).
-std::string hostOf(const char* url) {
-    return urlParts(url, {CURLUPART_HOST});
-}
-
 HttpErrorKind kindOf(CURLcode code) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -212,13 +207,13 @@ struct Transfer {
             std::string name = trimmed(line.substr(0, colon));
             std::string value = trimmed(line.substr(colon + 1));
             if (t->cookieStore != nullptr && ::strcasecmp(name.c_str(), "Set-Cookie") == 0) {
-                // libcurl has taken the cookie by now: one of its name stays for this host.
+                // libcurl has taken the cookie by now: the store keeps it or refuses it.
                 const auto equals = value.find('=');
                 if (equals != std::string::npos) {
                     char* url = nullptr;
                     curl_easy_getinfo(t->easy.get(), CURLINFO_EFFECTIVE_URL, &url);
                     t->cookieStore->tookCookie(trimmed(std::string_view(value).substr(0, equals)),
-                                               hostOf(url));
+                                               url != nullptr ? url : "");
                 }
             }
             t->response.headers.emplace_back(std::move(name), std::move(value));

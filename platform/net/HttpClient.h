@@ -9,7 +9,7 @@
 // passes the size limit ends as a `TooLarge` failure with nothing kept or written.
 // At most `maxConnectionsPerHost` requests of one host (scheme, host and port) are on the wire
 // at once; the others wait in the order they were started, and a request's time-out runs from
-// when it goes out. The cookie store keeps one cookie per name for a host (CookieStore.h).
+// when it goes out. The cookie store refuses the cookies an answer may not set (CookieStore.h).
 // At the end of the process `shutdownAll` stops every client's worker before the libraries'
 // state goes: no transfer starts after it, and none calls back.
 // Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run

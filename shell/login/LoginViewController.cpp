@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/MessageStore.h"
 #include "DataFlow/TollIndexSlot.h"
+#include "platform/core/Background.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/NotificationCenter.h"
@@ -17,6 +18,8 @@
 #include "shell/start/LandScapeViewController.h"
 
 #include <chrono>
+#include <cstddef>
+#include <set>
 
 namespace shell {
 
@@ -725,23 +728,24 @@ void LoginViewController::receivePushRequestData(std::shared_ptr<DataStruct> res
     if (list.isArray() && !list.empty()) pushInfoProcess(list.asArray());
 }
 
-void LoginViewController::pushInfoProcess(const core::Array& items) {
-    const std::string number = CommonClass::getMainMobileNumber();
-    const std::string curTime = CommonClass::getLocCommonDict().string("CurTime");
-    const auto answered = core::Clock::now();
+namespace {
+
+// Stores the login answer's new push items in the number's list of the message store and
+// announces the ones the list keeps, in one write of the store and one of the notifications.
+void storeLoginMessages(const core::Array& items, const std::string& number,
+                        const std::string& curTime, core::Date answered) {
     std::vector<core::LocalNotification> announce;
     dataflow::MessageStore::update([&](core::Dictionary& store) {
         const core::Value* stored = store.find(number);
         const bool hadList = stored && stored->isArray();
         core::Array list = hadList ? stored->asArray() : core::Array{};
-        const core::Array known = list;
+        std::set<std::string> known;
+        if (hadList)
+            for (const auto& e : list) known.insert(e["PushId"].toString());
         for (size_t i = 0; i < items.size(); ++i) {
             const core::Value& item = items[i];
             const std::string id = item["PushId"].toString();
-            bool seen = false;
-            if (hadList)
-                for (const auto& e : known) seen = seen || e["PushId"].toString() == id;
-            if (seen) continue;
+            if (known.count(id)) continue;
             core::Value entry =
                 core::Value::dictionary({{"PushKind", "loginPush"},
                                          {"ReadStaus", "0"},
@@ -764,7 +768,23 @@ void LoginViewController::pushInfoProcess(const core::Array& items) {
         store.set(number, core::Value(std::move(list)));
         return true;
     });
-    for (auto& n : announce) core::LocalNotifications::shared().schedule(std::move(n));
+    // Only the newest entries stay in the list: the messages it dropped are not announced.
+    if (announce.size() > dataflow::MessageStore::kMaxEntries)
+        announce.erase(announce.begin(),
+                       announce.end() - std::ptrdiff_t(dataflow::MessageStore::kMaxEntries));
+    core::LocalNotifications::shared().scheduleAll(std::move(announce));
+}
+
+}  // namespace
+
+void LoginViewController::pushInfoProcess(const core::Array& items) {
+    // The store and the notifications are written on a worker: a long list never holds the
+    // main thread.
+    core::background::run([items, number = CommonClass::getMainMobileNumber(),
+                           curTime = CommonClass::getLocCommonDict().string("CurTime"),
+                           answered = core::Clock::now()] {
+        storeLoginMessages(items, number, curTime, answered);
+    });
 }
 
 void LoginViewController::tollAttributes() {

@@ -10,6 +10,7 @@
 #include "shell/start/RootViewController.h"
 
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 namespace shell {
@@ -117,7 +118,11 @@ void PushNotificationHandler::pushInfoProcess() {
         store.set(MessageStore::kGuestList, std::move(guest));
         return true;
     });
-    for (auto& note : announced) core::LocalNotifications::shared().schedule(std::move(note));
+    // Only the newest entries stay in the list: the messages it dropped are not announced.
+    if (announced.size() > MessageStore::kMaxEntries)
+        announced.erase(announced.begin(),
+                        announced.end() - std::ptrdiff_t(MessageStore::kMaxEntries));
+    core::LocalNotifications::shared().scheduleAll(std::move(announced));
 
     session.remove("PushInfoList");
     if (isNeedPushBill_.exchange(false)) CommonClass::pushBillInfo();

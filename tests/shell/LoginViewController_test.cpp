@@ -10,6 +10,7 @@
 #include "shell/login/LoginViewController.h"
 
 #include <functional>
+#include <set>
 
 namespace shelltest {
 namespace {
@@ -266,6 +267,7 @@ TEST_F(LoginPage, LoginMessagesAreStoredOncePerPushIdAndAnnouncedSixSecondsApart
                                         {"PushFlag", "0"}});
     };
     page->pushInfoProcess({item("a"), item("old"), item("b")});
+    ASSERT_TRUE(core::background::drain(std::chrono::minutes(1)));
 
     const auto list = dataflow::MessageStore::list("13800138000");
     ASSERT_EQ(list.size(), 3u);
@@ -281,16 +283,32 @@ TEST_F(LoginPage, LoginMessagesAreStoredOncePerPushIdAndAnnouncedSixSecondsApart
     core::Clock::reset();
 }
 
-TEST_F(LoginPage, MessageStoreKeepsFiftyEntriesPerNumber) {
+TEST_F(LoginPage, MessageStoreKeepsFiftyEntriesPerNumberAndOnlyThoseAreAnnounced) {
     CommonClass::setLogOnNumber("13800138000");
-    core::Array items;
-    for (int i = 0; i < 55; ++i)
-        items.push_back(core::Value::dictionary({{"PushId", std::to_string(i)}}));
-    page->pushInfoProcess(items);
-    const auto list = dataflow::MessageStore::list("13800138000");
-    ASSERT_EQ(list.size(), 50u);
-    EXPECT_EQ(list.front()["PushId"].toString(), "54");
-    EXPECT_EQ(list.back()["PushId"].toString(), "5");
+    for (int count : {55, 1000}) {
+        SCOPED_TRACE(count);
+        core::LocalNotifications::shared().cancelAll();
+        dataflow::MessageStore::update([](core::Dictionary& store) {
+            store = core::Dictionary{};
+            return true;
+        });
+        core::Array items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(core::Value::dictionary({{"PushId", std::to_string(i)}}));
+        page->pushInfoProcess(items);
+        // The list is stored on a worker: the main thread is free meanwhile.
+        ASSERT_TRUE(core::background::drain(std::chrono::minutes(1)));
+        const auto list = dataflow::MessageStore::list("13800138000");
+        ASSERT_EQ(list.size(), 50u);
+        EXPECT_EQ(list.front()["PushId"].toString(), std::to_string(count - 1));
+        EXPECT_EQ(list.back()["PushId"].toString(), std::to_string(count - 50));
+        std::set<std::string> announced;
+        for (const auto& n : core::LocalNotifications::shared().scheduled())
+            announced.insert(n.userInfo["PushId"].toString());
+        std::set<std::string> kept;
+        for (const auto& e : list) kept.insert(e["PushId"].toString());
+        EXPECT_EQ(announced, kept);
+    }
 }
 
 TEST_F(LoginPage, ForgottenPasswordAnswerShowsTheServersMessageOnlyWithFlagT) {

@@ -153,6 +153,29 @@ TEST_F(PushItems, AFullGuestListDropsItsOldestEntry) {
     EXPECT_EQ(guest.back()["PushId"].toString(), "old48");
 }
 
+TEST_F(PushItems, ALongListAnnouncesOnlyTheEntriesTheStoreKeeps) {
+    at(10);
+    core::Array items;
+    for (int i = 0; i < 1000; ++i) items.push_back(item(std::to_string(i)));
+    CommonClass::getLocCommonDict().set("PushInfoList", core::Value(items));
+    handler.pushDefaultInfo();
+    const core::Array guest = MessageStore::list(MessageStore::kGuestList);
+    ASSERT_EQ(guest.size(), 50u);
+    auto notes = scheduled();
+    ASSERT_EQ(notes.size(), 50u);
+    // Each kept entry has its notification, at the delay of its place in the answer.
+    std::sort(notes.begin(), notes.end(),
+              [](const auto& a, const auto& b) { return a.fireDate > b.fireDate; });
+    for (size_t k = 0; k < notes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(notes[k].userInfo, guest[k]);
+        EXPECT_EQ(notes[k].fireDate - now, std::chrono::seconds((999 - std::int64_t(k)) * 8 + 3));
+    }
+    // The notifications' file holds them too (one write, made on a worker).
+    core::LocalNotifications::shared().reload();
+    EXPECT_EQ(scheduled().size(), 50u);
+}
+
 class OpenedNotification : public ShellFixture {
   protected:
     void SetUp() override {

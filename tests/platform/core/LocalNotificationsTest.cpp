@@ -26,6 +26,7 @@ class LocalNotificationsTest : public ::testing::Test {
         center().cancelAll();
         center().setHandler(nullptr);
         center().setApplicationActive(true);
+        center().flush();  // the file's last write lands before the home goes
     }
     static LocalNotifications& center() { return LocalNotifications::shared(); }
 
@@ -92,4 +93,29 @@ TEST_F(LocalNotificationsTest, ScheduledNotificationsSurviveARestart) {
     center().cancelAll();
     center().reload();
     EXPECT_TRUE(center().scheduled().empty());
+}
+
+TEST_F(LocalNotificationsTest, ManyAtOnceKeepTheirOrderAndTheFileFollowsTheirDelivery) {
+    std::vector<LocalNotification> notes;
+    for (int i = 0; i < 300; ++i) {
+        auto n = reminder(i < 200 ? 0ms : 1h);
+        n.alertBody = std::to_string(i);
+        notes.push_back(std::move(n));
+    }
+    const auto ids = center().scheduleAll(notes);
+    ASSERT_EQ(ids.size(), 300u);
+    center().reload();  // as a new process would read the home
+    auto list = center().scheduled();
+    ASSERT_EQ(list.size(), 300u);
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].identifier, ids[i]);
+        EXPECT_EQ(list[i].alertBody, std::to_string(i));
+    }
+    // The due ones are delivered in a burst; the file then holds only the others.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return delivered.size() == 200u; }, 60s));
+    center().setApplicationIconBadgeNumber(7);
+    center().reload();
+    EXPECT_EQ(center().scheduled().size(), 100u);
+    EXPECT_EQ(center().applicationIconBadgeNumber(), 7);
 }

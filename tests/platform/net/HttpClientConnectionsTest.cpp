@@ -1,6 +1,6 @@
 // The HTTP client's bounds on what it holds open: connections per host (a queue for the
-// rest), one cookie per name for a host, and the end of every client's worker when the
-// process ends.
+// rest), the cookies a planted answer may not set and the jar's bound per host, and the end of
+// every client's worker when the process ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,18 +75,22 @@ class HttpClientConnections : public DispatchFixture {
         server.addRoute(
             standin::Scheme::Both, "/held",
             [held](const standin::HttpRequest&) { return held->hold(); }, standin::Method::Get);
-        // A cookie of the mall's session name with a path of its own, as a rewritten answer
-        // may carry: sent before the session's own ("Path=/"), so the server would read it.
-        server.addRoute(
-            standin::Scheme::Both, "/plant",
-            [](const standin::HttpRequest&) {
-                standin::HttpAnswer a;
-                a.headers.emplace_back("Set-Cookie", "JSESSIONID=PLANTED; Path=/mPhoneServer");
-                a.body = "planted";
-                a.contentType = "text/plain";
-                return a;
-            },
-            standin::Method::Get);
+        // Answers that set the cookies a test gives, as a rewritten answer or a picture host
+        // may: on the host's root and below the mall's path, over both schemes.
+        auto planted = planted_;
+        for (const char* path : {"/plant", "/mPhoneServer/plant.png"}) {
+            server.addRoute(
+                standin::Scheme::Both, path,
+                [planted](const standin::HttpRequest&) {
+                    standin::HttpAnswer a;
+                    std::lock_guard lock(planted->mutex);
+                    for (const auto& line : planted->lines) a.headers.emplace_back("Set-Cookie", line);
+                    a.body = "planted";
+                    a.contentType = "text/plain";
+                    return a;
+                },
+                standin::Method::Get);
+        }
     }
     net::HttpClient::Options clientOptions() const override {
         auto options = DispatchFixture::clientOptions();
@@ -111,7 +115,18 @@ class HttpClientConnections : public DispatchFixture {
         return n;
     }
 
+    // The "Set-Cookie" lines of the next answers of "/plant" (both schemes, same host name).
+    void plant(std::vector<std::string> lines) {
+        std::lock_guard lock(planted_->mutex);
+        planted_->lines = std::move(lines);
+    }
+
+    struct PlantedCookies {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
     std::shared_ptr<HeldAnswers> held_ = std::make_shared<HeldAnswers>();
+    std::shared_ptr<PlantedCookies> planted_ = std::make_shared<PlantedCookies>();
 };
 
 TEST_F(HttpClientConnections, AHostGetsAtMostItsBoundAtOnceAndTheRestWaitInTurn) {
@@ -139,27 +154,66 @@ TEST_F(HttpClientConnections, AHostGetsAtMostItsBoundAtOnceAndTheRestWaitInTurn)
     EXPECT_EQ(std::count(order.begin(), order.end(), 5), 0);
 }
 
-TEST_F(HttpClientConnections, AnAnswerCannotPlantASecondSessionCookieBesideTheServers) {
-    ASSERT_TRUE(mallPost().ok());
+TEST_F(HttpClientConnections, PlantedCookiesNeitherReplaceNorCrowdOutTheMallSession) {
+    const std::string big(1010, 'x');
+    auto many = [&](const char* path, int n) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < n; ++i)
+            lines.push_back("big" + std::to_string(i) + "=" + big + "; Path=" + path);
+        return lines;
+    };
+    const std::string plainHost = "http://localhost:" + std::to_string(server_->httpPort());
+    const std::string tlsHost = server_->httpsRoot();
+    struct Case {
+        const char* name;
+        bool beforeSession;  // planted before the mall's first answer
+        std::string address;
+        std::vector<std::string> lines;
+        int sessions;             // mall sessions opened in all
+        std::string alsoSent;     // a cookie that goes with the mall's posts besides the session
+    } cases[] = {
+        {"another path, from an answer outside it", false, tlsHost + "/plant",
+         {"JSESSIONID=PLANTED; Path=/mPhoneServer"}, 1, ""},
+        {"another path, from an answer inside it", false, tlsHost + "/mPhoneServer/plant.png",
+         {"JSESSIONID=PLANTED; Path=/mPhoneServer"}, 1, ""},
+        {"the same path, from a plain picture host", false, plainHost + "/plant",
+         {"JSESSIONID=PLANTED; Path=/"}, 1, ""},
+        {"large cookies that go first, from a plain picture host", false,
+         plainHost + "/mPhoneServer/plant.png", many("/mPhoneServer", 60), 1, ""},
+        {"large cookies from HTTPS: the jar full", false, tlsHost + "/mPhoneServer/plant.png",
+         many("/mPhoneServer", 60), 1, "big0=" + big},
+        {"a plain picture host's cookies fill the jar first", true, plainHost + "/plant",
+         many("/", 60), 1, ""},
+        {"another cookie within the bound", false, plainHost + "/plant", {"lang=zh; Path=/"}, 1,
+         "lang=zh"},
+        // The server itself (over HTTPS, the same path) still replaces its session cookie.
+        {"the server's new session cookie", false, tlsHost + "/plant",
+         {"JSESSIONID=RENEWED; Path=/"}, 2, ""},
+    };
     auto& mall = server_->mall();
-    ASSERT_EQ(mall.sessionsOpened(), 1);
-    // The planted cookie replaces the session's; the server then opens one new session, and
-    // that one holds.
-    ASSERT_TRUE(run(HttpRequest::get(server_->httpsRoot() + "/plant")).ok());
-    server_->clearReceived();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(mallPost().ok());
-    EXPECT_EQ(mall.sessionsOpened(), 2);
-    for (const auto& r : server_->received()) {
-        const std::string sent = r.header("Cookie");
-        std::size_t count = 0;
-        for (auto at = sent.find("JSESSIONID="); at != std::string::npos;
-             at = sent.find("JSESSIONID=", at + 1))
-            ++count;
-        EXPECT_EQ(count, 1u) << sent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client_->cookies().clear();
+        const int opened = mall.sessionsOpened();
+        plant(c.lines);
+        if (c.beforeSession) ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        ASSERT_TRUE(mallPost().ok());
+        if (!c.beforeSession) ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        server_->clearReceived();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(mallPost().ok());
+        EXPECT_EQ(mall.sessionsOpened() - opened, c.sessions);
+        ASSERT_EQ(server_->received().size(), 3u);
+        for (const auto& r : server_->received()) {
+            const std::string sent = r.header("Cookie");
+            std::size_t sessions = 0;
+            for (auto at = sent.find("JSESSIONID="); at != std::string::npos;
+                 at = sent.find("JSESSIONID=", at + 1))
+                ++sessions;
+            EXPECT_EQ(sessions, 1u) << sent.substr(0, 200);
+            if (!c.alsoSent.empty()) EXPECT_NE(sent.find(c.alsoSent), std::string::npos);
+            EXPECT_LE(sent.size(), net::CookieStore::kMaxBytesPerHost);
+        }
     }
-    std::vector<std::string> names;
-    for (const auto& c : client_->cookies().cookies()) names.push_back(c.name);
-    EXPECT_EQ(names, std::vector<std::string>{"JSESSIONID"});
 }
 
 TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirst) {
