@@ -1,11 +1,14 @@
 // Gift pages whose picture host turns hostile, in the running client against the stand-in:
-// 900 pictures of 4096 x 4096 in small files, and pictures that are never answered. The
-// client's peak memory is printed for the performance notes (not checked here).
+// 900 pictures of 4096 x 4096 in small files, and pictures that are never answered; and a mall
+// home whose advertisement answer names 100,000 pictures. The client's peak memory is printed
+// for the performance notes (not checked here).
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <string>
@@ -59,6 +62,29 @@ TEST(HostilePicturesEndToEnd, AGiftListAfterAPageOfStalledPicturesShowsItsPictur
             ++askedAfter;
     }
     EXPECT_GT(askedAfter, 0);
+}
+
+TEST(HostilePicturesEndToEnd, AHomeAnswerOf100000AdvertisementsIsRefusedAndTheHomeStaysUsable) {
+    e2e::Client client("manyadverts-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+    nlohmann::json names = nlohmann::json::array();
+    nlohmann::json links = nlohmann::json::array();
+    for (int i = 0; i < 100000; ++i) {
+        names.push_back("advert-" + std::to_string(i) + ".jpg");
+        links.push_back("http://127.0.0.1/" + std::to_string(i));
+    }
+    standin::MallOverride adverts;
+    adverts.body = nlohmann::json{{"isSuccess", "1"},
+                                  {"retInfo", {{"adFileNames", names}, {"adUrls", links}}}}
+                       .dump();
+    client.server().mall().setOverride("sygg", adverts);
+
+    EXPECT_EQ(client.play("manyadverts.script"), 0);
+    client.expectShots({"manyadverts-alert-landscape.png", "manyadverts-home-landscape.png",
+                        "manyadverts-home-portrait.png"});
+    EXPECT_EQ(picturesAsked(client.server(), "/pic/market/"), 0);
+    std::printf("advertisement answer of %zu bytes, peak resident size of the client: %ld MB\n",
+                adverts.body->size(), peakChildKilobytes() / 1024);
 }
 
 }  // namespace
