@@ -48,38 +48,43 @@ TEST_F(RequestRoad, AutoLoginStartIsSentAs5401WhileTheScreenHearsCode1) {
     EXPECT_EQ(receivedWithCode("1").size(), 1u);
 }
 
-// A screen whose callback is one of its member functions.
+// A screen whose callback is one of its member functions. What it leaves when it goes is
+// shared with the test, so that a screen outliving a failed test writes nothing into it.
+struct BalanceScreenEnd {
+    int callsWhenGone = -1;
+    bool goneOnMainThread = false;
+};
+
 class BalanceScreen : public FakeScreen {
   public:
-    BalanceScreen(int& callsWhenGone, bool& goneOnMainThread)
-        : callsWhenGone_(callsWhenGone), goneOnMainThread_(goneOnMainThread) {}
+    explicit BalanceScreen(std::shared_ptr<BalanceScreenEnd> end) : end_(std::move(end)) {}
     ~BalanceScreen() override {
-        callsWhenGone_ = calls_;
-        goneOnMainThread_ = core::RunLoop::isMainThread();
+        end_->callsWhenGone = calls_;
+        end_->goneOnMainThread = core::RunLoop::isMainThread();
     }
     void receiveData(std::shared_ptr<DataStruct> data) {
         if (data && data->intReturn() == 0) ++calls_;
     }
 
   private:
-    int& callsWhenGone_;
-    bool& goneOnMainThread_;
+    std::shared_ptr<BalanceScreenEnd> end_;
     int calls_ = 0;
 };
 
 TEST_F(RequestRoad, TheRequestKeepsItsScreenUntilTheCallbackReturned) {
     CommonClass::setLogOnNumber("13800138000");
-    int callsWhenGone = -1;
-    bool goneOnMainThread = false;
-    auto screen = std::make_shared<BalanceScreen>(callsWhenGone, goneOnMainThread);
+    auto end = std::make_shared<BalanceScreenEnd>();
+    auto screen = std::make_shared<BalanceScreen>(end);
     std::weak_ptr<BalanceScreen> watch = screen;
     CommonClass::dataRequest(701, screen, &BalanceScreen::receiveData);
     screen.reset();  // the screen was closed meanwhile
     EXPECT_FALSE(watch.expired());
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return watch.expired(); }));
+    // The request's whole road (its pause, the stand-in's answer), on a machine however busy.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return watch.expired(); },
+                                               std::chrono::seconds(60)));
     // It went only after its callback had run, and on the main thread.
-    EXPECT_EQ(callsWhenGone, 1);
-    EXPECT_TRUE(goneOnMainThread);
+    EXPECT_EQ(end->callsWhenGone, 1);
+    EXPECT_TRUE(end->goneOnMainThread);
 }
 
 TEST_F(RequestRoad, CancelReachesOnlyTheRequestsThatListen) {
