@@ -129,10 +129,10 @@ void WebView::engineDidFinishLoad() {
     if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
-void WebView::engineDidFailLoad(const std::string& error) {
+void WebView::engineDidFailLoad(const std::string& error, LoadState shown) {
     auto keep = weak_from_this().lock();
     requested_ = false;
-    loadState_ = LoadState::Failed;
+    loadState_ = shown;
     if (auto d = delegate()) d->webViewDidFailLoad(*this, error);
 }
 

@@ -117,7 +117,9 @@ class WebView : public View {
     bool engineShouldStartLoad(const std::string& url, WebNavigationType type);
     void engineDidStartLoad();
     void engineDidFinishLoad();
-    void engineDidFailLoad(const std::string& error);
+    // `shown`: where the page still shown stands. A load that fails before it replaces the page
+    // (an address the engine cannot show, say) leaves that page shown, loaded or still loading.
+    void engineDidFailLoad(const std::string& error, LoadState shown = LoadState::Failed);
     // The page has been laid out at `size` (at the load's end, before `engineDidFinishLoad`,
     // and whenever it changes afterwards).
     void engineDidMeasurePage(Size size);

@@ -83,6 +83,11 @@ TEST(WebEndToEnd, SpecialZoneBridgeGuideAndFaq) {
                           r.target.find("forcelogin=true&client_id=") != std::string::npos &&
                           r.target.find("response_type=code") != std::string::npos);
     EXPECT_TRUE(authorize);
+    // Back in the guide's history, the view stands loaded and pictured at the guide's page,
+    // though the page's message to the client (an address the engine cannot show) failed.
+    const std::string back = testsupport::readFile(client.output() / "guide-landscape.txt");
+    EXPECT_NE(back.find("/comsMobile/pages/busSvcInfo.jsp loaded page="), std::string::npos)
+        << back;
     // The hall button opened the query section's hall search.
     const std::string hall = testsupport::readFile(client.output() / "guide-hall.txt");
     EXPECT_NE(hall.find("附近营业厅"), std::string::npos);

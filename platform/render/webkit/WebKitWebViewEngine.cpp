@@ -259,9 +259,6 @@ struct WebKitWebViewEngine::Signals {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         if (event == WEBKIT_LOAD_STARTED) {
             engine->failed_ = false;
-            ++engine->loadNumber_;
-            engine->finishing_ = false;
-            engine->relayout_ = false;  // the new page is measured at its load's end
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -269,6 +266,13 @@ struct WebKitWebViewEngine::Signals {
                 return;
             }
             engine->view_.engineDidStartLoad();
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            // Only now does the new page replace the one shown: until then (and for good when
+            // the load fails first, as one of an address WebKit cannot show does) the page
+            // shown is still measured, reported finished and pictured as itself.
+            ++engine->loadNumber_;
+            engine->finishing_ = false;
+            engine->relayout_ = false;  // the new page is measured at its load's end
         } else if (event == WEBKIT_LOAD_FINISHED) {
             if (!engine->pendingRetry_.empty()) {
                 engine->retryURI_ = std::move(engine->pendingRetry_);
@@ -284,12 +288,20 @@ struct WebKitWebViewEngine::Signals {
         }
     }
 
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error,
                                gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         engine->failed_ = true;
         if (engine->timedOut_) return TRUE;  // reported when the time ran out
-        engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed");
+        // A load that failed before it committed left the page shown in place: the view
+        // stands where that page stands.
+        using State = ui::WebView::LoadState;
+        State shown = State::Failed;
+        if (event == WEBKIT_LOAD_STARTED && engine->finishing_)
+            shown = State::Loading;
+        else if (event == WEBKIT_LOAD_STARTED && engine->loaded_)
+            shown = State::Loaded;
+        engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed", shown);
         return TRUE;  // no error page: the view keeps what it showed
     }
 

@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -593,6 +594,59 @@ TEST_F(WebKitWebViewEngineTest, MovingAPlacedPageTakesNoPicture) {
     view_->setFrame({85, 135, 600, 500});
     window_->invalidate();
     EXPECT_TRUE(iterateUntil([&] { return engine_->picturesAsked() > pictures; }, 5s));
+}
+
+}  // namespace
+
+namespace {
+
+// Two pages on disk, A (red, 1200 high, with a link to B) and B (green, 300 high). Each time A
+// shows, its script sends the view to an address WebKit cannot show, which the delegate lets
+// through (as the service guide's pages do with their messages to the client): that load fails
+// before it replaces A. A link followed from A, then "back": the view stands where the page
+// shown stands, loaded, at A's size and with A's picture, whatever the order of the failure and
+// of the measure of A.
+TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) {
+    testsupport::TempDir dir("webkit-history");
+    const std::string a = "file://" + (dir.path() / "a.html").string(),
+                      b = "file://" + (dir.path() / "b.html").string();
+    testsupport::writeFile(
+        dir.path() / "a.html",
+        "<html><head><script>window.addEventListener('pageshow', function () {"
+        " setTimeout(function () { location.href = 'nowhere:shown'; }, 0); });</script></head>"
+        "<body style='margin:0;background:rgb(255,0,0)'>"
+        "<a id='next' href='b.html' style='display:block;height:1200px'>下一页</a></body></html>");
+    testsupport::writeFile(dir.path() / "b.html",
+                           "<html><body style='margin:0;background:rgb(0,255,0)'>"
+                           "<div style='height:300px'>第二页</div></body></html>");
+    window_->invalidate();
+    // Finished `finished` times, the address that cannot be shown refused `failed` times, and
+    // the page of `size` pictured in `rgb`.
+    const auto settledAt = [&](int finished, std::size_t failed, ui::Size size, uint32_t rgb) {
+        return [=, this] {
+            if (recorder_->finished < finished || recorder_->failures.size() < failed ||
+                view_->isLoading() || view_->pageSize() != size || view_->pageImage() == nullptr)
+                return false;
+            const ui::Color c = view_->pageImage()->pixelAt(350, 200);
+            const auto channel = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+            return (channel(c.r()) << 16 | channel(c.g()) << 8 | channel(c.b())) == rgb;
+        };
+    };
+    view_->loadURL(a);
+    ASSERT_TRUE(iterateUntil(settledAt(1, 1, {700, 1200}, 0xff0000u)));
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+    evaluate("document.getElementById('next').click(); 1");
+    ASSERT_TRUE(iterateUntil(settledAt(2, 1, {700, 300}, 0x00ff00u)));
+    EXPECT_EQ(view_->url(), b);
+    ASSERT_TRUE(view_->canGoBack());
+
+    view_->goBack();
+    EXPECT_TRUE(iterateUntil(settledAt(3, 2, {700, 1200}, 0xff0000u)))
+        << "finished " << recorder_->finished << ", failed " << recorder_->failures.size()
+        << ", page " << view_->pageSize().value_or(ui::Size{}).height << " high";
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+    EXPECT_EQ(view_->url(), a);
+    EXPECT_TRUE(wasAsked(*recorder_, "nowhere:shown"));
 }
 
 }  // namespace
