@@ -196,9 +196,13 @@ TEST_F(HttpClientConnections, PlantedCookiesNeitherReplaceNorCrowdOutTheMallSess
         client_->cookies().clear();
         const int opened = mall.sessionsOpened();
         plant(c.lines);
-        if (c.beforeSession) ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        if (c.beforeSession) {
+            ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        }
         ASSERT_TRUE(mallPost().ok());
-        if (!c.beforeSession) ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        if (!c.beforeSession) {
+            ASSERT_TRUE(run(HttpRequest::get(c.address)).ok());
+        }
         server_->clearReceived();
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(mallPost().ok());
         EXPECT_EQ(mall.sessionsOpened() - opened, c.sessions);
@@ -210,7 +214,9 @@ TEST_F(HttpClientConnections, PlantedCookiesNeitherReplaceNorCrowdOutTheMallSess
                  at = sent.find("JSESSIONID=", at + 1))
                 ++sessions;
             EXPECT_EQ(sessions, 1u) << sent.substr(0, 200);
-            if (!c.alsoSent.empty()) EXPECT_NE(sent.find(c.alsoSent), std::string::npos);
+            if (!c.alsoSent.empty()) {
+                EXPECT_NE(sent.find(c.alsoSent), std::string::npos);
+            }
             EXPECT_LE(sent.size(), net::CookieStore::kMaxBytesPerHost);
         }
     }

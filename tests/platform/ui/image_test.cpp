@@ -173,7 +173,9 @@ TEST_F(ImageTest, DownloadedPicturesAreBoundedAndKeptAtTheSizeTheyAreShown) {
         const auto image = Image::downloaded(c.bytes.data(), c.bytes.size(), {200, 100});
         EXPECT_EQ(image != nullptr, c.accepted);
         // 2048 x 1536 shown in 200 x 100: kept at 200 x 150, which covers it, not full size.
-        if (image) EXPECT_EQ(image->size(), (Size{200, 150}));
+        if (image) {
+            EXPECT_EQ(image->size(), (Size{200, 150}));
+        }
     }
 
     // Smaller than its view: kept as it is, never enlarged; an unknown view size (empty) keeps
