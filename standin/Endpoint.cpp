@@ -14,7 +14,12 @@
 namespace standin {
 namespace {
 
-constexpr int kIoTimeoutMs = 5000;
+// How long a connection's handshake, request or answer may stall before the stand-in drops
+// it. Generous: on a busy machine a client (a sanitized build among many) can take several
+// seconds between connecting and its handshake, and a stand-in that gave up first would fail
+// a request the operator's server would have served. Idle kept-alive connections end sooner
+// (kKeepAliveWaitMs).
+constexpr int kIoTimeoutMs = 60000;
 constexpr int kKeepAliveWaitMs = 2000;
 constexpr int kMaxRequestsPerConnection = 20;
 
