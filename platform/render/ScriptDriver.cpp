@@ -280,8 +280,9 @@ void ScriptTarget::refreshPages(std::function<void()> done) {
     answered();
 }
 
-bool ScriptTarget::dump(const std::string& path, std::string& error) {
+std::string ScriptTarget::screenText() {
     auto window = ui::Application::shared().keyWindow();
+    if (!window) return {};
     window->layoutIfNeeded();
     std::ostringstream os;
     using State = ui::testing::Reach::State;
@@ -307,7 +308,11 @@ bool ScriptTarget::dump(const std::string& path, std::string& error) {
         for (const auto& s : v->subviews()) walk(s, depth + 1);
     };
     walk(window, 0);
-    if (!core::writeFileAtomic(path, os.str())) {
+    return os.str();
+}
+
+bool ScriptTarget::dump(const std::string& path, std::string& error) {
+    if (!core::writeFileAtomic(path, screenText())) {
         error = "cannot write " + path;
         return false;
     }
@@ -383,7 +388,9 @@ void ScriptDriver::endHold() {
 }
 
 void ScriptDriver::fail(const ScriptCommand& c, const std::string& error) {
-    std::cerr << "script " << c.where() << ": " << error << std::endl;
+    // What the screen showed then, so that a failure on a machine no one watched can be read.
+    std::cerr << "script " << c.where() << ": " << error << "\nThe screen then:\n"
+              << target_.screenText() << std::endl;
     finish(false);
     target_.quit();
 }

@@ -105,6 +105,8 @@ class ScriptTarget {
     // tag and text (a web view: its address, load state and page size); a view that is hidden
     // (its subviews left out), off-screen or covered is marked so.
     virtual bool dump(const std::string& path, std::string& error);
+    // The same view tree as text ("" without a window).
+    virtual std::string screenText();
 
   protected:
     double pressX_ = 0, pressY_ = 0;  // where `press` put the finger

@@ -297,6 +297,11 @@ TEST_F(ToolkitStageTest, TapTagAndTapTextActOnlyOnTheViewATouchWouldReach) {
             EXPECT_EQ(play(stage, script, dir.str(), &errors), c.tapped);
             EXPECT_EQ(taps[c.tag], c.tapped ? 1 : 0);
             EXPECT_NE(errors.find(byTag ? c.tagError : c.textError), std::string::npos) << errors;
+            // A failure shows the screen as it stood, as a dump writes it.
+            if (!c.tapped) {
+                EXPECT_NE(errors.find("The screen then:\nWindow "), std::string::npos) << errors;
+                EXPECT_NE(errors.find("\"被盖住\" [covered by View tag=99]"), std::string::npos);
+            }
         }
     }
     EXPECT_TRUE(play(stage, "dump marks.txt\n", dir.str()));
