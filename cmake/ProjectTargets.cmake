@@ -85,16 +85,43 @@ function(project_test_batches target)
   project_batches(${target})
 endfunction()
 
+# project_suite_tests(program [COST seconds] [PART cases] PROPERTIES name value ...)
+# The cases of a GoogleTest program as CTest tests: one test per suite, or per part of at most
+# PART cases (default 10) of a longer suite, each running its cases in one process; listed when
+# CTest runs and the program is newer than the list (cmake/SuiteTests.cmake). COST is a case's
+# rough time; a part's is that times its cases.
+function(project_suite_tests program)
+  cmake_parse_arguments(S "" "COST;PART" "PROPERTIES" ${ARGN})
+  if(NOT S_COST)
+    set(S_COST 0)
+  endif()
+  if(NOT S_PART)
+    set(S_PART 10)
+  endif()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(SUITE_TESTS_INCLUDE [==[${include_file}]==])
+set(SUITE_TESTS_PROGRAM [==[$<TARGET_FILE:${program}>]==])
+set(SUITE_TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake]==])
+set(SUITE_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(SUITE_TESTS_PROPERTIES [==[${S_PROPERTIES}]==])
+set(SUITE_TESTS_COST ${S_COST})
+set(SUITE_TESTS_PART ${S_PART})
+include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # add_project_test(name SOURCES ... LIBS ... [THREADED] [COST seconds])
 # The suites of one call: an object library `name` (a folder may still give it compile
 # definitions of its own). Its objects go into one GoogleTest program per top-level test folder
 # and kind, "<folder>_unit_suites" or "<folder>_threaded_suites" (tests/queries/bills ->
 # queries_threaded_suites), so that the project is linked a few times rather than once per
-# call. Each test case becomes one CTest test named after it. THREADED suites are also run
-# under ThreadSanitizer; with THREADED_ONLY the others are not configured. COST (given by the
-# call that makes the program) is the rough time of one of its tests: CTest starts costlier
-# tests first when it has no times of its own yet, as on a fresh clone, so long tests do not
-# stretch the end of a parallel run.
+# call. Each suite is a CTest test named after it (a long one a few, see project_suite_tests).
+# THREADED suites are also run under ThreadSanitizer; with THREADED_ONLY the others are not
+# configured. COST (given by the call that makes the program) is the rough time of one of its
+# tests: CTest starts costlier tests first when it has no times of its own yet, as on a fresh
+# clone, so long tests do not stretch the end of a parallel run.
 function(add_project_test name)
   cmake_parse_arguments(T "THREADED" "COST" "SOURCES;LIBS" ${ARGN})
   if(NOT T_COST)
@@ -124,10 +151,8 @@ function(add_project_test name)
     if(T_THREADED)
       add_dependencies(threaded_tests ${program})
     endif()
-    gtest_discover_tests(${program}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${kind}" TIMEOUT 300 COST ${T_COST}
+    project_suite_tests(${program} COST ${T_COST}
+      PROPERTIES LABELS "${kind}"
                  ENVIRONMENT "SELFSERVICE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  ENVIRONMENT_MODIFICATION "${PROJECT_TEST_ENVIRONMENT}")
   endif()

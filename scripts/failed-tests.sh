@@ -8,7 +8,7 @@ log="$1/Testing/Temporary/LastTest.log"
 echo "== Why the tests failed (from $log)"
 awk '
   / Testing: / { name = $0; sub(/.* Testing: /, "", name); n = 0; next }
-  /Failure$|^Expected|Which is:|^  Actual:|Value of:|ERROR: |SUMMARY: |: error|script|not loaded|no visible view|Timeout|Exception/ {
+  /Failure$|^Expected|Which is:|^  Actual:|Value of:|ERROR: |SUMMARY: |: error|script|not loaded|no visible view|Timeout|Exception|^\[  FAILED  \] [^ ]+ \(/ {
     if (n < 30) why[n++] = $0
     next
   }

@@ -52,7 +52,7 @@ std::string hostileAnswer(const Json& retInfo) {
     return Json{{"isSuccess", "1"}, {"isLogin", "ok"}, {"retInfo", retInfo}}.dump();
 }
 
-class PictureNames : public MallFrameFixture {
+class MallPictureNames : public MallFrameFixture {
   protected:
     void SetUp() override {
         MallFrameFixture::SetUp();
@@ -147,7 +147,7 @@ class PictureNames : public MallFrameFixture {
     Json detail_;
 };
 
-TEST_F(PictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
+TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
     showMall();  // the home: adverts and recommended gifts
     settleAll();
     struct Screen {
