@@ -5,12 +5,14 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
+#include "standin/MallService.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -44,6 +47,23 @@ inline std::vector<std::string> requested(standin::Server& server, const std::st
     for (const auto& r : server.received())
         if (r.header("Code") == code) bodies.push_back(r.body);
     return bodies;
+}
+
+// The beans (the "paramdata" JSON) of the mall requests the stand-in received, in order, whose
+// "busicode" is one of `names`.
+inline std::vector<nlohmann::json> mallBeans(standin::Server& server,
+                                             std::initializer_list<std::string_view> names) {
+    std::vector<nlohmann::json> beans;
+    for (const auto& r : server.received()) {
+        if (r.path != "/mPhoneServer/httpReceiver") continue;
+        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""),
+                                          nullptr, false);
+        if (!bean.is_object()) continue;
+        const std::string name = bean.value("busicode", "");
+        for (std::string_view wanted : names)
+            if (name == wanted) beans.push_back(std::move(bean));
+    }
+    return beans;
 }
 
 // One end-to-end run: a temporary folder with the stand-in's data, the client's home, the

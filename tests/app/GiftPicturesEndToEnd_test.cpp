@@ -2,7 +2,6 @@
 // the stand-in: the subscriber's favourites loaded page by page, two deleted, a gift's pictures
 // paged and its parameters asked for. Shots in both orientations.
 #include "tests/app/EndToEnd.h"
-#include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,16 +22,11 @@ TEST(GiftPicturesEndToEnd, FavouritesPagerAndParameters) {
                         "giftpics-favourites-deleted-landscape.png", "giftpics-gift-landscape.png",
                         "giftpics-pager-landscape.png", "giftpics-pager-portrait.png",
                         "giftpics-parameters-landscape.png", "giftpics-parameters-portrait.png"});
-    std::vector<nlohmann::json> lists, deletions, parameters;
-    for (const auto& r : client.server().received()) {
-        if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""), nullptr, false);
-        if (!bean.is_object()) continue;
-        const std::string name = bean.value("busicode", "");
-        if (name == "sclb") lists.push_back(bean);
-        if (name == "scsclp") deletions.push_back(bean);
-        if (name == "lpxqym" && bean.value("switchPara", 0) == 2) parameters.push_back(bean);
-    }
+    const auto lists = e2e::mallBeans(client.server(), {"sclb"});
+    const auto deletions = e2e::mallBeans(client.server(), {"scsclp"});
+    std::vector<nlohmann::json> parameters;
+    for (auto& bean : e2e::mallBeans(client.server(), {"lpxqym"}))
+        if (bean.value("switchPara", 0) == 2) parameters.push_back(std::move(bean));
     ASSERT_GE(lists.size(), 3u);
     EXPECT_EQ(lists[0]["pageNo"], 1);
     EXPECT_EQ(lists[1]["pageNo"], 2);

@@ -2,7 +2,6 @@
 // is a number is opened, collected and exchanged, and an address whose "addressId" is a number
 // is chosen on the order confirmation; every request sends the ids back as numbers.
 #include "tests/app/EndToEnd.h"
-#include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,16 +19,8 @@ TEST(NumericIdsEndToEnd, GiftAndAddressWithNumericIds) {
     client.expectShots({"numericid-gift-landscape.png", "numericid-favourite-landscape.png",
                         "numericid-picker-landscape.png", "numericid-confirm-landscape.png",
                         "numericid-confirm-portrait.png", "numericid-success-landscape.png"});
-    std::vector<nlohmann::json> beans;
-    for (const auto& r : client.server().received()) {
-        if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""),
-                                          nullptr, false);
-        const std::string name = bean.is_object() ? bean.value("busicode", "") : "";
-        if (name == "lpxqym" || name == "tjsc" || name == "zjdh" || name == "xgshdz" ||
-            name == "ddqr")
-            beans.push_back(bean);
-    }
+    const auto beans =
+        e2e::mallBeans(client.server(), {"lpxqym", "tjsc", "zjdh", "xgshdz", "ddqr"});
     std::vector<std::string> names;
     for (const auto& b : beans) names.push_back(b.value("busicode", ""));
     EXPECT_EQ(names,

@@ -4,7 +4,6 @@
 // success page in both orientations. The requests show the address choice, the pre-check
 // asked again for quantity 1 and the order with the chosen address and delivery time.
 #include "tests/app/EndToEnd.h"
-#include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,15 +20,8 @@ TEST(OrderEndToEnd, ExchangeAPhysicalGiftAndPlaceTheOrder) {
     EXPECT_EQ(client.play("order.script"), 0);
     client.expectShots({"order-picker-landscape.png", "order-picker-portrait.png",
                         "order-success-landscape.png", "order-success-portrait.png"});
-    std::vector<nlohmann::json> beans;
-    for (const auto& r : client.server().received()) {
-        if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""),
-                                          nullptr, false);
-        const std::string name = bean.is_object() ? bean.value("busicode", "") : "";
-        if (name == "cxshdz" || name == "xgshdz" || name == "zjdh" || name == "fsdxqrm" || name == "ddqr")
-            beans.push_back(bean);
-    }
+    const auto beans =
+        e2e::mallBeans(client.server(), {"cxshdz", "xgshdz", "zjdh", "fsdxqrm", "ddqr"});
     std::vector<std::string> names;
     for (const auto& b : beans) names.push_back(b.value("busicode", ""));
     EXPECT_EQ(names, (std::vector<std::string>{"zjdh", "cxshdz", "xgshdz", "zjdh", "fsdxqrm", "ddqr"}));

@@ -3,7 +3,6 @@
 // success page with its exchange reminder; "我的订单" then lists the order first. The order
 // bean carries neither an address nor a delivery time, and the points left fall by the price.
 #include "tests/app/EndToEnd.h"
-#include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,13 +22,7 @@ TEST(VirtualGiftEndToEnd, ExchangeAVirtualGiftAndFindItInMyOrders) {
     client.expectShots({"virtual-confirm-landscape.png", "virtual-success-landscape.png",
                         "virtual-success-portrait.png", "virtual-orders-landscape.png",
                         "virtual-points-landscape.png"});
-    std::vector<nlohmann::json> orders;
-    for (const auto& r : client.server().received()) {
-        if (r.path != "/mPhoneServer/httpReceiver") continue;
-        auto bean = nlohmann::json::parse(standin::mallFormField(r.body, "paramdata").value_or(""),
-                                          nullptr, false);
-        if (bean.is_object() && bean.value("busicode", "") == "ddqr") orders.push_back(bean);
-    }
+    const auto orders = e2e::mallBeans(client.server(), {"ddqr"});
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].value("wareId", ""), "W0005");
     EXPECT_FALSE(orders[0].contains("addressId"));
