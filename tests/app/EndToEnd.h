@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ inline std::vector<std::string> requested(standin::Server& server, const std::st
     for (const auto& r : server.received())
         if (r.header("Code") == code) bodies.push_back(r.body);
     return bodies;
+}
+
+// The dump's line of the first web view (empty when it holds none).
+inline std::string webViewLine(const std::string& dump) {
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("WebView ") != std::string::npos) return line;
+    return {};
 }
 
 // One end-to-end run: a temporary folder with the stand-in's data, the client's home, the
