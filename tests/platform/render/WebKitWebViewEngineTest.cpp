@@ -528,6 +528,15 @@ class Fitter : public Recorder {
         view.setFrame({f.x(), f.y(), f.width(), view.sizeThatFits(f.size).height + 10});
         if (window) window->invalidate();
     }
+    // At rest: the page loaded, and the browser view laid out and measured at the view's size,
+    // which fits the page.
+    bool atRest(const ui::WebView& view, GtkWidget* widget) const {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        const ui::Rect f = view.frame();
+        return finished > 0 && !view.isLoading() && a.height == int(f.height()) &&
+               f.height() == view.sizeThatFits(f.size).height + 10;
+    }
     render::ClientWindow* window = nullptr;
     int rounds = 0;
 };
@@ -553,16 +562,8 @@ TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
         view_->setPageScriptsEnabled(false);
         view_->loadHTMLString(html, http("/pages/"));
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        // At rest: the browser view laid out and measured at the view's size, which fits the
-        // page.
-        const auto atRest = [&] {
-            GtkAllocation a;
-            gtk_widget_get_allocation(widget, &a);
-            const ui::Rect f = view_->frame();
-            return fitter->finished > 0 && !view_->isLoading() && a.height == int(f.height()) &&
-                   f.height() == view_->sizeThatFits(f.size).height + 10;
-        };
-        ASSERT_TRUE(iterateUntil(atRest, 20s)) << "rounds " << fitter->rounds;
+        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }, 20s))
+            << "rounds " << fitter->rounds;
         EXPECT_LE(fitter->rounds, 3);
         EXPECT_LT(view_->frame().height(), 200);
     }
@@ -590,13 +591,7 @@ TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAg
         view_->loadHTMLString(html + "</body></html>", http("/pages/"));
         // At rest first: the browser view laid out and measured at the fitted size.
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        ASSERT_TRUE(iterateUntil([&] {
-            GtkAllocation a;
-            gtk_widget_get_allocation(widget, &a);
-            const ui::Rect f = view_->frame();
-            return fitter->finished > 0 && !view_->isLoading() && a.height == int(f.height()) &&
-                   f.height() == view_->sizeThatFits(f.size).height + 10;
-        }));
+        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }));
         ASSERT_TRUE(view_->pageSize());
         EXPECT_LT(view_->pageSize()->height, 100);
         const int rounds = fitter->rounds;
