@@ -268,7 +268,11 @@ void productList(const AnswerHeader* a, int, Dictionary& d) {
 void productDetail(const AnswerHeader* a, int, Dictionary& d) {
     const auto& r = as<ProductDetailAnswer>(a).body;
     put(d, "ProductId", r.PRODUCT_ID);
-    put(d, "ProductContent", r.PRODUCT_CONTENT);
+    if (r.PRODUCT_CONTENT != nullptr) {
+        putAllocated(d, "ProductContent", r.PRODUCT_CONTENT);
+    } else {
+        d.set("ProductContent", "");
+    }
     put(d, "ProductImgName", r.PRODUCT_IMGNAME);
     put(d, "UrlAddress", r.URL_ADDRESS);
 }

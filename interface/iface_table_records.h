@@ -617,7 +617,7 @@ struct ProductListAnswer {
 
 struct ProductDetailBody {
     char PRODUCT_ID[40];
-    char PRODUCT_CONTENT[902];
+    char* PRODUCT_CONTENT;  // allocated, whole (an HTML body cut short loses its end and links)
     char PRODUCT_IMGNAME[202];
     char URL_ADDRESS[202];
 };

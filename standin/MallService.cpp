@@ -604,7 +604,7 @@ HttpAnswer MallService::sharePage(const HttpRequest& request) const {
                       escaped(text(gift, "wareName")) + "</title></head><body><h1>" +
                       escaped(text(gift, "wareName")) + "</h1><img src=\"/pic/ware/" +
                       escaped(text(gift, "mainPicFile")) + "\"><p>" +
-                      escaped(text(gift, "funcDesc")) + "</p></body></html>";
+                      escaped(text(gift, "funcDesc")) + "</p><p>长按分享给好友</p></body></html>";
         return answer;
     }
     answer.status = 404;

@@ -141,7 +141,7 @@ constexpr IfaceListSpec kProductListLists[] = {
 
 constexpr IfaceFieldSpec kProductDetailFieldsIn[] = {
     IFACE_FIELD(ProductDetailBody, PRODUCT_ID),
-    IFACE_FIELD(ProductDetailBody, PRODUCT_CONTENT),
+    IFACE_TEXT(ProductDetailBody, PRODUCT_CONTENT),
     IFACE_FIELD(ProductDetailBody, PRODUCT_IMGNAME),
     IFACE_OPTIONAL(ProductDetailBody, URL_ADDRESS),
 };

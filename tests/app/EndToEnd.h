@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,21 @@ inline std::vector<nlohmann::json> mallBeans(standin::Server& server,
                                           nullptr, false);
         if (!bean.is_object()) continue;
         const std::string name = bean.value("busicode", "");
-        for (std::string_view wanted : names)
-            if (name == wanted) beans.push_back(std::move(bean));
+        for (std::string_view wanted : names) {
+            if (name != wanted) continue;
+            beans.push_back(std::move(bean));
+            break;
+        }
     }
     return beans;
+}
+
+// The dump's line of the first web view (empty when it holds none).
+inline std::string webViewLine(const std::string& dump) {
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("WebView ") != std::string::npos) return line;
+    return {};
 }
 
 // One end-to-end run: a temporary folder with the stand-in's data, the client's home, the

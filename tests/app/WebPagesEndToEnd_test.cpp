@@ -7,20 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The dump's line of the first web view.
-std::string webViewLine(const std::string& dump) {
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("WebView ") != std::string::npos) return line;
-    return {};
-}
 
 TEST(WebPagesEndToEnd, GiftDescriptionUnderTheBarAndParametersAfterTheBusyPopUp) {
     e2e::Client client("webpages-e2e");
@@ -38,7 +29,7 @@ TEST(WebPagesEndToEnd, GiftDescriptionUnderTheBarAndParametersAfterTheBusyPopUp)
     // The description took its page's whole height (heading, list and table), more than its
     // first place below the columns.
     const std::string top =
-        webViewLine(testsupport::readFile(client.output() / "webpages-gift-top.txt"));
+        e2e::webViewLine(testsupport::readFile(client.output() / "webpages-gift-top.txt"));
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
         top, m,
@@ -51,7 +42,7 @@ TEST(WebPagesEndToEnd, GiftDescriptionUnderTheBarAndParametersAfterTheBusyPopUp)
     // Dragged up, the description passes under the bar; the bar's buttons stay uncovered.
     const std::string scrolled =
         testsupport::readFile(client.output() / "webpages-gift-scrolled.txt");
-    const std::string scrolledWeb = webViewLine(scrolled);
+    const std::string scrolledWeb = e2e::webViewLine(scrolled);
     ASSERT_TRUE(std::regex_search(scrolledWeb, m, std::regex(R"(\([-\d.]+, ([-\d.]+),)")))
         << scrolledWeb;
     EXPECT_LT(std::stod(m[1]), 100);
@@ -62,7 +53,7 @@ TEST(WebPagesEndToEnd, GiftDescriptionUnderTheBarAndParametersAfterTheBusyPopUp)
     EXPECT_NE(busy.find("加载中......"), std::string::npos);
     const std::string params = testsupport::readFile(client.output() / "webpages-parameters.txt");
     EXPECT_EQ(params.find("加载中......"), std::string::npos);
-    EXPECT_NE(webViewLine(params).find(" loaded page="), std::string::npos) << webViewLine(params);
+    EXPECT_NE(e2e::webViewLine(params).find(" loaded page="), std::string::npos) << e2e::webViewLine(params);
 }
 
 }  // namespace

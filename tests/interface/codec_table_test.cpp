@@ -183,6 +183,19 @@ TEST(TableReader, AllocatedTextKeepsItsWholeLengthWhileFieldsAreCutAtCharacters)
     EXPECT_EQ(str(a->body.PCTNE).size(), 201u - 201u % 3);  // whole characters within 201 bytes
     iface_query_business_detail_free(a);
 
+    // A notice's HTML body longer than the fixed fields keeps its end (its last link) too.
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "<p>营业</p>";  // 4,200 bytes
+    body += "<a href=\"movablemobile:type%3Alottery,code%3A103\">抽奖</a>";
+    std::string escaped;
+    for (char c : body) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    ProductDetailAnswer* notice = readInto<ProductDetailAnswer>(
+        45, "<ROOT><PRODUCT_ID>M</PRODUCT_ID><PRODUCT_CONTENT>" + escaped +
+                "</PRODUCT_CONTENT><PRODUCT_IMGNAME>i</PRODUCT_IMGNAME></ROOT>");
+    ASSERT_NE(notice->body.PRODUCT_CONTENT, nullptr);
+    EXPECT_EQ(std::string(notice->body.PRODUCT_CONTENT), body);
+    iface_query_product_detail_free(notice);
+
     // A rejected item list releases what it had allocated (checked by LeakSanitizer).
     AppListAnswer* apps = readInto<AppListAnswer>(
         29, "<ROOT><ITEM><APP_ID>1</APP_ID><APP_NAME>a</APP_NAME><DOWN_URL>u</DOWN_URL></ITEM>"

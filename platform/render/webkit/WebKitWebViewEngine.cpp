@@ -181,7 +181,10 @@ constexpr const char* kMeasure = R"JS(function () {
   return Math.ceil(width) + ' ' + Math.ceil(Math.max(0, bottom + window.scrollY));
 })JS";
 
-// Reports the size again whenever the document or its body changes size.
+// Reports the size again whenever the document or its body changes size, and whenever a
+// picture (or another part) of the page or a font comes in: content that runs past a document
+// and a body held at the viewport's height leaves their boxes as they were. A report of the
+// size last reported is not sent.
 std::string sizeReporter() {
     return std::string("(function () { var measure = ") + kMeasure +
            "; var last = ''; var report = function () { var m = measure(); if (m !== last) { "
@@ -189,6 +192,8 @@ std::string sizeReporter() {
            kSizeChannel +
            ".postMessage(m); } }; var o = new ResizeObserver(report); "
            "o.observe(document.documentElement); if (document.body) o.observe(document.body); "
+           "document.addEventListener('load', report, true); "
+           "if (document.fonts) document.fonts.addEventListener('loadingdone', report); "
            "})();";
 }
 

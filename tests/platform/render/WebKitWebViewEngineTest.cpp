@@ -528,6 +528,15 @@ class Fitter : public Recorder {
         view.setFrame({f.x(), f.y(), f.width(), view.sizeThatFits(f.size).height + 10});
         if (window) window->invalidate();
     }
+    // At rest: the page loaded, and the browser view laid out and measured at the view's size,
+    // which fits the page.
+    bool atRest(const ui::WebView& view, GtkWidget* widget) const {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        const ui::Rect f = view.frame();
+        return finished > 0 && !view.isLoading() && a.height == int(f.height()) &&
+               f.height() == view.sizeThatFits(f.size).height + 10;
+    }
     render::ClientWindow* window = nullptr;
     int rounds = 0;
 };
@@ -553,18 +562,48 @@ TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
         view_->setPageScriptsEnabled(false);
         view_->loadHTMLString(html, http("/pages/"));
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        // At rest: the browser view laid out and measured at the view's size, which fits the
-        // page.
-        const auto atRest = [&] {
-            GtkAllocation a;
-            gtk_widget_get_allocation(widget, &a);
-            const ui::Rect f = view_->frame();
-            return fitter->finished > 0 && !view_->isLoading() && a.height == int(f.height()) &&
-                   f.height() == view_->sizeThatFits(f.size).height + 10;
-        };
-        ASSERT_TRUE(iterateUntil(atRest, 20s)) << "rounds " << fitter->rounds;
+        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }, 20s))
+            << "rounds " << fitter->rounds;
         EXPECT_LE(fitter->rounds, 3);
         EXPECT_LT(view_->frame().height(), 200);
+    }
+}
+
+// A picture that comes into a loaded page grows it: the page is measured again at its full
+// height and the delegate told, also when the document and its body are held at the viewport's
+// height (so that their boxes keep their size while the content runs past them) and the page
+// does not scroll (so that no scroll bar comes to narrow them).
+TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAgain) {
+    const std::vector<std::pair<const char*, std::string>> pages{
+        {"document at its content's height", "<html><body style='margin:0'><p>正文</p>"},
+        {"document and body at the viewport's height",
+         "<html><head><style>html, body { height: 100%; margin: 0 }</style></head><body>"
+         "<p>正文</p>"},
+    };
+    for (const auto& [what, html] : pages) {
+        SCOPED_TRACE(what);
+        auto fitter = std::make_shared<Fitter>();
+        fitter->window = window_.get();
+        view_->setDelegate(fitter);
+        view_->setFrame({35, 100, 700, 579});
+        // Fitted to its page, the view does not scroll (as the screens that fit it do).
+        view_->setScrollEnabled(false);
+        view_->loadHTMLString(html + "</body></html>", http("/pages/"));
+        // At rest first: the browser view laid out and measured at the fitted size.
+        GtkWidget* widget = GTK_WIDGET(engine_->webView());
+        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }));
+        ASSERT_TRUE(view_->pageSize());
+        EXPECT_LT(view_->pageSize()->height, 100);
+        const int rounds = fitter->rounds;
+        // The picture (120 square) shown at the page's width comes in after the load.
+        evaluate("var i = document.createElement('img'); i.src = '" +
+                 http("/pictures/promo-4.png") +
+                 "'; i.style.cssText = 'display:block;width:100%'; document.body.appendChild(i); 1");
+        EXPECT_TRUE(iterateUntil([&] {
+            return view_->pageSize() && view_->pageSize()->height > 700 &&
+                   view_->frame().height() == view_->pageSize()->height + 10;
+        })) << view_->pageSize().value_or(ui::Size{}).height;
+        EXPECT_GT(fitter->rounds, rounds);
     }
 }
 
