@@ -3,11 +3,12 @@
 // the redemption ranking's gift list and a gift's detail page, then each page's view tree drawn in
 // full, timed interleaved with its floor: a blit of the same pixels (the drawn frame copied onto a
 // surface of the same size), and with the frame as drawn before scaled pictures were kept and
-// covered fills left out. Each run reports the medians and the 75th percentiles and the frames
-// over the blit. The timed frames are drawn into a buffer kept from frame to frame, as the
-// window's is (the page faults of a frame are counted). Two counts of differing pixels are
-// printed with each page's row: the kept buffer's last frame beside a first frame of the same
-// renderer drawn into fresh memory, and that fresh frame beside one of the renderer as it drew
+// covered fills left out. Each run reports the medians and the 75th percentiles and the frames over
+// the blit, and the frames' processor time (the drawing thread's, which a busy machine does not
+// inflate as it does the wall time). The timed frames are drawn into a buffer kept from frame to
+// frame, as the window's is (the page faults of a frame are counted). Two counts of differing
+// pixels are printed with each page's row: the kept buffer's last frame beside a first frame of the
+// same renderer drawn into fresh memory, and that fresh frame beside one of the renderer as it drew
 // before. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each
 // page's first frame is written there ("home.png", "bill.png", "itemised.png", "mallhome.png",
 // "giftlist.png", "giftdetail.png") to be compared with another build's.
@@ -135,12 +136,14 @@ void framesOf(benchmark::State& state, const char* steps, const char* page, cons
         getrusage(RUSAGE_THREAD, &use);
         return use.ru_minflt;
     };
-    std::vector<double> frames, olds, blits, pageFaults;
+    std::vector<double> frames, frameCpu, olds, blits, pageFaults;
     for (auto _ : state) {
         const long faults0 = faults();
+        const double cpu0 = benchclient::threadCpuMs();
         auto t0 = Clock::now();
         benchclient::drawFrame(renderer, buffer, *window);
         auto t1 = Clock::now();
+        frameCpu.push_back(benchclient::threadCpuMs() - cpu0);
         pageFaults.push_back(double(faults() - faults0));
         benchclient::blit(copy, buffer);
         auto t2 = Clock::now();
@@ -164,6 +167,8 @@ void framesOf(benchmark::State& state, const char* steps, const char* page, cons
     cairo_surface_destroy(bufferBefore);
     state.counters["frame_med_ms"] = percentile(frames, 0.5);
     state.counters["frame_p75_ms"] = percentile(frames, 0.75);
+    state.counters["frame_cpu_med_ms"] = percentile(frameCpu, 0.5);
+    state.counters["frame_cpu_p75_ms"] = percentile(frameCpu, 0.75);
     state.counters["before_med_ms"] = percentile(olds, 0.5);
     state.counters["before_p75_ms"] = percentile(olds, 0.75);
     state.counters["blit_med_ms"] = percentile(blits, 0.5);
