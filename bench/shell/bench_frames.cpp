@@ -4,11 +4,11 @@
 // full, timed interleaved with its floor: a blit of the same pixels (the drawn frame copied onto a
 // surface of the same size), and with the frame as drawn before scaled pictures were kept and
 // covered fills left out. Each run reports the medians and the 75th percentiles and the frames over
-// the blit, and the frames' processor time (the drawing thread's, which a busy machine does not
-// inflate as it does the wall time). The timed frames are drawn into a buffer kept from frame to
-// frame, as the window's is (the page faults of a frame are counted). Two counts of differing
-// pixels are printed with each page's row: the kept buffer's last frame beside a first frame of the
-// same renderer drawn into fresh memory, and that fresh frame beside one of the renderer as it drew
+// the blit, and the frames' processor time (the drawing thread's: the wall time less the time the
+// thread waited for its core). The timed frames are drawn into a buffer kept from frame to frame,
+// as the window's is (the page faults of a frame are counted). Two counts of differing pixels are
+// printed with each page's row: the kept buffer's last frame beside a first frame of the same
+// renderer drawn into fresh memory, and that fresh frame beside one of the renderer as it drew
 // before. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each
 // page's first frame is written there ("home.png", "bill.png", "itemised.png", "mallhome.png",
 // "giftlist.png", "giftdetail.png") to be compared with another build's.
