@@ -16,6 +16,7 @@
 #include "tests/support/StandInConfig.h"
 
 #include <cairo.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +67,13 @@ inline double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The processor time of the calling thread, in milliseconds.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The floor of a frame: the drawn pixels copied onto a surface of the same size.

@@ -1,14 +1,17 @@
 // Frames of the data pages: the client in the process against the stand-in, driven by a script to
-// the home page, the monthly bill, the itemised call records, the mall home, a gift list and a
-// gift's detail page, then each page's view tree drawn in full, timed interleaved with its floor: a
-// blit of the same pixels (the drawn frame copied onto a surface of the same size), and with the
-// frame as drawn before scaled pictures were kept and covered fills left out. Each run reports the
-// medians and the 75th percentiles, the frames over the blit, and how many pixels of the two frames
-// differ and by how much. The timed frames are drawn into a buffer kept from frame to frame, as the
-// window's is (the page faults of a frame are counted); the last of them is compared with a first
-// frame drawn into fresh memory. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set
-// to a folder, each page's first frame is written there ("home.png", "bill.png", "itemised.png",
-// "mallhome.png", "giftlist.png", "giftdetail.png") to be compared with another build's.
+// the home page, a signed-in user's monthly bill and itemised call records, a guest's mall home,
+// the redemption ranking's gift list and a gift's detail page, then each page's view tree drawn in
+// full, timed interleaved with its floor: a blit of the same pixels (the drawn frame copied onto a
+// surface of the same size), and with the frame as drawn before scaled pictures were kept and
+// covered fills left out. Each run reports the medians and the 75th percentiles and the frames over
+// the blit, and the frames' processor time (the drawing thread's: the wall time less the time the
+// thread waited for its core). The timed frames are drawn into a buffer kept from frame to frame,
+// as the window's is (the page faults of a frame are counted). Two counts of differing pixels are
+// printed with each page's row: the kept buffer's last frame beside a first frame of the same
+// renderer drawn into fresh memory, and that fresh frame beside one of the renderer as it drew
+// before. A fresh home and delegate for each page. With BENCH_FRAMES_PNG set to a folder, each
+// page's first frame is written there ("home.png", "bill.png", "itemised.png", "mallhome.png",
+// "giftlist.png", "giftdetail.png") to be compared with another build's.
 #include "bench/shell/ClientAtPage.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/Renderer.h"
@@ -76,8 +79,8 @@ const char* kItemised =
     "expect-text 客户姓名：张明\n"
     "wait 0.5\n";
 
-// The points mall as a guest: its home, the redemption ranking (a gift list) and a gift's
-// detail page.
+// The points mall of a guest (no one signed in): the guest's mall home, the redemption
+// ranking's gift list and a gift's detail page opened from the guest's mall.
 const char* kMallHome =
     "include opening.inc\n"
     "tap-text 积分\n"
@@ -99,7 +102,7 @@ const char* kGiftDetail =
     "expect-text 评分:\n"
     "wait 1\n";
 
-void framesOf(benchmark::State& state, const char* steps, const char* page) {
+void framesOf(benchmark::State& state, const char* steps, const char* page, const char* whose) {
     benchclient::ClientAtPage client(steps);
     if (!client.reached()) {
         state.SkipWithError(client.error().c_str());
@@ -133,12 +136,14 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         getrusage(RUSAGE_THREAD, &use);
         return use.ru_minflt;
     };
-    std::vector<double> frames, olds, blits, pageFaults;
+    std::vector<double> frames, frameCpu, olds, blits, pageFaults;
     for (auto _ : state) {
         const long faults0 = faults();
+        const double cpu0 = benchclient::threadCpuMs();
         auto t0 = Clock::now();
         benchclient::drawFrame(renderer, buffer, *window);
         auto t1 = Clock::now();
+        frameCpu.push_back(benchclient::threadCpuMs() - cpu0);
         pageFaults.push_back(double(faults() - faults0));
         benchclient::blit(copy, buffer);
         auto t2 = Clock::now();
@@ -154,13 +159,16 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
         olds.push_back(ms(t2, t3));
         state.SetIterationTime(frames.back() / 1000);
     }
-    // The last frame drawn over the earlier ones in the kept buffer has the first's pixels.
+    // The last frame drawn over the earlier ones in the kept buffer beside the first one, drawn
+    // into fresh memory by the same renderer.
     const auto keptDiff = benchclient::compare(first.get(), buffer);
     cairo_surface_destroy(copy);
     cairo_surface_destroy(buffer);
     cairo_surface_destroy(bufferBefore);
     state.counters["frame_med_ms"] = percentile(frames, 0.5);
     state.counters["frame_p75_ms"] = percentile(frames, 0.75);
+    state.counters["frame_cpu_med_ms"] = percentile(frameCpu, 0.5);
+    state.counters["frame_cpu_p75_ms"] = percentile(frameCpu, 0.75);
     state.counters["before_med_ms"] = percentile(olds, 0.5);
     state.counters["before_p75_ms"] = percentile(olds, 0.75);
     state.counters["blit_med_ms"] = percentile(blits, 0.5);
@@ -172,26 +180,37 @@ void framesOf(benchmark::State& state, const char* steps, const char* page) {
     state.counters["px_differing"] = firstDiff.differing;
     state.counters["px_largest_diff"] = firstDiff.largest;
     state.counters["px_kept_differing"] = keptDiff.differing;
-    state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+    state.counters["px_kept_largest_diff"] = keptDiff.largest;
+    const auto pixels = [](const benchclient::PixelDifference& d) {
+        return std::to_string(d.differing) + " px (at most " + std::to_string(d.largest) +
+               " levels)";
+    };
+    state.SetLabel(std::string(whose) + ", " + std::to_string(w) + "x" + std::to_string(h) +
+                   "; differing from a fresh frame: the kept buffer's last frame " +
+                   pixels(keptDiff) + ", the renderer with scaled pictures kept and covered " +
+                   "fills left out " + pixels(firstDiff));
 }
 
-// Each page's frames, named BM_<Page>Frame; its first frame is written as <file>.png.
+// Each page's frames, named BM_<Page>Frame; its first frame is written as <file>.png; `whose`
+// says whose page it is in the output.
 struct Page {
     const char* name;
     const char* steps;
     const char* file;
+    const char* whose;
 };
-const Page kPages[] = {{"BM_HomeFrame", kHome, "home"},
-                       {"BM_BillFrame", kBill, "bill"},
-                       {"BM_ItemisedFrame", kItemised, "itemised"},
-                       {"BM_MallHomeFrame", kMallHome, "mallhome"},
-                       {"BM_GiftListFrame", kGiftList, "giftlist"},
-                       {"BM_GiftDetailFrame", kGiftDetail, "giftdetail"}};
+const Page kPages[] = {
+    {"BM_HomeFrame", kHome, "home", "the home page, signed out"},
+    {"BM_BillFrame", kBill, "bill", "a signed-in user's monthly bill, portrait"},
+    {"BM_ItemisedFrame", kItemised, "itemised", "a signed-in user's itemised call records"},
+    {"BM_GuestMallHomeFrame", kMallHome, "mallhome", "a guest's mall home"},
+    {"BM_RankingGiftListFrame", kGiftList, "giftlist", "the redemption ranking's gift list"},
+    {"BM_GiftDetailFrame", kGiftDetail, "giftdetail", "a gift's detail page, as a guest"}};
 
 const bool kRegistered = [] {
     for (const Page& page : kPages)
         benchmark::RegisterBenchmark(page.name, [page](benchmark::State& state) {
-            framesOf(state, page.steps, page.file);
+            framesOf(state, page.steps, page.file, page.whose);
         })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
     return true;
 }();

@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,6 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using benchclient::percentile;
+using benchclient::threadCpuMs;
 
 const char* kQueryMenu =
     "include login.inc\n"
@@ -48,12 +48,6 @@ const char* kQueryMenu =
 int envInt(const char* name, int otherwise) {
     const char* v = std::getenv(name);
     return v && std::atoi(v) > 0 ? std::atoi(v) : otherwise;
-}
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double ms(Clock::time_point a, Clock::time_point b) {

@@ -34,6 +34,13 @@ ldd "$build/app/selfservice" | grep -q libasan && exit 0
 "$root/scripts/with-display.sh" env "LD_PRELOAD=$preload" valgrind --tool=callgrind \
     --callgrind-out-file="$tmp/client.out" "$build/app/selfservice" --home "$tmp/home2" \
     --script "$tmp/quit.script" >/dev/null 2>"$tmp/client.log"
-b=$(grep -o 'Collected : [0-9]*' "$tmp/bare.log" | awk '{print $3}')
-c=$(grep -o 'Collected : [0-9]*' "$tmp/client.log" | awk '{print $3}')
+# The count of the process valgrind started: a child that process forks at start reports a
+# count of its own at its exit, the instructions before the fork included.
+collected() {
+    local pid
+    pid=$(grep -m1 -o '^==[0-9]*== Command:' "$1" | grep -o '[0-9][0-9]*')
+    grep "^==$pid== Collected : " "$1" | awk '{print $4}'
+}
+b=$(collected "$tmp/bare.log")
+c=$(collected "$tmp/client.log")
 echo "instructions to exit: bare window $b, client $c ($(awk "BEGIN {printf \"%.2f\", $c/$b}")x)"
