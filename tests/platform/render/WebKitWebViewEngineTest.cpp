@@ -13,8 +13,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -131,8 +134,58 @@ class Recorder : public ui::WebViewDelegate {
     int finished = 0;
 };
 
+// Answers of "/held/..." kept back until the test lets them go.
+struct HeldPictures {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int asked = 0;
+
+    standin::HttpAnswer hold() {
+        std::unique_lock lock(mutex);
+        ++asked;
+        changed.wait(lock, [this] { return open; });
+        standin::HttpAnswer a;
+        a.body = "held";
+        a.contentType = "image/png";
+        return a;
+    }
+    int askedSoFar() {
+        std::lock_guard lock(mutex);
+        return asked;
+    }
+    void letGo() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
 class WebKitWebViewEngineTest : public DispatchFixture {
   protected:
+    void addRoutes(testsupport::StandIn& server) override {
+        auto held = held_;
+        server.addRoute(
+            standin::Scheme::Http, "/held/.+",
+            [held](const standin::HttpRequest&) { return held->hold(); }, standin::Method::Get);
+        // Pages given by the test, answered at once.
+        auto pages = pages_;
+        server.addRoute(
+            standin::Scheme::Http, "/given/.+",
+            [pages](const standin::HttpRequest& request) {
+                standin::HttpAnswer a;
+                std::lock_guard lock(pages->mutex);
+                const auto page = pages->byPath.find(request.path);
+                if (page == pages->byPath.end()) {
+                    a.status = 404;
+                } else {
+                    a.body = page->second;
+                }
+                a.contentType = "text/html;charset=utf-8";
+                return a;
+            },
+            standin::Method::Get);
+    }
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
         DispatchFixture::SetUp();
@@ -153,6 +206,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     }
     void TearDown() override {
         if (!haveDisplay()) return;
+        held_->letGo();
         view_.reset();
         ui::Application::shared().reset();
         window_.reset();
@@ -166,6 +220,18 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         return result.value_or("<none>");
     }
 
+    // Serves `html` at `path` (under "/given/").
+    void givePage(const std::string& path, const std::string& html) {
+        std::lock_guard lock(pages_->mutex);
+        pages_->byPath[path] = html;
+    }
+
+    struct GivenPages {
+        std::mutex mutex;
+        std::map<std::string, std::string> byPath;
+    };
+    std::shared_ptr<HeldPictures> held_ = std::make_shared<HeldPictures>();
+    std::shared_ptr<GivenPages> pages_ = std::make_shared<GivenPages>();
     std::unique_ptr<render::ClientWindow> window_;
     std::shared_ptr<ui::WebView> view_;
     std::shared_ptr<Recorder> recorder_;
@@ -647,6 +713,51 @@ TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) 
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
     EXPECT_EQ(view_->url(), a);
     EXPECT_TRUE(wasAsked(*recorder_, "nowhere:shown"));
+}
+
+}  // namespace
+
+namespace {
+
+// A page that, while a picture of its own is still on its way, sends the view to an address
+// WebKit cannot show (as the service guide's pages send their messages to the client): WebKit
+// cancels the page's own load for the new one, which then fails before it replaces the page.
+// The page shown stays loading, then is measured, finished and pictured as itself; neither
+// failure stands for it.
+TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinishesWhenThatFails) {
+    const std::string url = http("/given/message.html");
+    givePage("/given/message.html",
+             "<html><body style='margin:0;background:rgb(255,0,0)'>"
+             "<div style='height:900px'>留言</div>"
+             "<img src='/held/picture.png' style='display:block;width:10px;height:10px'>"
+             "<script>location.href = 'nowhere:message';</script></body></html>");
+    window_->invalidate();
+    view_->loadURL(url);
+    // The picture is held by the server until the address that cannot be shown has started
+    // and failed.
+    ASSERT_TRUE(iterateUntil([&] {
+        return recorder_->started >= 2 && recorder_->failures.size() >= 2;
+    }));
+    EXPECT_TRUE(wasAsked(*recorder_, "nowhere:message"));
+    EXPECT_EQ(held_->askedSoFar(), 1);
+    EXPECT_EQ(recorder_->finished, 0);
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loading);
+    EXPECT_TRUE(view_->isLoading());
+    held_->letGo();
+
+    const auto loadedAndPictured = [&] {
+        if (recorder_->finished < 1 || view_->isLoading() ||
+            view_->pageSize() != ui::Size(700, 910) || view_->pageImage() == nullptr)
+            return false;
+        const ui::Color c = view_->pageImage()->pixelAt(350, 200);
+        return c.r() > 0.9 && c.g() < 0.1 && c.b() < 0.1;
+    };
+    EXPECT_TRUE(iterateUntil(loadedAndPictured))
+        << "finished " << recorder_->finished << ", failed " << recorder_->failures.size()
+        << ", loading " << view_->isLoading();
+    EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+    EXPECT_EQ(view_->url(), url);
+    EXPECT_EQ(recorder_->finished, 1);
 }
 
 }  // namespace
