@@ -251,7 +251,6 @@ struct WebKitWebViewEngine::Signals {
             webkit_web_view_load_request(web, request);
             return TRUE;
         }
-        engine->navigationAllowed_ = true;
         webkit_policy_decision_use(decision);
         return TRUE;
     }
@@ -260,7 +259,7 @@ struct WebKitWebViewEngine::Signals {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         if (event == WEBKIT_LOAD_STARTED) {
             engine->failed_ = false;
-            engine->navigationAllowed_ = false;
+            engine->stopAsked_ = false;
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -299,11 +298,12 @@ struct WebKitWebViewEngine::Signals {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         engine->failed_ = true;
         if (engine->timedOut_) return TRUE;  // reported when the time ran out
-        // A navigation let through while the shown page still loads (its script sends it to
-        // another address) cancels that page's load before it starts; the page stays shown
-        // until the new one commits, and if that one fails first the page is finished as it
-        // stands.
-        if (event == WEBKIT_LOAD_COMMITTED && engine->navigationAllowed_ &&
+        // A shown page whose load is cancelled though the host did not stop it was cut short by
+        // a navigation (its script sends it to another address while it still loads): WebKit
+        // cancels the page's load before or after that navigation is put to the delegate. The
+        // page stays shown until the new one commits; if none follows, or it fails first, the
+        // page is finished as it stands.
+        if (event == WEBKIT_LOAD_COMMITTED && !engine->stopAsked_ &&
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
             engine->superseded_ = true;
         // A load that failed before it committed left the page shown in place: the view
@@ -600,6 +600,7 @@ void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
 }
 
 void WebKitWebViewEngine::stopLoading() {
+    stopAsked_ = true;  // the load it cancels failed
     webkit_web_view_stop_loading(web_);
 }
 

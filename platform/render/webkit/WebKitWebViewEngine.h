@@ -103,10 +103,10 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     GCancellable* cancellable_ = nullptr;
     bool failed_ = false;
     bool timedOut_ = false;
-    // A navigation was let through and has not started yet.
-    bool navigationAllowed_ = false;
-    // The shown page's own load was cancelled by a navigation let through after it, which has
-    // not committed: the page stays shown, and counts as loading until it is finished.
+    // The host stopped the running load (until the next one starts).
+    bool stopAsked_ = false;
+    // The shown page's own load was cancelled by a navigation after it, which has not
+    // committed: the page stays shown, and counts as loading until it is finished.
     bool superseded_ = false;
     // Hosts whose certificate was verified against the configured CA and allowed.
     std::set<std::string> tlsRetried_;
