@@ -600,7 +600,7 @@ void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
 }
 
 void WebKitWebViewEngine::stopLoading() {
-    stopAsked_ = true;  // the load it cancels failed
+    stopAsked_ = true;  // a load the host stops is reported failed
     webkit_web_view_stop_loading(web_);
 }
 

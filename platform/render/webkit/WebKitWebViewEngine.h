@@ -2,7 +2,9 @@
 // laid in the window host's layer above the drawing area at the web view's frame in the
 // window, and shown only while the web view is visible in the key window. Each navigation
 // (the first load included) is put to the web view's delegate; load events and script
-// results come back on the main thread.
+// results come back on the main thread. A page whose load is cut short by a navigation (its own
+// script's, say) stays the page shown until the next one commits: it counts as loading, and is
+// measured, finished and pictured as it stands if that navigation fails first.
 // TLS: WebKit checks peers against the system's trusted certificates; a certificate that
 // chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
 // (chain and host name) and then allowed for that host. Nothing else is ever accepted.
