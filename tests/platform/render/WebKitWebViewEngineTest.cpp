@@ -727,17 +727,23 @@ namespace {
 
 // A page that, while a picture of its own is still on its way, sends the view to an address
 // WebKit cannot show (as the service guide's pages send their messages to the client): WebKit
-// cancels the page's own load for the new one (before it is put to the delegate, or after),
-// and the new one then fails before it replaces the page. The page shown stays loading, then
+// cancels the page's own load for the new one (or the page stopped itself first, so that the
+// cancel comes before the new one is put to the delegate), and the new one then fails before
+// it replaces the page. The page shown stays loading, then
 // is measured, finished and pictured as itself; neither failure stands for it.
 TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinishesWhenThatFails) {
     struct Case {
         const char* what;
         const char* navigation;
+        bool pictureHeld;  // the picture was asked for before the load was cut short
     };
     const Case cases[] = {
-        {"while it is read", "location.href = 'nowhere:message';"},
-        {"from a timer", "setTimeout(function () { location.href = 'nowhere:message'; }, 0);"},
+        {"while it is read", "location.href = 'nowhere:message';", true},
+        {"from a timer", "setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
+         true},
+        {"after the page stopped itself",
+         "window.stop(); setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
+         false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -760,7 +766,9 @@ TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinish
             return recorder->started >= 2 && recorder->failures.size() >= 2;
         }));
         EXPECT_TRUE(wasAsked(*recorder, "nowhere:message"));
-        EXPECT_EQ(held_->askedSoFar(), 1);
+        if (c.pictureHeld) {
+            EXPECT_EQ(held_->askedSoFar(), 1);
+        }
         EXPECT_NE(view_->loadState(), ui::WebView::LoadState::Failed);
         held_->letGo();
 
