@@ -729,8 +729,8 @@ namespace {
 // WebKit cannot show (as the service guide's pages send their messages to the client): WebKit
 // cancels the page's own load for the new one (or the page stopped itself first, so that the
 // cancel comes before the new one is put to the delegate), and the new one then fails before
-// it replaces the page. The page shown stays loading, then
-// is measured, finished and pictured as itself; neither failure stands for it.
+// it replaces the page. The page shown stays loading, then is measured, finished and pictured
+// as itself; neither failure stands for it.
 TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinishesWhenThatFails) {
     struct Case {
         const char* what;
