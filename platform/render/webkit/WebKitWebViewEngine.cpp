@@ -260,10 +260,11 @@ struct WebKitWebViewEngine::Signals {
         return TRUE;
     }
 
-    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         if (event == WEBKIT_LOAD_STARTED) {
             engine->failed_ = false;
+            engine->stopAsked_ = false;
             if (engine->retrying_) {
                 // Told already, when the first attempt started.
                 engine->retrying_ = false;
@@ -277,6 +278,7 @@ struct WebKitWebViewEngine::Signals {
             // shown is still measured, reported finished and pictured as itself.
             ++engine->loadNumber_;
             engine->finishing_ = false;
+            engine->superseded_ = false;
             engine->relayout_ = false;  // the new page is measured at its load's end
         } else if (event == WEBKIT_LOAD_FINISHED) {
             if (!engine->pendingRetry_.empty()) {
@@ -287,7 +289,10 @@ struct WebKitWebViewEngine::Signals {
                 return;
             }
             engine->stopTimer();
-            if (engine->failed_) return;
+            // A failed load ends here, unless it was the last of the navigations that cut the
+            // shown page's own load short: that page stays, and is measured and finished now.
+            if (engine->failed_ && (!engine->superseded_ || webkit_web_view_is_loading(web)))
+                return;
             engine->fitPageToWidth();
             engine->measureThenFinish();
         }
@@ -298,11 +303,19 @@ struct WebKitWebViewEngine::Signals {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         engine->failed_ = true;
         if (engine->timedOut_) return TRUE;  // reported when the time ran out
+        // A shown page whose load is cancelled though the host did not stop it was cut short by
+        // a navigation (its script sends it to another address while it still loads): WebKit
+        // cancels the page's load before or after that navigation is put to the delegate. The
+        // page stays shown until the new one commits; if none follows, or it fails first, the
+        // page is finished as it stands.
+        if (event == WEBKIT_LOAD_COMMITTED && !engine->stopAsked_ &&
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            engine->superseded_ = true;
         // A load that failed before it committed left the page shown in place: the view
         // stands where that page stands.
         using State = ui::WebView::LoadState;
         State shown = State::Failed;
-        if (event == WEBKIT_LOAD_STARTED && engine->finishing_)
+        if (engine->superseded_ || (event == WEBKIT_LOAD_STARTED && engine->finishing_))
             shown = State::Loading;
         else if (event == WEBKIT_LOAD_STARTED && engine->loaded_)
             shown = State::Loaded;
@@ -484,6 +497,7 @@ void WebKitWebViewEngine::loadURL(const std::string& url, std::chrono::milliseco
                 engine->loadTimer_ = 0;
                 engine->timedOut_ = true;
                 engine->failed_ = true;
+                engine->superseded_ = false;  // a load out of time fails, whatever it replaced
                 webkit_web_view_stop_loading(engine->web_);
                 engine->view_.engineDidFailLoad("The request timed out.");
                 return G_SOURCE_REMOVE;
@@ -529,6 +543,7 @@ void WebKitWebViewEngine::measureThenFinish() {
     measure([this](const std::string& answer) {
         if (!finishing_) return;
         finishing_ = false;
+        superseded_ = false;
         loaded_ = true;
         const auto alive = alive_;
         pageMeasured(answer);
@@ -590,6 +605,7 @@ void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
 }
 
 void WebKitWebViewEngine::stopLoading() {
+    stopAsked_ = true;  // a load the host stops is reported failed
     webkit_web_view_stop_loading(web_);
 }
 

@@ -2,7 +2,9 @@
 // laid in the window host's layer above the drawing area at the web view's frame in the
 // window, and shown only while the web view is visible in the key window. Each navigation
 // (the first load included) is put to the web view's delegate; load events and script
-// results come back on the main thread.
+// results come back on the main thread. A page whose load is cut short by a navigation (its own
+// script's, say) stays the page shown until the next one commits: it counts as loading, and is
+// measured, finished and pictured as it stands if that navigation fails first.
 // TLS: WebKit checks peers against the system's trusted certificates; a certificate that
 // chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
 // (chain and host name) and then allowed for that host. Nothing else is ever accepted.
@@ -103,6 +105,11 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     GCancellable* cancellable_ = nullptr;
     bool failed_ = false;
     bool timedOut_ = false;
+    // The host stopped the running load (until the next one starts).
+    bool stopAsked_ = false;
+    // The shown page's own load was cancelled by a navigation after it, which has not
+    // committed: the page stays shown, and counts as loading until it is finished.
+    bool superseded_ = false;
     // Hosts whose certificate was verified against the configured CA and allowed.
     std::set<std::string> tlsRetried_;
     // The load to run again once its certificate was allowed, and that load while it starts.

@@ -13,8 +13,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -131,8 +134,64 @@ class Recorder : public ui::WebViewDelegate {
     int finished = 0;
 };
 
+// Answers of "/held/..." kept back until the test lets them go.
+struct HeldPictures {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int asked = 0;
+
+    standin::HttpAnswer hold() {
+        std::unique_lock lock(mutex);
+        ++asked;
+        changed.wait(lock, [this] { return open; });
+        standin::HttpAnswer a;
+        a.body = "held";
+        a.contentType = "image/png";
+        return a;
+    }
+    int askedSoFar() {
+        std::lock_guard lock(mutex);
+        return asked;
+    }
+    void letGo() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    // Holds the answers to come again.
+    void holdAgain() {
+        std::lock_guard lock(mutex);
+        open = false;
+        asked = 0;
+    }
+};
+
 class WebKitWebViewEngineTest : public DispatchFixture {
   protected:
+    void addRoutes(testsupport::StandIn& server) override {
+        auto held = held_;
+        server.addRoute(
+            standin::Scheme::Http, "/held/.+",
+            [held](const standin::HttpRequest&) { return held->hold(); }, standin::Method::Get);
+        // Pages given by the test, answered at once.
+        auto pages = pages_;
+        server.addRoute(
+            standin::Scheme::Http, "/given/.+",
+            [pages](const standin::HttpRequest& request) {
+                standin::HttpAnswer a;
+                std::lock_guard lock(pages->mutex);
+                const auto page = pages->byPath.find(request.path);
+                if (page == pages->byPath.end()) {
+                    a.status = 404;
+                } else {
+                    a.body = page->second;
+                }
+                a.contentType = "text/html;charset=utf-8";
+                return a;
+            },
+            standin::Method::Get);
+    }
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
         DispatchFixture::SetUp();
@@ -153,6 +212,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     }
     void TearDown() override {
         if (!haveDisplay()) return;
+        held_->letGo();
         view_.reset();
         ui::Application::shared().reset();
         window_.reset();
@@ -166,6 +226,18 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         return result.value_or("<none>");
     }
 
+    // Serves `html` at `path` (under "/given/").
+    void givePage(const std::string& path, const std::string& html) {
+        std::lock_guard lock(pages_->mutex);
+        pages_->byPath[path] = html;
+    }
+
+    struct GivenPages {
+        std::mutex mutex;
+        std::map<std::string, std::string> byPath;
+    };
+    std::shared_ptr<HeldPictures> held_ = std::make_shared<HeldPictures>();
+    std::shared_ptr<GivenPages> pages_ = std::make_shared<GivenPages>();
     std::unique_ptr<render::ClientWindow> window_;
     std::shared_ptr<ui::WebView> view_;
     std::shared_ptr<Recorder> recorder_;
@@ -686,6 +758,72 @@ TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) 
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
     EXPECT_EQ(view_->url(), a);
     EXPECT_TRUE(wasAsked(*recorder_, "nowhere:shown"));
+}
+
+}  // namespace
+
+namespace {
+
+// A page that, while a picture of its own is still on its way, sends the view to an address
+// WebKit cannot show (as the service guide's pages send their messages to the client): WebKit
+// cancels the page's own load for the new one (or the page stopped itself first, so that the
+// cancel comes before the new one is put to the delegate), and the new one then fails before
+// it replaces the page. The page shown stays loading, then is measured, finished and pictured
+// as itself; neither failure stands for it.
+TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinishesWhenThatFails) {
+    struct Case {
+        const char* what;
+        const char* navigation;
+        bool pictureHeld;  // the picture was asked for before the load was cut short
+    };
+    const Case cases[] = {
+        {"while it is read", "location.href = 'nowhere:message';", true},
+        {"from a timer", "setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
+         true},
+        {"after the page stopped itself",
+         "window.stop(); setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto recorder = std::make_shared<Recorder>();
+        view_->setDelegate(recorder);
+        held_->holdAgain();
+        const std::string path = "/given/message" + std::to_string(++n) + ".html";
+        const std::string url = http(path);
+        givePage(path, "<html><body style='margin:0;background:rgb(255,0,0)'>"
+                       "<div style='height:900px'>留言</div>"
+                       "<img src='/held/picture" + std::to_string(n) +
+                           ".png' style='display:block;width:10px;height:10px'>"
+                           "<script>" + c.navigation + "</script></body></html>");
+        window_->invalidate();
+        view_->loadURL(url);
+        // The picture is held by the server until the address that cannot be shown has
+        // started and failed.
+        ASSERT_TRUE(iterateUntil([&] {
+            return recorder->started >= 2 && recorder->failures.size() >= 2;
+        }));
+        EXPECT_TRUE(wasAsked(*recorder, "nowhere:message"));
+        if (c.pictureHeld) {
+            EXPECT_EQ(held_->askedSoFar(), 1);
+        }
+        EXPECT_NE(view_->loadState(), ui::WebView::LoadState::Failed);
+        held_->letGo();
+
+        const auto loadedAndPictured = [&] {
+            if (recorder->finished < 1 || view_->isLoading() ||
+                view_->pageSize() != ui::Size(700, 910) || view_->pageImage() == nullptr)
+                return false;
+            const ui::Color px = view_->pageImage()->pixelAt(350, 200);
+            return px.r() > 0.9 && px.g() < 0.1 && px.b() < 0.1;
+        };
+        EXPECT_TRUE(iterateUntil(loadedAndPictured))
+            << "finished " << recorder->finished << ", failed " << recorder->failures.size()
+            << ", loading " << view_->isLoading();
+        EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
+        EXPECT_EQ(view_->url(), url);
+    }
 }
 
 }  // namespace
