@@ -96,17 +96,30 @@ done
 echo "== Sources alone: ${#alone[@]} sources of the batches a change touches"
 [ "${#alone[@]}" -eq 0 ] || ninja -C "$asan" -j "$jobs" "${alone[@]}"
 
-# The release flavour's objects of the changed sources (<dir>/CMakeFiles/<target>.dir/<rest>.o
-# compiles <dir>/<rest>).
-cmake -G Ninja -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-mapfile -t objects < <(ninja -C "$release" -t targets all |
-  awk -v root="$root/" -v list="$(printf '%s\n' "${changed[@]}")" '
-    BEGIN { n = split(list, files, "\n"); for (i = 1; i <= n; i++) wanted[files[i]] = 1 }
-    $2 ~ /^CXX_COMPILER__/ {
-      object = $1; sub(/:$/, "", object)
-      source = object; sub(/\/?CMakeFiles\/[^\/]*\.dir\//, "/", source); sub(/^\//, "", source)
-      sub(/\.o$/, "", source)
-      if ((root source) in wanted) print object
-    }')
-echo "== GCC -O2: ${#objects[@]} objects of changed sources"
-[ "${#objects[@]}" -eq 0 ] || ninja -C "$release" -j "$jobs" "${objects[@]}"
+# The changed sources compiled as the release flavour compiles them, each by its own command
+# from the flavour's compile database into a throw-away object: building the objects through
+# Ninja would first build every library their target depends on.
+cmake -G Ninja -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mapfile -t commands < <(python3 - "$release/compile_commands.json" "$scratch" "${changed[@]}" <<'PY'
+import json, shlex, sys
+database, scratch, changed = sys.argv[1], sys.argv[2], set(sys.argv[3:])
+for n, entry in enumerate(json.load(open(database))):
+    if entry["file"] not in changed:
+        continue
+    args = shlex.split(entry["command"])
+    if "-o" in args:
+        args[args.index("-o") + 1] = f"{scratch}/{n}.o"
+    args = [a for a in args if a not in ("-MD",)]
+    for flag in ("-MT", "-MF"):
+        while flag in args:
+            i = args.index(flag)
+            del args[i:i + 2]
+    print("cd " + shlex.quote(entry["directory"]) + " && " + shlex.join(args))
+PY
+)
+echo "== GCC -O2: ${#commands[@]} objects of changed sources"
+[ "${#commands[@]}" -eq 0 ] ||
+  printf '%s\0' "${commands[@]}" | xargs -0 -P "$jobs" -I{} bash -c '{}'
