@@ -613,6 +613,15 @@ class Fitter : public Recorder {
     int rounds = 0;
 };
 
+// A fitter made the delegate of `view`, placed where the fitting tests start it.
+std::shared_ptr<Fitter> fitterOf(ui::WebView& view, render::ClientWindow* window) {
+    auto fitter = std::make_shared<Fitter>();
+    fitter->window = window;
+    view.setDelegate(fitter);
+    view.setFrame({35, 100, 700, 579});
+    return fitter;
+}
+
 // Pages whose boxes follow the viewport's height are measured at their content, so fitting the
 // view to them comes to rest at once instead of growing on every round.
 TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
@@ -627,10 +636,7 @@ TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
     };
     for (const auto& [what, html] : pages) {
         SCOPED_TRACE(what);
-        auto fitter = std::make_shared<Fitter>();
-        fitter->window = window_.get();
-        view_->setDelegate(fitter);
-        view_->setFrame({35, 100, 700, 579});
+        auto fitter = fitterOf(*view_, window_.get());
         view_->setPageScriptsEnabled(false);
         view_->loadHTMLString(html, http("/pages/"));
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
@@ -654,10 +660,7 @@ TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAg
     };
     for (const auto& [what, html] : pages) {
         SCOPED_TRACE(what);
-        auto fitter = std::make_shared<Fitter>();
-        fitter->window = window_.get();
-        view_->setDelegate(fitter);
-        view_->setFrame({35, 100, 700, 579});
+        auto fitter = fitterOf(*view_, window_.get());
         // Fitted to its page, the view does not scroll (as the screens that fit it do).
         view_->setScrollEnabled(false);
         view_->loadHTMLString(html + "</body></html>", http("/pages/"));
