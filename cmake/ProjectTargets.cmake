@@ -38,6 +38,36 @@ endfunction()
 
 include(UnbatchedSources)
 
+# Precompiled headers, with the batches (clang's unoptimised flavours, CI's): the standard
+# library's, JSON's and, for the suites, GoogleTest's headers are parsed once per flavour rather
+# than once per batch, about a sixth of a batch's compile time. Every batched target of a flavour
+# reuses one of two precompiled headers (project_pch, project_test_pch with GoogleTest), which
+# clang accepts only from a compile with the same code options: those targets are all compiled
+# with -pthread and position-independent (-fPIC, also in a program). Only headers from outside
+# the project are precompiled, so an edit to the project's own headers rebuilds what it did
+# before; the release flavour and the sources compiled alone (sources_alone) use none, and keep
+# checking that each source includes what it uses.
+set(PROJECT_PCH OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PROJECT_PCH ON)
+  set(project_pch_headers
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+    <string> <string_view> <thread> <utility> <vector> <nlohmann/json.hpp>)
+  # Without its files' times in it, a precompiled header the compiler cache hands to a fresh
+  # clone (whose generated header is newer) is still taken.
+  add_library(project_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_compile_options(project_pch PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
+  target_precompile_headers(project_pch PRIVATE ${project_pch_headers})
+  if(BUILD_TESTS)
+    add_library(project_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(project_test_pch PRIVATE GTest::gmock GTest::gtest)
+    target_compile_options(project_test_pch PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
+    target_precompile_headers(project_test_pch PRIVATE
+      ${project_pch_headers} <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
+endif()
+
 # project_batches(target)
 # In the unoptimised flavours (CI's), the sources of one library or test target are compiled in
 # batches of up to eight, one translation unit each: their shared headers (the toolkit's, the
@@ -78,11 +108,20 @@ function(project_batches target)
     # GCC's note on types in anonymous namespaces used by other types is meant for headers; in
     # a batch every source file is included.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    if(PROJECT_PCH)
+      if(ARGV1 STREQUAL "TEST")
+        set(pch project_test_pch)
+      else()
+        set(pch project_pch)
+      endif()
+      target_compile_options(${target} PRIVATE -pthread -fPIC)
+      target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
   endif()
 endfunction()
-# The name the test folders use.
+# The test folders' batches: they reuse the precompiled header with GoogleTest.
 function(project_test_batches target)
-  project_batches(${target})
+  project_batches(${target} TEST)
 endfunction()
 
 # project_suite_tests(program [COST seconds] [PART cases] PROPERTIES name value ...)
@@ -133,7 +172,7 @@ function(add_project_test name)
   add_library(${name} OBJECT ${T_SOURCES})
   target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gmock GTest::gtest Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  project_batches(${name})
+  project_test_batches(${name})
 
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" folder "${folder}")

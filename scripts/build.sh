@@ -13,6 +13,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
 shift || true
 jobs=${BUILD_JOBS:-$(nproc)}
+# The compiler cache takes a compile that reads a precompiled header (the unoptimised flavours,
+# see cmake/ProjectTargets.cmake) only with these: the header's content is part of its key.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 dir="$root/build/${flavour/client/release}"
 args=(-G Ninja -S "$root" -B "$dir")
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
