@@ -64,19 +64,22 @@ fuzz_one() {
   rm -rf "$work" "$work.log"
   return "$status"
 }
+# Waits for one of the running targets, by their ids: the source check is a job of this shell
+# too, and a bare `wait -n` could take its end for a target's (and lose that target's status).
+declare -A fuzzing=()
 fuzz_failed=0
-running=0
+fuzz_wait_one() {
+  local done_pid
+  wait -n -p done_pid "${!fuzzing[@]}" || fuzz_failed=1
+  unset "fuzzing[$done_pid]"
+}
 for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort); do
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || fuzz_failed=1
-    running=$((running - 1))
-  fi
+  [ "${#fuzzing[@]}" -lt "$jobs" ] || fuzz_wait_one
   fuzz_one "$f" &
-  running=$((running + 1))
+  fuzzing[$!]=1
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || fuzz_failed=1
-  running=$((running - 1))
+while [ "${#fuzzing[@]}" -gt 0 ]; do
+  fuzz_wait_one
 done
 [ "$fuzz_failed" -eq 0 ] || { echo "== a fuzz target failed"; exit 1; }
 check_status=0
