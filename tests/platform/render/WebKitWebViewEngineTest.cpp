@@ -144,10 +144,22 @@ struct HeldPictures {
     standin::HttpAnswer hold() {
         std::unique_lock lock(mutex);
         ++asked;
+        changed.notify_all();
         changed.wait(lock, [this] { return open; });
         standin::HttpAnswer a;
         a.body = "held";
         a.contentType = "image/png";
+        return a;
+    }
+    // Answers once a picture is held (or the pictures were let go): a page that must act while
+    // its picture is on its way asks for this first, as the picture's request can still be on
+    // its way to the server when the page's script runs.
+    standin::HttpAnswer waitAsked() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return asked > 0 || open; });
+        standin::HttpAnswer a;
+        a.body = "asked";
+        a.contentType = "text/plain";
         return a;
     }
     int askedSoFar() {
@@ -174,6 +186,10 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         server.addRoute(
             standin::Scheme::Http, "/held/.+",
             [held](const standin::HttpRequest&) { return held->hold(); }, standin::Method::Get);
+        server.addRoute(
+            standin::Scheme::Http, "/asked/.+",
+            [held](const standin::HttpRequest&) { return held->waitAsked(); },
+            standin::Method::Get);
         // Pages given by the test, answered at once.
         auto pages = pages_;
         server.addRoute(
@@ -776,13 +792,16 @@ namespace {
 TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinishesWhenThatFails) {
     struct Case {
         const char* what;
-        const char* navigation;
+        std::string navigation;
         bool pictureHeld;  // the picture was asked for before the load was cut short
     };
+    // The page waits (a synchronous request) until the server holds its picture, then leaves.
+    const std::string leave =
+        "var x = new XMLHttpRequest(); x.open('GET', '/asked/picture', false); x.send();"
+        "location.href = 'nowhere:message';";
     const Case cases[] = {
-        {"while it is read", "location.href = 'nowhere:message';", true},
-        {"from a timer", "setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
-         true},
+        {"while it is read", leave, true},
+        {"from a timer", "setTimeout(function () {" + leave + "}, 0);", true},
         {"after the page stopped itself",
          "window.stop(); setTimeout(function () { location.href = 'nowhere:message'; }, 0);",
          false},
