@@ -40,13 +40,13 @@ include(UnbatchedSources)
 
 # Precompiled headers, with the batches (clang's unoptimised flavours, CI's): the standard
 # library's, JSON's and, for the suites, GoogleTest's headers are parsed once per flavour rather
-# than once per batch, about a sixth of a batch's compile time. Every batched target of a flavour
-# reuses one of two precompiled headers (project_pch, project_test_pch with GoogleTest), which
-# clang accepts only from a compile with the same code options: those targets are all compiled
-# with -pthread and position-independent (-fPIC, also in a program). Only headers from outside
-# the project are precompiled, so an edit to the project's own headers rebuilds what it did
-# before; the release flavour and the sources compiled alone (sources_alone) use none, and keep
-# checking that each source includes what it uses.
+# than once per batch, which took about a third off the ASan build. Every batched target of a
+# flavour reuses one of two precompiled headers (project_pch, project_test_pch with GoogleTest),
+# which clang accepts only from a compile with the same code options: those targets are all
+# compiled with -pthread and position-independent (-fPIC, also in a program). Only headers
+# from outside the project are precompiled, so an edit to the project's own headers rebuilds
+# what it did before; the release flavour and the sources compiled alone (sources_alone) use
+# none, and keep checking that each source includes what it uses.
 set(PROJECT_PCH OFF)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(PROJECT_PCH ON)
