@@ -68,7 +68,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES AND CMAKE_CXX_COMPILER_ID
   endif()
 endif()
 
-# project_batches(target)
+# project_batches(target [TEST])
 # In the unoptimised flavours (CI's), the sources of one library or test target are compiled in
 # batches of up to eight, one translation unit each: their shared headers (the toolkit's, the
 # standard library's, GoogleTest's) and the templates they all instantiate are then compiled
@@ -109,7 +109,8 @@ function(project_batches target)
     # a batch every source file is included.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     if(PROJECT_PCH)
-      if(ARGV1 STREQUAL "TEST")
+      cmake_parse_arguments(B "TEST" "" "" ${ARGN})
+      if(B_TEST)
         set(pch project_test_pch)
       else()
         set(pch project_pch)
