@@ -54,17 +54,21 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES AND CMAKE_CXX_COMPILER_ID
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
     <string> <string_view> <thread> <utility> <vector> <nlohmann/json.hpp>)
-  # Without its files' times in it, a precompiled header the compiler cache hands to a fresh
-  # clone (whose generated header is newer) is still taken.
-  add_library(project_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-  target_compile_options(project_pch PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
-  target_precompile_headers(project_pch PRIVATE ${project_pch_headers})
+  # The target that compiles one precompiled header of `headers`, with the usage requirements
+  # of `libs`. Without its files' times in it, a precompiled header the compiler cache hands to
+  # a fresh clone (whose generated header is newer) is still taken.
+  function(project_pch_target name)
+    cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(${name} PRIVATE ${P_LIBS})
+    target_compile_options(${name} PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
+    target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+  endfunction()
+  project_pch_target(project_pch HEADERS ${project_pch_headers})
   if(BUILD_TESTS)
-    add_library(project_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-    target_link_libraries(project_test_pch PRIVATE GTest::gmock GTest::gtest)
-    target_compile_options(project_test_pch PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
-    target_precompile_headers(project_test_pch PRIVATE
-      ${project_pch_headers} <gmock/gmock.h> <gtest/gtest.h>)
+    project_pch_target(project_test_pch
+      HEADERS ${project_pch_headers} <gmock/gmock.h> <gtest/gtest.h>
+      LIBS GTest::gmock GTest::gtest)
   endif()
 endif()
 
@@ -164,9 +168,6 @@ endfunction()
 # clone, so long tests do not stretch the end of a parallel run.
 function(add_project_test name)
   cmake_parse_arguments(T "THREADED" "COST" "SOURCES;LIBS" ${ARGN})
-  if(NOT T_COST)
-    set(T_COST 0)
-  endif()
   if(THREADED_ONLY AND NOT T_THREADED)
     return()
   endif()

@@ -149,4 +149,12 @@ class Client {
     std::unique_ptr<testsupport::StandIn> server_;
 };
 
+// The interface stand-in answers every search (business code "80") with no result, so that a
+// script's search text opens what its row offers rather than a list of finds.
+inline void searchFindsNothing(Client& client) {
+    standin::Override nothingFound;
+    nothingFound.body = "<ROOT>\n<TOTAL_COUNT>0</TOTAL_COUNT>\n</ROOT>\n";
+    client.server().setOverride("80", nothingFound);
+}
+
 }  // namespace e2e

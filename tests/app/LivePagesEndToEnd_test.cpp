@@ -42,9 +42,7 @@ TEST(LivePagesEndToEnd, LongNoticeScrolledToItsLotteryLinkOpensTheLottery) {
     e2e::Client client("livepages-notice-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     // The search finds nothing for the script's text, so its row opens the notices.
-    standin::Override nothingFound;
-    nothingFound.body = "<ROOT>\n<TOTAL_COUNT>0</TOTAL_COUNT>\n</ROOT>\n";
-    client.server().setOverride("80", nothingFound);
+    e2e::searchFindsNothing(client);
 
     EXPECT_EQ(client.play("livenotice.script"), 0);
     client.expectShots({"livenotice-top.png", "livenotice-end.png",

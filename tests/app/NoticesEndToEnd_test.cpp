@@ -17,10 +17,8 @@ namespace {
 TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     e2e::Client client("notices-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
-    // The search finds nothing for the script's text.
-    standin::Override nothingFound;
-    nothingFound.body = "<ROOT>\n<TOTAL_COUNT>0</TOTAL_COUNT>\n</ROOT>\n";
-    client.server().setOverride("80", nothingFound);
+    // The search finds nothing for the script's text, so its row opens the notices.
+    e2e::searchFindsNothing(client);
 
     EXPECT_EQ(client.play("notices.script"), 0);
     client.expectShots({"notices-search.png", "notices-landscape.png", "notices-portrait.png",
