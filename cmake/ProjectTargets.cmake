@@ -10,6 +10,23 @@ add_custom_target(sources_alone)
 # What every test runs with (a test's ENVIRONMENT_MODIFICATION): the request service's pause
 # shortened (the request-road suites set the real one again; see RequestData::pause).
 set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:20")
+# Where every GoogleTest run writes the report of the cases it ran, a folder per program
+# (test-reports/<program>/<test>.xml): scripts/test.sh compares the cases run with the cases
+# the programs list, so a registration that runs fewer cases than a program holds fails.
+set(PROJECT_TEST_REPORTS "${CMAKE_BINARY_DIR}/test-reports")
+# What GoogleTest prints when its filter selects no case: a test whose output holds it fails
+# (its FAIL_REGULAR_EXPRESSION), whatever its exit status.
+set(PROJECT_TEST_NO_CASE "Running 0 tests from")
+
+# project_gtest_display_test(test program [gtest options...])
+# A CTest test that runs a GoogleTest program under a virtual display (scripts/with-display.sh),
+# writing its case report like the suites' tests and failing when it runs no case.
+function(project_gtest_display_test test program)
+  add_test(NAME ${test}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${program}> ${ARGN}
+            --gtest_output=xml:${PROJECT_TEST_REPORTS}/${program}/${test}.xml)
+  set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "${PROJECT_TEST_NO_CASE}")
+endfunction()
 
 # project_module_exports(target)
 # The program exports the project's own symbols, which the web view engine module it may load
@@ -151,6 +168,8 @@ set(SUITE_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(SUITE_TESTS_PROPERTIES [==[${S_PROPERTIES}]==])
 set(SUITE_TESTS_COST ${S_COST})
 set(SUITE_TESTS_PART ${S_PART})
+set(SUITE_TESTS_REPORTS [==[${PROJECT_TEST_REPORTS}/${program}]==])
+set(SUITE_TESTS_NO_CASE [==[${PROJECT_TEST_NO_CASE}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -7,8 +7,9 @@
 #
 # Set by the include file: SUITE_TESTS_INCLUDE (itself), SUITE_TESTS_PROGRAM, SUITE_TESTS_FILE (the list written here),
 # SUITE_TESTS_DIR (working folder), SUITE_TESTS_PROPERTIES (name;value pairs for every test),
-# SUITE_TESTS_COST (a case's rough time in seconds, 0 if unknown) and SUITE_TESTS_PART (the
-# most cases one test runs).
+# SUITE_TESTS_COST (a case's rough time in seconds, 0 if unknown), SUITE_TESTS_PART (the
+# most cases one test runs), SUITE_TESTS_REPORTS (the folder of the program's case reports) and
+# SUITE_TESTS_NO_CASE (what GoogleTest prints when it runs no case).
 if(NOT EXISTS "${SUITE_TESTS_PROGRAM}")
   get_filename_component(suite_tests_name "${SUITE_TESTS_PROGRAM}" NAME)
   add_test("${suite_tests_name}_NOT_BUILT" "${suite_tests_name}_NOT_BUILT")
@@ -35,6 +36,8 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
   string(REPLACE "\n" ";" suite_tests_lines "${suite_tests_listing}")
   set(suite_tests_suites "")
   set(suite_tests_suite "")
+  set(suite_tests_listed 0)
+  set(suite_tests_total 0)
   foreach(line IN LISTS suite_tests_lines)
     string(REGEX REPLACE " *#.*" "" line "${line}")
     if(line MATCHES "^([^ ]+)\\.$")
@@ -42,11 +45,24 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
       string(MAKE_C_IDENTIFIER "${suite_tests_suite}" suite_tests_key)
       set(suite_tests_cases_${suite_tests_key} "")
       list(APPEND suite_tests_suites "${suite_tests_suite}")
-    elseif(line MATCHES "^  ([^ ]+)$" AND suite_tests_suite AND
-           NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
-      list(APPEND suite_tests_cases_${suite_tests_key} "${suite_tests_suite}.${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+)$" AND suite_tests_suite)
+      # The name is taken before any further match: each MATCHES sets CMAKE_MATCH_1 anew
+      # (and clears it when it finds nothing).
+      set(suite_tests_case "${CMAKE_MATCH_1}")
+      math(EXPR suite_tests_listed "${suite_tests_listed} + 1")
+      if(NOT suite_tests_case MATCHES "^DISABLED_" AND NOT suite_tests_suite MATCHES "^DISABLED_")
+        list(APPEND suite_tests_cases_${suite_tests_key} "${suite_tests_suite}.${suite_tests_case}")
+        math(EXPR suite_tests_total "${suite_tests_total} + 1")
+      endif()
     endif()
   endforeach()
+  # A program with no case to run (none listed, or a listing this file no longer reads) would
+  # register nothing and pass unnoticed.
+  if(suite_tests_total EQUAL 0)
+    message(FATAL_ERROR "${SUITE_TESTS_PROGRAM} lists no case to run "
+                        "(${suite_tests_listed} listed, all disabled or none):\n"
+                        "${suite_tests_listing}")
+  endif()
 
   set(suite_tests_text "")
   foreach(suite IN LISTS suite_tests_suites)
@@ -80,10 +96,15 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
       else()
         set(cost ${chunk_count})
       endif()
+      # Each test writes the report of the cases it ran, which scripts/test.sh compares with
+      # the cases the programs list; a run of no case fails (a filter that selects nothing).
+      string(REPLACE "/" "_" report "${name}")
       string(APPEND suite_tests_text
-             "add_test([==[${name}]==] [==[${SUITE_TESTS_PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
+             "add_test([==[${name}]==] [==[${SUITE_TESTS_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
+             " [==[--gtest_output=xml:${SUITE_TESTS_REPORTS}/${report}.xml]==])\n"
              "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${SUITE_TESTS_DIR}]==]"
-             " TIMEOUT ${timeout} COST ${cost}")
+             " TIMEOUT ${timeout} COST ${cost}"
+             " FAIL_REGULAR_EXPRESSION [==[${SUITE_TESTS_NO_CASE}]==]")
       set(pairs ${SUITE_TESTS_PROPERTIES})
       while(pairs)
         list(POP_FRONT pairs key value)

@@ -37,15 +37,27 @@ check_pid=$!
 set +m
 # A run that stops early stops the check too (its own process group).
 trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
-echo "== ASan + UBSan: tests"
-ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure ||
-  { status=$?; "$root/scripts/failed-tests.sh" "$root/build/asan"; exit "$status"; }
+# The cases of a suite share a process, so each test program runs its cases in an order of
+# their own under ASan (shuffled, with the seed printed so that a failure can be replayed:
+# GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N) and in their declared order under TSan; a case that
+# relies on what another left behind fails in one of them.
+seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
+echo "== ASan + UBSan: tests, cases shuffled with seed $seed"
+rm -rf "$root/build/asan/test-reports"
+GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
+  ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure ||
+  { status=$?; "$root/scripts/failed-tests.sh" "$root/build/asan"
+    echo "== replay: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed"; exit "$status"; }
+"$root/scripts/count-cases.sh" "$root/build/asan" "ASan + UBSan"
 
 echo "== TSan: build"
 "$root/scripts/build.sh" tsan
 echo "== TSan: threaded tests"
-ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded ||
+rm -rf "$root/build/tsan/test-reports"
+env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
+  ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded ||
   { status=$?; "$root/scripts/failed-tests.sh" "$root/build/tsan"; exit "$status"; }
+"$root/scripts/count-cases.sh" "$root/build/tsan" "TSan"
 
 echo "== Fuzz: build"
 "$root/scripts/build.sh" fuzz
