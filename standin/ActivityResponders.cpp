@@ -100,6 +100,11 @@ void addActivityResponders(InterfaceService& service) {
     if (data.is_discarded() || !data.is_object()) return;
     auto answers = std::make_shared<const Answers>(folder, std::move(data));
     auto memory = std::make_shared<Memory>();
+    service.addForget([memory] {
+        std::lock_guard lock(memory->mutex);
+        memory->drawn.clear();
+        memory->claimed.clear();
+    });
     for (const std::string code : {"103", "104", "105", "106", "107"}) {
         InterfaceService::Responder before = service.responder(code);
         service.addResponder(code, [=](const InterfaceRequest& request) -> InterfaceReply {

@@ -195,6 +195,20 @@ void InterfaceService::clearOverrides() {
     overrides_.clear();
 }
 
+void InterfaceService::addForget(std::function<void()> forget) {
+    std::lock_guard lock(mutex_);
+    forgets_.push_back(std::move(forget));
+}
+
+void InterfaceService::forgetRequests() {
+    std::vector<std::function<void()>> forgets;
+    {
+        std::lock_guard lock(mutex_);
+        forgets = forgets_;
+    }
+    for (const auto& forget : forgets) forget();
+}
+
 std::string InterfaceService::messageCodeBody(const std::string& messageCode) {
     return "<ROOT>\n<MESSAGE_CODE>" + escapeText(messageCode) + "</MESSAGE_CODE>\n</ROOT>\n";
 }

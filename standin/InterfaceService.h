@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "standin/Server.h"
 
@@ -52,6 +53,11 @@ class InterfaceService {
     // How long a signed-in session may stay unused (default 600 s).
     void setLoginIdleTimeout(std::chrono::milliseconds idle);
     void clearOverrides();
+    // Adds what a responder calls to forget what it remembers of earlier requests (a lottery
+    // drawn, a prize claimed); `forgetRequests` calls every one, so that a test starts from the
+    // demo data as a fresh server serves it.
+    void addForget(std::function<void()> forget);
+    void forgetRequests();
 
     // The number signed in with the session of a client's token ("JSESSIONID=…;TicketID=…",
     // as the client hands it to the mall), or "" when the token names no signed-in session,
@@ -70,6 +76,7 @@ class InterfaceService {
     std::mutex mutex_;
     std::map<std::string, Responder> responders_;
     std::map<std::string, Override> overrides_;
+    std::vector<std::function<void()>> forgets_;
     struct Session {
         int ticket = 0;
         bool signedIn = false;

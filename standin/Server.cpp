@@ -309,6 +309,10 @@ void Server::clearOverrides() {
     state_->interface->clearOverrides();
 }
 
+void Server::forgetRequests() {
+    state_->interface->forgetRequests();
+}
+
 void Server::releaseDelayed() {
     std::lock_guard lock(state_->mutex);
     ++state_->releases;

@@ -95,6 +95,9 @@ class Server {
 
     void setOverride(const std::string& code, Override override);
     void clearOverrides();
+    // Forgets what the demo answers remember of earlier requests (a lottery drawn, a prize
+    // claimed): the next requests are answered as by a fresh server.
+    void forgetRequests();
     // Sends every answer that is waiting out its delay now (a test's "the late answers come").
     void releaseDelayed();
     // How long a signed-in session may stay unused before its login expires.

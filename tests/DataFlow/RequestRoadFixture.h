@@ -48,6 +48,7 @@ class RequestRoad : public TestHome {
                             server_->caCertPath().c_str());
         ASSERT_EQ(iface_setup(cache.c_str(), session.c_str(), 0), 0);
         server_->clearOverrides();
+        server_->forgetRequests();
         server_->clearReceived();
     }
     void TearDown() override {

@@ -81,6 +81,7 @@ class TransportTest : public ::testing::Test {
         iface_set_proxy("", "");
         ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
         server_->clearOverrides();
+        server_->forgetRequests();
         server_->clearReceived();
     }
     void TearDown() override {

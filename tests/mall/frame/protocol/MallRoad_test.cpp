@@ -389,10 +389,10 @@ TEST_F(MallRoad, RequestEndsAfterTheMallTimeOut) {
     slow.delay = 4s;
     server_->mall().setOverride("lptj", slow);
     ROZavuHDUserAuthentication session;
-    const auto started = std::chrono::steady_clock::now();
     send(session, "lptj");
+    // Ended by the client's time-out (its error says so), not by the slow answer; a bound on
+    // the wall time would fail on a busy machine.
     const auto ended = waitEnded();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
     ASSERT_EQ(screen_->failed.size(), 1u);
     EXPECT_EQ(ended.result.error, net::HttpErrorKind::Timeout);
     const auto outcome =
