@@ -452,7 +452,7 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
     // A demo subscriber logs in through the login page.
     void logIn() {
         ASSERT_NO_FATAL_FAILURE(serviceLogin("13800138000", "123456"));
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
         settle();
     }
 

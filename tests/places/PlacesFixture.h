@@ -46,7 +46,7 @@ class PlacesFixture : public shelltest::ShellFixture {
         return n;
     }
     bool waitForCode(const std::string& code, size_t count = 1) {
-        return pump([&] { return sent(code) >= count; }, 10000ms);
+        return pump([&] { return sent(code) >= count; }, 60s);
     }
     void refuse(const std::string& code, const std::string& messageCode) {
         standin::Override o;

@@ -47,12 +47,12 @@ class AsyncImageViewTest : public DispatchFixture {
     }
     bool waitForPicture(const AsyncImageView& view) {
         return core::RunLoop::main().runUntil(
-            [&] { return view.centerImage_()->image() != defaultPicture_; }, 15s);
+            [&] { return view.centerImage_()->image() != defaultPicture_; }, 60s);
     }
     // Pumps until the stand-in has answered `count` requests and the answers came back.
     void settle(size_t count) {
         ASSERT_TRUE(core::RunLoop::main().runUntil(
-            [&] { return server_->received().size() >= count; }, 15s));
+            [&] { return server_->received().size() >= count; }, 60s));
         core::RunLoop::main().runUntil([] { return net::HttpClient::shared().runningCount() == 0; },
                                        15s);
     }

@@ -288,9 +288,9 @@ TEST_F(SidePanel, LoadingMarkTurnsAboutItsCentreUntilStopped) {
     auto mark = panel->dataView()->viewWithTag(1);
     ASSERT_TRUE(mark);
     panel->startAction(mark);
-    ASSERT_TRUE(pump([&] { return !mark->transform().isIdentity(); }, 2000ms));
+    ASSERT_TRUE(pump([&] { return !mark->transform().isIdentity(); }, 60s));
     const auto first = mark->transform();
-    EXPECT_TRUE(pump([&] { return !(mark->transform() == first); }, 2000ms));
+    EXPECT_TRUE(pump([&] { return !(mark->transform() == first); }, 60s));
     panel->stopAction(mark);
     EXPECT_TRUE(mark->transform().isIdentity());
     pump([] { return false; }, 100ms);

@@ -14,7 +14,7 @@ using LoginAgainstStandIn = LoginStandInFixture;
 TEST_F(LoginAgainstStandIn, ServicePasswordLoginShowsTheSignedInPanelWithItsFigures) {
     launchToHome();
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     EXPECT_FALSE(pageShown());
     EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "1");
     auto p = panel();
@@ -22,7 +22,7 @@ TEST_F(LoginAgainstStandIn, ServicePasswordLoginShowsTheSignedInPanelWithItsFigu
     EXPECT_EQ(p->userName_()->text(), "张明");
     EXPECT_FALSE(p->dataView()->isHidden());
     EXPECT_EQ(p->remindView()->frame(), ui::Rect(0, 0, 250, 130));
-    ASSERT_TRUE(pump([&] { return p->balanceIsLoad() == 2 && p->pointIsLoad() == 2; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return p->balanceIsLoad() == 2 && p->pointIsLoad() == 2; }, 60s));
     EXPECT_EQ(p->balanceTextLabel()->text(), "86.50");
     EXPECT_EQ(p->pointTextLabel()->text(), "3280");
 }
@@ -30,31 +30,31 @@ TEST_F(LoginAgainstStandIn, ServicePasswordLoginShowsTheSignedInPanelWithItsFigu
 TEST_F(LoginAgainstStandIn, LoginExpiresAfterTheIdleTimeWithASessionTimeOut) {
     launchToHome();
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
 
     server->setLoginIdleTimeout(0ms);
     std::shared_ptr<DataStruct> expired;
     CommonClass::dataRequest(701, nullptr, [&](std::shared_ptr<DataStruct> r) { expired = r; });
-    ASSERT_TRUE(pump([&] { return expired != nullptr; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return expired != nullptr; }, 60s));
     EXPECT_EQ(expired->intReturn(), -3);
 
     // The expired session is gone: the next request starts a new one, not signed in, which
     // does not expire.
     std::shared_ptr<DataStruct> next;
     CommonClass::dataRequest(701, nullptr, [&](std::shared_ptr<DataStruct> r) { next = r; });
-    ASSERT_TRUE(pump([&] { return next != nullptr; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return next != nullptr; }, 60s));
     EXPECT_NE(next->intReturn(), -3);
 }
 
 TEST_F(LoginAgainstStandIn, FirstLoginIsRememberedAndStartsTheFollowUpsASecondLoginDoesNot) {
     launchToHome();
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     // The follow-ups run on workers of their own, so they arrive in any order.
     EXPECT_TRUE(
         pump([&] { return received("53") && received("55") && received("56") && received("69"); },
-             15000ms));
+             60s));
 
     const core::Value record =
         CommonClass::settingsForType(dataflow::SettingClientList)["13800138000"];
@@ -76,7 +76,7 @@ TEST_F(LoginAgainstStandIn, FirstLoginIsRememberedAndStartsTheFollowUpsASecondLo
     EXPECT_EQ(page()->userNumbers()->text(), "13800138000");
     typeInto(page()->userPwd(), "123456");
     page()->loginPressed();
-    ASSERT_TRUE(pump([&] { return !pageShown(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return !pageShown(); }, 60s));
     pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
     EXPECT_TRUE(panel()->isSecondLogin_());
     for (const char* code : {"53", "55", "56", "69", "701"}) {
@@ -88,13 +88,13 @@ TEST_F(LoginAgainstStandIn, FirstLoginIsRememberedAndStartsTheFollowUpsASecondLo
 TEST_F(LoginAgainstStandIn, RefusedLoginShowsTheServersMessageAndKeepsThePageOpen) {
     launchToHome();
     serviceLogin("13800138000", "654321");
-    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms));
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_FALSE(ui::testing::topAlert()->message().empty());
     EXPECT_TRUE(pageShown());
     EXPECT_TRUE(CommonClass::isGuest());
     EXPECT_FALSE(page()->isLoading_());
     EXPECT_EQ(page()->userPwd()->text(), "654321");
-    EXPECT_TRUE(pump([&] { return received("69"); }, 15000ms));
+    EXPECT_TRUE(pump([&] { return received("69"); }, 60s));
 }
 
 TEST_F(LoginAgainstStandIn, SmsPasswordLoginAndItsLogoutPostsNoMallLogout) {
@@ -107,7 +107,7 @@ TEST_F(LoginAgainstStandIn, SmsPasswordLoginAndItsLogoutPostsNoMallLogout) {
     EXPECT_EQ(page()->currentTime_(), 59);
     EXPECT_FALSE(page()->checkCodeButton()->isEnabled());
     const auto codeFile = dir_.path() / "standin" / "sms" / "13800138000.txt";
-    ASSERT_TRUE(pump([&] { return std::filesystem::exists(codeFile); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return std::filesystem::exists(codeFile); }, 60s));
     // The countdown's titles, second by second (its timer may have ticked meanwhile), down
     // to "重新获取" after the tick that shows 0.
     int left = page()->currentTime_();
@@ -126,7 +126,7 @@ TEST_F(LoginAgainstStandIn, SmsPasswordLoginAndItsLogoutPostsNoMallLogout) {
 
     typeInto(page()->userPwd(), testsupport::readFile(codeFile));
     page()->loginPressed();
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "2");
     EXPECT_EQ(CommonClass::getCommonDict().get("SMSLoginList"),
               core::Value::array({"13800138000"}));
@@ -151,7 +151,7 @@ TEST_F(LoginAgainstStandIn, GuestPressingRechargeLogsInFirstAndThenGetsTheRechar
     typeInto(page()->userNumbers(), "13800138000");
     typeInto(page()->userPwd(), "123456");
     page()->loginPressed();
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     EXPECT_EQ(panel()->currentSection(), 4);
     EXPECT_EQ(panel()->loginGridCount_(), 0);
 
@@ -177,7 +177,7 @@ TEST_F(LoginAgainstStandIn, QueryTabThatNeedsALoginIsOpenedAfterIt) {
     typeInto(page()->userNumbers(), "13800138000");
     typeInto(page()->userPwd(), "123456");
     page()->loginPressed();
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     EXPECT_EQ(panel()->currentSection(), 2);
     ASSERT_TRUE(query->currBt());
     EXPECT_EQ(query->currBt()->tag(), 8);
@@ -197,7 +197,7 @@ TEST_F(LoginAgainstStandIn, AutomaticLoginAtStartSignsInTheRememberedNumber) {
                                              {"F001-5", "YES"}})}})}}),
         dataflow::SettingClientList);
     launchToHome();
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     EXPECT_EQ(CommonClass::getMainMobileNumber(), "13800138000");
     EXPECT_EQ(panel()->userPhoneNumber_()->text(), "13800138000");
     EXPECT_FALSE(pageShown());

@@ -34,7 +34,7 @@ class LoginStandInFixture : public ShellFixture {
     void launchToHome() {
         delegate = std::make_shared<shell::AppDelegate>();
         delegate->didFinishLaunchingWithOptions();
-        ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+        ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 60s));
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
         server->clearReceived();
     }

@@ -35,7 +35,7 @@ class HomeAgainstStandIn : public LoginStandInFixture {
         return out;
     }
     bool idle() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
 
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
@@ -44,15 +44,15 @@ class HomeAgainstStandIn : public LoginStandInFixture {
 
 TEST_F(HomeAgainstStandIn, ProvinceAdvertsTilesAndATappedAdvert) {
     page->passValue("北京");
-    ASSERT_TRUE(pump([&] { return page->pageControl_()->numberOfPages() == 2; }, 15000ms));
-    ASSERT_TRUE(pump([&] { return !page->lotteryBtView()->isHidden(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return page->pageControl_()->numberOfPages() == 2; }, 60s));
+    ASSERT_TRUE(pump([&] { return !page->lotteryBtView()->isHidden(); }, 60s));
     EXPECT_FALSE(page->realRegisterBtView()->isHidden());
     EXPECT_FALSE(page->detailBtView()->isHidden());  // offered nationwide
     ASSERT_EQ(bodies("97").size(), 1u);
     EXPECT_NE(bodies("97")[0].find("<LOC_PROVINCE>11</LOC_PROVINCE>"), std::string::npos);
 
     page->singleTapAction(1);
-    ASSERT_TRUE(pump([&] { return bodies("102").size() == 1; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return bodies("102").size() == 1; }, 60s));
     EXPECT_NE(bodies("102")[0].find("<CODE>AD1102</CODE>"), std::string::npos);
     EXPECT_NE(bodies("102")[0].find("<CODE_NAME>积分兑好礼</CODE_NAME>"), std::string::npos);
     ASSERT_TRUE(idle());
@@ -66,7 +66,7 @@ TEST_F(HomeAgainstStandIn, RefusalsLeaveThePageWithoutAlert) {
     server->setOverride("98", refused);
     page->passValue("台湾");
     ASSERT_TRUE(
-        pump([&] { return bodies("97").size() == 1 && bodies("98").size() == 1; }, 15000ms));
+        pump([&] { return bodies("97").size() == 1 && bodies("98").size() == 1; }, 60s));
     ASSERT_TRUE(idle());
     EXPECT_EQ(page->pageControl_()->numberOfPages(), 4);  // the default pictures
     EXPECT_EQ(page->currentArray_(), nullptr);

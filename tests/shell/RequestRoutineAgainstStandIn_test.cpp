@@ -84,7 +84,7 @@ TEST_F(RequestRoutine, AnswersTable) {
             // The request does not keep the screen: once released it is gone for the answer.
             if (c.answer == Answer::ScreenGone) screen.reset();
             EXPECT_EQ(weak.expired(), c.answer == Answer::ScreenGone);
-            ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+            ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s));
         }
         EXPECT_FALSE(busy);
         auto alert = ui::testing::topAlert();

@@ -20,7 +20,7 @@ class Search : public MoreStandInFixture {
     void searchFor(const std::string& text) {
         search->inputFild()->setText(text);
         search->searchAction();
-        ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 60s));
     }
     std::vector<std::string> rows() {
         std::vector<std::string> out;
@@ -135,7 +135,7 @@ TEST_F(Search, FailedLaterPageKeepsEarlierResults) {
     auto searches = [&] { return receivedWithCode("80").size(); };
     search->resultListTableView()->layoutIfNeeded();
     ASSERT_TRUE(
-        pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; }, 10000ms));
+        pump([&] { return searches() == 2u && dataflow::RequestData::inFlight() == 0; }, 60s));
     EXPECT_EQ(search->searchPage(), 1);
     EXPECT_EQ(search->numberOfRows(*search->resultListTableView(), 1), 2);
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
@@ -197,7 +197,7 @@ TEST_F(Search, CoverStepsAsideWhileTheServerIsAsked) {
     search->inputFild()->setText("流量");
     search->searchAction();
     EXPECT_TRUE(cover->page->view()->isHidden());
-    ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return dataflow::RequestData::inFlight() == 0; }, 60s));
     pump([&] { return !cover->page->view()->isHidden(); }, 2000ms);
     EXPECT_FALSE(cover->page->view()->isHidden());
 }

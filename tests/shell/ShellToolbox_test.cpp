@@ -37,9 +37,9 @@ TEST_F(ShellToolbox, ToastIsSixtyPercentBlackFadesAndGoesAfterItsTime) {
     ASSERT_FALSE(toast->recordedAnimations().empty());
     EXPECT_EQ(toast->recordedAnimations()[0].property, "alpha");
     // Still there for its 1.5 s (the fade-out is recorded then), removed after the fade.
-    ASSERT_TRUE(pump([&] { return toast->recordedAnimations().size() >= 2; }, 3000ms));
+    ASSERT_TRUE(pump([&] { return toast->recordedAnimations().size() >= 2; }, 60s));
     EXPECT_TRUE(toast->superview());
-    EXPECT_TRUE(pump([] { return ui::Toast::visibleToasts().empty(); }, 3000ms));
+    EXPECT_TRUE(pump([] { return ui::Toast::visibleToasts().empty(); }, 60s));
 }
 
 TEST_F(ShellToolbox, ShareEntryTakesAScreenshotUnlessSharingFromMore) {

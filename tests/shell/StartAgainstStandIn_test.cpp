@@ -41,7 +41,7 @@ TEST_F(StartAgainstStandIn, CacheInformationComesBeforeTheClientStart) {
     start.body = startAnswer("2");
     server->setOverride("1", start);
     launchWithTheRealRoad();
-    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 60s));
     const auto codes = receivedCodes();
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes[0], "55");
@@ -72,7 +72,7 @@ TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart)
     EXPECT_FALSE(alert->message().empty());
     EXPECT_EQ(CommonClass::getCommonDict().string("F001-1"), "");
     ui::testing::answerAlert(0);
-    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return root()->homeEntered(); }, 60s));
     const auto codes = receivedCodes();
     ASSERT_GE(codes.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 4),

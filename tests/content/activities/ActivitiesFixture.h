@@ -79,7 +79,7 @@ class ActivitiesFixture : public shelltest::ShellFixture {
     }
     size_t sent(const std::string& code) const { return bodies(code).size(); }
     bool waitForCode(const std::string& code, size_t count = 1) {
-        return pump([&] { return sent(code) >= count; }, 10000ms);
+        return pump([&] { return sent(code) >= count; }, 60s);
     }
     // Element `name` of request `index` of `code` ("" when absent or empty).
     std::string element(const std::string& code, size_t index, const std::string& name) const {

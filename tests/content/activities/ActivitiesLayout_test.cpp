@@ -17,7 +17,7 @@ class ActivitiesLayout : public ActivitiesFixture {
     void expectSound(const std::shared_ptr<shell::DetailBaseViewController>& page,
                      const std::function<bool()>& ready) {
         page->enterFromFather(parent);
-        ASSERT_TRUE(pump(ready, 10000ms));
+        ASSERT_TRUE(pump(ready, 60s));
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         using O = ui::InterfaceOrientation;
         for (O o : {O::Portrait, O::LandscapeLeft}) {

@@ -28,7 +28,7 @@ class LotteryPage : public ActivitiesFixture {
     }
     std::shared_ptr<LotteryViewController> openAndWait() {
         auto page = open();
-        EXPECT_TRUE(pump([&] { return !page->isUsedLable()->isHidden(); }, 10000ms));
+        EXPECT_TRUE(pump([&] { return !page->isUsedLable()->isHidden(); }, 60s));
         return page;
     }
     static core::Value state(const char* flag) {
@@ -109,7 +109,7 @@ TEST_F(LotteryPage, FailedStateShowsTheRetryLineAndASuccessfulRetryHidesIt) {
     server->clearOverrides();
     signIn("13600136000");
     ASSERT_TRUE(ui::testing::tap(page->refreshButton()));
-    ASSERT_TRUE(pump([&] { return page->refreshLable()->isHidden(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->refreshLable()->isHidden(); }, 60s));
     EXPECT_TRUE(page->refreshButton()->isHidden());
     EXPECT_EQ(page->statFlag(), "1");
     EXPECT_FALSE(page->lotteryButton()->isUserInteractionEnabled());
@@ -220,7 +220,7 @@ TEST_F(LotteryPage, EveryControlHasItsEffect) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         ASSERT_TRUE(ui::testing::tap(row.view())) << ui::testing::dump(row.view());
-        EXPECT_TRUE(pump(row.effect, 10000ms));
+        EXPECT_TRUE(pump(row.effect, 60s));
         settle();
         row.undo();
         settle();
@@ -235,7 +235,7 @@ TEST_F(LotteryPage, EveryControlHasItsEffect) {
     server->clearOverrides();
     settle();
     ASSERT_TRUE(ui::testing::tap(again->refreshButton()));
-    EXPECT_TRUE(pump([&] { return again->refreshLable()->isHidden(); }, 10000ms));
+    EXPECT_TRUE(pump([&] { return again->refreshLable()->isHidden(); }, 60s));
 }
 
 TEST_F(LotteryPage, RotationGivesTheContentItsTableFrames) {

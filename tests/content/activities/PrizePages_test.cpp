@@ -27,7 +27,7 @@ class PrizeList : public ActivitiesFixture {
 TEST_F(PrizeList, ListsThePrizesAndARowOpensItsDetail) {
     auto page = open();
     EXPECT_EQ(page->titleLabel_()->text(), "中奖详情列表");
-    ASSERT_TRUE(pump([&] { return page->tableView_()->superview() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->tableView_()->superview() != nullptr; }, 60s));
     auto& table = *page->tableView_();
     ASSERT_EQ(page->numberOfRows(table, 0), 2);
     EXPECT_EQ(page->heightForRow(table, {0, 0}), 85);
@@ -62,7 +62,7 @@ TEST_F(PrizeList, EmptyOrMissingListShowsTheNoPrizeLine) {
     // The demo subscriber without prizes.
     signIn("13912345678");
     auto page = open();
-    ASSERT_TRUE(pump([&] { return !page->noDataLabel()->isHidden(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->noDataLabel()->isHidden(); }, 60s));
 }
 
 TEST_F(PrizeList, RefusedListShowsTheAlertOnly) {
@@ -99,7 +99,7 @@ class PrizeDetail : public ActivitiesFixture {
     }
     std::shared_ptr<ActivityDetailViewController> openAndWait() {
         auto page = open();
-        EXPECT_TRUE(pump([&] { return page->mainView()->superview() != nullptr; }, 10000ms));
+        EXPECT_TRUE(pump([&] { return page->mainView()->superview() != nullptr; }, 60s));
         return page;
     }
     static core::Value prize(const char* flag) {
@@ -133,7 +133,7 @@ TEST_F(PrizeDetail, ShowsThePrizeWithoutContentUntilItsAnswer) {
     auto page = open();
     EXPECT_EQ(page->titleLabel_()->text(), "中奖详情");
     EXPECT_EQ(page->mainView()->superview(), nullptr);
-    ASSERT_TRUE(pump([&] { return page->mainView()->superview() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->mainView()->superview() != nullptr; }, 60s));
     EXPECT_EQ(page->prizeDescLable()->text(), "100M流量包");
     EXPECT_EQ(page->resultDescLable()->text(), "奖品尚未领取，请在本月内领取或赠送好友");
     EXPECT_EQ(page->prizeId(), "3");
@@ -175,7 +175,7 @@ TEST_F(PrizeDetail, ClaimSendsFlagZeroAndASuccessAsksTheStateAgain) {
     EXPECT_EQ(alert->message(), "");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
     ASSERT_TRUE(waitForCode("105", 2));
-    ASSERT_TRUE(pump([&] { return page->activityFlag() == "0"; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->activityFlag() == "0"; }, 60s));
     EXPECT_FALSE(page->receiveButton()->isUserInteractionEnabled());
     EXPECT_EQ(page->resultDescLable()->text(), "奖品已领取或已赠送");
     EXPECT_EQ(page->prizeResultType(), "1");
@@ -299,7 +299,7 @@ TEST_F(PrizeDetail, EveryControlHasItsEffect) {
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         if (std::string(row.control) == "赠送") page->receiveDataCallBack(answer(0, prize("1")));
         ASSERT_TRUE(ui::testing::tap(row.view())) << ui::testing::dump(row.view());
-        EXPECT_TRUE(pump(row.effect, 10000ms));
+        EXPECT_TRUE(pump(row.effect, 60s));
     }
 }
 

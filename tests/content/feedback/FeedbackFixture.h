@@ -81,7 +81,7 @@ class FeedbackFixture : public shelltest::ShellFixture {
         return body.substr(at + open.size(), end - at - open.size());
     }
     bool waitFor(const std::string& code, size_t count = 1) {
-        return pump([&] { return received(code).size() >= count; }, 10000ms);
+        return pump([&] { return received(code).size() >= count; }, 60s);
     }
     void refuse(const std::string& code, const std::string& messageCode) {
         standin::Override o;

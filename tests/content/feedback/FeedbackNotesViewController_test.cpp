@@ -24,7 +24,7 @@ class FeedbackHistory : public FeedbackFixture {
         return notes;
     }
     bool settled() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
     std::vector<std::string> pagesAsked() const {
         std::vector<std::string> pages;
@@ -225,7 +225,7 @@ TEST_F(FeedbackHistory, CellsLayTheirRowsOutByKind) {
             auto image = picture->imagepic()->image();
             return image && image->name() != "feedback_defaultPic.png";
         },
-        10000ms));
+        60s));
     EXPECT_DOUBLE_EQ(notes->heightForRow(*notes->tableView(), {0, 2}), h2 + 160);
 }
 

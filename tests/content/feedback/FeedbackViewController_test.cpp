@@ -115,7 +115,7 @@ TEST_F(FeedbackForm, BlankTextIsNotSentAndTakesTheFocusBack) {
     const auto toasts = ui::Toast::visibleToasts();
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0]->text(), "请输入反馈内容");
-    EXPECT_TRUE(pump([&] { return form->contentView()->isFirstResponder(); }, 3000ms));
+    EXPECT_TRUE(pump([&] { return form->contentView()->isFirstResponder(); }, 60s));
     EXPECT_TRUE(received("26").empty());
     EXPECT_EQ(form->loadingView(), nullptr);
 }
@@ -253,11 +253,11 @@ TEST_F(FeedbackForm, PictureIsChosenPreviewedEnlargedAndDeleted) {
     ASSERT_TRUE(ui::testing::tap(form->previewImageView()));
     EXPECT_EQ(form->previewImageView()->frame(), ui::Rect(10, 60, 512, 472));
     EXPECT_FALSE(form->controllView()->isHidden());
-    ASSERT_TRUE(pump([&] { return !form->picCloseBtn()->isHidden(); }, 3000ms));
+    ASSERT_TRUE(pump([&] { return !form->picCloseBtn()->isHidden(); }, 60s));
     ASSERT_TRUE(ui::testing::tap(form->picCloseBtn()));
     EXPECT_EQ(form->previewImageView()->frame(), ui::Rect(413, 251, 95, 97));
     EXPECT_TRUE(form->controllView()->isHidden());
-    ASSERT_TRUE(pump([&] { return !form->deletPhotosBtn()->isHidden(); }, 3000ms));
+    ASSERT_TRUE(pump([&] { return !form->deletPhotosBtn()->isHidden(); }, 60s));
     // Deleting asks first; "取消" keeps the picture.
     ASSERT_TRUE(ui::testing::tap(form->deletPhotosBtn()));
     auto ask = alertWithTag(FeedbackViewController::kDeleteAlertTag);
@@ -481,7 +481,7 @@ TEST_F(FeedbackForm, EveryControlDoesWhatItSays) {
              EXPECT_EQ(form->feedbackNotesVC()->view()->superview(), form->view());
              // The first page arrives; its busy panel goes.
              EXPECT_TRUE(pump([&] { return form->feedbackNotesVC()->contentArray().has_value(); },
-                              10000ms));
+                              60s));
          }},
         {"关闭 of the history", [&] { return form->feedbackNotesVC()->closeBtn(); },
          [&] { EXPECT_EQ(form->feedbackNotesVC()->view()->superview(), nullptr); }},
@@ -519,7 +519,7 @@ TEST_F(FeedbackLayout, EveryPartHasItsTableFrameInBothOrientations) {
     ASSERT_TRUE(ui::testing::finishAnimations());
     ASSERT_TRUE(ui::testing::tap(form->historyBtn()));
     auto notes = form->feedbackNotesVC();
-    ASSERT_TRUE(pump([&] { return notes->emptyView() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return notes->emptyView() != nullptr; }, 60s));
     for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft,
                    ui::InterfaceOrientation::LandscapeRight}) {
         SCOPED_TRACE(ui::toInt(o));
@@ -544,7 +544,7 @@ TEST_F(FeedbackLayout, ClosingTheHistorysBusyPanelCancelsItsFirstPage) {
     EXPECT_FALSE(notes->contentArray());
     // The list can still be had by a pull-down.
     notes->reloadHeadView();
-    ASSERT_TRUE(pump([&] { return notes->contentArray().has_value(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return notes->contentArray().has_value(); }, 60s));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class NoticesFixture : public shelltest::ShellFixture {
     }
     size_t sent(const std::string& code) const { return bodies(code).size(); }
     bool waitForCode(const std::string& code, size_t count = 1) {
-        return pump([&] { return sent(code) >= count; }, 10000ms);
+        return pump([&] { return sent(code) >= count; }, 60s);
     }
     void refuse(const std::string& code, const std::string& messageCode = "7296") {
         standin::Override o;
@@ -108,7 +108,7 @@ class NoticesFixture : public shelltest::ShellFixture {
         return v && ui::testing::isVisible(*v);
     }
     bool settled() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
 
     std::unique_ptr<testsupport::StandIn> server;

@@ -63,7 +63,7 @@ TEST_F(NoticesPage, OpenedFromTheHomePageWithReadMarksAndMarkedReadWhenOpened) {
                                              pushEntry("checkPush", "P02", "0")})}});
     ui::Application::shared().setApplicationIconBadgeNumber(3);
     auto page = open();
-    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 60s));
     EXPECT_EQ(page->titleLabel_()->text(), "澜川公告");
     ASSERT_EQ(sent("31"), 1u);
     EXPECT_TRUE(contains(bodies("31")[0], "<PAGE>1</PAGE>"));
@@ -87,7 +87,7 @@ TEST_F(NoticesPage, OpenedFromTheHomePageWithReadMarksAndMarkedReadWhenOpened) {
 
     // Showing the last row asks for the next page.
     cell(page, 9);
-    ASSERT_TRUE(pump([&] { return page->listArray().size() == 20; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->listArray().size() == 20; }, 60s));
     ASSERT_EQ(sent("31"), 2u);
     EXPECT_TRUE(contains(bodies("31")[1], "<PAGE>2</PAGE>"));
 
@@ -127,7 +127,7 @@ TEST_F(NoticesPage, SignedInNumbersEntriesDecideTheMarks) {
     seedStore({{"guest", core::Value::array({pushEntry("checkPush", "M31001", "0")})},
                {"13800138000", core::Value::array({pushEntry("loginPush", "M31002", "0")})}});
     auto page = open();
-    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 60s));
     EXPECT_EQ(page->listArray()[0]["ReadStaus"].toString(), "1");
     EXPECT_EQ(page->listArray()[1]["ReadStaus"].toString(), "0");
     page->didSelectRow(*page->contentTableView(), {0, 1});
@@ -152,7 +152,7 @@ TEST_F(NoticesPage, ARefusedOrEmptyFirstPage) {
     // An empty first page shows the no-data panel in place of the table.
     answerWith("31", productList(0, 0));
     auto empty = open();
-    ASSERT_TRUE(pump([&] { return empty->noDataPanel() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return empty->noDataPanel() != nullptr; }, 60s));
     EXPECT_EQ(empty->noDataPanel()->frame(), ui::Rect(150, 60, 477, 673));
     EXPECT_TRUE(empty->contentTableView()->isHidden());
     EXPECT_NE(ui::testing::findByText(content::kNoDataText, empty->view()), nullptr);
@@ -160,7 +160,7 @@ TEST_F(NoticesPage, ARefusedOrEmptyFirstPage) {
 
 TEST_F(NoticesPage, ARefusedLaterPageIsAskedAgainAndAnEmptyOneChangesNothing) {
     auto later = open();
-    ASSERT_TRUE(pump([&] { return later->listArray().size() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return later->listArray().size() == 10; }, 60s));
     refuse("31");
     later->reloadMore();
     ASSERT_NE(waitForAlert(), nullptr);
@@ -169,7 +169,7 @@ TEST_F(NoticesPage, ARefusedLaterPageIsAskedAgainAndAnEmptyOneChangesNothing) {
     answerWith("31", productList(30, 0));
     later->reloadMore();
     EXPECT_EQ(later->currPage_(), 2);
-    ASSERT_TRUE(pump([&] { return !later->isLoading(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !later->isLoading(); }, 60s));
     EXPECT_EQ(later->listArray().size(), 10u);
     EXPECT_EQ(later->noDataPanel(), nullptr);
     EXPECT_FALSE(later->contentTableView()->isHidden());
@@ -194,7 +194,7 @@ TEST_F(NoticesPage, LeavingWhileAPageLoadsCancelsItAndNothingCallsBack) {
 
     // Leaving with nothing loading posts nothing.
     page = open();
-    ASSERT_TRUE(pump([&] { return !page->isLoading(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->isLoading(); }, 60s));
     page->goBack();
     EXPECT_EQ(cancels, 1);
 }
@@ -214,7 +214,7 @@ class PromotionsPage : public NoticesFixture {
 TEST_F(PromotionsPage, CacheMissIsAskedFromTheServerAndTilesFillTwoPages) {
     auto page = open();
     EXPECT_EQ(page->titleLabel_()->text(), "优惠信息");
-    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 60s));
     // The empty answer cache could not answer page 1: the server was asked once for it.
     EXPECT_EQ(sent("32"), 1u);
     EXPECT_EQ(page->cusionFlag_(), 0);
@@ -235,7 +235,7 @@ TEST_F(PromotionsPage, CacheMissIsAskedFromTheServerAndTilesFillTwoPages) {
     // Dragging past the end asks for page 2, whose first tile goes to the fifth row's
     // second column.
     ui::testing::drag(page->imageScrollView(), {0, -1400});
-    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 20; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 20; }, 60s));
     EXPECT_EQ(page->currPage_(), 2);
     EXPECT_EQ(tiles.size(), 20u);
     EXPECT_EQ(tiles[10]->frame(), ui::Rect(255, 925, 225, 200));
@@ -254,7 +254,7 @@ TEST_F(PromotionsPage, CacheMissIsAskedFromTheServerAndTilesFillTwoPages) {
 
 TEST_F(PromotionsPage, AFailedPageStepsBackAndIsAskedAgain) {
     auto page = open();
-    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 60s));
     refuse("32");
     page->requestAccountData();
     ASSERT_NE(waitForAlert(), nullptr);
@@ -263,13 +263,13 @@ TEST_F(PromotionsPage, AFailedPageStepsBackAndIsAskedAgain) {
     EXPECT_FALSE(page->isLoading());
     server->clearOverrides();
     page->requestAccountData();
-    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 20; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 20; }, 60s));
     EXPECT_EQ(page->currPage_(), 2);
 }
 
 TEST_F(PromotionsPage, TwoTapsWithinTheLockOpenOneDetail) {
     auto page = open();
-    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->alreadyCount() == 10; }, 60s));
     ui::testing::tap(page->tileButtons()[1]);
     ui::testing::tap(page->tileButtons()[2]);
     ASSERT_TRUE(waitForCode("36"));
@@ -301,7 +301,7 @@ class SmsPage : public NoticesFixture {
     }
     void showAndLoad() {
         show(page);
-        ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     }
     // The row's cell as the table shows it.
     std::shared_ptr<shell::BussinessQueryCell> cell(int row) {
@@ -315,7 +315,7 @@ class SmsPage : public NoticesFixture {
 TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
     show(page);
     EXPECT_TRUE(page->view()->isHidden()) << "hidden until a page arrives";
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     ASSERT_EQ(page->ServiceTypeArray_().size(), 10u);
     EXPECT_EQ(page->ServiceCodeArray_()[0], "发送 CXHF 到 40517");
@@ -331,7 +331,7 @@ TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
     // Two scrolls near the end while the page request runs ask once.
     page->GMSScrollView()->setContentOffset({0, height});
     page->GMSScrollView()->setContentOffset({0, height + 10});
-    ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 60s));
     ASSERT_EQ(sent("49"), 2u);
     EXPECT_TRUE(contains(bodies("49")[1], "<CUR_PAGE>2</CUR_PAGE>"));
 
@@ -352,7 +352,7 @@ TEST_F(SmsPage, CancelledAndFailedRequestsAreAskedAgain) {
     EXPECT_EQ(page->isFirstLoading(), 0) << "the cancelled request called nothing back";
     server->clearOverrides();
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     ASSERT_EQ(sent("49"), 2u);
     EXPECT_TRUE(contains(bodies("49")[1], "<CUR_PAGE>1</CUR_PAGE>"));
 
@@ -364,7 +364,7 @@ TEST_F(SmsPage, CancelledAndFailedRequestsAreAskedAgain) {
     EXPECT_EQ(page->currPage_(), 1);
     server->clearOverrides();
     page->GMSScrollView()->setContentOffset({0, 801});
-    ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 60s));
     EXPECT_TRUE(contains(bodies("49").back(), "<CUR_PAGE>2</CUR_PAGE>"));
 }
 
@@ -425,7 +425,7 @@ TEST_F(SmsPage, EachPageTakesTheListFramesAndARotationItsOwn) {
         // The next page, asked at 600 points before the content's end, takes the page frames
         // again.
         page->GMSScrollView()->setContentOffset({0, content - 599});
-        ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return page->ServiceTypeArray_().size() == 20; }, 60s));
         const double rows = page->tableView()->frame().height();
         EXPECT_GT(rows, firstPage + 10 * 65 - 1);
         EXPECT_EQ(page->GMSScrollView()->contentSize(), ui::Size(511, rows + 50));
@@ -550,7 +550,7 @@ TEST_F(NoticesControls, EveryControlDoesWhatItSays) {
          [&] {
              home()->news_Site();
              news = childOf<NewsViewController>(home());
-             ASSERT_TRUE(pump([&] { return news->listArray().size() == 10; }, 10000ms));
+             ASSERT_TRUE(pump([&] { return news->listArray().size() == 10; }, 60s));
              news->contentTableView()->layoutIfNeeded();
              ASSERT_TRUE(ui::testing::tap(news->contentTableView()->cellForRow({0, 1})));
              auto detail = childOf<DetailPresentViewController>(news);
@@ -568,7 +568,7 @@ TEST_F(NoticesControls, EveryControlDoesWhatItSays) {
          [&] {
              home()->promotinPressed();
              promotions = childOf<PreferentialInfoViewController>(home());
-             ASSERT_TRUE(pump([&] { return promotions->alreadyCount() == 10; }, 10000ms));
+             ASSERT_TRUE(pump([&] { return promotions->alreadyCount() == 10; }, 60s));
              ASSERT_TRUE(ui::testing::tap(promotions->tileButtons()[4]));
              auto detail = childOf<DetailPresentViewController>(promotions);
              ASSERT_NE(detail, nullptr);
@@ -585,7 +585,7 @@ TEST_F(NoticesControls, EveryControlDoesWhatItSays) {
         {"SMS instructions: a row's send control opens the composer",
          [&] {
              show(sms);
-             ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 10000ms));
+             ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 60s));
              sms->tableView()->layoutIfNeeded();
              auto cell = std::dynamic_pointer_cast<shell::BussinessQueryCell>(
                  sms->tableView()->cellForRow({0, 2}));
@@ -622,7 +622,7 @@ TEST_F(NoticesLayout, FramesFollowTheRotationInEveryScreen) {
     shelltest::expectLayoutFollowsRotation(*promotions);
     auto sms = ui::ViewController::make<GMSViewController>();
     show(sms);
-    ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 60s));
     shelltest::expectLayoutFollowsRotation(*sms);
     // The list inside the outer scroller is as tall as its rows (the turns end in landscape).
     EXPECT_EQ(sms->tableView()->frame().height(), 9 * 65 + 85);

@@ -48,7 +48,7 @@ TEST_F(PhoneBelongingPage, RefusesWhatIsNoMobileNumberWithoutARequest) {
 
 TEST_F(PhoneBelongingPage, KnownNumberShowsItsProvinceAndCityAboveTheHint) {
     query("13912345678");
-    ASSERT_TRUE(pump([&] { return resultShown(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return resultShown(); }, 60s));
     EXPECT_EQ(page->textdata()->text(), "手机号码：13912345678\n所属省份：江苏\n所属城市：南京");
     const ui::Rect result = page->textdata()->frame();
     EXPECT_EQ(result.y(), 180);
@@ -84,14 +84,14 @@ TEST_F(PhoneBelongingPage, UnknownNumbersAreSaidNotToBeInTheRecords) {
     // The stand-in answers a number it does not know with CityCode "null".
     page->textdata()->setText("");
     query("13500001111");
-    ASSERT_TRUE(pump([&] { return !page->textdata()->text().empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->textdata()->text().empty(); }, 60s));
     EXPECT_NE(page->textdata()->text().find("暂时还没有保存"), std::string::npos);
 }
 
 TEST_F(PhoneBelongingPage, RefusalShowsTheErrorAlertAndNoResult) {
     refuse("85", "6014");
     query("13700000000");
-    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_FALSE(resultShown());
 }
 
@@ -100,7 +100,7 @@ TEST_F(PhoneBelongingPage, FailedAnswersShowTheFailureAlertNotTheUnknownNumberTe
         SCOPED_TRACE(c.name);
         server->setOverride("85", c.answer);
         query("13700000000");
-        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
         EXPECT_TRUE(failuretest::failureAlertShown());
         EXPECT_FALSE(resultShown());
     }

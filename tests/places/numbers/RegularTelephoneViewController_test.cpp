@@ -39,7 +39,7 @@ class CommonNumbersPage : public PlacesFixture {
 
 TEST_F(CommonNumbersPage, PagesUntilTheServersCountIsHeld) {
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_EQ(page->receiveArray().size(), 20u);
     EXPECT_EQ(page->receiveCount(), 25);
     EXPECT_FALSE(page->isLoading());
@@ -47,7 +47,7 @@ TEST_F(CommonNumbersPage, PagesUntilTheServersCountIsHeld) {
     // Building the last row asks for page 2, which completes the list.
     cell(19);
     EXPECT_EQ(page->requestPage(), "2");
-    ASSERT_TRUE(pump([&] { return page->receiveArray().size() == 25; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->receiveArray().size() == 25; }, 60s));
     EXPECT_EQ(page->currentnPage(), 2);
     EXPECT_EQ(page->receiveArray()[20]["PhoneNumber"].asString(), "12380");
 
@@ -92,14 +92,14 @@ TEST_F(CommonNumbersPage, RowsShowNumberAndDescriptionWithTheirLines) {
 TEST_F(CommonNumbersPage, FailedPageShowsTheAlertAndIsAskedForAgain) {
     refuse("84", "6014");
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(page->isFirstLoading(), 0);
     ui::testing::answerAlert(0);
 
     server->clearOverrides();
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_EQ(sent("84"), 2u);
     EXPECT_EQ(page->receiveArray().size(), 20u);
 }

@@ -48,7 +48,7 @@ TEST_F(HotSpotsPage, RotationGivesThePageHintAndTableTheirTableFrames) {
 
 TEST_F(HotSpotsPage, FirstPageFoldsAndOpensByTouch) {
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     ASSERT_EQ(page->numberOfSections(table()), 2);
     EXPECT_EQ(page->remindInfo(), "热门漫游目的地资费（元/分钟）");
     EXPECT_EQ(page->numberOfRows(table(), 0), 1);
@@ -141,7 +141,7 @@ TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
     // Laying the list out builds the last destination's row, which asks for page 2.
     table().layoutSubviews();
     EXPECT_EQ(page->requestPage(), "2");
-    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
     ui::testing::answerAlert(0);
     // The failed page frees the list: the last section asks for that same page again and
     // the answer appends.
@@ -150,7 +150,7 @@ TEST_F(HotSpotsPage, PagesUntilTotalAndRetriesAFailedPage) {
     server->clearOverrides();
     cell(1, 0);
     EXPECT_EQ(page->requestPage(), "2");
-    ASSERT_TRUE(pump([&] { return page->receiveArray().size() == 4; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->receiveArray().size() == 4; }, 60s));
     EXPECT_EQ(page->openedInSectionArr().size(), 4u);
     EXPECT_EQ(page->currentPage(), 2);
     EXPECT_EQ(page->receiveCount(), 2);

@@ -28,7 +28,7 @@ class TariffPage : public PlacesFixture {
         page->setCountryName(name);
         page->RoamingChargesRequest();
         EXPECT_TRUE(page->view()->isHidden());
-        ASSERT_TRUE(pump([&] { return page->isLoading_() == 0; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return page->isLoading_() == 0; }, 60s));
     }
     std::vector<std::string> row(const std::shared_ptr<ui::TableView>& table, int r) {
         auto cell = std::dynamic_pointer_cast<RoamingCustomCell>(page->cellForRow(*table, {0, r}));

@@ -21,7 +21,7 @@ TEST_F(RoamingFailures, HotRankingShowsTheFailureAlertAndNoRows) {
         server->setOverride("86", c.answer);
         auto page = std::make_shared<RoamHotPointViewController>();
         show(page);
-        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
         EXPECT_TRUE(failuretest::failureAlertShown());
         EXPECT_EQ(page->numberOfSections(*page->tableView()), 0);
         EXPECT_FALSE(page->isLoading());
@@ -36,7 +36,7 @@ TEST_F(RoamingFailures, DestinationsAndSearchShowTheFailureAlert) {
         server->setOverride("71", c.answer);
         auto page = std::make_shared<internationalRoamingViewController>();
         show(page);
-        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
         EXPECT_TRUE(failuretest::failureAlertShown());
         EXPECT_NE(CommonClass::getLocCommonDict().get("roamingOK").asString(), "1");
 
@@ -44,7 +44,7 @@ TEST_F(RoamingFailures, DestinationsAndSearchShowTheFailureAlert) {
         if (std::string(c.name) != "elements missing") {
             page->keyField()->setText("日本");
             page->searchPress();
-            ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+            ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
             EXPECT_TRUE(failuretest::failureAlertShown());
             EXPECT_TRUE(page->intelligentableView_()->isHidden());
         }

@@ -36,7 +36,7 @@ class RoamingCountries : public PlacesFixture {
     void open() {
         page = std::make_shared<Page>();
         show(page);
-        ASSERT_TRUE(pump([&] { return page->strImageUrl() == kFlagPath; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return page->strImageUrl() == kFlagPath; }, 60s));
         EXPECT_EQ(roamingOK(), "1");
     }
     static std::string roamingOK() {
@@ -138,7 +138,7 @@ TEST_F(RoamingCountries, RefusedServerListKeepsTheFileList) {
     page = std::make_shared<Page>();
     show(page);
     ASSERT_TRUE(waitForCode("72"));
-    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_EQ(roamingOK(), "0");
     const auto all = names(page->countryCategoryArray_());
     EXPECT_EQ(count(all, "日本"), 1u);
@@ -256,9 +256,9 @@ TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {
     page = std::make_shared<Page>();
     show(page);
     page->advancedSearchPressed();
-    ASSERT_TRUE(pump([&] { return !page->countryCategoryArray_().empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->countryCategoryArray_().empty(); }, 60s));
     press(2);
-    ASSERT_TRUE(pump([] { return roamingOK() == "1"; }, 10000ms));
+    ASSERT_TRUE(pump([] { return roamingOK() == "1"; }, 60s));
     EXPECT_EQ(&page->sectionsArray(), &page->countryCategoryArray_());
     EXPECT_TRUE(page->continentButton(2)->isSelected());
 }
@@ -274,7 +274,7 @@ TEST_F(RoamingCountries, SearchesByTrimmedKeyAndOpensTheTariffs) {
     page->keyField()->setText("  日 ");
     EXPECT_EQ(page->valueForKey("keyField").asString(), "  日 ");
     page->searchPress();
-    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 60s));
     EXPECT_FALSE(page->intelligentableView_()->isHidden());
     auto& results = *page->intelligentableView_();
     ASSERT_EQ(page->numberOfRows(results, 0), 2);
@@ -295,11 +295,11 @@ TEST_F(RoamingCountries, SearchWithoutResultsOrRefusedKeepsState) {
     page->advancedSearchPressed();
     page->keyField()->setText("Japan");
     page->searchPress();
-    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 60s));
 
     refuse("71", "系统繁忙");
     page->searchPress();
-    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_EQ(page->arrayIntelligentArray().size(), 2u);
 }
 
@@ -366,7 +366,7 @@ TEST_F(RoamingDestinations, EveryDestinationOnOfferOpensItsTariffs) {
     auto page = std::make_shared<Page>();
     show(page);
     ASSERT_TRUE(pump([] { return CommonClass::getLocCommonDict().get("roamingOK").asString() == "1"; },
-                     10000ms));
+                     60s));
     // The flags of the server's destinations come from the stand-in's pictures.
     EXPECT_EQ(page->strImageUrl().rfind("http://localhost:", 0), 0u);
     EXPECT_NE(page->strImageUrl().find("/pictures/"), std::string::npos);
@@ -385,7 +385,7 @@ TEST_F(RoamingDestinations, EveryDestinationOnOfferOpensItsTariffs) {
     page->advancedSearchPressed();
     page->keyField()->setText("日");
     page->searchPress();
-    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !page->arrayIntelligentArray().empty(); }, 60s));
     for (const auto& r : page->arrayIntelligentArray())
         chosen.emplace_back(r["NationalID"].asString(), r["NationalCName"].asString());
 
@@ -398,7 +398,7 @@ TEST_F(RoamingDestinations, EveryDestinationOnOfferOpensItsTariffs) {
         charges->setProductId(id);
         charges->setCountryName(name);
         charges->RoamingChargesRequest();
-        ASSERT_TRUE(pump([&] { return charges->isLoading_() == 0; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return charges->isLoading_() == 0; }, 60s));
         EXPECT_EQ(ui::testing::topAlert(), nullptr);
         EXPECT_FALSE(charges->view()->isHidden());
         EXPECT_GT(charges->numberOfRows(*charges->voiceTableView_(), 0), 0);

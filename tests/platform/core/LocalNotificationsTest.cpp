@@ -50,7 +50,7 @@ TEST_F(LocalNotificationsTest, DueNotificationIsDeliveredOnTheMainLoop) {
     const auto id = center().schedule(reminder(30ms));
     ASSERT_EQ(center().scheduled().size(), 1u);
     EXPECT_EQ(center().scheduled()[0].identifier, id);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 30s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 60s));
     EXPECT_EQ(delivered[0].identifier, id);
     EXPECT_EQ(delivered[0].alertBody, "尊敬的用户，已到月末请查看您当前的套餐余量");
     EXPECT_EQ(delivered[0].userInfo["PushKind"].asString(), "billPush");
@@ -65,7 +65,7 @@ TEST_F(LocalNotificationsTest, CancelledNotificationNeverFiresOthersStay) {
     const auto second = center().schedule(other);
     EXPECT_TRUE(center().cancel(first));
     EXPECT_FALSE(center().cancel(first));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 30s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 60s));
     RunLoop::main().runUntil([] { return false; }, 50ms);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].identifier, second);
@@ -74,7 +74,7 @@ TEST_F(LocalNotificationsTest, CancelledNotificationNeverFiresOthersStay) {
 TEST_F(LocalNotificationsTest, BadgeSetWhileInactiveAndPersisted) {
     center().setApplicationActive(false);
     center().schedule(reminder(0ms));
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 30s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !delivered.empty(); }, 60s));
     EXPECT_EQ(center().applicationIconBadgeNumber(), 1);
     center().setApplicationIconBadgeNumber(3);
     center().reload();

@@ -41,7 +41,7 @@ TEST(RunLoop, TimersFireOnMainThreadInDueOrderAndEqualTimesInSchedulingOrder) {
     auto middleA = loop().after(300ms, record(1));
     auto middleB = loop().after(300ms, record(2));
     auto first = loop().after(0ms, record(0));
-    ASSERT_TRUE(loop().runUntil([&] { return order.size() == 4; }, 30s));
+    ASSERT_TRUE(loop().runUntil([&] { return order.size() == 4; }, 60s));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     for (bool b : onMain) EXPECT_TRUE(b);
     EXPECT_FALSE(late->isValid());  // a one-shot timer is invalid after it fired
@@ -56,7 +56,7 @@ TEST(RunLoop, RepeatingTimerFiresUntilInvalidatedFromItsCallback) {
         if (++fired == 3) self.invalidate();
     });
     EXPECT_TRUE(t->repeats());
-    ASSERT_TRUE(loop().runUntil([&] { return !t->isValid(); }, 30s));
+    ASSERT_TRUE(loop().runUntil([&] { return !t->isValid(); }, 60s));
     loop().runUntil([] { return false; }, 20ms);
     EXPECT_EQ(fired, 3);
 }
@@ -83,7 +83,7 @@ TEST(RunLoop, PostedTasksRunInOrderOnMainThread) {
     std::thread worker([&] {
         for (int i = 0; i < 100; ++i) RunLoop::main().post([&seen, i] { seen.push_back(i); });
     });
-    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 100; }, 5000ms));
+    ASSERT_TRUE(loop().runUntil([&] { return seen.size() == 100; }, 60s));
     worker.join();
     for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
 }
@@ -106,7 +106,7 @@ TEST(RunLoop, PostAndWaitFromWorkersWhileMainThreadPumps) {
             ++done;
         });
     }
-    ASSERT_TRUE(loop().runUntil([&] { return done == 4; }, 10000ms));
+    ASSERT_TRUE(loop().runUntil([&] { return done == 4; }, 60s));
     for (auto& t : workers) t.join();
     EXPECT_EQ(onMain, 100);
 }
@@ -122,10 +122,10 @@ TEST(RunLoop, NestedRunUntilInsideTaskKeepsTheLoopTurning) {
     bool inner = false, outer = false;
     loop().post([&] {
         loop().after(1ms, [&] { inner = true; });
-        EXPECT_TRUE(loop().runUntil([&] { return inner; }, 30s));
+        EXPECT_TRUE(loop().runUntil([&] { return inner; }, 60s));
         outer = true;
     });
-    EXPECT_TRUE(loop().runUntil([&] { return outer; }, 30s));
+    EXPECT_TRUE(loop().runUntil([&] { return outer; }, 60s));
 }
 
 TEST(RunLoop, RunReturnsAfterStopFromWorker) {

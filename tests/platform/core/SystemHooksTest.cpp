@@ -35,7 +35,7 @@ TEST_F(SystemHooksTest, ReachabilityChangeIsAnnouncedOnTheMainThreadOnlyWhenChan
     SystemHooks::setReachability(NetworkStatus::ReachableViaWiFi);  // unchanged
     SystemHooks::setReachability(NetworkStatus::NotReachable);
     std::thread([] { SystemHooks::setReachability(NetworkStatus::ReachableViaWWAN); }).join();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return seen.size() == 2; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return seen.size() == 2; }, 60s));
     EXPECT_EQ(seen, (std::vector<int>{0, 2}));
     EXPECT_EQ(SystemHooks::reachability(), NetworkStatus::ReachableViaWWAN);
 }

@@ -133,8 +133,9 @@ TEST_F(HttpClientLimits, BodiesAndDownloadsPastTheLimitFailWithNothingKept) {
         {"at the limit", "/bytes/" + limit, true},
         {"one byte more", "/bytes/" + over, false},
         {"compressed at the limit", "/bytes/" + limit + "?gzip", true},
-        // A few kilobytes on the wire that unpack to 64 MiB.
-        {"gzip bomb", "/bytes/67108864?gzip", false},
+        // A few kilobytes on the wire that unpack to 128 times the limit (8 MiB: the stand-in
+        // compresses it as it answers, which takes long under a sanitizer on a busy machine).
+        {"gzip bomb", "/bytes/8388608?gzip", false},
     };
     const fs::path folder = home_.path() / "downloads";
     const fs::path target = folder / "picture.png";

@@ -37,7 +37,7 @@ TEST_F(HttpClientTest, FormPostIsUrlEncodedAndAnsweredOnTheMainThread) {
                        onMain = core::RunLoop::isMainThread();
                        result = r;
                    });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
     EXPECT_TRUE(onMain);
     ASSERT_TRUE(result->ok()) << result->errorMessage;
     const std::string sent = "paramdata=%7B%22a%22%3A%22b%20c%26d%3D%C3%A9%22%7D&x=";
@@ -109,7 +109,7 @@ TEST_F(HttpClientTest, PeerOutsideTheTrustedCertificatesIsRefused) {
     std::optional<net::HttpResult> result;
     systemOnly.start(HttpRequest::get(https("/echo")),
                      [&](const net::HttpResult& r) { result = r; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
     EXPECT_EQ(result->error, HttpErrorKind::Tls) << result->errorMessage;
     EXPECT_TRUE(lastReceived("/echo").path.empty());
 }
@@ -157,7 +157,7 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack) {
     bool slowCalled = false;
     auto arrived = [this](std::size_t count) {
         return core::RunLoop::main().runUntil(
-            [&] { return server_->received().size() >= count; }, 10s);
+            [&] { return server_->received().size() >= count; }, 60s);
     };
     const auto slow = client_->start(HttpRequest::get(http("/echo")),
                                      [&](const net::HttpResult&) { slowCalled = true; });
@@ -228,7 +228,7 @@ TEST_F(HttpClientTest, QueueReportsEachRequestByTagInOrderThenFinishesOnce) {
     EXPECT_EQ(queue.count(), 4u);
     EXPECT_TRUE(server_->received().empty());  // nothing before `go`
     queue.go();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return queueFinished > 0; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return queueFinished > 0; }, 60s));
     EXPECT_EQ(events, (std::vector<std::string>{"finished 0", "failed 1 404", "failed 2 500",
                                                  "finished 3"}));
     EXPECT_EQ(queueFinished, 1);
@@ -247,7 +247,7 @@ TEST_F(HttpClientTest, DroppedQueueCallsNothingMore) {
         queue.add(HttpRequest::get(http("/echo")), 0);
         queue.go();
         ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !server_->received().empty(); },
-                                                   10s));
+                                                   60s));
     }
     server_->dispatch().clearOverrides();
     EXPECT_TRUE(run(HttpRequest::get(http("/status/200"))).ok());

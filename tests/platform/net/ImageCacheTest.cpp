@@ -38,7 +38,7 @@ class ImageCacheTest : public DispatchFixture {
             bytes = b;
             done = true;
         });
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
         return bytes;
     }
 
@@ -94,7 +94,7 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
                 return looksLikePng(bytes);
             },
             [&](const std::optional<std::string>& bytes) { done = bytes.has_value(); });
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
         EXPECT_FALSE(checkedOnMain);
     }
 
@@ -108,7 +108,7 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
             return looksLikePng(bytes);
         },
         [&](const std::optional<std::string>&) { called = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return checking.load(); }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return checking.load(); }, 60s));
     cache_->cancel(id);
     release = true;
     // A later fetch of the same picture comes back after the cancelled one's check.

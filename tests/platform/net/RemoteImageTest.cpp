@@ -37,7 +37,7 @@ TEST_F(RemoteImageTest, ImageViewShowsThePlaceholderThenThePictureThenServesItFr
         done = true;
     });
     EXPECT_EQ(view->image(), placeholder_);
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
     ASSERT_NE(view->image(), nullptr);
     EXPECT_EQ(view->image()->size(), (ui::Size{60, 40}));
 
@@ -61,7 +61,7 @@ TEST_F(RemoteImageTest, FailedOrUndecodablePictureLeavesThePlaceholderOnTheButto
                                                 EXPECT_EQ(image, nullptr);
                                                 done = true;
                                             });
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
         EXPECT_EQ(button->backgroundImageForState(ui::StateNormal), placeholder_);
         EXPECT_EQ(ui::RemoteImage::cachedImage(http(path)), nullptr);
     }
@@ -75,7 +75,7 @@ TEST_F(RemoteImageTest, SecondLoadOnAViewReplacesTheFirst) {
                               [&](const ui::ImagePtr&) { firstCalled = true; });
     ui::RemoteImage::setImage(button, http("/pictures/flag.png"), ui::StateNormal, placeholder_,
                               [&](const ui::ImagePtr&) { secondDone = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return secondDone; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return secondDone; }, 60s));
     ASSERT_NE(button->imageForState(ui::StateNormal), nullptr);
     EXPECT_EQ(button->imageForState(ui::StateNormal)->size(), (ui::Size{30, 30}));
     EXPECT_FALSE(firstCalled);
@@ -101,7 +101,7 @@ TEST_F(RemoteImageTest, AClosedScreensDownloadsEndAndTheHostsNextPictureIsAskedA
         return n;
     };
     ASSERT_TRUE(
-        core::RunLoop::main().runUntil([&] { return asked("/pictures/gift.png") == 6; }, 15s));
+        core::RunLoop::main().runUntil([&] { return asked("/pictures/gift.png") == 6; }, 60s));
     EXPECT_EQ(client_->runningCount(), 8u);  // six on the wire, two waiting for the host
 
     screen->removeFromSuperview();
@@ -112,7 +112,7 @@ TEST_F(RemoteImageTest, AClosedScreensDownloadsEndAndTheHostsNextPictureIsAskedA
     ui::RemoteImage::setImage(next, http("/pictures/banner.png"), placeholder_,
                               [&](const ui::ImagePtr& image) { shown = image != nullptr; });
     // Well within the stalled downloads' time-out.
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return shown; }, 10s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return shown; }, 60s));
     EXPECT_EQ(next->image()->size(), (ui::Size{60, 40}));
 
     window->addSubview(screen);

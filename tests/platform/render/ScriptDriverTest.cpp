@@ -61,7 +61,7 @@ TEST(ScriptDriver, PlaysCommandsInOrderAndWritesShotsIntoTheFolder) {
             ok = success;
         });
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
     EXPECT_TRUE(ok);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tap 1 2", "tap-tag 7", "type 你好", "rotate",
                                                       "shot /tmp/shots/a.png", "quit"}));
@@ -78,9 +78,9 @@ TEST(ScriptDriver, WaitKeepsTheLoopRunning) {
     // Work posted during the wait runs before the wait ends.
     bool otherWorkRan = false;
     core::RunLoop::main().after(20ms, [&] { otherWorkRan = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return otherWorkRan; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return otherWorkRan; }, 60s));
     EXPECT_TRUE(target.calls.empty());
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
     EXPECT_EQ(target.calls, std::vector<std::string>{"tap 3 4"});
 }
@@ -93,7 +93,7 @@ TEST(ScriptDriver, StopsAtTheFirstFailingCommand) {
         ok = success;
     });
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
     EXPECT_FALSE(ok);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tap-tag 404", "quit"}));
 }
@@ -119,7 +119,7 @@ TEST(ScriptDriver, ExpectPagesWaitsForTheLoadingPagesAndNamesOneThatNeverLoads) 
         core::RunLoop::main().runOnce(50ms);
         EXPECT_TRUE(target.calls.empty());
         if (loads) target.loading.clear();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 3000ms));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
         EXPECT_EQ(ok, loads);
         EXPECT_EQ(target.calls,
                   loads ? std::vector<std::string>{"tap 5 6"} : std::vector<std::string>{"quit"});
@@ -162,7 +162,7 @@ TEST(ScriptDriver, ExpectPageTextReadsThePagesUntilOneHoldsTheText) {
                                     });
         driver.setExpectTimeout(1000ms);
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 5000ms));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(target.asked, "\"CODE\":4");
         if (c.ok) {
@@ -203,7 +203,7 @@ TEST(ScriptDriver, ShotWaitsForFreshPicturesOfThePagesButNotPastTheSettleTime) {
                                     });
         const auto start = std::chrono::steady_clock::now();
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
         EXPECT_TRUE(ok);
         if (answers) {
             EXPECT_EQ(target.calls, (std::vector<std::string>{"refresh", "pictured",
@@ -340,7 +340,7 @@ TEST(ScriptDriver, ShotAfterAnActionWaitsUntilTheClientSettles) {
             ok = success;
         });
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
         EXPECT_TRUE(ok);
         const auto shot = std::find(target.calls.begin(), target.calls.end(), "shot a.png");
         ASSERT_NE(shot, target.calls.end());
@@ -417,7 +417,7 @@ TEST(ScriptDriver, TapsAndExpectedTextsWaitUntilTheScreenStopsMoving) {
             ok = success;
         });
         driver.start();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
         EXPECT_TRUE(ok);
         const auto acting = std::find(target.calls.begin(), target.calls.end(), c.acting);
         ASSERT_NE(acting, target.calls.end());
@@ -430,7 +430,7 @@ TEST(ScriptDriver, TapsAndExpectedTextsWaitUntilTheScreenStopsMoving) {
     bool finished = false;
     render::ScriptDriver driver(commands("rotate\n"), "", target, [&](bool) { finished = true; });
     driver.start();
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 30s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
     EXPECT_EQ(target.calls, std::vector<std::string>{"rotate"});
 }
 

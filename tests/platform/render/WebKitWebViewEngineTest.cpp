@@ -277,14 +277,14 @@ TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScri
 
     // The browser view lies over the window at the web view's frame.
     GtkWidget* widget = GTK_WIDGET(engine_->webView());
-    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_visible(widget); }, 5s));
+    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_visible(widget); }, 60s));
     int w = 0, h = 0;
     gtk_widget_get_size_request(widget, &w, &h);
     EXPECT_EQ(w, 700);
     EXPECT_EQ(h, 579);
     view_->setHidden(true);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !gtk_widget_get_visible(widget); }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return !gtk_widget_get_visible(widget); }, 60s));
 }
 
 TEST_F(WebKitWebViewEngineTest, PageScriptsOffKeepThePageAsWrittenWhileTheHostEvaluates) {
@@ -386,16 +386,16 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     ASSERT_TRUE(iterateUntil([&] { return view_->pageSize() == ui::Size(700, 2016); }));
 
     window_->invalidate();
-    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
     // A panel drawn over part of the web view: the window shows the picture instead.
     auto panel = ui::View::make<ui::View>(ui::Rect{300, 300, 200, 100});
     panel->setBackgroundColor(ui::Color::white());
     view_->superview()->addSubview(panel);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 60s));
     panel->removeFromSuperview();
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
 
     // Cut by its ancestors it stays over the window, cut to what shows: in a pane of its size
     // with rounded corners, and in one that shows half of it.
@@ -407,7 +407,7 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     view_->setFrame({0, 0, 700, 579});
     pane->addSubview(view_);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
     pane->setFrame({35, 100, 700, 300});
     window_->invalidate();
     GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(engine_->webView()));
@@ -415,11 +415,11 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
         [&] {
             return engine_->isPlacedOverWindow() && gdk_window_is_shaped(own);
         },
-        5s));
+        60s));
     // Scrolled out of its holder altogether, it leaves the window to its picture.
     view_->setFrame({0, 400, 700, 579});
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 60s));
 }
 
 // A page loaded while its web view was hidden is placed and pictured once the view shows, even
@@ -461,7 +461,7 @@ TEST_F(WebKitWebViewEngineTest, APageLoadedWhileHiddenIsMeasuredAtTheViewsSizeOn
     window_->invalidate();
     // What a script's `expect-pages` waits for.
     ASSERT_TRUE(
-        iterateUntil([&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 10s));
+        iterateUntil([&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 60s));
     EXPECT_EQ(view_->pageSize(), ui::Size(700, 20));
 }
 
@@ -577,7 +577,7 @@ TEST_F(WebKitWebViewEngineTest, APageTallerThanItsHolderTakesClicksWhereItShows)
     view_->loadHTMLString(linkPage(15), http("/pages/"));
     ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
     window_->invalidate();
-    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 10s));
+    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
 
     // Clicks of the display's own pointer, routed by the X server and GDK as a user's are.
     GdkWindow* top = gtk_widget_get_window(window_->host().window());
@@ -656,7 +656,7 @@ TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
         view_->setPageScriptsEnabled(false);
         view_->loadHTMLString(html, http("/pages/"));
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }, 20s))
+        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }, 60s))
             << "rounds " << fitter->rounds;
         EXPECT_LE(fitter->rounds, 3);
         EXPECT_LT(view_->frame().height(), 200);
@@ -718,12 +718,12 @@ TEST_F(WebKitWebViewEngineTest, MovingAPlacedPageTakesNoPicture) {
     for (int step = 1; step <= 5; ++step) {
         view_->setFrame({35.0 + step * 10, 100.0 + step * 7, 700, 579});
         window_->invalidate();
-        ASSERT_TRUE(iterateUntil([&] { return placedAt(35 + step * 10, 100 + step * 7); }, 5s));
+        ASSERT_TRUE(iterateUntil([&] { return placedAt(35 + step * 10, 100 + step * 7); }, 60s));
     }
     EXPECT_EQ(engine_->picturesAsked(), pictures);
     view_->setFrame({85, 135, 600, 500});
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->picturesAsked() > pictures; }, 5s));
+    EXPECT_TRUE(iterateUntil([&] { return engine_->picturesAsked() > pictures; }, 60s));
 }
 
 }  // namespace

@@ -4,31 +4,46 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace ui::test {
 namespace {
 
-// Collects what captures deliver; the completions run on the capture thread.
+// Collects what captures deliver; the completions run on the capture thread. What they write
+// is shared with them, so a capture that ends after its case (one that failed waiting for it)
+// writes into memory that is still there.
 struct Captures {
-    std::mutex mutex;
-    std::vector<std::optional<std::vector<std::uint8_t>>> results;
-    std::vector<std::thread::id> threads;
+    struct Delivered {
+        std::mutex mutex;
+        std::vector<std::optional<std::vector<std::uint8_t>>> results;
+        std::vector<std::thread::id> threads;
+    };
+    std::shared_ptr<Delivered> delivered = std::make_shared<Delivered>();
+
     CaptureSession::Completion completion() {
-        return [this](std::optional<std::vector<std::uint8_t>> jpeg) {
-            std::lock_guard lock(mutex);
-            results.push_back(std::move(jpeg));
-            threads.push_back(std::this_thread::get_id());
+        return [delivered = delivered](std::optional<std::vector<std::uint8_t>> jpeg) {
+            std::lock_guard lock(delivered->mutex);
+            delivered->results.push_back(std::move(jpeg));
+            delivered->threads.push_back(std::this_thread::get_id());
         };
     }
     size_t count() {
-        std::lock_guard lock(mutex);
-        return results.size();
+        std::lock_guard lock(delivered->mutex);
+        return delivered->results.size();
+    }
+    bool captured(size_t i) {
+        std::lock_guard lock(delivered->mutex);
+        return delivered->results.at(i).has_value();
+    }
+    std::thread::id thread(size_t i) {
+        std::lock_guard lock(delivered->mutex);
+        return delivered->threads.at(i);
     }
     ImagePtr picture(size_t i) {
-        std::lock_guard lock(mutex);
-        return results.at(i) ? Image::fromBytes(*results.at(i)) : nullptr;
+        std::lock_guard lock(delivered->mutex);
+        return delivered->results.at(i) ? Image::fromBytes(*delivered->results.at(i)) : nullptr;
     }
 };
 
@@ -46,7 +61,7 @@ TEST_F(CameraTest, WithoutACameraNothingIsCaptured) {
     EXPECT_FALSE(session->isRunning());
     session->captureStillImage(captures.completion());
     ASSERT_TRUE(pump([&] { return captures.count() == 1; }));
-    EXPECT_FALSE(captures.results[0]);
+    EXPECT_FALSE(captures.captured(0));
 }
 
 TEST_F(CameraTest, TestPatternIsLiveUntilStoppedAndCapturedOnTheCaptureQueue) {
@@ -61,7 +76,7 @@ TEST_F(CameraTest, TestPatternIsLiveUntilStoppedAndCapturedOnTheCaptureQueue) {
     // Stopped: nothing to capture.
     session->captureStillImage(captures.completion());
     ASSERT_TRUE(pump([&] { return captures.count() == 1; }));
-    EXPECT_FALSE(captures.results[0]);
+    EXPECT_FALSE(captures.captured(0));
 
     session->startRunning();
     const unsigned long generation = preview->displayGeneration();
@@ -83,7 +98,7 @@ TEST_F(CameraTest, TestPatternIsLiveUntilStoppedAndCapturedOnTheCaptureQueue) {
     EXPECT_GT(yellow.r(), 0.9);
     EXPECT_LT(blue.r(), 0.15);
     EXPECT_GT(blue.b(), 0.9);
-    EXPECT_NE(captures.threads[1], std::this_thread::get_id());
+    EXPECT_NE(captures.thread(1), std::this_thread::get_id());
 
     // Stopped from the capture queue, as the camera helper does: the frame timer goes and
     // the preview freezes.

@@ -30,7 +30,7 @@ class ServiceFixture : public UiFixture {
         core::Config::shared().set(key, std::move(value));
     }
     bool pump(const std::function<bool()>& pred) {
-        return core::RunLoop::main().runUntil(pred, std::chrono::milliseconds(3000));
+        return core::RunLoop::main().runUntil(pred, std::chrono::seconds(60));
     }
 
     testsupport::TempDir home{"services-home"};

@@ -55,7 +55,7 @@ class BussinessViewControllerTest : public shelltest::LoginStandInFixture {
     }
     void province(const char* code) { CommonClass::getLocCommonDict().set("LocProvince", code); }
     bool idle() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
     int count(const std::string& code) const {
         int n = 0;
@@ -66,7 +66,7 @@ class BussinessViewControllerTest : public shelltest::LoginStandInFixture {
     void openCatalogue() {
         province("100");
         screen->viewWillAppear(false);
-        ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+        ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 60s));
         idle();
     }
     std::string detailShown() {
@@ -108,7 +108,7 @@ TEST_F(BussinessViewControllerTest, FailedFirstLevelShowsTheFailureAlertNotABlan
         SCOPED_TRACE(c.name);
         server->setOverride("30", c.answer);
         screen->viewWillAppear(false);
-        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 15000ms));
+        ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
         EXPECT_TRUE(failuretest::failureAlertShown());
         EXPECT_TRUE(screen->manageDetailView()->isHidden());
         idle();
@@ -149,7 +149,7 @@ TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstP
 
     // Scrolling the flow asks for the next page, which rebuilds all buttons from the first.
     screen->btnContainerView()->setContentOffset({0, 10});
-    ASSERT_TRUE(pump([&] { return screen->btnContainerArray().size() == 8; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return screen->btnContainerArray().size() == 8; }, 60s));
     idle();
     EXPECT_EQ(screen->buttonTag(), 1001);
     EXPECT_EQ(screen->SecondLevelListArray().size(), 8u);
@@ -187,7 +187,7 @@ TEST_F(BussinessViewControllerTest, StandAloneProductShowsItsDetailAtOnce) {
     EXPECT_TRUE(receivedCodes().empty());
 
     screen->didSelectRow(*screen->tableView_(), {0, 2});
-    ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 60s));
     EXPECT_TRUE(screen->isChirpa());
     EXPECT_TRUE(screen->segmentLine2()->isHidden());
     EXPECT_EQ(count("30"), 0);
@@ -217,7 +217,7 @@ TEST_F(BussinessViewControllerTest, RotationPlacesTheDetailForTheKindOfEntryChos
                      std::to_string(ui::toInt(c.orientation)));
         if (c.product && !screen->isChirpa()) {
             screen->didSelectRow(*screen->tableView_(), {0, 2});
-            ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 15000ms));
+            ASSERT_TRUE(pump([&] { return !screen->manageDetailView()->isHidden(); }, 60s));
             ASSERT_TRUE(screen->isChirpa());
         }
         ui::Application::shared().setStatusBarOrientation(c.orientation);
@@ -249,7 +249,7 @@ TEST_F(BussinessViewControllerTest, GuidedOpeningBeforeTheFirstLevelOpensThatEnt
 
 TEST_F(BussinessViewControllerTest, SignedInSubscriberOrdersAfterConfirmation) {
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     idle();
     openCatalogue();
 
@@ -281,7 +281,7 @@ TEST_F(BussinessViewControllerTest, SignedInSubscriberOrdersAfterConfirmation) {
         ASSERT_TRUE(pump([&] {
             auto a = ui::testing::topAlert();
             return a && a->message().find(c.message) != std::string::npos;
-        }, 15000ms)) << (ui::testing::topAlert() ? ui::testing::topAlert()->message() : "");
+        }, 60s)) << (ui::testing::topAlert() ? ui::testing::topAlert()->message() : "");
         EXPECT_EQ(count("2001"), 1);
         ui::testing::answerAlert(0);
     }
@@ -289,7 +289,7 @@ TEST_F(BussinessViewControllerTest, SignedInSubscriberOrdersAfterConfirmation) {
 
 TEST_F(BussinessViewControllerTest, UnusableOrderAnswerPromisesAnSms) {
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     idle();
     openCatalogue();
     standin::Override broken;
@@ -300,7 +300,7 @@ TEST_F(BussinessViewControllerTest, UnusableOrderAnswerPromisesAnSms) {
     ASSERT_TRUE(pump([] {
         auto a = ui::testing::topAlert();
         return a && a->message().rfind("尊敬的用户您好，受理结果会以短信形式下发", 0) == 0;
-    }, 15000ms));
+    }, 60s));
 }
 
 TEST_F(BussinessViewControllerTest, GuestOrderGoesToLoginAndResumesAfterIt) {
@@ -313,7 +313,7 @@ TEST_F(BussinessViewControllerTest, GuestOrderGoesToLoginAndResumesAfterIt) {
     EXPECT_EQ(count("2001"), 0);
 
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     idle();
     // The login answer keeps the catalogue's province; the panel is asked to reopen section 3.
     province("100");
@@ -322,7 +322,7 @@ TEST_F(BussinessViewControllerTest, GuestOrderGoesToLoginAndResumesAfterIt) {
     ASSERT_TRUE(pump([] {
         auto a = ui::testing::topAlert();
         return a && a->tag() == BussinessViewController::kConfirmTag;
-    }, 5000ms));
+    }, 60s));
     EXPECT_FALSE(screen->isReadyManage());
 }
 

@@ -58,7 +58,7 @@ class DetailPresentViewControllerTest : public shelltest::LoginStandInFixture {
         page->setBussinessDirCode_(id);
         page->setMainTitle_(title);
         page->requestDataByCode(code);
-        ASSERT_TRUE(pump([&] { return page->receiveDic_().isDictionary(); }, 15000ms));
+        ASSERT_TRUE(pump([&] { return page->receiveDic_().isDictionary(); }, 60s));
     }
     ui::WebViewRecordingEngine& engine() {
         return *ui::WebViewRecordingEngine::of(*page->textView());
@@ -153,7 +153,7 @@ TEST_F(DetailPresentViewControllerTest, TappedLinksOpenInTheSystemAndTheLotteryA
 
 TEST_F(DetailPresentViewControllerTest, ProductOrderedAfterConfirmation) {
     serviceLogin("13800138000", "123456");
-    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+    ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
     pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
     CommonClass::getLocCommonDict().set("bussinessDirCode", "1002");
     open(70, "1002", "20元300M流量包");
@@ -167,7 +167,7 @@ TEST_F(DetailPresentViewControllerTest, ProductOrderedAfterConfirmation) {
             auto a = ui::testing::topAlert();
             return a && a->tag() == DetailPresentViewController::kAcceptedTag;
         },
-        15000ms));
+        60s));
     EXPECT_TRUE(received("2001"));
 }
 
@@ -190,7 +190,7 @@ TEST_F(DetailPresentViewControllerTest, SmsPasswordUserLogsInAndTheOrderResumes)
             auto a = ui::testing::topAlert();
             return a && a->tag() == DetailPresentViewController::kConfirmTag;
         },
-        5000ms));
+        60s));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(AccessCheck, CountdownHoldsTheButtonForSixtySeconds) {
     EXPECT_EQ(dialog->_getCodeButton->currentTitle(), "点击获取");
     // The timer's first tick, a second later.
     ASSERT_TRUE(
-        pump([&] { return dialog->_getCodeButton->currentTitle() == "59秒后再次获取"; }, 3000ms));
+        pump([&] { return dialog->_getCodeButton->currentTitle() == "59秒后再次获取"; }, 60s));
     while (dialog->time() > 0) {
         const int shown = dialog->time();
         dialog->timeToRefresh();

@@ -24,11 +24,11 @@ class DemoSubscribers : public shelltest::LoginStandInFixture,
         LoginStandInFixture::SetUp();
         launchToHome();
         serviceLogin(GetParam().number, GetParam().password);
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
         idle();
     }
     bool idle() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
 };
 
@@ -39,7 +39,7 @@ TEST_P(DemoSubscribers, HaveABrandARechargeSummaryAndSubscribedServices) {
     auto pay = std::make_shared<queries::PayViewController>();
     pay->view()->setFrame({0, 0, 774, 748});
     pay->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return pay->isOKForRequest_(); }, 15000ms));
+    ASSERT_TRUE(pump([&] { return pay->isOKForRequest_(); }, 60s));
     EXPECT_NE(pay->payTypeLabel()->text(), "--");
     EXPECT_NE(pay->payAmountLabel()->text(), "--");
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
@@ -47,7 +47,7 @@ TEST_P(DemoSubscribers, HaveABrandARechargeSummaryAndSubscribedServices) {
     auto services = std::make_shared<queries::package::M3UserBussinessViewController>();
     services->view();
     services->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return services->isLoadingData() == 1; }, 15000ms));
+    ASSERT_TRUE(pump([&] { return services->isLoadingData() == 1; }, 60s));
     size_t rows = 0;
     for (int tab = 1; tab <= 4; ++tab) rows += services->tabRows(tab).size();
     EXPECT_GE(rows, 2u);

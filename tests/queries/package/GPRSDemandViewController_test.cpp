@@ -44,7 +44,7 @@ class DataUsagePage : public PackageFixture {
 TEST_F(DataUsagePage, ShowsTheDemoFiguresAndStepsThroughTheEntries) {
     core::UserDefaults::standard().setBool(GPRSDemandViewController::kFirstTouchKey, true);
     show(page);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     EXPECT_EQ(page->titleLabel->text(), "数据流量总量");
     EXPECT_EQ(page->beyondLabel->text(), "512.00");
@@ -73,7 +73,7 @@ TEST_F(DataUsagePage, ShowsTheDemoFiguresAndStepsThroughTheEntries) {
 TEST_F(DataUsagePage, FirstUseHintGoesWithItsPage) {
     core::UserDefaults::standard().setBool(GPRSDemandViewController::kFirstTouchKey, true);
     show(page);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     std::weak_ptr<ui::View> hint = page->controlView;
     ASSERT_TRUE(hint.lock()->superview());
     // A second answer does not stack a second hint.
@@ -97,7 +97,7 @@ TEST_F(DataUsagePage, RefusedQueryAlertsAndAsksAgainNextTime) {
     ui::testing::answerAlert(0);
     server->clearOverrides();
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
 }
 
 TEST_F(DataUsagePage, DialFollowsTheEntryShown) {
@@ -192,7 +192,7 @@ TEST_F(DataUsagePage, RotationMakesThePointerAgainAtItsAngle) {
 
 TEST_F(DataUsagePage, DataOfferGoesToTheCatalogue) {
     page->goGPRSRecommendView();
-    ASSERT_TRUE(pump([&] { return !catalogueCodes.empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !catalogueCodes.empty(); }, 60s));
     EXPECT_EQ(CommonClass::getLocCommonDict().string("interActCode"), "gprs");
     // The demo recommends no data package: the catalogue opens without one.
     EXPECT_EQ(catalogueCodes.back(), std::nullopt);

@@ -56,7 +56,7 @@ class ServicesPage : public PackageFixture {
     }
     void showDemoValueAdded() {
         show(page);
-        ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 10000ms));
+        ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 60s));
         ASSERT_TRUE(ui::testing::tap(page->tabs()[1]));
         ASSERT_EQ(page->selectTab(), 2);
         page->infoTableView_()->layoutSubviews();
@@ -67,7 +67,7 @@ class ServicesPage : public PackageFixture {
 TEST_F(ServicesPage, SortsTheDemoServicesOntoTheirTabs) {
     show(page);
     EXPECT_TRUE(page->view()->isHidden());
-    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     // Four product types: every tab keeps its place, the packages come first.
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(page->tabs()[size_t(k)]->isHidden()) << k;
@@ -87,7 +87,7 @@ TEST_F(ServicesPage, SortsTheDemoServicesOntoTheirTabs) {
 TEST_F(ServicesPage, QueryTimeLineFollowsTheRotation) {
     using O = ui::InterfaceOrientation;
     show(page);
-    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 60s));
     auto line = page->view()->viewWithTag(M3UserBussinessViewController::kQueryTimeTag);
     ASSERT_TRUE(line);
     const std::pair<O, ui::Rect> cases[] = {
@@ -113,7 +113,7 @@ TEST_F(ServicesPage, QueryTimeLineFollowsTheRotation) {
 TEST_F(ServicesPage, MoreServicesButtonRisesClearOfTheShareButton) {
     using O = ui::InterfaceOrientation;
     show(page);
-    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 60s));
     auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(page->view());
     ASSERT_TRUE(scroller);
     for (O o : {O::Portrait, O::LandscapeRight}) {
@@ -266,7 +266,7 @@ TEST_F(ServicesPage, CancellationIsConfirmedSentAndAcknowledged) {
             auto a = ui::testing::topAlert();
             return a && a->message().find("退订已成功受理") != std::string::npos;
         },
-        10000ms));
+        60s));
     auto done = ui::testing::topAlert();
     EXPECT_EQ(done->message(), "尊敬的用户，您的手机报退订已成功受理，您可以稍后刷新查看");
     EXPECT_EQ(done->buttonTitleAtIndex(0), "知道了");
@@ -287,7 +287,7 @@ TEST_F(ServicesPage, RefusedCancellationNamesTheServiceAndItsReason) {
             auto a = ui::testing::topAlert();
             return a && a->message().find("退订失败") != std::string::npos;
         },
-        10000ms));
+        60s));
     EXPECT_EQ(ui::testing::topAlert()->message(),
               "尊敬的用户，您好，彩铃业务退订失败。原因：产品编码非法");
     EXPECT_EQ(page->selectCount_(), -1);

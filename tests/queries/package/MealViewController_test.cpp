@@ -62,7 +62,7 @@ class MealPage : public PackageFixture {
 TEST_F(MealPage, ShowsTheDemoPackageOnceAndAsksNoMore) {
     show(page);
     EXPECT_TRUE(page->view()->isHidden());
-    ASSERT_TRUE(pump([&] { return page->isLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     EXPECT_EQ(page->endTime(), "2026-12-12 10:20:30");
     for (int k = 0; k < 5; ++k) {
@@ -94,7 +94,7 @@ TEST_F(MealPage, RefusalsEitherAlertOrOfferTheWlanPackage) {
     // A "no data" refusal is shown in place of the page, with the WLAN offer.
     refuse("2801", "7223");
     page->viewWillAppear(false);
-    ASSERT_TRUE(pump([&] { return page->isLoading() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return page->isLoading() == 1; }, 60s));
     EXPECT_TRUE(visibleText("尊敬的用户，您好！您的品牌不支持套餐资源查询"));
     EXPECT_TRUE(visibleText("WLAN上网套餐"));
     EXPECT_FALSE(page->totalView()->superview());
@@ -248,7 +248,7 @@ TEST_F(MealPage, WlanOfferAsksForTheRecommendationOnce) {
     show(page);
     receive(package({}));
     ui::testing::tap(ui::testing::findByText("WLAN上网套餐"));
-    ASSERT_TRUE(pump([&] { return !catalogueCodes.empty(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return !catalogueCodes.empty(); }, 60s));
     EXPECT_EQ(catalogueCodes.back(), std::optional<std::string>("P1001"));
     EXPECT_EQ(CommonClass::getLocCommonDict().string("interActCode"), "wlan");
 

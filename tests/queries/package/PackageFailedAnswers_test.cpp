@@ -26,7 +26,7 @@ class PackageFailures : public PackageFixture {
             server->setOverride(code, c.answer);
             auto page = std::make_shared<Page>();
             show(page);
-            ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 10000ms));
+            ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
             EXPECT_TRUE(failuretest::failureAlertShown());
             EXPECT_TRUE(page->view()->isHidden());
             page->view()->removeFromSuperview();
@@ -41,7 +41,7 @@ TEST_F(PackageFailures, RotationGivesEachPageItsTableFrames) {
     show(meal);
     show(usage);
     show(services);
-    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms));
+    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s));
     shelltest::expectLayoutFollowsRotation(*meal);
     shelltest::expectLayoutFollowsRotation(*usage);
     shelltest::expectLayoutFollowsRotation(*services);

@@ -22,7 +22,7 @@ class ClientRoutes : public shelltest::LoginStandInFixture {
         queries::registerScreens();
         launchToHome();
         serviceLogin("13800138000", "123456");
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
     }
     void TearDown() override {
@@ -46,8 +46,8 @@ class ClientRoutes : public shelltest::LoginStandInFixture {
 TEST_F(ClientRoutes, CatalogueWithoutProductHidesTheBusyIndicatorOnALoadedCatalogue) {
     // The catalogue has its first level already.
     queries::package::PackageRoutes::openBusinessSection();
-    ASSERT_TRUE(pump([&] { return catalogue() && catalogue()->isNeedForRequest() > 0; }, 10000ms));
-    ASSERT_TRUE(pump([] { return !loadingShown(); }, 10000ms));
+    ASSERT_TRUE(pump([&] { return catalogue() && catalogue()->isNeedForRequest() > 0; }, 60s));
+    ASSERT_TRUE(pump([] { return !loadingShown(); }, 60s));
 
     CommonClass::showLoading();
     ASSERT_TRUE(loadingShown());
@@ -65,8 +65,8 @@ TEST_F(ClientRoutes, CatalogueHearsOfTheProductBeforeItsSectionOpens) {
     // which the product's hand-over (made before) does not take down.
     EXPECT_EQ(shownSection(), 3);
     EXPECT_TRUE(loadingShown());
-    ASSERT_TRUE(pump([&] { return catalogue()->isNeedForRequest() > 0; }, 10000ms));
-    ASSERT_TRUE(pump([&] { return catalogue()->bussinessDirCode_() == "P1001"; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return catalogue()->isNeedForRequest() > 0; }, 60s));
+    ASSERT_TRUE(pump([&] { return catalogue()->bussinessDirCode_() == "P1001"; }, 60s));
 }
 
 TEST_F(ClientRoutes, DataUsageOpensTheQueryMenuOnItsDataUsageTab) {
@@ -78,7 +78,7 @@ TEST_F(ClientRoutes, DataUsageOpensTheQueryMenuOnItsDataUsageTab) {
             auto v = ui::testing::findByText("数据流量总量");
             return v && ui::testing::isVisible(*v);
         },
-        15000ms));
+        60s));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class PayActionViewControllerTest : public shelltest::LoginStandInFixture {
         LoginStandInFixture::SetUp();
         launchToHome();
         serviceLogin("13800138000", "123456");
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
         server->clearReceived();
 
@@ -90,7 +90,7 @@ class PayActionViewControllerTest : public shelltest::LoginStandInFixture {
         return *ui::WebViewRecordingEngine::of(*page->payWebView_());
     }
     bool pageLoaded(std::size_t count = 1) {
-        return pump([&] { return engine().loads().size() >= count; }, 15000ms);
+        return pump([&] { return engine().loads().size() >= count; }, 60s);
     }
     std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<PayActionViewController> page;

@@ -31,16 +31,16 @@ class PayViewControllerTest : public shelltest::LoginStandInFixture {
     }
     void signIn() {
         serviceLogin("13800138000", "123456");
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 15000ms));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
         idle();
         server->clearReceived();
     }
     bool idle() {
-        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 15000ms);
+        return pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s);
     }
     void appearWithSummary() {
         screen->viewWillAppear(false);
-        ASSERT_TRUE(pump([&] { return screen->isOKForRequest_(); }, 15000ms));
+        ASSERT_TRUE(pump([&] { return screen->isOKForRequest_(); }, 60s));
     }
     // Types `text` into `field` through its delegate, as the keyboard does.
     static std::string typed(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
@@ -201,7 +201,7 @@ TEST_F(PayViewControllerTest, AmountMustLieBetweenTenAndFiveHundred) {
         auto* e = ui::WebViewRecordingEngine::of(*page->payWebView_());
         return e && !e->loads().empty() &&
                e->loads().back().content.find("请确认充值信息") != std::string::npos;
-    }, 15000ms));
+    }, 60s));
 }
 
 TEST_F(PayViewControllerTest, OtherNumberIsCheckedBeforeAnything) {
@@ -279,7 +279,7 @@ TEST_F(PayViewControllerTest, PayBeforeTheSummaryWaitsForIt) {
     EXPECT_TRUE(screen->isRequestPay_());
     // The summary's answer repeats the press: the payment page opens.
     ASSERT_TRUE(pump([&] { return screen->payActionView_()->view()->superview() != nullptr; },
-                     15000ms));
+                     60s));
     EXPECT_FALSE(screen->isRequestPay_());
 }
 

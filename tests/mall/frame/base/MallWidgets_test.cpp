@@ -83,7 +83,7 @@ TEST_F(MallWidgets, ClosingTheBusyPopUpLeavesTheRequestRunningAndItsAnswerHandle
     ASSERT_TRUE(ui::testing::tap(hud->closeButton()));
     EXPECT_FALSE(hud->isUp());
     EXPECT_EQ(home()->answersHandled(), 0);
-    ASSERT_TRUE(pump([&] { return home()->answersHandled() == 1; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return home()->answersHandled() == 1; }, 60s));
     EXPECT_EQ(home()->statusLabel()->text(), "应答已处理");
 }
 

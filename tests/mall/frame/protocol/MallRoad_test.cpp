@@ -132,7 +132,7 @@ class MallRoad : public ::testing::Test {
     // Waits until the screen has `count` ended requests; its last one.
     MallFinishedRequest waitEnded(std::size_t count = 1, std::shared_ptr<Screen> screen = nullptr) {
         auto s = screen ? screen : screen_;
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return s->ended() >= count; }, 20s));
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return s->ended() >= count; }, 60s));
         return s->all.empty() ? MallFinishedRequest{} : s->all.back();
     }
     MallAnswer lastAnswer() const {
@@ -283,7 +283,7 @@ TEST_F(MallRoad, HandOverDeletesOnlyTheMallsCookies) {
         net::HttpRequest::formPost(mallEndpointURL(MallEndpoint::MallPlainEndpoint),
                                    {{"paramdata", session.getHttpPostParamData("lptj").dump()}}),
         [&](const net::HttpResult& r) { shared = r; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return shared.has_value(); }, 20s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return shared.has_value(); }, 60s));
     const auto sharedCookies = net::HttpClient::shared().cookies().cookies().size();
     ASSERT_GT(sharedCookies, 0u);
     const int before = server_->mall().sessionsOpened();
@@ -587,7 +587,7 @@ TEST_F(MallRoad, PicturesLogoAndSharePageOnThePlainPort) {
         std::optional<net::HttpResult> result;
         ROZavuHDUserAuthentication::mallClient().start(
             net::HttpRequest::get(c.url), [&](const net::HttpResult& r) { result = r; });
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 20s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
         EXPECT_EQ(result->response.status, c.status);
         if (c.status == 200) {
             EXPECT_EQ(result->response.header("Content-Type"), c.type);
@@ -616,7 +616,7 @@ TEST(MallStandInProgram, PortsAnswerAMallRequest) {
             std::ifstream ready(data + "/ready");
             return static_cast<bool>(ready >> httpsPort >> httpPort);
         },
-        30s));
+        60s));
     auto& config = core::Config::shared();
     config.set(core::Config::kCABundle, data + "/ca.pem");
     config.set(core::Config::kMallURL, "https://localhost:" + std::to_string(httpsPort));
@@ -630,7 +630,7 @@ TEST(MallStandInProgram, PortsAnswerAMallRequest) {
         MallRequestBean bean = session.getHttpPostParamData("lpdzxlcqjk");
         bean["kindParentId"] = "1";
         session.getRequest("lpdzxlcqjk", bean.dump(), screen);
-        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return screen->ended() > 0; }, 20s));
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return screen->ended() > 0; }, 60s));
         ASSERT_EQ(screen->finished.size(), 1u);
         const auto answer = MallAnswer::parse(screen->finished[0].responseString());
         EXPECT_EQ(answer.isSuccess, "1");

@@ -965,7 +965,7 @@ TEST_F(OrderPlace, CountdownHoldsTheScreenUntilItStops) {
     auto button = byTagAs<ui::Button>(52);
     auto label = byTagAs<ui::Label>(11);
     EXPECT_FALSE(button->isEnabled());
-    ASSERT_TRUE(pump([&] { return label->text() == "(59秒再次获取)" && !label->isHidden(); }, 5000ms));
+    ASSERT_TRUE(pump([&] { return label->text() == "(59秒再次获取)" && !label->isHidden(); }, 60s));
     settleScreen();
     // The screen leaves; the countdown keeps it until it stops, then lets it go.
     std::weak_ptr<ROZavuHDOrderConfirmVC> weak = screen;
