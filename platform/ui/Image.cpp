@@ -1,8 +1,10 @@
 #include "platform/ui/Image.h"
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -77,9 +79,11 @@ bool withinPixelBudget(std::int64_t width, std::int64_t height, std::int64_t bud
 }
 
 // The size a picture of `width` x `height` is kept at to cover `shownAt` (aspect kept, never
-// enlarged).
+// enlarged), no side past Image::kMaxSideOverView times the view's.
 std::pair<int, int> coveringSize(int width, int height, Size shownAt) {
-    const double scale = std::max(shownAt.width / width, shownAt.height / height);
+    double scale = std::max(shownAt.width / width, shownAt.height / height);
+    scale = std::min({scale, Image::kMaxSideOverView * shownAt.width / width,
+                      Image::kMaxSideOverView * shownAt.height / height});
     if (!(scale < 1)) return {width, height};
     return {std::max(1, int(std::lround(width * scale))),
             std::max(1, int(std::lround(height * scale)))};
@@ -104,6 +108,101 @@ cairo_surface_t* decodePng(const std::uint8_t* data, size_t size, std::int64_t b
         return nullptr;
     }
     return s;
+}
+
+// --- Downloaded PNG through libpng, row by row. Only the rows the header announces are read;
+// the stream is never read to its end, so compressed data past them (a 16 x 16 picture whose
+// data inflates to a gigabyte) is never inflated. Compressed text and colour-profile chunks are
+// skipped unread for the same reason.
+struct PngSource {
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > src->size - src->pos) png_error(png, "truncated");
+    std::memcpy(out, src->data + src->pos, length);
+    src->pos += length;
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWarn(png_structp, png_const_charp) {}
+
+// cairo's premultiplication of one colour channel.
+inline std::uint8_t premultiply(unsigned alpha, unsigned color) {
+    const unsigned t = alpha * color + 0x80;
+    return std::uint8_t((t + (t >> 8)) >> 8);
+}
+
+cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std::int64_t budget) {
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
+        !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20), budget)) {
+        return nullptr;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    cairo_surface_t* volatile surface = nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    PngSource source{data, size};
+    png_set_read_fn(png, &source, pngRead);
+    static const png_byte kSkipped[] = "iCCP\0zTXt\0iTXt\0tEXt\0sPLT\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
+    png_set_chunk_malloc_max(png, 1 << 20);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (!withinPixelBudget(width, height, budget)) png_error(png, "too large");
+    const int type = png_get_color_type(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    // cairo's ARGB32 is a native 32-bit 0xAARRGGBB.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+#else
+    png_set_swap_alpha(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "unexpected layout");
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_error(png, "no memory");
+    cairo_surface_flush(surface);
+    unsigned char* px = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, px + y * stride, nullptr);
+    // No png_read_end: what follows the announced rows is left unread.
+    png_destroy_read_struct(&png, &info, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(px + y * stride);
+        for (png_uint_32 x = 0; x < width; ++x) {
+            const std::uint32_t v = row[x];
+            const unsigned a = v >> 24;
+            if (a == 0xFF) continue;
+            row[x] = (std::uint32_t(a) << 24) |
+                     (std::uint32_t(premultiply(a, (v >> 16) & 0xFF)) << 16) |
+                     (std::uint32_t(premultiply(a, (v >> 8) & 0xFF)) << 8) |
+                     premultiply(a, v & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 // --- JPEG through libjpeg; its errors long-jump back here instead of ending the process.
@@ -275,13 +374,35 @@ ImagePtr Image::fromBytes(const std::uint8_t* data, size_t size) {
     return nullptr;
 }
 
+namespace {
+std::atomic<std::uint64_t> gDownloadedDecodes{0};
+std::atomic<std::uint64_t> gDownloadedOnMain{0};
+}  // namespace
+
+std::uint64_t Image::downloadedDecodes() {
+    return gDownloadedDecodes.load();
+}
+
+std::uint64_t Image::downloadedDecodesOnMainThread() {
+    return gDownloadedOnMain.load();
+}
+
+Size Image::keptSize(Size pixels, Size shownAt) {
+    if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
+    if (pixels.width < 1 || pixels.height < 1) return pixels;
+    const auto [w, h] = coveringSize(int(pixels.width), int(pixels.height), shownAt);
+    return {double(w), double(h)};
+}
+
 ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt) {
+    ++gDownloadedDecodes;
+    if (core::RunLoop::isMainThread()) ++gDownloadedOnMain;
     if (!data || size < 4) return nullptr;
     if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
     static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
     ImagePtr whole;
     if (std::memcmp(data, pngSig, 4) == 0) {
-        whole = adopt(decodePng(data, size, kMaxDownloadedPixels));
+        whole = adopt(decodeDownloadedPng(data, size, kMaxDownloadedPixels));
     } else if (data[0] == 0xFF && data[1] == 0xD8) {
         whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt));
     }

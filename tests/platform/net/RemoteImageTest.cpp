@@ -51,6 +51,51 @@ TEST_F(RemoteImageTest, ImageViewShowsThePlaceholderThenThePictureThenServesItFr
     EXPECT_TRUE(server_->received().empty());
 }
 
+// A cache-only load never asks the host: a picture not cached leaves the placeholder and gives
+// null; a cached one is read and decoded off the main thread, at the size of its view.
+TEST_F(RemoteImageTest, CacheOnlyLoadReadsTheCachedPictureOffTheMainThreadAndNeverDownloads) {
+    const std::string url = http("/pictures/banner.png");
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    auto view = ui::View::make<ui::ImageView>(ui::Rect(0, 0, 30, 20));
+    bool done = false;
+    ui::ImagePtr got = placeholder_;
+    ui::RemoteImage::setCachedImage(view, url, placeholder_, [&](const ui::ImagePtr& image) {
+        got = image;
+        done = true;
+    });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_TRUE(server_->received().empty());
+
+    bool stored = false;
+    cache_->fetch(url, [](const std::string&) { return true; },
+                  [&](const std::optional<std::string>& bytes) { stored = bytes.has_value(); });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return stored; }, 15s));
+    server_->clearReceived();
+    EXPECT_EQ(ui::RemoteImage::cachedImage(url), nullptr);  // memory only: nothing decoded yet
+    const auto decodes = ui::Image::downloadedDecodes();
+    done = false;
+    ui::RemoteImage::setCachedImage(view, url, placeholder_, [&](const ui::ImagePtr& image) {
+        got = image;
+        done = true;
+    });
+    EXPECT_EQ(view->image(), placeholder_);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(view->image(), got);
+    EXPECT_EQ(got->size(), (ui::Size{30, 20}));
+    EXPECT_GT(ui::Image::downloadedDecodes(), decodes);
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
+    EXPECT_TRUE(server_->received().empty());
+
+    // No address: null at once.
+    got = placeholder_;
+    ui::RemoteImage::setCachedImage(view, "", placeholder_,
+                                    [&](const ui::ImagePtr& image) { got = image; });
+    EXPECT_EQ(got, nullptr);
+}
+
 TEST_F(RemoteImageTest, FailedOrUndecodablePictureLeavesThePlaceholderOnTheButton) {
     for (const char* path : {"/pictures/missing.png", "/pictures/broken.png"}) {
         SCOPED_TRACE(path);
