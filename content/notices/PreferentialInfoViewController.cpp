@@ -6,6 +6,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImage.h"
 #include "shell/ScreenKit.h"
 #include "shell/widgets/AsyncImageView.h"
 
@@ -127,8 +128,10 @@ void PreferentialInfoViewController::placeTiles(const core::Array& page) {
         auto view = shell::AsyncImageView::create(frames[i]);
         view->bgImage_()->setImage(background);
         const std::string url = promotion["ProductImgUrl"].toString();
-        if (auto cached = CommonClass::getCusionURL(url)) {
-            view->centerImage_()->setImage(ui::Image::fromFile(cached->string()));
+        if (CommonClass::getCusionURL(url)) {
+            // Read and decoded off the main thread; the default picture shows until then.
+            ui::RemoteImage::setCachedImage(view->centerImage_(), url,
+                                            view->centerImage_()->image());
         } else if (isWebAddress(url)) {
             view->setUrlString_(url);
             view->loadImageFromURL(url);

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -687,16 +688,30 @@ ui::ViewPtr internationalRoamingViewController::flagView(const std::string& flag
     // A flag name from the file or the server is used only as a plain file name.
     if (!core::isPlainName(flag)) return nullptr;
     const std::string address = strImageUrl_ + flag;
-    ui::ImagePtr pic = ui::Image::named(flag);
-    if (!pic)
-        if (auto cached = CommonClass::getCusionURL(address))
-            pic = ui::Image::fromFile(cached->string());
-    if (pic) {
-        const ui::Size size{pic->size().width / 2, pic->size().height / 2};
-        auto view = std::make_shared<ui::ImageView>(
-            ui::Rect{5, (60 - size.height) / 2, size.width, size.height});
+    const auto frameFor = [](const ui::Image& pic) {
+        const ui::Size size{pic.size().width / 2, pic.size().height / 2};
+        return ui::Rect{5, (60 - size.height) / 2, size.width, size.height};
+    };
+    if (ui::ImagePtr pic = ui::Image::named(flag)) {
+        auto view = std::make_shared<ui::ImageView>(frameFor(*pic));
         view->setImage(pic);
         view->setTag(kFlagTag);
+        return view;
+    }
+    if (CommonClass::getCusionURL(address)) {
+        // A flag downloaded before: read and decoded off the main thread, then shown at half
+        // its size as a resource flag is; the placeholder stands until then.
+        const ui::ImagePtr placeholder = ui::Image::namedOrPlaceholder("defaultPic", {40, 27});
+        auto view = std::make_shared<ui::ImageView>(frameFor(*placeholder));
+        view->setImage(placeholder);
+        view->setTag(kFlagTag);
+        std::weak_ptr<ui::ImageView> weak = view;
+        ui::RemoteImage::cachedPicture(address, {}, [weak, frameFor](const ui::ImagePtr& pic) {
+            auto v = weak.lock();
+            if (!v || !pic) return;
+            v->setFrame(frameFor(*pic));
+            v->setImage(pic);
+        });
         return view;
     }
     // Downloaded only once the server has named the base address of the pictures.

@@ -6,12 +6,18 @@
 // is never kept as a picture. The check (a decoding) and the file's reading and writing run
 // on workers, two pictures at a time, never on the main thread. A download that has not ended
 // after kPictureTimeout fails, so that a host that never answers frees its connections.
+// Memory: the bodies in hand that wait for a check (or are being checked) are bounded in
+// bytes all together: while they hold kMaxWaitingBytes or more, or kMaxDownloads downloads of
+// the cache are running, further downloads wait and start as bytes are freed (a picture body
+// may be as large as the client's answer bound, 8 MiB by default). A screen of hundreds of
+// pictures from a fast host thus never piles its bodies up in front of the two workers.
 // The toolkit's helpers for image views and buttons build on it.
 // Thread rule: main thread (completions run there); `cachedPath` and `cachedData` from any
 // thread; the validator runs on a worker.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +33,10 @@ class ImageCache {
   public:
     // A picture download that has not ended by then fails.
     static constexpr std::chrono::seconds kPictureTimeout{15};
+    // Bytes of the bodies waiting for a check past which no further download starts.
+    static constexpr std::size_t kMaxWaitingBytes = 24u << 20;
+    // Downloads of one cache running at once (on the wire or waiting for their host).
+    static constexpr std::size_t kMaxDownloads = 8;
     // Whether downloaded bytes are a picture worth keeping (called on a worker thread).
     using Validator = std::function<bool(const std::string& bytes)>;
     // The picture's bytes, or nullopt when it could not be had (failure, not a picture).
@@ -36,6 +46,10 @@ class ImageCache {
     static ImageCache& shared();
     // A cache in `root` (created 0700 when first written).
     ImageCache(std::filesystem::path root, HttpClient& client);
+    // Stops the downloads still running (their completions never run).
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
 
     std::filesystem::path root() const;
     // The file name of an address: the MD5 of its text.
@@ -49,11 +63,26 @@ class ImageCache {
     // The picture of `url`: from the cache once checked, else downloaded and checked.
     // Returns the fetch's id for `cancel` (0 and no call back for an empty address).
     RequestId fetch(const std::string& url, Validator isPicture, Completion completion);
+    // The picture of `url` from the cache only, checked as `fetch` does: nullopt when it is not
+    // cached (never downloaded). The completion always runs later, on the main thread.
+    RequestId fetchCached(const std::string& url, Validator isPicture, Completion completion);
+    // Checks bytes already in hand (a picture fetched by other means) on the same workers, the
+    // bytes counted among those waiting; the completion gets them back when they passed.
+    RequestId check(std::string bytes, Validator isPicture, Completion completion);
     // Stops the fetch (its download or its check); its completion will not run.
     void cancel(RequestId id);
 
+    // Bytes of bodies now waiting for a check or being checked, all caches together (tests and
+    // measurements read it; any thread).
+    static std::size_t waitingBytes();
+    // Downloads of this cache running now, and those held back by the bounds.
+    std::size_t runningDownloads() const;
+    std::size_t heldDownloads() const;
+
   private:
     struct Fetches;
+    RequestId begin(const std::string& url, Validator isPicture, Completion completion,
+                    bool download);
     static bool storeIn(const std::filesystem::path& folder, std::string_view url,
                         const std::string& bytes);
 

@@ -1,8 +1,10 @@
 #include "platform/ui/Image.h"
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -77,9 +80,11 @@ bool withinPixelBudget(std::int64_t width, std::int64_t height, std::int64_t bud
 }
 
 // The size a picture of `width` x `height` is kept at to cover `shownAt` (aspect kept, never
-// enlarged).
+// enlarged), no side past Image::kMaxSideOverView times the view's.
 std::pair<int, int> coveringSize(int width, int height, Size shownAt) {
-    const double scale = std::max(shownAt.width / width, shownAt.height / height);
+    double scale = std::max(shownAt.width / width, shownAt.height / height);
+    scale = std::min({scale, Image::kMaxSideOverView * shownAt.width / width,
+                      Image::kMaxSideOverView * shownAt.height / height});
     if (!(scale < 1)) return {width, height};
     return {std::max(1, int(std::lround(width * scale))),
             std::max(1, int(std::lround(height * scale)))};
@@ -104,6 +109,179 @@ cairo_surface_t* decodePng(const std::uint8_t* data, size_t size, std::int64_t b
         return nullptr;
     }
     return s;
+}
+
+// --- Downloaded PNG through libpng, row by row. Only the rows the header announces are read;
+// the stream is never read to its end, so compressed data past them (a 16 x 16 picture whose
+// data inflates to a gigabyte) is never inflated. Compressed text and colour-profile chunks are
+// skipped unread for the same reason.
+struct PngSource {
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool reading = false;   // the rows are being read
+    bool interlaced = false;
+    png_uint_32 height = 0;
+    bool complete = false;  // every announced row was read
+};
+
+// Whether libpng has read every row the header announced (it then goes on to read the rest of
+// the compressed stream, which is what is not done here).
+bool rowsRead(png_structp png, const PngSource& src) {
+    if (!src.reading) return false;
+    return src.interlaced ? png_get_current_pass_number(png) >= 7
+                          : png_get_current_row_number(png) >= src.height;
+}
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (rowsRead(png, *src)) {
+        src->complete = true;
+        png_error(png, "past the announced rows");
+    }
+    if (length > src->size - src->pos) png_error(png, "truncated");
+    std::memcpy(out, src->data + src->pos, length);
+    src->pos += length;
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWarn(png_structp, png_const_charp) {}
+
+// cairo's premultiplication of one colour channel.
+inline std::uint8_t premultiply(unsigned alpha, unsigned color) {
+    const unsigned t = alpha * color + 0x80;
+    return std::uint8_t((t + (t >> 8)) >> 8);
+}
+
+// Premultiplies the decoded rows as cairo keeps them.
+cairo_surface_t* finishPng(cairo_surface_t* surface) {
+    unsigned char* px = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(px + size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = row[x];
+            const unsigned a = v >> 24;
+            if (a == 0xFF) continue;
+            row[x] = (std::uint32_t(a) << 24) |
+                     (std::uint32_t(premultiply(a, (v >> 16) & 0xFF)) << 16) |
+                     (std::uint32_t(premultiply(a, (v >> 8) & 0xFF)) << 8) |
+                     premultiply(a, v & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std::int64_t budget) {
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
+        !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20), budget)) {
+        return nullptr;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
+    if (!png) return nullptr;
+    png_infop info = png_create_info_struct(png);
+    cairo_surface_t* volatile surface = nullptr;
+    // Held outside this frame: it changes after setjmp and is read after a long jump.
+    const auto source = std::make_unique<PngSource>(PngSource{data, size});
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        // Stopped once every announced row was read: the picture is whole.
+        if (surface != nullptr && source->complete) return finishPng(surface);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    png_set_read_fn(png, source.get(), pngRead);
+    static const png_byte kSkipped[] = "iCCP\0zTXt\0iTXt\0tEXt\0sPLT\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
+    png_set_chunk_malloc_max(png, 1 << 20);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (!withinPixelBudget(width, height, budget)) png_error(png, "too large");
+    const int type = png_get_color_type(png, info);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    // cairo's ARGB32 is a native 32-bit 0xAARRGGBB.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+#else
+    png_set_swap_alpha(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "unexpected layout");
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_error(png, "no memory");
+    cairo_surface_flush(surface);
+    unsigned char* px = cairo_image_surface_get_data(surface);
+    const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    source->interlaced = passes > 1;
+    source->height = height;
+    source->reading = true;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, px + y * stride, nullptr);
+    // No png_read_end: what follows the announced rows is left unread.
+    png_destroy_read_struct(&png, &info, nullptr);
+    return finishPng(surface);
+}
+
+// A reduced copy of an image surface (ARGB32 or RGB24, kept so): each pixel the average of
+// the source pixels under it. Done here rather than through cairo's scaling, whose fixed-point
+// coordinates fail on sources near cairo's largest side (a 32767 x 96 picture comes out empty).
+cairo_surface_t* boxReduced(cairo_surface_t* source, int w, int h) {
+    cairo_surface_flush(source);
+    const int sw = cairo_image_surface_get_width(source);
+    const int sh = cairo_image_surface_get_height(source);
+    const size_t sstride = size_t(cairo_image_surface_get_stride(source));
+    const unsigned char* spx = cairo_image_surface_get_data(source);
+    cairo_surface_t* out = cairo_image_surface_create(cairo_image_surface_get_format(source), w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) return out;
+    cairo_surface_flush(out);
+    unsigned char* opx = cairo_image_surface_get_data(out);
+    const size_t ostride = size_t(cairo_image_surface_get_stride(out));
+    std::vector<std::uint64_t> sums(size_t(w) * 4);
+    std::vector<std::uint32_t> columnOf(static_cast<size_t>(sw));
+    for (int x = 0; x < sw; ++x) columnOf[size_t(x)] = std::uint32_t(std::int64_t(x) * w / sw);
+    std::vector<std::uint32_t> counts(static_cast<size_t>(w));
+    for (int x = 0; x < sw; ++x) ++counts[columnOf[size_t(x)]];
+    int sy = 0;
+    for (int y = 0; y < h; ++y) {
+        const int end = int(std::int64_t(y + 1) * sh / h);
+        std::fill(sums.begin(), sums.end(), 0);
+        const int rows = std::max(1, end - sy);
+        for (; sy < end; ++sy) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(spx + size_t(sy) * sstride);
+            for (int x = 0; x < sw; ++x) {
+                const std::uint32_t v = row[x];
+                std::uint64_t* sum = &sums[size_t(columnOf[size_t(x)]) * 4];
+                sum[0] += v >> 24;
+                sum[1] += (v >> 16) & 0xFF;
+                sum[2] += (v >> 8) & 0xFF;
+                sum[3] += v & 0xFF;
+            }
+        }
+        auto* orow = reinterpret_cast<std::uint32_t*>(opx + size_t(y) * ostride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint64_t n = std::uint64_t(counts[size_t(x)]) * std::uint64_t(rows);
+            const std::uint64_t* sum = &sums[size_t(x) * 4];
+            auto avg = [&](int i) { return n ? std::uint32_t((sum[i] + n / 2) / n) : 0u; };
+            orow[x] = (avg(0) << 24) | (avg(1) << 16) | (avg(2) << 8) | avg(3);
+        }
+    }
+    cairo_surface_mark_dirty(out);
+    return out;
 }
 
 // --- JPEG through libjpeg; its errors long-jump back here instead of ending the process.
@@ -275,20 +453,42 @@ ImagePtr Image::fromBytes(const std::uint8_t* data, size_t size) {
     return nullptr;
 }
 
+namespace {
+std::atomic<std::uint64_t> gDownloadedDecodes{0};
+std::atomic<std::uint64_t> gDownloadedOnMain{0};
+}  // namespace
+
+std::uint64_t Image::downloadedDecodes() {
+    return gDownloadedDecodes.load();
+}
+
+std::uint64_t Image::downloadedDecodesOnMainThread() {
+    return gDownloadedOnMain.load();
+}
+
+Size Image::keptSize(Size pixels, Size shownAt) {
+    if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
+    if (pixels.width < 1 || pixels.height < 1) return pixels;
+    const auto [w, h] = coveringSize(int(pixels.width), int(pixels.height), shownAt);
+    return {double(w), double(h)};
+}
+
 ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt) {
+    ++gDownloadedDecodes;
+    if (core::RunLoop::isMainThread()) ++gDownloadedOnMain;
     if (!data || size < 4) return nullptr;
     if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
     static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
     ImagePtr whole;
     if (std::memcmp(data, pngSig, 4) == 0) {
-        whole = adopt(decodePng(data, size, kMaxDownloadedPixels));
+        whole = adopt(decodeDownloadedPng(data, size, kMaxDownloadedPixels));
     } else if (data[0] == 0xFF && data[1] == 0xD8) {
         whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt));
     }
     if (!whole) return nullptr;
     const auto [w, h] = coveringSize(whole->width_, whole->height_, shownAt);
     if (w == whole->width_ && h == whole->height_) return whole;
-    return whole->scaledTo({double(w), double(h)});
+    return adopt(boxReduced(whole->surface_, w, h));
 }
 
 ImagePtr Image::fromBytes(const std::vector<std::uint8_t>& bytes) {

@@ -47,11 +47,24 @@ class Image {
     // more than the largest view that shows one needs. Anyone on the path of a plain-HTTP
     // picture host can send a picture, and a file of some kilobytes can announce a huge one.
     static constexpr std::int64_t kMaxDownloadedPixels = 2048LL * 1536LL;
+    // No side of a kept downloaded picture is more than this many times the same side of the
+    // view it is shown in: a picture of a shape far from its view's (32767 x 96 for a square
+    // tile) cannot cover the view without being enlarged, and is fitted instead of kept whole.
+    static constexpr double kMaxSideOverView = 4;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
-    // kept; never enlarged). An empty `shownAt` covers the full screen. Null when undecodable.
-    // Any thread.
+    // kept; never enlarged), no side past kMaxSideOverView times the view's. An empty
+    // `shownAt` covers the full screen. A PNG is decoded row by row and only the rows its
+    // header announces are read: data that inflates past them is never inflated. Null when
+    // undecodable. Any thread; the road of every picture from outside the client, which keeps
+    // it off the main thread.
     static ImagePtr downloaded(const std::uint8_t* data, size_t size, Size shownAt);
+    // The size `downloaded` keeps a picture of `pixels` at for a view of `shownAt`.
+    static Size keptSize(Size pixels, Size shownAt);
+    // Counts of `downloaded` calls since the start, and of those made on the main thread (a
+    // fault: tests assert it stays unchanged).
+    static std::uint64_t downloadedDecodes();
+    static std::uint64_t downloadedDecodesOnMainThread();
     // A neutral grey picture standing for a missing one.
     static ImagePtr placeholder(Size size);
     // A picture of `size` filled with `color`.

@@ -98,6 +98,7 @@ struct Load {
     std::string url;
     std::function<void(const ImagePtr&)> show;
     RemoteImage::Completion completion;
+    bool cacheOnly = false;    // read from the cache only, never downloaded
     net::RequestId fetch = 0;  // 0: stopped while the view is out of a window
 };
 
@@ -123,13 +124,14 @@ void startFetch(const View& view, Load& load) {
     const View* key = &view;
     const Size shown = shownSizeOf(view);
     auto decoded = std::make_shared<ImagePtr>();
-    load.fetch = cache().fetch(
-        load.url,
-        [decoded, shown](const std::string& bytes) {
-            *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size(), shown);
-            return *decoded != nullptr;
-        },
+    auto decode = [decoded, shown](const std::string& bytes) {
+        *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size(), shown);
+        return *decoded != nullptr;
+    };
+    auto start = load.cacheOnly ? &net::ImageCache::fetchCached : &net::ImageCache::fetch;
+    load.fetch = (cache().*start)(
+        load.url, std::move(decode),
         [key, decoded, shown](const std::optional<std::string>& bytes) {
             auto it = loads().find(key);
             if (it == loads().end()) return;
@@ -159,13 +161,59 @@ bool RemoteImage::isPicture(const std::string& bytes) {
 ImagePtr RemoteImage::cachedImage(const std::string& url, Size shownAt) {
     if (url.empty()) return nullptr;
     if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
-    if (ImagePtr kept = memory().find(url, shownAt)) return kept;
-    const auto bytes = cache().cachedData(url);
-    if (!bytes) return nullptr;
-    ImagePtr image = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes->data()),
-                                       bytes->size(), shownAt);
-    if (image) memory().keep(url, image, shownAt);
-    return image;
+    return memory().find(url, shownAt);
+}
+
+net::RequestId RemoteImage::cachedPicture(const std::string& url, Size shownAt,
+                                          Completion completion) {
+    assertMainThread();
+    if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
+    if (url.empty()) {
+        core::RunLoop::main().post([completion = std::move(completion)] {
+            if (completion) completion(nullptr);
+        });
+        return 0;
+    }
+    if (ImagePtr kept = memory().find(url, shownAt)) {
+        core::RunLoop::main().post([kept, completion = std::move(completion)] {
+            if (completion) completion(kept);
+        });
+        return 0;
+    }
+    auto decoded = std::make_shared<ImagePtr>();
+    return cache().fetchCached(
+        url,
+        [decoded, shownAt](const std::string& bytes) {
+            *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                         bytes.size(), shownAt);
+            return *decoded != nullptr;
+        },
+        [url, decoded, shownAt, completion = std::move(completion)](
+            const std::optional<std::string>& bytes) {
+            ImagePtr image = bytes ? *decoded : nullptr;
+            if (image) memory().keep(url, image, shownAt);
+            if (completion) completion(image);
+        });
+}
+
+net::RequestId RemoteImage::decode(std::string bytes, Size shownAt, Completion completion) {
+    assertMainThread();
+    if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
+    auto decoded = std::make_shared<ImagePtr>();
+    return cache().check(
+        std::move(bytes),
+        [decoded, shownAt](const std::string& b) {
+            *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(b.data()),
+                                         b.size(), shownAt);
+            return *decoded != nullptr;
+        },
+        [decoded, completion = std::move(completion)](const std::optional<std::string>& b) {
+            if (completion) completion(b ? *decoded : nullptr);
+        });
+}
+
+void RemoteImage::cancelPicture(net::RequestId id) {
+    if (id != 0) cache().cancel(id);
 }
 
 void RemoteImage::cancel(const View& view) {
@@ -194,7 +242,7 @@ void RemoteImage::viewMovedWindow(const View& view) {
 
 void RemoteImage::load(const std::shared_ptr<View>& view, const std::string& url,
                        std::function<void(const ImagePtr&)> show, const ImagePtr& placeholder,
-                       Completion completion) {
+                       Completion completion, bool cacheOnly) {
     assertMainThread();
     cancel(*view);
     if (ImagePtr image = url.empty() ? nullptr : memory().find(url, shownSizeOf(*view))) {
@@ -203,9 +251,13 @@ void RemoteImage::load(const std::shared_ptr<View>& view, const std::string& url
         return;
     }
     show(placeholder);
-    if (url.empty()) return;
+    if (url.empty()) {
+        // Nothing is cached under no address.
+        if (cacheOnly && completion) completion(nullptr);
+        return;
+    }
     Load& load = loads()[view.get()];
-    load = Load{view, url, std::move(show), std::move(completion), 0};
+    load = Load{view, url, std::move(show), std::move(completion), cacheOnly, 0};
     startFetch(*view, load);
 }
 
@@ -215,7 +267,7 @@ void RemoteImage::setImage(const std::shared_ptr<ImageView>& view, const std::st
     load(view, url, [weak](const ImagePtr& image) {
              if (auto v = weak.lock()) v->setImage(image);
          },
-         placeholder, std::move(completion));
+         placeholder, std::move(completion), false);
 }
 
 void RemoteImage::setImage(const std::shared_ptr<Button>& button, const std::string& url,
@@ -224,7 +276,7 @@ void RemoteImage::setImage(const std::shared_ptr<Button>& button, const std::str
     load(button, url, [weak, state](const ImagePtr& image) {
              if (auto b = weak.lock()) b->setImage(image, state);
          },
-         placeholder, std::move(completion));
+         placeholder, std::move(completion), false);
 }
 
 void RemoteImage::setBackgroundImage(const std::shared_ptr<Button>& button,
@@ -234,7 +286,25 @@ void RemoteImage::setBackgroundImage(const std::shared_ptr<Button>& button,
     load(button, url, [weak, state](const ImagePtr& image) {
              if (auto b = weak.lock()) b->setBackgroundImage(image, state);
          },
-         placeholder, std::move(completion));
+         placeholder, std::move(completion), false);
+}
+
+void RemoteImage::setCachedImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+                                 ImagePtr placeholder, Completion completion) {
+    std::weak_ptr<ImageView> weak = view;
+    load(view, url, [weak](const ImagePtr& image) {
+             if (auto v = weak.lock()) v->setImage(image);
+         },
+         placeholder, std::move(completion), true);
+}
+
+void RemoteImage::setCachedImage(const std::shared_ptr<Button>& button, const std::string& url,
+                                 unsigned state, ImagePtr placeholder, Completion completion) {
+    std::weak_ptr<Button> weak = button;
+    load(button, url, [weak, state](const ImagePtr& image) {
+             if (auto b = weak.lock()) b->setImage(image, state);
+         },
+         placeholder, std::move(completion), true);
 }
 
 }  // namespace ui

@@ -7,7 +7,9 @@
 // never touched. A view that leaves its window (its screen has gone) or is destroyed stops its
 // download at once, so that its connection serves the pictures shown next; one that comes back
 // into a window starts it again. Only 2xx answers that decode as pictures are kept in the
-// cache.
+// cache. A cache-only load (`setCachedImage`, `cachedPicture`) reads a cached picture the same
+// way, off the main thread at the size it is shown, and never downloads. No picture from outside
+// the client is ever decoded on the main thread here: `cachedImage` only looks in memory.
 // Thread rule: main thread only; completions run on the main thread.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -37,15 +40,35 @@ class RemoteImage {
     static void setBackgroundImage(const std::shared_ptr<Button>& button, const std::string& url,
                                    unsigned state, ImagePtr placeholder,
                                    Completion completion = {});
+    // A cache-only load: the cached picture of `url` read and decoded off the main thread at
+    // the size the view shows it, as `setImage` does, but never downloaded. The view shows the
+    // placeholder until then and keeps it when the picture is not cached (or does not decode);
+    // the completion gets the picture, or null then. Leaving the window and a later load on
+    // the view stop it as they stop `setImage`.
+    static void setCachedImage(const std::shared_ptr<ImageView>& view, const std::string& url,
+                               ImagePtr placeholder, Completion completion = {});
+    static void setCachedImage(const std::shared_ptr<Button>& button, const std::string& url,
+                               unsigned state, ImagePtr placeholder, Completion completion = {});
+    // For a caller that lays the picture out itself: the cached picture of `url`, read and
+    // decoded off the main thread, kept no larger than what covers `shownAt` (empty: the full
+    // screen); null when it is not cached. Never downloads. Returns an id for `cancelPicture`.
+    static net::RequestId cachedPicture(const std::string& url, Size shownAt,
+                                        Completion completion);
+    // Picture bytes already in hand (fetched by other means from outside the client) decoded
+    // the same way: off the main thread, bounded as a download, kept no larger than what covers
+    // `shownAt` (empty: the full screen). Null when they are no picture. Not kept in memory.
+    static net::RequestId decode(std::string bytes, Size shownAt, Completion completion);
+    // Stops a `cachedPicture` or `decode`; its completion will not run.
+    static void cancelPicture(net::RequestId id);
     // Stops the load running for `view`, if any (image views and buttons call it when they go).
     static void cancel(const View& view);
     // Stops the load of `view` when it has left its window, starts it again when it is back
     // (image views and buttons call it as they move).
     static void viewMovedWindow(const View& view);
 
-    // The cached picture of `url` without downloading (kept in memory, else read from the
-    // cache's file here), kept no larger than what covers `shownAt` (empty: the full screen);
-    // null when it is not cached.
+    // The picture of `url` kept in memory from an earlier load, if it covers `shownAt` (empty:
+    // the full screen); null otherwise. Never reads the cache's file nor decodes: a picture
+    // only on disk is read with `setCachedImage` or `cachedPicture`.
     static ImagePtr cachedImage(const std::string& url, Size shownAt = {});
     // Whether `bytes` decode as a picture.
     static bool isPicture(const std::string& bytes);
@@ -57,7 +80,7 @@ class RemoteImage {
   private:
     static void load(const std::shared_ptr<View>& view, const std::string& url,
                      std::function<void(const ImagePtr&)> show, const ImagePtr& placeholder,
-                     Completion completion);
+                     Completion completion, bool cacheOnly);
 };
 
 }  // namespace ui

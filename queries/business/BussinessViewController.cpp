@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextMetrics.h"
 #include "shell/widgets/AsyncImageView.h"
@@ -547,8 +548,9 @@ std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::Table
     icon->setTag(kIconTag);
     icon->centerImage_()->setFrame({0, 0, 45, 45});
     const std::string& url = text(row, "ProductImgUrl");
-    if (auto cached = CommonClass::getCusionURL(url)) {
-        icon->centerImage_()->setImage(ui::Image::fromFile(cached->string()));
+    if (CommonClass::getCusionURL(url)) {
+        // Read and decoded off the main thread at the icon's size.
+        ui::RemoteImage::setCachedImage(icon->centerImage_(), url, nullptr);
     } else {
         icon->centerImage_()->setImage(ui::Image::named("defaultPic.png"));
         icon->setUrlString_(url);

@@ -234,10 +234,8 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
     const double t = metrics.widthOf(title, textField_->font());
 
     const std::string& url = dic["ProductImgName"].asString();
-    ui::ImagePtr cached;
-    if (!url.empty())
-        if (auto path = net::ImageCache::shared().cachedPath(url))
-            cached = ui::Image::fromFile(path->string());
+    // The picture once read (from the cache, else downloaded) and decoded off the main thread.
+    const ui::ImagePtr cached = !url.empty() && url == pictureUrl_ ? picture_ : nullptr;
     if (cached) {
         getImgWidth_ = int(cached->size().width / 2);
         getImgHeight_ = int(cached->size().height / 2);
@@ -273,21 +271,32 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
     if (cached) {
         midlePic_value_->setImage(cached);
     } else if (!isDownLoad_) {
-        midlePic_value_->setContentMode(ui::ContentMode::ScaleAspectFit);
-        midlePic_value_->setImage(ui::Image::named("news_defaultLogo.jpg"));
+        // A cached picture is read from the cache, any other downloaded; either is decoded off
+        // the main thread, whole (its size sets the frame) within the download bound, and the
+        // page is laid out again with it. The default picture shows while one is downloaded.
+        if (!net::ImageCache::shared().cachedPath(url)) {
+            midlePic_value_->setContentMode(ui::ContentMode::ScaleAspectFit);
+            midlePic_value_->setImage(ui::Image::named("news_defaultLogo.jpg"));
+        }
+        if (pictureRequest_) net::ImageCache::shared().cancel(pictureRequest_);
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        auto decoded = std::make_shared<ui::ImagePtr>();
         pictureRequest_ = net::ImageCache::shared().fetch(
             url,
-            [](const std::string& bytes) {
-                return ui::Image::fromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                            bytes.size()) != nullptr;
+            [decoded](const std::string& bytes) {
+                *decoded = ui::Image::downloaded(
+                    reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                    {double(ui::Image::kMaxDownloadedPixels / 1536), 1536});
+                return *decoded != nullptr;
             },
-            [weak](const std::optional<std::string>& bytes) {
+            [weak, decoded, url](const std::optional<std::string>& bytes) {
                 auto s = std::dynamic_pointer_cast<DetailPresentViewController>(weak.lock());
                 if (!s) return;
                 s->pictureRequest_ = 0;
-                if (!bytes) return;  // the placeholder stays
+                if (!bytes || !*decoded) return;  // the placeholder stays
                 s->isDownLoad_ = true;
+                s->picture_ = *decoded;
+                s->pictureUrl_ = url;
                 s->dataShowInView(s->receiveDic_value_, s->mainTitle_value_, s->onlineDate_value_);
             });
     }

@@ -109,6 +109,8 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     bool isDownLoad_ = false;
     bool isReadyManage_ = false;
     net::RequestId pictureRequest_ = 0;
+    ui::ImagePtr picture_;     // the page's picture once decoded, and its address
+    std::string pictureUrl_;
 
     std::shared_ptr<ui::ImageView> backgroundImgView_;
     std::shared_ptr<ui::ScrollView> backgroundView_;

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImage.h"
 
 namespace shell {
 
@@ -56,6 +57,8 @@ ui::ImagePtr AsyncImageView::image() const {
 void AsyncImageView::loadImageFromURL(const std::string& url) {
     if (url.empty()) return;
     connection_.cancel();
+    ui::RemoteImage::cancelPicture(decode_);
+    decode_ = 0;
     auto request = net::HttpRequest::get(url);
     request.timeout = kTimeout;
     auto& client = net::HttpClient::shared();
@@ -72,16 +75,20 @@ void AsyncImageView::finished(const net::HttpResult& result) {
     if (result.error == net::HttpErrorKind::HttpStatus && result.response.status == 404)
         isNotFound_ = true;
     if (isNotFound_ || !result.ok()) return;
-    const std::string& bytes = result.response.body;
     // An error page, a broken body or a picture past the download bound is neither kept nor
-    // shown; a large one is kept at most at what covers the screen.
-    auto picture = ui::Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size(), {});
-    if (!picture) return;
-    if (!urlString_value_.empty()) net::ImageCache::shared().store(urlString_value_, bytes);
-    show(picture);
-    setNeedsLayout();
-    if (delegate_) delegate_->imageDataProcess(bytes, tag());
+    // shown; a large one is kept at most at what covers the screen. It is decoded off the main
+    // thread; the view stays held until then, as by its download.
+    auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
+    auto bytes = std::make_shared<const std::string>(result.response.body);
+    decode_ = ui::RemoteImage::decode(*bytes, {}, [self, bytes](const ui::ImagePtr& picture) {
+        self->decode_ = 0;
+        if (!picture || self->isNotFound_) return;
+        if (!self->urlString_value_.empty())
+            net::ImageCache::shared().store(self->urlString_value_, *bytes);
+        self->show(picture);
+        self->setNeedsLayout();
+        if (self->delegate_) self->delegate_->imageDataProcess(*bytes, self->tag());
+    });
 }
 
 void AsyncImageView::show(const ui::ImagePtr& picture) {

@@ -8,6 +8,7 @@
 // Only a 2xx answer whose body decodes as a picture is kept, shown and handed on; anything
 // else leaves the default picture and tells nobody. After a 404 the view discards every
 // later download as well.
+// The downloaded picture is decoded off the main thread (through the toolkit's remote pictures).
 // Thread rule: main thread only; the download reports on the main thread.
 #pragma once
 
@@ -75,6 +76,7 @@ class AsyncImageView : public ui::View {
     std::string urlString_value_;
     std::shared_ptr<AsyncImageViewDelegate> delegate_;
     net::RequestGuard connection_;
+    net::RequestId decode_ = 0;  // the downloaded picture's decoding, off the main thread
     bool isNotFound_ = false;
 };
 

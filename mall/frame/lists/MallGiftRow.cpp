@@ -134,18 +134,24 @@ std::shared_ptr<ui::TableViewCell> buildMallGiftRow(
         const std::string url = mallGiftPictureURL(record);
         if (displayPicture) {
             ui::RemoteImage::setImage(picture, url, ui::Image::named(kGiftNoImage));
-        } else if (auto cached =
-                       url.empty() ? nullptr : ui::RemoteImage::cachedImage(url, {100, 100})) {
-            picture->setImage(cached);
         } else if (fetched.count(std::to_string(row + kGiftRowTagBase))) {
-            picture->setImage(ui::Image::named(kGiftNoImage));
+            ui::RemoteImage::setCachedImage(picture, url, ui::Image::named(kGiftNoImage));
         } else {
+            // The button that downloads the picture, until the cache is found to hold it: the
+            // cached picture is read off the main thread and takes the button away when it is
+            // there.
             auto button =
                 ui::makeButton(ui::Look().background(ui::Picture::plain(kGiftNoImageButton)),
                                ui::Rect(30, 10, 100, 100));
             button->setTag(row + kGiftRowFetchTagBase);
             if (fetch) button->addTarget(ui::TouchUpInside, std::move(fetch));
             content.addSubview(button);
+            std::weak_ptr<ui::Button> weakButton = button;
+            ui::RemoteImage::setCachedImage(picture, url, nullptr,
+                                            [weakButton](const ui::ImagePtr& image) {
+                                                if (auto b = weakButton.lock(); b && image)
+                                                    b->removeFromSuperview();
+                                            });
         }
         name->setText(mallGiftText(record, "wareName"));
         addPrices(content, record, style);

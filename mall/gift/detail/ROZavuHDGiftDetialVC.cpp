@@ -68,6 +68,7 @@ ROZavuHDGiftDetialVC::~ROZavuHDGiftDetialVC() {
     // Every request this screen started, not only the latest, reaches nobody.
     if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
     if (shareFetch_) net::HttpClient::shared().cancel(shareFetch_);
+    if (shareDecode_) ui::RemoteImage::cancelPicture(shareDecode_);
     busyOff();
 }
 
@@ -484,14 +485,19 @@ void ROZavuHDGiftDetialVC::ToSeeDetailImage(int index) {
     const std::string& url = imageDetailArray_[size_t(index)];
     if (userAuthentication_->getIsDisplayPicture()) {
         loadPicture(myDetailImageView_, url);
-    } else if (auto cached = ui::RemoteImage::cachedImage(url)) {
-        myDetailImageView_->setImage(cached);
     } else {
-        myDetailImageView_->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
+        // The hold-to-load picture until the cache is found to hold the picture: read off the
+        // main thread, the cached picture replaces it and the hold goes.
         button->addHoldRecognizer(
             bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
                 [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
             1.0);
+        std::weak_ptr<ui::Button> weakButton = button;
+        ui::RemoteImage::setCachedImage(
+            myDetailImageView_, url, ui::Image::named("rozavu_no_image_button_detail.png"),
+            [weakButton](const ui::ImagePtr& image) {
+                if (auto b = weakButton.lock(); b && image) b->removeAllRecognizers();
+            });
     }
 }
 
@@ -546,7 +552,7 @@ std::string ROZavuHDGiftDetialVC::shareText(const nlohmann::json& gift) {
 
 void ROZavuHDGiftDetialVC::share() {
     if (!giftDetail_->is_object() || giftDetail_->empty()) return;
-    if (shareFetch_) return;  // the panel of the last tap is still on its way
+    if (shareFetch_ || shareDecode_) return;  // the panel of the last tap is still on its way
     std::string text = shareText(*giftDetail_);
     // The picture comes first (the first thumbnail, else the mall logo); the panel opens once
     // it is there or known to be missing. The busy indicator shows the wait.
@@ -568,20 +574,34 @@ void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::
             auto self = weak.lock();
             if (!self) return;
             self->shareFetch_ = 0;
-            ui::ImagePtr picture;
-            if (result.ok() && !result.response.body.empty())
-                picture = ui::Image::fromBytes(
-                    reinterpret_cast<const std::uint8_t*>(result.response.body.data()),
-                    result.response.body.size());
-            if (!picture && !fallback.empty()) {
-                self->fetchSharePicture(fallback, "", text);
+            if (!result.ok() || result.response.body.empty()) {
+                self->sharePictureDecoded(nullptr, fallback, text);
                 return;
             }
-            self->sharePicture_ = picture;
-            self->busyOff();
-            // The share panel shows the text only.
-            dataflow::CommonClass::shareMsg(text, picture);
+            // A picture from the host is decoded off the main thread, bounded as every
+            // downloaded picture is.
+            self->shareDecode_ = ui::RemoteImage::decode(
+                result.response.body, {},
+                [weak, fallback, text](const ui::ImagePtr& picture) {
+                    if (auto s = weak.lock()) {
+                        s->shareDecode_ = 0;
+                        s->sharePictureDecoded(picture, fallback, text);
+                    }
+                });
         });
+}
+
+void ROZavuHDGiftDetialVC::sharePictureDecoded(const ui::ImagePtr& picture,
+                                               const std::string& fallback,
+                                               const std::string& text) {
+    if (!picture && !fallback.empty()) {
+        fetchSharePicture(fallback, "", text);
+        return;
+    }
+    sharePicture_ = picture;
+    busyOff();
+    // The share panel shows the text only.
+    dataflow::CommonClass::shareMsg(text, picture);
 }
 
 }  // namespace mall::gift

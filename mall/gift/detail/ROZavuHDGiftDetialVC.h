@@ -145,7 +145,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void share();
     // The picture handed to the share panel by the last share (null when both fetches failed).
     const ui::ImagePtr& sharePicture() const { return sharePicture_; }
-    bool sharePending() const { return shareFetch_ != 0; }
+    bool sharePending() const { return shareFetch_ != 0 || shareDecode_ != 0; }
     // The share text of a gift record.
     static std::string shareText(const nlohmann::json& gift);
 
@@ -206,6 +206,8 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
   private:
     // Fetches `url` (then `fallback` when that gives no picture) and opens the share panel.
     void fetchSharePicture(const std::string& url, const std::string& fallback, std::string text);
+    void sharePictureDecoded(const ui::ImagePtr& picture, const std::string& fallback,
+                             const std::string& text);
     void loadPicture(const std::shared_ptr<ui::ImageView>& view, const std::string& url);
     std::shared_ptr<ui::Button> addMainButton(int index);
     void preselectStockCity();
@@ -242,6 +244,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     ui::Size pageSize_{742, 650};
     std::shared_ptr<ui::AlertView> lastAlert_;
     std::uint64_t shareFetch_ = 0;
+    std::uint64_t shareDecode_ = 0;  // the share picture's decoding, off the main thread
     ui::ImagePtr sharePicture_;
 
     frame::MallAreaTree areaTree_;

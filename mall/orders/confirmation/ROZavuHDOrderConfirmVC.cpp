@@ -307,13 +307,19 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
     const std::string small = frame::mallPictureURL("ware", imageFile_, "_110");
     if (userAuthentication_ && userAuthentication_->getIsDisplayPicture()) {
         ui::RemoteImage::setImage(picture, small, ui::Image::named("rozavuHD_no_image.png"));
-    } else if (auto cached = ui::RemoteImage::cachedImage(small)) {
-        picture->setImage(cached);
     } else {
+        // The no-picture button until the cache is found to hold the picture: read off the
+        // main thread, the cached picture takes the button's place.
         auto button = ui::makeButton(ui::Look().tag(25).background(ui::Picture::plain("rozavu_no_image_button.png")),
                                      ui::Rect(30, 5, 100, 100));
         button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::todownloadPicture));
         content->addSubview(button);
+        std::weak_ptr<ui::Button> weakButton = button;
+        ui::RemoteImage::setCachedImage(picture, small, picture->image(),
+                                        [weakButton](const ui::ImagePtr& image) {
+                                            if (auto b = weakButton.lock(); b && image)
+                                                b->removeFromSuperview();
+                                        });
     }
     if (isRefresh_) msgHeight_ = 105;
     return cell;

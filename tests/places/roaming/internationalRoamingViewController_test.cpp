@@ -7,6 +7,9 @@
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/internationalRoamingViewController.h"
 #include "platform/core/Config.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Testing.h"
 #include "shell/widgets/AsyncImageView.h"
 
@@ -250,6 +253,22 @@ TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
         cellOf("冰岛")->viewWithTag(Page::kFlagTag));
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->urlString_(), std::string(kFlagPath) + "flag_is.jpg");
+
+    // A flag downloaded before is read from the cache off the main thread, then shown at half
+    // its size as a shipped one; the placeholder stands until then.
+    const auto png = *ui::Image::filled({44, 30}, ui::Color::red())->encodePng();
+    ASSERT_TRUE(net::ImageCache::shared().store(std::string(kFlagPath) + "flag_is.jpg",
+                                                std::string(png.begin(), png.end())));
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    auto cached = cellOf("冰岛")->viewWithTag(Page::kFlagTag);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<shell::AsyncImageView>(cached), nullptr);
+    auto flag = std::dynamic_pointer_cast<ui::ImageView>(cached);
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(pump([&] { return flag->frame() == ui::Rect{5, 22.5, 22, 15}; }, 10000ms));
+    ASSERT_NE(flag->image(), nullptr);
+    EXPECT_EQ(flag->image()->size(), (ui::Size{44, 30}));
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
 }
 
 TEST_F(RoamingCountries, ServerListArrivingUnderAContinentShowsEverything) {

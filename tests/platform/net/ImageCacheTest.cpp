@@ -98,22 +98,71 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
         EXPECT_FALSE(checkedOnMain);
     }
 
-    std::atomic<bool> checking{false}, release{false};
+    // The blocked check's state is shared with it, not on this case's stack: the worker may
+    // still be reading it after the case has ended (the later fetch can pass on the other
+    // worker first).
+    struct Gate {
+        std::atomic<bool> checking{false}, release{false};
+    };
+    auto gate = std::make_shared<Gate>();
     bool called = false;
     const auto id = cache_->fetch(
         url,
-        [&](const std::string& bytes) {
-            checking = true;
-            while (!release) std::this_thread::yield();
+        [gate](const std::string& bytes) {
+            gate->checking = true;
+            while (!gate->release) std::this_thread::yield();
             return looksLikePng(bytes);
         },
         [&](const std::optional<std::string>&) { called = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return checking.load(); }, 60s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return gate->checking.load(); }, 60s));
     cache_->cancel(id);
-    release = true;
-    // A later fetch of the same picture comes back after the cancelled one's check.
+    gate->release = true;
     EXPECT_TRUE(fetch(url).has_value());
     EXPECT_FALSE(called);
+}
+
+// Bodies waiting for a check are bounded in bytes: with both workers held, downloads go on
+// only while the waiting bodies hold less than the bound, the rest wait for bytes to be freed
+// and all come once the checks go on. At most kMaxDownloads run at once.
+TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound) {
+    constexpr std::size_t kBody = 6u << 20;  // four of them reach the bound
+    constexpr int kPictures = 12;
+    std::string body = "\x89PNG\r\n\x1a\n";
+    body.resize(kBody, 'x');
+    for (int i = 0; i < kPictures; ++i)
+        server_->dispatch().setOverride("/pictures/big" + std::to_string(i) + ".png",
+                                        standin::DispatchOverride{200, body, {}});
+    struct Gate {
+        std::atomic<bool> release{false};
+    };
+    auto gate = std::make_shared<Gate>();
+    int done = 0;
+    for (int i = 0; i < kPictures; ++i)
+        cache_->fetch(
+            http("/pictures/big" + std::to_string(i) + ".png"),
+            [gate](const std::string& bytes) {
+                while (!gate->release) std::this_thread::yield();
+                return looksLikePng(bytes);
+            },
+            [&](const std::optional<std::string>& bytes) { done += bytes.has_value(); });
+    EXPECT_EQ(cache_->runningDownloads(), net::ImageCache::kMaxDownloads);
+    EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - net::ImageCache::kMaxDownloads);
+    // The started downloads end; their bodies wait, and no further download starts past the
+    // bound.
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return cache_->runningDownloads() == 0; }, 30s));
+    const std::size_t waiting = net::ImageCache::waitingBytes();
+    EXPECT_GE(waiting, net::ImageCache::kMaxWaitingBytes);
+    EXPECT_LE(waiting, net::ImageCache::kMaxWaitingBytes + net::ImageCache::kMaxDownloads * kBody);
+    EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - server_->received().size());
+    EXPECT_GT(cache_->heldDownloads(), 0u);
+    EXPECT_EQ(done, 0);
+
+    gate->release = true;
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done == kPictures; }, 60s));
+    EXPECT_EQ(server_->received().size(), std::size_t(kPictures));
+    EXPECT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return net::ImageCache::waitingBytes() == 0; }, 15s));
 }
 
 TEST_F(ImageCacheTest, EmptyAddressStartsNothing) {

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/support/HostilePictures.h"
 
 namespace {
 
@@ -49,6 +50,93 @@ TEST_F(RemoteImageTest, ImageViewShowsThePlaceholderThenThePictureThenServesItFr
     EXPECT_EQ(other->image()->size(), (ui::Size{60, 40}));
     EXPECT_NE(ui::RemoteImage::cachedImage(url), nullptr);
     EXPECT_TRUE(server_->received().empty());
+}
+
+// A cache-only load never asks the host: a picture not cached leaves the placeholder and gives
+// null; a cached one is read and decoded off the main thread, at the size of its view.
+TEST_F(RemoteImageTest, CacheOnlyLoadReadsTheCachedPictureOffTheMainThreadAndNeverDownloads) {
+    const std::string url = http("/pictures/banner.png");
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    auto view = ui::View::make<ui::ImageView>(ui::Rect(0, 0, 30, 20));
+    bool done = false;
+    ui::ImagePtr got = placeholder_;
+    ui::RemoteImage::setCachedImage(view, url, placeholder_, [&](const ui::ImagePtr& image) {
+        got = image;
+        done = true;
+    });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_TRUE(server_->received().empty());
+
+    bool stored = false;
+    cache_->fetch(url, [](const std::string&) { return true; },
+                  [&](const std::optional<std::string>& bytes) { stored = bytes.has_value(); });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return stored; }, 15s));
+    server_->clearReceived();
+    EXPECT_EQ(ui::RemoteImage::cachedImage(url), nullptr);  // memory only: nothing decoded yet
+    const auto decodes = ui::Image::downloadedDecodes();
+    done = false;
+    ui::RemoteImage::setCachedImage(view, url, placeholder_, [&](const ui::ImagePtr& image) {
+        got = image;
+        done = true;
+    });
+    EXPECT_EQ(view->image(), placeholder_);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(view->image(), got);
+    EXPECT_EQ(got->size(), (ui::Size{30, 20}));
+    EXPECT_GT(ui::Image::downloadedDecodes(), decodes);
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
+    EXPECT_TRUE(server_->received().empty());
+
+    // No address: null at once.
+    got = placeholder_;
+    ui::RemoteImage::setCachedImage(view, "", placeholder_,
+                                    [&](const ui::ImagePtr& image) { got = image; });
+    EXPECT_EQ(got, nullptr);
+}
+
+// Hostile pictures through the road, each decoded off the main thread: a 32767 x 96 PNG for a
+// 500 x 500 tile is kept fitted, not whole; a 16 x 16 PNG whose data inflates to 1 GiB comes
+// cut at its rows; bytes fetched by other means (`decode`) are bounded the same way.
+TEST_F(RemoteImageTest, HostilePicturesAreFittedOrCutAndNeverDecodedOnTheMainThread) {
+    const auto strip = *ui::Image::filled({32767, 96}, ui::Color::green())->encodePng();
+    const std::string stripBytes(strip.begin(), strip.end());
+    server_->dispatch().setOverride("/pictures/strip.png",
+                                    standin::DispatchOverride{200, stripBytes, {}});
+    server_->dispatch().setOverride(
+        "/pictures/inflating.png",
+        standin::DispatchOverride{200, testsupport::inflatingPng(16, 16, 1u << 30), {}});
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    struct Case {
+        const char* path;
+        ui::Size kept;
+    };
+    for (const Case& c : {Case{"/pictures/strip.png", {2000, 6}},
+                          Case{"/pictures/inflating.png", {16, 16}}}) {
+        SCOPED_TRACE(c.path);
+        auto tile = ui::View::make<ui::ImageView>(ui::Rect(0, 0, 500, 500));
+        ui::ImagePtr got;
+        bool done = false;
+        ui::RemoteImage::setImage(tile, http(c.path), placeholder_, [&](const ui::ImagePtr& i) {
+            got = i;
+            done = true;
+        });
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->size(), c.kept);
+    }
+    ui::ImagePtr decoded;
+    bool done = false;
+    ui::RemoteImage::decode(stripBytes, {500, 500}, [&](const ui::ImagePtr& i) {
+        decoded = i;
+        done = true;
+    });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->size(), (ui::Size{2000, 6}));
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
 }
 
 TEST_F(RemoteImageTest, FailedOrUndecodablePictureLeavesThePlaceholderOnTheButton) {

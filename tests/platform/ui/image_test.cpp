@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "UiFixture.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TestFiles.h"
 
 // fontconfig (under cairo's text drawing) keeps process-wide caches that LeakSanitizer
@@ -194,6 +195,65 @@ TEST_F(ImageTest, DownloadedPicturesAreBoundedAndKeptAtTheSizeTheyAreShown) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->size(), (Size{1365, 1024}));
     EXPECT_TRUE(near(kept->pixelAt(700, 500), Color::green()));
+}
+
+// No kept side past four times its view's: a picture of a shape that cannot cover its view
+// without being enlarged is fitted instead of kept whole, at, just past and far past that.
+TEST_F(ImageTest, DownloadedPicturesOfExtremeShapeAreFittedToTheirView) {
+    struct Case {
+        Size pixels, view, kept;
+    };
+    for (const Case& c : {Case{{2000, 500}, {500, 500}, {2000, 500}},   // four times: whole
+                          Case{{2004, 500}, {500, 500}, {2000, 499}},   // just past
+                          Case{{32767, 96}, {500, 500}, {2000, 6}},     // far past
+                          Case{{96, 32767}, {500, 500}, {6, 2000}},
+                          Case{{32767, 96}, {}, {4096, 12}},            // unknown view: the screen
+                          Case{{2048, 1536}, {500, 500}, {667, 500}},   // an ordinary cover
+                          Case{{40, 20}, {400, 400}, {40, 20}}}) {      // never enlarged
+        SCOPED_TRACE(::testing::Message() << c.pixels.width << " x " << c.pixels.height);
+        EXPECT_EQ(Image::keptSize(c.pixels, c.view), c.kept);
+    }
+    // A 32767 x 96 PNG (inside the pixel bound, a small file) for a 500 x 500 tile.
+    const auto strip = *Image::filled({32767, 96}, Color::green())->encodePng();
+    EXPECT_LT(strip.size(), 200u * 1024u);
+    const auto kept = Image::downloaded(strip.data(), strip.size(), {500, 500});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->size(), (Size{2000, 6}));
+    EXPECT_TRUE(near(kept->pixelAt(1000, 3), Color::green()));
+    // One column more passes the pixel bound: refused from the header.
+    auto wider = strip;
+    wider[19] = 0x01;  // width 32769 (0x8001)
+    wider[18] = 0x80;
+    const auto crc = crc32(0, wider.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) wider[29 + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+    EXPECT_EQ(Image::downloaded(wider.data(), wider.size(), {500, 500}), nullptr);
+}
+
+// A downloaded PNG is read only as far as the rows its header announces. Behind a 16 x 16
+// header, data that inflates to 1 GiB is never inflated: its stream has no proper end, so a
+// reader that went on to it would fail, and the picture comes back cut at its 16 rows. Data
+// short of the announced rows is refused.
+TEST_F(ImageTest, DownloadedPngIsReadNoFurtherThanTheRowsItsHeaderAnnounces) {
+    struct Case {
+        const char* name;
+        std::size_t inflated;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"exactly its rows", 17 * 16, true},
+                          Case{"one byte short", 17 * 16 - 1, false},
+                          Case{"1 MiB", 1u << 20, true},
+                          Case{"1 GiB", 1u << 30, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string png = testsupport::inflatingPng(16, 16, c.inflated);
+        EXPECT_LT(png.size(), 2u << 20);
+        const auto image = Image::downloaded(reinterpret_cast<const std::uint8_t*>(png.data()),
+                                             png.size(), {100, 100});
+        ASSERT_EQ(image != nullptr, c.accepted);
+        if (image) {
+            EXPECT_EQ(image->size(), (Size{16, 16}));
+            EXPECT_TRUE(near(image->pixelAt(15, 15), Color::black()));
+        }
+    }
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourceFolderWithACache) {

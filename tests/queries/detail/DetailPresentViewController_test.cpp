@@ -79,11 +79,16 @@ TEST_F(DetailPresentViewControllerTest, ShowsTheDetailWithItsPictureAndBody) {
     const std::string picture =
         "http://localhost:" + std::to_string(server->httpPort()) + "/pictures/promo-1.png";
     ASSERT_TRUE(net::ImageCache::shared().store(picture, std::string(png->begin(), png->end())));
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
     open(36, "M31001", "活动");
     EXPECT_EQ(page->view()->superview(), opener->view());
     EXPECT_EQ(page->textField()->text(), "活动");
     EXPECT_FALSE(page->midlePic_()->isHidden());
-    EXPECT_EQ(page->midlePic_()->frame(), (ui::Rect{121, 91, 500, 200}));
+    // Read and decoded off the main thread, then laid out.
+    ASSERT_TRUE(pump([&] { return page->midlePic_()->frame() == ui::Rect{121, 91, 500, 200}; }));
+    ASSERT_TRUE(page->midlePic_()->image());
+    EXPECT_EQ(page->midlePic_()->image()->size(), (ui::Size{1000, 400}));
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
     ASSERT_FALSE(engine().loads().empty());
     const std::string body = engine().loads().back().content;
     EXPECT_EQ(body.rfind("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-family: "
@@ -121,6 +126,8 @@ TEST_F(DetailPresentViewControllerTest, LoadedBodyTakesItsPagesHeight) {
         page = std::make_shared<DetailPresentViewController>();
         page->setSuperViewController(opener);
         open(36, "M31001", "活动");
+        // The cached picture, read off the main thread, has laid the page out.
+        ASSERT_TRUE(pump([&] { return page->midlePic_()->frame().height() == 200; }));
         core::Value dic = page->receiveDic_();
         if (!c.picture) dic.set("ProductImgName", "");
         page->dataShowInView(dic, "活动", std::nullopt);

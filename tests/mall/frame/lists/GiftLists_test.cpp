@@ -10,6 +10,7 @@
 #include "mall/frame/lists/ROZavuHDGiftListSortVC.h"
 #include "mall/frame/lists/ROZavuHDGiftListVC.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RemoteImage.h"
@@ -571,17 +572,22 @@ TEST_F(GiftLists, PictureModesWithTheSettingOff) {
     EXPECT_TRUE(ui::testing::tap(visible));
     EXPECT_TRUE(visible->isHidden());
     const std::string url = mallGiftPictureURL(list->giftListArray()[0]);
-    ASSERT_TRUE(pump([&] { return ui::RemoteImage::cachedImage(url) != nullptr; }));
+    ASSERT_TRUE(pump([&] { return net::ImageCache::shared().cachedPath(url).has_value(); }));
     // A new sort forgets the fetched rows: an uncached picture shows the button again.
     list->getGiftListByParam(3);
     idle(*list);
     EXPECT_TRUE(list->loadingImage().empty());
+    // The cached picture is read off the main thread and takes the button away once there.
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
     for (int i = 0; i < int(list->giftListArray().size()); ++i) {
         auto c = row(*list, table, i);
-        const bool cached = ui::RemoteImage::cachedImage(
-                                mallGiftPictureURL(list->giftListArray()[size_t(i)])) != nullptr;
-        EXPECT_EQ(c->contentView()->viewWithTag(30000 + i) == nullptr, cached) << i;
+        const bool cached = net::ImageCache::shared()
+                                .cachedPath(mallGiftPictureURL(list->giftListArray()[size_t(i)]))
+                                .has_value();
+        EXPECT_TRUE(pump([&] { return (c->contentView()->viewWithTag(30000 + i) == nullptr) == cached; }))
+            << i;
     }
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
 }
 
 TEST_F(GiftLists, RankingTabsOffsetsAndPages) {

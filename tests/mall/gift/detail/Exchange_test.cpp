@@ -421,6 +421,7 @@ TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
         gift["wareImages"] = c.images;
         open(gift);
         dataflow::CommonClass::getLocCommonDict().set("shareContent", core::Value(""));
+        const auto onMain = ui::Image::downloadedDecodesOnMainThread();
         screen->share();
         EXPECT_TRUE(screen->sharePending());
         EXPECT_TRUE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().empty());
@@ -428,6 +429,8 @@ TEST_F(GiftExchange, SharePictureFallsBackToTheLogoAndThePanelOpensWithout) {
         if (c.picture) {
             EXPECT_EQ(static_cast<bool>(screen->sharePicture()), *c.picture);
         }
+        // The host's picture was decoded off the main thread.
+        EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
         EXPECT_NE(dataflow::CommonClass::getLocCommonDict().get("shareContent").toString().find("充电宝 1号"),
                   std::string::npos);
         // The page loads its own thumbnails too: count the logo, and look for the thumbnail.

@@ -455,7 +455,9 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
             return std::find(g.begin(), g.end(), "/pic/ware/ware03_240.jpg") != g.end();
         }));
     }
-    ASSERT_TRUE(pump([&] { return ui::RemoteImage::cachedImage(screen->imageArray()[1]) != nullptr; }));
+    ASSERT_TRUE(pump([&] {
+        return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value();
+    }));
 }
 
 // ---- Share button, controls, leaving ----
