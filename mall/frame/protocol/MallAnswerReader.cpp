@@ -132,6 +132,36 @@ bool advertsWithinBound(const nlohmann::json& retInfo) {
     return names <= kMallMaxAdverts && links <= kMallMaxAdverts;
 }
 
+// The members that name a record's id wherever they stand in a payload: each goes back to the
+// server as it came (a gift from a list, an order's gift or the exchange check's gift, an
+// address), so one that could not go back unchanged makes the payload out of shape.
+constexpr const char* kIdKeys[] = {"wareId", "addressId", "wareBrandId", "bigKindId"};
+
+bool idsHeld(const nlohmann::json& value) {
+    if (value.is_array()) {
+        for (const auto& item : value) {
+            if (!idsHeld(item)) return false;
+        }
+        return true;
+    }
+    if (!value.is_object()) return true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it->is_structured()) {
+            if (!idsHeld(*it)) return false;
+            continue;
+        }
+        // Only a number or a text is taken for an id; other kinds are left to the shapes.
+        if (!it->is_number() && !it->is_string()) continue;
+        for (const char* key : kIdKeys) {
+            if (it.key() == key && !mallIsId(*it)) return false;
+        }
+    }
+    return true;
+}
+
+bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
+               std::string_view beanText);
+
 }  // namespace
 
 bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
@@ -162,6 +192,13 @@ bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
 
 bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
                          std::string_view beanText) {
+    return shapeHeld(busicode, retInfo, beanText) && idsHeld(retInfo);
+}
+
+namespace {
+
+bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
+               std::string_view beanText) {
     if (busicode == "sygg") return advertsWithinBound(retInfo);
     const PayloadShape* shape = nullptr;
     for (const auto& s : kShapes) {
@@ -193,5 +230,7 @@ bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInf
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace mall::frame
