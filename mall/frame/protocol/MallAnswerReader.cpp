@@ -97,13 +97,18 @@ bool recordHas(const nlohmann::json& record, std::span<const MemberRule> members
     return true;
 }
 
-// The page size a paged request asked for; nothing when the bean does not say.
-std::optional<std::size_t> askedRows(std::string_view beanText) {
+// The integer member `key` of the request bean; nothing when the bean does not say.
+std::optional<long long> beanInteger(std::string_view beanText, const char* key) {
     const auto bean = nlohmann::json::parse(beanText.begin(), beanText.end(), nullptr, false);
     if (!bean.is_object()) return std::nullopt;
-    const auto it = bean.find("pageNum");
+    const auto it = bean.find(key);
     if (it == bean.end()) return std::nullopt;
-    const auto rows = mallInteger(*it);
+    return mallInteger(*it);
+}
+
+// The page size a paged request asked for; nothing when the bean does not say.
+std::optional<std::size_t> askedRows(std::string_view beanText) {
+    const auto rows = beanInteger(beanText, "pageNum");
     if (!rows || *rows < 0) return std::nullopt;
     return static_cast<std::size_t>(*rows);
 }
@@ -200,6 +205,9 @@ namespace {
 bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
                std::string_view beanText) {
     if (busicode == "sygg") return advertsWithinBound(retInfo);
+    // The gift's parameters ("switchPara" 2) are a record of their own, its HTML read
+    // tolerantly by the parameters page; the gift record's shape is that of "switchPara" 3.
+    if (busicode == "lpxqym" && beanInteger(beanText, "switchPara") == 2) return true;
     const PayloadShape* shape = nullptr;
     for (const auto& s : kShapes) {
         if (s.busicode == busicode) shape = &s;
