@@ -1,16 +1,20 @@
-// Fixture of the direct-family operation suites: the transport fixture's stand-in server and
-// folders, plus helpers to fill request records, to make the server answer a given body, to read
-// the request it received and to own answer records until their free function runs.
+// Fixture of the direct-family operation suites: the transport fixture's folders and a stand-in
+// server of each case's own, plus helpers to fill request records, to make the server answer a
+// given body, to read the request it received and to own answer records until their free
+// function runs.
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "interface/iface.h"
 #include "tests/interface/table_test_support.h"
 #include "tests/interface/transport_fixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace direct_test {
 
@@ -65,6 +69,28 @@ inline const AnswerHeader& head(const void* record) {
 
 class DirectOpTest : public transport_test::TransportTest {
   protected:
+    // The stand-in remembers what a case made it do (a month's lottery drawn, a prize claimed
+    // or given, a login), and its demo answers follow: each case gets a server of its own, so
+    // that no case sees what another left. They share the suite's folder, where the first one
+    // makes the certificates that the others load; the SMS codes a case had sent go with it.
+    static void SetUpTestSuite() { folder_ = new testsupport::TempDir("direct-ops"); }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_->path() / "sms", ec);
+        server_ = new testsupport::StandIn(folder_->path());
+        ASSERT_TRUE(server_->start()) << server_->lastError();
+        TransportTest::SetUp();
+    }
+    void TearDown() override {
+        TransportTest::TearDown();
+        delete server_;
+        server_ = nullptr;
+    }
+
     // The server answers the code with this body (status 200, no RspCode, whatever the
     // responder of the code would have said).
     void answerWith(const std::string& code, const std::string& body) {
@@ -90,6 +116,9 @@ class DirectOpTest : public transport_test::TransportTest {
     std::string smsCode(const std::string& number) const {
         return transport_test::readFile(server().folder() / "sms" / (number + ".txt"));
     }
+
+  private:
+    static inline testsupport::TempDir* folder_ = nullptr;
 };
 
 }  // namespace direct_test

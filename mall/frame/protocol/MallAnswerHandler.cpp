@@ -13,6 +13,12 @@ int mallFailureTag(std::string_view screen) {
     return 0;
 }
 
+MallAnswerOutcome::~MallAnswerOutcome() {
+    releaseMallTree(retInfo, bodyBytes);
+    releaseMallTree(answer.retInfo, bodyBytes);
+    releaseMallTree(answer.userInfo, bodyBytes);
+}
+
 MallAnswerHandler::MallAnswerHandler(MallAnswerHandling handling)
     : handling_(std::move(handling)) {}
 
@@ -35,6 +41,7 @@ MallAnswerOutcome MallAnswerHandler::read(ROZavuHDUserAuthentication& session,
                                           const std::string& busicode, MallReadAnswer read) const {
     if (handling_.clearsHandover) session.setIsLoginOK(false);
     MallAnswerOutcome outcome;
+    outcome.bodyBytes = read.bodyBytes;
     outcome.answer = std::move(read.answer);
     MallAnswer& answer = outcome.answer;
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -94,13 +95,23 @@ struct MallAnswerHandling {
     }
 };
 
-// What the screen does with one answer.
+// What the screen does with one answer. The payload a screen leaves in it is freed as it goes,
+// off the main thread for a large answer (`releaseMallTree`); a screen that keeps the payload
+// moves it out.
 struct MallAnswerOutcome {
     MallAnswerAction action = MallAnswerAction::Error;
     MallAlert alert;         // empty for `Payload`
     nlohmann::json retInfo;  // the payload for `Payload` (moved out of `answer`)
     MallAnswer answer;       // the envelope as read
     bool hideBusy = true;    // always: every path hides the busy indicator
+    std::size_t bodyBytes = 0;  // the size of the body the answer was read from
+
+    MallAnswerOutcome() = default;
+    MallAnswerOutcome(const MallAnswerOutcome&) = default;
+    MallAnswerOutcome(MallAnswerOutcome&&) noexcept = default;
+    MallAnswerOutcome& operator=(const MallAnswerOutcome&) = default;
+    MallAnswerOutcome& operator=(MallAnswerOutcome&&) noexcept = default;
+    ~MallAnswerOutcome();
 };
 
 // What a button of one of the handling's alerts asks for.

@@ -97,13 +97,18 @@ bool recordHas(const nlohmann::json& record, std::span<const MemberRule> members
     return true;
 }
 
-// The page size a paged request asked for; nothing when the bean does not say.
-std::optional<std::size_t> askedRows(std::string_view beanText) {
+// The integer member `key` of the request bean; nothing when the bean does not say.
+std::optional<long long> beanInteger(std::string_view beanText, const char* key) {
     const auto bean = nlohmann::json::parse(beanText.begin(), beanText.end(), nullptr, false);
     if (!bean.is_object()) return std::nullopt;
-    const auto it = bean.find("pageNum");
+    const auto it = bean.find(key);
     if (it == bean.end()) return std::nullopt;
-    const auto rows = mallInteger(*it);
+    return mallInteger(*it);
+}
+
+// The page size a paged request asked for; nothing when the bean does not say.
+std::optional<std::size_t> askedRows(std::string_view beanText) {
+    const auto rows = beanInteger(beanText, "pageNum");
     if (!rows || *rows < 0) return std::nullopt;
     return static_cast<std::size_t>(*rows);
 }
@@ -131,6 +136,36 @@ bool advertsWithinBound(const nlohmann::json& retInfo) {
     }
     return names <= kMallMaxAdverts && links <= kMallMaxAdverts;
 }
+
+// The members that name a record's id wherever they stand in a payload: each goes back to the
+// server as it came (a gift from a list, an order's gift or the exchange check's gift, an
+// address), so one that could not go back unchanged makes the payload out of shape.
+constexpr const char* kIdKeys[] = {"wareId", "addressId", "wareBrandId", "bigKindId"};
+
+bool idsHeld(const nlohmann::json& value) {
+    if (value.is_array()) {
+        for (const auto& item : value) {
+            if (!idsHeld(item)) return false;
+        }
+        return true;
+    }
+    if (!value.is_object()) return true;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it->is_structured()) {
+            if (!idsHeld(*it)) return false;
+            continue;
+        }
+        // Only a number or a text is taken for an id; other kinds are left to the shapes.
+        if (!it->is_number() && !it->is_string()) continue;
+        for (const char* key : kIdKeys) {
+            if (it.key() == key && !mallIsId(*it)) return false;
+        }
+    }
+    return true;
+}
+
+bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
+               std::string_view beanText);
 
 }  // namespace
 
@@ -162,7 +197,17 @@ bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
 
 bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
                          std::string_view beanText) {
+    return shapeHeld(busicode, retInfo, beanText) && idsHeld(retInfo);
+}
+
+namespace {
+
+bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
+               std::string_view beanText) {
     if (busicode == "sygg") return advertsWithinBound(retInfo);
+    // The gift's parameters ("switchPara" 2) are a record of their own, its HTML read
+    // tolerantly by the parameters page; the gift record's shape is that of "switchPara" 3.
+    if (busicode == "lpxqym" && beanInteger(beanText, "switchPara") == 2) return true;
     const PayloadShape* shape = nullptr;
     for (const auto& s : kShapes) {
         if (s.busicode == busicode) shape = &s;
@@ -193,5 +238,7 @@ bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInf
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace mall::frame

@@ -7,6 +7,8 @@
 //   shape is a refused answer: the screen takes its failure alert and keeps what it showed,
 //   rather than showing a broken record as data (an empty list, a number as a name).
 // Members a screen reads tolerantly (with a default) are not listed here.
+// - The ids: a record's id anywhere in a payload ("wareId", "addressId", "wareBrandId",
+//   "bigKindId") that could not go back to the server unchanged (`mallIsId`) refuses it.
 // Thread rule: pure functions on values; any thread.
 #pragma once
 
@@ -35,7 +37,7 @@ inline constexpr std::size_t kMallMaxAdverts = 50;
 bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth = kMallMaxJsonDepth);
 
 // Whether `retInfo`, the payload of a successful answer to interface `busicode`, has the shape
-// its screens read. `beanText` is the request bean's JSON text (a paged list takes at most the
+// its screens read and every id in it goes back unchanged. `beanText` is the request bean's JSON text (a paged list takes at most the
 // "pageNum" rows it asked for). An interface without a listed shape is accepted as it is.
 bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
                          std::string_view beanText);

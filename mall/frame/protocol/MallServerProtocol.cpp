@@ -6,6 +6,7 @@
 #include "platform/core/Config.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,26 @@ long long mallIntegerMember(const nlohmann::json& record, const char* key) {
 }
 
 bool mallIsId(const nlohmann::json& value) {
-    return value.is_string() || value.is_number();
+    if (value.is_string()) {
+        // A text of decimal digits alone is a number the server sent as a text; any other text
+        // is an id of its own kind ("W0037").
+        const std::string& text = value.get_ref<const std::string&>();
+        long long whole = 0;
+        const char* const end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, whole);
+        return !(stop == end && error == std::errc::result_out_of_range);
+    }
+    if (value.is_number_unsigned())
+        return value.get<unsigned long long>() <=
+               static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    if (value.is_number_integer()) return true;
+    if (value.is_number_float()) {
+        // A number past the integers is read as a floating value and has lost its digits.
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63
+        const double d = value.get<double>();
+        return d > -kLimit && d < kLimit;
+    }
+    return false;
 }
 
 std::string mallIdText(const nlohmann::json& value) {

@@ -40,7 +40,9 @@ long long mallIntegerMember(const nlohmann::json& record, const char* key);
 
 // Ids of mall records ("wareId", "addressId", "wareBrandId", "bigKindId"): the server sends
 // them as JSON numbers or texts, and they go back to it exactly as received.
-// Whether `value` is an id: a text or a number.
+// Whether `value` is an id: a text or a number that goes back unchanged. A number or a text of
+// decimal digits that no 64-bit integer holds (2^63 and more, below -2^63) is none: as a JSON
+// number it could only go back rounded or as a text, so such a record is out of shape.
 bool mallIsId(const nlohmann::json& value);
 // The text form of an id, by which ids are compared and printed: a text as it is, a whole
 // number in plain decimal digits (also when it came as a floating value, 1e3 giving "1000"),

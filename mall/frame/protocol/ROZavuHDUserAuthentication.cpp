@@ -72,15 +72,75 @@ void deliverInTurn(std::uint64_t turn, std::function<void()> delivery) {
     }
 }
 
+// The test seams of the answer road (main thread only; each request's end takes a copy to its
+// worker).
+struct RoadSeams {
+    ROZavuHDUserAuthentication::AnswerReadForTesting read;
+    ROZavuHDUserAuthentication::WorkerStartForTesting start;
+};
+
+RoadSeams& seams() {
+    static RoadSeams s;
+    return s;
+}
+
+// Reads the answer of `finished` into its `readAnswer` (on the answer's worker). A read that
+// throws (the tree of a large answer can exhaust memory) leaves it as made: an answer without
+// members, which its screen takes as unreadable. No exception leaves the worker.
+void readOnWorker(MallFinishedRequest& finished,
+                  const ROZavuHDUserAuthentication::AnswerReadForTesting& read) {
+    MallReadAnswer& into = *finished.readAnswer;
+    try {
+        into = read ? read(finished.request, finished.answerText())
+                    : MallReadAnswer::read(finished.request.busicode, finished.answerText(),
+                                           finished.request.paramdata);
+    } catch (...) {
+        into = MallReadAnswer();
+    }
+}
+
 }  // namespace
+
+void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes) {
+    if (!tree.is_structured() || bodyBytes < kMallTreeReleasedAsideBytes ||
+        !core::RunLoop::isMainThread()) {
+        tree = nullptr;
+        return;
+    }
+    try {
+        auto release = [aside = std::move(tree)]() mutable { aside = nullptr; };
+        if (seams().start)
+            seams().start(std::move(release));
+        else
+            core::background::run(std::move(release));
+    } catch (...) {
+        // No thread: whatever was not handed over goes here.
+    }
+    tree = nullptr;
+}
+
+MallReadAnswer::~MallReadAnswer() {
+    releaseMallTree(answer.retInfo, bodyBytes);
+    releaseMallTree(answer.userInfo, bodyBytes);
+}
 
 MallReadAnswer MallReadAnswer::read(const std::string& busicode, std::string_view answerText,
                                     std::string_view beanText) {
     MallReadAnswer read;
+    read.bodyBytes = answerText.size();
     read.answer = MallAnswer::parse(answerText);
-    // A payload out of its shape is refused by every screen; only a success carries one.
-    read.payloadAccepted = read.answer.succeeded() &&
-                           mallPayloadAccepted(busicode, read.answer.retInfo, beanText);
+    MallAnswer& answer = read.answer;
+    // A payload out of its shape is refused by every screen; only a success carries one. An
+    // answer that says it carries the user's record must carry one.
+    read.payloadAccepted = answer.succeeded() &&
+                           (!answer.hasUserInfo() || answer.userInfo.is_object()) &&
+                           mallPayloadAccepted(busicode, answer.retInfo, beanText);
+    if (!read.payloadAccepted) {
+        // Nothing of a refused or failed answer but its envelope is read: its trees go here,
+        // off the main thread when read on a worker.
+        answer.retInfo = nullptr;
+        answer.userInfo = nullptr;
+    }
     return read;
 }
 
@@ -257,8 +317,9 @@ void ROZavuHDUserAuthentication::getRequest(
     std::weak_ptr<Outstanding> outstanding = outstanding_;
     auto sent = std::make_shared<MallRequest>(request);
     net::HttpClient& client = mallClient();
-    const net::RequestId id = client.start(std::move(post), [receiver, outstanding,
-                                                             sent](const net::HttpResult& result) {
+    const net::RequestId id = client.start(std::move(post), [receiver, outstanding, sent,
+                                                             road = seams()](
+                                                                const net::HttpResult& result) {
         auto finished =
             std::make_shared<MallFinishedRequest>(MallFinishedRequest{*sent, result, nullptr});
         // Handed to the screen at its turn, if the request was not dropped meanwhile (the
@@ -287,14 +348,24 @@ void ROZavuHDUserAuthentication::getRequest(
             return;
         }
         // The body is read off the main thread; the request (and its body) moves to the worker
-        // and back, so nothing of the answer is copied.
-        core::background::run([finished, turn, deliver = std::move(deliver)]() mutable {
-            finished->readAnswer = std::make_shared<MallReadAnswer>(MallReadAnswer::read(
-                finished->request.busicode, finished->answerText(), finished->request.paramdata));
-            core::RunLoop::main().post([turn, deliver = std::move(deliver)]() mutable {
-                deliverInTurn(turn, std::move(deliver));
-            });
-        });
+        // and back, so nothing of the answer is copied. Until the read has filled it in, the
+        // answer is one without members: so it stays when the read fails or no worker starts,
+        // and the request still takes its turn, as an answer that could not be read.
+        finished->readAnswer = std::make_shared<MallReadAnswer>();
+        try {
+            auto work = [finished, turn, deliver, read = road.read]() mutable {
+                readOnWorker(*finished, read);
+                core::RunLoop::main().post([turn, deliver = std::move(deliver)]() mutable {
+                    deliverInTurn(turn, std::move(deliver));
+                });
+            };
+            if (road.start)
+                road.start(std::move(work));
+            else
+                core::background::run(std::move(work));
+        } catch (...) {
+            deliverInTurn(turn, std::move(deliver));
+        }
     });
     sent->id = id;
     request.id = id;
@@ -324,6 +395,15 @@ void ROZavuHDUserAuthentication::resetForTesting() {
     order.ready.clear();
     order.next = order.issued;
     mallClient().cookies().clear();
+    seams() = RoadSeams{};
+}
+
+void ROZavuHDUserAuthentication::setAnswerReadForTesting(AnswerReadForTesting read) {
+    seams().read = std::move(read);
+}
+
+void ROZavuHDUserAuthentication::setWorkerStartForTesting(WorkerStartForTesting start) {
+    seams().start = std::move(start);
 }
 
 }  // namespace mall::frame

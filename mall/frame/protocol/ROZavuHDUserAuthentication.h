@@ -10,7 +10,11 @@
 // cookie store holds only the mall's session, so a hand-over clears no other screen's cookies)
 // and delivers the answer to the screen's `requestFinished` or `requestFailed`, in the order the
 // requests ended; an answer's body is read (JSON parse, shape check) on a worker thread before
-// it is delivered, so a large answer never holds the main thread. Each request is
+// it is delivered, so a large answer never holds the main thread: a refused payload is freed
+// there, and the tree of a large answer is freed off the main thread after its screen read it
+// (`releaseMallTree`). An answer whose read fails (memory for its tree runs out) or whose worker
+// cannot start reaches its screen at its turn as an answer that could not be read (the failure
+// alert), and the answers after it are delivered as ever. Each request is
 // held by a `net::RequestGuard` of this object: `setRequestDelegatNil` and the object's end
 // drop every request still outstanding, so a late answer reaches nobody and changes nothing.
 // A request ends after "MallTimeoutSeconds" through `requestFailed`.
@@ -21,6 +25,8 @@
 #include "platform/core/Value.h"
 #include "platform/net/HttpClient.h"
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,16 +44,38 @@ struct MallRequest {
     net::RequestId id = 0;
 };
 
+// Bodies from this size on are read into trees whose release (hundreds of thousands of nodes
+// for a few megabytes) would hold the main loop for milliseconds.
+inline constexpr std::size_t kMallTreeReleasedAsideBytes = 64 * 1024;
+
+// Frees `tree`, read from a body of `bodyBytes`: on the main thread a tree from a body of
+// `kMallTreeReleasedAsideBytes` or more is moved to a thread of its own and freed there (in
+// place when no thread can start); elsewhere, or a smaller one, here. `tree` is null after.
+void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes);
+
 // An answer as the screens read it: the envelope of its body and whether its payload has the
-// shape its screens read (`mallPayloadAccepted`).
+// shape its screens read (`mallPayloadAccepted`). A payload out of shape is not kept: only the
+// envelope's texts remain. What is left of its trees when it goes is freed by
+// `releaseMallTree`.
 struct MallReadAnswer {
     MallAnswer answer;
     bool payloadAccepted = false;
     // Handed over already (`MallFinishedRequest::takeAnswer`): what is left was moved out.
     bool taken = false;
+    // The size of the body it was read from.
+    std::size_t bodyBytes = 0;
+
+    MallReadAnswer() = default;
+    MallReadAnswer(const MallReadAnswer&) = default;
+    MallReadAnswer(MallReadAnswer&&) noexcept = default;
+    MallReadAnswer& operator=(const MallReadAnswer&) = default;
+    MallReadAnswer& operator=(MallReadAnswer&&) noexcept = default;
+    ~MallReadAnswer();
 
     // Reads `answerText` (the body of a 2xx answer, "" otherwise) of interface `busicode`,
-    // whose request bean was `beanText`. Pure: any thread.
+    // whose request bean was `beanText`. A success whose "isHasUserInfo" is "1" needs a
+    // "userInfo" record: without one (null, absent, another kind) the answer is out of shape,
+    // never an empty user. Pure: any thread.
     static MallReadAnswer read(const std::string& busicode, std::string_view answerText,
                                std::string_view beanText);
 };
@@ -58,8 +86,9 @@ struct MallFinishedRequest {
     MallRequest request;
     net::HttpResult result;
     // The answer as read on a worker before the request reached its screen (`getRequest`
-    // reads every answer there, so that no parse or shape check runs on the main thread);
-    // null for a request that did not come that way.
+    // reads every answer there, so that no parse or shape check runs on the main thread; one
+    // whose read failed or whose worker could not start is left without members); null for a
+    // request that did not come that way.
     std::shared_ptr<MallReadAnswer> readAnswer;
 
     // The answer body (UTF-8 text).
@@ -178,8 +207,17 @@ class ROZavuHDUserAuthentication {
     // The mall's own HTTP client (never destroyed; its worker is stopped with every client's
     // at the end of the process, `net::HttpClient::shutdownAll`).
     static net::HttpClient& mallClient();
-    // Back to the state of a new run (tests).
+    // Back to the state of a new run (tests); the two seams below back to the road's own.
     static void resetForTesting();
+    // Test seams: the read of an answer's body on its worker, and the start of the road's
+    // workers (`core::background::run`: an answer's read, a tree's release), replaced so that
+    // they fail as an allocation or a thread's creation can, or are held; empty gives the
+    // road's own back.
+    using AnswerReadForTesting =
+        std::function<MallReadAnswer(const MallRequest&, std::string_view answerText)>;
+    using WorkerStartForTesting = std::function<void(std::function<void()>)>;
+    static void setAnswerReadForTesting(AnswerReadForTesting read);
+    static void setWorkerStartForTesting(WorkerStartForTesting start);
 
   private:
     using Outstanding = std::map<net::RequestId, net::RequestGuard>;

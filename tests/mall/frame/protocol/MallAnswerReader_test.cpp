@@ -139,6 +139,10 @@ TEST(MallAnswerReader, PayloadShapesByInterface) {
          with(gift, "wareImages", pictures(int(kMallMaxGiftPictures))), "{}", true},
         {"a gift with 901 pictures", "lpxqym",
          with(gift, "wareImages", pictures(int(kMallMaxGiftPictures) + 1)), "{}", false},
+        {"a gift's parameters", "lpxqym", {{"htmlDesc", "<p>参数</p>"}}, R"({"switchPara":2})",
+         true},
+        {"parameters where the gift was asked", "lpxqym", {{"htmlDesc", "<p>参数</p>"}},
+         R"({"switchPara":3})", false},
         {"brands", "lppptj", Json::array({{{"wareBrandId", "B1"}, {"wareBrandName", "星光"}}}),
          "{}", true},
         {"a brand without name", "lppptj", Json::array({{{"wareBrandId", "B1"}}}), "{}", false},
@@ -219,6 +223,8 @@ TEST(MallAnswerReader, IdsAsNumberOrTextNamesAsText) {
         {"cxshdz", address, true, "receiverTel", false},
         {"cxshdz", address, true, "receiverAddress", false},
     };
+    // An id goes back as it came; one that no 64-bit integer holds (as a number it has lost
+    // its digits or can only go back as a text) is out of shape.
     const struct {
         const char* what;
         Json value;
@@ -226,12 +232,24 @@ TEST(MallAnswerReader, IdsAsNumberOrTextNamesAsText) {
     } forms[] = {
         {"text", "1001", true, true},
         {"whole number", 1001, true, false},
-        {"large whole number", 18446744073709551615ULL, true, false},
         {"floating number", 1001.5, true, false},
         {"array", Json::array({1001}), false, false},
         {"object", {{"id", 1001}}, false, false},
         {"null", nullptr, false, false},
         {"boolean", true, false, false},
+        {"2^63-1 as number", Json::parse("9223372036854775807"), true, false},
+        {"2^63-1 as text", "9223372036854775807", true, true},
+        {"-2^63 as number", Json::parse("-9223372036854775808"), true, false},
+        {"-2^63 as text", "-9223372036854775808", true, true},
+        {"2^63 as number", Json::parse("9223372036854775808"), false, false},
+        {"2^63 as text", "9223372036854775808", false, true},
+        {"-2^63-1 as number", Json::parse("-9223372036854775809"), false, false},
+        {"-2^63-1 as text", "-9223372036854775809", false, true},
+        {"2^64-1 as number", Json::parse("18446744073709551615"), false, false},
+        {"30 digits as number", Json::parse("123456789012345678901234567890"), false, false},
+        {"30 digits as text", "123456789012345678901234567890", false, true},
+        {"30 digits and a letter", "123456789012345678901234567890A", true, true},
+        {"whole floating number past 2^63", 1e20, false, false},
     };
     for (const auto& m : members) {
         for (const auto& f : forms) {
@@ -240,7 +258,54 @@ TEST(MallAnswerReader, IdsAsNumberOrTextNamesAsText) {
             record[m.key] = f.value;
             const Json payload = m.listed ? Json::array({record}) : record;
             EXPECT_EQ(mallPayloadAccepted(m.busicode, payload, "{}"), m.id ? f.forId : f.forName);
+            if (!m.id) continue;
+            // What goes back to the server: the id as it came, kind and all, or nothing.
+            const Json back = mallIdMember(record, m.key);
+            EXPECT_EQ(back, f.forId ? f.value : Json(""));
+            EXPECT_EQ(back.type(), f.forId ? f.value.type() : Json::value_t::string);
         }
+    }
+}
+
+// Ids also go back from payloads whose records no shape lists (the exchange check's gift and
+// address, an added address, an order's gifts): wherever such an id stands, one that no 64-bit
+// integer holds refuses the payload, and one at the bound passes.
+TEST(MallAnswerReader, IdsPastSixtyFourBitsAnywhereInAPayload) {
+    const Json at = Json::parse("9223372036854775807");
+    const Json past = Json::parse("9223372036854775808");
+    auto exchange = [](const Json& id) {
+        return Json{{"wareInfo", {{"wareId", id}, {"wareName", "充电宝"}}},
+                    {"userCurAddr", {{"addressId", "A1"}}},
+                    {"sessionKey", "K"}};
+    };
+    auto order = [](const Json& id) {
+        return Json{{"ordSeq", "O1"},
+                    {"subOrders", Json::array({{{"wareId", "W1"}}, {{"wareId", id}}})}};
+    };
+    const struct {
+        const char* what;
+        const char* busicode;
+        Json payload;
+        bool accepted;
+    } cases[] = {
+        {"exchange check's gift at the bound", "zjdh", exchange(at), true},
+        {"exchange check's gift past it", "zjdh", exchange(past), false},
+        {"exchange check's gift, 30 digits as text", "zjdh",
+         exchange("123456789012345678901234567890"), false},
+        {"exchange check's address past it", "zjdh",
+         Json{{"wareInfo", {{"wareId", "W1"}}}, {"userCurAddr", {{"addressId", past}}}}, false},
+        {"added address at the bound", "tjshdz", Json{{"addressId", "-9223372036854775808"}},
+         true},
+        {"added address past it", "tjshdz", Json{{"addressId", "-9223372036854775809"}}, false},
+        {"order's gift at the bound", "ddxq", order(at), true},
+        {"order's gift, 30 digits as number", "ddxq",
+         order(Json::parse("123456789012345678901234567890")), false},
+        {"a name past the bound is no id", "zjdh",
+         Json{{"wareInfo", {{"wareId", "W1"}, {"wareName", "9223372036854775808"}}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mallPayloadAccepted(c.busicode, c.payload, "{}"), c.accepted);
     }
 }
 

@@ -124,19 +124,20 @@ TEST_F(MallProtocol, IdsKeepTheirKindAndPrintInPlainDigits) {
         nlohmann::json id;
         std::string text;
         std::string link;  // after "http://web.example/ware/"
+        bool sentBack = true;  // an id that goes back unchanged (else "" goes back)
     } cases[] = {
         {"text", "W0037", "W0037", "W0037.html"},
         {"whole number", 37, "37", "37.html"},
         {"negative number", -5, "-5", "-5.html"},
         {"largest unsigned", 18446744073709551615ULL, "18446744073709551615",
-         "18446744073709551615.html"},
+         "18446744073709551615.html", false},
         {"whole floating number", 1e3, "1000", "1000.html"},
         {"floating number past 2^64", 1e20, "100000000000000000000",
-         "100000000000000000000.html"},
+         "100000000000000000000.html", false},
         {"fraction", 12.5, "12.5", "12.5.html"},
-        {"null", nullptr, "", ""},
-        {"array", nlohmann::json::array({37}), "", ""},
-        {"boolean", true, "", ""},
+        {"null", nullptr, "", "", false},
+        {"array", nlohmann::json::array({37}), "", "", false},
+        {"boolean", true, "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,7 +158,7 @@ TEST_F(MallProtocol, IdsKeepTheirKindAndPrintInPlainDigits) {
             EXPECT_EQ(back.type(), c.id.type());
         }
         const nlohmann::json record = {{"wareId", c.id}};
-        EXPECT_EQ(mallIdMember(record, "wareId"), c.text.empty() ? nlohmann::json("") : c.id);
+        EXPECT_EQ(mallIdMember(record, "wareId"), c.sentBack ? c.id : nlohmann::json(""));
     }
     EXPECT_EQ(mallIdMember(nlohmann::json::object(), "wareId"), "");
 }
@@ -453,6 +454,22 @@ TEST_F(MallProtocol, AnswerHandlingByEnvelopeAndScreenConfiguration) {
          MallAnswerAction::Error, 1001, S, pendingEnded},
         {"public screen error", publicOnly, "lppptj", R"({"isSuccess":"0","retCode":"1002"})",
          MallAnswerAction::Error, 1001, "[1002]" + S, pending},
+        // A user record promised by "isHasUserInfo" and not there is a wrong shape, never an
+        // empty user (whose points would read as none).
+        {"user record promised, null", loginBound, "wndhlp",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"1","userInfo":null,)"
+         R"("retInfo":{"wareInfoDTOList":[]}})",
+         MallAnswerAction::Error, 1001, S, pendingEnded},
+        {"user record promised, absent", loginBound, "zjdh",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"1","retInfo":{}})",
+         MallAnswerAction::Error, 1001, S, pendingEnded},
+        {"user record promised, a text", giftDetailPublic, "lpxqym",
+         R"({"isSuccess":"1","isHasUserInfo":"1","userInfo":"3280",)"
+         R"("retInfo":{"wareId":"W1","wareName":"礼品"}})",
+         MallAnswerAction::Error, 1001, S, pendingEnded},
+        {"user record null, not promised", loginBound, "zjdh",
+         R"({"isSuccess":"1","isLogin":"ok","isHasUserInfo":"0","userInfo":null,"retInfo":{}})",
+         MallAnswerAction::Payload, 0, "", pendingEnded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -24,6 +24,9 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -380,6 +383,143 @@ TEST_F(MallRoad, AnswersAreReadOnTheWayAndFailuresStillReachTheScreen) {
         }
     }
     EXPECT_EQ(session.outstandingCount(), 0u);
+    server_->mall().clearOverrides();
+}
+
+// A read that throws (memory for a large answer's tree runs out) or a worker that cannot start:
+// the request still takes its turn, as an answer that could not be read (the failure alert),
+// and the answers that ended after it are delivered, all in the order the requests ended.
+TEST_F(MallRoad, AFailedReadOrWorkerTakesItsTurnAndLaterAnswersFollow) {
+    enum class Fault { ReadThrows, WorkerCannotStart };
+    const std::vector<std::string> names = {"lptj", "lppptj", "sygg"};
+    for (const Fault fault : {Fault::ReadThrows, Fault::WorkerCannotStart}) {
+        SCOPED_TRACE(fault == Fault::ReadThrows ? "read throws" : "worker cannot start");
+        ROZavuHDUserAuthentication::resetForTesting();
+        auto screen = std::make_shared<Screen>();
+        // Every worker is held until the three requests have ended (the second one's start
+        // fails in the second case); then they run one after another in the reverse order, so
+        // that each delivery but the last one's waits for the turns before it.
+        std::vector<std::function<void()>> held;
+        int starts = 0;
+        ROZavuHDUserAuthentication::setWorkerStartForTesting([&](std::function<void()> work) {
+            if (++starts == 2 && fault == Fault::WorkerCannotStart)
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            held.push_back(std::move(work));
+        });
+        std::vector<std::string> reads;  // by the held workers, one at a time
+        ROZavuHDUserAuthentication::setAnswerReadForTesting(
+            [&](const MallRequest& request, std::string_view text) {
+                reads.push_back(request.busicode);
+                if (fault == Fault::ReadThrows && reads.size() == 2) throw std::bad_alloc();
+                return MallReadAnswer::read(request.busicode, text, request.paramdata);
+            });
+        ROZavuHDUserAuthentication session;
+        for (const auto& name : names) send(session, name, nlohmann::json::object(), screen);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return starts == 3; }, 20s));
+        EXPECT_EQ(screen->ended(), 0u);
+        for (auto it = held.rbegin(); it != held.rend(); ++it) std::thread(std::move(*it)).join();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return screen->ended() == 3; }, 20s));
+
+        // The order the requests ended in, told by the reads that ran in its reverse.
+        std::vector<std::string> ended;
+        if (fault == Fault::ReadThrows) {
+            ended.assign(reads.rbegin(), reads.rend());
+        } else {
+            ASSERT_EQ(reads.size(), 2u);
+            std::string unread;
+            for (const auto& name : names) {
+                if (name != reads[0] && name != reads[1]) unread = name;
+            }
+            ended = {reads[1], unread, reads[0]};
+        }
+        ASSERT_EQ(screen->failed.size(), 0u);
+        ASSERT_EQ(screen->finished.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const MallFinishedRequest& delivered = screen->finished[i];
+            EXPECT_EQ(delivered.request.busicode, ended[i]);
+            const auto outcome = MallAnswerHandler(MallAnswerHandling::publicScreen(2015))
+                                     .finished(session, delivered);
+            if (i == 1) {
+                EXPECT_EQ(outcome.action, MallAnswerAction::Error);
+                EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
+                EXPECT_EQ(outcome.alert.text, kMallStandardText);
+            } else {
+                EXPECT_EQ(outcome.action, MallAnswerAction::Payload);
+                EXPECT_FALSE(outcome.retInfo.is_null());
+            }
+        }
+        EXPECT_EQ(session.outstandingCount(), 0u);
+        // The seams hold this round's locals.
+        ROZavuHDUserAuthentication::resetForTesting();
+    }
+}
+
+// The tree of a large answer is freed off the main thread once its screen has read it; a
+// refused payload reaches the main thread without its tree.
+TEST_F(MallRoad, LargeTreesAreFreedAsideAndRefusedOnesStayOnTheWorker) {
+    std::vector<std::function<void()>> held;
+    ROZavuHDUserAuthentication::setWorkerStartForTesting(
+        [&](std::function<void()> work) { held.push_back(std::move(work)); });
+    auto runHeld = [&] {
+        auto works = std::move(held);
+        held.clear();
+        for (auto& work : works) std::thread(std::move(work)).join();
+    };
+    const std::string padding(200, 'x');
+    nlohmann::json gifts = nlohmann::json::array();
+    for (int i = 0; i < 400; ++i)
+        gifts.push_back({{"wareId", i}, {"wareName", "充电宝"}, {"funcDesc", padding}});
+    nlohmann::json brands = gifts;  // brand rows need "wareBrandId" and "wareBrandName"
+    standin::MallOverride accepted;
+    accepted.body = nlohmann::json{{"isSuccess", "1"}, {"retInfo", gifts}}.dump();
+    ASSERT_GE(accepted.body->size(), kMallTreeReleasedAsideBytes);
+    server_->mall().setOverride("lptj", accepted);
+    standin::MallOverride refused;
+    refused.body = nlohmann::json{{"isSuccess", "1"},
+                                  {"isHasUserInfo", "1"},
+                                  {"userInfo", {{"userScore", padding}}},
+                                  {"retInfo", brands}}
+                       .dump();
+    server_->mall().setOverride("lppptj", refused);
+    const MallAnswerHandler handler(MallAnswerHandling::publicScreen(2015));
+    ROZavuHDUserAuthentication session;
+
+    struct Case {
+        const char* name;
+        MallAnswerAction action;
+        std::size_t releasedAside;  // works started on the main thread to free trees
+    } cases[] = {
+        {"lptj", MallAnswerAction::Payload, 1},  // the payload, after the screen read it
+        {"lppptj", MallAnswerAction::Error, 0},  // refused: nothing of it left to free
+        {"sygg", MallAnswerAction::Payload, 0},  // small: freed where it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = screen_->ended();
+        send(session, c.name);
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return held.size() == 1; }, 20s));
+        runHeld();  // the read
+        waitEnded(before + 1);
+        const MallFinishedRequest& delivered = screen_->all.back();
+        ASSERT_TRUE(delivered.readAnswer);
+        if (c.action == MallAnswerAction::Error) {
+            EXPECT_FALSE(delivered.readAnswer->payloadAccepted);
+            EXPECT_TRUE(delivered.readAnswer->answer.retInfo.is_null());
+            EXPECT_TRUE(delivered.readAnswer->answer.userInfo.is_null());
+        }
+        {
+            const auto outcome = handler.finished(session, delivered);
+            EXPECT_EQ(outcome.action, c.action);
+            if (c.action == MallAnswerAction::Payload) {
+                EXPECT_FALSE(outcome.retInfo.empty());
+            }
+        }
+        EXPECT_EQ(held.size(), c.releasedAside);
+        runHeld();
+    }
+    ROZavuHDUserAuthentication::resetForTesting();  // the seam holds this test's locals
     server_->mall().clearOverrides();
 }
 
