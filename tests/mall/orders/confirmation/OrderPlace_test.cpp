@@ -570,7 +570,8 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
     } cases[] = {{"success", std::nullopt, 0}, {"failure", std::string("1001"), 106}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server_->mall().setOverride("fsdxqrm", placeOverride(c.retCode, "短信发送失败", 800ms));
+        // The SMS answer is held until the pre-check has been read (released below).
+        server_->mall().setOverride("fsdxqrm", placeOverride(c.retCode, "短信发送失败", 60s));
         PJson info = placeInfo();
         info["needWriteAddr"] = 1;
         open(placeGift(), info);
@@ -580,6 +581,10 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
         ASSERT_TRUE(pump([&] { return screen->exchangeInfoDict()["userCurAddr"].is_object() &&
                                       screen->exchangeInfoDict().contains("sessionKey") &&
                                       screen->busiCode() == "zjdh" && loadingShown == loadingClosed; }));
+        ASSERT_TRUE(pump([&] {
+            server_->releaseDelayed();
+            return screen->userAuthentication()->outstandingCount() == 0;
+        }));
         settleScreen();
         EXPECT_EQ(alertTag(), c.alert);
         if (c.alert) {
