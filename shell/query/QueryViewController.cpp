@@ -266,7 +266,7 @@ void QueryViewController::keepTabInSight() {
 }
 
 void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                                     double duration) {
+                                                                    double duration) {
     OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
     // The base lays the menu out again at every appearance too: only a change of orientation
     // moves the column, so a column the user scrolled stays where it was.
@@ -282,8 +282,7 @@ void QueryViewController::showTabWhole(ui::InterfaceOrientation o) {
     const double height = kLayout.find("funcTagScrollView")->frameFor(o).height();
     const ui::Rect tab = currBt_->frame();
     const double offset = funcTagScrollView_->contentOffset().y;
-    const double most =
-        std::max(0.0, funcTagScrollView_->contentSize().height - height);
+    const double most = std::max(0.0, funcTagScrollView_->contentSize().height - height);
     double to = offset;
     if (tab.y() < offset)
         to = tab.y() - 15;  // the margin above the first tab

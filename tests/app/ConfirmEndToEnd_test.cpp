@@ -67,10 +67,15 @@ TEST(ConfirmEndToEnd, FailureUnderTheAddFormShowsWhenTheFormCloses) {
         {"isSuccess", "1"},
         {"isLogin", "ok"},
         {"retInfo",
-         {{"isLogicWare", 1}, {"needWriteAddr", 1}, {"isExistPLWare", false},
-          {"intergralValue", 10}, {"lessType", "0"}, {"sessionKey", "SKW00018000"},
+         {{"isLogicWare", 1},
+          {"needWriteAddr", 1},
+          {"isExistPLWare", false},
+          {"intergralValue", 10},
+          {"lessType", "0"},
+          {"sessionKey", "SKW00018000"},
           {"wareInfo", {{"wareId", "W0001"}, {"wareName", "充电宝 1号"}}},
-          {"userCurAddr", ""}}}}.dump();
+          {"userCurAddr",
+           ""}}}}.dump();
     client.server().mall().setOverride("zjdh", noAddress);
     standin::MallOverride failed;
     failed.retCode = "1001";

@@ -20,7 +20,8 @@ TEST(FirstLookEndToEnd, FeedbackBillHallsAndCategories) {
                         "firstlook-halls-landscape.png", "firstlook-halls-portrait.png",
                         "firstlook-category-landscape.png", "firstlook-category-portrait.png"});
     // Turned to landscape, the query menu's column still shows the bill's tab "我的账单".
-    const std::string dump = testsupport::readFile(client.output() / "firstlook-bill-landscape.txt");
+    const std::string dump =
+        testsupport::readFile(client.output() / "firstlook-bill-landscape.txt");
     const auto at = dump.find("\"我的账单\"");
     ASSERT_NE(at, std::string::npos) << dump;
     const std::string line = dump.substr(at, dump.find('\n', at) - at);

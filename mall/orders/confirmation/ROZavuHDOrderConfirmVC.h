@@ -17,8 +17,8 @@
 // screen has closed itself no answer reaches it; an alert that would close it is shown only
 // while it is on top: one that comes while the add form, the address list or the success page
 // lies on it is kept and shown when the confirmation is on top again (a late answer never pops
-// the other screen); closing the busy cover ends the requests the cover waited for. The SMS code and the
-// pre-check's "sessionKey" go only into the request bean; nothing prints them.
+// the other screen); closing the busy cover ends the requests the cover waited for. The SMS
+// code and the pre-check's "sessionKey" go only into the request bean; nothing prints them.
 // Thread rule: main thread only.
 #pragma once
 

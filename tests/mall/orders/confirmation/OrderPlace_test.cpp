@@ -682,7 +682,8 @@ TEST_F(OrderPlace, FailedChangeFromTheAddFormShowsWhenTheFormCloses) {
         auto form = std::dynamic_pointer_cast<mall::orders::ROZavuHDAddAddressVC>(
             navigation()->topViewController());
         ASSERT_TRUE(form);
-        server_->mall().setOverride("xgshdz", placeOverride(std::string("1001"), "设置默认地址失败", 0ms));
+        server_->mall().setOverride("xgshdz",
+                                    placeOverride(std::string("1001"), "设置默认地址失败", 0ms));
         handBackAnAddress();
         settleScreen();
         EXPECT_EQ(names(), std::vector<std::string>{"xgshdz"});
