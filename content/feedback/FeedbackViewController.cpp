@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -72,9 +73,12 @@ ui::Look grey(const std::string& text) {
     return ui::Look().title(text).textColor(kGrey4);
 }
 
-// The grey buttons of the form's frame ("关闭", "反馈历史", "上传图片", "删除图片").
+// The grey buttons of the form's frame ("关闭", "反馈历史", "上传图片", "删除图片"). Their
+// titles are set in 14 points, so that "反馈历史" fits the part of its 72-point button that the
+// unread badge leaves free.
 ui::Look frameButton(const std::string& title) {
     return grey(title)
+        .font(ui::Font::boldSystemFont(14))
         .background(ui::Picture::plain("more_closeBtn.png"))
         .pressedBackground(ui::Picture::plain("more_closeBtn_pressed.png"));
 }
@@ -226,9 +230,7 @@ void FeedbackViewController::viewDidLoad() {
                                                .font(ui::Font::systemFont(10))));
     numBtn_->setUserInteractionEnabled(false);
     historyBtn_->addSubview(numBtn_);
-    const auto badge = badgeText(CommonClass::getLocCommonDict().string("UnRead"));
-    numBtn_->setHidden(!badge);
-    if (badge) numBtn_->setTitle(*badge);
+    showBadge(badgeText(CommonClass::getLocCommonDict().string("UnRead")));
 
     for (auto direction : {ui::SwipeDirection::Up, ui::SwipeDirection::Down})
         view()->addSwipeRecognizer(
@@ -244,6 +246,15 @@ void FeedbackViewController::viewDidLoad() {
         numTextField_->setTextColor(ui::Color(0.5, 0.5, 0.5, 1));
         numTextField_->setEnabled(false);
     }
+}
+
+void FeedbackViewController::showBadge(const std::optional<std::string>& text) {
+    numBtn_->setHidden(!text);
+    if (text) numBtn_->setTitle(*text);
+    // The badge lies over the button's right end (from its x to the button's edge): the title
+    // is centred in what is left of the button, not under the badge.
+    const double covered = text ? historyBtn_->bounds().width() - numBtn_->frame().x() : 0;
+    historyBtn_->setTitleEdgeInsets(ui::EdgeInsets(0, 0, 0, std::max(0.0, covered)));
 }
 
 std::optional<std::string> FeedbackViewController::badgeText(const std::string& unread) {
@@ -284,7 +295,7 @@ void FeedbackViewController::showHistory() {
     feedbackNotesVC_ = FeedbackNotesViewController::initWithDefaultNib();
     feedbackNotesVC_->view()->setFrame(ui::Rect(0, 0, 532, 532));
     feedbackNotesVC_->FeedbackRequest();
-    numBtn_->setHidden(true);
+    showBadge(std::nullopt);
     CommonClass::getLocCommonDict().remove("UnRead");
     ui::Transition flip;
     flip.type = "flip";

@@ -158,6 +158,9 @@ class FeedbackViewController : public shell::OverTimeViewController,
     void clearPicture();
     void presentPopover();
     void shiftContainer(double dy);
+    // Shows the unread badge with `text` on the history button, or hides it with none. While
+    // it shows, the button's title keeps to the part of the button left of the badge.
+    void showBadge(const std::optional<std::string>& text);
     ui::ViewPtr container();
 
     int selectedType_ = 0;

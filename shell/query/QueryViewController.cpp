@@ -44,11 +44,15 @@ namespace {
 constexpr int kWlanTab = 5, kHallTab = 6, kNoticeTab = 15;
 
 // The tab column, the page area right of it with its dividing line, and the share button.
+// The pages lay their panels at x 19 to 501 of the area (the menu's 262 to 744), from 20 points
+// down, 635 points high in landscape and 895 in portrait (to the menu's y 670 and 930): the
+// button lies inside that panel's bottom right corner, right of the pages' bottom buttons
+// (which end at the menu's x 698).
 const ui::Layout kLayout{
     {"funcTagScrollView", {15, 15, 273, 925}, {15, 15, 273, 672}},
     {"backgroundView", {243, 15, 514, 925}, {243, 15, 514, 672}},
     {"segView", {243, 15, 9, 925}, {243, 15, 9, 672}},
-    {"sharedBt", {708, 891, 44, 44}, {708, 638, 44, 44}},
+    {"sharedBt", {698, 886, 44, 44}, {698, 626, 44, 44}},
 };
 
 std::string tabTitle(const QueryViewController::Tab& tab) {
@@ -259,6 +263,33 @@ void QueryViewController::keepTabInSight() {
         funcTagScrollView_->setContentOffset({0, 0}, false);
     else
         funcTagScrollView_->setContentOffset({0, limit == 672 ? 5 * h : h + 15}, false);
+}
+
+void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                                    double duration) {
+    OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
+    // The base lays the menu out again at every appearance too: only a change of orientation
+    // moves the column, so a column the user scrolled stays where it was.
+    const bool landscape = ui::isLandscape(o);
+    if (!ui::isLandscape(o) && !ui::isPortrait(o)) return;
+    const bool turned = laidOutLandscape_ && *laidOutLandscape_ != landscape;
+    laidOutLandscape_ = landscape;
+    if (turned) showTabWhole(o);
+}
+
+void QueryViewController::showTabWhole(ui::InterfaceOrientation o) {
+    if (!currBt_ || !funcTagScrollView_) return;
+    const double height = kLayout.find("funcTagScrollView")->frameFor(o).height();
+    const ui::Rect tab = currBt_->frame();
+    const double offset = funcTagScrollView_->contentOffset().y;
+    const double most = std::max(0.0, funcTagScrollView_->contentSize().height - height);
+    double to = offset;
+    if (tab.y() < offset)
+        to = tab.y() - 15;  // the margin above the first tab
+    else if (tab.maxY() > offset + height)
+        to = tab.maxY() - height;
+    to = std::clamp(to, 0.0, std::max(most, offset));
+    if (to != offset) funcTagScrollView_->setContentOffset({0, to}, false);
 }
 
 void QueryViewController::viewDidAppear(bool animated) {

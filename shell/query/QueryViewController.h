@@ -58,6 +58,10 @@ class QueryViewController : public OverTimeViewController,
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // Turned to the other orientation, the column shows the selected tab whole again (a tab
+    // low in the portrait column would otherwise lie below the shorter landscape one).
+    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
+                                                   double duration) override;
     void viewDidUnload() override;
     // The tab column, the page area, its dividing line and the share button, as the rotation
     // leaves them: 925 points high in portrait, 672 in landscape.
@@ -105,9 +109,13 @@ class QueryViewController : public OverTimeViewController,
     std::weak_ptr<QueryViewController> weakSelf();
     ui::ViewController::Ptr makePage(int tab);
     void keepTabInSight();
+    // Scrolls the column as little as it takes to show the selected tab whole in the column's
+    // height for `o`.
+    void showTabWhole(ui::InterfaceOrientation o);
     double tabHeight() const;
 
     int queryCount_ = 0;
+    std::optional<bool> laidOutLandscape_;  // the orientation of the last layout, once laid out
     std::shared_ptr<UICustomTabButton> currBt_;
     std::shared_ptr<ui::ScrollView> funcTagScrollView_;
     ui::ViewPtr backgroundView_;

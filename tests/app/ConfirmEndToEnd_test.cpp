@@ -1,8 +1,10 @@
 // The exchange confirmation in the running client against the stand-in: a signed-in subscriber
 // favourites a gift and goes into the favourites, then exchanges a physical and a virtual gift
-// up to the order confirmation, typing a quantity on the physical one. Shots in both
-// orientations.
+// up to the order confirmation, typing a quantity on the physical one; and a failure that
+// arrives while the add form lies on the confirmation shows once the form has closed. Shots in
+// both orientations.
 #include "tests/app/EndToEnd.h"
+#include "standin/MallService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +53,41 @@ TEST(ConfirmEndToEnd, FavouriteAndExchangeUpToTheConfirmation) {
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[0].value("wareId", ""), "W0001");
     EXPECT_EQ(checks[1].value("wareId", ""), "W0005");
+}
+
+// The SMS code's failure comes while the add form is on top: kept there, shown on the
+// confirmation when the form closes, and its button closes the confirmation.
+TEST(ConfirmEndToEnd, FailureUnderTheAddFormShowsWhenTheFormCloses) {
+    e2e::Client client("confirmkept-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+    // The pre-check finds no delivery address for the physical gift, so the address row opens
+    // the add form.
+    standin::MallOverride noAddress;
+    noAddress.body = nlohmann::json{
+        {"isSuccess", "1"},
+        {"isLogin", "ok"},
+        {"retInfo",
+         {{"isLogicWare", 1},
+          {"needWriteAddr", 1},
+          {"isExistPLWare", false},
+          {"intergralValue", 10},
+          {"lessType", "0"},
+          {"sessionKey", "SKW00018000"},
+          {"wareInfo", {{"wareId", "W0001"}, {"wareName", "充电宝 1号"}}},
+          {"userCurAddr",
+           ""}}}}.dump();
+    client.server().mall().setOverride("zjdh", noAddress);
+    standin::MallOverride failed;
+    failed.retCode = "1001";
+    failed.msg = "短信验证码发送失败";
+    failed.delay = std::chrono::milliseconds(5000);
+    client.server().mall().setOverride("fsdxqrm", failed);
+
+    EXPECT_EQ(client.play("confirmkept.script"), 0);
+    client.expectShots({"confirmkept-form-landscape.png", "confirmkept-form-portrait.png",
+                        "confirmkept-alert-landscape.png", "confirmkept-alert-portrait.png",
+                        "confirmkept-closed-landscape.png"});
+    EXPECT_EQ(e2e::mallBeans(client.server(), {"fsdxqrm"}).size(), 1u);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
 // lying over it, while no other control takes the taps at its corners or the middles of its
 // edges (unless a scroll view holding it can still move it clear); and no control drawn over
-// a label's text or a button's title hides part of it. The query section's pages
+// a label's text or a button's title hides part of it (also one put into the button itself,
+// such as a badge, which takes no touches). The query section's pages
 // are audited again inside the section, under its share button, at the top and scrolled to
 // their ends. The few allowed findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
@@ -141,6 +142,11 @@ const Allowed kExceptions[] = {
     {"*", "covered", "Button #1000 {0, 0, 460, 190}",
      "mall home: the banner's designed page dots (180, 170, 100, 20) lie over the foot of the "
      "banner picture"},
+    {"GMSViewController", "over text", "Button #8 '发送' {380, 16, 80, 33}",
+     "common SMS in the query section in landscape: the list's last row shown at its top "
+     "reaches the bottom right corner of the page's panel, where the section's share button "
+     "lies inside the panel; the row's button lay under the share button's lower half before "
+     "the share button was brought inside the panel, and the list scrolls the row clear"},
     {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "
@@ -245,10 +251,15 @@ class Auditor {
         if (auto label = std::dynamic_pointer_cast<const ui::Label>(v);
             label && !label->text().empty())
             checkText(*label, *v);
-        if (auto button = std::dynamic_pointer_cast<const ui::Button>(v);
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(v);
             button && !button->currentTitle().empty() && button->titleLabel() &&
-            shown(*button->titleLabel()))
+            shown(*button->titleLabel())) {
+            // A button places its title when it lays out, as it does before it is drawn; a
+            // title not placed yet has no size, and nothing could be found over it.
+            button->layoutIfNeeded();
             checkText(*button->titleLabel(), *v, button->currentBackgroundImage() != nullptr);
+            checkAddedOverTitle(*button);
+        }
         // A control's inner views (a button's title and picture, a field's text) are laid
         // out by the control itself.
         if (dynamic_cast<const ui::Control*>(v.get())) return;
@@ -321,6 +332,29 @@ class Auditor {
             std::ostringstream where;
             where << " by " << describe(*cover) << " at (" << at.x << ", " << at.y << ")";
             add("over text", owner, where.str());
+            return;
+        }
+    }
+
+    // A view a screen put into a button besides the button's own title and picture (an unread
+    // badge) is drawn over the title, wherever touches go: such a view mostly takes none, so
+    // the hit test of checkText passes through it to the button, and it is the button's own
+    // descendant besides. None may lie over the title's glyphs.
+    void checkAddedOverTitle(const ui::Button& button) {
+        const auto& title = button.titleLabel();
+        const ui::Rect ink =
+            title->convertRectTo(inkRect(*title), nullptr).intersection(visiblePart(*title));
+        if (ink.width() < 2 || ink.height() <= 0) return;
+        for (const auto& child : button.subviews()) {
+            if (child == title || child == button.imageView() || !shown(*child) ||
+                !isControl(*child))
+                continue;
+            const ui::Rect over = child->convertRectTo(child->bounds(), nullptr).intersection(ink);
+            if (over.width() < 2 || over.height() <= 0) continue;
+            const auto control = std::dynamic_pointer_cast<const ui::Control>(child);
+            const ui::Point middle{over.x() + over.width() / 2, over.y() + over.height() / 2};
+            if (control && !drawsAt(*control, middle)) continue;
+            add("over text", button, " by " + describe(*child));
             return;
         }
     }

@@ -219,6 +219,38 @@ TEST_F(QueryMenu, PressedTabIsKeptInSight) {
     expectLayoutFollowsRotation(*menu);
 }
 
+// A tab in sight in the portrait column may lie below the shorter landscape one: turned, the
+// column shows the selected tab whole, moving as little as that takes, and only on a turn (a
+// column the user scrolled stays where it is when the menu is shown again).
+TEST_F(QueryMenu, SelectedTabIsShownWholeAfterATurn) {
+    signIn("1");
+    const auto column = menu->funcTagScrollView();
+    const auto shownWhole = [&](int tab) {
+        const ui::Rect f = tabs()[size_t(tab - 1)]->frame();
+        const double top = column->contentOffset().y;
+        return f.y() >= top && f.maxY() <= top + column->frame().height();
+    };
+    ui::testing::rotate(ui::InterfaceOrientation::Portrait);
+    column->setContentOffset({0, 0});
+    menu->tabPressed(8);  // 645 to 735 in the 925-point column
+    ASSERT_EQ(column->contentOffset(), (ui::Point{0, 0}));
+    ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_TRUE(shownWhole(8)) << column->contentOffset().y;
+    EXPECT_EQ(column->contentOffset(), (ui::Point{0, 735 - 672}));
+    // Already whole after the turn back: nothing moves.
+    ui::testing::rotate(ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(column->contentOffset(), (ui::Point{0, 735 - 672}));
+    // Scrolled by the user and shown again in the same orientation: left where it is.
+    column->setContentOffset({0, 0});
+    menu->viewWillAppear(false);
+    EXPECT_EQ(column->contentOffset(), (ui::Point{0, 0}));
+    // A tab above what the column shows comes down into sight with the turn.
+    menu->tabPressed(2);
+    column->setContentOffset({0, 300});
+    ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft);
+    EXPECT_TRUE(shownWhole(2)) << column->contentOffset().y;
+}
+
 TEST_F(QueryMenu, PagesAreHandedTheirInputs) {
     signIn("1");
     ui::DevicePosition::setAuthorizationStatus(ui::AuthorizationStatus::Authorized);
@@ -302,6 +334,10 @@ TEST_F(QueryMenu, ColumnAndPageAreaFollowTheOrientation) {
         const ui::Rect area = menu->backgroundView()->frame();
         EXPECT_TRUE(area.intersection(share) == share) << share;
         EXPECT_GE(share.y(), area.y() + 64) << share;
+        // It stays inside the panel the pages lay in the area (x 19 to 501, from 20 points
+        // down, 895 points high in portrait and 635 in landscape), past none of its edges.
+        const ui::Rect panel(area.x() + 19, area.y() + 20, 482, h == 925 ? 895 : 635);
+        EXPECT_TRUE(panel.intersection(share) == share) << share;
     }
 }
 

@@ -499,9 +499,10 @@ void ROZavuHDOrderConfirmVC::requestFinished(const frame::MallFinishedRequest& r
         // Sent without the busy indicator, so its answer leaves the indicator alone.
         if (outcome.answer.succeeded()) busiCode_.clear();
         if (outcome.action == MallAnswerAction::Payload) return;
-        if (!isOnTop()) return;
-        if (outcome.action == MallAnswerAction::LoginPrompt)
+        if (outcome.action == MallAnswerAction::LoginPrompt) {
+            if (!isOnTop()) return;
             return showAlert(kLoginAlertTag, outcome.alert.text, outcome.alert.buttons);
+        }
         return showClosingAlert(kClosingAlertTag, outcome.alert.text);
     }
     if (name != "zjdh" && name != "ddqr" && name != "xgshdz" && name != "cxshdz") return;
@@ -587,9 +588,19 @@ void ROZavuHDOrderConfirmVC::showAlert(int tag, const std::string& text, std::ve
 void ROZavuHDOrderConfirmVC::showClosingAlert(int tag, const std::string& text) {
     // An answer may come after the user opened the add form, the address list or the success
     // page over the confirmation: an alert whose button closes the confirmation would pop that
-    // screen instead, so it is shown only while the confirmation is on top and dropped
-    // otherwise (the answer's branch has hidden the busy indicator already).
-    if (isOnTop()) showAlert(tag, text);
+    // screen instead, so it waits until the confirmation is on top again (the answer's branch
+    // has hidden the busy indicator already). Dropping it would leave the user on a stale
+    // pre-check, free to submit. The first one is kept: any of them ends the screen.
+    if (isOnTop()) return showAlert(tag, text);
+    if (!keptAlert_) keptAlert_ = KeptAlert{tag, text};
+}
+
+void ROZavuHDOrderConfirmVC::viewDidAppear(bool animated) {
+    ROZavuHDBaseViewController::viewDidAppear(animated);
+    if (!keptAlert_ || closed_ || !isOnTop()) return;
+    const KeptAlert kept = std::move(*keptAlert_);
+    keptAlert_.reset();
+    showAlert(kept.tag, kept.text);
 }
 
 void ROZavuHDOrderConfirmVC::busyCoverClosed() {

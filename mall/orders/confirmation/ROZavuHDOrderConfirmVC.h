@@ -15,9 +15,10 @@
 // it too). Each answer is read as the answer of the request that produced it (interface name
 // and id travel with it); an answer to an older request of the same name is dropped. Once the
 // screen has closed itself no answer reaches it; an alert that would close it is shown only
-// while it is on top (a late answer never pops the add form, the address list or the success
-// page); closing the busy cover ends the requests the cover waited for. The SMS code and the
-// pre-check's "sessionKey" go only into the request bean; nothing prints them.
+// while it is on top: one that comes while the add form, the address list or the success page
+// lies on it is kept and shown when the confirmation is on top again (a late answer never pops
+// the other screen); closing the busy cover ends the requests the cover waited for. The SMS
+// code and the pre-check's "sessionKey" go only into the request bean; nothing prints them.
 // Thread rule: main thread only.
 #pragma once
 
@@ -81,6 +82,8 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     // ---- Lifecycle ----
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Shows the closing alert kept while another screen lay on the confirmation.
+    void viewDidAppear(bool animated) override;
     void setInitLandScapeView() override;
     void setInitPortraitView() override;
     void setLandScapeView() override;
@@ -188,7 +191,8 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     void chooseAddress(const MallAddressRecord& address, const std::string& districtCode);
     void openOrderSuccess(nlohmann::json retInfo);
     void showAlert(int tag, const std::string& text, std::vector<std::string> buttons = {"确认"});
-    // An alert whose button closes the screen (106, 1500): shown only while the screen is on top.
+    // An alert whose button closes the screen (106, 1500): shown while the screen is on top,
+    // kept until it is on top again otherwise.
     void showClosingAlert(int tag, const std::string& text);
     // "cancel_notification": the busy cover was closed.
     void busyCoverClosed();
@@ -234,6 +238,12 @@ class ROZavuHDOrderConfirmVC : public frame::ROZavuHDBaseViewController,
     std::map<std::string, net::RequestId> latest_;  // the latest request sent, per interface
     bool busy_ = false;                             // the busy indicator is shown for this screen
     bool closed_ = false;                           // the screen closed itself
+    // The first closing alert that came while another screen lay on the confirmation.
+    struct KeptAlert {
+        int tag;
+        std::string text;
+    };
+    std::optional<KeptAlert> keptAlert_;
 };
 
 }  // namespace mall::orders

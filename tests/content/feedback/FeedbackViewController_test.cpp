@@ -225,8 +225,19 @@ TEST_F(FeedbackForm, BadgeShowsUnreadRepliesAndOpeningTheHistoryForgetsThem) {
     auto form = openForm();
     EXPECT_FALSE(form->numBtn()->isHidden());
     EXPECT_EQ(form->numBtn()->currentTitle(), "99+");
+    // The title "反馈历史" keeps clear of the badge that lies over the button's right end; with
+    // the badge gone it is centred on the whole button again.
+    const auto& history = form->historyBtn();
+    const auto titleText = [&] {
+        history->layoutIfNeeded();
+        const auto& title = history->titleLabel();
+        return title->convertRectTo(title->textRectForBounds(title->bounds()), history.get());
+    };
+    EXPECT_GE(titleText().x(), 0);
+    EXPECT_LE(titleText().maxX(), form->numBtn()->frame().x());
     ASSERT_TRUE(ui::testing::tap(form->historyBtn()));
     EXPECT_TRUE(form->numBtn()->isHidden());
+    EXPECT_NEAR(titleText().x() + titleText().width() / 2, history->bounds().width() / 2, 1);
     EXPECT_FALSE(CommonClass::getLocCommonDict().contains("UnRead"));
     ASSERT_TRUE(form->feedbackNotesVC());
     EXPECT_EQ(form->feedbackNotesVC()->view()->superview(), form->view());

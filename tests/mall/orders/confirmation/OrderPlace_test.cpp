@@ -570,7 +570,8 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
     } cases[] = {{"success", std::nullopt, 0}, {"failure", std::string("1001"), 106}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server_->mall().setOverride("fsdxqrm", placeOverride(c.retCode, "短信发送失败", 800ms));
+        // The SMS answer is held until the pre-check has been read (released below).
+        server_->mall().setOverride("fsdxqrm", placeOverride(c.retCode, "短信发送失败", 60s));
         PJson info = placeInfo();
         info["needWriteAddr"] = 1;
         open(placeGift(), info);
@@ -580,6 +581,10 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
         ASSERT_TRUE(pump([&] { return screen->exchangeInfoDict()["userCurAddr"].is_object() &&
                                       screen->exchangeInfoDict().contains("sessionKey") &&
                                       screen->busiCode() == "zjdh" && loadingShown == loadingClosed; }));
+        ASSERT_TRUE(pump([&] {
+            server_->releaseDelayed();
+            return screen->userAuthentication()->outstandingCount() == 0;
+        }));
         settleScreen();
         EXPECT_EQ(alertTag(), c.alert);
         if (c.alert) {
@@ -590,10 +595,11 @@ TEST_F(OrderPlace, SmsAnswerAfterAnAddressChangeIsReadAsTheSmsAnswer) {
     }
 }
 
-// Every answer whose alert would close the confirmation (106 and 1500) is dropped when it
-// arrives while another screen lies on the confirmation: it neither pops that screen nor closes
-// the confirmation under it, and the busy indicator is gone. On top it closes the confirmation.
-TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenIsDropped) {
+// Every answer whose alert would close the confirmation (106 and 1500) that arrives while
+// another screen lies on the confirmation is kept: it neither pops that screen nor closes the
+// confirmation under it, and the busy indicator is gone; when the confirmation is on top again
+// the alert shows and its button closes the confirmation. On top it shows at once.
+TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenWaitsUntilTheConfirmationIsOnTop) {
     signedIn();
     struct Request {
         const char* interface;
@@ -643,26 +649,61 @@ TEST_F(OrderPlace, LateClosingAnswerUnderAnotherScreenIsDropped) {
                 EXPECT_FALSE(ui::testing::topAlert()) << alertText();
                 EXPECT_EQ(navigation()->topViewController(), top);
                 EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
-                navigation()->popViewController(false);
+                // The other screen leaves (animated, as its back button does): the kept alert
+                // shows over the confirmation.
+                navigation()->popViewController(true);
                 ui::testing::finishAnimations();
-                // The confirmation is alive: its controls still send.
                 EXPECT_EQ(navigation()->topViewController(), screen);
-                server_->mall().clearOverrides();
-                server_->clearReceived();
-                while (screen->timerRunning()) screen->verificationCodeButtonTimerFired();
-                screen->buttonPressed(52);
-                settleScreen();
-                EXPECT_EQ(beansNamed("fsdxqrm").size(), 1u);
-                EXPECT_EQ(screen->busiCode(), "");
-            } else {
-                EXPECT_EQ(alertTag(), r.tag);
-                EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
-                ui::testing::answerAlert(0);
-                ui::testing::finishAnimations();
-                EXPECT_NE(navigation()->topViewController(), screen);
             }
+            EXPECT_EQ(alertTag(), r.tag);
+            EXPECT_EQ(loadingShown - shown, loadingClosed - closed);
+            ui::testing::answerAlert(0);
+            ui::testing::finishAnimations();
+            EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+            EXPECT_NE(navigation()->topViewController(), screen);
             dismissAlerts();
         }
+    }
+}
+
+// The add form's address change fails while the form is still on top: nothing shows there; the
+// form closes and the failure shows on the confirmation, whose button closes it. A confirmation
+// that never comes on top again (the mall goes back to its home) never shows the kept alert.
+TEST_F(OrderPlace, FailedChangeFromTheAddFormShowsWhenTheFormCloses) {
+    signedIn();
+    for (const bool backHome : {false, true}) {
+        SCOPED_TRACE(backHome ? "the mall back to its home" : "the form closes");
+        server_->mall().clearOverrides();
+        PJson info = placeInfo();
+        info["needWriteAddr"] = 1;
+        open(placeGift(), info);
+        screen->didSelectRow(*screen->orderConfirmTableView(), ui::IndexPath{1, 0});
+        ui::testing::finishAnimations();
+        auto form = std::dynamic_pointer_cast<mall::orders::ROZavuHDAddAddressVC>(
+            navigation()->topViewController());
+        ASSERT_TRUE(form);
+        server_->mall().setOverride("xgshdz",
+                                    placeOverride(std::string("1001"), "设置默认地址失败", 0ms));
+        handBackAnAddress();
+        settleScreen();
+        EXPECT_EQ(names(), std::vector<std::string>{"xgshdz"});
+        EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+        EXPECT_EQ(navigation()->topViewController(), form);
+        if (backHome) {
+            navigation()->popToRootViewController(true);
+            ui::testing::finishAnimations();
+            EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+            continue;
+        }
+        form->backToPreviousView();
+        ui::testing::finishAnimations();
+        ASSERT_EQ(navigation()->topViewController(), screen);
+        EXPECT_EQ(alertTag(), ROZavuHDOrderConfirmVC::kClosingAlertTag);
+        EXPECT_EQ(alertText(), "设置默认地址失败");
+        ui::testing::answerAlert(0);
+        ui::testing::finishAnimations();
+        EXPECT_FALSE(ui::testing::topAlert()) << alertText();
+        EXPECT_NE(navigation()->topViewController(), screen);
     }
 }
 
