@@ -40,14 +40,24 @@ void run(std::function<void()> work) {
         std::lock_guard lock(s.mutex);
         ++s.running;
     }
-    std::thread([work = std::move(work)]() mutable {
-        work();
-        work = nullptr;  // what the work held goes before it counts as ended
+    const auto ended = [] {
         auto& s = state();
         std::lock_guard lock(s.mutex);
         --s.running;
         s.ended.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread([work = std::move(work), ended]() mutable {
+            work();
+            work = nullptr;  // what the work held goes before it counts as ended
+            ended();
+        }).detach();
+    } catch (...) {
+        // No thread could be made: the work never runs, so it is not waited for (drain and
+        // the exit would wait out their limits), and the caller hears of the failure.
+        ended();
+        throw;
+    }
 }
 
 std::size_t running() {

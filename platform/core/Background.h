@@ -13,7 +13,8 @@
 
 namespace core::background {
 
-// Runs `work` on a thread of its own.
+// Runs `work` on a thread of its own; when no thread can be made it throws (std::system_error)
+// and the work is neither run nor counted.
 void run(std::function<void()> work);
 // How many pieces of work are still running.
 std::size_t running();

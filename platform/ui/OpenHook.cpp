@@ -2,6 +2,8 @@
 
 #include "platform/ui/MainThread.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -11,11 +13,21 @@ std::vector<OpenHook::Hook>& hooks() {
     static std::vector<OpenHook::Hook> all;
     return all;
 }
+std::set<std::string>& keys() {
+    static std::set<std::string> all;
+    return all;
+}
 }  // namespace
 
 void OpenHook::install(Hook hook) {
     assertMainThread();
     if (hook) hooks().push_back(std::move(hook));
+}
+
+void OpenHook::install(const std::string& key, Hook hook) {
+    assertMainThread();
+    if (!hook || !keys().insert(key).second) return;
+    hooks().push_back(std::move(hook));
 }
 
 bool OpenHook::isInstalled() {
@@ -37,6 +49,7 @@ bool OpenHook::open(const std::string& name, std::string& error) {
 
 void OpenHook::reset() {
     hooks().clear();
+    keys().clear();
 }
 
 }  // namespace ui

@@ -16,6 +16,9 @@ class OpenHook {
     using Hook = std::function<bool(const std::string& name)>;
 
     static void install(Hook hook);
+    // Installs `hook` under `key` unless a hook is installed under that key already (a
+    // subsystem's hook, installed by every registration of its screens, once until `reset`).
+    static void install(const std::string& key, Hook hook);
     static bool isInstalled();
     // Asks every hook; false with the reason in `error` when none is installed or none
     // opened anything.

@@ -65,10 +65,7 @@ void DetailViewController::willAnimateRotationToInterfaceOrientation(ui::Interfa
 }
 
 void DetailViewController::installOpenHook() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    ui::OpenHook::install([](const std::string& name) {
+    ui::OpenHook::install("mall screens", [](const std::string& name) {
         // Only the mall's own screens go onto the mall navigation.
         if (name.rfind("ROZavu", 0) != 0 || !shell::FeatureScreens::has(name)) return false;
         auto& services = shell::ShellServices::shared();

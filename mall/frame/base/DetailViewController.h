@@ -41,7 +41,7 @@ class DetailViewController : public ui::ViewController {
     static const ui::Layout& layoutTable();
 
     // Installs the driver's `open NAME`: shows section 5 and pushes the screen registered as
-    // NAME onto the mall's navigation (once per process).
+    // NAME onto the mall's navigation (once until the hooks are reset).
     static void installOpenHook();
 
   private:

@@ -12,10 +12,7 @@ namespace {
 // A driver script's `open ROZavuHDGiftDetialVC <wareId> <wareName>`: the mall section with the
 // gift detail of that record pushed on the mall navigation, as the gift tiles and lists do.
 void installGiftOpenHook() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    ui::OpenHook::install([](const std::string& command) {
+    ui::OpenHook::install("gift detail", [](const std::string& command) {
         const std::string head = "ROZavuHDGiftDetialVC ";
         if (command.rfind(head, 0) != 0) return false;
         const std::string rest = command.substr(head.size());

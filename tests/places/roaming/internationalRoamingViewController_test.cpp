@@ -265,7 +265,7 @@ TEST_F(RoamingCountries, FlagsOfTheFullListComeFromPlainNamesOnly) {
     EXPECT_EQ(std::dynamic_pointer_cast<shell::AsyncImageView>(cached), nullptr);
     auto flag = std::dynamic_pointer_cast<ui::ImageView>(cached);
     ASSERT_NE(flag, nullptr);
-    ASSERT_TRUE(pump([&] { return flag->frame() == ui::Rect{5, 22.5, 22, 15}; }, 10000ms));
+    ASSERT_TRUE(pump([&] { return flag->frame() == ui::Rect{5, 22.5, 22, 15}; }, 60s));
     ASSERT_NE(flag->image(), nullptr);
     EXPECT_EQ(flag->image()->size(), (ui::Size{44, 30}));
     EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);

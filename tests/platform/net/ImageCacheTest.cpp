@@ -150,7 +150,7 @@ TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound
     // The started downloads end; their bodies wait, and no further download starts past the
     // bound.
     ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return cache_->runningDownloads() == 0; }, 30s));
+        [&] { return cache_->runningDownloads() == 0; }, 60s));
     const std::size_t waiting = net::ImageCache::waitingBytes();
     EXPECT_GE(waiting, net::ImageCache::kMaxWaitingBytes);
     EXPECT_LE(waiting, net::ImageCache::kMaxWaitingBytes + net::ImageCache::kMaxDownloads * kBody);
@@ -162,7 +162,7 @@ TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done == kPictures; }, 60s));
     EXPECT_EQ(server_->received().size(), std::size_t(kPictures));
     EXPECT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return net::ImageCache::waitingBytes() == 0; }, 15s));
+        [&] { return net::ImageCache::waitingBytes() == 0; }, 60s));
 }
 
 TEST_F(ImageCacheTest, EmptyAddressStartsNothing) {

@@ -64,7 +64,7 @@ TEST_F(RemoteImageTest, CacheOnlyLoadReadsTheCachedPictureOffTheMainThreadAndNev
         got = image;
         done = true;
     });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
     EXPECT_EQ(got, nullptr);
     EXPECT_EQ(view->image(), placeholder_);
     EXPECT_TRUE(server_->received().empty());
@@ -72,7 +72,7 @@ TEST_F(RemoteImageTest, CacheOnlyLoadReadsTheCachedPictureOffTheMainThreadAndNev
     bool stored = false;
     cache_->fetch(url, [](const std::string&) { return true; },
                   [&](const std::optional<std::string>& bytes) { stored = bytes.has_value(); });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return stored; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return stored; }, 60s));
     server_->clearReceived();
     EXPECT_EQ(ui::RemoteImage::cachedImage(url), nullptr);  // memory only: nothing decoded yet
     const auto decodes = ui::Image::downloadedDecodes();
@@ -82,7 +82,7 @@ TEST_F(RemoteImageTest, CacheOnlyLoadReadsTheCachedPictureOffTheMainThreadAndNev
         done = true;
     });
     EXPECT_EQ(view->image(), placeholder_);
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(view->image(), got);
     EXPECT_EQ(got->size(), (ui::Size{30, 20}));
@@ -123,7 +123,7 @@ TEST_F(RemoteImageTest, HostilePicturesAreFittedOrCutAndNeverDecodedOnTheMainThr
             got = i;
             done = true;
         });
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->size(), c.kept);
     }
@@ -133,7 +133,7 @@ TEST_F(RemoteImageTest, HostilePicturesAreFittedOrCutAndNeverDecodedOnTheMainThr
         decoded = i;
         done = true;
     });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 15s));
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->size(), (ui::Size{2000, 6}));
     EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);

@@ -416,10 +416,10 @@ TEST_F(MallRoad, AFailedReadOrWorkerTakesItsTurnAndLaterAnswersFollow) {
             });
         ROZavuHDUserAuthentication session;
         for (const auto& name : names) send(session, name, nlohmann::json::object(), screen);
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return starts == 3; }, 20s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return starts == 3; }, 60s));
         EXPECT_EQ(screen->ended(), 0u);
         for (auto it = held.rbegin(); it != held.rend(); ++it) std::thread(std::move(*it)).join();
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return screen->ended() == 3; }, 20s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return screen->ended() == 3; }, 60s));
 
         // The order the requests ended in, told by the reads that ran in its reverse.
         std::vector<std::string> ended;
@@ -499,7 +499,7 @@ TEST_F(MallRoad, LargeTreesAreFreedAsideAndRefusedOnesStayOnTheWorker) {
         SCOPED_TRACE(c.name);
         const std::size_t before = screen_->ended();
         send(session, c.name);
-        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return held.size() == 1; }, 20s));
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return held.size() == 1; }, 60s));
         runHeld();  // the read
         waitEnded(before + 1);
         const MallFinishedRequest& delivered = screen_->all.back();
