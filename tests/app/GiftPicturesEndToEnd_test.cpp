@@ -31,17 +31,20 @@ fs::path demoWithPictures(const fs::path& folder, const std::string& kind, int c
         for (const char* size : {"_110", "_240", "_480"}) {
             char name[64];
             std::snprintf(name, sizeof name, "%s-%04d%s.jpg", kind.c_str(), n, size);
-            fs::create_symlink(ware / ("ware0" + std::to_string(n % 8 + 1) + size + ".jpg"), ware / name);
+            fs::create_symlink(ware / ("ware0" + std::to_string(n % 8 + 1) + size + ".jpg"),
+                               ware / name);
         }
     return demo;
 }
 
 // The pictures of one size the client asked for, by their number.
-std::set<int> picturesAsked(standin::Server& server, const std::string& kind, const std::string& size) {
+std::set<int> picturesAsked(standin::Server& server, const std::string& kind,
+                            const std::string& size) {
     std::set<int> out;
     const std::string prefix = "/pic/ware/" + kind + "-";
     for (const auto& r : server.received()) {
-        if (r.path.rfind(prefix, 0) != 0 || r.path.find(size + ".jpg") == std::string::npos) continue;
+        if (r.path.rfind(prefix, 0) != 0 || r.path.find(size + ".jpg") == std::string::npos)
+            continue;
         out.insert(std::atoi(r.path.c_str() + prefix.size()));
     }
     return out;
@@ -82,14 +85,15 @@ TEST(GiftPicturesEndToEnd, AGiftOf900PicturesPagedWithPicturesOnThenFromTheCache
     client.server().mall().setGiftPictureTrial("many", 900);
 
     EXPECT_EQ(client.play("manypictures.script"), 0);
-    client.expectShots({"manypictures-gift-landscape.png", "manypictures-strip-landscape.png",
-                        "manypictures-pager-first-landscape.png", "manypictures-pager-landscape.png",
-                        "manypictures-pager-portrait.png", "manypictures-settings-landscape.png",
-                        "manypictures-cached-gift-landscape.png", "manypictures-cached-gift-portrait.png",
-                        "manypictures-cached-pager-first-landscape.png",
-                        "manypictures-cached-pager-button-landscape.png",
-                        "manypictures-cached-pager-button-portrait.png",
-                        "manypictures-cached-pager-loaded-landscape.png"});
+    client.expectShots(
+        {"manypictures-gift-landscape.png", "manypictures-strip-landscape.png",
+         "manypictures-pager-first-landscape.png", "manypictures-pager-landscape.png",
+         "manypictures-pager-portrait.png", "manypictures-settings-landscape.png",
+         "manypictures-cached-gift-landscape.png", "manypictures-cached-gift-portrait.png",
+         "manypictures-cached-pager-first-landscape.png",
+         "manypictures-cached-pager-button-landscape.png",
+         "manypictures-cached-pager-button-portrait.png",
+         "manypictures-cached-pager-loaded-landscape.png"});
     // Downloaded: the pages shown (1 to 4) and their neighbours, then the one page whose load
     // button was tapped; the main picture of the first; the thumbnails near the strip's view
     // before and after its flick. Nothing from the cache was asked for again.
@@ -103,4 +107,3 @@ TEST(GiftPicturesEndToEnd, AGiftOf900PicturesPagedWithPicturesOnThenFromTheCache
 }
 
 }  // namespace
-

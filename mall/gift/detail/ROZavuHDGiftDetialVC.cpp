@@ -464,10 +464,10 @@ void ROZavuHDGiftDetialVC::buildThumbnails() {
     auto holdMain = [weak, weakMain] {
         auto main = weakMain.lock();
         if (!main || !main->holdRecognizers().empty()) return;
-        main->addHoldRecognizer(ui::bindWeakFn<ui::View&>(weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) {
-                                    s.todownloadPicture2(v);
-                                }),
-                                1.0);
+        main->addHoldRecognizer(
+            ui::bindWeakFn<ui::View&>(
+                weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
+            1.0);
     };
     if (!download) {
         options.cacheRead = [weak, holdMain](int index, const ui::ImagePtr& picture) {
@@ -478,9 +478,8 @@ void ROZavuHDGiftDetialVC::buildThumbnails() {
             button->removeAllRecognizers();
             if (picture) return;
             button->addHoldRecognizer(
-                ui::bindWeakFn<ui::View&>(weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) {
-                    s.todownloadPicture(v);
-                }),
+                ui::bindWeakFn<ui::View&>(
+                    weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture(v); }),
                 1.0);
             holdMain();
         };
@@ -496,18 +495,20 @@ void ROZavuHDGiftDetialVC::buildThumbnails() {
         } else {
             std::weak_ptr<ui::ImageView> weakView = myDetailImageView_;
             const std::string large = imageDetailArray_[0];
-            ui::RemoteImage::cachedPicture(
-                imageArray_.back(), {70, 70},
-                [weakView, large, holdMain](const ui::ImagePtr& lastThumbnail) {
-                    auto view = weakView.lock();
-                    if (!view) return;
-                    if (lastThumbnail) {
-                        ui::RemoteImage::setCachedImage(view, large, nullptr);
-                    } else {
-                        view->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
-                        holdMain();
-                    }
-                });
+            auto showMain = [weakView, weakMain, large, noPicture,
+                             holdMain](const ui::ImagePtr& lastThumbnail) {
+                auto view = weakView.lock();
+                // A thumbnail tapped meanwhile has put its own picture there.
+                if (!view || view->subviews().empty() || view->subviews().back() != weakMain.lock())
+                    return;
+                if (lastThumbnail) {
+                    ui::RemoteImage::setCachedImage(view, large, nullptr);
+                } else {
+                    view->setImage(noPicture);
+                    holdMain();
+                }
+            };
+            ui::RemoteImage::cachedPicture(imageArray_.back(), {70, 70}, std::move(showMain));
         }
     }
     holdThumbnailsNearView();

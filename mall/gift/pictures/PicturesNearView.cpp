@@ -67,12 +67,11 @@ void PicturesNearView::ask(int index) {
     std::weak_ptr<int> generation = generation_;
     const int now = *generation_;
     auto read = options_.cacheRead;
-    ui::RemoteImage::setCachedImage(
-        view, slot.url, options_.cachedPlaceholder,
-        [generation, now, read, index](const ui::ImagePtr& picture) {
-            auto g = generation.lock();
-            if (g && *g == now && read) read(index, picture);
-        });
+    ui::RemoteImage::setCachedImage(view, slot.url, options_.cachedPlaceholder,
+                                    [generation, now, read, index](const ui::ImagePtr& picture) {
+                                        auto g = generation.lock();
+                                        if (g && *g == now && read) read(index, picture);
+                                    });
 }
 
 void PicturesNearView::giveBack(int index) {

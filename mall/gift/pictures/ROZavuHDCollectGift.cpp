@@ -499,9 +499,11 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView
         button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDCollectGift::todownloadPicture, tag));
         content->addSubview(button);
         std::weak_ptr<ui::Button> weakButton = button;
-        ui::RemoteImage::setCachedImage(picture, url, nullptr, [weakButton](const ui::ImagePtr& image) {
-            if (auto b = weakButton.lock(); b && image) b->removeFromSuperview();
-        });
+        ui::RemoteImage::setCachedImage(picture, url, nullptr,
+                                        [weakButton](const ui::ImagePtr& image) {
+                                            if (auto b = weakButton.lock(); b && image)
+                                                b->removeFromSuperview();
+                                        });
     }
     return cell;
 }

@@ -172,9 +172,10 @@ void ROZavuHDGiftDetailPictureVC::holdPicturesNear(int page) {
 
 void ROZavuHDGiftDetailPictureVC::addLoadButton(int index) {
     if (!bigImageScrollView_ || bigImageScrollView_->viewWithTag(kLoadButtonTag + index)) return;
-    auto button = ui::makeButton(
-        ui::Look().background(ui::Picture::plain("rozavu_no_image_button.png")).tag(kLoadButtonTag + index),
-        ui::Rect(index * kPageWidth + 121, 0, 500, 500));
+    auto button = ui::makeButton(ui::Look()
+                                     .background(ui::Picture::plain("rozavu_no_image_button.png"))
+                                     .tag(kLoadButtonTag + index),
+                                 ui::Rect(index * kPageWidth + 121, 0, 500, 500));
     button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetailPictureVC::todownloadPicture,
                                                   kLoadButtonTag + index));
     bigImageScrollView_->addSubview(button);

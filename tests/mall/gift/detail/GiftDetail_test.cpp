@@ -1,7 +1,8 @@
 // The gift detail screen against the stand-in mall server: the request cycle's answers as one
 // table (alert, session values and both flags afterwards) and its departure rows, the page
 // beans by login state, the refresh after a login or an order, the picture actions, the
-// thumbnails near the strip's view holding pictures in both picture modes, the share button, one page after two answers, a late answer, every control, and the region reader.
+// thumbnails near the strip's view holding pictures in both picture modes, the share button, one
+// page after two answers, a late answer, every control, and the region reader.
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "standin/MallService.h"
 
@@ -91,7 +92,8 @@ class GiftDetail : public MallFrameFixture {
         std::vector<int> out;
         for (int i = 0; i < int(screen->imageArray().size()); ++i) {
             auto thumb = std::dynamic_pointer_cast<ui::ImageView>(
-                screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbTag + i));
+                screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbTag +
+                                                               i));
             if (thumb && thumb->image()) out.push_back(i);
         }
         return out;
@@ -101,7 +103,8 @@ class GiftDetail : public MallFrameFixture {
             screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbTag + i));
     }
     ui::ViewPtr thumbnailButton(int i) const {
-        return screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbButtonTag + i);
+        return screen->myDetailImageScrollView()->viewWithTag(
+            ROZavuHDGiftDetialVC::kThumbButtonTag + i);
     }
     static std::vector<int> range(int first, int last) {
         std::vector<int> out;
@@ -490,7 +493,8 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
             return std::find(g.begin(), g.end(), "/pic/ware/ware03_240.jpg") != g.end();
         }));
     }
-    ASSERT_TRUE(pump([&] { return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value(); }));
+    ASSERT_TRUE(pump(
+        [&] { return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value(); }));
 }
 
 TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
@@ -506,8 +510,8 @@ TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
     struct Step {
         double offset;
         std::vector<int> near;
-    } steps[] = {{0, range(0, 6)}, {33750, range(446, 456)}, {75 * 895, range(891, 899)},
-                 {0, range(0, 6)}};
+    } steps[] = {
+        {0, range(0, 6)}, {33750, range(446, 456)}, {75 * 895, range(891, 899)}, {0, range(0, 6)}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.offset);
         strip->setContentOffset(ui::Point(step.offset, 0));
@@ -540,7 +544,9 @@ TEST_F(GiftDetail, ThumbnailsWithPicturesOffReadTheCachedOnesOffTheMainThread) {
     const auto decodesOnMain = ui::Image::downloadedDecodesOnMainThread();
     core::NotificationCenter::defaultCenter().post("rozavuorderBack");
     settle();
-    auto pictureShown = [&](int i) { return thumbnail(i)->image() && thumbnail(i)->image()->name().empty(); };
+    auto pictureShown = [&](int i) {
+        return thumbnail(i)->image() && thumbnail(i)->image()->name().empty();
+    };
     struct Step {
         double offset;
         std::vector<int> cached, uncached;

@@ -243,7 +243,9 @@ TEST_F(Favourites, WithPicturesOffACachedPictureIsReadOffTheMainThreadAndTakesIt
     EXPECT_EQ(picture->image()->pixelWidth(), 150);
     EXPECT_FALSE(cell->contentView()->viewWithTag(30001));
     // A row whose picture is not cached shows its button.
-    EXPECT_TRUE(screen->cellForRow(*screen->tableView(), ui::IndexPath{0, 0})->contentView()->viewWithTag(30000));
+    EXPECT_TRUE(screen->cellForRow(*screen->tableView(), ui::IndexPath{0, 0})
+                    ->contentView()
+                    ->viewWithTag(30000));
     EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), decodesOnMain);
 }
 

@@ -1,7 +1,7 @@
 // The gift pictures pager (offset, indicator, paging, tap-to-load, only the pages near view
-// holding pictures in both picture modes), the small picture strip, the parameters page (bean, web view, busy pop-up, alerts, address rule) and the favourites list
-// (beans, paging, failures, rows, pictures, edit mode and deletion, every control) against the
-// stand-in mall server.
+// holding pictures in both picture modes), the small picture strip, the parameters page (bean, web
+// view, busy pop-up, alerts, address rule) and the favourites list (beans, paging, failures, rows,
+// pictures, edit mode and deletion, every control) against the stand-in mall server.
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "standin/MallService.h"
 
@@ -200,7 +200,8 @@ TEST_F(GiftPictures, PagerHoldsAndAsksForTheShownPageAndItsNeighboursOnly) {
         turnTo(*pager, step.page);
         EXPECT_EQ(pager->shownPage(), step.page);
         EXPECT_EQ(heldPages(*pager), step.near);
-        for (int i : step.near) EXPECT_EQ(pager->tiles()[size_t(i)]->image()->name(), "rozavuHD_no_image.png");
+        for (int i : step.near)
+            EXPECT_EQ(pager->tiles()[size_t(i)]->image()->name(), "rozavuHD_no_image.png");
         // The pages given back stopped their downloads.
         EXPECT_EQ(picturesAsked(), step.near.size());
         for (int i : step.near) {
@@ -226,7 +227,9 @@ TEST_F(GiftPictures, PagerWithPicturesOffReadsCachedPagesOffTheMainThreadAtTheTi
     const auto png = ui::Image::filled({1000, 800}, ui::Color(0.2, 0.4, 0.6, 1))->encodePng();
     ASSERT_TRUE(png);
     const Json names = files(6);
-    auto url = [&](int i) { return ROZavuHDGiftDetailPictureVC::pictureURL(names[size_t(i)]["fileName"]); };
+    auto url = [&](int i) {
+        return ROZavuHDGiftDetailPictureVC::pictureURL(names[size_t(i)]["fileName"]);
+    };
     for (int i : {0, 2, 4})
         ASSERT_TRUE(net::ImageCache::shared().store(url(i), std::string(png->begin(), png->end())));
     const auto decodesOnMain = ui::Image::downloadedDecodesOnMainThread();
@@ -234,7 +237,9 @@ TEST_F(GiftPictures, PagerWithPicturesOffReadsCachedPagesOffTheMainThreadAtTheTi
     pager->setDetailPictureDict({{"imageArray", names}, {"pageIndex", 1}});
     show(pager);
     auto strip = pager->bigImageScrollView();
-    auto button = [&](int i) { return strip->viewWithTag(ROZavuHDGiftDetailPictureVC::kLoadButtonTag + i); };
+    auto button = [&](int i) {
+        return strip->viewWithTag(ROZavuHDGiftDetailPictureVC::kLoadButtonTag + i);
+    };
     auto pictureShown = [&](int i) {
         const auto& image = pager->tiles()[size_t(i)]->image();
         return image && image->name().empty();
