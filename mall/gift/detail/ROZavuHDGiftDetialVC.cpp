@@ -13,6 +13,7 @@
 #include "shell/FeatureScreens.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mall::gift {
 
@@ -406,57 +407,7 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
     for (const auto& f : files) imageArray_.push_back(pictureURL(f, "_110"));
     for (const auto& f : files) imageDetailArray_.push_back(pictureURL(f, "_240"));
 
-    auto mainButton = addMainButton(0);
-    const int n = static_cast<int>(files.size());
-    thumbStrip_->setContentSize(ui::Size(75.0 * n, 70));
-    const bool download = userAuthentication_->getIsDisplayPicture();
-    bool waiting = false, lastCached = false;
-    for (int i = 0; i < n; ++i) {
-        const double x = 75 * n <= 240 ? (240 - 75 * n) / 2 + 75 * i : 75 * i;
-        auto thumb = std::make_shared<ui::ImageView>(ui::Rect(x, 0, 70, 70));
-        thumb->setTag(kThumbTag + i);
-        thumb->setBorderColor(kBorderGrey);
-        thumb->setBorderWidth(1);
-        thumb->setCornerRadius(2);
-        thumb->setClipsToBounds(true);
-        thumbStrip_->addSubview(thumb);
-        auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, 0, 70, 70));
-        button->setBackgroundColor(ui::Color::clear());
-        button->setTag(kThumbButtonTag + i);
-        button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::ToSeeDetailImage, i));
-        thumbStrip_->addSubview(button);
-        if (download) {
-            loadPicture(thumb, imageArray_[size_t(i)]);
-        } else if (auto cached = ui::RemoteImage::cachedImage(imageArray_[size_t(i)], {70, 70})) {
-            thumb->setImage(cached);
-            lastCached = true;
-        } else {
-            waiting = true;
-            lastCached = false;
-            thumb->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
-            button->addHoldRecognizer(
-                bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
-                    [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture(v); }),
-                1.0);
-        }
-    }
-    // The main picture follows the last thumbnail's case. It is set once, not once per
-    // thumbnail: a gift with many pictures asks for its main picture a single time.
-    if (n > 0) {
-        if (download) {
-            loadPicture(myDetailImageView_, imageDetailArray_[0]);
-        } else if (lastCached) {
-            myDetailImageView_->setImage(ui::RemoteImage::cachedImage(imageDetailArray_[0]));
-        } else {
-            myDetailImageView_->setImage(ui::Image::named("rozavu_no_image_button_detail.png"));
-        }
-    }
-    // One hold on the main picture loads it when a thumbnail had to wait for its picture.
-    if (waiting)
-        mainButton->addHoldRecognizer(
-            bindWeak<ROZavuHDGiftDetialVC, ui::View&>(
-                [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
-            1.0);
+    buildThumbnails();
 
     // Stock states by province name: in stock first, then out of stock, then not offered.
     // A rebuild starts from an empty list.
@@ -475,6 +426,111 @@ void ROZavuHDGiftDetialVC::setGiftInfoView() {
     buildInfoColumn();
     buildExchangeBlock();
     buildNotesAndDescription();
+}
+
+void ROZavuHDGiftDetialVC::buildThumbnails() {
+    auto mainButton = addMainButton(0);
+    const int n = static_cast<int>(imageArray_.size());
+    thumbStrip_->setContentSize(ui::Size(75.0 * n, 70));
+    thumbStrip_->setDelegate(weakSelf<ui::ScrollViewDelegate>());
+    std::vector<std::shared_ptr<ui::ImageView>> thumbs;
+    for (int i = 0; i < n; ++i) {
+        const double x = 75 * n <= 240 ? (240 - 75 * n) / 2 + 75 * i : 75 * i;
+        auto thumb = std::make_shared<ui::ImageView>(ui::Rect(x, 0, 70, 70));
+        thumb->setTag(kThumbTag + i);
+        thumb->setBorderColor(kBorderGrey);
+        thumb->setBorderWidth(1);
+        thumb->setCornerRadius(2);
+        thumb->setClipsToBounds(true);
+        thumbStrip_->addSubview(thumb);
+        thumbs.push_back(thumb);
+        auto button = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect(x, 0, 70, 70));
+        button->setBackgroundColor(ui::Color::clear());
+        button->setTag(kThumbButtonTag + i);
+        button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetialVC::ToSeeDetailImage, i));
+        thumbStrip_->addSubview(button);
+    }
+
+    // Only the thumbnails near the strip's view hold pictures. With pictures off, one that is
+    // not cached shows the hold-to-load picture and takes a hold, and the main picture a hold
+    // of its own (one, however many thumbnails wait).
+    const bool download = userAuthentication_->getIsDisplayPicture();
+    const auto noPicture = ui::Image::named("rozavu_no_image_button_detail.png");
+    PicturesNearView::Options options;
+    options.download = download;
+    options.downloadPlaceholder = ui::Image::named("rozavuHD_no_image.png");
+    options.cachedPlaceholder = noPicture;
+    auto weak = weakSelf<ROZavuHDGiftDetialVC>();
+    std::weak_ptr<ui::Button> weakMain = mainButton;
+    auto holdMain = [weak, weakMain] {
+        auto main = weakMain.lock();
+        if (!main || !main->holdRecognizers().empty()) return;
+        main->addHoldRecognizer(
+            ui::bindWeakFn<ui::View&>(
+                weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture2(v); }),
+            1.0);
+    };
+    if (!download) {
+        options.cacheRead = [weak, holdMain](int index, const ui::ImagePtr& picture) {
+            auto self = weak.lock();
+            if (!self || !self->thumbStrip_) return;
+            auto button = self->thumbStrip_->viewWithTag(kThumbButtonTag + index);
+            if (!button) return;
+            button->removeAllRecognizers();
+            if (picture) return;
+            button->addHoldRecognizer(
+                ui::bindWeakFn<ui::View&>(
+                    weak, [](ROZavuHDGiftDetialVC& s, ui::View& v) { s.todownloadPicture(v); }),
+                1.0);
+            holdMain();
+        };
+    }
+    thumbPictures_.reset(std::move(thumbs), imageArray_, std::move(options));
+
+    // The main picture follows the last thumbnail's case: downloaded with pictures on; with
+    // them off the cached large picture when the last thumbnail is cached (nothing when the
+    // large one is not), else the hold-to-load picture. Read once, off the main thread.
+    if (n > 0) {
+        if (download) {
+            loadPicture(myDetailImageView_, imageDetailArray_[0]);
+        } else {
+            std::weak_ptr<ui::ImageView> weakView = myDetailImageView_;
+            const std::string large = imageDetailArray_[0];
+            auto showMain = [weakView, weakMain, large, noPicture,
+                             holdMain](const ui::ImagePtr& lastThumbnail) {
+                auto view = weakView.lock();
+                // A thumbnail tapped meanwhile has put its own picture there.
+                if (!view || view->subviews().empty() || view->subviews().back() != weakMain.lock())
+                    return;
+                if (lastThumbnail) {
+                    ui::RemoteImage::setCachedImage(view, large, nullptr);
+                } else {
+                    view->setImage(noPicture);
+                    holdMain();
+                }
+            };
+            ui::RemoteImage::cachedPicture(imageArray_.back(), {70, 70}, std::move(showMain));
+        }
+    }
+    holdThumbnailsNearView();
+}
+
+void ROZavuHDGiftDetialVC::holdThumbnailsNearView() {
+    if (!thumbStrip_) return;
+    const int n = thumbPictures_.count();
+    if (75 * n <= 240) {
+        thumbPictures_.setNear(0, n - 1);
+        return;
+    }
+    // The thumbnails seen and those within one strip's width on either side.
+    const double seen = thumbStrip_->bounds().width() > 0 ? thumbStrip_->bounds().width() : 240;
+    const double x = thumbStrip_->contentOffset().x;
+    thumbPictures_.setNear(static_cast<int>(std::floor((x - seen) / 75)),
+                           static_cast<int>(std::floor((x + 2 * seen) / 75)));
+}
+
+void ROZavuHDGiftDetialVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView == thumbStrip_.get()) holdThumbnailsNearView();
 }
 
 // ---- Picture actions ----

@@ -9,6 +9,9 @@
 // ("_110.jpg" thumbnails, "_240.jpg" main picture), downloaded through the picture cache when
 // the picture setting allows it; otherwise taken from the cache only, a missing main picture
 // being loaded when the user holds it for a second. A hold loads whatever the setting says.
+// A gift may list hundreds of pictures: only the thumbnails near the strip's visible part hold
+// their pictures (each read or decoded off the main thread at 70 x 70); those scrolled farther
+// give them back and ask again when they come near.
 //
 // Requests follow the mall request cycle with the rows of GiftDetailCycle.h; answers are told
 // apart by the request they answer, and the screen's session object detaches every request it
@@ -21,6 +24,7 @@
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
 #include "mall/gift/GiftInputs.h"
 #include "mall/gift/detail/GiftDetailCycle.h"
+#include "mall/gift/pictures/PicturesNearView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -45,6 +49,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
                              public ui::AlertViewDelegate,
                              public ui::PickerViewDataSource,
                              public ui::PickerViewDelegate,
+                             public ui::ScrollViewDelegate,
                              public ui::WebViewDelegate {
   public:
     // View tags of the picture box (picture i counted from 0).
@@ -162,6 +167,10 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     const std::shared_ptr<ui::View>& myImageView() const { return myImageView_; }
     const std::shared_ptr<ui::ImageView>& myDetailImageView() const { return myDetailImageView_; }
     const std::shared_ptr<ui::ScrollView>& myDetailImageScrollView() const { return thumbStrip_; }
+    // The thumbnails that hold their pictures: those near the strip's visible part.
+    const PicturesNearView& nearThumbnails() const { return thumbPictures_; }
+    // The thumbnail strip moved: the thumbnails near view take their pictures.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     const std::shared_ptr<ui::View>& giftInfoView() const { return giftInfoView_; }
     const std::vector<std::string>& imageArray() const { return imageArray_; }
     const std::vector<std::string>& imageDetailArray() const { return imageDetailArray_; }
@@ -217,6 +226,9 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     void buildInfoColumn();
     void buildExchangeBlock();
     void buildNotesAndDescription();
+    // The thumbnails and the main picture of a new page; those near the strip's view ask.
+    void buildThumbnails();
+    void holdThumbnailsNearView();
     std::string regionTitle() const { return provinceString_ + cityString_ + countryString_; }
 
     core::Value giftInfoDict_;
@@ -234,6 +246,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     std::shared_ptr<ui::View> myImageView_;
     std::shared_ptr<ui::ImageView> myDetailImageView_;
     std::shared_ptr<ui::ScrollView> thumbStrip_;
+    PicturesNearView thumbPictures_;
     std::shared_ptr<ui::View> giftInfoView_;
     std::vector<std::string> imageArray_, imageDetailArray_;
     std::shared_ptr<ui::Button> shareButton_, collectButton_, stockCityButton_;

@@ -487,18 +487,23 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView
     const auto placeholder = ui::Image::named(frame::kGiftNoImage);
     if (userAuthentication_->getIsDisplayPicture()) {
         ui::RemoteImage::setImage(picture, url, placeholder);
-    } else if (auto cached =
-                   url.empty() ? nullptr : ui::RemoteImage::cachedImage(url, {100, 100})) {
-        picture->setImage(cached);
     } else if (loadingImage_.count(std::to_string(row + frame::kGiftRowTagBase))) {
-        picture->setImage(placeholder);
+        ui::RemoteImage::setCachedImage(picture, url, placeholder);
     } else {
+        // The button that downloads the picture, until the cache is found to hold it: the
+        // cached picture is read off the main thread and takes the button away when it is there.
         const int tag = row + frame::kGiftRowFetchTagBase;
         auto button = ui::makeButton(
             ui::Look().background(ui::Picture::plain(frame::kGiftNoImageButton)).tag(tag),
             ui::Rect(30, 10, 100, 100));
         button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDCollectGift::todownloadPicture, tag));
         content->addSubview(button);
+        std::weak_ptr<ui::Button> weakButton = button;
+        ui::RemoteImage::setCachedImage(picture, url, nullptr,
+                                        [weakButton](const ui::ImagePtr& image) {
+                                            if (auto b = weakButton.lock(); b && image)
+                                                b->removeFromSuperview();
+                                        });
     }
     return cell;
 }

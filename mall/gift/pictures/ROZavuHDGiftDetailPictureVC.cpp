@@ -5,7 +5,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/RemoteImage.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace mall::gift {
 
@@ -74,33 +76,40 @@ void ROZavuHDGiftDetailPictureVC::viewDidLoad() {
 
     const bool download = userAuthentication_->getIsDisplayPicture();
     const int n = int(imageArray_.size());
+    tiles_.clear();
+    std::vector<std::string> urls;
     for (int i = 0; i < n; ++i) {
-        const std::string url = pictureURL(fileNameAt(i));
-        const ui::Rect frame(i * kPageWidth + 121, 0, 500, 500);
-        auto tile = std::make_shared<ui::ImageView>(frame);
+        auto tile = std::make_shared<ui::ImageView>(ui::Rect(i * kPageWidth + 121, 0, 500, 500));
         tile->setBorderWidth(1);
         tile->setBorderColor(kTileBorder);
         tile->setCornerRadius(1);
         tile->setClipsToBounds(true);
         tile->setTag(kTileTag + i);
         bigImageScrollView_->addSubview(tile);
-        if (download) {
-            ui::RemoteImage::setImage(tile, url, ui::Image::named(kNoImage));
-        } else if (auto cached = ui::RemoteImage::cachedImage(url)) {
-            tile->setImage(cached);
-        } else {
-            auto button = ui::makeButton(
-                ui::Look()
-                    .background(ui::Picture::plain("rozavu_no_image_button.png"))
-                    .tag(kLoadButtonTag + i),
-                frame);
-            button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetailPictureVC::todownloadPicture,
-                                                          kLoadButtonTag + i));
-            bigImageScrollView_->addSubview(button);
-        }
+        tiles_.push_back(tile);
+        urls.push_back(pictureURL(fileNameAt(i)));
     }
+    // Pictures only for the pages near view; with pictures off, a page near view shows its
+    // tap-to-load button until the cache is found to hold its picture.
+    PicturesNearView::Options options;
+    options.download = download;
+    options.downloadPlaceholder = ui::Image::named(kNoImage);
+    auto weak = weakSelf<ROZavuHDGiftDetailPictureVC>();
+    if (!download) {
+        options.cameNear = [weak](int index, bool asked) {
+            if (auto self = weak.lock(); self && !asked) self->addLoadButton(index);
+        };
+        options.wentFar = [weak](int index) {
+            if (auto self = weak.lock()) self->removeLoadButton(index);
+        };
+        options.cacheRead = [weak](int index, const ui::ImagePtr& picture) {
+            if (auto self = weak.lock(); self && picture) self->removeLoadButton(index);
+        };
+    }
+    pictures_.reset(tiles_, std::move(urls), std::move(options));
     bigImageScrollView_->setContentSize(ui::Size(n * kPageWidth, 500));
     bigImageScrollView_->setContentOffset(ui::Point(pageIndex_ * kPageWidth, 0), true);
+    holdPicturesNear(pageIndex_);
     detailView()->addSubview(bigImageScrollView_);
 
     pageIndexLabel_ = part("indicator", ui::makeLabel(ui::Look()
@@ -147,12 +156,43 @@ void ROZavuHDGiftDetailPictureVC::scrollViewDidEndDecelerating(ui::ScrollView& s
     showPage(offset / static_cast<int>(kPageWidth));
 }
 
+int ROZavuHDGiftDetailPictureVC::shownPage() const {
+    if (!bigImageScrollView_ || tiles_.empty()) return 0;
+    const double page = std::floor(bigImageScrollView_->contentOffset().x / kPageWidth + 0.5);
+    return static_cast<int>(std::clamp(page, 0.0, double(tiles_.size() - 1)));
+}
+
+void ROZavuHDGiftDetailPictureVC::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView == bigImageScrollView_.get()) holdPicturesNear(shownPage());
+}
+
+void ROZavuHDGiftDetailPictureVC::holdPicturesNear(int page) {
+    pictures_.setNear(page - 1, page + 1);
+}
+
+void ROZavuHDGiftDetailPictureVC::addLoadButton(int index) {
+    if (!bigImageScrollView_ || bigImageScrollView_->viewWithTag(kLoadButtonTag + index)) return;
+    auto button = ui::makeButton(ui::Look()
+                                     .background(ui::Picture::plain("rozavu_no_image_button.png"))
+                                     .tag(kLoadButtonTag + index),
+                                 ui::Rect(index * kPageWidth + 121, 0, 500, 500));
+    button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDGiftDetailPictureVC::todownloadPicture,
+                                                  kLoadButtonTag + index));
+    bigImageScrollView_->addSubview(button);
+}
+
+void ROZavuHDGiftDetailPictureVC::removeLoadButton(int index) {
+    // A button the user tapped stays (hidden) while its page is near.
+    if (!bigImageScrollView_) return;
+    if (auto button = bigImageScrollView_->viewWithTag(kLoadButtonTag + index))
+        if (!button->isHidden() || !pictures_.isNear(index)) button->removeFromSuperview();
+}
+
 void ROZavuHDGiftDetailPictureVC::todownloadPicture(int buttonTag) {
     const int index = buttonTag - kLoadButtonTag;
-    if (index < 0 || size_t(index) >= imageArray_.size()) return;
-    auto tile = std::dynamic_pointer_cast<ui::ImageView>(view()->viewWithTag(index + kTileTag));
-    if (tile) ui::RemoteImage::setImage(tile, pictureURL(fileNameAt(index)), ui::Image::named(kNoImage));
-    if (auto button = view()->viewWithTag(buttonTag)) button->setHidden(true);
+    if (index < 0 || size_t(index) >= tiles_.size()) return;
+    pictures_.download(index);
+    if (auto button = bigImageScrollView_->viewWithTag(buttonTag)) button->setHidden(true);
 }
 
 }  // namespace mall::gift

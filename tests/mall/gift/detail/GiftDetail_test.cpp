@@ -1,7 +1,8 @@
 // The gift detail screen against the stand-in mall server: the request cycle's answers as one
 // table (alert, session values and both flags afterwards) and its departure rows, the page
-// beans by login state, the refresh after a login or an order, the picture actions, the share
-// button, one page after two answers, a late answer, every control, and the region reader.
+// beans by login state, the refresh after a login or an order, the picture actions, the
+// thumbnails near the strip's view holding pictures in both picture modes, the share button, one
+// page after two answers, a late answer, every control, and the region reader.
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "standin/MallService.h"
 
@@ -39,7 +40,9 @@ class GiftDetail : public MallFrameFixture {
     void TearDown() override {
         screen.reset();
         core::UserDefaults::standard().removeObjectForKey("mallImageMode");
+        server_->mall().setGiftPictureTrial("", 0);
         MallFrameFixture::TearDown();
+        server_->releaseDelayed();  // stalled pictures end with their case
     }
 
     // Pushes the gift detail of the demo gift `wareId` and waits for its page request.
@@ -81,6 +84,36 @@ class GiftDetail : public MallFrameFixture {
         size_t n = 0;
         for (const auto& v : screen->detailView()->subviews())
             if (std::dynamic_pointer_cast<ui::ScrollView>(v) && !v->isHidden()) ++n;
+        return n;
+    }
+
+    // The thumbnails that hold a picture (or a placeholder).
+    std::vector<int> heldThumbnails() const {
+        std::vector<int> out;
+        for (int i = 0; i < int(screen->imageArray().size()); ++i) {
+            auto thumb = std::dynamic_pointer_cast<ui::ImageView>(
+                screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbTag +
+                                                               i));
+            if (thumb && thumb->image()) out.push_back(i);
+        }
+        return out;
+    }
+    std::shared_ptr<ui::ImageView> thumbnail(int i) const {
+        return std::dynamic_pointer_cast<ui::ImageView>(
+            screen->myDetailImageScrollView()->viewWithTag(ROZavuHDGiftDetialVC::kThumbTag + i));
+    }
+    ui::ViewPtr thumbnailButton(int i) const {
+        return screen->myDetailImageScrollView()->viewWithTag(
+            ROZavuHDGiftDetialVC::kThumbButtonTag + i);
+    }
+    static std::vector<int> range(int first, int last) {
+        std::vector<int> out;
+        for (int i = first; i <= last; ++i) out.push_back(i);
+        return out;
+    }
+    size_t timesAsked(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : server_->received()) n += r.path == path;
         return n;
     }
 
@@ -435,6 +468,11 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
     EXPECT_TRUE(pictureGets().empty());  // nothing downloaded without a hold
     auto thumbButton = screen->myDetailImageScrollView()->viewWithTag(101);
     ASSERT_TRUE(thumbButton);
+    // The cache is read off the main thread; the holds come when it is found not to hold them.
+    ASSERT_TRUE(pump([&] {
+        auto main = screen->myDetailImageView()->viewWithTag(10000);
+        return !thumbButton->holdRecognizers().empty() && main && !main->holdRecognizers().empty();
+    }));
     ASSERT_EQ(thumbButton->holdRecognizers().size(), 1u);
     EXPECT_EQ(thumbButton->holdRecognizers()[0].minimumSeconds, 1.0);
     // One hold on the main picture, however many thumbnails wait for theirs.
@@ -455,9 +493,86 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
             return std::find(g.begin(), g.end(), "/pic/ware/ware03_240.jpg") != g.end();
         }));
     }
-    ASSERT_TRUE(pump([&] {
-        return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value();
-    }));
+    ASSERT_TRUE(pump(
+        [&] { return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value(); }));
+}
+
+TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
+    // 900 pictures that never come: each thumbnail near view keeps its download running.
+    server_->mall().setGiftPictureTrial("stall", 900);
+    open("W0001", "九百张图");
+    ASSERT_EQ(screen->imageArray().size(), 900u);
+    auto& cache = net::ImageCache::shared();
+    auto asked = [&] { return cache.runningDownloads() + cache.heldDownloads(); };
+    auto strip = screen->myDetailImageScrollView();
+    EXPECT_EQ(strip->contentSize().width, 75.0 * 900);
+    // The strip shows 240 points; the thumbnails within one more width on either side hold.
+    struct Step {
+        double offset;
+        std::vector<int> near;
+    } steps[] = {
+        {0, range(0, 6)}, {33750, range(446, 456)}, {75 * 895, range(891, 899)}, {0, range(0, 6)}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.offset);
+        strip->setContentOffset(ui::Point(step.offset, 0));
+        EXPECT_EQ(heldThumbnails(), step.near);
+        // The thumbnails near view and the main picture are asked for, no others.
+        EXPECT_EQ(asked(), step.near.size() + 1);
+    }
+    // Thumbnail 0 came near a second time and asked again.
+    ASSERT_TRUE(pump([&] { return timesAsked("/pic/ware/stall-0000_110.jpg") == 2; }));
+    EXPECT_EQ(timesAsked("/pic/ware/stall-0100_110.jpg"), 0u);
+    // A second page answer (the refresh after an order) gives the first page's pictures back.
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    settle();
+    EXPECT_EQ(heldThumbnails(), range(0, 6));
+    EXPECT_EQ(asked(), 8u);
+}
+
+TEST_F(GiftDetail, ThumbnailsWithPicturesOffReadTheCachedOnesOffTheMainThread) {
+    core::UserDefaults::standard().setInteger("mallImageMode", 0);
+    server_->mall().setGiftPictureTrial("ware", 30);
+    open("W0001", "三十张图");
+    ASSERT_EQ(screen->imageArray().size(), 30u);
+    // Thumbnails 0-2 and 15 cached from an earlier visit, 300 x 300 each; the page again.
+    const auto png = ui::Image::filled({300, 300}, ui::Color(0.6, 0.4, 0.2, 1))->encodePng();
+    ASSERT_TRUE(png);
+    for (int i : {0, 1, 2, 15})
+        ASSERT_TRUE(net::ImageCache::shared().store(screen->imageArray()[size_t(i)],
+                                                    std::string(png->begin(), png->end())));
+    server_->clearReceived();
+    const auto decodesOnMain = ui::Image::downloadedDecodesOnMainThread();
+    core::NotificationCenter::defaultCenter().post("rozavuorderBack");
+    settle();
+    auto pictureShown = [&](int i) {
+        return thumbnail(i)->image() && thumbnail(i)->image()->name().empty();
+    };
+    struct Step {
+        double offset;
+        std::vector<int> cached, uncached;
+    } steps[] = {{0, {0, 1, 2}, range(3, 6)}, {900, {15}, {8, 9, 10, 18}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.offset);
+        screen->myDetailImageScrollView()->setContentOffset(ui::Point(step.offset, 0));
+        for (int i : step.cached) {
+            ASSERT_TRUE(pump([&] { return pictureShown(i); })) << i;
+            EXPECT_EQ(thumbnail(i)->image()->pixelWidth(), 70);  // the thumbnail's size
+            EXPECT_TRUE(thumbnailButton(i)->holdRecognizers().empty());
+        }
+        // A thumbnail not cached shows the hold-to-load picture and takes a hold.
+        for (int i : step.uncached) {
+            ASSERT_TRUE(pump([&] { return !thumbnailButton(i)->holdRecognizers().empty(); })) << i;
+            EXPECT_EQ(thumbnail(i)->image()->name(), "rozavu_no_image_button_detail.png");
+        }
+    }
+    // Those scrolled far gave their pictures back.
+    EXPECT_EQ(heldThumbnails(), range(8, 18));
+    // The last thumbnail is not cached: the main picture waits for a hold.
+    auto main = screen->myDetailImageView()->viewWithTag(ROZavuHDGiftDetialVC::kMainButtonTag);
+    ASSERT_TRUE(pump([&] { return !main->holdRecognizers().empty(); }));
+    EXPECT_EQ(screen->myDetailImageView()->image()->name(), "rozavu_no_image_button_detail.png");
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), decodesOnMain);
+    for (const auto& r : server_->received()) EXPECT_NE(r.path.rfind("/pic/", 0), 0u) << r.path;
 }
 
 // ---- Share button, controls, leaving ----

@@ -6,8 +6,10 @@
 #include "mall/frame/protocol/MallAnswerHandler.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "mall/gift/GiftScreens.h"
+#include "mall/frame/lists/MallGiftRow.h"
 #include "mall/gift/pictures/ROZavuHDCollectGift.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/Label.h"
 
 #include <string>
@@ -220,6 +222,31 @@ TEST_F(Favourites, TapToLoadThenARebuiltRowShowsThePlaceholder) {
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->image());
     EXPECT_TRUE(screen->cellForRow(*screen->tableView(), ui::IndexPath{0, 0})->contentView()->viewWithTag(30000));
+}
+
+TEST_F(Favourites, WithPicturesOffACachedPictureIsReadOffTheMainThreadAndTakesItsButtonAway) {
+    core::UserDefaults::standard().setInteger("mallImageMode", 0);
+    listAnswers(favouritesPage(3));
+    // Row 1's picture (600 x 400) cached from an earlier visit.
+    const auto png = ui::Image::filled({600, 400}, ui::Color(0.3, 0.5, 0.7, 1))->encodePng();
+    ASSERT_TRUE(png);
+    const Json row1 = Json::parse(favouritesPage(3))["retInfo"][1];
+    ASSERT_TRUE(net::ImageCache::shared().store(mall::frame::mallGiftPictureURL(row1),
+                                                std::string(png->begin(), png->end())));
+    const auto decodesOnMain = ui::Image::downloadedDecodesOnMainThread();
+    open();
+    auto cell = screen->cellForRow(*screen->tableView(), ui::IndexPath{0, 1});
+    auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1));
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(pump([&] { return picture->image() != nullptr; }));
+    EXPECT_EQ(picture->image()->pixelHeight(), 100);  // the size that covers its 100 x 100 view
+    EXPECT_EQ(picture->image()->pixelWidth(), 150);
+    EXPECT_FALSE(cell->contentView()->viewWithTag(30001));
+    // A row whose picture is not cached shows its button.
+    EXPECT_TRUE(screen->cellForRow(*screen->tableView(), ui::IndexPath{0, 0})
+                    ->contentView()
+                    ->viewWithTag(30000));
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), decodesOnMain);
 }
 
 TEST_F(Favourites, DeleteWithNothingSelectedThenTwoRows) {

@@ -1,7 +1,7 @@
-// The gift pictures pager (offset, indicator, paging, tap-to-load), the small picture strip, the
-// parameters page (bean, web view, busy pop-up, alerts, address rule) and the favourites list
-// (beans, paging, failures, rows, pictures, edit mode and deletion, every control) against the
-// stand-in mall server.
+// The gift pictures pager (offset, indicator, paging, tap-to-load, only the pages near view
+// holding pictures in both picture modes), the small picture strip, the parameters page (bean, web
+// view, busy pop-up, alerts, address rule) and the favourites list (beans, paging, failures, rows,
+// pictures, edit mode and deletion, every control) against the stand-in mall server.
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "standin/MallService.h"
 
@@ -14,8 +14,13 @@
 #include "mall/gift/pictures/ROZavuHDGiftDetailWebViewVC.h"
 #include "mall/gift/pictures/ROZavuHDMyDetailImageScrollView.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,22 @@ class GiftPictures : public MallFrameFixture {
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         core::UserDefaults::standard().removeObjectForKey("mallImageMode");
         MallFrameFixture::TearDown();
+        // Answers a case held (stalled pictures, delayed mall answers) end with it.
+        server_->releaseDelayed();
+    }
+    // Holds the answers to `name` until `releaseAnswers` (a case that reads the state before
+    // the answer must not race it: the answer of a kept-alive connection can come before a
+    // push has ended).
+    void holdAnswers(const std::string& name) {
+        standin::MallOverride held;
+        held.delay = 60s;
+        server_->mall().setOverride(name, held);
+    }
+    void releaseAnswers(const std::function<bool()>& done) {
+        ASSERT_TRUE(pump([&] {
+            server_->releaseDelayed();
+            return done();
+        }));
     }
     void picturesOff() { core::UserDefaults::standard().setInteger("mallImageMode", 0); }
     template <class S>
@@ -73,6 +94,36 @@ class GiftPictures : public MallFrameFixture {
         Json a = Json::array();
         for (int i = 0; i < n; ++i) a.push_back({{"fileName", "ware0" + std::to_string(i + 1) + ".jpg"}});
         return a;
+    }
+    // "<kind>-0000.jpg" and on, as the stand-in's picture trials name them ("stall-" pictures
+    // are never answered).
+    static Json trial(const std::string& kind, int n) {
+        Json a = Json::array();
+        for (int i = 0; i < n; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%04d.jpg", kind.c_str(), i);
+            a.push_back({{"fileName", name}});
+        }
+        return a;
+    }
+    // The pages whose tiles hold a picture (or its placeholder).
+    static std::vector<int> heldPages(const ROZavuHDGiftDetailPictureVC& pager) {
+        std::vector<int> out;
+        for (size_t i = 0; i < pager.tiles().size(); ++i)
+            if (pager.tiles()[i]->image()) out.push_back(int(i));
+        return out;
+    }
+    // Picture loads asked for and not ended: downloads running or waiting for their turn.
+    static size_t picturesAsked() {
+        auto& cache = net::ImageCache::shared();
+        return cache.runningDownloads() + cache.heldDownloads();
+    }
+    size_t timesAsked(const std::string& path) const {
+        const auto all = picturePaths();
+        return size_t(std::count(all.begin(), all.end(), path));
+    }
+    static void turnTo(ROZavuHDGiftDetailPictureVC& pager, int page) {
+        pager.bigImageScrollView()->setContentOffset(ui::Point(page * 742.0, 0));
     }
 };
 
@@ -134,6 +185,107 @@ TEST_F(GiftPictures, PagerWithPicturesOffLoadsOnlyTheTappedPage) {
     EXPECT_EQ(picturePaths(), std::vector<std::string>{"/pic/ware/ware02_480.jpg"});
 }
 
+TEST_F(GiftPictures, PagerHoldsAndAsksForTheShownPageAndItsNeighboursOnly) {
+    // Pictures that never come: each page near view keeps its download running.
+    auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
+    pager->setDetailPictureDict({{"imageArray", trial("stall", 40)}, {"pageIndex", 10}});
+    show(pager);
+    struct Step {
+        int page;
+        std::vector<int> near;
+    } steps[] = {{10, {9, 10, 11}}, {11, {10, 11, 12}}, {25, {24, 25, 26}},
+                 {39, {38, 39}},    {0, {0, 1}},        {10, {9, 10, 11}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.page);
+        turnTo(*pager, step.page);
+        EXPECT_EQ(pager->shownPage(), step.page);
+        EXPECT_EQ(heldPages(*pager), step.near);
+        for (int i : step.near)
+            EXPECT_EQ(pager->tiles()[size_t(i)]->image()->name(), "rozavuHD_no_image.png");
+        // The pages given back stopped their downloads.
+        EXPECT_EQ(picturesAsked(), step.near.size());
+        for (int i : step.near) {
+            char path[64];
+            std::snprintf(path, sizeof path, "/pic/ware/stall-%04d_480.jpg", i);
+            ASSERT_TRUE(pump([&] { return timesAsked(path) > 0; })) << path;
+        }
+    }
+    // Page 10 came near a second time and asked again; none far from the pages shown asked.
+    ASSERT_TRUE(pump([&] { return timesAsked("/pic/ware/stall-0010_480.jpg") == 2; }));
+    EXPECT_EQ(timesAsked("/pic/ware/stall-0005_480.jpg"), 0u);
+    EXPECT_EQ(timesAsked("/pic/ware/stall-0030_480.jpg"), 0u);
+    // The pager gone, nothing stays asked.
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    pager.reset();
+    EXPECT_EQ(picturesAsked(), 0u);
+}
+
+TEST_F(GiftPictures, PagerWithPicturesOffReadsCachedPagesOffTheMainThreadAtTheTileSize) {
+    picturesOff();
+    // Pages 0, 2 and 4 of six cached from an earlier visit, 1000 x 800 each.
+    const auto png = ui::Image::filled({1000, 800}, ui::Color(0.2, 0.4, 0.6, 1))->encodePng();
+    ASSERT_TRUE(png);
+    const Json names = files(6);
+    auto url = [&](int i) {
+        return ROZavuHDGiftDetailPictureVC::pictureURL(names[size_t(i)]["fileName"]);
+    };
+    for (int i : {0, 2, 4})
+        ASSERT_TRUE(net::ImageCache::shared().store(url(i), std::string(png->begin(), png->end())));
+    const auto decodesOnMain = ui::Image::downloadedDecodesOnMainThread();
+    auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
+    pager->setDetailPictureDict({{"imageArray", names}, {"pageIndex", 1}});
+    show(pager);
+    auto strip = pager->bigImageScrollView();
+    auto button = [&](int i) {
+        return strip->viewWithTag(ROZavuHDGiftDetailPictureVC::kLoadButtonTag + i);
+    };
+    auto pictureShown = [&](int i) {
+        const auto& image = pager->tiles()[size_t(i)]->image();
+        return image && image->name().empty();
+    };
+    struct Step {
+        int page;
+        std::vector<int> cached, uncached;
+    } steps[] = {{1, {0, 2}, {1}}, {4, {4}, {3, 5}}, {1, {0, 2}, {1}}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.page);
+        turnTo(*pager, step.page);
+        for (int i : step.cached) {
+            ASSERT_TRUE(pump([&] { return pictureShown(i); })) << i;
+            // Kept at the size that covers the 500 x 500 tile, not the screen's.
+            EXPECT_EQ(pager->tiles()[size_t(i)]->image()->pixelWidth(), 625);
+            EXPECT_EQ(pager->tiles()[size_t(i)]->image()->pixelHeight(), 500);
+            EXPECT_FALSE(button(i)) << i;
+        }
+        // A page not cached keeps its tap-to-load button.
+        for (int i : step.uncached) {
+            ASSERT_TRUE(button(i)) << i;
+            EXPECT_FALSE(button(i)->isHidden());
+            EXPECT_FALSE(pager->tiles()[size_t(i)]->image());
+        }
+        // Pages far from view hold nothing and have no button.
+        for (int i = 0; i < 6; ++i) {
+            if (std::abs(i - step.page) <= 1) continue;
+            EXPECT_FALSE(pager->tiles()[size_t(i)]->image()) << i;
+            EXPECT_FALSE(button(i)) << i;
+        }
+    }
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), decodesOnMain);
+    EXPECT_TRUE(picturePaths().empty());
+
+    // A page the user asked for is downloaded, and again when it comes back near.
+    ASSERT_TRUE(ui::testing::tap(button(1)));
+    ASSERT_TRUE(pump([&] { return pictureShown(1); }));
+    turnTo(*pager, 4);
+    EXPECT_FALSE(pager->tiles()[1]->image());
+    turnTo(*pager, 1);
+    ASSERT_TRUE(pump([&] { return pictureShown(1); }));
+    EXPECT_FALSE(button(1) && !button(1)->isHidden());
+    EXPECT_EQ(picturePaths(), std::vector<std::string>{"/pic/ware/ware02_480.jpg"});
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), decodesOnMain);
+}
+
 TEST_F(GiftPictures, PictureAddressKeepsANameWithoutJpg) {
     const std::string plain = ROZavuHDGiftDetailPictureVC::pictureURL("poster.png");
     EXPECT_EQ(plain.substr(plain.size() - 20), "/pic/ware/poster.png");
@@ -163,9 +315,7 @@ TEST_F(GiftPictures, SmallStripTellsTheDelegateThePictureTouched) {
 // ---- Parameters page ----
 
 TEST_F(GiftPictures, ParametersPageAsksForTheDescriptionAndShowsIt) {
-    standin::MallOverride slow;
-    slow.delay = 300ms;
-    server_->mall().setOverride("lpxqym", slow);
+    holdAnswers("lpxqym");
     auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
     page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0002"}}));
     show(page);
@@ -177,7 +327,7 @@ TEST_F(GiftPictures, ParametersPageAsksForTheDescriptionAndShowsIt) {
     EXPECT_EQ(bean["wareId"], "W0002");
     EXPECT_TRUE(bean["switchPara"].is_number());
     EXPECT_EQ(bean["switchPara"], 2);
-    ASSERT_TRUE(pump([&] { return page->userAuthentication()->outstandingCount() == 0; }));
+    releaseAnswers([&] { return page->userAuthentication()->outstandingCount() == 0; });
     EXPECT_FALSE(page->progressHUD()->isUp());
     auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
     ASSERT_TRUE(engine);
