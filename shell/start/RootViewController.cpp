@@ -126,12 +126,31 @@ void RootViewController::updateOriention(ui::InterfaceOrientation o) {
 }
 
 // The start picture is read without the picture cache: its pixels go when the start view does.
-ui::ImagePtr RootViewController::startPicture(bool portrait) const {
+// A downloaded one comes from outside the client: the default landscape picture stands in for
+// it until it has been read and decoded off the main thread.
+ui::ImagePtr RootViewController::startPicture(bool portrait) {
     if (portrait) return passingPicture(portraitImgName_);
-    auto picture = landScopeImgName_.find('/') == std::string::npos
-                       ? passingPicture(landScopeImgName_)
-                       : ui::Image::fromFile(landScopeImgName_);
-    return picture ? picture : passingPicture(kDefaultLandscapePicture);
+    if (landScopeImgName_.find('/') == std::string::npos) {
+        auto picture = passingPicture(landScopeImgName_);
+        return picture ? picture : passingPicture(kDefaultLandscapePicture);
+    }
+    if (landscapeStartPicture_) return landscapeStartPicture_;
+    if (landscapeRead_ == StartPictureRead::No) {
+        landscapeRead_ = StartPictureRead::Reading;
+        readDownloadedPicture(landScopeImgName_, kStartPictureSize,
+                              bindWeak(&RootViewController::landscapeStartPictureRead));
+    }
+    return passingPicture(kDefaultLandscapePicture);
+}
+
+void RootViewController::landscapeStartPictureRead(const ui::ImagePtr& picture) {
+    landscapeRead_ = StartPictureRead::Done;
+    // The home page may have been entered meanwhile: the start view has gone.
+    if (!picture || !startView_) return;
+    landscapeStartPicture_ = picture;
+    if (!ui::isLandscape(interfaceOrientation_)) return;
+    startView_->setImage(picture);
+    maskStartView_->setImage(picture);
 }
 
 void RootViewController::putSidePanelInRoot() {

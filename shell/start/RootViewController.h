@@ -23,8 +23,11 @@
 #include "shell/start/PictureDownloads.h"
 #include "shell/ShellScreens.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -51,6 +54,9 @@ class RootViewController : public ui::ViewController,
     static constexpr int kGuideTag = 11;
     static constexpr const char* kDefaultLandscapePicture = "Default-Landscape~ipad.png";
     static constexpr const char* kDefaultPortraitPicture = "Default-Portrait~ipad.png";
+    // The landscape start picture's size on the screen: a downloaded one is checked and shown
+    // at it.
+    static constexpr ui::Size kStartPictureSize{1024, 768};
 
     RootViewController();
     ~RootViewController() override;
@@ -152,13 +158,20 @@ class RootViewController : public ui::ViewController,
     void receiveClientUniqueId(std::shared_ptr<dataflow::DataStruct> result);
     void requestFinished(int tag, int status);
     void requestFailed(int tag);
+    // A downloaded start picture's body checked (off the main thread): the downloads that
+    // ended are then counted in the order they ended, as far as their checks have answered.
+    void startPictureChecked(std::uint64_t ended, bool picture);
+    void countEndedDownloads();
     void downloadEnded();
     std::string startPicturePath(const std::string& fileName) const;
     // Adds the side panel's view to the root view (landscape) when it is elsewhere.
     void putSidePanelInRoot();
-    // The start picture for an orientation: the stored one in landscape (the default when it
-    // cannot be read), the default portrait picture in portrait.
-    ui::ImagePtr startPicture(bool portrait) const;
+    // The start picture for an orientation: the stored one in landscape (the default until
+    // a downloaded one has been read off the main thread, and when it cannot be read), the
+    // default portrait picture in portrait.
+    ui::ImagePtr startPicture(bool portrait);
+    // Shows the downloaded landscape start picture once it has been read.
+    void landscapeStartPictureRead(const ui::ImagePtr& picture);
 
     std::shared_ptr<ui::Button> navBarBt_, provinceBt_, searchBt_;
     std::shared_ptr<ProvinceSelectPage> provinceSelect_;
@@ -179,6 +192,20 @@ class RootViewController : public ui::ViewController,
     std::shared_ptr<PictureDownloadQueue> networkQueue_;
     core::Array recordedStartImages_;
     std::map<int, std::pair<int, std::string>> downloadNames_;  // tag -> number, file name
+    // The downloads of the batch that ended, in that order; a finished one waits here until
+    // its body has been checked (`picture` set), so that the records keep the order.
+    struct EndedDownload {
+        std::uint64_t id;
+        int tag;
+        std::optional<bool> picture;
+    };
+    std::deque<EndedDownload> endedDownloads_;
+    std::uint64_t nextEndedDownload_ = 0;
+    // The downloaded landscape start picture: not read yet, being read, read (null: it could
+    // not be, the default stays). Its pixels go with the start view.
+    enum class StartPictureRead { No, Reading, Done };
+    StartPictureRead landscapeRead_ = StartPictureRead::No;
+    ui::ImagePtr landscapeStartPicture_;
     bool startScheduled_ = false;
     core::Array startImgInfo_;
     core::Array pushInfo_;

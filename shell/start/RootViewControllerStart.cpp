@@ -15,6 +15,7 @@
 #include "platform/ui/Look.h"
 #include "shell/start/AppDelegate.h"
 #include "shell/start/NetPictureQueue.h"
+#include "shell/start/PassingPicture.h"
 #include "shell/start/RootViewController.h"
 #include "shell/SystemVersion.h"
 
@@ -302,6 +303,7 @@ void RootViewController::enterMainPage() {
     buildTopBar();
     startView_.reset();
     maskStartView_.reset();
+    landscapeStartPicture_.reset();
     updateOriention(interfaceOrientation_);
     homeEntered_ = true;
     enterLoginOK();
@@ -453,6 +455,7 @@ void RootViewController::deleteOverTimeStartFiles() {
 
 void RootViewController::downloadStartImages() {
     startImgIndex_ = downloadOKCount_ = downloadTotal_ = 0;
+    endedDownloads_.clear();  // checks of an earlier batch still running are not counted
     const std::string flag = CommonClass::getLocCommonDict().string("B002-2");
     if (flag != "1" && startImgInfo_.empty()) return;
     networkQueue_ = pictureQueueFactory() ? pictureQueueFactory()() : nullptr;
@@ -490,29 +493,68 @@ void RootViewController::downloadStartImages() {
     networkQueue_->go(std::move(callbacks));
 }
 
+// Only a 2xx answer whose body is a picture counts; anything else is deleted. The body comes
+// from outside the client: it is read and checked off the main thread, as the start view would
+// show it, and the download is counted when the check answers (after those that ended before
+// it). The screen may go meanwhile; a body that is no picture is deleted all the same.
 void RootViewController::requestFinished(int tag, int status) {
     auto it = downloadNames_.find(tag);
     if (it == downloadNames_.end()) return;
-    const auto& [n, name] = it->second;
-    const std::string path = startPicturePath(name);
-    // Only a 2xx answer whose body is a picture counts; anything else is deleted.
-    const bool ok = status >= 200 && status < 300 && ui::Image::fromFile(path) != nullptr;
-    if (ok && size_t(tag) < startImgInfo_.size()) {
-        ++downloadOKCount_;
-        core::Value item = startImgInfo_[size_t(tag)];
-        item.set("Tag", std::to_string(n));
-        item.set("fileName", name);
-        recordedStartImages_.push_back(std::move(item));
-    } else {
+    const std::string path = startPicturePath(it->second.second);
+    const std::uint64_t id = nextEndedDownload_++;
+    if (status < 200 || status >= 300) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
+        endedDownloads_.push_back({id, tag, false});
+        countEndedDownloads();
+        return;
     }
-    downloadEnded();
+    endedDownloads_.push_back({id, tag, std::nullopt});
+    const std::weak_ptr<RootViewController> weak = weakSelf<RootViewController>();
+    readDownloadedPicture(path, kStartPictureSize, [weak, id, path](const ui::ImagePtr& picture) {
+        auto self = weak.lock();
+        if (!picture) {
+            // A later batch may reuse the name: only this batch's file is deleted.
+            const bool stale =
+                self && std::none_of(self->endedDownloads_.begin(), self->endedDownloads_.end(),
+                                     [id](const EndedDownload& e) { return e.id == id; });
+            std::error_code ec;
+            if (!stale) std::filesystem::remove(path, ec);
+        }
+        if (self) self->startPictureChecked(id, picture != nullptr);
+    });
 }
 
 void RootViewController::requestFailed(int tag) {
     if (downloadNames_.count(tag) == 0) return;
-    downloadEnded();
+    endedDownloads_.push_back({nextEndedDownload_++, tag, false});
+    countEndedDownloads();
+}
+
+void RootViewController::startPictureChecked(std::uint64_t ended, bool picture) {
+    for (auto& e : endedDownloads_)
+        if (e.id == ended) {
+            e.picture = picture;
+            countEndedDownloads();
+            return;
+        }
+}
+
+void RootViewController::countEndedDownloads() {
+    while (!endedDownloads_.empty() && endedDownloads_.front().picture) {
+        const EndedDownload e = endedDownloads_.front();
+        endedDownloads_.pop_front();
+        auto it = downloadNames_.find(e.tag);
+        if (*e.picture && it != downloadNames_.end() && size_t(e.tag) < startImgInfo_.size()) {
+            const auto& [n, name] = it->second;
+            ++downloadOKCount_;
+            core::Value item = startImgInfo_[size_t(e.tag)];
+            item.set("Tag", std::to_string(n));
+            item.set("fileName", name);
+            recordedStartImages_.push_back(std::move(item));
+        }
+        downloadEnded();
+    }
 }
 
 void RootViewController::downloadEnded() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Image.h"
@@ -83,8 +84,11 @@ void AsyncImageView::finished(const net::HttpResult& result) {
     decode_ = ui::RemoteImage::decode(*bytes, {}, [self, bytes](const ui::ImagePtr& picture) {
         self->decode_ = 0;
         if (!picture || self->isNotFound_) return;
+        // The bytes (up to the answer bound, 8 MiB) are written on a worker.
         if (!self->urlString_value_.empty())
-            net::ImageCache::shared().store(self->urlString_value_, *bytes);
+            core::background::run([url = self->urlString_value_, bytes] {
+                net::ImageCache::shared().store(url, *bytes);
+            });
         self->show(picture);
         self->setNeedsLayout();
         if (self->delegate_) self->delegate_->imageDataProcess(*bytes, self->tag());

@@ -8,7 +8,8 @@
 // Only a 2xx answer whose body decodes as a picture is kept, shown and handed on; anything
 // else leaves the default picture and tells nobody. After a 404 the view discards every
 // later download as well.
-// The downloaded picture is decoded off the main thread (through the toolkit's remote pictures).
+// The downloaded picture is decoded off the main thread (through the toolkit's remote pictures)
+// and its bytes written into the cache on a worker.
 // Thread rule: main thread only; the download reports on the main thread.
 #pragma once
 

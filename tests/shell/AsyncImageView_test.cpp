@@ -2,6 +2,7 @@
 // placeholder, the cache by MD5 of the address, the layouts by tag, failures and 404s.
 #include <filesystem>
 
+#include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Image.h"
@@ -27,6 +28,11 @@ class AsyncImageViewTest : public DispatchFixture {
         DispatchFixture::SetUp();
         defaultPicture_ = ui::Image::named(AsyncImageView::kDefaultPicture);
         ASSERT_TRUE(defaultPicture_);
+    }
+    // The cache writes run on workers: they end before the home goes.
+    void TearDown() override {
+        EXPECT_TRUE(core::background::drain(60s));
+        DispatchFixture::TearDown();
     }
     // Serves a picture of `size` at `path` and returns its bytes.
     std::string servePicture(const std::string& path, ui::Size size) {
@@ -88,7 +94,9 @@ TEST_F(AsyncImageViewTest, DownloadIsShownCachedUnderTheMd5OfTheAddressAndHanded
     const auto file =
         core::AppPaths::documents() / "cusionFile" / net::ImageCache::fileNameFor(url);
     EXPECT_EQ(file.filename().string().size(), 32u);
-    ASSERT_TRUE(std::filesystem::exists(file));
+    // Written on a worker: it is there once that has ended.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return std::filesystem::exists(file); }, 60s));
+    ASSERT_TRUE(core::background::drain(60s));
     EXPECT_EQ(testsupport::readFile(file), bytes);
     ASSERT_EQ(recorder->calls.size(), 1u);
     EXPECT_EQ(recorder->calls[0], (std::pair{bytes, 7}));

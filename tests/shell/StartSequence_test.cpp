@@ -7,7 +7,26 @@
 namespace shelltest {
 namespace {
 
-class StartSequence : public ShellFixture {};
+class StartSequence : public ShellFixture {
+  protected:
+    static std::string pngOf(ui::Size size) {
+        const auto png = ui::Image::filled(size, ui::Color::white())->encodePng();
+        return std::string(png->begin(), png->end());
+    }
+    // A client start answer that brings the start pictures at `urls`, starting on successive
+    // days from 2026-12-05.
+    void answerStartPictures(const std::vector<std::string>& urls) {
+        core::Array pictures;
+        for (size_t i = 0; i < urls.size(); ++i)
+            pictures.push_back(core::Value::dictionary(
+                {{"StartImgUrl", urls[i]},
+                 {"StartImgDataTime", "2026-12-0" + std::to_string(5 + i)},
+                 {"EndImgDataTime", "2027-02-01"}}));
+        answers[1] = [pictures] {
+            return answer(0, startData({{"StartImgList", core::Value(pictures)}}));
+        };
+    }
+};
 
 const char* kNoNetwork = "对不起，您的网络连接存在问题，建议您查看网络设置，谢谢";
 
@@ -226,11 +245,16 @@ TEST_F(StartSequence, StartPicturesAreRecordedOnlyForGoodDownloads) {
     EXPECT_EQ(queue->items[0].tag, 1);
     EXPECT_EQ(std::filesystem::path(queue->items[0].destination).filename(), "Default-6@2x.png");
 
-    const auto png = ui::Image::filled({4, 4}, ui::Color::white())->encodePng();
-    queue->finish(0, 200, std::string(png->begin(), png->end()));
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    const auto decodes = ui::Image::downloadedDecodes();
+    queue->finish(0, 200, pngOf({4, 4}));
     queue->finish(1, 404, "not here");
     queue->finish(2, 200, "<html>not a picture</html>");
 
+    // The bodies are checked off the main thread; the records are written once both answered.
+    ASSERT_TRUE(pump([] { return CommonClass::getCommonDict().get("StartImgList").size() == 2; }));
+    EXPECT_GE(ui::Image::downloadedDecodes(), decodes + 2);
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
     const core::Value list = CommonClass::getCommonDict().get("StartImgList");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]["fileName"].toString(), "Default-6@2x.png");
@@ -240,6 +264,73 @@ TEST_F(StartSequence, StartPicturesAreRecordedOnlyForGoodDownloads) {
     EXPECT_FALSE(std::filesystem::exists(queue->items[2].destination));
     // The latest started picture becomes the next start picture.
     EXPECT_EQ(CommonClass::getCommonDict().string("UILaunchImageFile"), "Default-6@2x.png");
+}
+
+// A large picture's check ends after a small one's that ended later: the records keep the order
+// the downloads ended in, so the latest started of them becomes the next start picture.
+TEST_F(StartSequence, StartPicturesAreRecordedInTheOrderTheirDownloadsEnded) {
+    notFirstRun();
+    answerStartPictures({"http://localhost/a.png", "http://localhost/b.png",
+                         "http://localhost/c.png"});
+    launch();
+    ASSERT_TRUE(pump([&] { return queue && queue->items.size() == 3; }));
+    queue->finish(0, 200, pngOf({2048, 1536}));
+    queue->fail(1);
+    queue->finish(2, 200, pngOf({4, 4}));
+    ASSERT_TRUE(pump([] { return CommonClass::getCommonDict().get("StartImgList").size() == 2; }));
+    const core::Value list = CommonClass::getCommonDict().get("StartImgList");
+    EXPECT_EQ(list[size_t(0)]["fileName"].toString(), "Default-1@2x.png");
+    EXPECT_EQ(list[1]["fileName"].toString(), "Default-3@2x.png");
+    EXPECT_EQ(CommonClass::getCommonDict().string("UILaunchImageFile"), "Default-3@2x.png");
+}
+
+// The client goes while the bodies are checked: nothing reaches the screen that has gone, and a
+// body that is no picture is deleted all the same.
+TEST_F(StartSequence, ScreenGoingWhileStartPicturesAreCheckedIsSafe) {
+    notFirstRun();
+    answerStartPictures({"http://localhost/a.png", "http://localhost/b.png"});
+    launch();
+    ASSERT_TRUE(pump([&] { return queue && queue->items.size() == 2; }));
+    const auto decodes = ui::Image::downloadedDecodes();
+    const std::string picture = queue->items[0].destination, page = queue->items[1].destination;
+    queue->finish(0, 200, pngOf({4, 4}));
+    queue->finish(1, 200, "<html>not a picture</html>");
+    std::weak_ptr<shell::RootViewController> gone = root();
+    ASSERT_TRUE(testsupport::endClient(delegate, 60000ms));
+    EXPECT_TRUE(gone.expired());
+    ASSERT_TRUE(pump([&] {
+        return ui::Image::downloadedDecodes() >= decodes + 2 && !std::filesystem::exists(page);
+    }));
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A downloaded start picture is read off the main thread: the default landscape picture stands
+// in for it until it has come.
+TEST_F(StartSequence, DownloadedStartPictureIsShownWhenItHasBeenRead) {
+    notFirstRun();
+    const auto cache = *CommonClass::getCusionFilePath();
+    testsupport::writeFile(cache / "Default-2@2x.png", pngOf({512, 384}));
+    CommonClass::setKeyWords(
+        core::Value::array({core::Value::dictionary({{"StartImgDataTime", "2020-01-01"},
+                                                     {"EndImgDataTime", "2999-01-01"},
+                                                     {"Tag", "2"},
+                                                     {"fileName", "Default-2@2x.png"}})}),
+        "StartImgList");
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft));
+    const auto onMain = ui::Image::downloadedDecodesOnMainThread();
+    launch();  // nothing answers the client start: the start picture stays
+    ASSERT_TRUE(root()->startView());
+    ASSERT_TRUE(root()->startView()->image());
+    EXPECT_NE(root()->startView()->image()->size(), (ui::Size{512, 384})) << "the default first";
+    ASSERT_TRUE(pump([&] {
+        auto image = root()->startView()->image();
+        return image && image->size() == ui::Size{512, 384};
+    }));
+    EXPECT_EQ(ui::Image::downloadedDecodesOnMainThread(), onMain);
+    // Turned to portrait and back, it is shown again at once.
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(root()->startView()->image()->size(), (ui::Size{512, 384}));
 }
 
 TEST_F(StartSequence, NoPicturesAndNoOptionalUpdateStartNoDownloads) {
