@@ -261,22 +261,30 @@ void RemoteImage::load(const std::shared_ptr<View>& view, const std::string& url
     startFetch(*view, load);
 }
 
+namespace {
+// What shows a picture that has come in the view (or the button's image for `state`), unless
+// the view has gone.
+std::function<void(const ImagePtr&)> showingIn(const std::shared_ptr<ImageView>& view) {
+    return [weak = std::weak_ptr<ImageView>(view)](const ImagePtr& image) {
+        if (auto v = weak.lock()) v->setImage(image);
+    };
+}
+std::function<void(const ImagePtr&)> showingIn(const std::shared_ptr<Button>& button,
+                                               unsigned state) {
+    return [weak = std::weak_ptr<Button>(button), state](const ImagePtr& image) {
+        if (auto b = weak.lock()) b->setImage(image, state);
+    };
+}
+}  // namespace
+
 void RemoteImage::setImage(const std::shared_ptr<ImageView>& view, const std::string& url,
                            ImagePtr placeholder, Completion completion) {
-    std::weak_ptr<ImageView> weak = view;
-    load(view, url, [weak](const ImagePtr& image) {
-             if (auto v = weak.lock()) v->setImage(image);
-         },
-         placeholder, std::move(completion), false);
+    load(view, url, showingIn(view), placeholder, std::move(completion), false);
 }
 
 void RemoteImage::setImage(const std::shared_ptr<Button>& button, const std::string& url,
                            unsigned state, ImagePtr placeholder, Completion completion) {
-    std::weak_ptr<Button> weak = button;
-    load(button, url, [weak, state](const ImagePtr& image) {
-             if (auto b = weak.lock()) b->setImage(image, state);
-         },
-         placeholder, std::move(completion), false);
+    load(button, url, showingIn(button, state), placeholder, std::move(completion), false);
 }
 
 void RemoteImage::setBackgroundImage(const std::shared_ptr<Button>& button,
@@ -291,20 +299,12 @@ void RemoteImage::setBackgroundImage(const std::shared_ptr<Button>& button,
 
 void RemoteImage::setCachedImage(const std::shared_ptr<ImageView>& view, const std::string& url,
                                  ImagePtr placeholder, Completion completion) {
-    std::weak_ptr<ImageView> weak = view;
-    load(view, url, [weak](const ImagePtr& image) {
-             if (auto v = weak.lock()) v->setImage(image);
-         },
-         placeholder, std::move(completion), true);
+    load(view, url, showingIn(view), placeholder, std::move(completion), true);
 }
 
 void RemoteImage::setCachedImage(const std::shared_ptr<Button>& button, const std::string& url,
                                  unsigned state, ImagePtr placeholder, Completion completion) {
-    std::weak_ptr<Button> weak = button;
-    load(button, url, [weak, state](const ImagePtr& image) {
-             if (auto b = weak.lock()) b->setImage(image, state);
-         },
-         placeholder, std::move(completion), true);
+    load(button, url, showingIn(button, state), placeholder, std::move(completion), true);
 }
 
 }  // namespace ui
