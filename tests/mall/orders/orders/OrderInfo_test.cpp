@@ -14,6 +14,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "standin/MallOrderResponders.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,12 +274,18 @@ TEST_F(OrderInfo, TheFourthResendIsRefusedBeforeSending) {
         for (int t = 0; t < 60; ++t) tick(page->timers());
     }
     const int before = store.resends("D202608150002");  // the test's own store: unchanged
-    const auto sent = server_->received().size();
+    // The mall's requests are posts; the page's pictures (gets) may still come in meanwhile.
+    auto posts = [&] {
+        const auto all = server_->received();
+        return std::count_if(all.begin(), all.end(),
+                             [](const standin::HttpRequest& r) { return r.method == "POST"; });
+    };
+    const auto sent = posts();
     resend(1, 1);
     ASSERT_TRUE(page->lastAlert());
     EXPECT_EQ(page->lastAlert()->tag(), 4013);
     EXPECT_EQ(page->lastAlert()->message(), "您已经发送三次，请稍候登录后再发");
-    EXPECT_EQ(server_->received().size(), sent);  // nothing sent
+    EXPECT_EQ(posts(), sent);  // nothing sent
     EXPECT_EQ(count(key), "3");
     EXPECT_EQ(page->timers().size(), 3u);
     EXPECT_EQ(store.resends("D202608150002"), before);
