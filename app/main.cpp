@@ -5,6 +5,8 @@
 //   --headless-shots DIR  runs without a window (no display needed) and writes the script's
 //                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
+// With SELFSERVICE_TURN_REPORT=FILE in the environment, the window's main loop times its turns
+// and writes them to FILE at the end, by the script command playing (for the benchmarks).
 #include "app/AllScreens.h"
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/RequestData.h"
@@ -20,6 +22,7 @@
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
+#include "platform/render/TurnReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "shell/start/AppDelegate.h"
@@ -31,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -221,7 +225,15 @@ int main(int argc, char** argv) {
                                                             window.stage());
             driver->start();
         }
+        // Measuring the running client: the main loop's turns, by the script command playing.
+        std::unique_ptr<render::TurnReport> turns;
+        if (const char* path = std::getenv("SELFSERVICE_TURN_REPORT"); path && *path) {
+            turns = std::make_unique<render::TurnReport>(
+                path, [&] { return driver ? int(driver->commandsBegun()) : 0; },
+                [&](int n) { return driver ? driver->whereOf(size_t(n)) : std::string(); });
+        }
         window.run();
+        if (turns && !turns->write()) std::cerr << "the turn report was not written\n";
         status = driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
     }
     terminate(delegate, status);

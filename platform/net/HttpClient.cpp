@@ -557,7 +557,8 @@ struct HttpClient::Worker {
 
     void deliver(Transfer& t, HttpResult result) {
         core::RunLoop::main().post(
-            [registry = registry, id = t.id, delivery = t.delivery, result = std::move(result)] {
+            [registry = registry, id = t.id, delivery = t.delivery,
+             result = std::move(result)]() mutable {
                 registry->remove(id);
                 if (auto completion = delivery->take()) completion(result);
             });

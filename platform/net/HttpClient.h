@@ -33,7 +33,9 @@ using RequestId = std::uint64_t;
 
 class HttpClient {
   public:
-    using Completion = std::function<void(const HttpResult&)>;
+    // The result is the completion's own: it may move the body out (a picture's megabytes
+    // need not be copied on the main thread).
+    using Completion = std::function<void(HttpResult&)>;
 
     // Fixed settings; what is not set comes from the configuration ("CABundle",
     // "HttpTimeoutSeconds", "HttpMaxBodyBytes", "DebugTransfers"), read again by the first

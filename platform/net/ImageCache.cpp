@@ -285,11 +285,11 @@ RequestId ImageCache::begin(const std::string& url, Validator isPicture, Complet
         ++self->running;
         fetch->download = client_.start(
             std::move(request),
-            [fetches, id, fetch, check = std::move(check)](const HttpResult& result) {
+            [fetches, id, fetch, check = std::move(check)](HttpResult& result) {
                 if (auto owner = fetches.lock()) owner->release(*fetch);
                 fetch->download = 0;
                 if (result.ok()) {
-                    check(result.response.body, true);
+                    check(std::move(result.response.body), true);
                 } else {
                     Fetches::deliver(fetches, id, std::nullopt);
                 }

@@ -136,6 +136,12 @@ class ScriptDriver {
     void start();
     bool isFinished() const { return finished_; }
     bool succeeded() const { return ok_; }
+    // The number of commands begun so far (the one playing is the last of them), and where
+    // the `n`th command (1-based) stands in the script ("" for none).
+    size_t commandsBegun() const { return next_; }
+    std::string whereOf(size_t n) const {
+        return n >= 1 && n <= commands_.size() ? commands_[n - 1].where() : std::string();
+    }
     // Paths of the shots written so far.
     const std::vector<std::string>& shots() const { return shots_; }
 

@@ -1,5 +1,6 @@
 // Pictures a hostile picture host may send, made in memory: PNGs of extreme shape and PNGs whose
-// compressed data inflates far past the rows their header announces.
+// compressed data inflates far past the rows their header announces; and whole PNGs of any
+// content (photographs' sizes, extreme shapes).
 #pragma once
 
 #include <zlib.h>
@@ -59,6 +60,35 @@ inline std::string inflatingPng(std::uint32_t width, std::uint32_t height, std::
     header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, not interlaced
     appendPngChunk(png, "IHDR", header);
     appendPngChunk(png, "IDAT", data);
+    return png;
+}
+
+// A whole, well-formed 8-bit PNG of `width` x `height`, grey (`channels` 1) or RGB (3), not
+// interlaced, whose samples `sample(x, y, channel)` gives (0 to 255).
+template <class Sample>
+std::string plainPng(std::uint32_t width, std::uint32_t height, int channels, Sample sample) {
+    std::string raw;
+    raw.reserve((std::size_t(width) * channels + 1) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        raw.push_back('\0');  // no row filter
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) raw.push_back(char(sample(x, y, c)));
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6);
+    packed.resize(packedSize);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += char(8);                      // 8 bits a sample
+    header += char(channels == 3 ? 2 : 0);  // RGB or grey
+    header += std::string("\x00\x00\x00", 3);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", packed);
+    appendPngChunk(png, "IEND", "");
     return png;
 }
 

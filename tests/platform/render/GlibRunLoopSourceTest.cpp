@@ -1,12 +1,15 @@
 #include "platform/render/GlibRunLoopSource.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/render/TurnReport.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -69,4 +72,44 @@ TEST(GlibRunLoopSource, WorkerPostWakesTheSleepingGlibLoop) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     worker.join();
     EXPECT_TRUE(ran);
+}
+
+// The turn report counts the work of each GLib iteration (not the wait inside its poll) under
+// the phase named after it, and writes a line a phase.
+TEST(TurnReport, TimesEachIterationsWorkByPhase) {
+    int phase = 1;
+    const std::string path = ::testing::TempDir() + "turn-report.tsv";
+    {
+        render::TurnReport report(path, [&] { return phase; },
+                                  [](int n) { return "phase " + std::to_string(n); });
+        // Phase 1: one idle source that works 30 ms.
+        bool worked = false;
+        g_idle_add(
+            [](gpointer done) {
+                std::this_thread::sleep_for(30ms);
+                *static_cast<bool*>(done) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &worked);
+        ASSERT_TRUE(iterateGlibUntil([&] { return worked; }, 60000ms));
+        // The iteration that did the work ends at its next poll; phase 2 is read after it.
+        iterateOnce(5ms);
+        phase = 2;
+        // Phase 2: iterations that only wait in their poll, a second each.
+        iterateOnce(1000ms);
+        iterateOnce(1000ms);
+        const auto& phases = report.phases();
+        ASSERT_EQ(phases.count(1), 1u);
+        EXPECT_GE(phases.at(1).longestMs, 30);
+        EXPECT_GE(phases.at(1).over16, 1);
+        ASSERT_EQ(phases.count(2), 1u);
+        EXPECT_GE(phases.at(2).count, 1);
+        EXPECT_LT(phases.at(2).longestMs, 1000) << "the wait in the poll is not work";
+        ASSERT_TRUE(report.write());
+    }
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("1\t", 0), 0u) << first;
+    EXPECT_NE(first.find("\tphase 1"), std::string::npos) << first;
 }

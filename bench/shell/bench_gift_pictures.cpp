@@ -1,0 +1,306 @@
+// A gift of 900 pictures from a hostile picture host, opened as a user does: the client's peak
+// resident size and its main loop's longest turn. For each kind of picture the stand-in
+// (a process of its own) lists 900 pictures for every gift, each of its sizes answered with
+// the same bytes:
+//   png        2048 x 1536 RGB PNGs (a photograph's content, some megabytes)
+//   tall       32767 x 96 grey PNGs of some kilobytes
+//   jpeg       progressive 2048 x 1536 JPEGs of about 2.8 MB
+//   inflating  PNGs whose header says 16 x 16 and whose data inflates to 1 GiB
+// Two runs of the client, each a process of its own on one home: first with the mall's
+// pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
+// nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
+// with the pictures off and those shown before in the cache (the same again).
+// The release client runs as a process of its own in a window (run the program under
+// scripts/with-display.sh); its peak resident size is the kernel's figure for it at its exit,
+// its turns those it reports (SELFSERVICE_TURN_REPORT: the main context's work between two
+// polls, GTK's frames and the web views' work included): the viewer's from the pager's tap to
+// the end, the gift page's from the gift's tap until then.
+// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating]
+#include "standin/MallService.h"
+#include "tests/shell/StandInAnswers.h"
+#include "tests/support/HostilePictures.h"
+#include "tests/support/StandInConfig.h"
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kPictures = 900;
+
+// Samples of a photograph-like picture: smooth light with grain.
+struct Grain {
+    int amount;
+    std::uint32_t state = 2463534242u;
+    int operator()(std::uint32_t x, std::uint32_t y, int c) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const int base = int((x * (c + 1) / 9 + y * (3 - c) / 7) % 256);
+        return std::clamp(base + int(state % std::uint32_t(2 * amount + 1)) - amount, 0, 255);
+    }
+};
+
+std::string progressiveJpeg(int width, int height, int quality, int grain) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Grain sample{grain};
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) row[std::size_t(x) * 3 + c] = (unsigned char)sample(x, y, c);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+std::string pictureOf(const std::string& kind) {
+    if (kind == "png") return testsupport::plainPng(2048, 1536, 3, Grain{1});
+    if (kind == "tall")
+        return testsupport::plainPng(32767, 96, 1, [](std::uint32_t x, std::uint32_t y, int) {
+            return int((x / 128 + y) % 256);
+        });
+    if (kind == "jpeg") return progressiveJpeg(2048, 1536, 92, 24);
+    if (kind == "inflating") return testsupport::inflatingPng(16, 16, std::size_t(1) << 30);
+    return {};
+}
+
+// A demo data folder in `folder` whose picture folder holds `picture` under every name the
+// gift pages of the trial `kind` list (each of the client's sizes a link to the one file).
+fs::path demoWithPicture(const fs::path& folder, const std::string& kind,
+                         const std::string& picture) {
+    const fs::path demo = folder / "demo";
+    fs::copy(fs::path(SELFSERVICE_E2E_DIR) / ".." / ".." / "standin" / "data", demo,
+             fs::copy_options::recursive);
+    const fs::path file = folder / "picture";
+    std::ofstream(file, std::ios::binary) << picture;
+    const fs::path ware = demo / "mall" / "pic" / "ware";
+    for (int n = 0; n < kPictures; ++n)
+        for (const char* size : {"", "_110", "_240", "_480"}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%04d%s.jpg", kind.c_str(), n, size);
+            fs::create_symlink(file, ware / name);
+        }
+    return demo;
+}
+
+// The script of a run: the gift opened, its thumbnail strip flicked, the pager opened, swiped
+// through nine pages and turned both ways, the gift and the mall left; in the first run the
+// mall's picture setting is then turned off. The first start lets the data-traffic notice and
+// the guide go; a restart enters the home straight away.
+constexpr const char* kGiftTap = "tap-tag 10001\n";
+constexpr const char* kPagerTap = "tap-tag 10000\n";
+
+std::string scriptFor(bool firstStart) {
+    std::string s = firstStart ? "include login.inc\n"
+                               : "expect-text 随身服务站\ntap-tag 7001\nexpect-text 服务密码登录\n"
+                                 "tap-tag 11\ntype 13800138000\ntap-tag 12\n"
+                                 "type 123456\ntap-text 登录\nexpect-text 张明\n";
+    s += "tap-text 积分\nexpect-text 帮助中心\nexpect-text 充电宝 1号\n";
+    s += kGiftTap;
+    s += "expect-text 库存:送至\nexpect-idle\ndrag 540 420 390 420 0.15\nexpect-idle\n";
+    s += kPagerTap;
+    s += "expect-text 1/900\nexpect-idle\n";
+    for (int page = 2; page <= 10; ++page)
+        s += "drag 800 400 300 400 0.15\nexpect-text " + std::to_string(page) + "/900\n";
+    s += "expect-idle\nrotate\nexpect-idle\nrotate\nexpect-idle\n"
+         "tap-tag 2002\nexpect-text 库存:送至\ntap-tag 2002\nexpect-text 帮助中心\n";
+    if (firstStart)
+        s += "tap-text 更多\nexpect-idle\ntap-text 设置\nexpect-text 积分商城图片模式\n"
+             "expect-idle\ntap 686 367\nexpect-idle\ntap-text 关闭\nexpect-idle\n";
+    return s + "quit\n";
+}
+
+// "line N": where `command` stands in the script.
+std::string lineOf(const std::string& script, const char* command) {
+    const auto at = script.find(command);
+    return "line " + std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
+}
+
+// The turns of a part of the run.
+struct Turns {
+    double longestMs = 0;
+    int count = 0, over16 = 0, over50 = 0;
+    std::string longestAt;
+    std::string slow;  // the commands during which a turn passed 16.7 ms, with their longest
+    void add(const std::string& where, int turns, double longest, int o16, int o50) {
+        count += turns;
+        over16 += o16;
+        over50 += o50;
+        if (o16 > 0) {
+            std::ostringstream at;
+            at << (slow.empty() ? "" : "; ") << where << ": " << o16 << " (" << longest << " ms)";
+            slow += at.str();
+        }
+        if (longest > longestMs) {
+            longestMs = longest;
+            longestAt = where;
+        }
+    }
+};
+
+struct Run {
+    bool ok = false;
+    long peakMB = 0;
+    Turns gift;    // from the gift's tap until the pager's
+    Turns viewer;  // from the pager's tap to the end
+};
+
+// One run of the release client on `home`, playing `scriptFor(firstStart)` from `folder`.
+Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
+    for (const char* inc : {"opening.inc", "login.inc"})
+        fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / inc, folder / inc,
+                      fs::copy_options::overwrite_existing);
+    const fs::path script = folder / "gift.script";
+    const fs::path report = folder / "turns.tsv";
+    const std::string steps = scriptFor(firstStart);
+    std::ofstream(script) << steps;
+    fs::remove(report);
+    std::vector<std::string> args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
+                                     script.string()};
+    std::vector<std::string> environment = {"SELFSERVICE_TURN_REPORT=" + report.string()};
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    Run run;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peakMB = usage.ru_maxrss / 1024;
+    // A line a command: commands begun, turns, longest, over 16.7, over 50, where it stands.
+    const std::string giftAt = lineOf(steps, kGiftTap), pagerAt = lineOf(steps, kPagerTap);
+    std::ifstream in(report);
+    Turns* part = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        int phase = 0, turns = 0, over16 = 0, over50 = 0;
+        double longest = 0;
+        std::string where;
+        fields >> phase >> turns >> longest >> over16 >> over50;
+        std::getline(fields >> std::ws, where);
+        if (where == giftAt) part = &run.gift;
+        if (where == pagerAt) part = &run.viewer;
+        if (part) part->add(where, turns, longest, over16, over50);
+    }
+    if (run.viewer.count == 0) run.ok = false;
+    return run;
+}
+
+std::string describe(const Run& r) {
+    std::ostringstream out;
+    out << (r.ok ? "" : "FAILED (the script did not run through), ") << "peak " << r.peakMB
+        << " MB";
+    for (const auto& [name, t] : {std::pair<const char*, const Turns&>{"viewer", r.viewer},
+                                  {"gift page", r.gift}}) {
+        out << "\n    " << name << ": longest turn " << t.longestMs << " ms (at " << t.longestAt
+            << "), turns over 16.7 ms " << t.over16 << ", over 50 ms " << t.over50 << ", of "
+            << t.count;
+        if (!t.slow.empty()) out << "; over 16.7 ms by command: " << t.slow;
+    }
+    return out.str();
+}
+
+void runKind(const std::string& kind, int run) {
+    std::string pattern = (fs::temp_directory_path() / "bench-gift-pictures").string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    const fs::path folder = pattern;
+    const std::string picture = pictureOf(kind);
+    testsupport::StandIn::Options options;
+    options.demoDir = demoWithPicture(folder, kind, picture).string();
+    const fs::path home = folder / "home";
+    {
+        testsupport::StandIn server(folder / "standin", options);
+        standin::Override noUpdate;
+        noUpdate.body = shelltest::startAnswer("2");
+        server.setOverride("1", noUpdate);
+        server.mall().setGiftPictureTrial(kind, kPictures);
+        if (!server.start() || !server.configureHome(home)) {
+            std::printf("%s run %d: the stand-in did not start: %s\n", kind.c_str(), run,
+                        server.lastError().c_str());
+            return;
+        }
+        const Run on = runClient(folder, home, true);
+        std::printf("%s run %d, pictures on: %s\n", kind.c_str(), run, describe(on).c_str());
+        std::fflush(stdout);
+        const Run off = runClient(folder, home, false);
+        std::printf("%s run %d, after a restart, pictures off: %s\n", kind.c_str(), run,
+                    describe(off).c_str());
+        int asked = 0;
+        const std::string prefix = "/pic/ware/" + kind + "-";
+        for (const auto& r : server.received()) asked += r.path.rfind(prefix, 0) == 0;
+        std::printf("  %s: %zu bytes a picture, %d of its pictures asked in both runs\n",
+                    kind.c_str(), picture.size(), asked);
+        std::fflush(stdout);
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 1;
+    std::vector<std::string> kinds = {"png", "tall", "jpeg", "inflating"};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--kinds") == 0) {
+            kinds.clear();
+            std::stringstream list(argv[i + 1]);
+            for (std::string kind; std::getline(list, kind, ',');) kinds.push_back(kind);
+        }
+    }
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "no display: run it under scripts/with-display.sh\n");
+        return 2;
+    }
+    for (int run = 1; run <= runs; ++run)
+        for (const auto& kind : kinds) {
+            if (kind != "png" && kind != "tall" && kind != "jpeg" && kind != "inflating") {
+                std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
+                return 2;
+            }
+            runKind(kind, run);
+        }
+    return 0;
+}
