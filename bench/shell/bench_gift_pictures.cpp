@@ -6,28 +6,29 @@
 //   tall       32767 x 96 grey PNGs of some kilobytes
 //   jpeg       progressive 2048 x 1536 JPEGs of about 2.8 MB
 //   inflating  PNGs whose header says 16 x 16 and whose data inflates to 1 GiB
+//   huge       4096 x 4096 grey PNGs of some kilobytes (past the pixels a picture may have)
 // Two runs of the client, each a process of its own on one home: first with the mall's
 // pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
 // nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
 // with the pictures off and those shown before in the cache (the same again).
 // The release client runs as a process of its own in a window (run the program under
-// scripts/with-display.sh); its peak resident size is the kernel's figure for it at its exit,
-// its turns those it reports (SELFSERVICE_TURN_REPORT: the main context's work between two
+// scripts/with-display.sh); its peak resident size is its own high-water mark (VmHWM), read
+// while it runs (its web engine's processes are not counted); its turns are those it reports (SELFSERVICE_TURN_REPORT: the main context's work between two
 // polls, GTK's frames and the web views' work included): the viewer's from the pager's tap to
 // the end, the gift page's from the gift's tap until then.
-// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating]
+// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge]
+#include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/StandInConfig.h"
 
 #include <jpeglib.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +36,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -94,8 +94,12 @@ std::string pictureOf(const std::string& kind) {
         return testsupport::plainPng(32767, 96, 1, [](std::uint32_t x, std::uint32_t y, int) {
             return int((x / 128 + y) % 256);
         });
-    if (kind == "jpeg") return progressiveJpeg(2048, 1536, 92, 24);
+    if (kind == "jpeg") return progressiveJpeg(2048, 1536, 97, 48);
     if (kind == "inflating") return testsupport::inflatingPng(16, 16, std::size_t(1) << 30);
+    if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
+        return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
+            return int(0xB0 + (y / 512) * 4);
+        });
     return {};
 }
 
@@ -190,23 +194,23 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
     const std::string steps = scriptFor(firstStart);
     std::ofstream(script) << steps;
     fs::remove(report);
-    std::vector<std::string> args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
-                                     script.string()};
-    std::vector<std::string> environment = {"SELFSERVICE_TURN_REPORT=" + report.string()};
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
     Run run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+    const pid_t pid = benchclient::spawnWith(
+        {SELFSERVICE_CLIENT, "--home", home.string(), "--script", script.string()},
+        {"SELFSERVICE_TURN_REPORT=" + report.string()});
+    if (pid < 0) return run;
+    // The client's own high-water mark, read while it runs. (The kernel's figure at the exit,
+    // ru_maxrss, starts from the spawning process's peak, this program's with its stand-in.)
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    long peakKB = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(proc, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peakKB = std::max(peakKB, std::atol(line.c_str() + 6));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMB = usage.ru_maxrss / 1024;
+    run.peakMB = peakKB / 1024;
     // A line a command: commands begun, turns, longest, over 16.7, over 50, where it stands.
     const std::string giftAt = lineOf(steps, kGiftTap), pagerAt = lineOf(steps, kPagerTap);
     std::ifstream in(report);
@@ -280,7 +284,7 @@ void runKind(const std::string& kind, int run) {
 
 int main(int argc, char** argv) {
     int runs = 1;
-    std::vector<std::string> kinds = {"png", "tall", "jpeg", "inflating"};
+    std::vector<std::string> kinds = {"png", "tall", "jpeg", "inflating", "huge"};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -296,7 +300,7 @@ int main(int argc, char** argv) {
     }
     for (int run = 1; run <= runs; ++run)
         for (const auto& kind : kinds) {
-            if (kind != "png" && kind != "tall" && kind != "jpeg" && kind != "inflating") {
+            if (pictureOf(kind).empty()) {
                 std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
                 return 2;
             }

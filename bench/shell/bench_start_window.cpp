@@ -17,6 +17,7 @@
 //   scripts/with-display.sh)
 #include <string>
 
+#include "bench/shell/Spawn.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
 
@@ -25,7 +26,6 @@
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -40,8 +40,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -102,19 +100,10 @@ Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
         XDeleteProperty(d.x, d.root, saved);
     // Events of an earlier program are not this one's.
     XSync(d.x, True);
-    std::vector<std::string> environment(env);
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
     Started s;
     const auto start = Clock::now();
-    if (posix_spawn(&s.pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        s.pid = -1;
-        return s;
-    }
+    s.pid = benchclient::spawnWith(std::move(args), env);
+    if (s.pid < 0) return s;
     Window window = 0;
     const auto deadline = start + std::chrono::seconds(20);
     while (Clock::now() < deadline) {

@@ -1,16 +1,14 @@
 // Gift pages whose picture host turns hostile, in the running client against the stand-in:
 // 900 pictures of 4096 x 4096 in small files, and pictures that are never answered; and a mall
-// home whose advertisement answer names 100,000 pictures. The client's peak memory is printed
-// for the performance notes (not checked here).
+// home whose advertisement answer names 100,000 pictures. (The client's peak memory with hostile
+// pictures is measured by bench/shell/bench_gift_pictures on the release client.)
 #include "tests/app/EndToEnd.h"
 #include "standin/MallService.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -19,13 +17,6 @@ int picturesAsked(standin::Server& server, const std::string& prefix) {
     int n = 0;
     for (const auto& r : server.received()) n += r.path.rfind(prefix, 0) == 0;
     return n;
-}
-
-// The largest resident size of the programs this test ran (the client, under its display).
-long peakChildKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
 }
 
 TEST(HostilePicturesEndToEnd, AGiftOf900HugePicturesShows) {
@@ -37,8 +28,6 @@ TEST(HostilePicturesEndToEnd, AGiftOf900HugePicturesShows) {
     client.expectShots({"hugepictures-mall-landscape.png", "hugepictures-gift-landscape.png",
                         "hugepictures-gift-portrait.png"});
     EXPECT_GT(picturesAsked(client.server(), "/pic/ware/huge-"), 6);
-    std::printf("huge pictures asked: %d, peak resident size of the client: %ld MB\n",
-                picturesAsked(client.server(), "/pic/ware/huge-"), peakChildKilobytes() / 1024);
 }
 
 // Without the page's downloads ending, the ranking's pictures would wait behind the stalled
@@ -83,8 +72,6 @@ TEST(HostilePicturesEndToEnd, AHomeAnswerOf100000AdvertisementsIsRefusedAndTheHo
     client.expectShots({"manyadverts-alert-landscape.png", "manyadverts-home-landscape.png",
                         "manyadverts-home-portrait.png"});
     EXPECT_EQ(picturesAsked(client.server(), "/pic/market/"), 0);
-    std::printf("advertisement answer of %zu bytes, peak resident size of the client: %ld MB\n",
-                adverts.body->size(), peakChildKilobytes() / 1024);
 }
 
 }  // namespace
