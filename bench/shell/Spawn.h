@@ -4,11 +4,10 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>  // environ
 
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace benchclient {
 
