@@ -294,17 +294,18 @@ int main(int argc, char** argv) {
             for (std::string kind; std::getline(list, kind, ',');) kinds.push_back(kind);
         }
     }
-    if (!std::getenv("DISPLAY")) {
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
         std::fprintf(stderr, "no display: run it under scripts/with-display.sh\n");
         return 2;
     }
-    for (int run = 1; run <= runs; ++run)
-        for (const auto& kind : kinds) {
-            if (pictureOf(kind).empty()) {
-                std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
-                return 2;
-            }
-            runKind(kind, run);
+    for (const auto& kind : kinds) {
+        if (std::string(",png,tall,jpeg,inflating,huge,").find("," + kind + ",") ==
+            std::string::npos) {
+            std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
+            return 2;
         }
+    }
+    for (int run = 1; run <= runs; ++run)
+        for (const auto& kind : kinds) runKind(kind, run);
     return 0;
 }
