@@ -39,8 +39,10 @@ class ImageCache {
     static constexpr std::size_t kMaxDownloads = 8;
     // Whether downloaded bytes are a picture worth keeping (called on a worker thread).
     using Validator = std::function<bool(const std::string& bytes)>;
-    // The picture's bytes, or nullopt when it could not be had (failure, not a picture).
-    using Completion = std::function<void(const std::optional<std::string>& bytes)>;
+    // The picture's bytes, or nullopt when it could not be had (failure, not a picture). They
+    // are the completion's own: it may move them out (a picture's megabytes need not be copied
+    // on the main thread).
+    using Completion = std::function<void(std::optional<std::string>& bytes)>;
 
     // The cache of the current home, downloading through the shared client.
     static ImageCache& shared();

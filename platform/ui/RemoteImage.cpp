@@ -197,6 +197,14 @@ net::RequestId RemoteImage::cachedPicture(const std::string& url, Size shownAt,
 }
 
 net::RequestId RemoteImage::decode(std::string bytes, Size shownAt, Completion completion) {
+    return decode(std::move(bytes), shownAt,
+                  BytesCompletion([completion = std::move(completion)](const ImagePtr& image,
+                                                                       std::string) {
+                      if (completion) completion(image);
+                  }));
+}
+
+net::RequestId RemoteImage::decode(std::string bytes, Size shownAt, BytesCompletion completion) {
     assertMainThread();
     if (shownAt.width <= 0 || shownAt.height <= 0) shownAt = {1024, 1024};
     auto decoded = std::make_shared<ImagePtr>();
@@ -207,8 +215,12 @@ net::RequestId RemoteImage::decode(std::string bytes, Size shownAt, Completion c
                                          b.size(), shownAt);
             return *decoded != nullptr;
         },
-        [decoded, completion = std::move(completion)](const std::optional<std::string>& b) {
-            if (completion) completion(b ? *decoded : nullptr);
+        [decoded, completion = std::move(completion)](std::optional<std::string>& b) {
+            if (!completion) return;
+            if (b)
+                completion(*decoded, std::move(*b));
+            else
+                completion(nullptr, {});
         });
 }
 
@@ -276,6 +288,12 @@ std::function<void(const ImagePtr&)> showingIn(const std::shared_ptr<Button>& bu
     };
 }
 }  // namespace
+
+RemoteImage::Completion RemoteImage::removingOnPicture(const std::shared_ptr<View>& view) {
+    return [weak = std::weak_ptr<View>(view)](const ImagePtr& image) {
+        if (auto v = weak.lock(); v && image) v->removeFromSuperview();
+    };
+}
 
 void RemoteImage::setImage(const std::shared_ptr<ImageView>& view, const std::string& url,
                            ImagePtr placeholder, Completion completion) {

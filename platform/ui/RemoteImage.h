@@ -49,6 +49,9 @@ class RemoteImage {
                                ImagePtr placeholder, Completion completion = {});
     static void setCachedImage(const std::shared_ptr<Button>& button, const std::string& url,
                                unsigned state, ImagePtr placeholder, Completion completion = {});
+    // A completion that takes `view` (a load button standing where the picture goes) out of
+    // its superview once a picture has come, unless it has gone already.
+    static Completion removingOnPicture(const std::shared_ptr<View>& view);
     // For a caller that lays the picture out itself: the cached picture of `url`, read and
     // decoded off the main thread, kept no larger than what covers `shownAt` (empty: the full
     // screen); null when it is not cached. Never downloads. Returns an id for `cancelPicture`.
@@ -58,6 +61,10 @@ class RemoteImage {
     // the same way: off the main thread, bounded as a download, kept no larger than what covers
     // `shownAt` (empty: the full screen). Null when they are no picture. Not kept in memory.
     static net::RequestId decode(std::string bytes, Size shownAt, Completion completion);
+    // The same, the bytes handed back with the picture (empty with none), for a caller that
+    // keeps them once they proved a picture.
+    using BytesCompletion = std::function<void(const ImagePtr& image, std::string bytes)>;
+    static net::RequestId decode(std::string bytes, Size shownAt, BytesCompletion completion);
     // Stops a `cachedPicture` or `decode`; its completion will not run.
     static void cancelPicture(net::RequestId id);
     // Stops the load running for `view`, if any (image views and buttons call it when they go).

@@ -65,34 +65,37 @@ void AsyncImageView::loadImageFromURL(const std::string& url) {
     auto& client = net::HttpClient::shared();
     // The running download holds the view, as a connection holds its delegate.
     auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
-    connection_ = net::RequestGuard(
-        client, client.start(std::move(request), [self](const net::HttpResult& result) {
+    connection_ =
+        net::RequestGuard(client, client.start(std::move(request), [self](net::HttpResult& result) {
             self->connection_.release();
             self->finished(result);
         }));
 }
 
-void AsyncImageView::finished(const net::HttpResult& result) {
+void AsyncImageView::finished(net::HttpResult& result) {
     if (result.error == net::HttpErrorKind::HttpStatus && result.response.status == 404)
         isNotFound_ = true;
     if (isNotFound_ || !result.ok()) return;
     // An error page, a broken body or a picture past the download bound is neither kept nor
     // shown; a large one is kept at most at what covers the screen. It is decoded off the main
     // thread; the view stays held until then, as by its download.
+    // Its bytes move to the decoder and come back with the picture: never copied here.
     auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
-    auto bytes = std::make_shared<const std::string>(result.response.body);
-    decode_ = ui::RemoteImage::decode(*bytes, {}, [self, bytes](const ui::ImagePtr& picture) {
-        self->decode_ = 0;
-        if (!picture || self->isNotFound_) return;
-        // The bytes (up to the answer bound, 8 MiB) are written on a worker.
-        if (!self->urlString_value_.empty())
-            core::background::run([url = self->urlString_value_, bytes] {
-                net::ImageCache::shared().store(url, *bytes);
-            });
-        self->show(picture);
-        self->setNeedsLayout();
-        if (self->delegate_) self->delegate_->imageDataProcess(*bytes, self->tag());
-    });
+    decode_ = ui::RemoteImage::decode(
+        std::move(result.response.body), {},
+        ui::RemoteImage::BytesCompletion([self](const ui::ImagePtr& picture, std::string body) {
+            self->decode_ = 0;
+            if (!picture || self->isNotFound_) return;
+            auto bytes = std::make_shared<const std::string>(std::move(body));
+            // The bytes (up to the answer bound, 8 MiB) are written on a worker.
+            if (!self->urlString_value_.empty())
+                core::background::run([url = self->urlString_value_, bytes] {
+                    net::ImageCache::shared().store(url, *bytes);
+                });
+            self->show(picture);
+            self->setNeedsLayout();
+            if (self->delegate_) self->delegate_->imageDataProcess(*bytes, self->tag());
+        }));
 }
 
 void AsyncImageView::show(const ui::ImagePtr& picture) {

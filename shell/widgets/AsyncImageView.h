@@ -66,7 +66,8 @@ class AsyncImageView : public ui::View {
 
   private:
     void build();
-    void finished(const net::HttpResult& result);
+    // The download's result, its body moved out.
+    void finished(net::HttpResult& result);
     void show(const ui::ImagePtr& picture);
 
     std::shared_ptr<ui::ImageView> bgImage_value_;

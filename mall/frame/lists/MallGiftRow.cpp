@@ -146,12 +146,8 @@ std::shared_ptr<ui::TableViewCell> buildMallGiftRow(
             button->setTag(row + kGiftRowFetchTagBase);
             if (fetch) button->addTarget(ui::TouchUpInside, std::move(fetch));
             content.addSubview(button);
-            std::weak_ptr<ui::Button> weakButton = button;
             ui::RemoteImage::setCachedImage(picture, url, nullptr,
-                                            [weakButton](const ui::ImagePtr& image) {
-                                                if (auto b = weakButton.lock(); b && image)
-                                                    b->removeFromSuperview();
-                                            });
+                                            ui::RemoteImage::removingOnPicture(button));
         }
         name->setText(mallGiftText(record, "wareName"));
         addPrices(content, record, style);

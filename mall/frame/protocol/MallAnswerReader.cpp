@@ -164,9 +164,6 @@ bool idsHeld(const nlohmann::json& value) {
     return true;
 }
 
-bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
-               std::string_view beanText);
-
 }  // namespace
 
 bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
@@ -193,11 +190,6 @@ bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
         }
     }
     return true;
-}
-
-bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
-                         std::string_view beanText) {
-    return shapeHeld(busicode, retInfo, beanText) && idsHeld(retInfo);
 }
 
 namespace {
@@ -240,5 +232,10 @@ bool shapeHeld(std::string_view busicode, const nlohmann::json& retInfo,
 }
 
 }  // namespace
+
+bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
+                         std::string_view beanText) {
+    return shapeHeld(busicode, retInfo, beanText) && idsHeld(retInfo);
+}
 
 }  // namespace mall::frame

@@ -37,8 +37,9 @@ inline constexpr std::size_t kMallMaxAdverts = 50;
 bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth = kMallMaxJsonDepth);
 
 // Whether `retInfo`, the payload of a successful answer to interface `busicode`, has the shape
-// its screens read and every id in it goes back unchanged. `beanText` is the request bean's JSON text (a paged list takes at most the
-// "pageNum" rows it asked for). An interface without a listed shape is accepted as it is.
+// its screens read and every id in it goes back unchanged. `beanText` is the request bean's
+// JSON text (a paged list takes at most the "pageNum" rows it asked for). An interface without
+// a listed shape is accepted as it is.
 bool mallPayloadAccepted(std::string_view busicode, const nlohmann::json& retInfo,
                          std::string_view beanText);
 

@@ -72,6 +72,12 @@ void deliverInTurn(std::uint64_t turn, std::function<void()> delivery) {
     }
 }
 
+// Whether the server answered (any status): the screen reads the answer; otherwise the
+// request failed on the way.
+bool answered(const net::HttpResult& r) {
+    return r.ok() || r.error == net::HttpErrorKind::HttpStatus;
+}
+
 // The test seams of the answer road (main thread only; each request's end takes a copy to its
 // worker).
 struct RoadSeams {
@@ -317,56 +323,53 @@ void ROZavuHDUserAuthentication::getRequest(
     std::weak_ptr<Outstanding> outstanding = outstanding_;
     auto sent = std::make_shared<MallRequest>(request);
     net::HttpClient& client = mallClient();
-    const net::RequestId id = client.start(std::move(post), [receiver, outstanding, sent,
-                                                             road = seams()](
-                                                                const net::HttpResult& result) {
-        auto finished =
-            std::make_shared<MallFinishedRequest>(MallFinishedRequest{*sent, result, nullptr});
-        // Handed to the screen at its turn, if the request was not dropped meanwhile (the
-        // screen went, or dropped its requests, while the answer was read).
-        auto deliver = [receiver, outstanding, finished] {
-            auto held = outstanding.lock();
-            if (!held) return;
-            auto it = held->find(finished->request.id);
-            if (it == held->end()) return;
-            it->second.release();
-            held->erase(it);
-            auto screen = receiver.lock();
-            if (!screen) return;
-            const net::HttpResult& r = finished->result;
-            const bool answered = r.ok() || r.error == net::HttpErrorKind::HttpStatus;
-            if (answered) {
-                screen->requestFinished(*finished);
-            } else {
-                screen->requestFailed(*finished);
-            }
-        };
-        const std::uint64_t turn = deliveryOrder().issued++;
-        const bool answered = result.ok() || result.error == net::HttpErrorKind::HttpStatus;
-        if (!answered) {
-            deliverInTurn(turn, std::move(deliver));
-            return;
-        }
-        // The body is read off the main thread; the request (and its body) moves to the worker
-        // and back, so nothing of the answer is copied. Until the read has filled it in, the
-        // answer is one without members: so it stays when the read fails or no worker starts,
-        // and the request still takes its turn, as an answer that could not be read.
-        finished->readAnswer = std::make_shared<MallReadAnswer>();
-        try {
-            auto work = [finished, turn, deliver, read = road.read]() mutable {
-                readOnWorker(*finished, read);
-                core::RunLoop::main().post([turn, deliver = std::move(deliver)]() mutable {
-                    deliverInTurn(turn, std::move(deliver));
-                });
+    const net::RequestId id = client.start(
+        std::move(post), [receiver, outstanding, sent, road = seams()](net::HttpResult& result) {
+            // The result (its body up to the answer bound) moves on: never copied here.
+            auto finished = std::make_shared<MallFinishedRequest>(
+                MallFinishedRequest{*sent, std::move(result), nullptr});
+            // Handed to the screen at its turn, if the request was not dropped meanwhile (the
+            // screen went, or dropped its requests, while the answer was read).
+            auto deliver = [receiver, outstanding, finished] {
+                auto held = outstanding.lock();
+                if (!held) return;
+                auto it = held->find(finished->request.id);
+                if (it == held->end()) return;
+                it->second.release();
+                held->erase(it);
+                auto screen = receiver.lock();
+                if (!screen) return;
+                if (answered(finished->result)) {
+                    screen->requestFinished(*finished);
+                } else {
+                    screen->requestFailed(*finished);
+                }
             };
-            if (road.start)
-                road.start(std::move(work));
-            else
-                core::background::run(std::move(work));
-        } catch (...) {
-            deliverInTurn(turn, std::move(deliver));
-        }
-    });
+            const std::uint64_t turn = deliveryOrder().issued++;
+            if (!answered(finished->result)) {
+                deliverInTurn(turn, std::move(deliver));
+                return;
+            }
+            // The body is read off the main thread; the request (and its body) moves to the worker
+            // and back, so nothing of the answer is copied. Until the read has filled it in, the
+            // answer is one without members: so it stays when the read fails or no worker starts,
+            // and the request still takes its turn, as an answer that could not be read.
+            finished->readAnswer = std::make_shared<MallReadAnswer>();
+            try {
+                auto work = [finished, turn, deliver, read = road.read]() mutable {
+                    readOnWorker(*finished, read);
+                    core::RunLoop::main().post([turn, deliver = std::move(deliver)]() mutable {
+                        deliverInTurn(turn, std::move(deliver));
+                    });
+                };
+                if (road.start)
+                    road.start(std::move(work));
+                else
+                    core::background::run(std::move(work));
+            } catch (...) {
+                deliverInTurn(turn, std::move(deliver));
+            }
+        });
     sent->id = id;
     request.id = id;
     outstanding_->emplace(id, net::RequestGuard(client, id));

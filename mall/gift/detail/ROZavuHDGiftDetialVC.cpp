@@ -626,7 +626,7 @@ void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::
     request.timeout = std::chrono::seconds(
         std::max<long long>(1, core::Config::shared().integer(core::Config::kMallTimeoutSeconds)));
     shareFetch_ = net::HttpClient::shared().start(
-        std::move(request), [weak, fallback, text](const net::HttpResult& result) {
+        std::move(request), [weak, fallback, text](net::HttpResult& result) {
             auto self = weak.lock();
             if (!self) return;
             self->shareFetch_ = 0;
@@ -637,7 +637,7 @@ void ROZavuHDGiftDetialVC::fetchSharePicture(const std::string& url, const std::
             // A picture from the host is decoded off the main thread, bounded as every
             // downloaded picture is.
             self->shareDecode_ = ui::RemoteImage::decode(
-                result.response.body, {},
+                std::move(result.response.body), {},
                 [weak, fallback, text](const ui::ImagePtr& picture) {
                     if (auto s = weak.lock()) {
                         s->shareDecode_ = 0;

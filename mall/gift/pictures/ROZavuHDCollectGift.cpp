@@ -498,12 +498,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDCollectGift::cellForRow(ui::TableView
             ui::Rect(30, 10, 100, 100));
         button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDCollectGift::todownloadPicture, tag));
         content->addSubview(button);
-        std::weak_ptr<ui::Button> weakButton = button;
         ui::RemoteImage::setCachedImage(picture, url, nullptr,
-                                        [weakButton](const ui::ImagePtr& image) {
-                                            if (auto b = weakButton.lock(); b && image)
-                                                b->removeFromSuperview();
-                                        });
+                                        ui::RemoteImage::removingOnPicture(button));
     }
     return cell;
 }

@@ -314,12 +314,8 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDOrderConfirmVC::giftCell() {
                                      ui::Rect(30, 5, 100, 100));
         button->addTarget(ui::TouchUpInside, bindWeak(&ROZavuHDOrderConfirmVC::todownloadPicture));
         content->addSubview(button);
-        std::weak_ptr<ui::Button> weakButton = button;
         ui::RemoteImage::setCachedImage(picture, small, picture->image(),
-                                        [weakButton](const ui::ImagePtr& image) {
-                                            if (auto b = weakButton.lock(); b && image)
-                                                b->removeFromSuperview();
-                                        });
+                                        ui::RemoteImage::removingOnPicture(button));
     }
     if (isRefresh_) msgHeight_ = 105;
     return cell;
