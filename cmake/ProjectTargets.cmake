@@ -11,9 +11,12 @@ add_custom_target(sources_alone)
 # shortened (the request-road suites set the real one again; see RequestData::pause).
 set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:20")
 # Where every GoogleTest run writes the report of the cases it ran, a folder per program
-# (test-reports/<program>/<test>.xml): scripts/test.sh compares the cases run with the cases
-# the programs list, so a registration that runs fewer cases than a program holds fails.
+# (test-reports/<program>/<test>.xml): scripts/count-cases.sh compares the cases run with the
+# cases the programs list, so a registration that runs fewer cases than a program holds fails.
 set(PROJECT_TEST_REPORTS "${CMAKE_BINARY_DIR}/test-reports")
+# Where each program's case listing is kept (test-listings/<program>.json, GoogleTest's JSON
+# listing), read by the registration and by scripts/count-cases.sh.
+set(PROJECT_TEST_LISTINGS "${CMAKE_BINARY_DIR}/test-listings")
 # What GoogleTest prints when its filter selects no case: a test whose output holds it fails
 # (its FAIL_REGULAR_EXPRESSION), whatever its exit status.
 set(PROJECT_TEST_NO_CASE "Running 0 tests from")
@@ -146,28 +149,35 @@ function(project_test_batches target)
   project_batches(${target} TEST)
 endfunction()
 
-# project_suite_tests(program [COST seconds] [PART cases] PROPERTIES name value ...)
+# project_suite_tests(program [COST seconds] [PART cases] [TIMEOUT seconds] PROPERTIES name value ...)
 # The cases of a GoogleTest program as CTest tests: one test per suite, or per part of at most
-# PART cases (default 10) of a longer suite, each running its cases in one process; listed when
-# CTest runs and the program is newer than the list (cmake/SuiteTests.cmake). COST is a case's
-# rough time; a part's is that times its cases.
+# PART cases (default 10) of a longer suite, each running its cases in one process (PART 1: a
+# test per case, named after it); listed when CTest runs and the program is newer than the list
+# (cmake/SuiteTests.cmake), from GoogleTest's JSON listing, kept as
+# test-listings/<program>.json for scripts/count-cases.sh. COST is a case's rough time; a part's
+# is that times its cases. TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
 function(project_suite_tests program)
-  cmake_parse_arguments(S "" "COST;PART" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(S "" "COST;PART;TIMEOUT" "PROPERTIES" ${ARGN})
   if(NOT S_COST)
     set(S_COST 0)
   endif()
   if(NOT S_PART)
     set(S_PART 10)
   endif()
+  if(NOT S_TIMEOUT)
+    set(S_TIMEOUT 60)
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_suites_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(SUITE_TESTS_INCLUDE [==[${include_file}]==])
 set(SUITE_TESTS_PROGRAM [==[$<TARGET_FILE:${program}>]==])
 set(SUITE_TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_suites.cmake]==])
+set(SUITE_TESTS_LISTING [==[${PROJECT_TEST_LISTINGS}/${program}.json]==])
 set(SUITE_TESTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(SUITE_TESTS_PROPERTIES [==[${S_PROPERTIES}]==])
 set(SUITE_TESTS_COST ${S_COST})
 set(SUITE_TESTS_PART ${S_PART})
+set(SUITE_TESTS_TIMEOUT ${S_TIMEOUT})
 set(SUITE_TESTS_REPORTS [==[${PROJECT_TEST_REPORTS}/${program}]==])
 set(SUITE_TESTS_NO_CASE [==[${PROJECT_TEST_NO_CASE}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])

@@ -14,13 +14,7 @@ memory_slots=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
 asan_jobs=$((jobs * 3))
 [ "$memory_slots" -ge "$jobs" ] && [ "$asan_jobs" -gt "$memory_slots" ] && asan_jobs=$memory_slots
 tsan_jobs=$(((jobs * 3 + 1) / 2))
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# ThreadSanitizer sleeps a second before every program's exit by default (to catch threads
-# still running then); each test is a program of its own, and the suites join their threads,
-# so a short sleep keeps that check without a second's wait per test.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=50:suppressions=$root/scripts/tsan.supp}
+. "$root/scripts/test-env.sh"
 
 echo "== ASan + UBSan: build"
 "$root/scripts/build.sh" asan

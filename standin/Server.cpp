@@ -103,16 +103,19 @@ struct Server::State {
     void serve(const httplib::Request& req, httplib::Response& res, const Route& route) {
         HttpRequest request{req.method, req.path, Endpoint::currentRawHeaders(), req.body,
                             req.target};
+        // A release frees every delayed answer to a request received before it, so a test that
+        // saw the request in the log and released it never misses it.
+        unsigned release = 0;
         {
             std::lock_guard lock(mutex);
             // A long-running stand-in keeps the latest requests only.
             if (received.size() >= kReceivedLimit) received.erase(received.begin());
             received.push_back(request);
+            release = releases;
         }
         HttpAnswer answer = route(request);
         if (answer.delay.count() > 0) {
             std::unique_lock lock(mutex);
-            const unsigned release = releases;
             wake.wait_for(lock, answer.delay,
                           [this, release] { return stopping || releases != release; });
         }

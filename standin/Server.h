@@ -98,7 +98,8 @@ class Server {
     // Forgets what the demo answers remember of earlier requests (a lottery drawn, a prize
     // claimed): the next requests are answered as by a fresh server.
     void forgetRequests();
-    // Sends every answer that is waiting out its delay now (a test's "the late answers come").
+    // Sends every answer that is waiting out its delay now, or will be, to a request received
+    // before this call (a test's "the late answers come").
     void releaseDelayed();
     // How long a signed-in session may stay unused before its login expires.
     void setLoginIdleTimeout(std::chrono::milliseconds idle);

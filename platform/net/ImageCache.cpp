@@ -280,7 +280,7 @@ RequestId ImageCache::begin(const std::string& url, Validator isPicture, Complet
         auto self = fetches.lock();
         if (!self || fetch->cancelled) return;
         HttpRequest request = HttpRequest::get(url);
-        request.timeout = kPictureTimeout;
+        request.timeout = pictureTimeout_;
         fetch->running = true;
         ++self->running;
         fetch->download = client_.start(

@@ -31,7 +31,7 @@ namespace net {
 
 class ImageCache {
   public:
-    // A picture download that has not ended by then fails.
+    // A picture download that has not ended by then fails (the default of `pictureTimeout`).
     static constexpr std::chrono::seconds kPictureTimeout{15};
     // Bytes of the bodies waiting for a check past which no further download starts.
     static constexpr std::size_t kMaxWaitingBytes = 24u << 20;
@@ -73,6 +73,10 @@ class ImageCache {
     RequestId check(std::string bytes, Validator isPicture, Completion completion);
     // Stops the fetch (its download or its check); its completion will not run.
     void cancel(RequestId id);
+    // How long a download may run before it fails (kPictureTimeout); for downloads started
+    // from now on.
+    void setPictureTimeout(std::chrono::milliseconds timeout) { pictureTimeout_ = timeout; }
+    std::chrono::milliseconds pictureTimeout() const { return pictureTimeout_; }
 
     // Bytes of bodies now waiting for a check or being checked, all caches together (tests and
     // measurements read it; any thread).
@@ -90,6 +94,7 @@ class ImageCache {
 
     std::function<std::filesystem::path()> root_;
     HttpClient& client_;
+    std::chrono::milliseconds pictureTimeout_ = kPictureTimeout;
     std::shared_ptr<Fetches> fetches_;
 };
 

@@ -10,6 +10,7 @@
 #include "interface/iface.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
 
@@ -40,6 +41,9 @@ class RequestRoad : public TestHome {
 
     void SetUp() override {
         TestHome::SetUp();
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
+
         const auto cache = documents() / "cusionFile";
         const auto session = documents() / "checkFilePath";
         std::filesystem::create_directories(cache);

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,10 +83,21 @@ TEST(ConfirmEndToEnd, FailureUnderTheAddFormShowsWhenTheFormCloses) {
     standin::MallOverride failed;
     failed.retCode = "1001";
     failed.msg = "短信验证码发送失败";
-    failed.delay = std::chrono::milliseconds(5000);
+    // Held until the add form is up (its first shot taken) and the request has come, then
+    // released: the failure arrives under the form however long the form took to open.
+    failed.delay = std::chrono::minutes(10);
     client.server().mall().setOverride("fsdxqrm", failed);
+    std::atomic<bool> played{false};
+    std::thread releaser([&] {
+        while (!played && !(client.hasShot("confirmkept-form-landscape.png") &&
+                            !e2e::mallBeans(client.server(), {"fsdxqrm"}).empty()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        client.server().releaseDelayed();
+    });
 
     EXPECT_EQ(client.play("confirmkept.script"), 0);
+    played = true;
+    releaser.join();
     client.expectShots({"confirmkept-form-landscape.png", "confirmkept-form-portrait.png",
                         "confirmkept-alert-landscape.png", "confirmkept-alert-portrait.png",
                         "confirmkept-closed-landscape.png"});

@@ -182,7 +182,7 @@ TEST_F(SettingsPage, ClearingTheCacheRemovesTheFolderAndTheListsThatPointIntoIt)
 }
 
 TEST_F(SettingsPage, FailedClearingIsReportedAsAFailure) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser removes read-only folders";
+    if (::geteuid() == 0) GTEST_SKIP() << "needs a user other than root: root removes read-only folders";
     const auto folder = *CommonClass::getCusionFilePath();
     std::filesystem::create_directories(folder / "sub");
     ASSERT_TRUE(std::filesystem::exists(folder / "sub"));

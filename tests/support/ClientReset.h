@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
 #include "platform/core/LocalNotifications.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "shell/start/AppDelegate.h"
 
@@ -21,8 +22,8 @@
 namespace testsupport {
 
 // Points the process at `home` and loads what a client reads from it at start (its
-// configuration, saved dictionary and local notifications); signed out, no session, the
-// toolkit and the clock fresh.
+// configuration, saved dictionary and local notifications); signed out, no session, no cookie
+// in the shared HTTP client, the toolkit and the clock fresh.
 inline void startClientOn(const std::filesystem::path& home) {
     core::AppPaths::setHomeForTesting(home);
     core::Config::shared().reload();
@@ -32,6 +33,7 @@ inline void startClientOn(const std::filesystem::path& home) {
     dataflow::SessionDictionary::shared().clear();
     dataflow::CommonClass::setLogOnNumber(std::nullopt);
     ui::Application::shared().reset();
+    net::HttpClient::shared().cookies().clear();
 }
 
 // Lets the client go: the work it left on its threads ends first (it writes into its home),

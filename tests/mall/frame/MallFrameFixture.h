@@ -8,6 +8,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Window.h"
@@ -46,6 +47,8 @@ class MallFrameFixture : public ::testing::Test {
         server_->mall().clearOverrides();
         server_->clearReceived();
         ui::Application::shared().reset();
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
         ui::Application::shared().setStatusBarOrientation(ui::InterfaceOrientation::LandscapeLeft);
         ROZavuHDUserAuthentication::resetForTesting();
         shell::FeatureScreens::reset();

@@ -156,7 +156,7 @@ TEST_F(PlistAtomicWrite, UnserialisableValueLeavesOldFileWhole) {
 }
 
 TEST_F(PlistAtomicWrite, ReadOnlyFolderLeavesOldFileWhole) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    if (::geteuid() == 0) GTEST_SKIP() << "needs a user other than root: root writes into read-only folders";
     std::filesystem::permissions(
         home.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(Plist::writeFileAtomic(file, Value::dictionary({{"version", 2}})));

@@ -21,6 +21,8 @@ class DispatchFixture : public ::testing::Test {
     void SetUp() override {
         core::RunLoop::main();  // the test thread is the main thread
         core::AppPaths::setHomeForTesting(home_.path() / "home");
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
         server_ = std::make_unique<testsupport::StandIn>(home_.path() / "standin");
         addRoutes(*server_);
         ASSERT_TRUE(server_->start()) << server_->lastError();

@@ -13,12 +13,41 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ImageCacheValidator = net::ImageCache::Validator;
 namespace fs = std::filesystem;
 
 // The toolkit checks by decoding; a PNG signature is enough here.
 bool looksLikePng(const std::string& bytes) {
     return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
 }
+
+// Holds the checks that wait on it until released. Its state is shared with the checks, not
+// on a case's stack: a worker may still be reading it after the case has ended. Released
+// however the case ends (a failed assertion returns early), so that no worker spins on for
+// the rest of the process.
+class CheckGate {
+  public:
+    CheckGate() = default;
+    CheckGate(const CheckGate&) = delete;
+    CheckGate& operator=(const CheckGate&) = delete;
+    ~CheckGate() { release(); }
+    // A check that waits for the release, then checks as `looksLikePng`.
+    ImageCacheValidator holding() const {
+        return [state = state_](const std::string& bytes) {
+            state->checking = true;
+            while (!state->released) std::this_thread::yield();
+            return looksLikePng(bytes);
+        };
+    }
+    bool checking() const { return state_->checking; }
+    void release() { state_->released = true; }
+
+  private:
+    struct State {
+        std::atomic<bool> checking{false}, released{false};
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class ImageCacheTest : public DispatchFixture {
   protected:
@@ -98,25 +127,13 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
         EXPECT_FALSE(checkedOnMain);
     }
 
-    // The blocked check's state is shared with it, not on this case's stack: the worker may
-    // still be reading it after the case has ended (the later fetch can pass on the other
-    // worker first).
-    struct Gate {
-        std::atomic<bool> checking{false}, release{false};
-    };
-    auto gate = std::make_shared<Gate>();
+    CheckGate gate;
     bool called = false;
-    const auto id = cache_->fetch(
-        url,
-        [gate](const std::string& bytes) {
-            gate->checking = true;
-            while (!gate->release) std::this_thread::yield();
-            return looksLikePng(bytes);
-        },
-        [&](const std::optional<std::string>&) { called = true; });
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return gate->checking.load(); }, 60s));
+    const auto id = cache_->fetch(url, gate.holding(),
+                                  [&](const std::optional<std::string>&) { called = true; });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return gate.checking(); }, 60s));
     cache_->cancel(id);
-    gate->release = true;
+    gate.release();
     EXPECT_TRUE(fetch(url).has_value());
     EXPECT_FALSE(called);
 }
@@ -127,39 +144,38 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
 TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound) {
     constexpr std::size_t kBody = 6u << 20;  // four of them reach the bound
     constexpr int kPictures = 12;
+    // The case is about the bound, not the time-out: no download may fail for taking long on a
+    // busy machine.
+    cache_->setPictureTimeout(10min);
     std::string body = "\x89PNG\r\n\x1a\n";
     body.resize(kBody, 'x');
     for (int i = 0; i < kPictures; ++i)
         server_->dispatch().setOverride("/pictures/big" + std::to_string(i) + ".png",
                                         standin::DispatchOverride{200, body, {}});
-    struct Gate {
-        std::atomic<bool> release{false};
-    };
-    auto gate = std::make_shared<Gate>();
-    int done = 0;
+    CheckGate gate;
+    int ended = 0, pictures = 0;
     for (int i = 0; i < kPictures; ++i)
-        cache_->fetch(
-            http("/pictures/big" + std::to_string(i) + ".png"),
-            [gate](const std::string& bytes) {
-                while (!gate->release) std::this_thread::yield();
-                return looksLikePng(bytes);
-            },
-            [&](const std::optional<std::string>& bytes) { done += bytes.has_value(); });
+        cache_->fetch(http("/pictures/big" + std::to_string(i) + ".png"), gate.holding(),
+                      [&](const std::optional<std::string>& bytes) {
+                          ++ended;
+                          pictures += bytes.has_value();
+                      });
     EXPECT_EQ(cache_->runningDownloads(), net::ImageCache::kMaxDownloads);
     EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - net::ImageCache::kMaxDownloads);
     // The started downloads end; their bodies wait, and no further download starts past the
     // bound.
     ASSERT_TRUE(core::RunLoop::main().runUntil(
         [&] { return cache_->runningDownloads() == 0; }, 60s));
+    EXPECT_EQ(ended, 0);
     const std::size_t waiting = net::ImageCache::waitingBytes();
     EXPECT_GE(waiting, net::ImageCache::kMaxWaitingBytes);
     EXPECT_LE(waiting, net::ImageCache::kMaxWaitingBytes + net::ImageCache::kMaxDownloads * kBody);
     EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - server_->received().size());
     EXPECT_GT(cache_->heldDownloads(), 0u);
-    EXPECT_EQ(done, 0);
 
-    gate->release = true;
-    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done == kPictures; }, 60s));
+    gate.release();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return ended == kPictures; }, 60s));
+    EXPECT_EQ(pictures, kPictures);
     EXPECT_EQ(server_->received().size(), std::size_t(kPictures));
     EXPECT_TRUE(core::RunLoop::main().runUntil(
         [&] { return net::ImageCache::waitingBytes() == 0; }, 60s));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextMetrics.h"
 
@@ -15,6 +16,8 @@ class UiFixture : public ::testing::Test {
         core::RunLoop::main();  // the test thread is the main thread
         TextMetrics::setCurrent(nullptr);
         Application::shared().reset();
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
         window = Application::shared().keyWindow();
     }
     void TearDown() override { Application::shared().reset(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Image.h"
@@ -23,6 +24,8 @@ class WidgetFixture : public ::testing::Test {
         core::RunLoop::main();  // the test thread is the main thread
         ui::TextMetrics::setCurrent(nullptr);
         ui::Application::shared().reset();
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
         window = ui::Application::shared().keyWindow();
         savedResources = ui::Image::resourceDirectory();
         ui::Image::setResourceDirectory(resources.str());

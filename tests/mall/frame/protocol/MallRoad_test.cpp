@@ -80,6 +80,8 @@ class MallRoad : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server_);
         core::AppPaths::setHomeForTesting(home_.path() / "home");
+        // The shared HTTP client starts each case with an empty cookie jar, as a new process.
+        net::HttpClient::shared().cookies().clear();
         ASSERT_TRUE(server_->configure());
         server_->mall().clearOverrides();
         server_->mall().setIdleTimeout(std::chrono::seconds(600));
@@ -305,7 +307,6 @@ TEST_F(MallRoad, HandOverDeletesOnlyTheMallsCookies) {
         EXPECT_EQ(server_->mall().sessionsOpened(), before + 1 + round);
     }
     EXPECT_EQ(net::HttpClient::shared().cookies().cookies().size(), sharedCookies);
-    net::HttpClient::shared().cookies().clear();
 }
 
 TEST_F(MallRoad, LateAnswerAfterTheScreenWentChangesNothing) {

@@ -59,10 +59,7 @@ class MallPictureNames : public MallFrameFixture {
         mall::frame::registerScreens();
         mall::gift::registerScreens();
         mall::orders::registerScreens();
-        // The pictures go through a client and cache of this test, so that it can wait for
-        // every picture asked to have ended.
-        cache_ = std::make_unique<net::ImageCache>(home_.path() / "pictures", pictureClient_);
-        ui::RemoteImage::setCache(cache_.get());
+        freshPictureCache();
         ROZavuHDUserAuthentication session;
         session.setIsAuthenticate(true);
         session.setUserPhoneNumber("13800138000");
@@ -84,14 +81,18 @@ class MallPictureNames : public MallFrameFixture {
                     {"SuborderStatus", "待发货"},
                     {"ItemType", "12"},
                     {"wareType", "0"}});
+        // A sub-order with a hostile picture beside one with the sound name, whose picture
+        // tells that the screen has shown its answer.
+        Json soundSub = sub;
+        soundSub.update({{"SubOrdSeq", "D1-2"}, {"mainPicFile", kHostileNames[4]}});
         const Json orderDetail = {
             {"subOrdInfoBeans",
-             Json::array(
-                 {{{"delivInfo", {{"CusName", "张明"}}},
-                   {"stackPackage",
-                    {{"packageList", Json::array({{{"PagProductFee", "100"},
-                                                   {"PagDeliverFee", "0"},
-                                                   {"suborderList", Json::array({sub})}}})}}}}})}};
+             Json::array({{{"delivInfo", {{"CusName", "张明"}}},
+                           {"stackPackage",
+                            {{"packageList",
+                              Json::array({{{"PagProductFee", "100"},
+                                            {"PagDeliverFee", "0"},
+                                            {"suborderList", Json::array({sub, soundSub})}}})}}}}})}};
         const std::pair<const char*, Json> answers[] = {
             {"sygg",
              {{"adFileNames", kHostileNames}, {"adUrls", Json::array({"", "", "", "", ""})}}},
@@ -126,37 +127,62 @@ class MallPictureNames : public MallFrameFixture {
         ui::RemoteImage::setCache(nullptr);
         MallFrameFixture::TearDown();
     }
-    // Lets every mall request and every picture asked end, laying the window out between.
-    void settleAll() {
-        for (int round = 0; round < 4; ++round) {
-            ASSERT_TRUE(
-                pump([] { return ROZavuHDUserAuthentication::mallClient().runningCount() == 0; }));
-            ui::testing::finishAnimations();
-            ui::Application::shared().keyWindow()->layoutIfNeeded();
-            ASSERT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
-        }
+    // The pictures go through a client and a cache of this test, a new one (in a folder of
+    // its own) for each screen: a picture one screen had downloaded would otherwise come to
+    // the next from the cache, and the stand-in would not see it asked.
+    void freshPictureCache() {
+        ui::RemoteImage::setCache(nullptr);
+        cache_ = std::make_unique<net::ImageCache>(
+            home_.path() / ("pictures" + std::to_string(++caches_)), pictureClient_);
+        ui::RemoteImage::setCache(cache_.get());
     }
-    void push(const ui::ViewController::Ptr& screen) {
-        ASSERT_TRUE(screen);
-        navigation()->pushViewController(screen, false);
-        settleAll();
+    // Whether the stand-in received, since its `from`th request, a picture whose path starts
+    // with `prefix`.
+    bool askedSince(std::size_t from, const std::string& prefix) const {
+        const auto received = server_->received();
+        for (std::size_t i = from; i < received.size(); ++i)
+            if (received[i].method == "GET" && received[i].path.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    // Shows `screen` (null: the mall's home) and waits until it has asked for the picture of
+    // the sound name, `picture` (a path's start): every picture its answers name is asked in
+    // the same pass; then lets the downloads started end. A screen that asks for nothing ends
+    // on an alert instead (the mall's login prompt: the fixture's session has no hand-over);
+    // one whose pictures are all known at once (null `picture`) asks them as it is laid out.
+    void showAndWaitFor(const ui::ViewController::Ptr& screen, const char* picture) {
+        freshPictureCache();
+        const std::size_t before = server_->received().size();
+        if (screen) {
+            navigation()->pushViewController(screen, false);
+        } else {
+            showMall();
+        }
+        ui::Application::shared().keyWindow()->layoutIfNeeded();
+        if (picture)
+            EXPECT_TRUE(pump([&] {
+                ui::Application::shared().keyWindow()->layoutIfNeeded();
+                return askedSince(before, picture) || ui::testing::topAlert();
+            })) << picture << " never asked";
+        EXPECT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
     }
 
     net::HttpClient pictureClient_;
     std::unique_ptr<net::ImageCache> cache_;
+    int caches_ = 0;
     Json detail_;
 };
 
 TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
-    showMall();  // the home: adverts and recommended gifts
-    settleAll();
+    // The home: adverts and recommended gifts.
+    showAndWaitFor(nullptr, "/pic/market/ware01");
     struct Screen {
         const char* name;
+        const char* picture;  // the sound name's picture it asks for (null: none)
         std::function<ui::ViewController::Ptr()> make;
     } screens[] = {
-        {"search", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
-        {"brands", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
-        {"gift list",
+        {"search", "/pic/ware/ware01", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
+        {"brands", "/pic/brand/ware01", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
+        {"gift list", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftListInput>(s))
@@ -170,7 +196,7 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                                                                      {"mobileProvince", ""}}));
              return s;
          }},
-        {"ranking",
+        {"ranking", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListSortVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
@@ -178,7 +204,7 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                      {{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
              return s;
          }},
-        {"favourites",
+        {"favourites", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDCollectGift");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
@@ -186,14 +212,14 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                      {{"interfaceName", "sclb"}, {"titleName", "我的收藏"}}));
              return s;
          }},
-        {"orders",
+        {"orders", "/pic/ware/ware01",
          [&] {
              auto s = shell::FeatureScreens::make("ROZavuHDOrderListVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallCardSendStateReceiver>(s))
                  in->setCardSendState(std::make_shared<mall::frame::MallCardSendState>());
              return s;
          }},
-        {"order detail",
+        {"order detail", "/pic/ware/ware01",
          [] {
              auto s = std::make_shared<mall::orders::ROZavuHDOrderInfoVC>();
              s->setOrderInfo(
@@ -205,7 +231,7 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
              s->setDingshiText(state->dingshiText);
              return s;
          }},
-        {"gift detail",
+        {"gift detail", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftDetialVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallGiftDetailInput>(s))
@@ -213,7 +239,8 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                      core::Value::dictionary({{"wareId", "W0001"}, {"wareName", "礼品"}}));
              return s;
          }},
-        {"confirmation",
+        // Its picture is the gift's first, a hostile name: it asks for none.
+        {"confirmation", nullptr,
          [&] {
              auto s = std::make_shared<mall::orders::ROZavuHDOrderConfirmVC>();
              s->setGiftDetailInfoDict(std::make_shared<Json>(detail_));
@@ -227,7 +254,9 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);
-        push(s.make());
+        auto screen = s.make();
+        ASSERT_TRUE(screen);
+        showAndWaitFor(screen, s.picture);
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
     }
 
