@@ -8,8 +8,9 @@ add_custom_target(fuzz_targets)
 add_custom_target(sources_alone)
 
 # What every test runs with (a test's ENVIRONMENT_MODIFICATION): the request service's pause
-# shortened (the request-road suites set the real one again; see RequestData::pause).
-set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:20")
+# taken out, which no case but the request road's waits for (the request-road suites set the
+# real one again and test it; see RequestData::pause).
+set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:0")
 # Where every GoogleTest run writes the report of the cases it ran, a folder per program
 # (test-reports/<program>/<test>.xml): scripts/count-cases.sh compares the cases run with the
 # cases the programs list, so a registration that runs fewer cases than a program holds fails.

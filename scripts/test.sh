@@ -7,13 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
 # Most of a test's time is spent waiting (on the stand-in, timers, the client under Xvfb), so
-# more tests than cores run at once: three per core under ASan, three per two cores under
-# ThreadSanitizer, whose suites work more. Each running ASan test may take up to about a GiB
-# (a client under a display of its own), so the slots are also capped by the memory available.
+# four tests run at once per core, as the stress run (scripts/stress-tests.sh) proves the
+# suites hold. Each running ASan test may take up to about a GiB (a client under a display of
+# its own), so its slots are also capped by the memory available.
 memory_slots=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
-asan_jobs=$((jobs * 3))
+asan_jobs=$((jobs * 4))
 [ "$memory_slots" -ge "$jobs" ] && [ "$asan_jobs" -gt "$memory_slots" ] && asan_jobs=$memory_slots
-tsan_jobs=$(((jobs * 3 + 1) / 2))
+tsan_jobs=$((jobs * 4))
 . "$root/scripts/test-env.sh"
 
 echo "== ASan + UBSan: build"
@@ -25,12 +25,18 @@ echo "== ASan + UBSan: build"
 # would be a scheduling group of its own where the kernel groups sessions (autogroup), and
 # would take half the processors from the tests whatever its nice value.
 check_log=$(mktemp)
+builds_log=$(mktemp)
 set -m
 nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
 check_pid=$!
+# The ThreadSanitizer and fuzz flavours are built while the ASan tests run, below the tests'
+# priority: the tests leave part of the processors idle while they wait, which the builds take.
+nice -n 10 bash -c '"$1/scripts/build.sh" tsan && "$1/scripts/build.sh" fuzz' builds "$root" \
+  >"$builds_log" 2>&1 &
+builds_pid=$!
 set +m
-# A run that stops early stops the check too (its own process group).
-trap 'kill -- "-$check_pid" 2>/dev/null || true; rm -f "$check_log"' EXIT
+# A run that stops early stops the check and the builds too (process groups of their own).
+trap 'kill -- "-$check_pid" "-$builds_pid" 2>/dev/null || true; rm -f "$check_log" "$builds_log"' EXIT
 # The cases of a suite share a process, so each test program runs its cases in an order of
 # their own under ASan (shuffled, with the seed printed so that a failure can be replayed:
 # GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N) and in their declared order under TSan; a case that
@@ -44,8 +50,11 @@ GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
     echo "== replay: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/asan" "ASan + UBSan"
 
-echo "== TSan: build"
-"$root/scripts/build.sh" tsan
+echo "== TSan and fuzz: builds (begun beside the ASan tests)"
+builds_status=0
+wait "$builds_pid" || builds_status=$?
+tail -n 5 "$builds_log"
+[ "$builds_status" -eq 0 ] || { cat "$builds_log"; echo "== the TSan or fuzz build failed"; exit 1; }
 echo "== TSan: threaded tests"
 rm -rf "$root/build/tsan/test-reports"
 env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
@@ -53,8 +62,6 @@ env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
   { status=$?; "$root/scripts/failed-tests.sh" "$root/build/tsan"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/tsan" "TSan"
 
-echo "== Fuzz: build"
-"$root/scripts/build.sh" fuzz
 # Each target runs for its own time on a copy of its corpus; as many run at once as there are
 # cores, and each one's last lines (all of a failure's report) are printed when it ends.
 fuzz_one() {
