@@ -35,6 +35,17 @@ bool waitFor(int fd, short events, int timeoutMs) {
     return r > 0;
 }
 
+// The same wait in short slices, given up at once when the endpoint halts: a client that
+// opened a connection and sent nothing (a browser's connection made ahead of need) would
+// otherwise hold the endpoint's stop for the whole wait.
+bool waitFor(int fd, short events, int timeoutMs, const std::atomic<bool>& halted) {
+    constexpr int kSliceMs = 50;
+    for (int waited = 0; waited < timeoutMs && !halted; waited += kSliceMs) {
+        if (waitFor(fd, events, std::min(kSliceMs, timeoutMs - waited))) return true;
+    }
+    return false;
+}
+
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
@@ -58,7 +69,8 @@ void addressOf(int fd, bool peer, std::string& ip, int& port) {
 // of the current request's head.
 class ConnectionStream : public httplib::Stream {
   public:
-    ConnectionStream(int fd, SSL* ssl) : fd_(fd), ssl_(ssl) {}
+    ConnectionStream(int fd, SSL* ssl, const std::atomic<bool>& halted)
+        : fd_(fd), ssl_(ssl), halted_(halted) {}
 
     void startRequest() {
         head_.clear();
@@ -70,9 +82,9 @@ class ConnectionStream : public httplib::Stream {
     bool is_readable() const override {
         if (hasBuffered()) return true;
         if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return true;
-        return waitFor(fd_, POLLIN, kIoTimeoutMs);
+        return waitFor(fd_, POLLIN, kIoTimeoutMs, halted_);
     }
-    bool is_writable() const override { return waitFor(fd_, POLLOUT, kIoTimeoutMs); }
+    bool is_writable() const override { return waitFor(fd_, POLLOUT, kIoTimeoutMs, halted_); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (!hasBuffered()) {
@@ -122,6 +134,7 @@ class ConnectionStream : public httplib::Stream {
   private:
     int fd_;
     SSL* ssl_;
+    const std::atomic<bool>& halted_;
     std::string buffer_;
     size_t pos_ = 0;
     std::string head_;
@@ -190,7 +203,8 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
         ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
         ssl = SSL_new(tls_);
-        if (ssl == nullptr || SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
+        if (ssl == nullptr || !waitFor(sock, POLLIN, kIoTimeoutMs, halted_) ||
+            SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
             SSL_free(ssl);
             ::close(sock);
             return false;
@@ -199,7 +213,7 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
         if (SSL_session_reused(ssl) == 1) ++resumed_;
     }
     {
-        ConnectionStream stream(sock, ssl);
+        ConnectionStream stream(sock, ssl, halted_);
         for (int i = 0; i < kMaxRequestsPerConnection && is_running() && !halted_; ++i) {
             if (i > 0 && !stream.hasBuffered() && !(ssl != nullptr && SSL_pending(ssl) > 0) &&
                 !nextRequestArrives(sock)) {
