@@ -9,8 +9,10 @@ add_custom_target(sources_alone)
 
 # What every test runs with (a test's ENVIRONMENT_MODIFICATION): the request service's pause
 # taken out, which no case but the request road's waits for (the request-road suites set the
-# real one again and test it; see RequestData::pause).
-set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:0")
+# real one again and test it; see RequestData::pause), and animations and transitions ended
+# at the next turn of the run loop (their durations still recorded; a case that tests their
+# time sets it back, see View::setAnimationTimeScale).
+set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:0;SELFSERVICE_ANIMATION_SCALE=set:0")
 # Where every GoogleTest run writes the report of the cases it ran, a folder per program
 # (test-reports/<program>/<test>.xml): scripts/count-cases.sh compares the cases run with the
 # cases the programs list, so a registration that runs fewer cases than a program holds fails.
@@ -29,7 +31,8 @@ function(project_gtest_display_test test program)
   add_test(NAME ${test}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${program}> ${ARGN}
             --gtest_output=xml:${PROJECT_TEST_REPORTS}/${program}/${test}.xml)
-  set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "${PROJECT_TEST_NO_CASE}")
+  set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "${PROJECT_TEST_NO_CASE}"
+                                          ENVIRONMENT_MODIFICATION "${PROJECT_TEST_ENVIRONMENT}")
 endfunction()
 
 # project_module_exports(target)
@@ -157,6 +160,7 @@ endfunction()
 # (cmake/SuiteTests.cmake), from GoogleTest's JSON listing, kept as
 # test-listings/<program>.json for scripts/count-cases.sh. COST is a case's rough time; a part's
 # is that times its cases. TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
+# Every test runs with PROJECT_TEST_ENVIRONMENT (a list, so not among the name-value PROPERTIES).
 function(project_suite_tests program)
   cmake_parse_arguments(S "" "COST;PART;TIMEOUT" "PROPERTIES" ${ARGN})
   if(NOT S_COST)
@@ -181,6 +185,7 @@ set(SUITE_TESTS_PART ${S_PART})
 set(SUITE_TESTS_TIMEOUT ${S_TIMEOUT})
 set(SUITE_TESTS_REPORTS [==[${PROJECT_TEST_REPORTS}/${program}]==])
 set(SUITE_TESTS_NO_CASE [==[${PROJECT_TEST_NO_CASE}]==])
+set(SUITE_TESTS_ENVIRONMENT [==[${PROJECT_TEST_ENVIRONMENT}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
@@ -224,8 +229,7 @@ function(add_project_test name)
     endif()
     project_suite_tests(${program} COST ${T_COST}
       PROPERTIES LABELS "${kind}"
-                 ENVIRONMENT "SELFSERVICE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                 ENVIRONMENT_MODIFICATION "${PROJECT_TEST_ENVIRONMENT}")
+                 ENVIRONMENT "SELFSERVICE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
   target_link_libraries(${program} PRIVATE ${name})
   # The program that runs these suites, for tests that run it another way (under Xvfb).

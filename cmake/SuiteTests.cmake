@@ -14,8 +14,9 @@
 # SUITE_TESTS_COST (a case's rough time in seconds, 0 if unknown), SUITE_TESTS_PART (the
 # most cases one test runs; 1 names each test after its case), SUITE_TESTS_TIMEOUT (the time of
 # one case), SUITE_TESTS_REPORTS (the folder of the program's case reports),
-# SUITE_TESTS_LISTING (where the program's listing is kept) and SUITE_TESTS_NO_CASE (what
-# GoogleTest prints when it runs no case).
+# SUITE_TESTS_LISTING (where the program's listing is kept), SUITE_TESTS_NO_CASE (what
+# GoogleTest prints when it runs no case) and SUITE_TESTS_ENVIRONMENT (every test's
+# environment modifications).
 if(NOT EXISTS "${SUITE_TESTS_PROGRAM}")
   get_filename_component(suite_tests_name "${SUITE_TESTS_PROGRAM}" NAME)
   add_test("${suite_tests_name}_NOT_BUILT" "${suite_tests_name}_NOT_BUILT")
@@ -120,7 +121,8 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
                " [==[--gtest_output=xml:${SUITE_TESTS_REPORTS}/${report}.xml]==])\n"
                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${SUITE_TESTS_DIR}]==]"
                " TIMEOUT ${timeout} COST ${cost}"
-               " FAIL_REGULAR_EXPRESSION [==[${SUITE_TESTS_NO_CASE}]==]")
+               " FAIL_REGULAR_EXPRESSION [==[${SUITE_TESTS_NO_CASE}]==]"
+               " ENVIRONMENT_MODIFICATION [==[${SUITE_TESTS_ENVIRONMENT}]==]")
         set(pairs ${SUITE_TESTS_PROPERTIES})
         while(pairs)
           list(POP_FRONT pairs key value)

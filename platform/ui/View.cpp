@@ -1,6 +1,8 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -26,8 +28,23 @@ int& pendingCount() {
     return count;
 }
 
+// The share of its duration an animation or transition takes before it ends: 1 unless the
+// environment's SELFSERVICE_ANIMATION_SCALE (0 to 1) says otherwise; the tests run with 0.
+std::atomic<double>& animationScale() {
+    static std::atomic<double> scale{[] {
+        const char* text = std::getenv("SELFSERVICE_ANIMATION_SCALE");
+        char* end = nullptr;
+        const double value = text != nullptr ? std::strtod(text, &end) : -1;
+        const bool valid = text != nullptr && *text != '\0' && *end == '\0' && value >= 0 &&
+                           value <= 1;
+        return valid ? value : 1.0;
+    }()};
+    return scale;
+}
+
 std::chrono::milliseconds toMs(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(std::max(0.0, seconds) * 1000 + 0.5));
+    const double scaled = std::max(0.0, seconds) * animationScale();
+    return std::chrono::milliseconds(static_cast<long long>(scaled * 1000 + 0.5));
 }
 
 // Splits `delta` among the flexible parts in proportion to their current sizes.
@@ -549,6 +566,14 @@ std::vector<Transition> View::activeTransitions() const {
     std::vector<Transition> out;
     for (auto& a : active_) out.push_back(a->transition);
     return out;
+}
+
+void View::setAnimationTimeScale(double scale) {
+    animationScale() = std::clamp(scale, 0.0, 1.0);
+}
+
+double View::animationTimeScale() {
+    return animationScale();
 }
 
 void View::animate(double duration, const std::function<void()>& changes,

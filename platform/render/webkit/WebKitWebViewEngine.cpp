@@ -330,12 +330,17 @@ struct WebKitWebViewEngine::Signals {
         const std::string host =
             parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
         if (parsed != nullptr) g_uri_unref(parsed);
-        // One verified retry per host; a second failure is a failure.
-        if (host.empty() || engine->tlsRetried_.count(host) > 0 ||
+        // A verified certificate is allowed and the load retried. The allowance reaches WebKit's
+        // network process on a channel of its own and the retried load on another, so on a
+        // busy machine the retry may meet the certificate before its allowance: the same
+        // verified certificate is retried again, a few times per host at most; a certificate
+        // that does not verify is a failure at once.
+        constexpr int kMaxVerifiedRetries = 3;
+        if (host.empty() || engine->tlsRetried_[host] >= kMaxVerifiedRetries ||
             !trustedByConfiguredCA(uri, certificate)) {
             return FALSE;
         }
-        engine->tlsRetried_.insert(host);
+        ++engine->tlsRetried_[host];
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(web),
                                                           certificate, host.c_str());

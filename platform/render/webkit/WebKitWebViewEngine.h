@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,8 +111,9 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // The shown page's own load was cancelled by a navigation after it, which has not
     // committed: the page stays shown, and counts as loading until it is finished.
     bool superseded_ = false;
-    // Hosts whose certificate was verified against the configured CA and allowed.
-    std::set<std::string> tlsRetried_;
+    // Hosts whose certificate was verified against the configured CA and allowed, with the
+    // loads retried for each.
+    std::map<std::string, int> tlsRetried_;
     // The load to run again once its certificate was allowed, and that load while it starts.
     std::string pendingRetry_;
     std::string retryURI_;

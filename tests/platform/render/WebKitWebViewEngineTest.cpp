@@ -47,6 +47,9 @@ extern "C" ui::WebViewEngine* selfservice_webkit_make(ui::WebView*, render::Wind
 
 namespace {
 
+// The load time-out of the cases that do not test it: as long as a busy machine may need.
+constexpr std::chrono::minutes kLoadTimeout{10};
+
 // The names a shared library exports (defined, global or weak), from its dynamic symbol table.
 std::vector<std::string> exportedNames(const std::string& path) {
     const std::string file = testsupport::readFile(path);
@@ -262,7 +265,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
 
 TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
     const std::string url = http("/pages/probe.html");
-    view_->loadURL(url);
+    view_->loadURL(url, kLoadTimeout);
     ASSERT_TRUE(iterateUntil([&] {
         return recorder_->finished > 0 || !recorder_->failures.empty();
     })) << "no load event";
@@ -325,7 +328,7 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
 
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
     const std::string url = https("/pages/probe.html");
-    view_->loadURL(url);
+    view_->loadURL(url, kLoadTimeout);
     ASSERT_TRUE(
         iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
@@ -336,7 +339,7 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     core::Config::shared().set(core::Config::kCABundle, "");
     const std::string url = https("/pages/probe.html");
-    view_->loadURL(url);
+    view_->loadURL(url, kLoadTimeout);
     ASSERT_TRUE(
         iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
@@ -762,7 +765,7 @@ TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) 
             return (channel(c.r()) << 16 | channel(c.g()) << 8 | channel(c.b())) == rgb;
         };
     };
-    view_->loadURL(a);
+    view_->loadURL(a, kLoadTimeout);
     ASSERT_TRUE(iterateUntil(settledAt(1, 1, {700, 1200}, 0xff0000u)));
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
     evaluate("document.getElementById('next').click(); 1");
@@ -820,7 +823,7 @@ TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinish
                            ".png' style='display:block;width:10px;height:10px'>"
                            "<script>" + c.navigation + "</script></body></html>");
         window_->invalidate();
-        view_->loadURL(url);
+        view_->loadURL(url, kLoadTimeout);
         // The picture is held by the server until the address that cannot be shown has
         // started and failed.
         ASSERT_TRUE(iterateUntil([&] {
