@@ -76,8 +76,10 @@ std::string recordBody() {
 }
 
 std::string manyValuesBody() {
-    std::string body =
-        R"({"isSuccess":"1","retInfo":{"wareId":100000,"wareName":"礼品","extra":[{})";
+    // 6 MB of empty objects after a description of 2.3 MB.
+    std::string body = R"({"isSuccess":"1","retInfo":{"wareId":100000,"wareName":"礼品",)" +
+                       std::string(R"("htmlDesc":")") + std::string(2'300'000, 'x') +
+                       R"(","extra":[{})";
     for (int i = 1; i < 2'000'000; ++i) body += ",{}";
     return body + "]}}";
 }
@@ -89,7 +91,11 @@ struct GiftPage : MallRequestReceiver {
     std::shared_ptr<nlohmann::json> record;
     void requestFinished(const MallFinishedRequest& request) override {
         ROZavuHDUserAuthentication session;
-        MallAnswerOutcome outcome = MallAnswerHandler().finished(session, request);
+        // The gift page's handling of its page answer: public, failure tag 2018.
+        MallAnswerHandling handling;
+        handling.loginBound = false;
+        handling.failureTag = 2018;
+        MallAnswerOutcome outcome = MallAnswerHandler(handling).finished(session, request);
         action = outcome.action;
         if (action == MallAnswerAction::Payload)
             record = mallSharedTree(std::move(outcome.retInfo), outcome.bodyBytes);
