@@ -7,9 +7,10 @@
 // no worker of the road runs (the read, the release of the tree); the longest is the figure.
 // Two shapes, each accepted and refused (the same tree with one member of the wrong kind):
 // - gift rows: a gift list ("lptj") of 500 rows, the most a list holds, each a gift record
-//   whose pictures' list ("wareImages", small objects) fills the row to its share of the size;
+//   whose pictures' list ("wareImages", small objects with names of some 200 bytes) fills the
+//   row to its share of the size;
 // - small objects: a gift record ("lpxqym") whose parameters ("wareParams") are small objects
-//   of two members up to the size.
+//   of two members (a value of 200 bytes) up to the size.
 #include "mall/frame/protocol/MallAnswerHandler.h"
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "bench/BenchStandIn.h"
@@ -74,6 +75,10 @@ nlohmann::json giftRecord(int i) {
             {"provinceName", "北京"}};
 }
 
+// Names and values long enough that 8 MB of small objects stay within the values an answer may
+// hold (`kMallMaxJsonValues`).
+const std::string kLongName(200, 'n');
+
 // An answer body of about `bytes` of `shape`; `accepted` false gives the same tree with one
 // member of the wrong kind, which the shape check refuses.
 std::string answerBody(Shape shape, std::size_t bytes, bool accepted) {
@@ -87,7 +92,7 @@ std::string answerBody(Shape shape, std::size_t bytes, bool accepted) {
             nlohmann::json pictures = nlohmann::json::array();
             std::size_t size = row.dump().size() + 16;
             for (int p = 0; size < perRow; ++p) {
-                nlohmann::json picture = {{"fileName", std::to_string(p) + ".jpg"}};
+                nlohmann::json picture = {{"fileName", kLongName + std::to_string(p) + ".jpg"}};
                 size += picture.dump().size() + 1;
                 pictures.push_back(std::move(picture));
             }
@@ -100,7 +105,7 @@ std::string answerBody(Shape shape, std::size_t bytes, bool accepted) {
         nlohmann::json params = nlohmann::json::array();
         std::size_t size = retInfo.dump().size() + 16;
         for (int p = 0; size < bytes; ++p) {
-            nlohmann::json param = {{"k", "参数" + std::to_string(p)}, {"v", "12"}};
+            nlohmann::json param = {{"k", "参数" + std::to_string(p)}, {"v", kLongName}};
             size += param.dump().size() + 1;
             params.push_back(std::move(param));
         }

@@ -66,7 +66,7 @@ void ROZavuHDFrameViewController::busyPressed() {
     hud_ = ROZavuHDProgressHUD::initWithFrame(ui::Rect(0, 0, 742, view()->frame().height()), *this);
     auto self = std::dynamic_pointer_cast<MallRequestReceiver>(shared_from_this());
     MallRequestBean bean = user()->getHttpPostParamData(kBusyInterface);
-    user()->getRequest(kBusyInterface, bean.dump(), self);
+    user()->getRequest(kBusyInterface, mall::frame::mallBeanText(bean), self);
 }
 
 void ROZavuHDFrameViewController::requestFinished(const MallFinishedRequest& request) {

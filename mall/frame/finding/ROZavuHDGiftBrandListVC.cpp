@@ -107,7 +107,8 @@ void ROZavuHDGiftBrandListVC::grabURLInBackground() {
     if (userAuthentication_) userAuthentication_->setRequestDelegatNil();
     userAuthentication_ = std::make_shared<ROZavuHDUserAuthentication>();
     const MallRequestBean bean = userAuthentication_->getHttpPostParamData("lppptj");
-    userAuthentication_->getRequest("lppptj", bean.dump(), weakSelf<MallRequestReceiver>().lock());
+    userAuthentication_->getRequest("lppptj", mall::frame::mallBeanText(bean),
+                                    weakSelf<MallRequestReceiver>().lock());
 }
 
 void ROZavuHDGiftBrandListVC::reload() {

@@ -135,7 +135,7 @@ void ROZavuHDGiftCategoryVC::setPortraitView() {
 void ROZavuHDGiftCategoryVC::grabURLInBackground() {
     MallRequestBean bean = userAuthentication_->getHttpPostParamData("lpdzxlcqjk");
     bean["kindParentId"] = "1";
-    userAuthentication_->getRequest("lpdzxlcqjk", bean.dump(),
+    userAuthentication_->getRequest("lpdzxlcqjk", mall::frame::mallBeanText(bean),
                                     weakSelf<MallRequestReceiver>().lock());
 }
 

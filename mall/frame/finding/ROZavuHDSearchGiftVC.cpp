@@ -361,7 +361,8 @@ void ROZavuHDSearchGiftVC::toSearch() {
 
 void ROZavuHDSearchGiftVC::grabURLInBackground() {
     const MallRequestBean bean = user_->getHttpPostParamData("lptj");
-    user_->getRequest("lptj", bean.dump(), weakSelf<MallRequestReceiver>().lock());
+    user_->getRequest("lptj", mall::frame::mallBeanText(bean),
+                      weakSelf<MallRequestReceiver>().lock());
 }
 
 void ROZavuHDSearchGiftVC::requestFinished(const MallFinishedRequest& request) {

@@ -253,7 +253,7 @@ void ROZavuHDDetailViewController::busyOff() {
 void ROZavuHDDetailViewController::send(const std::string& name, MallRequestBean bean) {
     sent_.push_back(name);
     auto self = std::dynamic_pointer_cast<MallRequestReceiver>(shared_from_this());
-    user()->getRequest(name, bean.dump(), self);
+    user()->getRequest(name, mall::frame::mallBeanText(bean), self);
     if (user()->request() && user()->request()->busicode == name)
         latest_[name] = user()->request()->id;
 }

@@ -103,7 +103,7 @@ void ROZavuHDGiftListSortVC::viewWillDisappear(bool animated) {
 
 void ROZavuHDGiftListSortVC::send() {
     auto self = weakSelf<MallRequestReceiver>().lock();
-    userAuthentication_->getRequest(interfaceName(), requestBean_.dump(), self);
+    userAuthentication_->getRequest(interfaceName(), mall::frame::mallBeanText(requestBean_), self);
 }
 
 void ROZavuHDGiftListSortVC::grabURLInBackground() {

@@ -167,7 +167,7 @@ MallRequestBean ROZavuHDGiftListVC::newBean(const std::string& name) const {
 
 void ROZavuHDGiftListVC::send() {
     auto self = weakSelf<MallRequestReceiver>().lock();
-    userAuthentication_->getRequest(busicode_, requestBean_.dump(), self);
+    userAuthentication_->getRequest(busicode_, mall::frame::mallBeanText(requestBean_), self);
 }
 
 void ROZavuHDGiftListVC::grabURLInBackground() {

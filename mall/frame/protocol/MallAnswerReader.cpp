@@ -166,30 +166,59 @@ bool idsHeld(const nlohmann::json& value) {
 
 }  // namespace
 
-bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
+bool mallJsonWithinBounds(std::string_view text, std::size_t maxDepth, std::size_t maxValues) {
     std::size_t depth = 0;
+    std::size_t values = 0;
+    // A string just closed: a value unless a colon follows (then it was a key).
+    bool stringPending = false;
+    // Inside a number or a literal (true, false, null): counted at its first byte.
+    bool inToken = false;
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const char c = *p++;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            inToken = false;
+            continue;
+        }
+        if (stringPending) {
+            stringPending = false;
+            if (c != ':' && ++values > maxValues) return false;
+        }
         if (c == '"') {
+            inToken = false;
             // Skip the string: up to the next quote not escaped by a backslash.
+            bool closed = false;
             while (p < end) {
                 const char* stop = static_cast<const char*>(
                     std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-                if (stop == nullptr) return true;  // unterminated: the parser refuses it
+                if (stop == nullptr) break;
                 std::size_t backslashes = 0;
                 for (const char* q = stop; q > p && q[-1] == '\\'; --q) ++backslashes;
                 p = stop + 1;
-                if (backslashes % 2 == 0) break;
+                if (backslashes % 2 == 0) {
+                    closed = true;
+                    break;
+                }
             }
+            if (!closed) return true;  // unterminated: the parser refuses it
+            stringPending = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+            inToken = false;
+            if (++depth > maxDepth || ++values > maxValues) return false;
+        } else if (c == ']' || c == '}' || c == ',' || c == ':') {
+            inToken = false;
+            if ((c == ']' || c == '}') && depth > 0) --depth;
+        } else if (!inToken) {
+            inToken = true;
+            if (++values > maxValues) return false;
         }
     }
-    return true;
+    return !stringPending || values < maxValues;
+}
+
+bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
+    return mallJsonWithinBounds(text, maxDepth, static_cast<std::size_t>(-1));
 }
 
 namespace {

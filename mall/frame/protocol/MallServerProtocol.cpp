@@ -6,11 +6,13 @@
 #include "platform/core/Config.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace mall::frame {
@@ -44,6 +46,45 @@ std::string percentEncoded(std::string_view text) {
     return out;
 }
 
+// Whether `text` is one JSON number token, whole.
+bool isNumberToken(std::string_view text) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < text.size() && text[i] == '-') ++i;
+    if (i < text.size() && text[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+// The token of a number-token id; nothing for any other value.
+std::optional<std::string_view> numberToken(const nlohmann::json& value) {
+    if (!value.is_string()) return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.empty() || text[0] != kMallNumberTokenMark) return std::nullopt;
+    return std::string_view(text).substr(1);
+}
+
+// The value of a number-token id as the JSON reader reads its token.
+nlohmann::json tokenNumber(std::string_view token) {
+    return nlohmann::json::parse(token.begin(), token.end(), nullptr, false);
+}
+
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kBrands = {{
     {"0", "H"},
     {"1", "Q"},
@@ -52,7 +93,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kBrands =
 
 }  // namespace
 
+bool mallIsIdKey(std::string_view key) {
+    return key == "wareId" || key == "addressId" || key == "wareBrandId" || key == "bigKindId";
+}
+
 std::string mallText(const nlohmann::json& value) {
+    if (const auto token = numberToken(value)) return std::string(*token);
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
     if (value.is_number_integer()) return std::to_string(value.get<long long>());
@@ -71,9 +117,11 @@ std::optional<double> mallNumber(const nlohmann::json& value) {
         d = value.get<double>();
     } else if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
+        const char* start = text.c_str();
+        if (numberToken(value)) ++start;
         char* end = nullptr;
-        d = std::strtod(text.c_str(), &end);
-        if (end == text.c_str()) return std::nullopt;
+        d = std::strtod(start, &end);
+        if (end == start) return std::nullopt;
     } else {
         return std::nullopt;
     }
@@ -103,6 +151,8 @@ long long mallIntegerMember(const nlohmann::json& record, const char* key) {
 }
 
 bool mallIsId(const nlohmann::json& value) {
+    if (const auto token = numberToken(value))
+        return isNumberToken(*token) && mallIsId(tokenNumber(*token));
     if (value.is_string()) {
         // A text of decimal digits alone is a number the server sent as a text; any other text
         // is an id of its own kind ("W0037").
@@ -126,6 +176,8 @@ bool mallIsId(const nlohmann::json& value) {
 }
 
 std::string mallIdText(const nlohmann::json& value) {
+    if (const auto token = numberToken(value))
+        return isNumberToken(*token) ? mallIdText(tokenNumber(*token)) : std::string();
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
     if (value.is_number_integer()) return std::to_string(value.get<long long>());
@@ -165,6 +217,142 @@ nlohmann::json mallIdJson(const core::Value& id) {
     return "";
 }
 
+std::string mallBeanText(const nlohmann::json& bean) {
+    if (!bean.is_object()) return bean.dump();
+    const auto idText = [](const nlohmann::json& value) {
+        const auto token = numberToken(value);
+        return token && isNumberToken(*token) ? std::string(*token) : value.dump();
+    };
+    std::string text = "{";
+    for (auto it = bean.begin(); it != bean.end(); ++it) {
+        if (text.size() > 1) text += ',';
+        text += nlohmann::json(it.key()).dump();
+        text += ':';
+        if (mallIsIdKey(it.key())) {
+            text += idText(*it);
+        } else if (it.key() == "wareIds" && it->is_array()) {
+            text += '[';
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                if (i > 0) text += ',';
+                text += idText((*it)[i]);
+            }
+            text += ']';
+        } else {
+            text += it->dump();
+        }
+    }
+    text += '}';
+    return text;
+}
+
+namespace {
+
+void freeTreeAt(nlohmann::json& tree, std::size_t depth) noexcept {
+    if (depth <= 2 * kMallMaxJsonDepth) {
+        if (tree.is_array()) {
+            auto& items = tree.get_ref<nlohmann::json::array_t&>();
+            for (auto& item : items) freeTreeAt(item, depth + 1);
+            items.clear();
+        } else if (tree.is_object()) {
+            auto& members = tree.get_ref<nlohmann::json::object_t&>();
+            for (auto& member : members) freeTreeAt(member.second, depth + 1);
+            members.clear();
+        }
+    }
+    // An empty container, or a scalar: released without gathering anything.
+    tree = nullptr;
+}
+
+std::atomic<std::size_t> buildFailureAt{0};
+
+// Builds the tree of a text as the library's own reader does, into a tree its caller owns, so
+// that a read that fails part way leaves the partial tree to the caller (`mallFreeTree`)
+// rather than to a release that allocates while the failure unwinds. A number given to an id
+// member in a text the writer would not give back is kept as a number-token id.
+class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit TreeBuilder(nlohmann::json& root) : root_(root), failAt_(buildFailureAt.load()) {
+        open_.reserve(kMallMaxJsonDepth + 1);
+    }
+
+    bool null() override { return place(nullptr); }
+    bool boolean(bool value) override { return place(value); }
+    bool number_integer(number_integer_t value) override { return place(value); }
+    bool number_unsigned(number_unsigned_t value) override { return place(value); }
+    bool number_float(number_float_t value, const string_t& text) override {
+        if (idSlot_ && nlohmann::json(value).dump() != text)
+            return place(std::string(1, kMallNumberTokenMark) + text);
+        return place(value);
+    }
+    bool string(string_t& value) override {
+        // A text id beginning with the number-token mark is made one no reader takes for an id.
+        if (idSlot_ && !value.empty() && value[0] == kMallNumberTokenMark)
+            value.insert(value.begin(), kMallNumberTokenMark);
+        return place(std::move(value));
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        open_.push_back(place(nlohmann::json::object()) ? last_ : nullptr);
+        return true;
+    }
+    bool key(string_t& key) override {
+        idSlot_ = mallIsIdKey(key);
+        slot_ = &open_.back()->get_ref<nlohmann::json::object_t&>()[key];
+        // A repeated key: the later value stands, the earlier goes without allocating.
+        mallFreeTree(*slot_);
+        return true;
+    }
+    bool end_object() override {
+        open_.pop_back();
+        idSlot_ = false;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        open_.push_back(place(nlohmann::json::array()) ? last_ : nullptr);
+        idSlot_ = false;
+        return true;
+    }
+    bool end_array() override {
+        open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+  private:
+    bool place(nlohmann::json value) {
+        if (failAt_ != 0 && ++built_ >= failAt_) throw std::bad_alloc();
+        if (open_.empty()) {
+            root_ = std::move(value);
+            last_ = &root_;
+        } else if (open_.back()->is_array()) {
+            auto& items = open_.back()->get_ref<nlohmann::json::array_t&>();
+            items.push_back(std::move(value));
+            last_ = &items.back();
+        } else {
+            *slot_ = std::move(value);
+            last_ = slot_;
+        }
+        idSlot_ = false;
+        return true;
+    }
+
+    nlohmann::json& root_;
+    std::vector<nlohmann::json*> open_;  // the containers being filled, outermost first
+    nlohmann::json* slot_ = nullptr;     // the member the next value of an object fills
+    nlohmann::json* last_ = nullptr;     // the value placed last
+    bool idSlot_ = false;                // the next value is an id member's
+    std::size_t failAt_ = 0;
+    std::size_t built_ = 0;
+};
+
+}  // namespace
+
+void mallFreeTree(nlohmann::json& tree) noexcept {
+    freeTreeAt(tree, 0);
+}
+
 MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
     MallUserInfo info;
     if (!record.is_object()) return info;
@@ -176,21 +364,39 @@ MallUserInfo MallUserInfo::from(const nlohmann::json& record) {
     return info;
 }
 
-MallAnswer MallAnswer::parse(std::string_view body) {
+MallAnswer MallAnswer::parse(std::string_view body) noexcept {
+    // Nesting and values are bounded before the library reads the text: past either bound it is
+    // no answer, and no tree of it is built.
+    if (!mallJsonWithinBounds(body)) return {};
+    nlohmann::json object;
     MallAnswer answer;
-    // Nesting is bounded before the library reads the text: past the bound it is no answer.
-    if (!mallJsonDepthWithin(body)) return answer;
-    nlohmann::json object = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return answer;
-    answer.isJson = true;
-    answer.isSuccess = textMember(object, "isSuccess");
-    answer.isLogin = textMember(object, "isLogin");
-    answer.isHasUserInfo = textMember(object, "isHasUserInfo");
-    answer.retCode = textMember(object, "retCode");
-    answer.msg = textMember(object, "msg");
-    if (auto it = object.find("userInfo"); it != object.end()) answer.userInfo = std::move(*it);
-    if (auto it = object.find("retInfo"); it != object.end()) answer.retInfo = std::move(*it);
-    return answer;
+    try {
+        TreeBuilder builder(object);
+        if (!nlohmann::json::sax_parse(body.begin(), body.end(), &builder) || !object.is_object()) {
+            mallFreeTree(object);
+            return {};
+        }
+        answer.isJson = true;
+        answer.isSuccess = textMember(object, "isSuccess");
+        answer.isLogin = textMember(object, "isLogin");
+        answer.isHasUserInfo = textMember(object, "isHasUserInfo");
+        answer.retCode = textMember(object, "retCode");
+        answer.msg = textMember(object, "msg");
+        if (auto it = object.find("userInfo"); it != object.end()) answer.userInfo = std::move(*it);
+        if (auto it = object.find("retInfo"); it != object.end()) answer.retInfo = std::move(*it);
+        mallFreeTree(object);
+        return answer;
+    } catch (...) {
+        // Out of memory part way: what was built goes without allocating.
+        mallFreeTree(object);
+        mallFreeTree(answer.retInfo);
+        mallFreeTree(answer.userInfo);
+        return {};
+    }
+}
+
+void MallAnswer::setBuildFailureForTesting(std::size_t n) {
+    buildFailureAt.store(n);
 }
 
 std::optional<MallEndpoint> mallEndpointFor(std::string_view name, bool isAuthenticate,

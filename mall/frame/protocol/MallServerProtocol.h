@@ -39,7 +39,14 @@ std::optional<long long> mallInteger(const nlohmann::json& value);
 long long mallIntegerMember(const nlohmann::json& record, const char* key);
 
 // Ids of mall records ("wareId", "addressId", "wareBrandId", "bigKindId"): the server sends
-// them as JSON numbers or texts, and they go back to it exactly as received.
+// them as JSON numbers or texts, and they go back to it exactly as received, in the text they
+// came in. A number whose text the JSON writer would not give back ("1e3", written "1000.0";
+// "1.50") is kept in the tree as its token after a NUL byte (a number-token id): every reader
+// here takes it as that number, and `mallBeanText` writes it back as the token. A text id that
+// itself begins with a NUL byte is no id.
+inline constexpr char kMallNumberTokenMark = '\0';
+// Whether `key` names a record's id.
+bool mallIsIdKey(std::string_view key);
 // Whether `value` is an id: a text or a number that goes back unchanged. A number or a text of
 // decimal digits that no 64-bit integer holds (2^63 and more, below -2^63) is none: as a JSON
 // number it could only go back rounded or as a text, so such a record is out of shape.
@@ -55,6 +62,17 @@ nlohmann::json mallIdMember(const nlohmann::json& record, const char* key);
 // kind unchanged: a whole number stays an integer, another number a real, a text a text.
 core::Value mallIdValue(const nlohmann::json& id);
 nlohmann::json mallIdJson(const core::Value& id);
+
+// The JSON text of a request bean: as `dump()` writes it, but an id member (a member named by
+// `mallIsIdKey`, or an entry of the list "wareIds") holding a number-token id is written as
+// that token, so the id goes back in the text it came in.
+std::string mallBeanText(const nlohmann::json& bean);
+
+// Frees `tree` (null after) without allocating: children before their containers, so that the
+// library's own release, which gathers the children of a container in a list, never runs on a
+// container that still has any. Recursion follows the nesting, which the pre-scan bounds for
+// answers; past twice that bound the library's release takes over. Never throws.
+void mallFreeTree(nlohmann::json& tree) noexcept;
 
 // The user's mall record ("retInfo" of "hqyhxx", "userInfo" of other answers).
 struct MallUserInfo {
@@ -78,9 +96,14 @@ struct MallAnswer {
     std::string retCode;
     std::string msg;
 
-    // Reads a body (UTF-8 text); anything but a JSON object, or one nested deeper than
-    // `kMallMaxJsonDepth`, gives an answer with no members.
-    static MallAnswer parse(std::string_view body);
+    // Reads a body (UTF-8 text); anything but a JSON object, one nested deeper than
+    // `kMallMaxJsonDepth` or holding more than `kMallMaxJsonValues` values, gives an answer with
+    // no members; so does a read that runs out of memory, whose partial tree is freed without
+    // allocating. Never throws.
+    static MallAnswer parse(std::string_view body) noexcept;
+    // Test seam: the read of the `n`-th value of the next trees built fails as an allocation
+    // can (0: none). Any thread.
+    static void setBuildFailureForTesting(std::size_t n);
     bool succeeded() const { return isSuccess == "1"; }
     bool loggedIn() const { return isLogin == "ok"; }
     bool hasUserInfo() const { return isHasUserInfo == "1"; }

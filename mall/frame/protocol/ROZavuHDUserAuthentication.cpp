@@ -110,19 +110,34 @@ void readOnWorker(MallFinishedRequest& finished,
 void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes) {
     if (!tree.is_structured() || bodyBytes < kMallTreeReleasedAsideBytes ||
         !core::RunLoop::isMainThread()) {
-        tree = nullptr;
+        mallFreeTree(tree);
         return;
     }
     try {
-        auto release = [aside = std::move(tree)]() mutable { aside = nullptr; };
+        // Whoever lets go of it last frees it without allocating: the worker, or this thread
+        // when no worker starts.
+        std::shared_ptr<nlohmann::json> aside(new nlohmann::json(), [](nlohmann::json* t) noexcept {
+            mallFreeTree(*t);
+            delete t;
+        });
+        aside->swap(tree);
+        auto release = [aside]() mutable { aside.reset(); };
         if (seams().start)
             seams().start(std::move(release));
         else
             core::background::run(std::move(release));
     } catch (...) {
-        // No thread: whatever was not handed over goes here.
+        // No memory for the hand-over, or no thread: whatever was not handed over goes here.
     }
-    tree = nullptr;
+    mallFreeTree(tree);
+}
+
+std::shared_ptr<nlohmann::json> mallSharedTree(nlohmann::json tree, std::size_t bodyBytes) {
+    return std::shared_ptr<nlohmann::json>(new nlohmann::json(std::move(tree)),
+                                           [bodyBytes](nlohmann::json* t) noexcept {
+                                               releaseMallTree(*t, bodyBytes);
+                                               delete t;
+                                           });
 }
 
 MallReadAnswer::~MallReadAnswer() {

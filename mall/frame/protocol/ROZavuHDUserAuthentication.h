@@ -51,7 +51,12 @@ inline constexpr std::size_t kMallTreeReleasedAsideBytes = 64 * 1024;
 // Frees `tree`, read from a body of `bodyBytes`: on the main thread a tree from a body of
 // `kMallTreeReleasedAsideBytes` or more is moved to a thread of its own and freed there (in
 // place when no thread can start); elsewhere, or a smaller one, here. `tree` is null after.
+// Every tree is freed without allocating (`mallFreeTree`), so a release never fails.
 void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes);
+// A record a screen keeps and shares (the gift page's record, handed on to the order
+// confirmation): read from a body of `bodyBytes`, it is released by `releaseMallTree` when its
+// last holder lets go of it, off the main thread for a large one.
+std::shared_ptr<nlohmann::json> mallSharedTree(nlohmann::json tree, std::size_t bodyBytes);
 
 // An answer as the screens read it: the envelope of its body and whether its payload has the
 // shape its screens read (`mallPayloadAccepted`). A payload out of shape is not kept: only the

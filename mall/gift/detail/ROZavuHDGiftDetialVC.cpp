@@ -160,7 +160,7 @@ void ROZavuHDGiftDetialVC::send(const std::string& name, const nlohmann::json& k
     for (const auto& [key, value] : keys.items()) requestBeanDict_[key] = value;
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
     userAuthentication_->getRequest(
-        name, requestBeanDict_.dump(),
+        name, mall::frame::mallBeanText(requestBeanDict_),
         std::dynamic_pointer_cast<frame::MallRequestReceiver>(shared_from_this()));
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before && sent->busicode == name) latest_[name] = sent->id;
@@ -202,9 +202,10 @@ void ROZavuHDGiftDetialVC::requestFinished(const frame::MallFinishedRequest& req
 
     switch (outcome.action) {
         case MallAnswerAction::Payload:
-            if (name == "lpxqym")
+            if (name == "lpxqym") {
+                pageBodyBytes_ = outcome.bodyBytes;
                 receivePage(std::move(outcome.retInfo));
-            else if (name == "yfcx")
+            } else if (name == "yfcx")
                 receiveDeliveryFee(outcome.retInfo);
             else if (name == "zjdh")
                 receiveExchangeCheck(outcome.retInfo);
@@ -341,8 +342,10 @@ void ROZavuHDGiftDetialVC::receivePage(nlohmann::json retInfo) {
     giftInfoView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addSubview(giftInfoView_);
 
-    giftDetail_ = std::make_shared<nlohmann::json>(retInfo.is_object() ? std::move(retInfo)
-                                                                       : nlohmann::json::object());
+    // The record of a large answer is freed off the main thread when the page and the order
+    // confirmation have let go of it.
+    giftDetail_ = frame::mallSharedTree(
+        retInfo.is_object() ? std::move(retInfo) : nlohmann::json::object(), pageBodyBytes_);
     preselectStockCity();
     setGiftInfoView();
     detailView()->addSubview(scrollView_);

@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -239,6 +240,7 @@ class ROZavuHDGiftDetialVC : public frame::ROZavuHDBaseViewController,
     nlohmann::json requestBeanDict_;
     // A new record for every page answer; an order confirmation keeps the one it was given.
     std::shared_ptr<nlohmann::json> giftDetail_ = std::make_shared<nlohmann::json>();
+    std::size_t pageBodyBytes_ = 0;  // the size of the body the next page is read from
     std::map<std::string, net::RequestId> latest_;  // latest request id per interface name
     bool busy_ = false;
 

@@ -147,7 +147,7 @@ void ROZavuHDCollectGift::viewWillAppear(bool animated) {
 
 void ROZavuHDCollectGift::send(const std::string& name) {
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
-    userAuthentication_->getRequest(name, requestBeanDict_.dump(),
+    userAuthentication_->getRequest(name, mall::frame::mallBeanText(requestBeanDict_),
                                     weakSelf<frame::MallRequestReceiver>().lock());
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before && sent->busicode == name) latest_[name] = sent->id;

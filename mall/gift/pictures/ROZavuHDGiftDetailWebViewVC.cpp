@@ -114,7 +114,7 @@ void ROZavuHDGiftDetailWebViewVC::viewDidLoad() {
     requestBeanDict_ = userAuthentication_->getHttpPostParamData("lpxqym");
     requestBeanDict_["wareId"] = frame::mallIdJson(giftInfoDict_["wareId"]);
     requestBeanDict_["switchPara"] = 2;
-    userAuthentication_->getRequest("lpxqym", requestBeanDict_.dump(),
+    userAuthentication_->getRequest("lpxqym", mall::frame::mallBeanText(requestBeanDict_),
                                     weakSelf<frame::MallRequestReceiver>().lock());
 }
 
@@ -143,10 +143,15 @@ void ROZavuHDGiftDetailWebViewVC::showAlert(int tag, const std::string& text) {
 }
 
 void ROZavuHDGiftDetailWebViewVC::requestFinished(const frame::MallFinishedRequest& request) {
-    // Read on a worker before it came here (the nesting bounded before the JSON library read
-    // the body); an answer with a status outside 2xx reads as one without "retCode".
-    frame::MallAnswer answer = request.takeAnswer().answer;
-    if (answer.succeeded()) {
+    // Read on a worker before it came here (nesting and values bounded before the JSON library
+    // read the body); an answer with a status outside 2xx reads as one without "retCode".
+    frame::MallReadAnswer read = request.takeAnswer();
+    frame::MallAnswer& answer = read.answer;
+    if (answer.succeeded() && !read.payloadAccepted) {
+        // A success out of shape (a user record promised and missing, an id that could not go
+        // back) is refused as every mall screen refuses it: the failure alert, the page empty.
+        showAlert(frame::kMallErrorAlertTag, frame::ROZavuHDUtil::ReturnMessage("", ""));
+    } else if (answer.succeeded()) {
         giftDetailInfoDict_ =
             answer.retInfo.is_object() ? std::move(answer.retInfo) : nlohmann::json::object();
         auto html = giftDetailInfoDict_.find("htmlDesc");

@@ -415,7 +415,7 @@ void MallAddressForm::send(const std::string& name, nlohmann::json bean) {
     busyOn();
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
     userAuthentication_->getRequest(
-        name, userCurAddDict_.dump(),
+        name, mall::frame::mallBeanText(userCurAddDict_),
         std::dynamic_pointer_cast<frame::MallRequestReceiver>(shared_from_this()));
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before) latest_ = sent->id;

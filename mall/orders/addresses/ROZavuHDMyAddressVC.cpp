@@ -117,7 +117,7 @@ void ROZavuHDMyAddressVC::grabURLInBackground() {
     requestBeanDict_["userMobile"] = userAuthentication_->getUserPhoneNumber();
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
     userAuthentication_->getRequest(
-        "cxshdz", requestBeanDict_.dump(),
+        "cxshdz", mall::frame::mallBeanText(requestBeanDict_),
         std::dynamic_pointer_cast<frame::MallRequestReceiver>(shared_from_this()));
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before) latest_ = sent->id;

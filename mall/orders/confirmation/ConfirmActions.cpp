@@ -465,7 +465,8 @@ void ROZavuHDOrderConfirmVC::send(const std::string& name, const nlohmann::json&
     for (const auto& [key, value] : keys.items()) bean[key] = value;
     if (keep) requestBeanDict_ = bean;
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
-    userAuthentication_->getRequest(name, bean.dump(), weakSelf<frame::MallRequestReceiver>().lock());
+    userAuthentication_->getRequest(name, mall::frame::mallBeanText(bean),
+                                    weakSelf<frame::MallRequestReceiver>().lock());
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before) latest_[name] = sent->id;
 }

@@ -147,7 +147,7 @@ void ROZavuHDOrderInfoVC::send(const std::string& name) {
     auto bean = userAuthentication_->getHttpPostParamData(name);
     bean["ordSeq"] = orderText(*orderInfo_, "ordSeq");
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
-    userAuthentication_->getRequest(name, bean.dump(),
+    userAuthentication_->getRequest(name, mall::frame::mallBeanText(bean),
                                     weakSelf<frame::MallRequestReceiver>().lock());
     const auto& sent = userAuthentication_->request();
     if (sent && sent->id != before && sent->busicode == name) latest_[name] = sent->id;

@@ -134,7 +134,8 @@ void ROZavuHDOrderListVC::viewWillDisappear(bool animated) {
 void ROZavuHDOrderListVC::send() {
     moYunLoadingshow();
     const auto before = userAuthentication_->request() ? userAuthentication_->request()->id : 0;
-    userAuthentication_->getRequest("ddcx", json_.dump(), weakSelf<frame::MallRequestReceiver>().lock());
+    userAuthentication_->getRequest("ddcx", mall::frame::mallBeanText(json_),
+                                    weakSelf<frame::MallRequestReceiver>().lock());
     const auto& sent = userAuthentication_->request();
     latest_ = sent && sent->id != before ? sent->id : 0;
 }

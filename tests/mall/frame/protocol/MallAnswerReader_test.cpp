@@ -68,6 +68,114 @@ TEST(MallAnswerReader, NestingPastTheBoundIsAnUnreadableAnswer) {
     core::AppPaths::setHomeForTesting({});
 }
 
+// A body whose "retInfo" is a list of `rows` copies of `row`: 4 + rows × (values of a row)
+// values (the answer, its "isSuccess" and "isLogin" texts, the list).
+std::string listBody(std::size_t rows, const std::string& row) {
+    std::string body = R"({"isSuccess":"1","isLogin":"ok","retInfo":[)";
+    body.reserve(body.size() + rows * (row.size() + 1) + 2);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i > 0) body += ',';
+        body += row;
+    }
+    return body + "]}";
+}
+
+TEST(MallAnswerReader, ValuePreScanCountsValuesNotKeys) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t values;  // exactly what the text holds
+    } cases[] = {
+        {"one number", "12", 1},
+        {"literals and numbers", "[true,false,null,-1.5e3,0]", 6},
+        {"keys are not values", R"({"a":1,"b":"x","c":{}})", 4},
+        {"white space around a key's colon", "{ \"a\" :\n\"b\" , \"c\"\t: [ 1 , 2 ] }", 5},
+        {"a last string value", R"(["a","b"])", 3},
+        {"brackets, colons and commas inside strings", R"(["[{:,}]","\"{"])", 3},
+        {"empty containers", "[{},[],{}]", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(mallJsonWithinBounds(c.text, kMallMaxJsonDepth, c.values));
+        EXPECT_FALSE(mallJsonWithinBounds(c.text, kMallMaxJsonDepth, c.values - 1));
+        // The count agrees with the tree the library builds.
+        std::size_t built = 0;
+        const Json tree = Json::parse(c.text, [&](int, Json::parse_event_t event, Json&) {
+            built += event == Json::parse_event_t::value ||
+                     event == Json::parse_event_t::object_start ||
+                     event == Json::parse_event_t::array_start;
+            return true;
+        });
+        EXPECT_FALSE(tree.is_discarded());
+        EXPECT_EQ(built, c.values);
+    }
+}
+
+// The bound on values keeps the tree of any answer the byte bound admits near 32 MB: one
+// 8.3 MB answer of 2 million empty objects built some 280 MB. An answer past the bound is read
+// as no answer at all, and every screen shows the failure alert for it.
+TEST(MallAnswerReader, ValuesPastTheBoundAreAnUnreadableAnswer) {
+    core::RunLoop::main();
+    testsupport::TempDir home("mall-reader-values");
+    core::AppPaths::setHomeForTesting(home.path());
+    ROZavuHDUserAuthentication::resetForTesting();
+    ROZavuHDUserAuthentication session;
+    const struct {
+        const char* what;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"at the bound", listBody(kMallMaxJsonValues - 4, "0"), true},
+        {"one past the bound", listBody(kMallMaxJsonValues - 3, "0"), false},
+        {"members at the bound", listBody((kMallMaxJsonValues - 4) / 2, R"({"a":{}})"), true},
+        {"members past the bound", listBody((kMallMaxJsonValues - 4) / 2 + 1, R"({"a":{}})"),
+         false},
+        {"2 million empty objects", listBody(2'000'000, "{}"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answer = MallAnswer::parse(c.body);
+        EXPECT_EQ(answer.isJson, c.read);
+        const auto outcome = MallAnswerHandler().read(session, "yfcx", c.body);
+        if (c.read) {
+            EXPECT_EQ(outcome.action, MallAnswerAction::Payload);
+        } else {
+            EXPECT_EQ(outcome.action, MallAnswerAction::Error);
+            EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
+            EXPECT_EQ(outcome.alert.text, kMallStandardText);
+        }
+    }
+    ROZavuHDUserAuthentication::resetForTesting();
+    core::AppPaths::setHomeForTesting({});
+}
+
+// A read that runs out of memory part way (the library's reader throws at the n-th value) frees
+// the tree it built so far and is an answer that could not be read, at any point of the build.
+TEST(MallAnswerReader, ATreeThatFailsToBuildIsFreedAndReadAsNoAnswer) {
+    core::RunLoop::main();
+    testsupport::TempDir home("mall-reader-build");
+    core::AppPaths::setHomeForTesting(home.path());
+    ROZavuHDUserAuthentication::resetForTesting();
+    ROZavuHDUserAuthentication session;
+    const std::string body =
+        R"({"isSuccess":"1","retInfo":{"wareId":"W1","wareName":"礼品","rows":)" +
+        listBody(300, R"({"a":[1,{"b":"文字很长的一段说明文字很长的一段说明"}],"c":{}})") + "}}";
+    for (std::size_t failAt :
+         {std::size_t{1}, std::size_t{4}, std::size_t{700}, std::size_t{1800}}) {
+        SCOPED_TRACE(failAt);
+        MallAnswer::setBuildFailureForTesting(failAt);
+        EXPECT_FALSE(MallAnswer::parse(body).isJson);
+        const auto outcome = MallAnswerHandler().read(session, "lpxqym", body);
+        EXPECT_EQ(outcome.action, MallAnswerAction::Error);
+        EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
+        EXPECT_EQ(outcome.alert.text, kMallStandardText);
+    }
+    MallAnswer::setBuildFailureForTesting(0);
+    EXPECT_TRUE(MallAnswer::parse(body).isJson);
+    ROZavuHDUserAuthentication::resetForTesting();
+    core::AppPaths::setHomeForTesting({});
+}
+
 Json giftRows(int n) {
     Json rows = Json::array();
     for (int i = 0; i < n; ++i)

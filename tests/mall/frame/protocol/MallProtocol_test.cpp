@@ -163,6 +163,52 @@ TEST_F(MallProtocol, IdsKeepTheirKindAndPrintInPlainDigits) {
     EXPECT_EQ(mallIdMember(nlohmann::json::object(), "wareId"), "");
 }
 
+// An id goes back in the text it came in: read from an answer, kept in a record (also as a
+// `core::Value`, as a gift record is handed to the gift page), put in a bean and written.
+TEST_F(MallProtocol, IdsGoBackInTheTextTheyCameIn) {
+    const struct {
+        const char* what;
+        std::string token;  // the id's JSON text in the answer
+        std::string text;   // `mallIdText`: the form ids are compared and linked by
+        bool accepted = true;
+    } cases[] = {
+        {"exponent", "1e3", "1000"},
+        {"capital exponent with sign", "1E+3", "1000"},
+        {"trailing zero of a fraction", "1.50", "1.5"},
+        {"whole number with a fraction", "1000.0", "1000"},
+        {"plain fraction", "12.5", "12.5"},
+        {"whole number", "1000", "1000"},
+        {"text of an exponent", R"("1e3")", "1e3"},
+        {"text", R"("W0037")", "W0037"},
+        {"exponent past 2^63", "1e19", "", false},
+        {"text beginning with NUL", R"("\u00001e3")", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body =
+            R"({"isSuccess":"1","retInfo":[{"addressId":)" + c.token +
+            R"(,"receiverName":"张三","receiverTel":"1","receiverAddress":"一号"}]})";
+        const MallReadAnswer read = MallReadAnswer::read("cxshdz", body, "{}");
+        ASSERT_TRUE(read.answer.isJson);
+        EXPECT_EQ(read.payloadAccepted, c.accepted);
+        const auto raw = MallAnswer::parse(body).retInfo[0]["addressId"];
+        EXPECT_EQ(mallIsId(raw), c.accepted);
+        if (!c.accepted) continue;
+        const nlohmann::json& row = read.answer.retInfo[0];
+        EXPECT_EQ(mallIdText(row["addressId"]), c.text);
+        nlohmann::json bean = {{"busicode", "xgshdz"},
+                               {"addressId", mallIdMember(row, "addressId")}};
+        EXPECT_EQ(mallBeanText(bean), R"({"addressId":)" + c.token + R"(,"busicode":"xgshdz"})");
+        const core::Value kept = mallIdValue(mallIdMember(row, "addressId"));
+        bean = {{"wareId", mallIdJson(kept)}, {"wareIds", {mallIdJson(kept), "W1", 7}}};
+        EXPECT_EQ(mallBeanText(bean),
+                  R"({"wareId":)" + c.token + R"(,"wareIds":[)" + c.token + R"(,"W1",7]})");
+    }
+    // A member that is no id is written as it is.
+    EXPECT_EQ(mallBeanText({{"note", std::string(1, kMallNumberTokenMark) + "1e3"}}),
+              R"({"note":"\u00001e3"})");
+}
+
 // The server's numbers read without undefined behaviour (UBSan runs this suite).
 TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {
     struct Case {

@@ -12,11 +12,13 @@
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/RemoteImage.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mallframetest {
@@ -706,6 +708,37 @@ TEST_F(GiftDetail, EveryControl) {
         navigation()->popToRootViewController(false);
         ui::testing::finishAnimations();
     }
+}
+
+// The record of a large page answer goes with the page, freed off the main thread: a record of
+// megabytes took seconds of one main-loop turn to free.
+TEST_F(GiftDetail, ClosingThePageFreesALargeRecordOffTheMainThread) {
+    std::size_t mainThreadStarts =
+        0;  // works started on the main thread (reads come from there too)
+    ROZavuHDUserAuthentication::setWorkerStartForTesting([&](std::function<void()> work) {
+        mainThreadStarts += core::RunLoop::isMainThread();
+        std::thread(std::move(work)).join();
+    });
+    standin::MallOverride large;
+    Json extra = Json::array();
+    for (int i = 0; i < 20000; ++i) extra.push_back({{"k", i}});
+    large.body =
+        Json{{"isSuccess", "1"},
+             {"retInfo", {{"wareId", "W0001"}, {"wareName", "充电宝 1号"}, {"extra", extra}}}}
+            .dump();
+    ASSERT_GE(large.body->size(), kMallTreeReleasedAsideBytes);
+    server_->mall().setOverride("lpxqym", large);
+    open();
+    server_->mall().clearOverrides();
+    std::weak_ptr<Json> record = screen->sharedGiftDetail();
+    ASSERT_EQ(record.lock()->at("extra").size(), 20000u);
+    const std::size_t before = mainThreadStarts;
+    navigation()->popViewController(false);
+    ui::testing::finishAnimations();
+    screen.reset();
+    EXPECT_TRUE(record.expired());
+    EXPECT_EQ(mainThreadStarts, before + 1);        // the record's release
+    ROZavuHDUserAuthentication::resetForTesting();  // the seam holds this test's locals
 }
 
 TEST_F(GiftDetail, AnswerAfterTheScreenLeftReachesNothing) {

@@ -6,6 +6,7 @@
 #include "standin/MallService.h"
 
 #include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
@@ -393,6 +394,26 @@ TEST_F(GiftPictures, ParametersAnswersAndFailures) {
          [](auto& o) {
              o.httpStatus = 503;
              o.retCode = "1619";
+         },
+         kMallErrorAlertTag, kDefaultText},
+        // A success out of shape is refused as on every mall screen: the failure alert.
+        {"user record promised and null",
+         [](auto& o) {
+             o.body = R"({"isSuccess":"1","isHasUserInfo":"1","userInfo":null,)"
+                      R"("retInfo":{"htmlDesc":"<p>参数</p>"}})";
+         },
+         kMallErrorAlertTag, kDefaultText},
+        {"id past 64 bits",
+         [](auto& o) {
+             o.body = R"({"isSuccess":"1","retInfo":{"wareId":18446744073709551616,)"
+                      R"("htmlDesc":"<p>参数</p>"}})";
+         },
+         kMallErrorAlertTag, kDefaultText},
+        {"values past the bound",
+         [](auto& o) {
+             std::string body = R"({"isSuccess":"1","retInfo":{"htmlDesc":"<p>参数</p>","n":[0)";
+             for (std::size_t i = 0; i < kMallMaxJsonValues; ++i) body += ",0";
+             o.body = body + "]}}";
          },
          kMallErrorAlertTag, kDefaultText},
     };
