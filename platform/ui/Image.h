@@ -56,8 +56,9 @@ class Image {
     // picture, so a file of a few megabytes that repeats a tiny scan hundreds of thousands of
     // times would keep a decoder busy for minutes. Encoders write far fewer: libjpeg's standard
     // progressive script has 10 scans (a few more for four colour channels), scan-optimising
-    // encoders some dozens. 256 leaves ample room for any of them while the scans past it,
-    // each costing well under a millisecond at the largest downloaded size, stay cheap.
+    // encoders some dozens. 256 leaves ample room for any of them, while what a file can make
+    // a decoder do stays bounded: a scan costs at most a few milliseconds at the largest
+    // downloaded size, so a refusal comes within a fraction of a second of processor.
     static constexpr int kMaxJpegScans = 256;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect

@@ -1,8 +1,9 @@
 // The processor time a downloaded JPEG costs before it is shown or refused: a 2048 x 1536
 // progressive picture as an encoder writes it, beside the same picture whose file repeats its
-// last scan until it has 690,000 scans (some megabytes, inside the download bounds). Each scan
-// of a progressive picture is decoded over the whole picture, so the second is refused at the
-// scan bound rather than decoded for most of a minute.
+// last scan up to the scan bound (accepted, the most a picture can cost), and until it has
+// 690,000 scans (some megabytes, inside the download bounds). Each scan of a progressive
+// picture is decoded over the whole picture, so the last is refused at the scan bound rather
+// than decoded for about half an hour.
 #include "platform/ui/Image.h"
 #include "tests/support/HostileJpeg.h"
 
@@ -32,6 +33,12 @@ void BM_JpegStandardProgression(benchmark::State& state) {
     decode(state, 6, true);
 }
 BENCHMARK(BM_JpegStandardProgression)->Unit(benchmark::kMillisecond);
+
+// As many scans as the bound lets through: the most a picture can cost.
+void BM_JpegAtTheScanBound(benchmark::State& state) {
+    decode(state, std::size_t(ui::Image::kMaxJpegScans), true);
+}
+BENCHMARK(BM_JpegAtTheScanBound)->Unit(benchmark::kMillisecond);
 
 void BM_JpegRepeatedScans(benchmark::State& state) {
     decode(state, 690000, false);
