@@ -2,9 +2,11 @@
 
 #include "platform/core/RunLoop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace core::background {
@@ -16,6 +18,16 @@ struct State {
     std::condition_variable ended;
     std::size_t running = 0;
 };
+
+std::atomic<std::size_t> gFailingRuns{0};
+
+// Takes one of the runs a test asked to fail, if any is left.
+bool failingRun() {
+    std::size_t left = gFailingRuns.load();
+    while (left > 0 && !gFailingRuns.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
 
 State& state() {
     static State* s = new State;
@@ -47,6 +59,9 @@ void run(std::function<void()> work) {
         s.ended.notify_all();
     };
     try {
+        if (failingRun())
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         std::thread([work = std::move(work), ended]() mutable {
             work();
             work = nullptr;  // what the work held goes before it counts as ended
@@ -58,6 +73,10 @@ void run(std::function<void()> work) {
         ended();
         throw;
     }
+}
+
+void failNextRunsForTesting(std::size_t runs) {
+    gFailingRuns = runs;
 }
 
 std::size_t running() {

@@ -16,6 +16,9 @@ namespace core::background {
 // Runs `work` on a thread of its own; when no thread can be made it throws (std::system_error)
 // and the work is neither run nor counted.
 void run(std::function<void()> work);
+// Tests of the callers' failure paths: the next `runs` calls of `run` throw as when no thread
+// can be made (0: none).
+void failNextRunsForTesting(std::size_t runs);
 // How many pieces of work are still running.
 std::size_t running();
 // Runs the main loop until no work runs, at most `limit`; false when some still runs then.

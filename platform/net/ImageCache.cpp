@@ -30,15 +30,22 @@ class CheckQueue {
         static auto* queue = new CheckQueue;  // workers may still run while the process ends
         return *queue;
     }
-    // `freed` runs on the main thread after a job that held bytes has ended.
-    void add(std::function<void()> job, std::size_t bytes) {
+    // Queues the job, its bytes counted as waiting; false when it was not taken: no worker
+    // could be made for it and none runs, so nothing would ever run it (nothing is counted).
+    bool add(std::function<void()> job, std::size_t bytes) {
         std::lock_guard lock(mutex_);
+        if (workers_ < kWorkers) {
+            try {
+                core::background::run([this] { work(); });
+                ++workers_;  // the worker waits for the lock before it looks at the jobs
+            } catch (...) {
+                // A worker already running takes the job in its turn.
+                if (workers_ == 0) return false;
+            }
+        }
         jobs_.push_back({std::move(job), bytes});
         bytes_ += bytes;
-        if (workers_ < kWorkers) {
-            ++workers_;
-            core::background::run([this] { work(); });
-        }
+        return true;
     }
     std::size_t waitingBytes() {
         std::lock_guard lock(mutex_);
@@ -84,24 +91,98 @@ class CheckQueue {
     std::function<void()> freed_;  // main thread only
 };
 
+// The cancel flag of the check running on this thread, while its validator runs.
+thread_local const std::atomic<bool>* tCheckCancelled = nullptr;
+
+class CheckCancelScope {
+  public:
+    explicit CheckCancelScope(const std::atomic<bool>& cancelled) { tCheckCancelled = &cancelled; }
+    ~CheckCancelScope() { tCheckCancelled = nullptr; }
+    CheckCancelScope(const CheckCancelScope&) = delete;
+    CheckCancelScope& operator=(const CheckCancelScope&) = delete;
+};
+
 }  // namespace
 
 // The fetches not yet delivered (main thread only), shared with the checks on their way so
 // that a cancel reaches them and a cache that has gone is never touched. A completion stays
-// here, on the main thread, and goes there too. Downloads held back by the bounds wait in
-// `held`, in the order they were asked for.
+// here, on the main thread, and goes there too. Downloads and checks held back by the bounds
+// wait in `held`, in the order they were asked for.
 struct ImageCache::Fetches {
     struct Fetch {
         std::atomic<bool> cancelled{false};
         RequestId download = 0;
-        bool running = false;       // holds one of the cache's download places
-        std::function<void()> start;  // starts the download (held fetches)
+        bool running = false;         // holds one of the cache's download places
+        bool downloads = false;       // held for a download place as well as for bytes
+        std::function<void()> start;  // starts the download or queues the check (held fetches)
         Completion completion;
+        DownloadCompletion downloaded;  // a `download`'s, in place of `completion`
+        HttpResult result;              // a `download`'s answer, its body gone to the check
+    };
+    // One check on the workers: of `bytes` in hand (counted as waiting), or of the cached file
+    // `file` read there. A download that passed is kept under `url` in `keepIn`.
+    struct Check {
+        std::weak_ptr<Fetches> fetches;
+        RequestId id = 0;
+        std::shared_ptr<Fetch> fetch;
+        Validator isPicture;
+        std::optional<std::string> bytes;
+        fs::path file;
+        fs::path keepIn;
+        std::string url;
     };
     std::map<RequestId, std::shared_ptr<Fetch>> live;
     std::deque<RequestId> held;
     std::size_t running = 0;
     RequestId next = 1;
+
+    std::shared_ptr<Fetch> add(RequestId& id) {
+        id = next++;
+        auto fetch = std::make_shared<Fetch>();
+        live.emplace(id, fetch);
+        return fetch;
+    }
+    // Holds the fetch until there is room for it, started at once when there is.
+    void hold(RequestId id, Fetch& fetch, std::function<void()> start, bool downloads) {
+        fetch.start = std::move(start);
+        fetch.downloads = downloads;
+        held.push_back(id);
+        startHeld();
+    }
+
+    // The download of a held fetch: it takes one of its cache's places while it runs; a 2xx
+    // body goes to the check, counted among the waiting bytes. The answer may come after the
+    // cache has gone: it holds only the check (with the folder). Started only while the cache
+    // (and so its client) is there.
+    static std::function<void()> downloading(HttpClient& client, HttpRequest request, Check check) {
+        return [&client, request = std::move(request), check = std::move(check)]() mutable {
+            auto self = check.fetches.lock();
+            const auto fetch = check.fetch;
+            if (!self || fetch->cancelled) return;
+            fetch->running = true;
+            ++self->running;
+            fetch->download = client.start(
+                std::move(request),
+                [check = std::move(check)](HttpResult& result) { downloaded(check, result); });
+        };
+    }
+
+    static void downloaded(const Check& check, HttpResult& result) {
+        const auto fetches = check.fetches;
+        const auto fetch = check.fetch;
+        if (auto owner = fetches.lock()) owner->release(*fetch);
+        fetch->download = 0;
+        if (result.ok()) {
+            Check passing = check;
+            passing.bytes = std::move(result.response.body);
+            fetch->result = std::move(result);
+            queue(std::move(passing));
+        } else {
+            fetch->result = std::move(result);
+            deliver(fetches, check.id, std::nullopt);
+        }
+        if (auto owner = fetches.lock()) owner->startHeld();
+    }
 
     // Every cache's fetches, so that freed bytes start the downloads held in any of them.
     static std::vector<std::weak_ptr<Fetches>>& all() {
@@ -115,15 +196,20 @@ struct ImageCache::Fetches {
             if (auto self = weak.lock()) self->startHeld();
     }
 
-    bool hasRoom() const {
-        return running < kMaxDownloads && CheckQueue::shared().waitingBytes() < kMaxWaitingBytes;
+    // A check waits only for the bytes; a download for a place among the cache's as well.
+    bool hasRoom(const Fetch& fetch) const {
+        return (!fetch.downloads || running < kMaxDownloads) &&
+               CheckQueue::shared().waitingBytes() < kMaxWaitingBytes;
     }
     void startHeld() {
-        while (!held.empty() && hasRoom()) {
-            const RequestId id = held.front();
+        while (!held.empty()) {
+            auto it = live.find(held.front());
+            if (it == live.end()) {
+                held.pop_front();
+                continue;
+            }
+            if (!hasRoom(*it->second)) return;
             held.pop_front();
-            auto it = live.find(id);
-            if (it == live.end()) continue;
             auto start = std::move(it->second->start);
             if (start) start();
         }
@@ -141,9 +227,41 @@ struct ImageCache::Fetches {
         if (!self) return;
         auto it = self->live.find(id);
         if (it == self->live.end()) return;
-        Completion completion = std::move(it->second->completion);
+        const std::shared_ptr<Fetch> fetch = std::move(it->second);
         self->live.erase(it);
-        completion(bytes);
+        if (fetch->downloaded) {
+            const DownloadCompletion completion = std::move(fetch->downloaded);
+            completion(fetch->result, bytes);
+        } else if (fetch->completion) {
+            const Completion completion = std::move(fetch->completion);
+            completion(bytes);
+        }
+    }
+
+    // Queues the check on the workers; its result comes back to the main thread. When no
+    // worker can be made for it the fetch fails (later, as a fetch always ends).
+    static void queue(Check check) {
+        const std::weak_ptr<Fetches> fetches = check.fetches;
+        const RequestId id = check.id;
+        const std::size_t bytes = check.bytes ? check.bytes->size() : 0;
+        const bool queued = CheckQueue::shared().add(
+            [check = std::move(check)]() mutable {
+                if (check.fetch->cancelled) return;
+                if (!check.file.empty()) check.bytes = core::readFileBytes(check.file);
+                if (check.bytes) {
+                    const CheckCancelScope scope(check.fetch->cancelled);
+                    if (!check.isPicture(*check.bytes)) check.bytes.reset();
+                }
+                if (check.bytes && !check.keepIn.empty() && !check.fetch->cancelled)
+                    storeIn(check.keepIn, check.url, *check.bytes);
+                core::RunLoop::main().post([fetches = check.fetches, id = check.id,
+                                            bytes = std::move(check.bytes)]() mutable {
+                    Fetches::deliver(fetches, id, std::move(bytes));
+                });
+            },
+            bytes);
+        if (!queued)
+            core::RunLoop::main().post([fetches, id] { deliver(fetches, id, std::nullopt); });
     }
 };
 
@@ -174,6 +292,7 @@ ImageCache::~ImageCache() {
         fetch->cancelled = true;
         fetch->start = nullptr;  // it holds the fetch itself
         fetch->completion = nullptr;
+        fetch->downloaded = nullptr;
         if (fetch->running && fetch->download != 0) client_.cancel(fetch->download);
     }
     fetches_->live.clear();
@@ -229,6 +348,10 @@ std::size_t ImageCache::heldDownloads() const {
     return fetches_->held.size();
 }
 
+const std::atomic<bool>* ImageCache::checkCancelled() {
+    return tCheckCancelled;
+}
+
 RequestId ImageCache::fetch(const std::string& url, Validator isPicture, Completion completion) {
     return begin(url, std::move(isPicture), std::move(completion), true);
 }
@@ -241,82 +364,50 @@ RequestId ImageCache::fetchCached(const std::string& url, Validator isPicture,
 RequestId ImageCache::begin(const std::string& url, Validator isPicture, Completion completion,
                             bool download) {
     if (url.empty()) return 0;
-    const RequestId id = fetches_->next++;
-    auto fetch = std::make_shared<Fetches::Fetch>();
+    RequestId id = 0;
+    auto fetch = fetches_->add(id);
     fetch->completion = std::move(completion);
-    fetches_->live.emplace(id, fetch);
-    const std::weak_ptr<Fetches> fetches = fetches_;
-    // The check runs on a worker (reading the cached file, or keeping the downloaded bytes
-    // once they passed); its result comes back to the main thread. The job owns all it reads:
-    // the fetch's state, the folder and its own copy of the validator.
-    auto check = [fetches, id, fetch, url, folder = root(),
-                  isPicture = std::move(isPicture)](std::optional<std::string> bytes,
-                                                    bool downloaded) {
-        const std::size_t held = bytes ? bytes->size() : 0;
-        CheckQueue::shared().add(
-            [=, bytes = std::move(bytes)]() mutable {
-                if (fetch->cancelled) return;
-                if (!downloaded) bytes = core::readFileBytes(folder / fileNameFor(url));
-                if (bytes && !isPicture(*bytes)) bytes.reset();
-                if (bytes && downloaded) storeIn(folder, url, *bytes);
-                core::RunLoop::main().post([fetches, id, bytes = std::move(bytes)]() mutable {
-                    Fetches::deliver(fetches, id, std::move(bytes));
-                });
-            },
-            held);
-    };
+    // The check owns all it reads: the fetch's state, the folder and its own validator.
+    Fetches::Check check{fetches_, id, fetch, std::move(isPicture), std::nullopt, {}, {}, url};
     if (cachedPath(url)) {
-        check(std::nullopt, false);
+        check.file = root() / fileNameFor(url);
+        Fetches::queue(std::move(check));
         return id;
     }
     if (!download) {
         // Not cached: told later, as a fetch always is.
-        core::RunLoop::main().post(
-            [fetches, id] { Fetches::deliver(fetches, id, std::nullopt); });
+        core::RunLoop::main().post([fetches = std::weak_ptr<Fetches>(fetches_), id] {
+            Fetches::deliver(fetches, id, std::nullopt);
+        });
         return id;
     }
-    // The answer may come after this cache has gone: it holds only the folder and the check.
-    fetch->start = [this, fetches, id, url, fetch, check = std::move(check)]() mutable {
-        auto self = fetches.lock();
-        if (!self || fetch->cancelled) return;
-        HttpRequest request = HttpRequest::get(url);
-        request.timeout = pictureTimeout_;
-        fetch->running = true;
-        ++self->running;
-        fetch->download = client_.start(
-            std::move(request),
-            [fetches, id, fetch, check = std::move(check)](HttpResult& result) {
-                if (auto owner = fetches.lock()) owner->release(*fetch);
-                fetch->download = 0;
-                if (result.ok()) {
-                    check(std::move(result.response.body), true);
-                } else {
-                    Fetches::deliver(fetches, id, std::nullopt);
-                }
-                if (auto owner = fetches.lock()) owner->startHeld();
-            });
-    };
-    fetches_->held.push_back(id);
-    fetches_->startHeld();
+    check.keepIn = root();
+    HttpRequest request = HttpRequest::get(url);
+    request.timeout = pictureTimeout_;
+    fetches_->hold(id, *fetch, Fetches::downloading(client_, std::move(request), std::move(check)),
+                   true);
+    return id;
+}
+
+RequestId ImageCache::download(HttpRequest request, Validator isPicture,
+                               DownloadCompletion completion) {
+    RequestId id = 0;
+    auto fetch = fetches_->add(id);
+    fetch->downloaded = std::move(completion);
+    Fetches::Check check{fetches_, id, fetch, std::move(isPicture), std::nullopt, {}, {}, {}};
+    fetches_->hold(id, *fetch, Fetches::downloading(client_, std::move(request), std::move(check)),
+                   true);
     return id;
 }
 
 RequestId ImageCache::check(std::string bytes, Validator isPicture, Completion completion) {
-    const RequestId id = fetches_->next++;
-    auto fetch = std::make_shared<Fetches::Fetch>();
+    RequestId id = 0;
+    auto fetch = fetches_->add(id);
     fetch->completion = std::move(completion);
-    fetches_->live.emplace(id, fetch);
-    const std::size_t held = bytes.size();
-    CheckQueue::shared().add(
-        [fetches = std::weak_ptr<Fetches>(fetches_), id, fetch, isPicture = std::move(isPicture),
-         bytes = std::optional<std::string>(std::move(bytes))]() mutable {
-            if (fetch->cancelled) return;
-            if (!isPicture(*bytes)) bytes.reset();
-            core::RunLoop::main().post([fetches, id, bytes = std::move(bytes)]() mutable {
-                Fetches::deliver(fetches, id, std::move(bytes));
-            });
-        },
-        held);
+    Fetches::Check check{fetches_, id, fetch, std::move(isPicture), std::move(bytes), {}, {}, {}};
+    fetches_->hold(
+        id, *fetch, [check = std::move(check)]() mutable { Fetches::queue(std::move(check)); },
+        false);
     return id;
 }
 
@@ -325,14 +416,15 @@ void ImageCache::cancel(RequestId id) {
     if (it == fetches_->live.end()) return;
     auto fetch = std::move(it->second);
     fetches_->live.erase(it);
-    fetch->cancelled = true;
+    fetch->cancelled = true;      // a check already running stops at its next row or scan
     fetch->completion = nullptr;  // what it holds goes here, on the main thread
+    fetch->downloaded = nullptr;
     fetch->start = nullptr;
     if (fetch->running) {
         fetches_->release(*fetch);
         if (fetch->download != 0) client_.cancel(fetch->download);
-        fetches_->startHeld();
     }
+    fetches_->startHeld();
 }
 
 }  // namespace net

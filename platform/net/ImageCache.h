@@ -9,13 +9,18 @@
 // Memory: the bodies in hand that wait for a check (or are being checked) are bounded in
 // bytes all together: while they hold kMaxWaitingBytes or more, or kMaxDownloads downloads of
 // the cache are running, further downloads wait and start as bytes are freed (a picture body
-// may be as large as the client's answer bound, 8 MiB by default). A screen of hundreds of
-// pictures from a fast host thus never piles its bodies up in front of the two workers.
+// may be as large as the client's answer bound, 8 MiB by default). Bytes brought by other
+// means (`check`) wait for room the same way, in turn with the downloads. A screen of hundreds
+// of pictures from a fast host thus never piles its bodies up in front of the two workers.
+// Work: a check that runs long (a decoding) reads `checkCancelled` and stops once its fetch is
+// cancelled. When no worker can be made for a check, the fetch fails and what was counted for
+// it is given back.
 // The toolkit's helpers for image views and buttons build on it.
 // Thread rule: main thread (completions run there); `cachedPath` and `cachedData` from any
 // thread; the validator runs on a worker.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -43,6 +48,10 @@ class ImageCache {
     // are the completion's own: it may move them out (a picture's megabytes need not be copied
     // on the main thread).
     using Completion = std::function<void(std::optional<std::string>& bytes)>;
+    // A `download`'s answer (its body taken out), and the body when the answer was a 2xx and
+    // the body passed the check (the completion's own, as for Completion).
+    using DownloadCompletion =
+        std::function<void(HttpResult& result, std::optional<std::string>& bytes)>;
 
     // The cache of the current home, downloading through the shared client.
     static ImageCache& shared();
@@ -69,8 +78,16 @@ class ImageCache {
     // cached (never downloaded). The completion always runs later, on the main thread.
     RequestId fetchCached(const std::string& url, Validator isPicture, Completion completion);
     // Checks bytes already in hand (a picture fetched by other means) on the same workers, the
-    // bytes counted among those waiting; the completion gets them back when they passed.
+    // bytes counted among those waiting once their turn came (they wait for room, in turn with
+    // the held downloads); the completion gets them back when they passed.
     RequestId check(std::string bytes, Validator isPicture, Completion completion);
+    // Downloads `request` (its own time-out) under the cache's bounds, as `fetch` does, and
+    // checks a 2xx body on the same workers; for a caller that needs the answer itself. The
+    // cache's files are neither read nor written.
+    RequestId download(HttpRequest request, Validator isPicture, DownloadCompletion completion);
+    // The cancel flag of the check running on the calling thread (null outside a check): a
+    // validator that works long reads it to stop once its fetch is cancelled.
+    static const std::atomic<bool>* checkCancelled();
     // Stops the fetch (its download or its check); its completion will not run.
     void cancel(RequestId id);
     // How long a download may run before it fails (kPictureTimeout); for downloads started
@@ -81,7 +98,8 @@ class ImageCache {
     // Bytes of bodies now waiting for a check or being checked, all caches together (tests and
     // measurements read it; any thread).
     static std::size_t waitingBytes();
-    // Downloads of this cache running now, and those held back by the bounds.
+    // Downloads of this cache running now, and the downloads and checks held back by the
+    // bounds.
     std::size_t runningDownloads() const;
     std::size_t heldDownloads() const;
 

@@ -178,7 +178,8 @@ cairo_surface_t* finishPng(cairo_surface_t* surface) {
     return surface;
 }
 
-cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std::int64_t budget) {
+cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std::int64_t budget,
+                                     const std::atomic<bool>* cancelled) {
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0 ||
         !withinPixelBudget(bigEndian32(data + 16), bigEndian32(data + 20), budget)) {
         return nullptr;
@@ -231,7 +232,10 @@ cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std:
     source->height = height;
     source->reading = true;
     for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, px + y * stride, nullptr);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (cancelled != nullptr && cancelled->load()) png_error(png, "cancelled");
+            png_read_row(png, px + y * stride, nullptr);
+        }
     // No png_read_end: what follows the announced rows is left unread.
     png_destroy_read_struct(&png, &info, nullptr);
     return finishPng(surface);
@@ -295,26 +299,51 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
+// Warnings stay silent: real pictures often carry harmless ones (a few bytes missing at the
+// end, padding before a marker) and are shown all the same.
 void jpegSilence(j_common_ptr, int) {}
+
+// Called by libjpeg as it reads: before each piece of input it takes in (a marker, or one row
+// of blocks of a scan) and before each row it writes out. Stops the decoding, as an error,
+// past the scan bound or once the caller has cancelled it.
+struct JpegProgress {
+    jpeg_progress_mgr mgr;
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+void jpegProgress(j_common_ptr common) {
+    const auto* progress = reinterpret_cast<const JpegProgress*>(common->progress);
+    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    const bool cancelled = progress->cancelled != nullptr && progress->cancelled->load();
+    if (cancelled || cinfo->input_scan_number > Image::kMaxJpegScans)
+        (*common->err->error_exit)(common);
+}
 
 // Decodes straight into a cairo RGB24 surface: libjpeg writes each row in the surface's own
 // byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture.
 // With a `cover` size, libjpeg scales down by itself (1/2, 1/4 or 1/8) while the result still
 // covers it, so that a large picture shown small never takes its full pixel memory.
+// Every scan of a progressive picture is decoded over the whole picture, so their number is
+// bounded (Image::kMaxJpegScans); a set `cancelled` stops the decoding at its next row or scan.
 cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t budget,
-                            std::optional<Size> cover = std::nullopt) {
+                            std::optional<Size> cover = std::nullopt,
+                            const std::atomic<bool>* cancelled = nullptr) {
     jpeg_decompress_struct cinfo;
     JpegError err;
+    JpegProgress progress;
     cairo_surface_t* volatile surface = nullptr;
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilence;
+    progress.mgr.progress_monitor = jpegProgress;
+    progress.cancelled = cancelled;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         if (surface != nullptr) cairo_surface_destroy(surface);
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress.mgr;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     if (!withinPixelBudget(cinfo.image_width, cinfo.image_height, budget)) {
@@ -473,7 +502,8 @@ Size Image::keptSize(Size pixels, Size shownAt) {
     return {double(w), double(h)};
 }
 
-ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt) {
+ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt,
+                           const std::atomic<bool>* cancelled) {
     ++gDownloadedDecodes;
     if (core::RunLoop::isMainThread()) ++gDownloadedOnMain;
     if (!data || size < 4) return nullptr;
@@ -481,11 +511,11 @@ ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt) 
     static const std::uint8_t pngSig[] = {0x89, 'P', 'N', 'G'};
     ImagePtr whole;
     if (std::memcmp(data, pngSig, 4) == 0) {
-        whole = adopt(decodeDownloadedPng(data, size, kMaxDownloadedPixels));
+        whole = adopt(decodeDownloadedPng(data, size, kMaxDownloadedPixels, cancelled));
     } else if (data[0] == 0xFF && data[1] == 0xD8) {
-        whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt));
+        whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt, cancelled));
     }
-    if (!whole) return nullptr;
+    if (!whole || (cancelled != nullptr && cancelled->load())) return nullptr;
     const auto [w, h] = coveringSize(whole->width_, whole->height_, shownAt);
     if (w == whole->width_ && h == whole->height_) return whole;
     return adopt(boxReduced(whole->surface_, w, h));

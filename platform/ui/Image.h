@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,14 +52,24 @@ class Image {
     // view it is shown in: a picture of a shape far from its view's (32767 x 96 for a square
     // tile) cannot cover the view without being enlarged, and is fitted instead of kept whole.
     static constexpr double kMaxSideOverView = 4;
+    // Most scans a JPEG may have. Each scan of a progressive picture is decoded over the whole
+    // picture, so a file of a few megabytes that repeats a tiny scan hundreds of thousands of
+    // times would keep a decoder busy for minutes. Encoders write far fewer: libjpeg's standard
+    // progressive script has 10 scans (a few more for four colour channels), scan-optimising
+    // encoders some dozens. 256 leaves ample room for any of them, while what a file can make
+    // a decoder do stays bounded: a scan costs at most a few milliseconds at the largest
+    // downloaded size, so a refusal comes within a fraction of a second of processor.
+    static constexpr int kMaxJpegScans = 256;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
     // kept; never enlarged), no side past kMaxSideOverView times the view's. An empty
     // `shownAt` covers the full screen. A PNG is decoded row by row and only the rows its
     // header announces are read: data that inflates past them is never inflated. Null when
     // undecodable. Any thread; the road of every picture from outside the client, which keeps
-    // it off the main thread.
-    static ImagePtr downloaded(const std::uint8_t* data, size_t size, Size shownAt);
+    // it off the main thread. Once `cancelled` (when given) is set, the decoding stops at its
+    // next row or scan and gives null.
+    static ImagePtr downloaded(const std::uint8_t* data, size_t size, Size shownAt,
+                               const std::atomic<bool>* cancelled = nullptr);
     // The size `downloaded` keeps a picture of `pixels` at for a view of `shownAt`.
     static Size keptSize(Size pixels, Size shownAt);
     // Counts of `downloaded` calls since the start, and of those made on the main thread (a

@@ -126,7 +126,7 @@ void startFetch(const View& view, Load& load) {
     auto decoded = std::make_shared<ImagePtr>();
     auto decode = [decoded, shown](const std::string& bytes) {
         *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                     bytes.size(), shown);
+                                     bytes.size(), shown, net::ImageCache::checkCancelled());
         return *decoded != nullptr;
     };
     auto start = load.cacheOnly ? &net::ImageCache::fetchCached : &net::ImageCache::fetch;
@@ -185,11 +185,11 @@ net::RequestId RemoteImage::cachedPicture(const std::string& url, Size shownAt,
         url,
         [decoded, shownAt](const std::string& bytes) {
             *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size(), shownAt);
+                                         bytes.size(), shownAt, net::ImageCache::checkCancelled());
             return *decoded != nullptr;
         },
-        [url, decoded, shownAt, completion = std::move(completion)](
-            const std::optional<std::string>& bytes) {
+        [url, decoded, shownAt,
+         completion = std::move(completion)](const std::optional<std::string>& bytes) {
             ImagePtr image = bytes ? *decoded : nullptr;
             if (image) memory().keep(url, image, shownAt);
             if (completion) completion(image);
@@ -211,8 +211,8 @@ net::RequestId RemoteImage::decode(std::string bytes, Size shownAt, BytesComplet
     return cache().check(
         std::move(bytes),
         [decoded, shownAt](const std::string& b) {
-            *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(b.data()),
-                                         b.size(), shownAt);
+            *decoded = Image::downloaded(reinterpret_cast<const std::uint8_t*>(b.data()), b.size(),
+                                         shownAt, net::ImageCache::checkCancelled());
             return *decoded != nullptr;
         },
         [decoded, completion = std::move(completion)](std::optional<std::string>& b) {

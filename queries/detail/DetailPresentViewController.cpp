@@ -286,7 +286,8 @@ void DetailPresentViewController::dataShowInView(const core::Value& dic, const s
             [decoded](const std::string& bytes) {
                 *decoded = ui::Image::downloaded(
                     reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                    {double(ui::Image::kMaxDownloadedPixels / 1536), 1536});
+                    {double(ui::Image::kMaxDownloadedPixels / 1536), 1536},
+                    net::ImageCache::checkCancelled());
                 return *decoded != nullptr;
             },
             [weak, decoded, url](const std::optional<std::string>& bytes) {

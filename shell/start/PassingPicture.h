@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace shell {
@@ -28,10 +29,11 @@ inline ui::ImagePtr passingPicture(const std::string& name) {
 
 // The downloaded picture in the file at `path`, read on a worker and decoded on the picture
 // decoders as a download is (bounded, kept no larger than what covers `shownAt`); `done` runs
-// on the main thread with the picture, or null when the file is missing or no picture.
+// on the main thread with the picture, or null when the file is missing or no picture, or no
+// worker could be made to read it.
 inline void readDownloadedPicture(std::string path, ui::Size shownAt,
                                   std::function<void(const ui::ImagePtr&)> done) {
-    core::background::run([path = std::move(path), shownAt, done = std::move(done)]() mutable {
+    auto read = [path = std::move(path), shownAt, done]() mutable {
         auto bytes = core::readFileBytes(path);
         core::RunLoop::main().post(
             [bytes = std::move(bytes), shownAt, done = std::move(done)]() mutable {
@@ -41,7 +43,12 @@ inline void readDownloadedPicture(std::string path, ui::Size shownAt,
                 }
                 ui::RemoteImage::decode(std::move(*bytes), shownAt, std::move(done));
             });
-    });
+    };
+    try {
+        core::background::run(std::move(read));
+    } catch (const std::system_error&) {
+        core::RunLoop::main().post([done = std::move(done)] { done(nullptr); });
+    }
 }
 
 }  // namespace shell

@@ -1,12 +1,12 @@
 #include "shell/widgets/AsyncImageView.h"
 
 #include <cmath>
+#include <system_error>
 
 #include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RemoteImage.h"
 
 namespace shell {
 
@@ -57,45 +57,50 @@ ui::ImagePtr AsyncImageView::image() const {
 
 void AsyncImageView::loadImageFromURL(const std::string& url) {
     if (url.empty()) return;
-    connection_.cancel();
-    ui::RemoteImage::cancelPicture(decode_);
-    decode_ = 0;
+    auto& cache = net::ImageCache::shared();
+    cache.cancel(picture_);
+    picture_ = 0;
     auto request = net::HttpRequest::get(url);
     request.timeout = kTimeout;
-    auto& client = net::HttpClient::shared();
-    // The running download holds the view, as a connection holds its delegate.
+    // The download runs under the picture cache's bounds (its places and the bytes waiting for
+    // a check), its body decoded on the cache's workers: an error page, a broken body or a
+    // picture past the download bound is neither kept nor shown; a large one is kept at most at
+    // what covers the screen. The running download holds the view, as a connection holds its
+    // delegate.
     auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
-    connection_ =
-        net::RequestGuard(client, client.start(std::move(request), [self](net::HttpResult& result) {
-            self->connection_.release();
-            self->finished(result);
-        }));
+    auto decoded = std::make_shared<ui::ImagePtr>();
+    picture_ = cache.download(
+        std::move(request),
+        [decoded](const std::string& bytes) {
+            *decoded = ui::Image::downloaded(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size(), {}, net::ImageCache::checkCancelled());
+            return *decoded != nullptr;
+        },
+        [self, decoded](net::HttpResult& result, std::optional<std::string>& bytes) {
+            self->picture_ = 0;
+            self->finished(result, bytes ? *decoded : nullptr, bytes);
+        });
 }
 
-void AsyncImageView::finished(net::HttpResult& result) {
+void AsyncImageView::finished(const net::HttpResult& result, const ui::ImagePtr& picture,
+                              std::optional<std::string>& body) {
     if (result.error == net::HttpErrorKind::HttpStatus && result.response.status == 404)
         isNotFound_ = true;
-    if (isNotFound_ || !result.ok()) return;
-    // An error page, a broken body or a picture past the download bound is neither kept nor
-    // shown; a large one is kept at most at what covers the screen. It is decoded off the main
-    // thread; the view stays held until then, as by its download.
-    // Its bytes move to the decoder and come back with the picture: never copied here.
-    auto self = std::static_pointer_cast<AsyncImageView>(shared_from_this());
-    decode_ = ui::RemoteImage::decode(
-        std::move(result.response.body), {},
-        ui::RemoteImage::BytesCompletion([self](const ui::ImagePtr& picture, std::string body) {
-            self->decode_ = 0;
-            if (!picture || self->isNotFound_) return;
-            auto bytes = std::make_shared<const std::string>(std::move(body));
-            // The bytes (up to the answer bound, 8 MiB) are written on a worker.
-            if (!self->urlString_value_.empty())
-                core::background::run([url = self->urlString_value_, bytes] {
-                    net::ImageCache::shared().store(url, *bytes);
-                });
-            self->show(picture);
-            self->setNeedsLayout();
-            if (self->delegate_) self->delegate_->imageDataProcess(*bytes, self->tag());
-        }));
+    if (isNotFound_ || !picture || !body) return;
+    // The bytes came back with the picture: moved, never copied here.
+    auto bytes = std::make_shared<const std::string>(std::move(*body));
+    // The bytes (up to the answer bound, 8 MiB) are written on a worker; with none to be had
+    // the picture is shown all the same, only not kept.
+    if (!urlString_value_.empty()) {
+        try {
+            core::background::run(
+                [url = urlString_value_, bytes] { net::ImageCache::shared().store(url, *bytes); });
+        } catch (const std::system_error&) {
+        }
+    }
+    show(picture);
+    setNeedsLayout();
+    if (delegate_) delegate_->imageDataProcess(*bytes, tag());
 }
 
 void AsyncImageView::show(const ui::ImagePtr& picture) {

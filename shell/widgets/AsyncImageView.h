@@ -8,8 +8,9 @@
 // Only a 2xx answer whose body decodes as a picture is kept, shown and handed on; anything
 // else leaves the default picture and tells nobody. After a 404 the view discards every
 // later download as well.
-// The downloaded picture is decoded off the main thread (through the toolkit's remote pictures)
-// and its bytes written into the cache on a worker.
+// The download runs under the shared picture cache's bounds (at most its kMaxDownloads at
+// once, none while the bodies waiting for a check pass their bound); the picture is decoded on
+// the cache's workers, off the main thread, and its bytes written into the cache on a worker.
 // Thread rule: main thread only; the download reports on the main thread.
 #pragma once
 
@@ -66,8 +67,9 @@ class AsyncImageView : public ui::View {
 
   private:
     void build();
-    // The download's result, its body moved out.
-    void finished(net::HttpResult& result);
+    // The download's answer, and its picture and body when it was one.
+    void finished(const net::HttpResult& result, const ui::ImagePtr& picture,
+                  std::optional<std::string>& body);
     void show(const ui::ImagePtr& picture);
 
     std::shared_ptr<ui::ImageView> bgImage_value_;
@@ -77,8 +79,7 @@ class AsyncImageView : public ui::View {
     std::shared_ptr<ui::Label> textLabel_value_;
     std::string urlString_value_;
     std::shared_ptr<AsyncImageViewDelegate> delegate_;
-    net::RequestGuard connection_;
-    net::RequestId decode_ = 0;  // the downloaded picture's decoding, off the main thread
+    net::RequestId picture_ = 0;  // the download and its decoding, in the picture cache
     bool isNotFound_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The downloaded-picture view against the stand-in's picture server on loopback: its
 // placeholder, the cache by MD5 of the address, the layouts by tag, failures and 404s.
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Background.h"
@@ -182,6 +183,39 @@ TEST_F(AsyncImageViewTest, AfterANotFoundEveryLaterDownloadIsDiscarded) {
     settle(2);
     EXPECT_EQ(view->centerImage_()->image(), defaultPicture_);
     EXPECT_TRUE(recorder->calls.empty());
+}
+
+// The views' downloads come under the shared picture cache's bounds: at most its
+// kMaxDownloads run at once (promotion tiles, hall icons), the others wait and start as
+// downloads end, and every picture comes.
+TEST_F(AsyncImageViewTest, DownloadsRunNoMoreThanThePictureCachesPlacesAtOnce) {
+    constexpr std::size_t kViews = net::ImageCache::kMaxDownloads + 3;
+    auto& cache = net::ImageCache::shared();
+    std::vector<std::shared_ptr<AsyncImageView>> views;
+    for (std::size_t i = 0; i < kViews; ++i) {
+        const std::string path = "/pictures/held-" + std::to_string(i) + ".png";
+        standin::DispatchOverride held;
+        held.status = 200;
+        held.body = servePicture(path, {20, 10});
+        held.delay = 10min;  // until released
+        server_->dispatch().setOverride(path, held);
+        views.push_back(makeView(300));
+        views.back()->loadImageFromURL(http(path));
+    }
+    EXPECT_EQ(cache.runningDownloads(), net::ImageCache::kMaxDownloads);
+    EXPECT_EQ(cache.heldDownloads(), kViews - net::ImageCache::kMaxDownloads);
+    // Answered in turn: each release reaches the requests received before it.
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] {
+            server_->releaseDelayed();
+            return std::all_of(views.begin(), views.end(), [&](const auto& view) {
+                return view->centerImage_()->image() != defaultPicture_;
+            });
+        },
+        60s));
+    EXPECT_EQ(server_->received().size(), kViews);
+    EXPECT_EQ(cache.heldDownloads(), 0u);
+    EXPECT_EQ(recorder->calls.size(), kViews);
 }
 
 TEST_F(AsyncImageViewTest, SecondLoadReplacesTheFirst) {

@@ -2,6 +2,7 @@
 // automatic login, update alerts, statistics upload and start pictures.
 #include "ShellFixture.h"
 
+#include "platform/core/Background.h"
 #include "platform/ui/Image.h"
 
 namespace shelltest {
@@ -282,6 +283,23 @@ TEST_F(StartSequence, StartPicturesAreRecordedInTheOrderTheirDownloadsEnded) {
     EXPECT_EQ(list[size_t(0)]["fileName"].toString(), "Default-1@2x.png");
     EXPECT_EQ(list[1]["fileName"].toString(), "Default-3@2x.png");
     EXPECT_EQ(CommonClass::getCommonDict().string("UILaunchImageFile"), "Default-3@2x.png");
+}
+
+// A start picture whose check cannot get a worker counts as no picture; the downloads after it
+// are recorded all the same.
+TEST_F(StartSequence, StartPictureWhoseCheckGetsNoWorkerCountsAsFailed) {
+    notFirstRun();
+    answerStartPictures({"http://localhost/a.png", "http://localhost/b.png"});
+    launch();
+    ASSERT_TRUE(pump([&] { return queue && queue->items.size() == 2; }));
+    core::background::failNextRunsForTesting(1);  // the reading of the first body
+    queue->finish(0, 200, pngOf({4, 4}));
+    core::background::failNextRunsForTesting(0);
+    queue->finish(1, 200, pngOf({4, 4}));
+    ASSERT_TRUE(pump([] { return CommonClass::getCommonDict().get("StartImgList").size() == 1; }));
+    const core::Value list = CommonClass::getCommonDict().get("StartImgList");
+    EXPECT_EQ(list[size_t(0)]["fileName"].toString(), "Default-2@2x.png");
+    EXPECT_FALSE(std::filesystem::exists(queue->items[0].destination));
 }
 
 // The client goes while the bodies are checked: nothing reaches the screen that has gone, and a

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/core/Background.h"
 #include "platform/core/Codec.h"
 #include "platform/net/ImageCache.h"
 #include "tests/platform/net/DispatchFixture.h"
@@ -19,6 +20,13 @@ namespace fs = std::filesystem;
 // The toolkit checks by decoding; a PNG signature is enough here.
 bool looksLikePng(const std::string& bytes) {
     return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+
+// A body of `size` bytes that passes `looksLikePng`.
+std::string pngBody(std::size_t size) {
+    std::string body = "\x89PNG\r\n\x1a\n";
+    body.resize(size, 'x');
+    return body;
 }
 
 // Holds the checks that wait on it until released. Its state is shared with the checks, not
@@ -179,6 +187,103 @@ TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound
     EXPECT_EQ(server_->received().size(), std::size_t(kPictures));
     EXPECT_TRUE(core::RunLoop::main().runUntil(
         [&] { return net::ImageCache::waitingBytes() == 0; }, 60s));
+}
+
+// Bytes in hand wait for room as downloads do: a check goes on while the bodies waiting for a
+// check hold less than the bound, and waits once they reach it, a body far past it as well; a
+// download asked for meanwhile waits behind them. All go, in turn, once the checks go on.
+TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
+    constexpr std::size_t kBound = net::ImageCache::kMaxWaitingBytes;
+    constexpr std::size_t kMiB = 1u << 20;
+    CheckGate gate;
+    int ended = 0, pictures = 0;
+    auto counted = [&](const std::optional<std::string>& bytes) {
+        ++ended;
+        pictures += bytes.has_value();
+    };
+    // Under the bound: both go to the (held) workers at once, the second reaching the bound.
+    cache_->check(pngBody(kBound - kMiB), gate.holding(), counted);
+    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    cache_->check(pngBody(kMiB), gate.holding(), counted);
+    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    EXPECT_GE(net::ImageCache::waitingBytes(), kBound);
+    // At the bound: one more byte waits, as does a body twice the bound and a download.
+    cache_->check(pngBody(9), gate.holding(), counted);
+    cache_->check(pngBody(2 * kBound), gate.holding(), counted);
+    std::optional<long> status;
+    bool downloaded = false;
+    cache_->download(net::HttpRequest::get(http("/pictures/banner.png")), gate.holding(),
+                     [&](net::HttpResult& result, std::optional<std::string>& bytes) {
+                         status = result.response.status;
+                         downloaded = bytes.has_value();
+                     });
+    EXPECT_EQ(cache_->heldDownloads(), 3u);
+    EXPECT_EQ(cache_->runningDownloads(), 0u);
+    EXPECT_LT(net::ImageCache::waitingBytes(), kBound + kMiB);  // the held ones are not queued
+    EXPECT_TRUE(server_->received().empty());
+
+    gate.release();
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return ended == 4 && status; }, 60s));
+    EXPECT_EQ(pictures, 4);
+    EXPECT_EQ(*status, 200);
+    EXPECT_TRUE(downloaded);
+    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    EXPECT_FALSE(cache_->cachedPath(http("/pictures/banner.png")));  // a download is not kept
+}
+
+// A check that runs long reads its fetch's cancel flag: a cancel reaches it while it runs, and
+// its completion never comes.
+TEST_F(ImageCacheTest, ACancelReachesACheckWhileItRuns) {
+    EXPECT_EQ(net::ImageCache::checkCancelled(), nullptr);  // outside a check
+    struct State {
+        std::atomic<bool> checking{false}, stopped{false};
+    };
+    auto state = std::make_shared<State>();
+    bool called = false;
+    const auto id = cache_->check(
+        pngBody(64),
+        [state](const std::string&) {
+            state->checking = true;
+            const std::atomic<bool>* cancelled = net::ImageCache::checkCancelled();
+            const auto until = std::chrono::steady_clock::now() + 60s;
+            while (cancelled && !*cancelled && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            state->stopped = cancelled && *cancelled;
+            return true;
+        },
+        [&](const std::optional<std::string>&) { called = true; });
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->checking.load(); }, 60s));
+    cache_->cancel(id);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->stopped.load(); }, 60s));
+    EXPECT_TRUE(fetch(http("/pictures/banner.png")).has_value());
+    EXPECT_FALSE(called);
+}
+
+// A check whose worker cannot be made fails, and what was counted for it is given back: a body
+// as large as the bound does not hold later downloads back.
+TEST_F(ImageCacheTest, ACheckWhoseWorkerCannotBeMadeFailsAndGivesItsBytesBack) {
+    struct Failing {
+        Failing() { core::background::failNextRunsForTesting(1000); }
+        ~Failing() { core::background::failNextRunsForTesting(0); }
+    };
+    const std::string body = pngBody(net::ImageCache::kMaxWaitingBytes);
+    bool refused = false;
+    {
+        const Failing failing;
+        // A worker that ended its last check may still be on its way out: it takes a check in
+        // its turn. Once none runs, every check needs a new one.
+        for (int attempt = 0; attempt < 1000 && !refused; ++attempt) {
+            bool done = false;
+            cache_->check(body, looksLikePng, [&](const std::optional<std::string>& bytes) {
+                refused = !bytes;
+                done = true;
+            });
+            ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
+        }
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    EXPECT_TRUE(fetch(http("/pictures/banner.png")).has_value());
 }
 
 TEST_F(ImageCacheTest, EmptyAddressStartsNothing) {

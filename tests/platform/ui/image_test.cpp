@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "UiFixture.h"
+#include "tests/support/HostileJpeg.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TestFiles.h"
 
@@ -253,6 +255,60 @@ TEST_F(ImageTest, DownloadedPngIsReadNoFurtherThanTheRowsItsHeaderAnnounces) {
             EXPECT_EQ(image->size(), (Size{16, 16}));
             EXPECT_TRUE(near(image->pixelAt(15, 15), Color::black()));
         }
+    }
+}
+
+// A JPEG of more scans than any encoder writes is refused, downloaded or not: each scan of a
+// progressive picture is decoded over the whole picture. libjpeg's standard progression (6
+// scans for a grey picture) passes, as does a file repeating a scan up to the bound.
+TEST_F(ImageTest, JpegIsRefusedPastItsScanBound) {
+    struct Case {
+        const char* name;
+        std::size_t scans;
+        bool accepted;
+    };
+    constexpr auto kBound = std::size_t(Image::kMaxJpegScans);
+    for (const Case& c : {Case{"standard progression", 6, true}, Case{"at the bound", kBound, true},
+                          Case{"just past", kBound + 1, false}, Case{"far past", 100000, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string jpeg = testsupport::repeatedScanJpeg(64, 48, c.scans);
+        std::size_t scans = 0;
+        for (auto at = jpeg.find("\xFF\xDA"); at != std::string::npos;
+             at = jpeg.find("\xFF\xDA", at + 2))
+            ++scans;
+        ASSERT_EQ(scans, c.scans);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+        const auto downloaded = Image::downloaded(data, jpeg.size(), {64, 48});
+        EXPECT_EQ(downloaded != nullptr, c.accepted);
+        if (downloaded) {
+            EXPECT_EQ(downloaded->size(), (Size{64, 48}));
+            EXPECT_TRUE(
+                near(downloaded->pixelAt(40, 30), Color(128 / 255.0, 128 / 255.0, 128 / 255.0, 1)));
+        }
+        EXPECT_EQ(Image::fromBytes(data, jpeg.size()) != nullptr, c.accepted);
+    }
+}
+
+// Once its cancel flag is set, a decoding stops at its next row or scan and gives nothing.
+TEST_F(ImageTest, DownloadedDecodingStopsOnceCancelled) {
+    const auto png = *halves()->encodePng();
+    const auto baseline = *halves()->encodeJpeg(0.9);
+    const std::string progressive = testsupport::repeatedScanJpeg(64, 48, 6);
+    struct Case {
+        const char* name;
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+    for (const Case& c :
+         {Case{"PNG", png.data(), png.size()},
+          Case{"baseline JPEG", baseline.data(), baseline.size()},
+          Case{"progressive JPEG", reinterpret_cast<const std::uint8_t*>(progressive.data()),
+               progressive.size()}}) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> cancelled{false};
+        EXPECT_NE(Image::downloaded(c.data, c.size, {100, 100}, &cancelled), nullptr);
+        cancelled = true;
+        EXPECT_EQ(Image::downloaded(c.data, c.size, {100, 100}, &cancelled), nullptr);
     }
 }
 
