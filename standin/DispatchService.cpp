@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -85,6 +86,48 @@ std::string escaped(const std::string& value) {
     return out;
 }
 
+// The values of a payment: the page's signed query, or the form its "确认支付" posts.
+struct Payment {
+    std::string mobile, money, merc, sn, ha;
+
+    static Payment from(const std::string& encoded) {
+        httplib::Params params;
+        httplib::detail::parse_query_text(encoded, params);
+        auto value = [&params](const char* key) {
+            auto it = params.find(key);
+            return it == params.end() ? std::string() : it->second;
+        };
+        return {value("mobile"), value("money"), value("merc"), value("sn"), value("ha")};
+    }
+
+    // The signature is the MD5 of merchant, serial, number, amount and the signing suffix.
+    bool signedWell() const {
+        return ha == md5Hex(merc + sn + mobile + money + DispatchService::kPaymentSuffix);
+    }
+
+    // Fills the page's fields in one pass, the payment's values HTML-escaped and `more` as
+    // given, so that no value is read as a field of the page.
+    void fill(std::string& page, const std::map<std::string, std::string>& more) const {
+        std::map<std::string, std::string> values = more;
+        values["mobile"] = escaped(mobile);
+        values["money"] = escaped(money);
+        values["merc"] = escaped(merc);
+        values["sn"] = escaped(sn);
+        values["ha"] = escaped(ha);
+        std::string out;
+        std::size_t from = 0;
+        for (std::size_t at; (at = page.find("${", from)) != std::string::npos;) {
+            const std::size_t end = page.find('}', at);
+            if (end == std::string::npos) break;
+            auto it = values.find(page.substr(at + 2, end - at - 2));
+            out.append(page, from, at - from);
+            out += it != values.end() ? it->second : page.substr(at, end + 1 - at);
+            from = end + 1;
+        }
+        page = out + page.substr(from);
+    }
+};
+
 }  // namespace
 
 DispatchService::DispatchService(std::string demoDir) : root_(std::move(demoDir) + "/dispatch") {}
@@ -96,6 +139,8 @@ void DispatchService::addRoutes(Server& server) {
     server.addRoute(Scheme::Http, "/file.php", route);
     server.addRoute(Scheme::Https, "/Authentication/work", route);
     server.addRoute(Scheme::Https, "/payment/wuxian_center.jsp", route, Method::Get);
+    server.addRoute(Scheme::Https, kPaidPath, route);
+    server.addRoute(Scheme::Https, kPaidPath, route, Method::Get);
     server.addRoute(Scheme::Http, kGuidePath, route, Method::Get);
     server.addRoute(Scheme::Http, kFaqPath, route, Method::Get);
     server.addRoute(Scheme::Both, "/zone/report", route, Method::Get);
@@ -142,6 +187,7 @@ HttpAnswer DispatchService::route(const HttpRequest& request) {
     if (path == "/file.php") return feedbackUpload(request);
     if (path == "/Authentication/work") return idPictureUpload(request);
     if (path == "/payment/wuxian_center.jsp") return paymentPage(request);
+    if (path == kPaidPath) return paidPage(request);
     if (path == kGuidePath) return pageWithAddresses("guide.html");
     if (path == kFaqPath) return file("pages", "faq.html");
     if (path == "/zone/report") return text(204, "");
@@ -206,24 +252,32 @@ HttpAnswer DispatchService::idPictureUpload(const HttpRequest& request) const {
     return text(200, "");
 }
 
-// The payment page for a signed request: the signature is the MD5 of merchant, serial,
-// number, amount and the signing suffix.
+// The payment page for a signed request; its form carries the payment on to the paid page.
 HttpAnswer DispatchService::paymentPage(const HttpRequest& request) const {
-    httplib::Params params;
-    httplib::detail::parse_query_text(queryOf(request), params);
-    auto value = [&params](const char* key) {
-        auto it = params.find(key);
-        return it == params.end() ? std::string() : it->second;
-    };
-    const std::string mobile = value("mobile"), money = value("money"), merc = value("merc"),
-                      sn = value("sn");
-    const bool signedWell = value("ha") == md5Hex(merc + sn + mobile + money + kPaymentSuffix);
+    const Payment payment = Payment::from(queryOf(request));
+    const bool signedWell = payment.signedWell();
     HttpAnswer page = file("pages", "payment.html");
     if (page.status != 200) return page;
-    replaceAll(page.body, "${mobile}", escaped(mobile));
-    replaceAll(page.body, "${money}", escaped(money));
-    replaceAll(page.body, "${sn}", escaped(sn));
-    replaceAll(page.body, "${result}", signedWell ? "请确认充值信息" : "签名错误，请重新发起充值");
+    payment.fill(page.body,
+                 {{"result", signedWell ? "请确认充值信息" : "签名错误，请重新发起充值"}});
+    if (!signedWell) page.status = 403;
+    return page;
+}
+
+// The page after "确认支付": the payment received, or refused when its signature is wrong. The
+// payment page's form sends it with GET: the client's web view, meeting the stand-in's own
+// certificate on its first visit to the host, trusts it and loads the address again, which
+// keeps a query but drops a posted body. A form posted to it is read all the same.
+HttpAnswer DispatchService::paidPage(const HttpRequest& request) const {
+    const Payment payment =
+        Payment::from(request.method == "POST" ? request.body : queryOf(request));
+    const bool signedWell = payment.signedWell();
+    HttpAnswer page = file("pages", "paid.html");
+    if (page.status != 200) return page;
+    payment.fill(page.body,
+                 {{"title", signedWell ? "交费成功" : "交费失败"},
+                  {"result", signedWell ? "尊敬的用户，您好，您的交费已成功，请留意到账短信"
+                                        : "签名错误，请重新发起充值"}});
     if (!signedWell) page.status = 403;
     return page;
 }

@@ -2,7 +2,9 @@
 // web pages ("/pages/<name>") and pictures ("/pictures/<name>") from the demo folder
 // "dispatch", the feedback picture upload (plain HTTP, "/file.php"), the ID-picture upload
 // (HTTPS, "/Authentication/work"), the web payment page (HTTPS,
-// "/payment/wuxian_center.jsp", which checks the request's signature), the service guide and
+// "/payment/wuxian_center.jsp", which checks the request's signature, and the page its form
+// sends the payment to, "/payment/wuxian_pay.jsp", which checks it again and says the payment
+// was received), the service guide and
 // the FAQ at the operator's paths (plain HTTP), the report of the bridge test pages
 // ("/zone/report", which only logs), the microblog service's authorisation page (HTTPS,
 // "/2/oauth2/authorize"), and a few routes for
@@ -35,6 +37,9 @@ class DispatchService {
   public:
     // The suffix the client signs payment requests with (its configuration's default).
     static constexpr const char* kPaymentSuffix = "qodr#%&+lesvBXnol";
+    // Where the payment page's "确认支付" sends its form (mobile, money, merc, sn, ha; as a
+    // query, or posted).
+    static constexpr const char* kPaidPath = "/payment/wuxian_pay.jsp";
     // The operator's guide and FAQ pages and the microblog service's authorisation page.
     static constexpr const char* kGuidePath = "/comsMobile/pages/busSvcInfo.jsp";
     static constexpr const char* kFaqPath = "/comsMobile/pages/busFaqInfo/busFaqInfo_list.jsp";
@@ -73,6 +78,7 @@ class DispatchService {
     HttpAnswer feedbackUpload(const HttpRequest& request);
     HttpAnswer idPictureUpload(const HttpRequest& request) const;
     HttpAnswer paymentPage(const HttpRequest& request) const;
+    HttpAnswer paidPage(const HttpRequest& request) const;
     HttpAnswer authorizePage(const HttpRequest& request);
     // A page file with the stand-in's own addresses filled in.
     HttpAnswer pageWithAddresses(const std::string& name) const;

@@ -1,7 +1,8 @@
 // The monthly bill in the running client against the stand-in: reached through the side
 // panel's query section and the query menu's tab after the login, its current month, a month
 // without bill data and an unfolded fee category, in both orientations; the current month raised
-// to its end, "充值交费" opens the recharge section from its right end.
+// to its end, "充值交费" opens the recharge section from its right end. The first demo
+// subscriber's bill names its fee categories.
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,31 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     size_t bills = 0;
     for (const auto& r : client.server().received()) bills += r.header("Code") == "1101" ? 1 : 0;
     EXPECT_EQ(bills, 3u);
+}
+
+// The stand-in sends each bill entry's category as its code; the page names it, in the
+// current month and in an unfolded past month, and no entry falls to "其他费用".
+TEST(BillEndToEnd, FirstDemoSubscriberSeesTheFeeCategoriesByName) {
+    e2e::Client client("billnames-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("billnames.script"), 0);
+    client.expectShots({"billnames-portrait.png", "billnames-landscape.png",
+                        "billnames-unfolded-portrait.png", "billnames-unfolded-landscape.png"});
+    for (const char* name : {"billnames-portrait.txt", "billnames-unfolded-portrait.txt",
+                             "billnames-unfolded-landscape.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string dump = testsupport::readFile(client.output() / name);
+        for (const char* category : {"\"固定费用\"", "\"语音通信费\"", "\"上网费\""})
+            EXPECT_NE(dump.find(category), std::string::npos) << category;
+        EXPECT_EQ(dump.find("其他费用"), std::string::npos);
+    }
+    const std::string unfolded =
+        testsupport::readFile(client.output() / "billnames-unfolded-landscape.txt");
+    for (const char* item : {"\"基本套餐费\"", "\"来电显示\""})
+        EXPECT_NE(unfolded.find(item), std::string::npos) << item;
+    // The current month and the month before it.
+    EXPECT_EQ(e2e::requested(client.server(), "1101").size(), 2u);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The catalogue and recharge sections end to end: the client against the stand-in orders a
-// demo product, recharges by card and opens the signed web payment page in the real web view.
+// demo product, recharges by card and opens the signed web payment page in the real web view;
+// paid there, the payment site's page says the payment was received.
 #include "tests/app/EndToEnd.h"
+
+#include "standin/DispatchService.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,11 +19,6 @@ TEST(BusinessEndToEnd, OrderRechargeByCardAndOpenThePaymentPage) {
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     EXPECT_EQ(client.play("business.script"), 0);
-    std::filesystem::create_directories("/tmp/i22shots");
-    for (const auto& e : std::filesystem::directory_iterator(client.output()))
-        if (e.path().extension() == ".png" || e.path().extension() == ".txt")
-            std::filesystem::copy_file(e.path(), "/tmp/i22shots" / e.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
     client.expectShots({"business-catalogue-landscape.png", "business-catalogue-portrait.png",
                         "business-ordered-landscape.png", "pay-summary-landscape.png",
                         "pay-card-landscape.png", "pay-web-landscape.png", "pay-web-portrait.png"});
@@ -28,6 +27,30 @@ TEST(BusinessEndToEnd, OrderRechargeByCardAndOpenThePaymentPage) {
     for (const char* code : {"30", "70", "2001", "62", "4701"}) {
         SCOPED_TRACE(code);
         EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end());
+    }
+}
+
+// "确认支付" on the payment site's page sends the payment the client signed; the site's
+// answer, shown in the same web view, says it was received.
+TEST(BusinessEndToEnd, WebPaymentEndsOnThePaidPage) {
+    e2e::Client client("webpay-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("webpay.script"), 0);
+    client.expectShots(
+        {"webpay-page-landscape.png", "webpay-paid-landscape.png", "webpay-paid-portrait.png"});
+    std::vector<std::string> paid;
+    for (const auto& r : client.server().received())
+        if (r.path == standin::DispatchService::kPaidPath) paid.push_back(r.target);
+    ASSERT_EQ(paid.size(), 1u);
+    for (const char* field :
+         {"mobile=13800138000", "money=50.00", "merc=427163058416370", "sn=P800001", "ha="}) {
+        EXPECT_NE(paid[0].find(field), std::string::npos) << field << " in " << paid[0];
+    }
+    for (const char* name : {"webpay-paid-landscape.txt", "webpay-paid-portrait.txt"}) {
+        const std::string line = e2e::webViewLine(testsupport::readFile(client.output() / name));
+        EXPECT_NE(line.find(standin::DispatchService::kPaidPath), std::string::npos)
+            << name << ": " << line;
     }
 }
 

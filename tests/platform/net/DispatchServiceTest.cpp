@@ -1,6 +1,10 @@
-// The dispatch stand-in as the client's screens meet it: the signed payment page, the
-// ID-picture upload's checks, and pages that stay inside their folder.
+// The dispatch stand-in as the client's screens meet it: the signed payment page and the
+// page its form leads to, the ID-picture upload's checks, and pages that stay inside their
+// folder.
+#include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Codec.h"
 #include "tests/platform/net/DispatchFixture.h"
@@ -31,6 +35,70 @@ TEST_F(DispatchServiceTest, PaymentPageShowsASignedRequestAndRefusesAnUnsignedOn
         EXPECT_NE(result.response.body.find("<span id=\"mobile\">13800000000</span>"),
                   std::string::npos);
     }
+}
+
+// Pays on the payment page as a browser does: the page's form, its hidden fields as they come
+// and with one changed on the way, sent to the form's address as the form says (a query) and
+// posted.
+TEST_F(DispatchServiceTest, PaymentPageFormLeadsToAPagePayingOrRefusingThePayment) {
+    const std::string merc = "427163058416370", sn = "P800001", mobile = "13800138000",
+                      money = "50.00";
+    const std::string ha =
+        core::Codec::md5Hex(merc + sn + mobile + money + standin::DispatchService::kPaymentSuffix);
+    const auto page = run(
+        HttpRequest::get(https("/payment/wuxian_center.jsp?mobile=" + mobile + "&money=" + money +
+                               "&merc=" + merc + "&sn=" + sn + "&ha=" + ha)));
+    ASSERT_EQ(page.response.status, 200);
+    const std::string& html = page.response.body;
+    std::smatch form;
+    ASSERT_TRUE(
+        std::regex_search(html, form, std::regex(R"re(<form action="([^"]+)" method="get">)re")))
+        << html;
+    const std::string action = form[1];
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    Fields fields;
+    const std::regex hidden(R"re(<input type="hidden" name="([^"]+)" value="([^"]*)">)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), hidden);
+         it != std::sregex_iterator(); ++it)
+        fields.emplace_back((*it)[1], (*it)[2]);
+    const Fields expected = {
+        {"mobile", mobile}, {"money", money}, {"merc", merc}, {"sn", sn}, {"ha", ha}};
+    EXPECT_EQ(fields, expected);
+    // The values here need no escaping in a query.
+    auto asQuery = [](const Fields& sent) {
+        std::string query;
+        for (const auto& [name, value] : sent)
+            query += (query.empty() ? "?" : "&") + name + "=" + value;
+        return query;
+    };
+
+    struct Case {
+        const char* changed;
+        const char* to;
+        long status;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"", "", 200, "<h1>交费成功</h1>"}, Case{"money", "500.00", 403, "<h1>交费失败</h1>"},
+          Case{"ha", "0000", 403, "签名错误，请重新发起充值"}}) {
+        SCOPED_TRACE(c.changed);
+        auto sent = fields;
+        for (auto& [name, value] : sent)
+            if (name == c.changed) value = c.to;
+        for (const auto& paid : {run(HttpRequest::get(https(action + asQuery(sent)))),
+                                 run(HttpRequest::formPost(https(action), sent))}) {
+            EXPECT_EQ(paid.response.status, c.status);
+            EXPECT_NE(paid.response.body.find(c.shown), std::string::npos) << paid.response.body;
+            EXPECT_EQ(paid.response.body.find("${"), std::string::npos) << paid.response.body;
+        }
+    }
+    // What the paid page shows of the payment.
+    const auto paid = run(HttpRequest::get(https(action + asQuery(fields))));
+    EXPECT_NE(paid.response.body.find("您的交费已成功"), std::string::npos);
+    EXPECT_NE(paid.response.body.find("<span id=\"money\">50.00</span>"), std::string::npos);
+    EXPECT_NE(paid.response.body.find("<span id=\"sn\">P800001</span>"), std::string::npos);
+    // The payment site is HTTPS only.
+    EXPECT_EQ(run(HttpRequest::get(http(action + asQuery(fields)))).response.status, 404);
 }
 
 TEST_F(DispatchServiceTest, IdPictureUploadNeedsItsFlagAndBothPictures) {
