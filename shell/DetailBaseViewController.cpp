@@ -64,6 +64,9 @@ void DetailBaseViewController::viewDidUnload() {
 void DetailBaseViewController::enterFromFather(const std::shared_ptr<ui::ViewController>& parent) {
     if (!parent) return;
     view()->setFrame({0, 0, 1000, 1000});
+    // The page hides the one it opens over: around its panel (15 points in) the parent's
+    // backdrop shows, not the parent's content (the home page's banner starts 8 points down).
+    view()->setBackgroundColor(parent->view()->backgroundColor());
     fade(*parent->view(), ui::Transition::kFromRight);
     parent->view()->addSubview(view());
     parent->addChildViewController(shared_from_this());

@@ -21,10 +21,13 @@ using dataflow::CommonClass;
 namespace {
 
 // The page within the query section's page area and its outer scroller, per orientation.
-// The list inside the scroller is as tall as its rows (`placeList`).
+// The list inside the scroller is as tall as its rows (`placeList`). The query section's share
+// button lies over the page's bottom right corner, where the rows' send controls are (from the
+// page's y 871 in portrait and 611 in landscape): the scroller ends above it, so no row shows
+// under the button, at rest or scrolled to the list's end.
 const ui::Layout kLayout{
     {"view", {0, 0, 511, 926}, {0, 0, 511, 672}},
-    {"GMSScrollView", {19, 0, 492, 926}, {19, 0, 492, 672}},
+    {"GMSScrollView", {19, 0, 492, 871}, {19, 0, 492, 611}},
 };
 // The list and the scroller's content around the rows, each row's height added to the rows'
 // own: after every page the list is as tall as its rows and the content 50 points taller
@@ -35,10 +38,6 @@ const ui::LayoutRow kContentAfterPage{"content", {0, 0, 511, 50}, {0, 0, 511, 50
 const ui::LayoutRow kListOnRotation{"tableView", {5, 50, 496, 50}, {5, 50, 496, 0}};
 const ui::LayoutRow kContentOnRotation{"content", {0, 0, 511, 150}, {0, 0, 511, 50}};
 const ui::Rect kNoDataFrame{0, 0, 477, 673};
-// The query section's share button lies over the bottom 50 points of the page's right side,
-// where the rows' send controls are: the scroller may rise its content that much past its
-// end, so that the last row's control comes clear of it.
-constexpr ui::EdgeInsets kShareButtonRoom{0, 0, 50, 0};
 // Scrolling the outer scroller closer than this to its end asks for the next page.
 constexpr double kNextPageDistance = 600;
 constexpr int kLastLineTag = 4901;
@@ -70,7 +69,6 @@ void GMSViewController::viewDidLoad() {
     // page is asked for only by scrolling near the content's end: the scroller always takes
     // vertical drags, springing back, as a longer list does past its end.
     GMSScrollView_->setAlwaysBounceVertical(true);
-    GMSScrollView_->setContentInset(kShareButtonRoom);
     tableView_->setBackgroundColor(ui::Color::clear());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     // The outer scroller scrolls; the table is as tall as its rows.

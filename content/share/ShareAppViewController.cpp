@@ -260,7 +260,7 @@ void ShareAppViewController::placeSheet(ui::ViewController& sheet) {
             ? (myDirection_v == 4 ? ui::InterfaceOrientation::LandscapeLeft
                                   : ui::InterfaceOrientation::Portrait)
             : panelOrientation(*this);
-    if (const auto& view = sheet.modalSheetView()) view->setFrame(shell::kFormSheet.frameFor(o));
+    sheet.placeModalSheet(shell::kFormSheet, o);
 }
 
 void ShareAppViewController::goShareView() {

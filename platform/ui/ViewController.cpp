@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -180,7 +181,31 @@ void ViewController::dispatchWillAnimateRotation(InterfaceOrientation to, double
     applyLayout(to);
     willAnimateRotationToInterfaceOrientation(to, duration);
     for (auto& c : forwardingTargets()) c->dispatchWillAnimateRotation(to, duration);
-    if (presented_) presented_->dispatchWillAnimateRotation(to, duration);
+    if (presented_) {
+        // The sheet's own handler first (it may move the sheet back from a keyboard shift),
+        // then the sheet takes its place for the new orientation.
+        presented_->dispatchWillAnimateRotation(to, duration);
+        presented_->placeSheetAfterRotation(to);
+    }
+}
+
+void ViewController::placeModalSheet(const LayoutRow& row, InterfaceOrientation o) {
+    assertMainThread();
+    if (!sheetView_) return;
+    sheetRow_ = row;
+    sheetView_->setFrame(row.frameFor(o));
+}
+
+void ViewController::placeSheetAfterRotation(InterfaceOrientation to) {
+    if (!sheetView_) return;
+    if (sheetRow_) {
+        sheetView_->setFrame(sheetRow_->frameFor(to));
+        return;
+    }
+    // The cover's resizing spread the new margins in proportion; a fractional origin would
+    // blur the sheet's border picture into lines, so the sheet stands on whole points.
+    Rect f = sheetView_->frame();
+    sheetView_->setFrame(Rect(std::round(f.x()), std::round(f.y()), f.width(), f.height()));
 }
 
 void ViewController::dispatchDidRotate(InterfaceOrientation from) {
@@ -265,6 +290,7 @@ void ViewController::dismissModal(bool animated, std::function<void()> completio
         if (vc->sheetView_ && vc->view_) vc->view_->removeFromSuperview();
         vc->coverView_.reset();
         vc->sheetView_.reset();
+        vc->sheetRow_.reset();
         presenter->presented_.reset();
         vc->presenting_.reset();
         vc->beingDismissed_ = false;

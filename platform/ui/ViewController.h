@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::shared_ptr<NavigationController> navigationController() const;
 
     // Modal presentation: the presented view lies over the window (form sheet: in a sheet
-    // of 540 x 620 centred, whose frame the opener may change through `modalSheetView`).
+    // of 540 x 620 centred, which the opener places by orientation with `placeModalSheet`).
     ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle s) { modalStyle_ = s; }
     ModalTransitionStyle modalTransitionStyle() const { return modalTransition_; }
@@ -192,6 +193,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     Ptr presentingViewController() const { return presenting_.lock(); }
     // The sheet view that holds a presented form sheet (its superview the dimming cover).
     const ViewPtr& modalSheetView() const { return sheetView_; }
+    // Places the presented form sheet at `row`'s frame for `o` and, on every rotation while
+    // it is shown, at the row's frame for the new orientation. A sheet without a row keeps
+    // its margins in proportion across a rotation, its origin rounded to whole points.
+    void placeModalSheet(const LayoutRow& row, InterfaceOrientation o);
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 
@@ -222,6 +227,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
                              std::function<void(ViewController&, const core::Notification&)> fn);
 
   private:
+    // A presented form sheet after its presenter turned to `to` (its row, or whole points).
+    void placeSheetAfterRotation(InterfaceOrientation to);
+
     std::string layoutName_;
     Layout layout_;
     std::vector<std::pair<std::string, std::weak_ptr<View>>> parts_;
@@ -234,6 +242,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     Ptr presented_;
     std::weak_ptr<ViewController> presenting_;
     ViewPtr coverView_, sheetView_;
+    std::optional<LayoutRow> sheetRow_;
     ModalPresentationStyle modalStyle_ = ModalPresentationStyle::FullScreen;
     ModalTransitionStyle modalTransition_ = ModalTransitionStyle::CoverVertical;
     bool beingPresented_ = false, beingDismissed_ = false;

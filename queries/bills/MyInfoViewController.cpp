@@ -338,8 +338,7 @@ void MyInfoViewController::changePswd() {
     if (!page) page = std::make_shared<shell::PlaceholderScreen>("修改密码");
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     container->presentModal(page, true);
-    if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(shell::kFormSheet.frameFor(interfaceOrientation()));
+    page->placeModalSheet(shell::kFormSheet, interfaceOrientation());
 }
 
 }  // namespace queries

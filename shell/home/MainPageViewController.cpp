@@ -643,8 +643,8 @@ void MainPageViewController::feedback() {
     bool landscape = landscape_;
     if (systemMajorVersion() < 6)
         landscape = !ui::isPortrait(ui::Application::shared().statusBarOrientation());
-    if (const auto& sheet = form->modalSheetView())
-        sheet->setFrame(landscape ? kFormSheet.landscape : kFormSheet.portrait);
+    form->placeModalSheet(kFormSheet, landscape ? ui::InterfaceOrientation::LandscapeLeft
+                                                : ui::InterfaceOrientation::Portrait);
 }
 
 void MainPageViewController::realRegisterPressed() {

@@ -288,8 +288,7 @@ void MoreViewController::presentSheet(const ui::ViewController::Ptr& page, const
                                       const ui::Rect& landscape) {
     page->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     presentModal(page, true);
-    if (const auto& sheet = page->modalSheetView())
-        sheet->setFrame(ui::isPortrait(interfaceOrientation()) ? portrait : landscape);
+    page->placeModalSheet(ui::LayoutRow{"sheet", portrait, landscape}, interfaceOrientation());
 }
 
 void MoreViewController::openFeatureSheet(const char* className, const char* title,

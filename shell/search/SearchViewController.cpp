@@ -72,6 +72,10 @@ const ui::Layout kLayout{
     {"backgroundImgView", {500, 27, 249, 29}, {749, 27, 249, 29}},
     {"backgroundView", {500, 27, 280, 29}, {749, 27, 280, 29}},
 };
+// In the field's box: the search button ends 5 points inside the right end of the field's
+// picture (249 wide), so its title stands within the field; the text field ends at x 224.
+const ui::Rect kSearchButtonFrame{194, 0, 50, 29};
+constexpr double kFieldEnd = 8 + 216;
 
 }  // namespace
 
@@ -126,9 +130,13 @@ void SearchViewController::viewDidLoad() {
     inputFild_->setReturnKeyType(ui::ReturnKeyType::Search);
     inputFild_->setFont(ui::Font::systemFont(15));
     inputFild_->setPlaceholder("搜索功能、业务、活动");
-    // The type button lies over the field's left end; the text starts after it.
+    // The type button lies over the field's left end, the search button over its right end:
+    // the text runs between them.
     inputFild_->setLeftView(std::make_shared<ui::View>(ui::Rect(0, 0, 48, 30)));
     inputFild_->setLeftViewMode(ui::TextFieldViewMode::Always);
+    inputFild_->setRightView(std::make_shared<ui::View>(
+        ui::Rect(0, 0, kFieldEnd - kSearchButtonFrame.x(), kSearchButtonFrame.height())));
+    inputFild_->setRightViewMode(ui::TextFieldViewMode::Always);
     inputFild_->addTarget(ui::EditingChanged, [self] {
         if (auto s = self()) s->textFieldDidChange();
     });
@@ -145,7 +153,7 @@ void SearchViewController::viewDidLoad() {
     typeBtn2_->addTarget(ui::TouchUpInside, [self] {
         if (auto s = self()) s->changeSearchType();
     });
-    searchBtn_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(212, 0, 50, 29));
+    searchBtn_ = ui::Button::create(ui::ButtonType::Custom, kSearchButtonFrame);
     searchBtn_->setTitle("搜索");
     searchBtn_->setTitleColor(ui::Color(0, 0.4, 0.792, 1));
     searchBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(15));

@@ -79,6 +79,7 @@ class SearchViewController : public OverTimeViewController,
     const std::shared_ptr<ui::TableView>& resultListTableView() const { return table_; }
     const std::shared_ptr<ui::Label>& labelOnTop() const { return labelOnTop_; }
     const std::shared_ptr<ui::Button>& searchBtn() const { return searchBtn_; }
+    const std::shared_ptr<ui::ImageView>& backgroundImgView() const { return backgroundImgView_; }
     bool isHiddenResultWindow() const { return isHiddenResultWindow_; }
     bool isHiddenTypeWindow() const { return isHiddenTypeWindow_; }
     int searchPage() const { return searchPage_; }

@@ -513,9 +513,7 @@ void LandScapeViewController::goSettingView() {
     if (!settings || !detail) return;
     settings->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
     detail->controller()->presentModal(settings, true);
-    if (auto container = settings->view()->superview())
-        container->setFrame(
-            kSettingsSheet.frameFor(ui::Application::shared().statusBarOrientation()));
+    settings->placeModalSheet(kSettingsSheet, ui::Application::shared().statusBarOrientation());
 }
 
 void LandScapeViewController::setMark(int tag, bool loading) {

@@ -142,11 +142,6 @@ const Allowed kExceptions[] = {
     {"*", "covered", "Button #1000 {0, 0, 460, 190}",
      "mall home: the banner's designed page dots (180, 170, 100, 20) lie over the foot of the "
      "banner picture"},
-    {"GMSViewController", "over text", "Button #8 '发送' {380, 16, 80, 33}",
-     "common SMS in the query section in landscape: the list's last row shown at its top "
-     "reaches the bottom right corner of the page's panel, where the section's share button "
-     "lies inside the panel; the row's button lay under the share button's lower half before "
-     "the share button was brought inside the panel, and the list scrolls the row clear"},
     {"ROZavuHDOrdersSuccessTipsVC", "outside", "ScrollView {0, 80, 550, 560}",
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "

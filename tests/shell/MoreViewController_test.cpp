@@ -15,6 +15,8 @@
 #include "shell/more/SettingViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
+#include <map>
+
 namespace shelltest {
 namespace {
 
@@ -225,6 +227,49 @@ TEST_F(MorePage, PortraitPlacesTheSheetsAtTheirPortraitFrame) {
     EXPECT_EQ(more->backgroundView()->frame(), ui::Rect(15, 15, 742, 930));
     more->dismissModal(false);
     expectLayoutFollowsRotation(*more);
+}
+
+// A sheet opened in one orientation and turned to the other stands exactly where one opened in
+// that orientation stands: on whole points, its border picture unblurred.
+TEST_F(MorePage, SheetsTurnedWithTheScreenStandWhereTheyOpenInThatOrientation) {
+    signIn();
+    const auto landscape = ui::InterfaceOrientation::LandscapeLeft;
+    const auto portrait = ui::InterfaceOrientation::Portrait;
+    auto turnTo = [](ui::InterfaceOrientation o) {
+        return ui::Application::shared().statusBarOrientation() == o || ui::testing::rotate(o);
+    };
+    struct Entry {
+        const char* name;
+        int section, row;
+    };
+    for (const Entry& e :
+         {Entry{"settings", 0, 1}, Entry{"feedback", 1, 1}, Entry{"about", 2, 0}}) {
+        SCOPED_TRACE(e.name);
+        std::map<bool, ui::Rect> opened;  // by portrait
+        for (auto o : {landscape, portrait}) {
+            ASSERT_TRUE(turnTo(o));
+            select(table(), e.section, e.row);
+            auto page = more->presentedViewController();
+            ASSERT_NE(page, nullptr);
+            opened[ui::isPortrait(o)] = page->modalSheetView()->frame();
+            more->dismissModal(false);
+        }
+        EXPECT_NE(opened[true], opened[false]);
+        for (auto from : {landscape, portrait}) {
+            ASSERT_TRUE(turnTo(from));
+            select(table(), e.section, e.row);
+            auto page = more->presentedViewController();
+            ASSERT_NE(page, nullptr);
+            for (auto to : {from == landscape ? portrait : landscape, from}) {
+                ASSERT_TRUE(turnTo(to));
+                EXPECT_EQ(page->modalSheetView()->frame(), opened[ui::isPortrait(to)])
+                    << "turned to " << (ui::isPortrait(to) ? "portrait" : "landscape");
+            }
+            more->dismissModal(false);
+        }
+        ASSERT_TRUE(turnTo(landscape));
+    }
+    ASSERT_TRUE(ui::testing::finishAnimations());
 }
 
 TEST_F(MorePage, NewVersionGuideLocksLandscapeUntilLeft) {

@@ -165,6 +165,37 @@ TEST_F(Search, OverlayFollowsTheRotationAndTheRotationNotice) {
               std::vector<std::string>{});
 }
 
+// The search button and its title "搜索" stand within the field's picture in both orientations
+// (the title ran past the picture's right end before).
+TEST_F(Search, SearchTitleStandsWithinTheField) {
+    for (auto o : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        if (ui::Application::shared().statusBarOrientation() != o) {
+            ASSERT_TRUE(ui::testing::rotate(o));
+        }
+        // The root controller tells the overlay of the turn.
+        core::NotificationCenter::defaultCenter().post(
+            "RotationHappen", nullptr,
+            core::Value(ui::isPortrait(o) ? "UP OR DOWN" : "LEFT OR RIGHT"));
+        EXPECT_EQ(search->view()->frame().width(), ui::isPortrait(o) ? 768 : 1024);
+        search->view()->layoutIfNeeded();
+        const ui::Rect field = search->backgroundImgView()->frameInWindow();
+        const ui::Rect button = search->searchBtn()->frameInWindow();
+        const ui::Rect title = search->searchBtn()->titleLabel()->frameInWindow();
+        EXPECT_EQ(search->searchBtn()->currentTitle(), "搜索");
+        EXPECT_GT(title.width(), 0);
+        for (const ui::Rect& r : {button, title}) {
+            EXPECT_GE(r.x(), field.x()) << r << " in " << field;
+            EXPECT_LE(r.maxX(), field.maxX()) << r << " in " << field;
+            EXPECT_GE(r.y(), field.y()) << r << " in " << field;
+            EXPECT_LE(r.maxY(), field.maxY()) << r << " in " << field;
+        }
+        // Typed text stops before the button.
+        const ui::Rect text = search->inputFild()->textRectForBounds(search->inputFild()->bounds());
+        EXPECT_LE(search->inputFild()->frameInWindow().x() + text.maxX(), button.x());
+    }
+}
+
 TEST_F(Search, ResultPageOpensOverTheSectionContainerAsItsSuperController) {
     std::shared_ptr<RecordingDetailPage> detail;
     shell::FeatureScreens::registerFactory("DetailPresentViewController", [&] {

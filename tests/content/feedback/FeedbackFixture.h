@@ -8,6 +8,7 @@
 #include "platform/core/Config.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Testing.h"
+#include "shell/widgets/SheetFrame.h"
 #include "standin/DispatchService.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
@@ -56,8 +57,8 @@ class FeedbackFixture : public shelltest::ShellFixture {
         auto form = content::FeedbackViewController::initWithDefaultNib();
         form->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
         root()->presentModal(form, false);
-        if (const auto& sheet = form->modalSheetView())
-            sheet->setFrame(ui::Rect(245, 152, 532, 532));
+        // As the home page opens it: the common form sheet's place.
+        form->placeModalSheet(shell::kFormSheet, ui::InterfaceOrientation::LandscapeLeft);
         return form;
     }
     std::vector<standin::HttpRequest> received(const std::string& code) const {

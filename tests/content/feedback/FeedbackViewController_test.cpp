@@ -440,6 +440,19 @@ TEST_F(FeedbackForm, TextEditingInLandscapeLiftsTheSheetUntilTheKeyboardGoes) {
     EXPECT_FALSE(form->contentView()->isFirstResponder());
 }
 
+// Turned while lifted for the keyboard, the sheet stands where a sheet opened in the new
+// orientation stands, on whole points; turned back, at its landscape place.
+TEST_F(FeedbackForm, TurnedWithTheScreenTheSheetStandsWhereItOpensThere) {
+    auto form = openForm();
+    EXPECT_EQ(form->modalSheetView()->frame(), shell::kFormSheet.landscape);
+    ASSERT_TRUE(form->contentView()->becomeFirstResponder());
+    ASSERT_NE(form->modalSheetView()->frame(), shell::kFormSheet.landscape);
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    EXPECT_EQ(form->modalSheetView()->frame(), shell::kFormSheet.portrait);
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::LandscapeLeft));
+    EXPECT_EQ(form->modalSheetView()->frame(), shell::kFormSheet.landscape);
+}
+
 // Every control of the form and what a tap on it does.
 TEST_F(FeedbackForm, EveryControlDoesWhatItSays) {
     signIn();

@@ -11,6 +11,7 @@
 #include "platform/core/Plist.h"
 #include "platform/ui/Composer.h"
 #include "queries/detail/DetailPresentViewController.h"
+#include "shell/query/QueryViewController.h"
 #include "shell/widgets/BusinessViewCell.h"
 #include "shell/widgets/BussinessQueryCell.h"
 #include "tests/shell/KitChecks.h"
@@ -341,6 +342,60 @@ TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
     EXPECT_EQ(sent("49"), 2u);
 }
 
+// In the query section, in either orientation, no row lies under the section's share button
+// (over the page's bottom right corner, where the rows' send controls are): neither at rest
+// nor scrolled to the list's end, where the last row shows whole.
+TEST_F(SmsPage, RowsStayClearOfTheQuerySectionsShareButton) {
+    // The tab asks a guest to log in first.
+    CommonClass::setLogOnNumber("13800138000");
+    CommonClass::getLocCommonDict().set("loginType", "1");
+    auto menu = std::dynamic_pointer_cast<shell::QueryViewController>(
+        root()->detailViewController()->sectionController(2));
+    ASSERT_NE(menu, nullptr);
+    root()->detailViewController()->switchView(2);
+    menu->tabPressed(13);
+    auto sms = std::dynamic_pointer_cast<GMSViewController>(menu->page(13));
+    ASSERT_NE(sms, nullptr);
+    ASSERT_TRUE(pump([&] { return sms->isFirstLoading() == 1; }, 60s));
+    for (auto o : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        if (ui::Application::shared().statusBarOrientation() != o) {
+            ASSERT_TRUE(ui::testing::rotate(o));
+        }
+        auto& scroller = *sms->GMSScrollView();
+        const ui::Rect share = menu->sharedBt_()->frameInWindow();
+        const ui::Rect shown = scroller.frameInWindow();
+        ASSERT_TRUE(menu->sharedBt_()->window() && !menu->sharedBt_()->isHidden());
+        EXPECT_TRUE(shown.intersection(share).isEmpty()) << shown << " and " << share;
+        const double end =
+            std::max(0.0, scroller.contentSize().height + scroller.contentInset().bottom -
+                              scroller.bounds().height());
+        for (double offset : {0.0, end}) {
+            SCOPED_TRACE(offset);
+            scroller.setContentOffset({0, offset});
+            sms->tableView()->layoutIfNeeded();
+            const size_t rows = sms->ServiceTypeArray_().size();
+            for (size_t row = 0; row < rows; ++row) {
+                auto cell = sms->tableView()->cellForRow({0, int(row)});
+                if (!cell) continue;
+                // The part of the row the scroller shows.
+                const ui::Rect seen = cell->frameInWindow().intersection(shown);
+                if (seen.isEmpty()) continue;
+                EXPECT_TRUE(seen.intersection(share).isEmpty())
+                    << "row " << row << " " << seen << " under " << share;
+            }
+            if (offset == end) {
+                auto last = sms->tableView()->cellForRow({0, int(rows) - 1});
+                ASSERT_NE(last, nullptr);
+                const ui::Rect r = last->frameInWindow();
+                // Whole from top to foot (the list is 4 points wider than the scroller).
+                EXPECT_GE(r.minY(), shown.minY()) << r << " in " << shown;
+                EXPECT_LE(r.maxY(), shown.maxY()) << r << " in " << shown;
+            }
+        }
+    }
+}
+
 TEST_F(SmsPage, CancelledAndFailedRequestsAreAskedAgain) {
     delay("49", 1500ms);
     show(page);
@@ -610,6 +665,31 @@ namespace noticestest {
 namespace {
 
 class NoticesLayout : public NoticesFixture {};
+
+// Opened over the home page, in either orientation, the notices page hides the home page from
+// its top: no strip of the banner (8 points down the home page) shows above the page's panel
+// (15 points down), which keeps its place.
+TEST_F(NoticesLayout, NoticesPageCoversTheHomeBannerFromItsTop) {
+    for (auto o : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        if (ui::Application::shared().statusBarOrientation() != o) {
+            ASSERT_TRUE(ui::testing::rotate(o));
+        }
+        home()->news_Site();
+        auto news = childOf<NewsViewController>(home());
+        ASSERT_NE(news, nullptr);
+        const ui::Rect banner = home()->adView_()->frameInWindow();
+        const ui::Rect page = news->view()->frameInWindow();
+        EXPECT_LE(page.y(), banner.y()) << page << " over " << banner;
+        EXPECT_TRUE(page.contains(banner)) << page << " over " << banner;
+        EXPECT_EQ(news->view()->backgroundColor(), home()->view()->backgroundColor());
+        EXPECT_EQ(news->view()->backgroundColor().a(), 1);
+        EXPECT_EQ(news->backgroundImgView()->frame().y(), 15);
+        EXPECT_GT(news->backgroundImgView()->frameInWindow().y(), banner.y());
+        news->goBack();
+        settled();
+    }
+}
 
 TEST_F(NoticesLayout, FramesFollowTheRotationInEveryScreen) {
     home()->news_Site();

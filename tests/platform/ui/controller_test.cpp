@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "UiFixture.h"
@@ -266,6 +267,57 @@ TEST_F(ControllerTest, FormSheetTakesTheFrameTheOpenerSets) {
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(sheet->view()->window(), nullptr);
     EXPECT_EQ(log.back(), "S didDisappear");
+}
+
+// A sheet turned with the screen stands where one opened in the new orientation stands: at
+// its row's frame when the opener gave one, else with its margins kept in proportion on whole
+// points (a fractional origin blurs the sheet's border picture into grey lines).
+TEST_F(ControllerTest, FormSheetTurnedWithTheScreenStandsOnWholePoints) {
+    const LayoutRow row{"sheet", {118, 266, 532, 532}, {245, 152, 532, 532}};
+    const auto landscape = InterfaceOrientation::LandscapeLeft;
+    const auto portrait = InterfaceOrientation::Portrait;
+    struct Case {
+        const char* name;
+        bool placed;  // the opener placed the sheet by the row
+        InterfaceOrientation opened;
+        std::vector<InterfaceOrientation> turns;
+        Rect expected;
+    };
+    auto turnTo = [](InterfaceOrientation o) {
+        return Application::shared().statusBarOrientation() == o || testing::rotate(o);
+    };
+    const Case cases[] = {
+        {"by row, to portrait", true, landscape, {portrait}, row.portrait},
+        {"by row, to landscape", true, portrait, {landscape}, row.landscape},
+        {"by row, there and back", true, landscape, {portrait, landscape}, row.landscape},
+        // Margins 245 | 247 and 152 | 84 of 1024 x 768 kept in proportion in 768 x 1024:
+        // 117.52 and 316.88 rounded.
+        {"by frame only, to portrait", false, landscape, {portrait}, Rect(118, 317, 532, 532)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        auto root = std::make_shared<Screen>("R", log);
+        auto sheet = std::make_shared<Screen>("S", log);
+        window->setRootViewController(root);
+        ASSERT_TRUE(turnTo(c.opened));
+        sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+        root->presentModal(sheet, false);
+        ASSERT_NE(sheet->modalSheetView(), nullptr);
+        if (c.placed)
+            sheet->placeModalSheet(row, c.opened);
+        else
+            sheet->modalSheetView()->setFrame(row.frameFor(c.opened));
+        EXPECT_EQ(sheet->modalSheetView()->frame(), row.frameFor(c.opened));
+        for (auto o : c.turns) ASSERT_TRUE(turnTo(o));
+        const Rect f = sheet->modalSheetView()->frame();
+        EXPECT_EQ(f, c.expected);
+        EXPECT_EQ(f.x(), std::round(f.x()));
+        EXPECT_EQ(f.y(), std::round(f.y()));
+        root->dismissModal(false);
+        EXPECT_EQ(sheet->modalSheetView(), nullptr);
+        ASSERT_TRUE(turnTo(landscape));
+    }
 }
 
 struct PopoverLog : PopoverDelegate {
