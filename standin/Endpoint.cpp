@@ -25,6 +25,20 @@ constexpr int kMaxRequestsPerConnection = 20;
 
 thread_local const std::string* tRawHead = nullptr;
 thread_local int tSocket = -1;
+// Whether the ClientHello of the handshake on this thread offered a session to resume (a TLS
+// 1.3 pre-shared key from a ticket, or a TLS 1.2 ticket); the handshake runs on one thread.
+thread_local bool tTicketOffered = false;
+
+int noteTicketOffer(SSL* ssl, int*, void*) {
+    const unsigned char* data = nullptr;
+    size_t length = 0;
+    if (SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_psk, &data, &length) == 1 ||
+        (SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_session_ticket, &data, &length) == 1 &&
+         length > 0)) {
+        tTicketOffered = true;
+    }
+    return SSL_CLIENT_HELLO_SUCCESS;
+}
 
 bool waitFor(int fd, short events, int timeoutMs) {
     pollfd p{fd, events, 0};
@@ -149,6 +163,7 @@ Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {
     // earlier requests still closing on a busy machine. The library's pool (eight threads here)
     // would let such a request queue behind the held ones until its client gave up.
     new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+    if (tls_ != nullptr) SSL_CTX_set_client_hello_cb(tls_, noteTicketOffer, nullptr);
 }
 
 void Endpoint::halt() {
@@ -203,13 +218,17 @@ bool Endpoint::process_and_close_socket(socket_t sock) {
         ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
         ssl = SSL_new(tls_);
+        tTicketOffered = false;
         if (ssl == nullptr || !waitFor(sock, POLLIN, kIoTimeoutMs, halted_) ||
             SSL_set_fd(ssl, sock) != 1 || SSL_accept(ssl) != 1) {
             SSL_free(ssl);
             ::close(sock);
             return false;
         }
+        // Counted once the handshake is complete, before the request is read: a client has
+        // the count of its connection by the time it has the answer.
         ++handshakes_;
+        if (tTicketOffered) ++offered_;
         if (SSL_session_reused(ssl) == 1) ++resumed_;
     }
     {

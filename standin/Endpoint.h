@@ -19,7 +19,8 @@ namespace standin {
 
 class Endpoint : public httplib::Server {
   public:
-    // `tls` null: plain HTTP. The context stays owned by the caller and outlives the endpoint.
+    // `tls` null: plain HTTP. The context stays owned by the caller and outlives the endpoint,
+    // which sets its ClientHello callback (to see whether a client offers a session ticket).
     explicit Endpoint(SSL_CTX* tls);
 
     // Header lines of the request being handled on the calling thread, in arrival order.
@@ -31,12 +32,16 @@ class Endpoint : public httplib::Server {
     // `stop` reports the endpoint running until its pool has ended, so idle connections would
     // otherwise hold the stop for their whole keep-alive wait).
     void halt();
-    // TLS handshakes completed since the last `clearHandshakes`: all of them, and those that
-    // resumed an earlier session (abbreviated, no certificate sent).
+    // TLS handshakes completed since the last `clearHandshakes`: all of them, those whose
+    // client offered a session ticket, and those that resumed an earlier session (abbreviated,
+    // no certificate sent). An offer not resumed is a ticket the server refused; a new
+    // connection without an offer is a client that kept no session to resume.
     int handshakes() const { return handshakes_; }
+    int ticketOffers() const { return offered_; }
     int resumedHandshakes() const { return resumed_; }
     void clearHandshakes() {
         handshakes_ = 0;
+        offered_ = 0;
         resumed_ = 0;
     }
 
@@ -50,6 +55,7 @@ class Endpoint : public httplib::Server {
     SSL_CTX* tls_;
     std::atomic<bool> halted_{false};
     std::atomic<int> handshakes_{0};
+    std::atomic<int> offered_{0};
     std::atomic<int> resumed_{0};
 };
 

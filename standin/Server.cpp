@@ -334,7 +334,8 @@ std::vector<std::string> Server::offeredProtocols() const {
 
 Server::Handshakes Server::tlsHandshakes() const {
     if (!state_->https) return {};
-    return {state_->https->handshakes(), state_->https->resumedHandshakes()};
+    return {state_->https->handshakes(), state_->https->ticketOffers(),
+            state_->https->resumedHandshakes()};
 }
 
 DispatchService& Server::dispatch() {

@@ -109,10 +109,12 @@ class Server {
     // `clearReceived`, one entry per connection, comma-separated in the client's order ("" when
     // it offered none). The stand-in itself speaks HTTP/1.1 only, like the operator's server.
     std::vector<std::string> offeredProtocols() const;
-    // TLS handshakes on the HTTPS port since the last `clearReceived`: all, and those that
-    // resumed a session the client kept from an earlier connection.
+    // TLS handshakes on the HTTPS port since the last `clearReceived`: all, those whose client
+    // offered a session ticket, and those that resumed a session the client kept from an
+    // earlier connection.
     struct Handshakes {
         int all = 0;
+        int offered = 0;
         int resumed = 0;
     };
     Handshakes tlsHandshakes() const;

@@ -17,18 +17,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool underThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool underThreadSanitizer = true;
-#else
-constexpr bool underThreadSanitizer = false;
-#endif
-#else
-constexpr bool underThreadSanitizer = false;
-#endif
-
 using namespace std::chrono_literals;
 using net::HttpRequest;
 
@@ -61,6 +49,27 @@ struct HeldAnswers {
     int holding() {
         std::lock_guard lock(mutex);
         return now;
+    }
+};
+
+// How far the wall clock runs ahead of the steady clock, taken between two readings of the
+// steady one (a thread descheduled between the readings widens the bounds, never shifts them).
+// The lead falls only when the wall clock is set back: a slew moves it by at most a
+// millisecond a second.
+struct WallClockLead {
+    std::chrono::steady_clock::time_point first = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point wall = std::chrono::system_clock::now();
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    std::chrono::nanoseconds atMost() const {
+        return wall.time_since_epoch() - first.time_since_epoch();
+    }
+    std::chrono::nanoseconds atLeast() const {
+        return wall.time_since_epoch() - last.time_since_epoch();
+    }
+    bool setBackSince(const WallClockLead& earlier) const {
+        const auto slew = (first - earlier.last) / 1000;
+        return atMost() < earlier.atLeast() - slew - 1ms;
     }
 };
 
@@ -223,12 +232,6 @@ TEST_F(HttpClientConnections, PlantedCookiesNeitherReplaceNorCrowdOutTheMallSess
 }
 
 TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirst) {
-    if (underThreadSanitizer) {
-        // In one ThreadSanitizer run on a loaded machine none of the new connections resumed
-        // (it passes alone and 16 at once; the cause is not yet understood): until it is, the
-        // resumption is checked in the other builds.
-        GTEST_SKIP() << "session resumption is checked outside ThreadSanitizer";
-    }
     // Each request on a connection of its own, so that every one needs a handshake.
     auto fresh = [](HttpRequest r) {
         r.freshConnection = true;
@@ -237,18 +240,35 @@ TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirs
     const std::string mallAddress = server_->httpsRoot() + "/mPhoneServer/httpReceiver";
     const auto mallRequest =
         fresh(HttpRequest::formPost(mallAddress, {{"paramdata", kAdvertsBean}}));
-    server_->clearReceived();
-    ASSERT_TRUE(run(mallRequest).ok());
-    ASSERT_TRUE(run(mallRequest).ok());
-    // A picture of the same host resumes it too.
-    ASSERT_TRUE(run(fresh(HttpRequest::get(server_->httpsRoot() + "/plant"))).ok());
-    auto handshakes = server_->tlsHandshakes();
+    // The TLS library reckons a ticket's age on the wall clock, in whole seconds: a clock set
+    // back between a ticket's arrival and the next handshake makes the ticket look as if it
+    // came from the future, and the client then makes a full handshake instead of offering it.
+    // The connections are checked over a stretch in which the wall clock was not set back;
+    // otherwise once more, with a new client.
+    standin::Server::Handshakes handshakes;
+    int sessions = 0;
+    for (int attempt = 1;; ++attempt) {
+        if (attempt > 1) client_ = makeClient();
+        server_->clearReceived();
+        const int opened = server_->mall().sessionsOpened();
+        const WallClockLead before;
+        ASSERT_TRUE(run(mallRequest).ok());
+        ASSERT_TRUE(run(mallRequest).ok());
+        // A picture of the same host resumes it too.
+        ASSERT_TRUE(run(fresh(HttpRequest::get(server_->httpsRoot() + "/plant"))).ok());
+        handshakes = server_->tlsHandshakes();
+        sessions = server_->mall().sessionsOpened() - opened;
+        if (!WallClockLead().setBackSince(before)) break;
+        ASSERT_LT(attempt, 3) << "the wall clock was set back during each attempt";
+    }
     EXPECT_EQ(handshakes.all, 3);
+    // Each new connection offers the client's ticket, and the server takes it.
+    EXPECT_EQ(handshakes.offered, 2);
     EXPECT_EQ(handshakes.resumed, 2);
-    EXPECT_EQ(server_->mall().sessionsOpened(), 1);
+    EXPECT_EQ(sessions, 1);
 
-    // Another client keeps its sessions (and cookies) apart: its first connection is a full
-    // handshake, verified against its own trust.
+    // Another client keeps its sessions (and cookies) apart: its first connection offers no
+    // ticket and is a full handshake, verified against its own trust.
     auto other = makeClient();
     server_->clearReceived();
     bool done = false;
@@ -259,6 +279,7 @@ TEST_F(HttpClientConnections, ANewTlsConnectionResumesTheSessionOfTheClientsFirs
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
     handshakes = server_->tlsHandshakes();
     EXPECT_EQ(handshakes.all, 1);
+    EXPECT_EQ(handshakes.offered, 0);
     EXPECT_EQ(handshakes.resumed, 0);
 }
 
@@ -300,3 +321,4 @@ TEST_F(HttpClientConnections, ShutdownEndsEveryWorkerAndNothingStartsAfterIt) {
 }
 
 }  // namespace
+
