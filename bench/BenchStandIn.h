@@ -13,6 +13,9 @@
 #include <string>
 
 #include "interface/iface_transport.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/Config.h"
+#include "platform/core/RunLoop.h"
 #include "tests/support/StandInConfig.h"
 
 namespace benchsupport {
@@ -54,6 +57,23 @@ class BenchStandIn {
   private:
     std::filesystem::path root_;
     std::unique_ptr<testsupport::StandIn> server_;
+};
+
+// A benchmark whose process runs the client's code in place: the calling thread is the main
+// run loop's, and the home (in the stand-in's folder) has its configuration pointed at the
+// stand-in, until it ends.
+struct StandInHome {
+    BenchStandIn standIn;
+
+    explicit StandInHome(const std::string& name) : standIn(name) {
+        core::RunLoop::main().adoptCurrentThreadAsMain();
+        core::AppPaths::setHomeForTesting(standIn.root() / "home");
+        core::Config::shared().reload();
+        if (!standIn.server().configure()) std::abort();
+    }
+    ~StandInHome() { core::AppPaths::setHomeForTesting({}); }
+    StandInHome(const StandInHome&) = delete;
+    StandInHome& operator=(const StandInHome&) = delete;
 };
 
 }  // namespace benchsupport

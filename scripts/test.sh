@@ -8,12 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 # Most of a test's time is spent waiting (on the stand-in, timers, the client under Xvfb), so
 # four tests run at once per core, as the stress run (scripts/stress-tests.sh) proves the
-# suites hold. Each running ASan test may take up to about a GiB (a client under a display of
-# its own), so its slots are also capped by the memory available.
+# suites hold. A running test may take up to about a GiB (an ASan client under a display of
+# its own), so the slots are also capped by the memory available.
 memory_slots=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
-asan_jobs=$((jobs * 4))
-[ "$memory_slots" -ge "$jobs" ] && [ "$asan_jobs" -gt "$memory_slots" ] && asan_jobs=$memory_slots
-tsan_jobs=$((jobs * 4))
+test_jobs=$((jobs * 4))
+[ "$memory_slots" -ge "$jobs" ] && [ "$test_jobs" -gt "$memory_slots" ] && test_jobs=$memory_slots
 . "$root/scripts/test-env.sh"
 
 echo "== ASan + UBSan: build"
@@ -45,7 +44,7 @@ seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
 echo "== ASan + UBSan: tests, cases shuffled with seed $seed"
 rm -rf "$root/build/asan/test-reports"
 GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
-  ctest --test-dir "$root/build/asan" -j "$asan_jobs" --output-on-failure ||
+  ctest --test-dir "$root/build/asan" -j "$test_jobs" --output-on-failure ||
   { status=$?; "$root/scripts/failed-tests.sh" "$root/build/asan"
     echo "== replay: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/asan" "ASan + UBSan"
@@ -58,7 +57,7 @@ tail -n 5 "$builds_log"
 echo "== TSan: threaded tests"
 rm -rf "$root/build/tsan/test-reports"
 env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
-  ctest --test-dir "$root/build/tsan" -j "$tsan_jobs" --output-on-failure -L threaded ||
+  ctest --test-dir "$root/build/tsan" -j "$test_jobs" --output-on-failure -L threaded ||
   { status=$?; "$root/scripts/failed-tests.sh" "$root/build/tsan"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/tsan" "TSan"
 

@@ -36,20 +36,8 @@ namespace {
 using namespace mall::frame;
 using Clock = std::chrono::steady_clock;
 
-struct Environment {
-    benchsupport::BenchStandIn standIn{"bench-mall-gift-record"};
-
-    Environment() {
-        core::RunLoop::main().adoptCurrentThreadAsMain();
-        core::AppPaths::setHomeForTesting(standIn.root() / "home");
-        core::Config::shared().reload();
-        if (!standIn.server().configure()) std::abort();
-    }
-    ~Environment() { core::AppPaths::setHomeForTesting({}); }
-};
-
-Environment& env() {
-    static Environment e;
+benchsupport::StandInHome& env() {
+    static benchsupport::StandInHome e{"bench-mall-gift-record"};
     return e;
 }
 

@@ -20,10 +20,10 @@
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
+#include "tests/support/HostileJpeg.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/StandInConfig.h"
 
-#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,44 +57,13 @@ struct Grain {
     }
 };
 
-std::string progressiveJpeg(int width, int height, int quality, int grain) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    Grain sample{grain};
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c) row[std::size_t(x) * 3 + c] = (unsigned char)sample(x, y, c);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(out), size);
-    std::free(out);
-    return bytes;
-}
-
 std::string pictureOf(const std::string& kind) {
     if (kind == "png") return testsupport::plainPng(2048, 1536, 3, Grain{1});
     if (kind == "tall")
         return testsupport::plainPng(32767, 96, 1, [](std::uint32_t x, std::uint32_t y, int) {
             return int((x / 128 + y) % 256);
         });
-    if (kind == "jpeg") return progressiveJpeg(2048, 1536, 97, 48);
+    if (kind == "jpeg") return testsupport::plainJpeg(2048, 1536, 3, 97, true, Grain{48});
     if (kind == "inflating") return testsupport::inflatingPng(16, 16, std::size_t(1) << 30);
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
