@@ -158,11 +158,12 @@ class MallPictureNames : public MallFrameFixture {
             showMall();
         }
         ui::Application::shared().keyWindow()->layoutIfNeeded();
-        if (picture)
+        if (picture) {
             EXPECT_TRUE(pump([&] {
                 ui::Application::shared().keyWindow()->layoutIfNeeded();
                 return askedSince(before, picture) || ui::testing::topAlert();
             })) << picture << " never asked";
+        }
         EXPECT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
     }
 
