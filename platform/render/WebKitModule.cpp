@@ -76,7 +76,10 @@ void loadGraphicsLibraries() {
         }
     } else if (egl != nullptr) {
         char origin[PATH_MAX] = {};
-        if (dlinfo(egl, RTLD_DI_ORIGIN, origin) == 0) folders.push_back(std::string(origin) + "/dri");
+        char real[PATH_MAX] = {};
+        // By its real folder, as Mesa names it (not through a /lib link to /usr/lib).
+        if (dlinfo(egl, RTLD_DI_ORIGIN, origin) == 0 && realpath(origin, real) != nullptr)
+            folders.push_back(std::string(real) + "/dri");
     }
     for (const auto& folder : folders) {
         const std::string driver = folder + "/swrast_dri.so";
