@@ -11,6 +11,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/WebView.h"
 #include "shell/ScreenKit.h"
 #include "shell/widgets/BusinessViewCell.h"
 
@@ -35,6 +36,8 @@ NewsViewController::NewsViewController() : shell::DetailBaseViewController("News
 
 void NewsViewController::viewDidLoad() {
     shell::DetailBaseViewController::viewDidLoad();
+    // A notice opens as a web page: the engine loads ahead, while the list comes.
+    ui::WebView::prepareEngine();
     titleLabel_()->setText(CommonClass::getGridString(9));
     auto self = std::static_pointer_cast<NewsViewController>(shared_from_this());
     contentTableView_ = part("contentTableView", std::make_shared<ui::TableView>());

@@ -27,6 +27,8 @@ void FAQ_iPadViewController::loadView() {
 }
 
 void FAQ_iPadViewController::viewDidLoad() {
+    // The engine's libraries load on a worker while the sheet and its page's view are made.
+    ui::WebView::prepareEngine();
     web::SheetFrame f = web::buildSheetFrame(*view(), kTitle);
     backgroundImgView_ = f.backgroundImgView;
     backgroundView_ = f.backgroundView;

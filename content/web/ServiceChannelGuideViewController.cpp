@@ -30,6 +30,8 @@ ServiceChannelGuideViewController::~ServiceChannelGuideViewController() {
 
 void ServiceChannelGuideViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
+    // The engine's libraries load on a worker while the page's view is made.
+    ui::WebView::prepareEngine();
     titleLabel_()->setText(kTitle);
     auto self = std::static_pointer_cast<ServiceChannelGuideViewController>(shared_from_this());
     mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());

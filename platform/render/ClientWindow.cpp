@@ -84,6 +84,8 @@ ClientWindow::ClientWindow(const std::string& title) {
             }
             return module->make(view, *host_);
         });
+    // A screen that can show a web page has the engine loaded on a worker as it is entered.
+    ui::WebView::setEnginePreparer([] { WebKitModule::preloadInBackground(); });
     host_->setPortrait(stage_->portrait());
     source_ = std::make_unique<GlibRunLoopSource>([this] { afterTurn(); });
 }
@@ -93,6 +95,7 @@ ClientWindow::~ClientWindow() {
     source_.reset();
     // Web views made after the window has gone stay headless.
     ui::WebView::setEngineFactory(nullptr);
+    ui::WebView::setEnginePreparer(nullptr);
     host_.reset();
 }
 

@@ -1,9 +1,15 @@
 #include "platform/render/WebKitModule.h"
 
+#include "platform/render/BackgroundLoad.h"
+
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,11 +52,56 @@ const WebKitModule* load() {
     return nullptr;
 }
 
+// Opens a library and keeps it open for the life of the process; null when it is not there.
+void* keepOpen(const std::string& name, int flags) {
+    void* handle = dlopen(name.c_str(), flags);
+    if (handle == nullptr) dlerror();  // not there: nothing to load ahead
+    return handle;
+}
+
+// The libraries WebKit's first browser view opens, loaded ahead so that the view finds them
+// loaded: EGL's Mesa vendor library and GLES by their names as the dynamic loader finds them,
+// and the software rasteriser's driver the way Mesa finds its drivers (the folders of
+// LIBGL_DRIVERS_PATH, else "dri" beside the EGL library), with the flags Mesa opens it with.
+void loadGraphicsLibraries() {
+    void* egl = keepOpen("libEGL_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    keepOpen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
+    std::vector<std::string> folders;
+    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths) {
+        std::string list = paths;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            if (end > at) folders.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    } else if (egl != nullptr) {
+        char origin[PATH_MAX] = {};
+        char real[PATH_MAX] = {};
+        // By its real folder, as Mesa names it (not through a /lib link to /usr/lib).
+        if (dlinfo(egl, RTLD_DI_ORIGIN, origin) == 0 && realpath(origin, real) != nullptr)
+            folders.push_back(std::string(real) + "/dri");
+    }
+    for (const auto& folder : folders) {
+        const std::string driver = folder + "/swrast_dri.so";
+        if (access(driver.c_str(), R_OK) != 0) continue;
+        if (keepOpen(driver, RTLD_NOW | RTLD_GLOBAL) != nullptr) break;
+    }
+}
+
+// Made once: by the preload's worker, or by the first web view when no preload began.
+BackgroundLoad<const WebKitModule*>& moduleLoad() {
+    static auto* loading = new BackgroundLoad<const WebKitModule*>(load);  // lives to the end
+    return *loading;
+}
+
 }  // namespace
 
 const WebKitModule* WebKitModule::shared() {
-    static const WebKitModule* module = load();
-    return module;
+    return moduleLoad().get();
+}
+
+void WebKitModule::preloadInBackground() {
+    moduleLoad().startInBackground(loadGraphicsLibraries);
 }
 
 }  // namespace render

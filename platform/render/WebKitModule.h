@@ -2,6 +2,10 @@
 // first web view a window makes, so that a client showing no web page never loads WebKitGTK.
 // The module is looked for beside the program, then in the build tree it was built in. Where
 // it cannot be loaded, the failure is logged once and web views keep the recording engine.
+// Loading it and the graphics libraries its first browser view opens stops the main loop for
+// most of a second, so a screen that can show a web page has it loaded on a worker when it is
+// entered (`preloadInBackground`); the first web view then finds it loaded, or waits for that
+// loading, never loading it a second time.
 // Thread rule: main thread only.
 #pragma once
 
@@ -17,6 +21,10 @@ class WebKitModule {
   public:
     // The loaded module, or null when it cannot be loaded (tried once per process).
     static const WebKitModule* shared();
+    // Loads the module on a worker, then the graphics libraries (EGL, GLES, the software
+    // rasteriser's driver) WebKit's first browser view opens; a library not found is skipped.
+    // Does nothing after the first call or once the module is loaded.
+    static void preloadInBackground();
 
     // Lets the module's browser views follow `host`'s repaints (once per window).
     void attach(WindowHost& host) const { attach_(&host); }

@@ -14,6 +14,16 @@ WebView::EngineFactory& engineFactory() {
     return factory;
 }
 
+struct EnginePreparer {
+    std::function<void()> prepare;
+    bool ran = false;
+};
+
+EnginePreparer& enginePreparer() {
+    static EnginePreparer preparer;
+    return preparer;
+}
+
 }  // namespace
 
 WebView::WebView(const Rect& frame) : View(frame) {
@@ -27,6 +37,19 @@ WebView::~WebView() = default;
 
 void WebView::setEngineFactory(EngineFactory factory) {
     engineFactory() = std::move(factory);
+}
+
+void WebView::setEnginePreparer(std::function<void()> preparer) {
+    assertMainThread();
+    enginePreparer() = {std::move(preparer), false};
+}
+
+void WebView::prepareEngine() {
+    assertMainThread();
+    auto& preparer = enginePreparer();
+    if (!preparer.prepare || preparer.ran) return;
+    preparer.ran = true;
+    preparer.prepare();
 }
 
 void WebView::loadURL(const std::string& url, std::chrono::milliseconds timeout) {

@@ -59,6 +59,13 @@ class WebView : public View {
 
     // The engine of views made from now on (null: the recording engine).
     static void setEngineFactory(EngineFactory factory);
+    // What readies the engine ahead of the first web view (the running client loads it on a
+    // worker); none headless. Installing one lets `prepareEngine` run it once more.
+    static void setEnginePreparer(std::function<void()> preparer);
+    // Readies the engine for web views to come: a screen that can show a web page calls it as
+    // it is entered, so that its first page does not stop the main loop while the engine
+    // loads. Runs the preparer at most once; does nothing without one.
+    static void prepareEngine();
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }

@@ -3,6 +3,7 @@
 #include "mall/frame/base/MallWidgets.h"
 #include "mall/frame/base/ROZavuHDFrameViewController.h"
 #include "platform/ui/OpenHook.h"
+#include "platform/ui/WebView.h"
 #include "shell/FeatureScreens.h"
 #include "shell/MallLoginHandover.h"
 #include "shell/ShellScreens.h"
@@ -31,6 +32,8 @@ void DetailViewController::loadView() {
 }
 
 void DetailViewController::viewDidLoad() {
+    // The mall's gift, help and advertisement pages are web pages: the engine loads ahead.
+    ui::WebView::prepareEngine();
     home_ = shell::FeatureScreens::make("ROZavuHDDetailViewController");
     if (!home_) home_ = std::make_shared<ROZavuHDFrameViewController>();
     navigation_ = ui::NavigationController::create(home_);

@@ -15,8 +15,10 @@
 #include "shell/widgets/BusinessViewCell.h"
 #include "shell/widgets/BussinessQueryCell.h"
 #include "tests/shell/KitChecks.h"
+#include "tests/support/EnginePreparerProbe.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace noticestest {
 namespace {
@@ -58,6 +60,31 @@ class NoticesPage : public NoticesFixture {
             page->cellForRow(*page->contentTableView(), {0, row}));
     }
 };
+
+// The engine's loading ahead, watched from before the client's start.
+class NoticesEngine : public NoticesPage {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();  // this thread is the main thread
+        probe.emplace();        // before the client's start
+        NoticesPage::SetUp();
+    }
+    void TearDown() override {
+        NoticesPage::TearDown();
+        probe.reset();
+    }
+    std::optional<testsupport::EnginePreparerProbe> probe;
+};
+
+TEST_F(NoticesEngine, TheHomeLeavesTheWebEngineUnloadedAndTheNoticesLoadItAheadOnce) {
+    ASSERT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }, 60s));
+    EXPECT_EQ(probe->runs(), 0);  // the start and the home show no web page
+    auto page = open();
+    EXPECT_EQ(probe->runs(), 1);
+    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 60s));
+    open();
+    EXPECT_EQ(probe->runs(), 1);
+}
 
 TEST_F(NoticesPage, OpenedFromTheHomePageWithReadMarksAndMarkedReadWhenOpened) {
     seedStore({{"guest", core::Value::array({pushEntry("checkPush", "X9", "0"),

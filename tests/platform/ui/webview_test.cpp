@@ -14,6 +14,7 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "tests/platform/ui/UiFixture.h"
+#include "tests/support/EnginePreparerProbe.h"
 
 namespace ui {
 namespace {
@@ -173,6 +174,20 @@ TEST_F(WebViewTest, FailedLoadAndSelfFinishingLoadsReachTheDelegate) {
     settle();
     EXPECT_EQ(screen->types.back(), WebNavigationType::Reload);
     EXPECT_EQ(screen->events.back(), "finish");
+}
+
+TEST_F(WebViewTest, PreparingTheEngineRunsItsPreparerOnceAndNothingWithoutOne) {
+    WebView::prepareEngine();  // headless: no preparer, nothing happens
+    {
+        testsupport::EnginePreparerProbe probe;
+        WebView::prepareEngine();
+        WebView::prepareEngine();
+        EXPECT_EQ(probe.runs(), 1);
+    }
+    // A preparer installed afresh (a new window) readies its engine once more.
+    testsupport::EnginePreparerProbe again;
+    WebView::prepareEngine();
+    EXPECT_EQ(again.runs(), 1);
 }
 
 }  // namespace

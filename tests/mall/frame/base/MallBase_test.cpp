@@ -3,6 +3,7 @@
 // the login hand-over, the busy calls and the driver's `open` hook.
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "tests/platform/render/RenderTestSupport.h"
+#include "tests/support/EnginePreparerProbe.h"
 
 #include "mall/frame/FrameScreens.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
@@ -291,6 +292,16 @@ TEST_F(MallBase, ContainerFramesFollowTheOrientationAndRoundTheNavigation) {
     mall->endAppearance(false);
     EXPECT_EQ(nav->frame(), Rect(15, 15, 742, 925));
     EXPECT_TRUE(ui::testing::layoutMismatches(*mall, InterfaceOrientation::Portrait).empty());
+}
+
+TEST_F(MallBase, EnteringTheSectionLoadsTheWebEngineAheadOnce) {
+    testsupport::EnginePreparerProbe probe;
+    showMall();
+    EXPECT_EQ(probe.runs(), 1);
+    // Entered again (a new container, as after a logout): the engine is not readied twice.
+    mall->view()->removeFromSuperview();
+    showMall();
+    EXPECT_EQ(probe.runs(), 1);
 }
 
 TEST_F(MallBase, HandOverReachesTheHomeUnchangedEachTimeTheSectionIsShown) {

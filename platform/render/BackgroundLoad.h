@@ -1,0 +1,88 @@
+// BackgroundLoad: a value that is slow to make (a library loaded, say), made once: on a worker
+// ahead of its first use (`startInBackground`), or by its first user when no worker has begun.
+// A user that comes while the worker still makes it waits for that one making instead of
+// making it a second time, so the loading never runs twice, nor twice at once.
+// Thread rule: any thread; the value's maker runs either on the worker or on the first user's
+// thread, never on both.
+#pragma once
+
+#include "platform/core/Background.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace render {
+
+template <typename T>
+class BackgroundLoad {
+  public:
+    explicit BackgroundLoad(std::function<T()> make) : make_(std::move(make)) {}
+    BackgroundLoad(const BackgroundLoad&) = delete;
+    BackgroundLoad& operator=(const BackgroundLoad&) = delete;
+
+    // Makes the value on a worker (core::background), then runs `after` there. True when this
+    // call started it; false when it was started or made before, or no thread could be made
+    // (the first user then makes it itself).
+    bool startInBackground(std::function<void()> after = {}) {
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Idle) return false;
+            state_ = State::Making;
+        }
+        try {
+            core::background::run([this, after = std::move(after)] {
+                T value = make_();
+                finish(std::move(value));
+                if (after) after();
+            });
+        } catch (const std::system_error&) {
+            std::lock_guard lock(mutex_);
+            state_ = State::Idle;
+            return false;
+        }
+        return true;
+    }
+
+    // The value: made here when nothing made it yet, else waited for while the worker makes it.
+    T get() {
+        std::unique_lock lock(mutex_);
+        if (state_ == State::Idle) {
+            state_ = State::Making;
+            lock.unlock();
+            T value = make_();
+            finish(std::move(value));
+            lock.lock();
+        } else if (state_ == State::Making) {
+            if (onWait_) onWait_();
+            done_.wait(lock, [this] { return state_ == State::Made; });
+        }
+        return value_;
+    }
+
+    // Tests: called on a user's thread (under the lock) just before it waits for the worker.
+    void setOnWaitForTesting(std::function<void()> onWait) { onWait_ = std::move(onWait); }
+
+  private:
+    enum class State { Idle, Making, Made };
+
+    void finish(T value) {
+        {
+            std::lock_guard lock(mutex_);
+            value_ = std::move(value);
+            state_ = State::Made;
+        }
+        done_.notify_all();
+    }
+
+    std::function<T()> make_;
+    std::function<void()> onWait_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    State state_ = State::Idle;
+    T value_{};
+};
+
+}  // namespace render

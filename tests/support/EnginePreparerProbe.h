@@ -1,0 +1,29 @@
+// EnginePreparerProbe: stands in for the running client's web engine preload in headless
+// tests: while it lives, `ui::WebView::prepareEngine` counts its runs here instead of loading
+// anything; its end removes it, so no case leaves it behind for the next.
+// Thread rule: main thread only.
+#pragma once
+
+#include "platform/ui/WebView.h"
+
+#include <memory>
+
+namespace testsupport {
+
+class EnginePreparerProbe {
+  public:
+    EnginePreparerProbe() {
+        ui::WebView::setEnginePreparer([runs = runs_] { ++*runs; });
+    }
+    ~EnginePreparerProbe() { ui::WebView::setEnginePreparer(nullptr); }
+    EnginePreparerProbe(const EnginePreparerProbe&) = delete;
+    EnginePreparerProbe& operator=(const EnginePreparerProbe&) = delete;
+
+    // How many times the engine was readied since the probe was installed.
+    int runs() const { return *runs_; }
+
+  private:
+    std::shared_ptr<int> runs_ = std::make_shared<int>(0);
+};
+
+}  // namespace testsupport
