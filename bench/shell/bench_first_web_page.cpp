@@ -67,18 +67,11 @@ struct Run {
 };
 
 Run runClient(const fs::path& folder, const fs::path& home, double pause) {
-    for (const char* inc : {"opening.inc", "login.inc"})
-        fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / inc, folder / inc,
-                      fs::copy_options::overwrite_existing);
-    const fs::path script = folder / "first-web-page.script";
-    const fs::path report = folder / "turns.tsv";
     const std::string steps = scriptFor(pause);
-    std::ofstream(script) << steps;
-    fs::remove(report);
+    const fs::path report = folder / "turns.tsv";
     Run run;
-    const pid_t pid = benchclient::spawnWith(
-        {SELFSERVICE_CLIENT, "--home", home.string(), "--script", script.string()},
-        {"SELFSERVICE_TURN_REPORT=" + report.string()});
+    const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
+                                                 home, "first-web-page.script", steps, report);
     if (pid < 0) return run;
     int status = 0;
     waitpid(pid, &status, 0);

@@ -155,18 +155,11 @@ struct Run {
 
 // One run of the release client on `home`, playing `scriptFor(firstStart)` from `folder`.
 Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
-    for (const char* inc : {"opening.inc", "login.inc"})
-        fs::copy_file(fs::path(SELFSERVICE_E2E_DIR) / inc, folder / inc,
-                      fs::copy_options::overwrite_existing);
-    const fs::path script = folder / "gift.script";
-    const fs::path report = folder / "turns.tsv";
     const std::string steps = scriptFor(firstStart);
-    std::ofstream(script) << steps;
-    fs::remove(report);
+    const fs::path report = folder / "turns.tsv";
     Run run;
-    const pid_t pid = benchclient::spawnWith(
-        {SELFSERVICE_CLIENT, "--home", home.string(), "--script", script.string()},
-        {"SELFSERVICE_TURN_REPORT=" + report.string()});
+    const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
+                                                 home, "gift.script", steps, report);
     if (pid < 0) return run;
     // The client's own high-water mark, read while it runs. (The kernel's figure at the exit,
     // ru_maxrss, starts from the spawning process's peak, this program's with its stand-in.)
