@@ -7,6 +7,7 @@
 //   jpeg       progressive 2048 x 1536 JPEGs of about 2.8 MB
 //   inflating  PNGs whose header says 16 x 16 and whose data inflates to 1 GiB
 //   huge       4096 x 4096 grey PNGs of some kilobytes (past the pixels a picture may have)
+//   scans      progressive 2048 x 1536 grey JPEGs whose last scan repeats to 550,000 scans
 // Two runs of the client, each a process of its own on one home: first with the mall's
 // pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
 // nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
@@ -16,7 +17,7 @@
 // while it runs (its web engine's processes are not counted); its turns are those it reports (SELFSERVICE_TURN_REPORT: the main context's work between two
 // polls, GTK's frames and the web views' work included): the viewer's from the pager's tap to
 // the end, the gift page's from the gift's tap until then.
-// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge]
+// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge,scans]
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
@@ -65,6 +66,9 @@ std::string pictureOf(const std::string& kind) {
         });
     if (kind == "jpeg") return testsupport::plainJpeg(2048, 1536, 3, 97, true, Grain{48});
     if (kind == "inflating") return testsupport::inflatingPng(16, 16, std::size_t(1) << 30);
+    // A progressive 2048x1536 JPEG whose last scan repeats to 550,000 scans (7.7 MB, within
+    // the body bound): refused by its scan count.
+    if (kind == "scans") return testsupport::repeatedScanJpeg(2048, 1536, 550000);
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
             return int(0xB0 + (y / 512) * 4);
@@ -261,7 +265,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& kind : kinds) {
-        if (std::string(",png,tall,jpeg,inflating,huge,").find("," + kind + ",") ==
+        if (std::string(",png,tall,jpeg,inflating,huge,scans,").find("," + kind + ",") ==
             std::string::npos) {
             std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
             return 2;
