@@ -6,8 +6,10 @@
 #include <sys/types.h>
 #include <unistd.h>  // environ
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,36 @@ inline pid_t startScripted(const std::string& client, const std::filesystem::pat
     fs::remove(report);
     return spawnWith({client, "--home", home.string(), "--script", script.string()},
                      {"SELFSERVICE_TURN_REPORT=" + report.string()});
+}
+
+// Where a command of `script` stands, as the turn report names it ("line N"): the line of the
+// first occurrence of `command`.
+inline std::string lineOf(const std::string& script, const char* command) {
+    const auto at = script.find(command);
+    return "line " + std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
+}
+
+// One line of a client's turn report (SELFSERVICE_TURN_REPORT): the script command's number,
+// its main-loop turns, the longest in milliseconds, those over 16.7 and over 50 ms, and where
+// the command stands ("line N").
+struct TurnLine {
+    int command = 0, turns = 0;
+    double longestMs = 0;
+    int over16 = 0, over50 = 0;
+    std::string where;
+};
+
+inline std::vector<TurnLine> readTurnReport(const std::filesystem::path& report) {
+    std::vector<TurnLine> lines;
+    std::ifstream in(report);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream fields(text);
+        TurnLine line;
+        fields >> line.command >> line.turns >> line.longestMs >> line.over16 >> line.over50;
+        std::getline(fields >> std::ws, line.where);
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace benchclient

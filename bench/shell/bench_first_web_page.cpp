@@ -51,11 +51,6 @@ std::string scriptFor(double pause) {
 }
 
 // "line N": where `command` stands in the script.
-std::string lineOf(const std::string& script, const char* command) {
-    const auto at = script.find(command);
-    return "line " + std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
-}
-
 struct Part {
     double longestMs = 0;
     int count = 0, over50 = 0;
@@ -76,25 +71,19 @@ Run runClient(const fs::path& folder, const fs::path& home, double pause) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    using benchclient::lineOf;
     const std::string mallAt = lineOf(steps, kMallTap), giftAt = lineOf(steps, kGiftTap),
                       backAt = lineOf(steps, kBackTap), secondAt = lineOf(steps, kSecondGiftTap);
-    std::ifstream in(report);
     Part* part = nullptr;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        int phase = 0, turns = 0, over16 = 0, over50 = 0;
-        double longest = 0;
-        std::string where;
-        fields >> phase >> turns >> longest >> over16 >> over50;
-        std::getline(fields >> std::ws, where);
-        if (where == mallAt) part = &run.mall;
-        if (where == giftAt) part = &run.first;
-        if (where == backAt) part = nullptr;
-        if (where == secondAt) part = &run.later;
+    for (const auto& line : benchclient::readTurnReport(report)) {
+        if (line.where == mallAt) part = &run.mall;
+        if (line.where == giftAt) part = &run.first;
+        if (line.where == backAt) part = nullptr;
+        if (line.where == secondAt) part = &run.later;
         if (part) {
-            part->count += turns;
-            part->over50 += over50;
-            part->longestMs = std::max(part->longestMs, longest);
+            part->count += line.turns;
+            part->over50 += line.over50;
+            part->longestMs = std::max(part->longestMs, line.longestMs);
         }
     }
     if (run.later.count == 0) run.ok = false;

@@ -123,11 +123,6 @@ std::string scriptFor(bool firstStart) {
 }
 
 // "line N": where `command` stands in the script.
-std::string lineOf(const std::string& script, const char* command) {
-    const auto at = script.find(command);
-    return "line " + std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
-}
-
 // The turns of a part of the run.
 struct Turns {
     double longestMs = 0;
@@ -178,19 +173,13 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMB = peakKB / 1024;
     // A line a command: commands begun, turns, longest, over 16.7, over 50, where it stands.
-    const std::string giftAt = lineOf(steps, kGiftTap), pagerAt = lineOf(steps, kPagerTap);
-    std::ifstream in(report);
+    const std::string giftAt = benchclient::lineOf(steps, kGiftTap),
+                      pagerAt = benchclient::lineOf(steps, kPagerTap);
     Turns* part = nullptr;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        int phase = 0, turns = 0, over16 = 0, over50 = 0;
-        double longest = 0;
-        std::string where;
-        fields >> phase >> turns >> longest >> over16 >> over50;
-        std::getline(fields >> std::ws, where);
-        if (where == giftAt) part = &run.gift;
-        if (where == pagerAt) part = &run.viewer;
-        if (part) part->add(where, turns, longest, over16, over50);
+    for (const auto& line : benchclient::readTurnReport(report)) {
+        if (line.where == giftAt) part = &run.gift;
+        if (line.where == pagerAt) part = &run.viewer;
+        if (part) part->add(line.where, line.turns, line.longestMs, line.over16, line.over50);
     }
     if (run.viewer.count == 0) run.ok = false;
     return run;
