@@ -10,8 +10,7 @@ add_custom_target(sources_alone)
 # What every test runs with (a test's ENVIRONMENT_MODIFICATION): the request service's pause
 # taken out, which no case but the request road's waits for (the request-road suites set the
 # real one again and test it; see RequestData::pause), and animations and transitions ended
-# at the next turn of the run loop (their durations still recorded; a case that tests their
-# time sets it back, see View::setAnimationTimeScale).
+# at the next turn of the run loop (their durations still recorded; no case tests their time).
 set(PROJECT_TEST_ENVIRONMENT "SELFSERVICE_REQUEST_PAUSE_MS=set:0;SELFSERVICE_ANIMATION_SCALE=set:0")
 # Where every GoogleTest run writes the report of the cases it ran, a folder per program
 # (test-reports/<program>/<test>.xml): scripts/count-cases.sh compares the cases run with the

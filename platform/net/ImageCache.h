@@ -93,7 +93,6 @@ class ImageCache {
     // How long a download may run before it fails (kPictureTimeout); for downloads started
     // from now on.
     void setPictureTimeout(std::chrono::milliseconds timeout) { pictureTimeout_ = timeout; }
-    std::chrono::milliseconds pictureTimeout() const { return pictureTimeout_; }
 
     // Bytes of bodies now waiting for a check or being checked, all caches together (tests and
     // measurements read it; any thread).

@@ -1,7 +1,6 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
 #include "platform/core/RunLoop.h"
@@ -28,17 +27,18 @@ int& pendingCount() {
     return count;
 }
 
-// The share of its duration an animation or transition takes before it ends: 1 unless the
-// environment's SELFSERVICE_ANIMATION_SCALE (0 to 1) says otherwise; the tests run with 0.
-std::atomic<double>& animationScale() {
-    static std::atomic<double> scale{[] {
+// The share of its duration an animation or transition takes before it ends (its recorded
+// duration stays): 1 unless the environment's SELFSERVICE_ANIMATION_SCALE (0 to 1) says
+// otherwise; the tests run with 0.
+double animationScale() {
+    static const double scale = [] {
         const char* text = std::getenv("SELFSERVICE_ANIMATION_SCALE");
         char* end = nullptr;
         const double value = text != nullptr ? std::strtod(text, &end) : -1;
         const bool valid = text != nullptr && *text != '\0' && *end == '\0' && value >= 0 &&
                            value <= 1;
         return valid ? value : 1.0;
-    }()};
+    }();
     return scale;
 }
 
@@ -566,14 +566,6 @@ std::vector<Transition> View::activeTransitions() const {
     std::vector<Transition> out;
     for (auto& a : active_) out.push_back(a->transition);
     return out;
-}
-
-void View::setAnimationTimeScale(double scale) {
-    animationScale() = std::clamp(scale, 0.0, 1.0);
-}
-
-double View::animationTimeScale() {
-    return animationScale();
 }
 
 void View::animate(double duration, const std::function<void()>& changes,

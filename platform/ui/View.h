@@ -298,12 +298,6 @@ class View : public std::enable_shared_from_this<View> {
     // Transitions and animation completions still waiting for their timer (process-wide);
     // tests pump the run loop until it is 0.
     static int pendingAnimationCount();
-    // The share of their durations that animations and transitions started from now on take
-    // before they end (their recorded durations stay): 1, or the environment's
-    // SELFSERVICE_ANIMATION_SCALE (0 to 1). Tests run with 0; a case that tests an animation's
-    // time sets 1.
-    static void setAnimationTimeScale(double scale);
-    static double animationTimeScale();
 
   protected:
     // Subclasses call when their drawn state changed (bumps the display generation).
