@@ -107,7 +107,8 @@ endif()
 # compiles every batched source alone, syntax only, with its target's flags, to catch that.
 function(project_batches target)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${PROJECT_BATCH_SIZE})
     get_target_property(sources ${target} SOURCES)
     set(batched)
     foreach(source IN LISTS sources)
