@@ -77,15 +77,38 @@ if(CMAKE_BUILD_TYPE STREQUAL "Debug" AND BATCH_SOURCES AND CMAKE_CXX_COMPILER_ID
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
     <string> <string_view> <thread> <utility> <vector> <nlohmann/json.hpp>)
+  # The inline functions and template instances of a precompiled header are compiled once, into
+  # an object of its own (clang's -fpch-codegen), rather than again in every batch that uses
+  # them: about a tenth off each unoptimised build. That object holds all of them, also those no
+  # program calls, some of which call functions the installed libraries lack (GoogleTest's
+  # char8_t printers, the C++ library's internal path helpers): each is put in a section of its
+  # own and the linker drops the sections nothing uses.
+  add_link_options(-Wl,--gc-sections)
+  get_property(pch_code_options DIRECTORY PROPERTY COMPILE_OPTIONS)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" pch_build_type)
+  separate_arguments(pch_code_flags UNIX_COMMAND
+    "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${pch_build_type}}")
   # The target that compiles one precompiled header of `headers`, with the usage requirements
-  # of `libs`. Without its files' times in it, a precompiled header the compiler cache hands to
-  # a fresh clone (whose generated header is newer) is still taken.
+  # of `libs`, and `name`_code, the static library of its compiled code, which every target
+  # that uses the header links. Without its files' times in it, a precompiled header the
+  # compiler cache hands to a fresh clone (whose generated header is newer) is still taken.
   function(project_pch_target name)
     cmake_parse_arguments(P "" "" "HEADERS;LIBS" ${ARGN})
     add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
     target_link_libraries(${name} PRIVATE ${P_LIBS})
-    target_compile_options(${name} PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp")
+    target_compile_options(${name} PRIVATE -pthread "SHELL:-Xclang -fno-pch-timestamp"
+                                           -fpch-codegen)
     target_precompile_headers(${name} PRIVATE ${P_HEADERS})
+    set(pch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch")
+    set(code "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch_code.o")
+    add_custom_command(OUTPUT "${code}"
+      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${CMAKE_CXX_COMPILER} ${pch_code_flags}
+              ${pch_code_options} -pthread -fPIC -ffunction-sections -fdata-sections
+              -c "${pch}" -o "${code}"
+      DEPENDS "${pch}" VERBATIM)
+    set_source_files_properties("${code}" PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    add_library(${name}_code STATIC "${code}")
+    set_target_properties(${name}_code PROPERTIES LINKER_LANGUAGE CXX)
   endfunction()
   project_pch_target(project_pch HEADERS ${project_pch_headers})
   if(BUILD_TESTS)
@@ -145,6 +168,7 @@ function(project_batches target)
       endif()
       target_compile_options(${target} PRIVATE -pthread -fPIC)
       target_precompile_headers(${target} REUSE_FROM ${pch})
+      target_link_libraries(${target} PUBLIC ${pch}_code)
     endif()
   endif()
 endfunction()
