@@ -12,7 +12,7 @@ using fields::put;
 using fields::putAllocated;
 
 template <class Answer>
-const Answer& as(const AnswerHeader* a) {
+const Answer& answerAs(const AnswerHeader* a) {
     return *reinterpret_cast<const Answer*>(a);
 }
 
@@ -36,7 +36,7 @@ void contentItem(const ContentSearchItem& i, Dictionary& e) {
 }  // namespace
 
 void contentSearch(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ContentSearchAnswer>(a);
+    const auto& r = answerAs<ContentSearchAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("businessList", listOf(r.businessList, contentItem));
     d.set("movableList", listOf(r.movableList, contentItem));
@@ -44,7 +44,8 @@ void contentSearch(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void adverts(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("ADList", listOf(as<AdvertsAnswer>(a).ADDLIST, [](const AdvertItem& i, Dictionary& e) {
+    d.set("ADList",
+          listOf(answerAs<AdvertsAnswer>(a).ADDLIST, [](const AdvertItem& i, Dictionary& e) {
               put(e, "AdCode", i.ADD_CODE);
               put(e, "IMGUrl", i.ADD_URL);
               put(e, "AdType", i.ADD_TYPE);
@@ -56,7 +57,7 @@ void adverts(const AnswerHeader* a, int, Dictionary& d) {
 
 void provinceEntries(const AnswerHeader* a, int, Dictionary& d) {
     d.set("ProvinceList",
-          listOf(as<ProvinceEntriesAnswer>(a).PROVLIST,
+          listOf(answerAs<ProvinceEntriesAnswer>(a).PROVLIST,
                  [](const ProvinceEntryItem& p, Dictionary& e) {
                      put(e, "ProCode", p.PROCODE);
                      e.set("CodeList", listOf(p.DIVLIST, [](const BizCodeItem& b, Dictionary& c) {
@@ -66,14 +67,14 @@ void provinceEntries(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void shareInfo(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ShareInfoAnswer>(a);
+    const auto& r = answerAs<ShareInfoAnswer>(a);
     put(d, "ShareDesc", r.SHARE_DESC);
     put(d, "PicUrl", r.PIC_PATH);
     put(d, "ShareUrl", r.SHARE_URL);
 }
 
 void specialZone(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<SpecialZoneAnswer>(a);
+    const auto& r = answerAs<SpecialZoneAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("List", listOf(r.DIVLIST, [](const SpecialZoneItem& i, Dictionary& e) {
               put(e, "Name", i.BNAME);
@@ -88,7 +89,7 @@ void specialZone(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void hotspotSearch(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<HotspotSearchAnswer>(a);
+    const auto& r = answerAs<HotspotSearchAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     put(d, "ProvinceId", r.PROVINCE_ID);
     put(d, "CityId", r.CITY_CODE);
@@ -105,7 +106,7 @@ void hotspotSearch(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void servicePoints(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ServicePointsAnswer>(a);
+    const auto& r = answerAs<ServicePointsAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("List", listOf(r.SVCLIST, [](const ServicePointItem& i, Dictionary& e) {
               put(e, "ID", i.ID);
@@ -116,7 +117,7 @@ void servicePoints(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void placeDetail(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<PlaceDetailAnswer>(a);
+    const auto& r = answerAs<PlaceDetailAnswer>(a);
     put(d, "网点名称", r.NAME);
     put(d, "营业时间", r.TIME);
     put(d, "详细地址", r.ADDR);
@@ -126,7 +127,7 @@ void placeDetail(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void cityNumbers(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<CityNumbersAnswer>(a);
+    const auto& r = answerAs<CityNumbersAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("List", listOf(r.TELLIST, [](const CityNumberItem& i, Dictionary& e) {
               put(e, "PhoneNumber", i.TELNO);
@@ -135,13 +136,13 @@ void cityNumbers(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void numberOwner(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<NumberOwnerAnswer>(a);
+    const auto& r = answerAs<NumberOwnerAnswer>(a);
     put(d, "ProvCode", r.PROVNM);
     put(d, "CityCode", r.CITYNM);
 }
 
 void roamingSearch(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("RoamList", listOf(as<RoamingCountrySearchAnswer>(a).CNLIST,
+    d.set("RoamList", listOf(answerAs<RoamingCountrySearchAnswer>(a).CNLIST,
                              [](const RoamingCountryMatchItem& i, Dictionary& e) {
                                  put(e, "NationalID", i.CNID);
                                  put(e, "NationalEName", i.CNENM);
@@ -150,7 +151,7 @@ void roamingSearch(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void roamingCountries(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<RoamingCountriesAnswer>(a);
+    const auto& r = answerAs<RoamingCountriesAnswer>(a);
     put(d, "NationalFlagPicPath", r.NTUR);
     d.set("RoamList", listOf(r.CNLIST, [](const RoamingCountryItem& i, Dictionary& e) {
               put(e, "NationalID", i.CNID);
@@ -162,7 +163,7 @@ void roamingCountries(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void roamingDestinations(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<RoamingDestinationsAnswer>(a);
+    const auto& r = answerAs<RoamingDestinationsAnswer>(a);
     put(d, "TotalCount", r.TOTAL_COUNT);
     put(d, "remindInfo", r.HEAD);
     d.set("RoamHotList", listOf(r.ROMLIST, [](const DestinationItem& i, Dictionary& e) {
@@ -175,7 +176,7 @@ void roamingDestinations(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void lotteryState(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<LotteryStateAnswer>(a);
+    const auto& r = answerAs<LotteryStateAnswer>(a);
     put(d, "ProdId", r.PROD_ID);
     put(d, "StatFlag", r.STAT_FLAG);
     put(d, "StatDesc", r.STAT_DESC);
@@ -183,7 +184,7 @@ void lotteryState(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void lotteryDraw(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<LotteryDrawAnswer>(a);
+    const auto& r = answerAs<LotteryDrawAnswer>(a);
     put(d, "ActiveId", r.ACTIVE_ID);
     put(d, "Flag", r.ERNIE_FLAG);
     put(d, "PrizeId", r.PRIZE_ID);
@@ -192,7 +193,7 @@ void lotteryDraw(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void activityPrize(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ActivityPrizeAnswer>(a);
+    const auto& r = answerAs<ActivityPrizeAnswer>(a);
     put(d, "ActiveId", r.ACTIVE_ID);
     put(d, "PrizeId", r.PRIZE_ID);
     put(d, "ActiveFlag", r.ACTIVE_FLAG);
@@ -201,7 +202,7 @@ void activityPrize(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void activityJoin(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ActivityJoinAnswer>(a);
+    const auto& r = answerAs<ActivityJoinAnswer>(a);
     put(d, "ActiveFlag", r.ACTIVE_FLAG);
     put(d, "ResultType", r.RESULT_TYPE);
     putAllocated(d, "ResultDesc", r.RESULT_DESC);
@@ -209,7 +210,7 @@ void activityJoin(const AnswerHeader* a, int, Dictionary& d) {
 
 void prizes(const AnswerHeader* a, int, Dictionary& d) {
     d.set("dataArray",
-          listOf(as<PrizeListAnswer>(a).PRZLIST, [](const PrizeItem& i, Dictionary& e) {
+          listOf(answerAs<PrizeListAnswer>(a).PRZLIST, [](const PrizeItem& i, Dictionary& e) {
               put(e, "ProId", i.PROD_ID);
               put(e, "ActiveId", i.ACTIVE_ID);
               putAllocated(e, "ResultDesc", i.RESULT_DESC);
@@ -238,7 +239,7 @@ void putCharge(Dictionary& d, std::string key, const char (&field)[N]) {
 }  // namespace
 
 void catalogue(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<CatalogueAnswer>(a).body;
+    const auto& r = answerAs<CatalogueAnswer>(a).body;
     put(d, "TotalPdct", r.TOTAL_PDCT);
     put(d, "updateflag", r.UPDATE_FLAG);
     d.set("BusinessList", listOf(r.products, [](const CatalogueItem& i, Dictionary& e) {
@@ -252,7 +253,7 @@ void catalogue(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void productList(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ProductListAnswer>(a).body;
+    const auto& r = answerAs<ProductListAnswer>(a).body;
     put(d, "InfolistFlag", r.INFOLIST_FLG);
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("BusinessList", listOf(r.products, [](const ProductItem& i, Dictionary& e) {
@@ -266,7 +267,7 @@ void productList(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void productDetail(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<ProductDetailAnswer>(a).body;
+    const auto& r = answerAs<ProductDetailAnswer>(a).body;
     put(d, "ProductId", r.PRODUCT_ID);
     if (r.PRODUCT_CONTENT != nullptr) {
         putAllocated(d, "ProductContent", r.PRODUCT_CONTENT);
@@ -278,7 +279,7 @@ void productDetail(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void businessDetail(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<BusinessDetailAnswer>(a).body;
+    const auto& r = answerAs<BusinessDetailAnswer>(a).body;
     put(d, "ProductId", r.PCTID);
     if (r.PCTCT != nullptr) {
         putAllocated(d, "ProductContent", r.PCTCT);
@@ -291,7 +292,7 @@ void businessDetail(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void smsCommands(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<SmsCommandListAnswer>(a).body;
+    const auto& r = answerAs<SmsCommandListAnswer>(a).body;
     put(d, "TotalCount", r.TOTAL_COUNT);
     d.set("InstructionList", listOf(r.commands, [](const SmsCommandItem& i, Dictionary& e) {
               put(e, "ProductId", i.PRODUCT_ID);
@@ -300,7 +301,7 @@ void smsCommands(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void appList(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("List", listOf(as<AppListAnswer>(a).body.apps, [](const AppItem& i, Dictionary& e) {
+    d.set("List", listOf(answerAs<AppListAnswer>(a).body.apps, [](const AppItem& i, Dictionary& e) {
               put(e, "BusName", i.APP_ID);
               put(e, "PackageName", i.APP_NAME);
               putAllocated(e, "Uil", i.DOWN_URL);
@@ -309,12 +310,12 @@ void appList(const AnswerHeader* a, int, Dictionary& d) {
 
 void searchKeys(const AnswerHeader* a, int, Dictionary& d) {
     d.set("ItemList",
-          listOf(as<SearchKeysAnswer>(a).body.keys,
+          listOf(answerAs<SearchKeysAnswer>(a).body.keys,
                  [](const SearchKeyItem& i, Dictionary& e) { put(e, "KeyWord", i.KEY_NAME); }));
 }
 
 void advertVersions(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("ADList", listOf(as<AdvertVersionsAnswer>(a).body.adverts,
+    d.set("ADList", listOf(answerAs<AdvertVersionsAnswer>(a).body.adverts,
                            [](const AdvertVersionItem& i, Dictionary& e) {
                                put(e, "AdCode", i.CODE);
                                put(e, "AdType", i.ADD_TYPE);
@@ -324,7 +325,7 @@ void advertVersions(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void hallSearch(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<HallSearchAnswer>(a).body;
+    const auto& r = answerAs<HallSearchAnswer>(a).body;
     put(d, "TotalCount", r.TOTAL_COUNT);
     put(d, "ProvinceId", r.PROVINCE_ID);
     put(d, "CityId", r.CITY_ID);
@@ -337,7 +338,7 @@ void hallSearch(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void nearbyPoints(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("HallWLanPosNearList", listOf(as<NearbyPointsAnswer>(a).body.points,
+    d.set("HallWLanPosNearList", listOf(answerAs<NearbyPointsAnswer>(a).body.points,
                                         [](const NearbyPointItem& i, Dictionary& e) {
                                             put(e, "ID", i.ID);
                                             put(e, "Name", i.NAME);
@@ -348,7 +349,7 @@ void nearbyPoints(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void hallDetail(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<HallDetailAnswer>(a).body;
+    const auto& r = answerAs<HallDetailAnswer>(a).body;
     put(d, "PosId", r.ID);
     put(d, "HallTime", r.HALL_TIME);
     put(d, "HallTel", r.HALL_TEL);
@@ -358,7 +359,7 @@ void hallDetail(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void hotspotDetail(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<HotspotDetailAnswer>(a).body;
+    const auto& r = answerAs<HotspotDetailAnswer>(a).body;
     put(d, "PosId", r.ID);
     put(d, "AreaName", r.AREA_NAME);
     put(d, "APCount", r.AP_COUNT);
@@ -369,7 +370,7 @@ void hotspotDetail(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void roamingCharges(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<RoamingChargesAnswer>(a).body;
+    const auto& r = answerAs<RoamingChargesAnswer>(a).body;
     put(d, "CountryCode", r.CD);
     put(d, "CountryLN", r.ZG);
     put(d, "Departure", r.CF);
@@ -388,7 +389,7 @@ void roamingCharges(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void roamingOperators(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("NumSegList", listOf(as<RoamingOperatorsAnswer>(a).body.operators,
+    d.set("NumSegList", listOf(answerAs<RoamingOperatorsAnswer>(a).body.operators,
                                [](const RoamingOperatorItem& i, Dictionary& e) {
                                    put(e, "OpertorName", i.YNM);
                                    put(e, "GSMFLG", i.GSMFLG);
@@ -397,7 +398,7 @@ void roamingOperators(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void feedbackNotes(const AnswerHeader* a, int, Dictionary& d) {
-    const auto& r = as<FeedbackNotesAnswer>(a).body;
+    const auto& r = answerAs<FeedbackNotesAnswer>(a).body;
     put(d, "Count", r.TOTAL);
     d.set("FeedBackHistoryList", listOf(r.notes, [](const FeedbackNoteItem& i, Dictionary& e) {
               put(e, "CLContent", i.CLCNT);
@@ -410,13 +411,13 @@ void feedbackNotes(const AnswerHeader* a, int, Dictionary& d) {
 }
 
 void loginPush(const AnswerHeader* a, int, Dictionary& d) {
-    d.set("LoginPushList",
-          listOf(as<LoginPushAnswer>(a).body.items, [](const LoginPushItem& i, Dictionary& e) {
-              put(e, "PushId", i.PUSH_ID);
-              put(e, "PushInfo", i.PUSH_INFO);
-              put(e, "PushType", i.PUSH_TYPE);
-              put(e, "PushFlag", i.PUSH_FLAG);
-          }));
+    d.set("LoginPushList", listOf(answerAs<LoginPushAnswer>(a).body.items,
+                                  [](const LoginPushItem& i, Dictionary& e) {
+                                      put(e, "PushId", i.PUSH_ID);
+                                      put(e, "PushInfo", i.PUSH_INFO);
+                                      put(e, "PushType", i.PUSH_TYPE);
+                                      put(e, "PushFlag", i.PUSH_FLAG);
+                                  }));
 }
 
 }  // namespace dataflow::converters

@@ -3,7 +3,6 @@
 # namespace) under a name another source of its target uses too. Giving such a helper a name
 # of its own lets its file join a batch again.
 set(PROJECT_UNBATCHED_SOURCES
-  DataFlow/ParserDataContent.cpp
   content/activities/DetailListViewController.cpp
   content/activities/DialogboxViewController.cpp
   content/activities/LotteryViewController.cpp
@@ -13,8 +12,6 @@ set(PROJECT_UNBATCHED_SOURCES
   content/share/ShareAppViewController.cpp
   content/web/SpecialZoneDetailViewController.cpp
   content/web/SpecialZoneViewController.cpp
-  interface/iface_envelope.cpp
-  interface/iface_layout.cpp
   mall/frame/base/ROZavuHDAdvertisementVC.cpp
   mall/frame/base/ROZavuHDFrameViewController.cpp
   places/afterpoints/AfterpointViewController.cpp
@@ -22,12 +19,6 @@ set(PROJECT_UNBATCHED_SOURCES
   places/halls/HallWlanViewController.cpp
   places/numbers/RegularTelephoneViewController.cpp
   places/roaming/internationalRoamingViewController.cpp
-  platform/core/Clock.cpp
-  platform/core/DeviceInfo.cpp
-  platform/core/LocalNotifications.cpp
-  platform/net/HttpClient.cpp
-  platform/ui/AlertView.cpp
-  platform/ui/Composer.cpp
   queries/bills/M3billHistoryViewController.cpp
   queries/bills/MyInfoViewController.cpp
   queries/business/BussinessViewController.cpp
@@ -42,16 +33,4 @@ set(PROJECT_UNBATCHED_SOURCES
   shell/realname/RealnameRegisterViewController.cpp
   shell/realname/TakePhotoViewController.cpp
   shell/search/SearchViewController.cpp
-  standin/ActivityResponders.cpp
-  standin/CatalogueResponders.cpp
-  standin/ContentAddresses.cpp
-  standin/DirectFamily.cpp
-  standin/DispatchService.cpp
-  standin/Endpoint.cpp
-  standin/FeedbackResponders.cpp
-  standin/HomeResponders.cpp
-  standin/MallService.cpp
-  standin/NumberToolResponders.cpp
-  standin/RealnameRegistry.cpp
-  standin/TableFamily.cpp
 )

@@ -224,7 +224,7 @@ bool isText(IXML_Node* node) {
     return node && ixmlNode_getNodeType(node) == eTEXT_NODE;
 }
 
-bool isElementNamed(IXML_Node* node, const char* name) {
+bool isElementCalled(IXML_Node* node, const char* name) {
     if (ixmlNode_getNodeType(node) != eELEMENT_NODE) return false;
     const char* nodeName = ixmlNode_getNodeName(node);
     return nodeName && std::strcmp(nodeName, name) == 0;
@@ -494,7 +494,7 @@ IXML_Node* iface_next_element(IXML_Node* scope, const char* name, IXML_Node* pre
     if (!scope || !name) return nullptr;
     IXML_Node* node = previous ? nextInScope(scope, previous) : scope;
     for (; node; node = nextInScope(scope, node))
-        if (isElementNamed(node, name)) return node;
+        if (isElementCalled(node, name)) return node;
     return nullptr;
 }
 

@@ -9,12 +9,12 @@
 
 namespace {
 
-char* at(void* record, std::uint32_t offset) {
+char* recordAt(void* record, std::uint32_t offset) {
     return static_cast<char*>(record) + offset;
 }
 
 void** listHead(void* record, const IfaceListSpec& list) {
-    return reinterpret_cast<void**>(at(record, list.headOffset));
+    return reinterpret_cast<void**>(recordAt(record, list.headOffset));
 }
 
 // Reads one record (a body or a list item) within scope into `record`, which is zero-filled.
@@ -22,7 +22,8 @@ void** listHead(void* record, const IfaceListSpec& list) {
 bool readRecord(IXML_Node* scope, const IfaceRecordLayout& layout, void* record) {
     for (std::uint32_t i = 0; i < layout.fieldCount; ++i) {
         const IfaceFieldSpec& field = layout.fields[i];
-        if (iface_get_element_text(scope, field.element, at(record, field.offset), field.width) != 0 &&
+        if (iface_get_element_text(scope, field.element, recordAt(record, field.offset),
+                                   field.width) != 0 &&
             !field.optional)
             return false;
     }
@@ -35,7 +36,7 @@ bool readRecord(IXML_Node* scope, const IfaceRecordLayout& layout, void* record)
             void* item = std::calloc(1, list.item->size);
             if (!item) return false;
             *link = item;  // appended before its fields are read, so a failure releases it
-            link = reinterpret_cast<void**>(at(item, list.nextOffset));
+            link = reinterpret_cast<void**>(recordAt(item, list.nextOffset));
             if (!readRecord(node, *list.item, item)) return false;
         }
     }
@@ -81,7 +82,7 @@ void iface_layout_free(const IfaceRecordLayout* layout, void* record) {
     for (std::uint32_t i = 0; i < layout->fieldCount; ++i) {
         const IfaceFieldSpec& field = layout->fields[i];
         if (field.width != 0) continue;
-        char** text = reinterpret_cast<char**>(at(record, field.offset));
+        char** text = reinterpret_cast<char**>(recordAt(record, field.offset));
         std::free(*text);
         *text = nullptr;
     }
@@ -90,7 +91,7 @@ void iface_layout_free(const IfaceRecordLayout* layout, void* record) {
         void** head = listHead(record, list);
         void* item = *head;
         while (item) {
-            void* next = *reinterpret_cast<void**>(at(item, list.nextOffset));
+            void* next = *reinterpret_cast<void**>(recordAt(item, list.nextOffset));
             iface_layout_free(list.item, item);
             std::free(item);
             item = next;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::size_t kRecordBytes = 28;
-constexpr std::size_t kCodeBytes = 22;
+constexpr std::size_t kRecordCodeBytes = 22;
 constexpr std::size_t kConfigurationWidth = 100;
 // The default server address: configuration; no operation of this client asks for it.
 constexpr const char* kDefaultServerAddress = "http://127.0.0.1:11786/";
@@ -43,8 +43,8 @@ bool exists(const char* path) {
 
 // A code of a list record or an answer: at most 21 bytes, ended at a character boundary.
 std::string codeText(const char* bytes) {
-    std::size_t length = strnlen(bytes, kCodeBytes);
-    if (length == kCodeBytes) length = iface_utf8_safe_length_n(bytes, kCodeBytes - 1);
+    std::size_t length = strnlen(bytes, kRecordCodeBytes);
+    if (length == kRecordCodeBytes) length = iface_utf8_safe_length_n(bytes, kRecordCodeBytes - 1);
     return std::string(bytes, length);
 }
 
@@ -76,7 +76,7 @@ bool answerList(const char* answerText, int loginFlag, std::vector<std::string>&
     const char* codeName = loginFlag ? "CODE_LOGIN" : "CODE";
     for (IXML_Node* item = iface_next_element(&doc->n, itemName, nullptr); item;
          item = iface_next_element(&doc->n, itemName, item)) {
-        char code[kCodeBytes] = {};
+        char code[kRecordCodeBytes] = {};
         bool found = iface_get_element_text(item, codeName, code, sizeof code) == 0;
         codes.push_back(code);
         if (!found) break;

@@ -18,7 +18,7 @@ namespace standin {
 
 namespace {
 
-using Json = nlohmann::json;
+using SortedJson = nlohmann::json;
 
 std::optional<std::string> readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -26,7 +26,7 @@ std::optional<std::string> readText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string activityField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
@@ -37,7 +37,8 @@ std::string filled(std::string text, const InterfaceRequest& request) {
     while ((at = text.find("${", at)) != std::string::npos) {
         const size_t end = text.find('}', at);
         if (end == std::string::npos) break;
-        const std::string value = InterfaceService::xmlEscape(field(request, text.substr(at + 2, end - at - 2)));
+        const std::string value =
+            InterfaceService::xmlEscape(activityField(request, text.substr(at + 2, end - at - 2)));
         text.replace(at, end - at + 1, value);
         at += value.size();
     }
@@ -52,25 +53,26 @@ struct Memory {
 
 class Answers {
   public:
-    Answers(std::string folder, Json data) : folder_(std::move(folder)), data_(std::move(data)) {}
+    Answers(std::string folder, SortedJson data)
+        : folder_(std::move(folder)), data_(std::move(data)) {}
 
     // The entry of `number` and `code`, with "by" choices resolved; null when none.
-    const Json* entry(const std::string& number, const std::string& code,
-                      const InterfaceRequest& request) const {
-        const Json& subscribers = data_["subscribers"];
+    const SortedJson* entry(const std::string& number, const std::string& code,
+                            const InterfaceRequest& request) const {
+        const SortedJson& subscribers = data_["subscribers"];
         if (!subscribers.is_object() || !subscribers.contains(number)) return nullptr;
-        const Json& own = subscribers[number];
+        const SortedJson& own = subscribers[number];
         if (!own.is_object() || !own.contains(code)) return nullptr;
-        const Json* e = &own[code];
+        const SortedJson* e = &own[code];
         while (e->is_object() && e->contains("by")) {
-            const std::string value = field(request, e->value("by", ""));
+            const std::string value = activityField(request, e->value("by", ""));
             if (!e->contains(value)) return nullptr;
             e = &(*e)[value];
         }
         return e;
     }
 
-    InterfaceReply answer(const Json& e, const InterfaceRequest& request) const {
+    InterfaceReply answer(const SortedJson& e, const InterfaceRequest& request) const {
         if (e.is_object() && e.contains("refuse"))
             return {1, InterfaceService::messageCodeBody(e.value("refuse", "6014"))};
         if (e.is_string()) return file(e.get<std::string>(), request);
@@ -89,14 +91,15 @@ class Answers {
 
   private:
     std::string folder_;
-    Json data_;
+    SortedJson data_;
 };
 
 }  // namespace
 
 void addActivityResponders(InterfaceService& service) {
     const std::string folder = service.demoDir() + "/interface/direct";
-    Json data = Json::parse(readText(folder + "/activities.json").value_or("{}"), nullptr, false);
+    SortedJson data =
+        SortedJson::parse(readText(folder + "/activities.json").value_or("{}"), nullptr, false);
     if (data.is_discarded() || !data.is_object()) return;
     auto answers = std::make_shared<const Answers>(folder, std::move(data));
     auto memory = std::make_shared<Memory>();
@@ -108,13 +111,13 @@ void addActivityResponders(InterfaceService& service) {
     for (const std::string code : {"103", "104", "105", "106", "107"}) {
         InterfaceService::Responder before = service.responder(code);
         service.addResponder(code, [=](const InterfaceRequest& request) -> InterfaceReply {
-            const std::string number = field(request, "TEL_NO");
-            const Json* e = answers->entry(number, code, request);
+            const std::string number = activityField(request, "TEL_NO");
+            const SortedJson* e = answers->entry(number, code, request);
             if (!e) {
                 return before ? before(request)
                               : InterfaceReply{1, InterfaceService::messageCodeBody("6014")};
             }
-            const std::string activity = field(request, "ACTIVE_ID");
+            const std::string activity = activityField(request, "ACTIVE_ID");
             {
                 std::lock_guard lock(memory->mutex);
                 if (code == "103" && memory->drawn.count(number) &&

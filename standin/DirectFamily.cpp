@@ -21,18 +21,18 @@ namespace {
 
 using nlohmann::json;
 
-json readJson(const std::string& path) {
+json readDirectJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return json::parse(text.str(), nullptr, false);
 }
 
-std::string element(const std::string& name, const std::string& value) {
+std::string directElement(const std::string& name, const std::string& value) {
     return "<" + name + ">" + InterfaceService::xmlEscape(value) + "</" + name + ">\n";
 }
 
-InterfaceReply refused(const std::string& messageCode) {
+InterfaceReply directRefusal(const std::string& messageCode) {
     return {1, InterfaceService::messageCodeBody(messageCode)};
 }
 
@@ -40,7 +40,7 @@ InterfaceReply ok(const std::string& body) {
     return {0, "<ROOT>\n" + body + "</ROOT>\n"};
 }
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string directField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
@@ -55,9 +55,9 @@ class DirectFamily {
   public:
     DirectFamily(std::string demoDir, std::string dataDir)
         : demoDir_(std::move(demoDir)), dataDir_(std::move(dataDir)) {
-        subscribers_ = readJson(demoDir_ + "/subscribers.json");
-        regions_ = readJson(demoDir_ + "/interface/direct/regions.json");
-        billDetail_ = readJson(demoDir_ + "/interface/direct/bill-detail.json");
+        subscribers_ = readDirectJson(demoDir_ + "/subscribers.json");
+        regions_ = readDirectJson(demoDir_ + "/interface/direct/regions.json");
+        billDetail_ = readDirectJson(demoDir_ + "/interface/direct/bill-detail.json");
     }
 
     // The demo subscriber of that number, or null.
@@ -104,90 +104,92 @@ class DirectFamily {
     }
 
     InterfaceReply billSms(const InterfaceRequest& request) {
-        return sendCode(field(request, "TEL_NO")) ? ok(element("RESULT", "0")) : refused("7201");
+        return sendCode(directField(request, "TEL_NO")) ? ok(directElement("RESULT", "0"))
+                                                        : directRefusal("7201");
     }
 
     InterfaceReply loginSms(const InterfaceRequest& request) {
-        return sendCode(field(request, "TEL")) ? ok(element("RESULT", "0")) : refused("7201");
+        return sendCode(directField(request, "TEL")) ? ok(directElement("RESULT", "0"))
+                                                     : directRefusal("7201");
     }
 
     InterfaceReply loginWithSms(const InterfaceRequest& request) {
-        const std::string number = field(request, "TEL");
+        const std::string number = directField(request, "TEL");
         const json* s = subscriber(number);
-        if (!s) return refused("7201");
-        const std::string password = field(request, "PS");
-        if (password.empty()) return refused("6013");
+        if (!s) return directRefusal("7201");
+        const std::string password = directField(request, "PS");
+        if (password.empty()) return directRefusal("6013");
         const std::string sent = sentCode(number);
-        if (sent.empty()) return refused("6012");
-        if (password != sent) return refused("6011");
+        if (sent.empty()) return directRefusal("6012");
+        if (password != sent) return directRefusal("6011");
         const std::string province = s->value("province", "");
         const std::string city = s->value("city", "");
-        std::string body = element("CITY", city) + element("PROV", province) +
-                           element("CTIME", now("%Y-%m-%d %H:%M:%S")) +
-                           element("PVNE", regionName("provinces", province)) +
-                           element("CYNE", regionName("cities", city)) + element("UNRD", "2") +
-                           element("BRAND", s->value("brand", "")) +
-                           element("CLIENT_NAME", s->value("name", "")) +
-                           element("PERSONFLAG", "0");
+        std::string body =
+            directElement("CITY", city) + directElement("PROV", province) +
+            directElement("CTIME", now("%Y-%m-%d %H:%M:%S")) +
+            directElement("PVNE", regionName("provinces", province)) +
+            directElement("CYNE", regionName("cities", city)) + directElement("UNRD", "2") +
+            directElement("BRAND", s->value("brand", "")) +
+            directElement("CLIENT_NAME", s->value("name", "")) + directElement("PERSONFLAG", "0");
         // The advertisement sets offered to a signed-in user.
-        body += "<ADD_LIST_LOGIN>\n<ADD_ITEM_LOGIN>\n" + element("CODE_LOGIN", "AD2026A") +
-                "</ADD_ITEM_LOGIN>\n<ADD_ITEM_LOGIN>\n" + element("CODE_LOGIN", "AD2026B") +
+        body += "<ADD_LIST_LOGIN>\n<ADD_ITEM_LOGIN>\n" + directElement("CODE_LOGIN", "AD2026A") +
+                "</ADD_ITEM_LOGIN>\n<ADD_ITEM_LOGIN>\n" + directElement("CODE_LOGIN", "AD2026B") +
                 "</ADD_ITEM_LOGIN>\n</ADD_LIST_LOGIN>\n";
         return ok(body);
     }
 
     InterfaceReply billAccess(const InterfaceRequest& request) {
-        const std::string number = field(request, "TEL_NO");
+        const std::string number = directField(request, "TEL_NO");
         const json* s = subscriber(number);
-        if (!s) return refused("7201");
-        const std::string password = field(request, "PS");
-        const std::string code = field(request, "SCRTCD");
-        if (password.empty()) return refused("7311");
-        if (code.empty()) return refused("7310");
-        if (password != s->value("password", "")) return refused("7202");
+        if (!s) return directRefusal("7201");
+        const std::string password = directField(request, "PS");
+        const std::string code = directField(request, "SCRTCD");
+        if (password.empty()) return directRefusal("7311");
+        if (code.empty()) return directRefusal("7310");
+        if (password != s->value("password", "")) return directRefusal("7202");
         const std::string sent = sentCode(number);
-        if (sent.empty()) return refused("7308");
-        if (code != sent) return refused("7307");
+        if (sent.empty()) return directRefusal("7308");
+        if (code != sent) return directRefusal("7307");
         std::string items;
         for (const auto& [tp, category] : billCategories().items())
-            items += "<ITEM>\n" + element("TP", tp) +
-                     element("TP_NAME", category.value("name", "")) + "</ITEM>\n";
+            items += "<ITEM>\n" + directElement("TP", tp) +
+                     directElement("TP_NAME", category.value("name", "")) + "</ITEM>\n";
         return ok("<INFO_LIST>\n" + items + "</INFO_LIST>\n");
     }
 
     InterfaceReply billDetail(const InterfaceRequest& request) {
-        if (!subscriber(field(request, "TEL_NO"))) return refused("7201");
+        if (!subscriber(directField(request, "TEL_NO"))) return directRefusal("7201");
         const json& categories = billCategories();
-        const std::string type = field(request, "TYP");
-        const std::string month = field(request, "MTH");
-        if (!categories.contains(type) || month.size() != 2) return refused("7306");
+        const std::string type = directField(request, "TYP");
+        const std::string month = directField(request, "MTH");
+        if (!categories.contains(type) || month.size() != 2) return directRefusal("7306");
         const json& category = categories[type];
         for (const json& empty : category.value("emptyMonths", json::array()))
-            if (empty == month) return refused(category.value("noData", "7306"));
+            if (empty == month) return directRefusal(category.value("noData", "7306"));
         std::string items;
         int count = 0;
         for (const json& item : category.value("items", json::array())) {
             items += "<ITEM>\n";
             for (const auto& [name, value] : item.items())
-                items += element(name, withMonth(value.get<std::string>(), month));
+                items += directElement(name, withMonth(value.get<std::string>(), month));
             items += "</ITEM>\n";
             ++count;
         }
         const std::string list = category.value("list", "");
-        return ok(element("TP", type) + element("CNT", std::to_string(count)) +
-                  element("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items + "</" +
-                  list + ">\n");
+        return ok(directElement("TP", type) + directElement("CNT", std::to_string(count)) +
+                  directElement("OTIME", now("%Y-%m-%d %H:%M:%S")) + "<" + list + ">\n" + items +
+                  "</" + list + ">\n");
     }
 
     InterfaceReply cardRecharge(const InterfaceRequest& request) {
-        if (!subscriber(field(request, "PHONENUMIS"))) return refused("7280");
+        if (!subscriber(directField(request, "PHONENUMIS"))) return directRefusal("7280");
         // Demo cards: any password of 18 digits; "000000000000000000" is a used card, and
         // cards beginning "999" fall in a period without card recharges.
-        const std::string password = field(request, "CARDPWD");
-        if (password.size() == 18 && password.rfind("999", 0) == 0) return refused("7281");
+        const std::string password = directField(request, "CARDPWD");
+        if (password.size() == 18 && password.rfind("999", 0) == 0) return directRefusal("7281");
         if (password.size() != 18 || !digitsOnly(password) || password == std::string(18, '0'))
-            return refused("7280");
-        return ok(element("RESULT", "0"));
+            return directRefusal("7280");
+        return ok(directElement("RESULT", "0"));
     }
 
   private:

@@ -14,12 +14,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string feedbackField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
 
-InterfaceReply refused(const std::string& messageCode) {
+InterfaceReply feedbackRefusal(const std::string& messageCode) {
     return {1, InterfaceService::messageCodeBody(messageCode)};
 }
 
@@ -36,11 +36,11 @@ bool blank(const std::string& text) {
 }
 
 InterfaceReply historyPage(const Json& histories, const InterfaceRequest& request, int port) {
-    auto it = histories.find(field(request, "TEL_NO"));
-    if (it == histories.end() || !it->is_array()) return refused("7201");
-    const long page = positive(field(request, "PAGE"));
-    if (page == 0) return refused("7296");
-    long unit = positive(field(request, "UNIT"));
+    auto it = histories.find(feedbackField(request, "TEL_NO"));
+    if (it == histories.end() || !it->is_array()) return feedbackRefusal("7201");
+    const long page = positive(feedbackField(request, "PAGE"));
+    if (page == 0) return feedbackRefusal("7296");
+    long unit = positive(feedbackField(request, "UNIT"));
     if (unit == 0) unit = 10;
     const std::string pictures = "http://localhost:" + std::to_string(port) + "/pictures/";
     Json items = Json::array();
@@ -69,7 +69,7 @@ void addFeedbackResponders(InterfaceService& service, std::function<int()> httpP
     auto histories = std::make_shared<const Json>(data.value("histories", Json::object()));
 
     service.addResponder("26", [](const InterfaceRequest& request) {
-        if (blank(field(request, "CONTENT"))) return refused("7296");
+        if (blank(feedbackField(request, "CONTENT"))) return feedbackRefusal("7296");
         return InterfaceReply{0, xmlFromJson({{"RESULT", "0"}})};
     });
     service.addResponder("96", [histories, httpPort](const InterfaceRequest& request) {

@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string homeField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
@@ -24,7 +24,7 @@ std::string element(const std::string& name, const std::string& value) {
     return "<" + name + ">" + InterfaceService::xmlEscape(value) + "</" + name + ">\n";
 }
 
-InterfaceReply refused(const std::string& messageCode) {
+InterfaceReply homeRefusal(const std::string& messageCode) {
     return {1, InterfaceService::messageCodeBody(messageCode)};
 }
 
@@ -45,10 +45,10 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
     if (!data->is_object()) return;
 
     service.addResponder("97", [data, httpPort](const InterfaceRequest& request) {
-        const std::string province = field(request, "LOC_PROVINCE");
+        const std::string province = homeField(request, "LOC_PROVINCE");
         const json& adverts = (*data)["adverts"];
         if (province.empty() || listed((*data)["refusedProvinces"], province))
-            return refused("6001");
+            return homeRefusal("6001");
         const json& list = adverts.contains(province) ? adverts[province] : adverts["*"];
         const std::string pictures =
             "http://localhost:" + std::to_string(httpPort()) + "/pictures/";
@@ -66,7 +66,7 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
     });
 
     service.addResponder("98", [data](const InterfaceRequest& request) {
-        if (field(request, "CLIENT_VER").empty()) return refused("other");
+        if (homeField(request, "CLIENT_VER").empty()) return homeRefusal("other");
         std::string body = "<ROOT>\n<PROVLIST>\n";
         for (const auto& entry : (*data)["provinces"]) {
             body += "<ITEM>\n" + element("PROCODE", entry.value("code", "")) + "<DIVLIST>\n";
@@ -84,7 +84,7 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
         const json& entries = (*data)["specialZone"];
         const long total = entries.is_array() ? static_cast<long>(entries.size()) : 0;
         auto number = [&request](const char* name, long fallback) {
-            const std::string text = field(request, name);
+            const std::string text = homeField(request, name);
             char* end = nullptr;
             const long value = std::strtol(text.c_str(), &end, 10);
             return text.empty() || *end != '\0' || value < 1 ? fallback : value;
@@ -111,15 +111,15 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
     });
 
     service.addResponder("102", [data](const InterfaceRequest& request) {
-        const std::string code = field(request, "CODE");
+        const std::string code = homeField(request, "CODE");
         bool known = code.empty();
         for (const auto& [province, list] : (*data)["adverts"].items())
             for (const auto& ad : list) known = known || ad.value("code", "") == code;
-        if (field(request, "TYPE") == "2")
+        if (homeField(request, "TYPE") == "2")
             for (const auto& entry : (*data)["specialZone"])
                 known = known || entry.value("code", "") == code;
         return known ? InterfaceReply{0, "<ROOT>\n<RESULT>0</RESULT>\n</ROOT>\n"}
-                     : refused("other");
+                     : homeRefusal("other");
     });
 }
 

@@ -25,7 +25,7 @@ constexpr const char* kCookieName = "JSESSIONID";
 constexpr int kPageSize = 20;
 constexpr int kLargestPage = 100;
 
-std::string readFile(const std::string& path) {
+std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::ostringstream text;
@@ -33,8 +33,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-Json readJson(const std::string& path) {
-    Json value = Json::parse(readFile(path), nullptr, false);
+Json readMallJson(const std::string& path) {
+    Json value = Json::parse(fileText(path), nullptr, false);
     return value.is_discarded() ? Json::object() : value;
 }
 
@@ -77,7 +77,7 @@ std::optional<std::string> formField(const std::string& body, const std::string&
     return std::nullopt;
 }
 
-std::string cookieValue(const std::string& header, const std::string& name) {
+std::string cookieFromHeader(const std::string& header, const std::string& name) {
     size_t at = 0;
     while (at < header.size()) {
         size_t end = header.find(';', at);
@@ -92,7 +92,7 @@ std::string cookieValue(const std::string& header, const std::string& name) {
     return {};
 }
 
-std::string randomHex(size_t bytes) {
+std::string randomSessionHex(size_t bytes) {
     std::string raw(bytes, '\0');
     RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
     static const char* digits = "0123456789ABCDEF";
@@ -332,7 +332,7 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
     const std::string mobile = bean["userMobile"].get<std::string>();
 
     // The session of the request's cookie (a new one without a known cookie).
-    std::string cookie = cookieValue(request.header("Cookie"), kCookieName);
+    std::string cookie = cookieFromHeader(request.header("Cookie"), kCookieName);
     std::string setCookie;
     std::optional<MallOverride> override;
     bool timedOut = false;
@@ -347,7 +347,7 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
         const auto now = std::chrono::steady_clock::now();
         auto session = sessions_.find(cookie);
         if (cookie.empty() || session == sessions_.end()) {
-            cookie = randomHex(16);
+            cookie = randomSessionHex(16);
             session = sessions_.emplace(cookie, Session{"", now}).first;
             setCookie = std::string(kCookieName) + "=" + cookie + "; Path=/";
             ++sessionsOpened_;
@@ -379,9 +379,9 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
                 it->second.number = confirmed;
         }
         const bool loggedIn = !confirmed.empty() && confirmed == mobile;
-        const Json users = readJson(root_ + "/hqyhxx.json");
+        const Json users = readMallJson(root_ + "/hqyhxx.json");
         const Json subscribers =
-            readJson(root_ + "/../subscribers.json").value("subscribers", Json::array());
+            readMallJson(root_ + "/../subscribers.json").value("subscribers", Json::array());
         Json userInfo;
         std::string province;
         for (const Json& s : subscribers) {
@@ -403,7 +403,7 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
             body["isHasUserInfo"] = "0";
         }
         if (!loginBound || loggedIn) {
-            const Json data = readJson(root_ + "/" + name + ".json");
+            const Json data = readMallJson(root_ + "/" + name + ".json");
             Json retInfo = data.value("retInfo", Json());
             if (name == "hqyhxx") retInfo = userInfo;
             std::optional<std::string> failed;
@@ -423,7 +423,8 @@ HttpAnswer MallService::answer(const HttpRequest& request) {
             }
             const std::string list = data.value("list", "");
             if (list == "gifts" && !responded) {
-                const Json gifts = readJson(root_ + "/gifts.json").value("gifts", Json::array());
+                const Json gifts =
+                    readMallJson(root_ + "/gifts.json").value("gifts", Json::array());
                 Json chosen = name == "lpph"
                                   ? rankedGifts(gifts, number(bean, "topType", 0))
                                   : chosenGifts(gifts, data.value("filter", "all"), bean, province);
@@ -566,7 +567,7 @@ HttpAnswer MallService::picture(const std::string& folder, const HttpRequest& re
         }
         path = root_ + "/pic/" + folder + "/" + name;
     }
-    answer.body = readFile(path);
+    answer.body = fileText(path);
     if (answer.body.empty()) {
         answer.status = 404;
         answer.contentType = "text/plain";
@@ -582,7 +583,7 @@ HttpAnswer MallService::sharePage(const HttpRequest& request) const {
     if (const size_t dot = id.rfind(".html"); dot != std::string::npos) id.resize(dot);
     HttpAnswer answer;
     answer.contentType = "text/html;charset=utf-8";
-    for (const Json& gift : readJson(root_ + "/gifts.json").value("gifts", Json::array())) {
+    for (const Json& gift : readMallJson(root_ + "/gifts.json").value("gifts", Json::array())) {
         if (text(gift, "wareId") != id) continue;
         auto escaped = [](std::string value) {
             std::string out;

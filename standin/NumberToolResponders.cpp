@@ -16,13 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string numberToolField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
 
 InterfaceReply numberOwner(const Json& data, const InterfaceRequest& request) {
-    const std::string number = field(request, "TEL_NO");
+    const std::string number = numberToolField(request, "TEL_NO");
     const Json& refused = data.value("refuse", Json::object());
     if (refused.contains(number))
         return {1, InterfaceService::messageCodeBody(refused[number].get<std::string>())};
@@ -35,8 +35,8 @@ InterfaceReply numberOwner(const Json& data, const InterfaceRequest& request) {
 
 InterfaceReply cityNumbers(const Json& data, const InterfaceRequest& request) {
     const Json& all = data.value("cityNumbers", Json::array());
-    const long page = std::atol(field(request, "PAGE").c_str());
-    const long unit = std::atol(field(request, "UNIT").c_str());
+    const long page = std::atol(numberToolField(request, "PAGE").c_str());
+    const long unit = std::atol(numberToolField(request, "UNIT").c_str());
     const long total = long(all.size());
     if (page < 1 || unit < 1 || (page - 1) * unit >= total)
         return {1, InterfaceService::messageCodeBody(data.value("noMorePages", "6014"))};

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUnknownNumberCode = "7201";
 
-struct DocumentFree {
+struct XmlDocumentFree {
     void operator()(IXML_Document* d) const { ixmlDocument_free(d); }
 };
 struct NodeListFree {
@@ -29,7 +29,7 @@ struct NodeListFree {
 std::optional<std::string> elementText(const std::string& xml, const char* name) {
     IXML_Document* raw = nullptr;
     if (ixmlParseBufferEx(xml.c_str(), &raw) != IXML_SUCCESS || raw == nullptr) return {};
-    std::unique_ptr<IXML_Document, DocumentFree> doc(raw);
+    std::unique_ptr<IXML_Document, XmlDocumentFree> doc(raw);
     std::unique_ptr<IXML_NodeList, NodeListFree> found(
         ixmlDocument_getElementsByTagName(doc.get(), name));
     IXML_Node* element = found ? ixmlNodeList_item(found.get(), 0) : nullptr;
@@ -46,7 +46,7 @@ bool isPicture(const std::string& bytes) {
     return bytes.compare(0, png.size(), png) == 0 || bytes.compare(0, jpeg.size(), jpeg) == 0;
 }
 
-bool digitsOnly(const std::string& text) {
+bool isPhoneDigits(const std::string& text) {
     return !text.empty() && text.size() <= 20 &&
            text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -139,7 +139,7 @@ HttpAnswer RealnameRegistry::upload(const HttpRequest& request) {
     auto number = elementText(xml, "IDItemRange");
     if (!number) number = elementText(xml, "TEL_NO");
     Upload upload{number.value_or(""), parts["Picture1"], parts["Picture2"]};
-    if (!province || !digitsOnly(upload.number) || !isPicture(upload.picture1) ||
+    if (!province || !isPhoneDigits(upload.number) || !isPicture(upload.picture1) ||
         !isPicture(upload.picture2)) {
         return plain(400);
     }

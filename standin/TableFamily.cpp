@@ -12,7 +12,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json readJson(const std::string& path) {
+Json readTableJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Json::object();
     Json value = Json::parse(in, nullptr, false);
@@ -44,7 +44,7 @@ InterfaceReply answer(const Json& body) {
     return {0, xmlFromJson(body)};
 }
 
-std::string field(const InterfaceRequest& request, const std::string& name) {
+std::string tableField(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
     return it != request.fields.end() ? it->second : std::string();
 }
@@ -119,9 +119,10 @@ InterfaceReply startClient(const DemoData& data, const InterfaceRequest& request
     const bool login = request.code == "5401" || request.code == "54";
     const Json* subscriber = nullptr;
     if (login) {
-        if (const char* refusal = loginRefusal(data, field(request, "TEL_NO"), field(request, "PS")))
+        if (const char* refusal =
+                loginRefusal(data, tableField(request, "TEL_NO"), tableField(request, "PS")))
             return refuse(refusal);
-        subscriber = data.subscriber(field(request, "TEL_NO"));
+        subscriber = data.subscriber(tableField(request, "TEL_NO"));
     }
     Json body = {
         {"CURSYS_DATE_TIME", now()},
@@ -148,8 +149,9 @@ InterfaceReply startClient(const DemoData& data, const InterfaceRequest& request
 }
 
 InterfaceReply login(const DemoData& data, const InterfaceRequest& request) {
-    const std::string number = field(request, "TEL_NO");
-    if (const char* refusal = loginRefusal(data, number, field(request, "PS"))) return refuse(refusal);
+    const std::string number = tableField(request, "TEL_NO");
+    if (const char* refusal = loginRefusal(data, number, tableField(request, "PS")))
+        return refuse(refusal);
     Json body = Json::object();
     addProfile(body, *data.subscriber(number));
     body["CUR_DATETIME"] = now();
@@ -161,11 +163,11 @@ InterfaceReply login(const DemoData& data, const InterfaceRequest& request) {
 // An account answer of the number (a month's answer for the bill and the traffic).
 InterfaceReply accountAnswer(const DemoData& data, const InterfaceRequest& request,
                              const std::string& code, const char* missing) {
-    const std::string number = field(request, "TEL_NO");
+    const std::string number = tableField(request, "TEL_NO");
     if (!data.subscriber(number)) return refuse("7201");
     const Json* stored = data.account(number, code);
     if (stored && (code == "1101" || code == "12")) {
-        const std::string month = field(request, "QUERY_DATE").substr(0, 2);
+        const std::string month = tableField(request, "QUERY_DATE").substr(0, 2);
         auto it = stored->find(month);
         stored = it != stored->end() ? &*it : nullptr;
     }
@@ -174,7 +176,7 @@ InterfaceReply accountAnswer(const DemoData& data, const InterfaceRequest& reque
 
 InterfaceReply amount(const DemoData& data, const InterfaceRequest& request, const char* element,
                       const char* key) {
-    const Json* subscriber = data.subscriber(field(request, "TEL_NO"));
+    const Json* subscriber = data.subscriber(tableField(request, "TEL_NO"));
     if (!subscriber) return refuse("7201");
     return answer({{element, subscriber->value(key, "")}});
 }
@@ -190,9 +192,9 @@ bool holdsProduct(const DemoData& data, const std::string& number, const std::st
 }
 
 InterfaceReply changeService(const DemoData& data, const InterfaceRequest& request, bool order) {
-    const std::string number = field(request, "TEL_NO");
+    const std::string number = tableField(request, "TEL_NO");
     if (!data.subscriber(number)) return refuse("7201");
-    const std::string product = field(request, "PRODUCT_ID");
+    const std::string product = tableField(request, "PRODUCT_ID");
     if (product.empty()) return refuse(order ? "7274" : "7233");
     const bool held = holdsProduct(data, number, product);
     if (order && held) return refuse("7275");
@@ -202,11 +204,11 @@ InterfaceReply changeService(const DemoData& data, const InterfaceRequest& reque
 }
 
 InterfaceReply changePassword(const DemoData& data, const InterfaceRequest& request) {
-    const Json* subscriber = data.subscriber(field(request, "TEL_NO"));
+    const Json* subscriber = data.subscriber(tableField(request, "TEL_NO"));
     if (!subscriber) return refuse("7201");
     const std::string current = subscriber->value("password", "");
-    const std::string oldPassword = field(request, "OLD_PSWD");
-    const std::string newPassword = field(request, "NEW_PSWD");
+    const std::string oldPassword = tableField(request, "OLD_PSWD");
+    const std::string newPassword = tableField(request, "NEW_PSWD");
     if (oldPassword != current) return refuse("7215");
     if (newPassword.size() != current.size()) return refuse("7216");
     if (newPassword == current) return refuse("7217");
@@ -216,7 +218,7 @@ InterfaceReply changePassword(const DemoData& data, const InterfaceRequest& requ
 InterfaceReply contentAnswer(const Json& entry, const InterfaceRequest& request) {
     if (!entry.is_object() || !entry.contains("$by")) return answer(entry);
     const Json& answers = entry.value("$answers", Json::object());
-    auto it = answers.find(field(request, entry["$by"].get<std::string>()));
+    auto it = answers.find(tableField(request, entry["$by"].get<std::string>()));
     if (it != answers.end()) return answer(*it);
     if (entry.contains("$default")) return answer(entry["$default"]);
     return refuse("7296");
@@ -234,11 +236,11 @@ void installTableFamily(InterfaceService& service) {
     auto data = std::make_shared<DemoData>();
     data->subscribers = Json::object();
     for (const Json& subscriber :
-         readJson(service.demoDir() + "/subscribers.json").value("subscribers", Json::array()))
+         readTableJson(service.demoDir() + "/subscribers.json").value("subscribers", Json::array()))
         data->subscribers[subscriber.value("number", "")] = subscriber;
-    data->accounts = readJson(service.demoDir() + "/interface/table/accounts.json")
+    data->accounts = readTableJson(service.demoDir() + "/interface/table/accounts.json")
                          .value("accounts", Json::object());
-    data->content = readJson(service.demoDir() + "/interface/table/content.json")
+    data->content = readTableJson(service.demoDir() + "/interface/table/content.json")
                         .value("answers", Json::object());
 
     for (const auto& [code, entry] : data->content.items()) {
@@ -262,10 +264,10 @@ void installTableFamily(InterfaceService& service) {
     }
     // The points are one balance with the mall: what its orders took in this run is gone.
     service.addResponder("801", [data](const InterfaceRequest& r) {
-        const Json* subscriber = data->subscriber(field(r, "TEL_NO"));
+        const Json* subscriber = data->subscriber(tableField(r, "TEL_NO"));
         if (!subscriber) return refuse("7201");
         return answer({{"AVAIL_BALANCE",
-                        mallPointsLeft(subscriber->value("points", ""), field(r, "TEL_NO"))}});
+                        mallPointsLeft(subscriber->value("points", ""), tableField(r, "TEL_NO"))}});
     });
     service.addResponder("701", [data](const InterfaceRequest& r) {
         return amount(*data, r, "BALANCE", "balance");

@@ -57,6 +57,7 @@ constexpr IfaceFieldSpec kAgencyFee[] = {
     I(AgencyFeeItem, ISP),   I(AgencyFeeItem, SID), I(AgencyFeeItem, FTY), I(AgencyFeeItem, FEE)};
 constexpr IfaceFieldSpec kOtherFee[] = {I(OtherFeeItem, STIME), I(OtherFeeItem, FTY),
                                         I(OtherFeeItem, BNM), I(OtherFeeItem, FEE)};
+#undef I
 
 // A detail category: the item layout, the list of its element and the answer body.
 #define DETAIL_CATEGORY(name, listName, Item, fields)                                      \
@@ -72,10 +73,11 @@ DETAIL_CATEGORY(kDataSessions, NETLIST, DataSessionItem, kDataSession);
 DETAIL_CATEGORY(kValueAdded, ADDLIST, ValueAddedItem, kValueAdded);
 DETAIL_CATEGORY(kAgencyFees, GNRLIST, AgencyFeeItem, kAgencyFee);
 DETAIL_CATEGORY(kOtherFees, OEXLIST, OtherFeeItem, kOtherFee);
+#undef DETAIL_CATEGORY
 
 // A field of the request as a NUL-terminated text.
 template <std::size_t N>
-void fieldText(const char (&field)[N], char (&out)[N + 1]) {
+void requestFieldText(const char (&field)[N], char (&out)[N + 1]) {
     std::memset(out, 0, N + 1);
     std::memcpy(out, field, strnlen(field, N));
 }
@@ -85,8 +87,8 @@ bool accessEntry(const iface::OperationSpec&, const void* request, CacheEntry* e
     const auto* r = static_cast<const BillDetailAccessRequest*>(request);
     char number[sizeof r->header.phoneNumber + 1];
     char code[sizeof r->header.interfaceCode + 1];
-    fieldText(r->header.phoneNumber, number);
-    fieldText(r->header.interfaceCode, code);
+    requestFieldText(r->header.phoneNumber, number);
+    requestFieldText(r->header.interfaceCode, code);
     return iface_is_plain_name(number) &&
            iface_cache_entry_fill(entry, "64", number, code, kCacheInSessionFolder) == 0;
 }
@@ -100,8 +102,8 @@ bool detailEntry(const iface::OperationSpec&, const void* request, CacheEntry* e
     const auto* r = static_cast<const BillDetailRequest*>(request);
     char month[sizeof r->MTH + 1];
     char number[sizeof r->header.phoneNumber + 1];
-    fieldText(r->MTH, month);
-    fieldText(r->header.phoneNumber, number);
+    requestFieldText(r->MTH, month);
+    requestFieldText(r->header.phoneNumber, number);
     if (iface_is_current_month(month) || !iface_is_plain_name(number)) return false;
     char directory[8];
     std::snprintf(directory, sizeof directory, "%d", Code);

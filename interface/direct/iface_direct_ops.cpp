@@ -91,6 +91,7 @@ constexpr IfaceRequestField kActivityJoinRequest[] = {
     ACTIVITY_HEAD(ActivityJoinRequest), S(ActivityJoinRequest, ACTIVE_FLAG),
     S(ActivityJoinRequest, PRESENT_NO), S(ActivityJoinRequest, PRIZE_ID),
     S(ActivityJoinRequest, ACTIVE_ID)};
+#undef ACTIVITY_HEAD
 
 constexpr IfaceRequestField kLoginReportRequest[] = {S(LoginReportRequest, STRJOIN)};
 // The SMS-password login names the number TEL, the client version CLV and the client type SYTP.
@@ -99,6 +100,8 @@ constexpr IfaceRequestField kLoginProfileRequest[] = {
     IfaceRequestField{"CLV", offsetof(LoginRequest, CLIENT_VER), sizeof(LoginRequest::CLIENT_VER),
                       kIfaceAlways},
     SH(LoginRequest, "SYTP", systemType)};
+#undef S
+#undef SH
 
 // ---- Answers ----
 
@@ -275,6 +278,8 @@ constexpr IfaceRecordLayout kPrizeItem = fieldsLayout(sizeof(PrizeItem), kPrizeF
 constexpr IfaceListSpec kPrizeList =
     DIRECT_BODY_LIST(PrizeListAnswer, PRZLIST, "PRZLIST", "ITEM", PrizeItem, kPrizeItem);
 constexpr IfaceRecordLayout kPrizesBody = listOnlyLayout(bodySize<PrizeListAnswer>(), kPrizeList);
+#undef B
+#undef I
 
 // ---- Requests ----
 
@@ -304,6 +309,7 @@ REQUEST(kActivityPrize, kActivityPrizeRequest);
 REQUEST(kActivityJoin, kActivityJoinRequest);
 REQUEST(kLoginReport, kLoginReportRequest);
 REQUEST(kLoginProfile, kLoginProfileRequest);
+#undef REQUEST
 
 // ---- Operations ----
 
@@ -372,6 +378,7 @@ OP(kLotteryDrawOp, LotteryDrawAnswer, kLottery, kLotteryDrawBody);
 OP(kActivityPrizeOp, ActivityPrizeAnswer, kActivityPrize, kActivityPrizeBody);
 OP(kActivityJoinOp, ActivityJoinAnswer, kActivityJoin, kActivityJoinBody);
 OP(kPrizesOp, PrizeListAnswer, kPrizes, kPrizesBody);
+#undef OP
 constexpr iface::OperationSpec kLoginSmsOp = headerOnlyOp<kLoginSms>();
 constexpr iface::OperationSpec kAdvertClickOp = headerOnlyOp<kAdvertClick>();
 constexpr iface::OperationSpec kCountriesOp = countriesOp();

@@ -282,6 +282,7 @@ constexpr IfaceRecordLayout kRecommendationItem =
     fieldsLayout(sizeof(RecommendationItem), kRecommendationFields);
 constexpr IfaceFieldSpec kRecommendationDetailFields[] = {
     RECOMMENDATION_FIELDS(RecommendationDetailItem)};
+#undef RECOMMENDATION_FIELDS
 constexpr IfaceRecordLayout kRecommendationDetailItem =
     fieldsLayout(sizeof(RecommendationDetailItem), kRecommendationDetailFields);
 // Offsets within a whole RecommendationsAnswer: the reader works on a whole record.

@@ -127,6 +127,7 @@ bool roamingOperators(const void* request, CacheEntry* entry) {
     return fill(entry, directoryName("60"), FIELD(r, CNTYID) + "_" + FIELD(r, SEC),
                 FIELD(r.header, interfaceCode));
 }
+#undef FIELD
 
 bool dataVersions(const void* request, CacheEntry* entry) {
     const auto& header = *static_cast<const RequestHeader*>(request);

@@ -19,11 +19,11 @@ const iface::OperationSpec kContentSearch{.interfaceId = 25,
                                           .read = iface_read_content_search_answer,
                                           .freeBody = iface_release_content_search};
 // No answer reader: status 200 means the report was taken.
-const iface::OperationSpec kLoginReport{.interfaceId = 69,
-                                        .build = iface_build_login_report_request};
+const iface::OperationSpec kAfterLoginReport{.interfaceId = 69,
+                                             .build = iface_build_login_report_request};
 
 }  // namespace
 
 IFACE_ENTRY(iface_query_package_usage, RequestHeader, PackageUsageAnswer, kPackageUsage)
 IFACE_ENTRY(iface_search_content, ContentSearchRequest, ContentSearchAnswer, kContentSearch)
-IFACE_ENTRY(iface_report_login, LoginReportRequest, AnswerHeader, kLoginReport)
+IFACE_ENTRY(iface_report_login, LoginReportRequest, AnswerHeader, kAfterLoginReport)

@@ -183,15 +183,16 @@ constexpr IfaceListSpec kCatalogueLists[] = {
     IFACE_LIST(CatalogueBody, products, "ITEM", CatalogueItem, kCatalogueItem),
 };
 
-constexpr IfaceFieldSpec kAdvertFields[] = {
+constexpr IfaceFieldSpec kAdvertVersionFields[] = {
     IFACE_FIELD(AdvertVersionItem, CODE),
     IFACE_FIELD(AdvertVersionItem, ADD_IMG_URL),
     IFACE_FIELD(AdvertVersionItem, ADD_TYPE),
     IFACE_FIELD(AdvertVersionItem, ADD_NAME),
 };
-constexpr IfaceRecordLayout kAdvertItem = IFACE_LAYOUT_FIELDS(AdvertVersionItem, kAdvertFields);
+constexpr IfaceRecordLayout kAdvertVersionItem =
+    IFACE_LAYOUT_FIELDS(AdvertVersionItem, kAdvertVersionFields);
 constexpr IfaceListSpec kAdvertVersionsLists[] = {
-    IFACE_LIST(AdvertVersionsBody, adverts, "ITEM", AdvertVersionItem, kAdvertItem),
+    IFACE_LIST(AdvertVersionsBody, adverts, "ITEM", AdvertVersionItem, kAdvertVersionItem),
 };
 
 constexpr IfaceFieldSpec kRoamingChargeFields[] = {
@@ -305,13 +306,13 @@ const OperationSpec kSmsCommands = cachedList<SmsCommandListAnswer>(
 const OperationSpec kSearchKeys = cachedList<SearchKeysAnswer>(26, &kSearchKeysBody);
 const OperationSpec kAppList = plain<AppListAnswer>(29, &kAppListBody);
 // The cache-only stop of the advertisements leaves the miss flag clear.
-const OperationSpec kAdverts{.interfaceId = 50,
-                             .answerSize = sizeof(AdvertVersionsAnswer),
-                             .cacheOnly = CacheOnlyTest::Always,
-                             .reportCacheOnlyMiss = false,
-                             .cacheRule = tableCacheRule,
-                             .finish = advertsFinish,
-                             .bodyLayout = &kAdvertVersionsBody};
+const OperationSpec kAdvertVersions{.interfaceId = 50,
+                                    .answerSize = sizeof(AdvertVersionsAnswer),
+                                    .cacheOnly = CacheOnlyTest::Always,
+                                    .reportCacheOnlyMiss = false,
+                                    .cacheRule = tableCacheRule,
+                                    .finish = advertsFinish,
+                                    .bodyLayout = &kAdvertVersionsBody};
 const OperationSpec kHalls =
     cachedList<HallSearchAnswer>(46, &kHallSearchBody, offsetof(HallSearchRequest, header));
 const OperationSpec kNearbyPoints = plain<NearbyPointsAnswer>(18, &kNearbyPointsBody);
@@ -354,10 +355,11 @@ extern "C" void iface_query_adverts_by_version(const AdvertVersionsRequest* requ
     std::memcpy(copy.SCN_TYPE, request->SCN_TYPE, sizeof copy.SCN_TYPE);
     const std::size_t phone = strnlen(copy.header.phoneNumber, sizeof copy.header.phoneNumber);
     iface_store_get_list(&copy.codes, phone >= 2 && phone <= 20 ? 1 : 0);
-    iface::Operation<AdvertVersionsRequest, AdvertVersionsAnswer>{kAdverts}.run(&copy, answer);
+    iface::Operation<AdvertVersionsRequest, AdvertVersionsAnswer>{kAdvertVersions}.run(&copy,
+                                                                                       answer);
     iface_code_list_free(copy.codes);
 }
 
 extern "C" void iface_query_adverts_by_version_free(AdvertVersionsAnswer* answer) {
-    iface::freeAnswer(kAdverts, answer);
+    iface::freeAnswer(kAdvertVersions, answer);
 }

@@ -89,6 +89,7 @@ int appendUserActions(const void* record, IXML_Document* doc, IXML_Element* root
     }
     return 0;
 }
+#undef IFACE_ADD
 
 // ---- Answers ----
 

@@ -13,7 +13,7 @@ namespace core::background {
 namespace {
 
 // Never destroyed: work may still end while the process's static state goes.
-struct State {
+struct RunningWork {
     std::mutex mutex;
     std::condition_variable ended;
     std::size_t running = 0;
@@ -29,15 +29,15 @@ bool failingRun() {
     return left > 0;
 }
 
-State& state() {
-    static State* s = new State;
+RunningWork& runningWork() {
+    static RunningWork* s = new RunningWork;
     return *s;
 }
 
 // At exit, before the static objects made so far are destroyed, the work still running is
 // given a while to end (it cannot if it waits on the main loop, which no longer turns).
 void waitAtExit() {
-    auto& s = state();
+    auto& s = runningWork();
     std::unique_lock lock(s.mutex);
     s.ended.wait_for(lock, std::chrono::seconds(10), [&] { return s.running == 0; });
 }
@@ -47,13 +47,13 @@ void waitAtExit() {
 void run(std::function<void()> work) {
     static const bool registered = std::atexit(waitAtExit) == 0;
     (void)registered;
-    auto& s = state();
+    auto& s = runningWork();
     {
         std::lock_guard lock(s.mutex);
         ++s.running;
     }
     const auto ended = [] {
-        auto& s = state();
+        auto& s = runningWork();
         std::lock_guard lock(s.mutex);
         --s.running;
         s.ended.notify_all();
@@ -80,7 +80,7 @@ void failNextRunsForTesting(std::size_t runs) {
 }
 
 std::size_t running() {
-    auto& s = state();
+    auto& s = runningWork();
     std::lock_guard lock(s.mutex);
     return s.running;
 }

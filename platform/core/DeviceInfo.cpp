@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kMacKey = "MACAddress";
 constexpr const char* kIdentifierKey = "DeviceIdentifier";
 
-std::mutex gMutex;  // makes the once-per-installation values once
+std::mutex gDeviceInfoMutex;  // makes the once-per-installation values once
 
 std::string randomMac() {
     unsigned char b[6] = {};
@@ -29,7 +29,7 @@ std::string randomMac() {
 
 // The configuration value `key`, made with `make` and stored when absent.
 std::string installationValue(const char* key, std::string (*make)()) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gDeviceInfoMutex);
     Config& config = Config::shared();
     std::string v = config.string(key);
     if (v.empty()) {

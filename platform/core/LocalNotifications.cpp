@@ -12,7 +12,7 @@ namespace core {
 
 namespace {
 
-constexpr const char* kFileName = "LocalNotifications.plist";
+constexpr const char* kNotificationsFileName = "LocalNotifications.plist";
 
 Value toValue(const LocalNotification& n) {
     Value v = Value::dictionary({{"identifier", n.identifier},
@@ -75,7 +75,7 @@ void LocalNotifications::reloadLocked() {
     scheduled_.clear();
     badge_ = 0;
     loaded_ = true;
-    auto file = Plist::readFile(home_ / kFileName);
+    auto file = Plist::readFile(home_ / kNotificationsFileName);
     if (!file || !file->isDictionary()) return;
     badge_ = (*file)["badge"].asInteger();
     for (const Value& item : (*file)["scheduled"].asArray())
@@ -99,7 +99,7 @@ void LocalNotifications::writeWhileChanged() {
         Value list = Value::array();
         for (const auto& n : scheduled_) list.push(toValue(n));
         Value root = Value::dictionary({{"badge", badge_}, {"scheduled", std::move(list)}});
-        const auto path = home_ / kFileName;
+        const auto path = home_ / kNotificationsFileName;
         // The file is written without the lock: scheduling, delivering and the badge go on
         // meanwhile, and what they change is written in the next round.
         lock.unlock();

@@ -8,9 +8,9 @@
 namespace core {
 
 namespace {
-constexpr const char* kFileName = "UserDefaults.plist";
+constexpr const char* kDefaultsFileName = "UserDefaults.plist";
 // The store holds remembered accounts and tokens: readable by the user only.
-constexpr unsigned kFileMode = 0600;
+constexpr unsigned kDefaultsFileMode = 0600;
 
 std::optional<Dictionary> readStore(const std::filesystem::path& file) {
     auto v = Plist::readFile(file);
@@ -22,7 +22,7 @@ std::optional<Dictionary> readStore(const std::filesystem::path& file) {
 UserDefaults& UserDefaults::standard() {
     static std::mutex m;
     static UserDefaults* instance = nullptr;  // never destroyed (used until exit)
-    auto file = AppPaths::home() / kFileName;
+    auto file = AppPaths::home() / kDefaultsFileName;
     std::lock_guard lock(m);
     if (!instance)
         instance = new UserDefaults(file);
@@ -54,7 +54,7 @@ bool UserDefaults::writeLocked() {
     Dictionary merged = readStore(file_).value_or(values_);
     for (const auto& [key, value] : pendingSets_) merged.set(key, value);
     for (const auto& key : pendingRemovals_) merged.remove(key);
-    if (!Plist::writeFileAtomic(file_, Value(merged), kFileMode)) return false;
+    if (!Plist::writeFileAtomic(file_, Value(merged), kDefaultsFileMode)) return false;
     values_ = std::move(merged);
     pendingSets_.clear();
     pendingRemovals_.clear();

@@ -116,10 +116,10 @@ HttpErrorKind kindOf(CURLcode code) {
     }
 }
 
-struct EasyFree {
+struct TransferFree {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
-struct ListFree {
+struct HeaderListFree {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 struct MimeFree {
@@ -152,8 +152,8 @@ struct Transfer {
     std::size_t maxBodyBytes = 0;
     std::shared_ptr<Delivery> delivery;
 
-    std::unique_ptr<CURL, EasyFree> easy;
-    std::unique_ptr<curl_slist, ListFree> headers;
+    std::unique_ptr<CURL, TransferFree> easy;
+    std::unique_ptr<curl_slist, HeaderListFree> headers;
     std::unique_ptr<curl_mime, MimeFree> mime;
     std::unique_ptr<FILE, FileClose> file;
     fs::path partPath;  // the download until it has succeeded

@@ -14,7 +14,7 @@ AlertView::LayoutHook& hookSlot() {
     return hook;
 }
 constexpr double kPad = 12;
-constexpr double kButtonHeight = 43;
+constexpr double kAlertButtonHeight = 43;
 }  // namespace
 
 AlertView::AlertView(std::string title, std::string message,
@@ -194,13 +194,13 @@ void AlertView::layoutSubviews() {
     }
     if (buttons_.size() == 2) {
         double bw = (w - 2 * 11 - 8) / 2;
-        buttons_[0]->setFrame(Rect(11, y, bw, kButtonHeight));
-        buttons_[1]->setFrame(Rect(11 + bw + 8, y, bw, kButtonHeight));
-        y += kButtonHeight + 8;
+        buttons_[0]->setFrame(Rect(11, y, bw, kAlertButtonHeight));
+        buttons_[1]->setFrame(Rect(11 + bw + 8, y, bw, kAlertButtonHeight));
+        y += kAlertButtonHeight + 8;
     } else {
         for (auto& b : buttons_) {
-            b->setFrame(Rect(11, y, w - 22, kButtonHeight));
-            y += kButtonHeight + 8;
+            b->setFrame(Rect(11, y, w - 22, kAlertButtonHeight));
+            y += kAlertButtonHeight + 8;
         }
     }
     y += 7;

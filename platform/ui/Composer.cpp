@@ -21,7 +21,7 @@ namespace {
 constexpr double kSheetWidth = 540, kSheetHeight = 620;
 constexpr double kLabelWidth = 70;
 
-void registerDefaults() {
+void registerComposerDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
         core::Config::registerDefault(ComposeViewController::kOutboxKey, "<home>/Outbox");
@@ -55,7 +55,7 @@ ComposeViewController::ComposeViewController() {
 }
 
 std::filesystem::path ComposeViewController::outboxFolder() {
-    registerDefaults();
+    registerComposerDefaults();
     return core::Config::shared().string(kOutboxKey);
 }
 
@@ -198,7 +198,7 @@ void ComposeViewController::buildSheet(
 MailComposeViewController::MailComposeViewController() = default;
 
 bool MailComposeViewController::canSendMail() {
-    registerDefaults();
+    registerComposerDefaults();
     return core::Config::shared().boolean(kCanSendKey);
 }
 
@@ -254,7 +254,7 @@ void MailComposeViewController::finish(MailComposeResult result,
 MessageComposeViewController::MessageComposeViewController() = default;
 
 bool MessageComposeViewController::canSendText() {
-    registerDefaults();
+    registerComposerDefaults();
     return core::Config::shared().boolean(kCanSendKey);
 }
 

@@ -430,7 +430,7 @@ std::string& resourceDirSlot() {
     return dir;
 }
 
-std::map<std::string, ImagePtr>& cache() {
+std::map<std::string, ImagePtr>& namedImages() {
     static std::map<std::string, ImagePtr> c;
     return c;
 }
@@ -564,7 +564,7 @@ ImagePtr Image::filled(Size size, const Color& color) {
 void Image::setResourceDirectory(const std::string& dir) {
     assertMainThread();
     resourceDirSlot() = dir;
-    cache().clear();
+    namedImages().clear();
 }
 
 std::string Image::resourceDirectory() {
@@ -574,13 +574,13 @@ std::string Image::resourceDirectory() {
 
 void Image::clearCache() {
     assertMainThread();
-    cache().clear();
+    namedImages().clear();
 }
 
 ImagePtr Image::named(const std::string& name) {
     assertMainThread();
     if (!core::isPlainName(name)) return nullptr;
-    auto& c = cache();
+    auto& c = namedImages();
     if (auto it = c.find(name); it != c.end()) return it->second;
     std::filesystem::path dir = resourceDirectory();
     std::vector<std::string> candidates{name};

@@ -27,7 +27,7 @@ struct Device {
     std::vector<std::weak_ptr<LocationManager>> managers;
 };
 
-void registerDefaults() {
+void registerLocationDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
         // The centre of the demo subscribers' city (where the stand-in's halls and hotspots
@@ -55,7 +55,7 @@ AuthorizationStatus statusFrom(std::int64_t n) {
 Device& device() {
     static Device d;
     if (!d.loaded) {
-        registerDefaults();
+        registerLocationDefaults();
         const auto& config = core::Config::shared();
         d.loaded = true;
         const core::Value lat = config.value(DevicePosition::kLatitudeKey);

@@ -5,7 +5,7 @@
 namespace ui {
 namespace {
 
-std::shared_ptr<Label> makeLabel(double size, const Color& colour) {
+std::shared_ptr<Label> makeStatusLabel(double size, const Color& colour) {
     auto label = std::make_shared<Label>();
     label->setFont(Font::systemFont(size));
     label->setTextColor(colour);
@@ -18,8 +18,8 @@ std::shared_ptr<Label> makeLabel(double size, const Color& colour) {
 
 PullRefreshView::PullRefreshView(Edge edge, const Rect& frame) : View(frame), edge_(edge) {
     setBackgroundColor(Color::clear());
-    statusLabel_ = makeLabel(13, Color(0.4, 0.4, 0.4, 1));
-    lastUpdatedLabel_ = makeLabel(12, Color(0.6, 0.6, 0.6, 1));
+    statusLabel_ = makeStatusLabel(13, Color(0.4, 0.4, 0.4, 1));
+    lastUpdatedLabel_ = makeStatusLabel(12, Color(0.6, 0.6, 0.6, 1));
     activity_ = std::make_shared<ActivityIndicator>(ActivityIndicatorStyle::Gray);
     activity_->setHidesWhenStopped(true);
     setState(State::Normal);

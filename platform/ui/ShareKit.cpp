@@ -18,7 +18,7 @@ namespace ui {
 namespace {
 
 // The client's built-in application keys, secrets and addresses: configuration defaults.
-void registerDefaults() {
+void registerShareDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
         using core::Config;
@@ -39,7 +39,7 @@ void registerDefaults() {
 }
 
 std::string setting(const char* key) {
-    registerDefaults();
+    registerShareDefaults();
     return core::Config::shared().string(key);
 }
 
@@ -108,7 +108,7 @@ ShareServiceStandin::Outcome ShareServiceStandin::postOutcome() const {
 
 bool ShareServiceStandin::isChatInstalled() const {
     if (chatInstalled_) return *chatInstalled_;
-    registerDefaults();
+    registerShareDefaults();
     return core::Config::shared().boolean(kChatInstalledKey);
 }
 
