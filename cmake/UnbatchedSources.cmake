@@ -4,44 +4,14 @@
 # of its own lets its file join a batch again.
 set(PROJECT_UNBATCHED_SOURCES
   DataFlow/ParserDataContent.cpp
-  content/activities/DetailListViewController.cpp
-  content/activities/DialogboxViewController.cpp
-  content/activities/LotteryViewController.cpp
-  content/feedback/FeedbackViewController.cpp
-  content/notices/GMSViewController.cpp
-  content/notices/NewsViewController.cpp
-  content/share/ShareAppViewController.cpp
-  content/web/SpecialZoneDetailViewController.cpp
-  content/web/SpecialZoneViewController.cpp
   interface/iface_envelope.cpp
   interface/iface_layout.cpp
-  mall/frame/base/ROZavuHDAdvertisementVC.cpp
-  mall/frame/base/ROZavuHDFrameViewController.cpp
-  places/afterpoints/AfterpointViewController.cpp
-  places/halls/HallWlanDetailViewController.cpp
-  places/halls/HallWlanViewController.cpp
-  places/numbers/RegularTelephoneViewController.cpp
-  places/roaming/internationalRoamingViewController.cpp
   platform/core/Clock.cpp
   platform/core/DeviceInfo.cpp
   platform/core/LocalNotifications.cpp
   platform/net/HttpClient.cpp
   platform/ui/AlertView.cpp
   platform/ui/Composer.cpp
-  queries/bills/M3billHistoryViewController.cpp
-  queries/bills/MyInfoViewController.cpp
-  queries/business/BussinessViewController.cpp
-  queries/detail/DetailPresentViewController.cpp
-  queries/itemised/NoticeCell.cpp
-  queries/itemised/NoticeDetailViewController.cpp
-  queries/itemised/NoticeViewController.cpp
-  queries/package/M3UserBussinessViewController.cpp
-  shell/more/MoreViewController.cpp
-  shell/more/SettingViewController.cpp
-  shell/query/QueryViewController.cpp
-  shell/realname/RealnameRegisterViewController.cpp
-  shell/realname/TakePhotoViewController.cpp
-  shell/search/SearchViewController.cpp
   standin/ActivityResponders.cpp
   standin/CatalogueResponders.cpp
   standin/ContentAddresses.cpp
