@@ -18,7 +18,7 @@
 namespace queries {
 namespace {
 
-std::shared_ptr<shell::SidePanel> sidePanel() {
+std::shared_ptr<shell::SidePanel> queriesSidePanel() {
     return shell::ShellServices::shared().sidePanel();
 }
 
@@ -41,13 +41,13 @@ void installPackageRoutes() {
             } else {
                 dataflow::CommonClass::disappearLoading();
             }
-            if (auto panel = sidePanel()) panel->tabPressed(3);
+            if (auto panel = queriesSidePanel()) panel->tabPressed(3);
         },
         [] {
-            if (auto panel = sidePanel()) panel->tabPressed(3);
+            if (auto panel = queriesSidePanel()) panel->tabPressed(3);
         },
         [] {
-            if (auto panel = sidePanel()) panel->guestPressed(2);
+            if (auto panel = queriesSidePanel()) panel->guestPressed(2);
             if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(section(2)))
                 menu->tabPressed(9);
         },

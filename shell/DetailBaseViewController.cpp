@@ -10,7 +10,7 @@ namespace {
 
 // The frame's parts: the background picture and the content view over it are 925 points high
 // in portrait and 672 in landscape; the header inside the content view stays.
-const ui::Layout kLayout{
+const ui::Layout kDetailBaseLayout{
     {"backgroundImgView", {15, 15, 742, 925}, {15, 15, 742, 672}},
     {"backgroundView", {15, 15, 742, 925}, {15, 15, 742, 672}},
     {"titleLabel", {20, 23, 662, 30}, {20, 23, 662, 30}},
@@ -27,7 +27,7 @@ void fade(ui::View& view, const char* subtype) {
 
 DetailBaseViewController::DetailBaseViewController(std::string layoutName)
     : OverTimeViewController(std::move(layoutName)) {
-    setLayout(kLayout);
+    setLayout(kDetailBaseLayout);
     // Every login and logout closes the screen (a post from another thread is carried over).
     observe(kBackToRootNotification, &DetailBaseViewController::goBack);
 }
@@ -35,7 +35,7 @@ DetailBaseViewController::DetailBaseViewController(std::string layoutName)
 DetailBaseViewController::~DetailBaseViewController() = default;
 
 const ui::Layout& DetailBaseViewController::baseLayout() {
-    return kLayout;
+    return kDetailBaseLayout;
 }
 
 void DetailBaseViewController::viewDidLoad() {

@@ -7,7 +7,7 @@
 // itself when the application posts "MainPageBackToRoot" (every login and logout).
 //
 // How a detail screen derives from it:
-// - its layout table adds to the base's (`addLayout(kLayout)` in its constructor: the base's
+// - its layout table adds to the base's (`addLayout(kNewsLayout)` in its constructor: the base's
 //   parts are "backgroundImgView", "backgroundView", "titleLabel", "separator" and
 //   "goBackBtn"); call the base's `viewDidLoad` first, then set `titleLabel_()`'s text and
 //   add the content to `backgroundView()`;

@@ -4,11 +4,13 @@
 // --------------------------------
 // 1. Derive from the base the screen's design names (`shell::OverTimeViewController` for a
 //    section's page, `shell::DetailBaseViewController` for a full page with a back button).
-// 2. Frames: one layout table, a constant of the screen's source file, each row the part's
-//    name, its portrait frame and its landscape frame, exactly as the design gives them:
-//      const ui::Layout kLayout{{"view", {19, 0, 480, 950}, {19, 0, 480, 700}},
-//                               {"table", {0, 0, 477, 878}, {0, 0, 492, 625}}};
-//    The constructor calls `addLayout(kLayout)`; the builder binds each view as it makes it,
+// 2. Frames: one layout table, a constant of the screen's source file named after the screen
+//    (a target's sources are compiled together in batches, so a file's helpers need names of
+//    their own), each row the part's name, its portrait frame and its landscape frame,
+//    exactly as the design gives them:
+//      const ui::Layout kPayLayout{{"view", {19, 0, 480, 950}, {19, 0, 480, 700}},
+//                                  {"table", {0, 0, 477, 878}, {0, 0, 492, 625}}};
+//    The constructor calls `addLayout(kPayLayout)`; the builder binds each view as it makes it,
 //    `table_ = part("table", std::make_shared<ui::TableView>());` (the root view with
 //    `setView(part("view", …))` in `loadView`). The controller gives every part its frame
 //    when the view is made, before every rotation's `willAnimateRotation…` hook and on every

@@ -9,7 +9,7 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kActivityDetailLayout{
     {"mainView", {15, 93, 742, 847}, {15, 93, 742, 594}},
     {"prizeDescLable", {85, 31, 572, 80}, {85, 31, 572, 80}},
     {"resultDescLable", {85, 111, 572, 80}, {85, 111, 572, 80}},
@@ -32,11 +32,11 @@ ui::Look shareButtonLook() {
 }  // namespace
 
 ActivityDetailViewController::ActivityDetailViewController() {
-    addLayout(kLayout);
+    addLayout(kActivityDetailLayout);
 }
 
 const ui::Layout& ActivityDetailViewController::layoutTable() {
-    return kLayout;
+    return kActivityDetailLayout;
 }
 
 void ActivityDetailViewController::viewDidLoad() {

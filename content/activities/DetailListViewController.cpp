@@ -9,7 +9,7 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kDetailListLayout{
     {"tableView_", {35, 100, 700, 837}, {35, 100, 700, 584}},
     {"shareButton", {680, 43, 35, 30}, {680, 43, 35, 30}},
     {"noDataIcon", {320, 230, 70, 70}, {320, 230, 70, 70}},
@@ -19,11 +19,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 DetailListViewController::DetailListViewController() {
-    addLayout(kLayout);
+    addLayout(kDetailListLayout);
 }
 
 const ui::Layout& DetailListViewController::layoutTable() {
-    return kLayout;
+    return kDetailListLayout;
 }
 
 void DetailListViewController::viewDidLoad() {

@@ -16,7 +16,7 @@ namespace {
 
 // The panel's place in portrait and in landscape, applied by `setDialogFrame` for the
 // orientation the page that shows the dialog names; its content keeps its place in both.
-const ui::Layout kLayout{
+const ui::Layout kDialogboxLayout{
     {"dialog", {152, 262, 465, 310}, {404, 262, 465, 310}},
     {"background", {0, 0, 465, 310}, {0, 0, 465, 310}},
     {"userIphoneTel", {59, 51, 350, 40}, {59, 51, 350, 40}},
@@ -30,7 +30,7 @@ const ui::Layout kLayout{
 }  // namespace
 
 DialogboxViewController::DialogboxViewController() {
-    addLayout(kLayout);
+    addLayout(kDialogboxLayout);
 }
 
 void DialogboxViewController::loadView() {

@@ -13,7 +13,7 @@ namespace {
 const ui::Rect kDrawnButtonFrame{251, 80, 240, 260};
 
 // The draw button is not in the table: it changes its place once drawn, in both orientations.
-const ui::Layout kLayout{
+const ui::Layout kLotteryLayout{
     {"mainView", {15, 93, 742, 847}, {15, 93, 742, 594}},
     {"refreshLable", {240, 30, 240, 30}, {240, 30, 240, 30}},
     {"refreshButton", {485, 30, 30, 30}, {485, 30, 30, 30}},
@@ -29,11 +29,11 @@ const ui::Color kGrey6(0.6, 0.6, 0.6, 1);
 }  // namespace
 
 LotteryViewController::LotteryViewController() {
-    addLayout(kLayout);
+    addLayout(kLotteryLayout);
 }
 
 const ui::Layout& LotteryViewController::layoutTable() {
-    return kLayout;
+    return kLotteryLayout;
 }
 
 void LotteryViewController::viewDidLoad() {

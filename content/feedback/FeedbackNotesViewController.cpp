@@ -19,31 +19,31 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Color kGrey4(0.4, 0.4, 0.4, 1);
+const ui::Color kNotesGrey4(0.4, 0.4, 0.4, 1);
 
-ui::LayoutRow same(std::string part, const ui::Rect& frame) {
+ui::LayoutRow notesRow(std::string part, const ui::Rect& frame) {
     return {std::move(part), frame, frame};
 }
 
 // The history lies over the feedback form (532 x 532) in both orientations.
-const ui::Layout kLayout{
-    same("view", {0, 0, 532, 532}),          same("backgroundImg", {-14, -14, 560, 560}),
-    same("background", {0, 0, 532, 532}),    same("title", {154, 20, 224, 24}),
-    same("close", {440, 12, 62, 35}),        same("table", {0, 57, 532, 460}),
-    same("empty", {0, 57, 532, 475}),        same("emptyMark", {231, 170, 70, 70}),
-    same("emptyText", {36, 245, 460, 46}),   same("loading", {0, 0, 532, 532}),
-    same("loadingBox", {166, 236, 200, 60}),
+const ui::Layout kFeedbackNotesLayout{
+    notesRow("view", {0, 0, 532, 532}),          notesRow("backgroundImg", {-14, -14, 560, 560}),
+    notesRow("background", {0, 0, 532, 532}),    notesRow("title", {154, 20, 224, 24}),
+    notesRow("close", {440, 12, 62, 35}),        notesRow("table", {0, 57, 532, 460}),
+    notesRow("empty", {0, 57, 532, 475}),        notesRow("emptyMark", {231, 170, 70, 70}),
+    notesRow("emptyText", {36, 245, 460, 46}),   notesRow("loading", {0, 0, 532, 532}),
+    notesRow("loadingBox", {166, 236, 200, 60}),
 };
 
 }  // namespace
 
 FeedbackNotesViewController::FeedbackNotesViewController()
     : shell::OverTimeViewController("FeedbackNotesViewController") {
-    addLayout(kLayout);
+    addLayout(kFeedbackNotesLayout);
 }
 
 const ui::Layout& FeedbackNotesViewController::layoutTable() {
-    return kLayout;
+    return kFeedbackNotesLayout;
 }
 
 std::shared_ptr<FeedbackNotesViewController> FeedbackNotesViewController::initWithDefaultNib() {
@@ -70,14 +70,14 @@ void FeedbackNotesViewController::viewDidLoad() {
     titleLabel_ = part("title", ui::makeLabel(ui::Look()
                                                   .text("反馈历史")
                                                   .font(ui::Font::boldSystemFont(20))
-                                                  .textColor(kGrey4)
+                                                  .textColor(kNotesGrey4)
                                                   .alignment(ui::TextAlignment::Center)));
     backgroundView_->addSubview(titleLabel_);
     closeBtn_ = part(
         "close",
         ui::makeButton(ui::Look()
                            .title("关闭")
-                           .textColor(kGrey4)
+                           .textColor(kNotesGrey4)
                            .background(ui::Picture::plain("more_closeBtn.png"))
                            .pressedBackground(ui::Picture::plain("more_closeBtn_pressed.png"))));
     closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&FeedbackNotesViewController::closeWindow));
@@ -161,7 +161,7 @@ void FeedbackNotesViewController::showEmptyState() {
                                                      .alignment(ui::TextAlignment::Center)
                                                      .lines(0)
                                                      .font(ui::Font::systemFont(18))
-                                                     .textColor(kGrey4)));
+                                                     .textColor(kNotesGrey4)));
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);
     emptyView_->addSubview(label);
     backgroundView_->addSubview(emptyView_);

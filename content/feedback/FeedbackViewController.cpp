@@ -26,51 +26,51 @@ namespace names = dataflow::names;
 
 namespace {
 
-const ui::Color kGrey4(0.4, 0.4, 0.4, 1);
+const ui::Color kFeedbackGrey4(0.4, 0.4, 0.4, 1);
 
 // The form is 532 x 532 in both orientations: its parts keep their frames when it turns.
-ui::LayoutRow same(std::string part, const ui::Rect& frame) {
+ui::LayoutRow formRow(std::string part, const ui::Rect& frame) {
     return {std::move(part), frame, frame};
 }
 
 const ui::Rect kPreviewFrame(413, 251, 95, 97);
 const ui::Rect kEnlargedFrame(10, 60, 512, 472);
 
-const ui::Layout kLayout{
-    same("backgroundImg", {-14, -14, 560, 560}),
-    same("background", {0, 0, 532, 532}),
-    same("title", {154, 20, 224, 24}),
-    same("close", {440, 12, 62, 35}),
-    same("history", {30, 12, 72, 35}),
-    same("badge", {57, -8, 26, 26}),  // on the history button
-    same("typeCaption", {30, 70, 90, 34}),
-    same("setType", {121, 70, 260, 34}),
-    same("suggestType", {12, 0, 200, 34}),  // inside the drop-down button
-    same("rateCaption", {30, 128, 90, 34}),
-    same("stars", {121, 130, 190, 30}),
-    same("rate", {331, 128, 50, 34}),
-    same("numCaption", {30, 188, 90, 34}),
-    same("numBox", {121, 188, 260, 34}),
-    same("num", {121, 188, 260, 34}),
-    same("contentCaption", {30, 248, 90, 34}),
-    same("contentBox", {121, 248, 260, 150}),
-    same("content", {125, 252, 252, 142}),
-    same("upload", {413, 251, 95, 35}),
-    same("preview", kPreviewFrame),
-    same("delete", {413, 356, 95, 30}),
-    same("submit", {30, 420, 472, 44}),
-    same("controll", kEnlargedFrame),
-    same("picClose", {512, 50, 20, 20}),
-    same("area", {0, 282, 532, 255}),
-    same("areaBar", {0, 0, 532, 50}),
-    same("picker", {0, 40, 532, 215}),
-    same("confirmType", {475, 7, 50, 30}),
-    same("loading", {0, 0, 532, 532}),
-    same("loadingBox", {166, 236, 200, 60}),
+const ui::Layout kFeedbackLayout{
+    formRow("backgroundImg", {-14, -14, 560, 560}),
+    formRow("background", {0, 0, 532, 532}),
+    formRow("title", {154, 20, 224, 24}),
+    formRow("close", {440, 12, 62, 35}),
+    formRow("history", {30, 12, 72, 35}),
+    formRow("badge", {57, -8, 26, 26}),  // on the history button
+    formRow("typeCaption", {30, 70, 90, 34}),
+    formRow("setType", {121, 70, 260, 34}),
+    formRow("suggestType", {12, 0, 200, 34}),  // inside the drop-down button
+    formRow("rateCaption", {30, 128, 90, 34}),
+    formRow("stars", {121, 130, 190, 30}),
+    formRow("rate", {331, 128, 50, 34}),
+    formRow("numCaption", {30, 188, 90, 34}),
+    formRow("numBox", {121, 188, 260, 34}),
+    formRow("num", {121, 188, 260, 34}),
+    formRow("contentCaption", {30, 248, 90, 34}),
+    formRow("contentBox", {121, 248, 260, 150}),
+    formRow("content", {125, 252, 252, 142}),
+    formRow("upload", {413, 251, 95, 35}),
+    formRow("preview", kPreviewFrame),
+    formRow("delete", {413, 356, 95, 30}),
+    formRow("submit", {30, 420, 472, 44}),
+    formRow("controll", kEnlargedFrame),
+    formRow("picClose", {512, 50, 20, 20}),
+    formRow("area", {0, 282, 532, 255}),
+    formRow("areaBar", {0, 0, 532, 50}),
+    formRow("picker", {0, 40, 532, 215}),
+    formRow("confirmType", {475, 7, 50, 30}),
+    formRow("loading", {0, 0, 532, 532}),
+    formRow("loadingBox", {166, 236, 200, 60}),
 };
 
 ui::Look grey(const std::string& text) {
-    return ui::Look().title(text).textColor(kGrey4);
+    return ui::Look().title(text).textColor(kFeedbackGrey4);
 }
 
 // The grey buttons of the form's frame ("关闭", "反馈历史", "上传图片", "删除图片"). Their
@@ -95,11 +95,11 @@ bool isBlank(const std::string& text) {
 
 FeedbackViewController::FeedbackViewController()
     : shell::OverTimeViewController("FeedbackViewController") {
-    addLayout(kLayout);
+    addLayout(kFeedbackLayout);
 }
 
 const ui::Layout& FeedbackViewController::layoutTable() {
-    return kLayout;
+    return kFeedbackLayout;
 }
 
 std::shared_ptr<FeedbackViewController> FeedbackViewController::initWithDefaultNib() {

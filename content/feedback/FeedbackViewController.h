@@ -171,7 +171,7 @@ class FeedbackViewController : public shell::OverTimeViewController,
     bool isMoveScreen_ = false;
     double shifted_ = 0;
     bool uploading_ = false;
-    int popViewY_ = 384, popViewUpDownY_ = 510, commonPopViewY_ = 431, commonPopViewUpDownY_ = 557;
+    int commonPopViewY_ = 431, commonPopViewUpDownY_ = 557;
     net::RequestGuard upload_;
 
     std::shared_ptr<ui::ImageView> backgroundImgView_, bgImageView_, previewImageView_;

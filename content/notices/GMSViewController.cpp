@@ -25,7 +25,7 @@ namespace {
 // button lies over the page's bottom right corner, where the rows' send controls are (from the
 // page's y 871 in portrait and 611 in landscape): the scroller ends above it, so no row shows
 // under the button, at rest or scrolled to the list's end.
-const ui::Layout kLayout{
+const ui::Layout kGmsLayout{
     {"view", {0, 0, 511, 926}, {0, 0, 511, 672}},
     {"GMSScrollView", {19, 0, 492, 871}, {19, 0, 492, 611}},
 };
@@ -37,9 +37,9 @@ const ui::LayoutRow kListAfterPage{"tableView", {5, 50, 496, 0}, {5, 50, 496, 0}
 const ui::LayoutRow kContentAfterPage{"content", {0, 0, 511, 50}, {0, 0, 511, 50}};
 const ui::LayoutRow kListOnRotation{"tableView", {5, 50, 496, 50}, {5, 50, 496, 0}};
 const ui::LayoutRow kContentOnRotation{"content", {0, 0, 511, 150}, {0, 0, 511, 50}};
-const ui::Rect kNoDataFrame{0, 0, 477, 673};
+const ui::Rect kGmsNoDataFrame{0, 0, 477, 673};
 // Scrolling the outer scroller closer than this to its end asks for the next page.
-constexpr double kNextPageDistance = 600;
+constexpr double kGmsNextPageDistance = 600;
 constexpr int kLastLineTag = 4901;
 const ui::Size kSendSize{80, 33};
 constexpr double kSendX = 380;
@@ -47,7 +47,7 @@ constexpr double kSendX = 380;
 }  // namespace
 
 GMSViewController::GMSViewController() : shell::OverTimeViewController("GMSViewController") {
-    addLayout(kLayout);
+    addLayout(kGmsLayout);
 }
 
 void GMSViewController::loadView() {
@@ -133,7 +133,7 @@ void GMSViewController::receiveSMSData(std::shared_ptr<dataflow::DataStruct> res
     if (currPage_value_ == 1 && empty && list_.size() == 0) {
         if (!noDataPanel_) {
             tableView_->removeFromSuperview();
-            noDataPanel_ = makeNoDataPanel(kNoDataFrame);
+            noDataPanel_ = makeNoDataPanel(kGmsNoDataFrame);
             view()->addSubview(noDataPanel_);
         }
         return;
@@ -181,7 +181,8 @@ void GMSViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceO
 
 void GMSViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != GMSScrollView_.get()) return;
-    if (scrollView.contentOffset().y <= scrollView.contentSize().height - kNextPageDistance) return;
+    if (scrollView.contentOffset().y <= scrollView.contentSize().height - kGmsNextPageDistance)
+        return;
     if (!hasMorePages() || isLoading_) return;
     ++currPage_value_;
     requestSMSData();

@@ -22,15 +22,15 @@ using dataflow::CommonClass;
 namespace {
 
 // The list in the page's content view, per orientation.
-const ui::Layout kLayout{
+const ui::Layout kNewsLayout{
     {"contentTableView", {15, 80, 706, 840}, {15, 80, 706, 582}},
 };
-const ui::Rect kNoDataFrame{150, 60, 477, 673};
+const ui::Rect kNewsNoDataFrame{150, 60, 477, 673};
 
 }  // namespace
 
 NewsViewController::NewsViewController() : shell::DetailBaseViewController("NewsViewController") {
-    addLayout(kLayout);
+    addLayout(kNewsLayout);
     observe(kCancelNotification, &NewsViewController::receivedCancelNotification);
 }
 
@@ -86,7 +86,7 @@ void NewsViewController::receiveData(std::shared_ptr<dataflow::DataStruct> resul
         contentTableView_->reloadData();
     } else if (!noDataPanel_) {
         // Only an empty list shows the panel, in place of the table.
-        noDataPanel_ = makeNoDataPanel(kNoDataFrame);
+        noDataPanel_ = makeNoDataPanel(kNewsNoDataFrame);
         contentTableView_->setHidden(true);
         view()->addSubview(noDataPanel_);
     }

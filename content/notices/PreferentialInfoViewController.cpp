@@ -17,12 +17,12 @@ using dataflow::CommonClass;
 namespace {
 
 // The tile grid's scroller over the page, per orientation.
-const ui::Layout kLayout{
+const ui::Layout kPreferentialLayout{
     {"imageScrollView", {20, 98, 800, 835}, {20, 98, 800, 585}},
 };
-const ui::Rect kNoDataFrame{150, 60, 477, 673};
+const ui::Rect kPreferentialNoDataFrame{150, 60, 477, 673};
 // Scrolling closer than this to the end of the content asks for the next page.
-constexpr double kNextPageDistance = 400;
+constexpr double kPreferentialNextPageDistance = 400;
 
 bool isWebAddress(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -32,7 +32,7 @@ bool isWebAddress(const std::string& url) {
 
 PreferentialInfoViewController::PreferentialInfoViewController()
     : shell::DetailBaseViewController("PreferentialInfoViewController") {
-    addLayout(kLayout);
+    addLayout(kPreferentialLayout);
     observe(kCancelNotification, &PreferentialInfoViewController::receivedCancelNotification);
 }
 
@@ -105,7 +105,7 @@ void PreferentialInfoViewController::receivePreferentialInfoData(
         grid_.reset();
         if (page.empty()) {
             if (!noDataPanel_) {
-                noDataPanel_ = makeNoDataPanel(kNoDataFrame);
+                noDataPanel_ = makeNoDataPanel(kPreferentialNoDataFrame);
                 imageScrollView_->setHidden(true);
                 view()->addSubview(noDataPanel_);
             }
@@ -154,7 +154,8 @@ void PreferentialInfoViewController::placeTiles(const core::Array& page) {
 }
 
 void PreferentialInfoViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    if (scrollView.contentOffset().y > scrollView.contentSize().height - kNextPageDistance)
+    if (scrollView.contentOffset().y >
+        scrollView.contentSize().height - kPreferentialNextPageDistance)
         requestAccountData();
 }
 

@@ -28,7 +28,7 @@ namespace {
 // Frames of the panel's parts per orientation (portrait, landscape), applied at load and by
 // every `setOriention`. The target list and the compose panel are placed where they are
 // shown, from their own rows below.
-const ui::Layout kLayout{
+const ui::Layout kShareAppLayout{
     {"view", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
     {"closeBtn", {590, 230, 43, 43}, {736, 210, 43, 43}},
     {"tableView_", {3, 3, 484, 375}, {3, 3, 484, 375}},
@@ -78,7 +78,7 @@ std::string sessionText(const char* key) {
 
 ShareAppViewController::ShareAppViewController()
     : shell::OverTimeViewController("ShareAppViewController") {
-    addLayout(kLayout);
+    addLayout(kShareAppLayout);
 }
 
 ui::ImagePtr ShareAppViewController::defaultPicture() {

@@ -14,14 +14,14 @@ using dataflow::CommonClass;
 
 namespace {
 // The page, the hall button and the busy indicator (50 x 50 centred at (377, 334)).
-const ui::Layout kLayout{{"mainWebView_", {35, 95, 700, 837}, {35, 95, 700, 584}},
-                         {"rightButton_", {680, 38, 28, 28}, {680, 38, 28, 28}},
-                         {"indicator_", {352, 309, 50, 50}, {352, 309, 50, 50}}};
+const ui::Layout kServiceChannelLayout{{"mainWebView_", {35, 95, 700, 837}, {35, 95, 700, 584}},
+                                       {"rightButton_", {680, 38, 28, 28}, {680, 38, 28, 28}},
+                                       {"indicator_", {352, 309, 50, 50}, {352, 309, 50, 50}}};
 constexpr int kHallSection = 2, kHallTab = 6;
 }  // namespace
 
 ServiceChannelGuideViewController::ServiceChannelGuideViewController() {
-    addLayout(kLayout);
+    addLayout(kServiceChannelLayout);
 }
 
 ServiceChannelGuideViewController::~ServiceChannelGuideViewController() {

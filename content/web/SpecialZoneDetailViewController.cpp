@@ -15,12 +15,12 @@ using dataflow::CommonClass;
 
 namespace {
 // The page and its close button, in portrait and in landscape.
-const ui::Layout kLayout{{"mainWebView_", {35, 95, 700, 832}, {35, 95, 700, 579}},
-                         {"rightButton_", {680, 48, 28, 28}, {680, 48, 28, 28}}};
+const ui::Layout kSpecialZoneDetailLayout{{"mainWebView_", {35, 95, 700, 832}, {35, 95, 700, 579}},
+                                          {"rightButton_", {680, 48, 28, 28}, {680, 48, 28, 28}}};
 }  // namespace
 
 SpecialZoneDetailViewController::SpecialZoneDetailViewController() {
-    addLayout(kLayout);
+    addLayout(kSpecialZoneDetailLayout);
 }
 
 SpecialZoneDetailViewController::~SpecialZoneDetailViewController() {

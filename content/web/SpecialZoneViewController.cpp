@@ -18,8 +18,8 @@ using dataflow::CommonClass;
 namespace {
 
 // The list and the no-data panel, in portrait and in landscape.
-const ui::Layout kLayout{{"tableview", {35, 95, 695, 810}, {35, 95, 695, 560}},
-                         {"noneView", {150, 193, 742, 847}, {150, 60, 477, 673}}};
+const ui::Layout kSpecialZoneLayout{{"tableview", {35, 95, 695, 810}, {35, 95, 695, 560}},
+                                    {"noneView", {150, 193, 742, 847}, {150, 60, 477, 673}}};
 
 std::string textOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
@@ -28,7 +28,7 @@ std::string textOf(const core::Value& v) {
 }  // namespace
 
 SpecialZoneViewController::SpecialZoneViewController() {
-    addLayout(kLayout);
+    addLayout(kSpecialZoneLayout);
     // A request abandoned through the busy frame delivers nothing: the list may ask again.
     observe("cancel_notification", &SpecialZoneViewController::requestCancelled);
 }

@@ -17,7 +17,7 @@ namespace {
 const char* const kFields[6] = {"网点名称", "营业时间", "详细地址",
                                 "网点性质", "受理品牌", "服务热线"};
 
-const ui::Layout kLayout{
+const ui::Layout kAfterpointDetailLayout{
     {"view", {0, 5, 495, 913}, {0, 5, 495, 660}},
     {"title", {100, 10, 300, 40}, {100, 10, 300, 40}},
     {"back", {1, 7, 100, 35}, {1, 7, 100, 35}},
@@ -28,11 +28,11 @@ const ui::Layout kLayout{
 
 AfterpointDetailViewController::AfterpointDetailViewController()
     : OverTimeViewController("AfterpointDetailViewController") {
-    addLayout(kLayout);
+    addLayout(kAfterpointDetailLayout);
 }
 
 const ui::Layout& AfterpointDetailViewController::layoutTable() {
-    return kLayout;
+    return kAfterpointDetailLayout;
 }
 
 bool AfterpointDetailViewController::isTerminal() const {

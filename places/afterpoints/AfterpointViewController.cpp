@@ -15,13 +15,13 @@ using dataflow::CommonClass;
 namespace {
 
 const ui::Color kBlue{0, 0.4, 0.8, 1};
-const ui::Color kGrey{0.4, 0.4, 0.4, 1};
+const ui::Color kAfterpointGrey{0.4, 0.4, 0.4, 1};
 
-std::string textOf(const core::Value& v) {
+std::string afterpointTextOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
-const ui::Layout kLayout{
+const ui::Layout kAfterpointLayout{
     {"view", {19, 0, 480, 908}, {19, 0, 480, 660}},
     {"background", {0, 20, 482, 888}, {0, 20, 482, 640}},
     {"terminal", {1, 21, 240, 49}, {1, 21, 240, 49}},
@@ -57,7 +57,7 @@ std::shared_ptr<AfterpointViewController> AfterpointViewController::create() {
 
 AfterpointViewController::AfterpointViewController()
     : OverTimeViewController("AfterpointViewController") {
-    addLayout(kLayout);
+    addLayout(kAfterpointLayout);
     arraypick_ = CommonClass::getProvinceCityData(false);
     const auto& session = CommonClass::getLocCommonDict();
     provCode_ = session.string("LocProvince");
@@ -65,7 +65,7 @@ AfterpointViewController::AfterpointViewController()
         if (provCode_.empty() || provCode_ == "9999") provCode_ = "100";
         provinceCount_ = getProvinceCount(provCode_, -1);
         cityCount_ = 0;
-        cityCode_ = textOf(cityAt(provinceCount_, 0)["cityCode"]);
+        cityCode_ = afterpointTextOf(cityAt(provinceCount_, 0)["cityCode"]);
     } else {
         cityCode_ = session.string("LocCity");
         provinceCount_ = getProvinceCount(provCode_, -1);
@@ -74,7 +74,7 @@ AfterpointViewController::AfterpointViewController()
 }
 
 const ui::Layout& AfterpointViewController::layoutTable() {
-    return kLayout;
+    return kAfterpointLayout;
 }
 
 std::shared_ptr<AfterpointViewController> AfterpointViewController::self() {
@@ -85,13 +85,13 @@ int AfterpointViewController::getProvinceCount(const std::string& code, int mode
     if (arraypick_.empty()) arraypick_ = CommonClass::getProvinceCityData(false);
     if (mode == -1) {
         for (size_t i = 0; i < arraypick_.size(); ++i)
-            if (textOf(arraypick_[i]["provinceCode"]) == code) return static_cast<int>(i);
+            if (afterpointTextOf(arraypick_[i]["provinceCode"]) == code) return static_cast<int>(i);
         return static_cast<int>(arraypick_.size());
     }
     const core::Value& cities = provinceAt(mode)["child"];
     if (!cities.isArray()) return 0;
     for (size_t i = 0; i < cities.asArray().size(); ++i)
-        if (textOf(cities.asArray()[i]["cityCode"]) == code) return static_cast<int>(i);
+        if (afterpointTextOf(cities.asArray()[i]["cityCode"]) == code) return static_cast<int>(i);
     return static_cast<int>(cities.asArray().size());
 }
 
@@ -169,7 +169,7 @@ void AfterpointViewController::showNodata() {
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setNumberOfLines(0);
     label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(kGrey);
+    label->setTextColor(kAfterpointGrey);
     label->setBackgroundColor(ui::Color::clear());
     noneView_->addSubview(label);
     view()->addSubview(noneView_);
@@ -194,16 +194,18 @@ void AfterpointViewController::viewDidLoad() {
                             patterned(plainButton(18, kBlue).title("终端售后网点"),
                                       "tab-left-selected.png"),
                             ui::TouchUpInside));
-    independent_ = part("independent",
-                        button(2,
-                               patterned(plainButton(18, kGrey).title("自主品牌终端售后点"),
-                                         "tab-right-selected.png"),
-                               ui::TouchUpInside));
-    const ui::Look placeLook = patterned(plainButton(17, kGrey), "tab-middle-selected.png");
+    independent_ =
+        part("independent",
+             button(2,
+                    patterned(plainButton(18, kAfterpointGrey).title("自主品牌终端售后点"),
+                              "tab-right-selected.png"),
+                    ui::TouchUpInside));
+    const ui::Look placeLook =
+        patterned(plainButton(17, kAfterpointGrey), "tab-middle-selected.png");
     provinces_ = part("provinces", button(3, placeLook, ui::TouchDown));
     city_ = part("city", button(4, placeLook, ui::TouchDown));
     for (const ui::Rect& f : {ui::Rect{210, 80, 20, 20}, ui::Rect{450, 80, 20, 20}})
-        button(3, plainButton(17, kGrey).image(ui::Picture::plain("more_downArrow.png")),
+        button(3, plainButton(17, kAfterpointGrey).image(ui::Picture::plain("more_downArrow.png")),
                ui::TouchDown)
             ->setFrame(f);
     for (const ui::Rect& f :
@@ -261,8 +263,8 @@ void AfterpointViewController::viewDidLoad() {
 void AfterpointViewController::showChosenPlace() {
     const core::Value& province = provinceAt(provinceCount_);
     const core::Value& city = cityAt(provinceCount_, cityCount_);
-    if (provinces_ && !province.isNull()) provinces_->setTitle(textOf(province["name"]));
-    if (city_ && !city.isNull()) city_->setTitle(textOf(city["name"]));
+    if (provinces_ && !province.isNull()) provinces_->setTitle(afterpointTextOf(province["name"]));
+    if (city_ && !city.isNull()) city_->setTitle(afterpointTextOf(city["name"]));
 }
 
 void AfterpointViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
@@ -291,8 +293,8 @@ void AfterpointViewController::dobutton(int tag) {
         case 2:
             type_ = tag == 1 ? "0" : "1";
             page_ = 1;
-            terminal_->setTitleColor(tag == 1 ? kBlue : kGrey);
-            independent_->setTitleColor(tag == 2 ? kBlue : kGrey);
+            terminal_->setTitleColor(tag == 1 ? kBlue : kAfterpointGrey);
+            independent_->setTitleColor(tag == 2 ? kBlue : kAfterpointGrey);
             requestData();
             break;
         case 3:
@@ -321,8 +323,8 @@ void AfterpointViewController::dobutton(int tag) {
             showChosenPlace();
             movePanel(false);
             cityActionSheet_->removeFromSuperview();
-            provCode_ = textOf(provinceAt(p)["provinceCode"]);
-            cityCode_ = textOf(city["cityCode"]);
+            provCode_ = afterpointTextOf(provinceAt(p)["provinceCode"]);
+            cityCode_ = afterpointTextOf(city["cityCode"]);
             page_ = 1;
             requestData();
             break;
@@ -339,8 +341,8 @@ int AfterpointViewController::numberOfRows(ui::PickerView&, int component) {
 }
 
 std::string AfterpointViewController::titleForRow(ui::PickerView&, int row, int component) {
-    return component == 0 ? textOf(provinceAt(row)["name"])
-                          : textOf(cityAt(selectProvinceCount_, row)["name"]);
+    return component == 0 ? afterpointTextOf(provinceAt(row)["name"])
+                          : afterpointTextOf(cityAt(selectProvinceCount_, row)["name"]);
 }
 
 void AfterpointViewController::didSelectRow(ui::PickerView& picker, int row, int component) {
@@ -364,9 +366,9 @@ std::shared_ptr<ui::TableViewCell> AfterpointViewController::cellForRow(ui::Tabl
     if (!cell) cell = std::make_shared<Aftercell>("cell");
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const core::Value& item = listdata_[static_cast<size_t>(ip.row)];
-    cell->uplabel->setText(textOf(item["Name"]));
-    cell->label->setText(textOf(item["Address"]));
-    cell->downlabel->setText("服务热线: " + textOf(item["HotTel"]));
+    cell->uplabel->setText(afterpointTextOf(item["Name"]));
+    cell->label->setText(afterpointTextOf(item["Address"]));
+    cell->downlabel->setText("服务热线: " + afterpointTextOf(item["HotTel"]));
     cell->nightimage->setImage(ui::Image::named("rightArrow.png"));
     cell->downimage->setImage(ui::Image::named("Pay_segmentLine.png"));
     return cell;

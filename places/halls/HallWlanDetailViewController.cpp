@@ -16,13 +16,13 @@ using dataflow::CommonClass;
 
 namespace {
 
-std::string textOf(const core::Value& v) {
+std::string hallDetailTextOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
 std::string field(const core::Dictionary& d, std::string_view key) {
     const core::Value* v = d.find(key);
-    return v ? textOf(*v) : std::string();
+    return v ? hallDetailTextOf(*v) : std::string();
 }
 
 core::Array storedList(const std::string& key) {
@@ -40,7 +40,8 @@ HallWlanDetailViewController::HallWlanDetailViewController()
 std::optional<core::Dictionary> HallWlanDetailViewController::isHaveTheFavarate(
     const std::string& name) const {
     for (const auto& entry : storedList(favouritesKey()))
-        if (entry.isDictionary() && textOf(entry["Name"]) == name) return entry.asDictionary();
+        if (entry.isDictionary() && hallDetailTextOf(entry["Name"]) == name)
+            return entry.asDictionary();
     return std::nullopt;
 }
 
@@ -228,7 +229,7 @@ void HallWlanDetailViewController::FavaratePressed() {
         CommonClass::presentAlert("收藏成功");
     } else {
         auto first = std::find_if(list.begin(), list.end(), [&](const core::Value& e) {
-            return textOf(e["Name"]) == prouctName_;
+            return hallDetailTextOf(e["Name"]) == prouctName_;
         });
         if (first != list.end()) {
             const core::Value removed = *first;

@@ -11,14 +11,14 @@ using dataflow::CommonClass;
 
 namespace {
 
-std::string textOf(const core::Value* v) {
+std::string mapTextOf(const core::Value* v) {
     return v && !v->isNull() ? v->toString() : std::string();
 }
 
 // The place's coordinate as the server's texts give it, read in single precision.
 ui::Coordinate placeCoordinate(const core::Dictionary& place) {
     const auto read = [&](const char* key) {
-        return static_cast<double>(std::strtof(textOf(place.find(key)).c_str(), nullptr));
+        return static_cast<double>(std::strtof(mapTextOf(place.find(key)).c_str(), nullptr));
     };
     return {read("Latitude"), read("Longitude")};
 }
@@ -26,8 +26,8 @@ ui::Coordinate placeCoordinate(const core::Dictionary& place) {
 }  // namespace
 
 HallWlanViewController::PlacePin::PlacePin(core::Dictionary place)
-    : PointAnnotation(placeCoordinate(place), textOf(place.find("Name")),
-                      "地址:" + textOf(place.find("Address"))),
+    : PointAnnotation(placeCoordinate(place), mapTextOf(place.find("Name")),
+                      "地址:" + mapTextOf(place.find("Address"))),
       place_(std::move(place)) {}
 
 void HallWlanViewController::makeMap() {
@@ -106,7 +106,7 @@ void HallWlanViewController::receiveMapInfoData(std::shared_ptr<dataflow::DataSt
 }
 
 void HallWlanViewController::addPoint(const core::Dictionary& place) {
-    if (textOf(place.find("Latitude")).empty()) {
+    if (mapTextOf(place.find("Latitude")).empty()) {
         CommonClass::presentAlert("抱歉，无法定位该位置！");
         return;
     }
@@ -114,8 +114,8 @@ void HallWlanViewController::addPoint(const core::Dictionary& place) {
         if (singlePin_) map_->removeAnnotation(singlePin_);
         map_->removeAnnotations(nearAnnotations_);
     }
-    mapCityCode_ = textOf(place.find("CityCode"));
-    mapProvinceCode_ = textOf(place.find("ProvinceCode"));
+    mapCityCode_ = mapTextOf(place.find("CityCode"));
+    mapProvinceCode_ = mapTextOf(place.find("ProvinceCode"));
     singlePlace_ = place;
     singlePin_ = std::make_shared<PlacePin>(place);
     customLocationCenter(singlePin_->coordinate(), 0);
@@ -140,16 +140,16 @@ void HallWlanViewController::receiveSelectNearData(std::shared_ptr<dataflow::Dat
     const core::Value& list = data->arrayReturnData()[mapListKey()];
     dataNearSet_ = list.isArray() ? list.asArray() : core::Array{};
     dataNearSetMade_ = true;
-    const std::string id = textOf(singlePlace_.find("ID"));
-    const std::string lat = textOf(singlePlace_.find("Latitude"));
-    const std::string lon = textOf(singlePlace_.find("Longitude"));
+    const std::string id = mapTextOf(singlePlace_.find("ID"));
+    const std::string lat = mapTextOf(singlePlace_.find("Latitude"));
+    const std::string lon = mapTextOf(singlePlace_.find("Longitude"));
     for (const auto& e : dataNearSet_) {
         if (!e.isDictionary()) continue;
         const core::Dictionary& near = e.asDictionary();
         // Halls are told apart by their id; hotspots have none, so both coordinates must match.
-        const bool same = isHall() ? textOf(near.find("ID")) == id
-                                   : textOf(near.find("Latitude")) == lat &&
-                                         textOf(near.find("Longitude")) == lon;
+        const bool same = isHall() ? mapTextOf(near.find("ID")) == id
+                                   : mapTextOf(near.find("Latitude")) == lat &&
+                                         mapTextOf(near.find("Longitude")) == lon;
         if (!same) nearAnnotations_.push_back(std::make_shared<PlacePin>(near));
     }
     // With no place nearby the chosen place stands for the list: a second pin on it.

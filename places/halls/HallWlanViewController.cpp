@@ -23,7 +23,7 @@ const ui::Color kGrey4{0.4, 0.4, 0.4, 1};
 const ui::Color kGrey6{0.6, 0.6, 0.6, 1};
 const char* const kClearHistoryRow = "        清空搜索历史";
 
-std::string textOf(const core::Value& v) {
+std::string hallTextOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
 
@@ -41,7 +41,7 @@ ui::Picture halfWidthStretched(const std::string& name) {
     return ui::Picture::stretched(name, pic ? int(pic->size().width / 2) : 0, 0);
 }
 
-const ui::Layout kLayout{
+const ui::Layout kHallWlanLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 676}},
     {"total", {0, 20, 482, 895}, {0, 20, 482, 635}},
     {"background", {0, 0, 482, 900}, {0, 0, 482, 640}},
@@ -68,11 +68,11 @@ HallWlanViewController::HallWlanViewController()
     : OverTimeViewController("HallWlanViewController") {
     // Until the first keyword request has been packed.
     setCommonFlag_(-1);
-    addLayout(kLayout);
+    addLayout(kHallWlanLayout);
 }
 
 const ui::Layout& HallWlanViewController::layoutTable() {
-    return kLayout;
+    return kHallWlanLayout;
 }
 
 std::shared_ptr<HallWlanViewController> HallWlanViewController::self() {
@@ -89,7 +89,7 @@ void HallWlanViewController::initCity(int kind) {
         provinceCount_ = provinceIndex(selectProvinceCode_);
         cityCount_ = 0;
         const core::Value& first = cityAt(provinceCount_, 0);
-        selectCityCode_ = textOf(first[cityCodeKey()]);
+        selectCityCode_ = hallTextOf(first[cityCodeKey()]);
     } else {
         selectCityCode_ = CommonClass::getLocCommonDict().string("LocCity");
         if (!isHall())
@@ -101,7 +101,7 @@ void HallWlanViewController::initCity(int kind) {
 
 int HallWlanViewController::provinceIndex(const std::string& code) const {
     for (size_t i = 0; i < cityArray_.size(); ++i)
-        if (textOf(cityArray_[i]["provinceCode"]) == code) return static_cast<int>(i);
+        if (hallTextOf(cityArray_[i]["provinceCode"]) == code) return static_cast<int>(i);
     return -1;
 }
 
@@ -115,7 +115,7 @@ const core::Value& HallWlanViewController::cityAt(int province, int city) const 
 
 int HallWlanViewController::cityIndex(int province, const std::string& code) const {
     for (int c = 0; !cityAt(province, c).isNull(); ++c)
-        if (textOf(cityAt(province, c)[cityCodeKey()]) == code) return c;
+        if (hallTextOf(cityAt(province, c)[cityCodeKey()]) == code) return c;
     return -1;
 }
 
@@ -339,8 +339,9 @@ void HallWlanViewController::receiveInfoData(std::shared_ptr<dataflow::DataStruc
     initHidden_value_ = 0;
     const core::Value& answer = *accepted;
     if (searchStatus_ == 0 && requestPage_ == 1) {
-        selectProvinceCode_ = locProvinceCode_ = mapProvinceCode_ = textOf(answer["ProvinceId"]);
-        selectCityCode_ = locCityCode_ = mapCityCode_ = textOf(answer["CityId"]);
+        selectProvinceCode_ = locProvinceCode_ = mapProvinceCode_ =
+            hallTextOf(answer["ProvinceId"]);
+        selectCityCode_ = locCityCode_ = mapCityCode_ = hallTextOf(answer["CityId"]);
         provinceCount_ = provinceIndex(selectProvinceCode_);
         cityCount_ = cityIndex(provinceCount_, selectCityCode_);
         showProvinceAndCity();
@@ -356,10 +357,9 @@ void HallWlanViewController::receiveInfoData(std::shared_ptr<dataflow::DataStruc
 void HallWlanViewController::showProvinceAndCity() {
     // A code the table does not hold leaves the buttons as they were.
     if (!provinceButton_ || provinceCount_ < 0) return;
-    provinceButton_->setTitle(
-        textOf(cityArray_[static_cast<size_t>(provinceCount_)]["name"]));
+    provinceButton_->setTitle(hallTextOf(cityArray_[static_cast<size_t>(provinceCount_)]["name"]));
     const core::Value& city = cityAt(provinceCount_, cityCount_);
-    if (!city.isNull()) cityButton_->setTitle(textOf(city["name"]));
+    if (!city.isNull()) cityButton_->setTitle(hallTextOf(city["name"]));
 }
 
 void HallWlanViewController::reloadMore() {
@@ -372,7 +372,7 @@ void HallWlanViewController::reloadMore() {
 void HallWlanViewController::addKeyList(const std::string& keyword) {
     core::Array list = storedList(historyKey());
     for (const auto& entry : list)
-        if (textOf(entry) == keyword) return;
+        if (hallTextOf(entry) == keyword) return;
     list.push_back(keyword);
     if (list.size() > static_cast<size_t>(kHistoryLimit)) list.erase(list.begin());
     CommonClass::setKeyWords(core::Value(list), historyKey());
@@ -481,8 +481,8 @@ void HallWlanViewController::pressActionSheet() {
     provinceCount_ = p;
     cityCount_ = c;
     showProvinceAndCity();
-    selectCityCode_ = textOf(city[cityCodeKey()]);
-    selectProvinceCode_ = textOf(cityArray_[static_cast<size_t>(p)]["provinceCode"]);
+    selectCityCode_ = hallTextOf(city[cityCodeKey()]);
+    selectProvinceCode_ = hallTextOf(cityArray_[static_cast<size_t>(p)]["provinceCode"]);
     keyStr_ = trimmed(keyField_->text());
     searchStatus_ = 2;
     requestPage_ = 1;
@@ -500,9 +500,9 @@ int HallWlanViewController::numberOfRows(ui::PickerView&, int component) {
 std::string HallWlanViewController::titleForRow(ui::PickerView&, int row, int component) {
     if (component == 0)
         return row >= 0 && row < static_cast<int>(cityArray_.size())
-                   ? textOf(cityArray_[static_cast<size_t>(row)]["name"])
+                   ? hallTextOf(cityArray_[static_cast<size_t>(row)]["name"])
                    : std::string();
-    return textOf(cityAt(selectProvinceCount_, row)["name"]);
+    return hallTextOf(cityAt(selectProvinceCount_, row)["name"]);
 }
 
 void HallWlanViewController::didSelectRow(ui::PickerView& picker, int row, int component) {
@@ -595,7 +595,7 @@ std::shared_ptr<ui::TableViewCell> HallWlanViewController::cellForRow(ui::TableV
         cell->textLabel()->setTextColor(kGrey6);
         if (row < historyArray_.size()) {
             cell->textLabel()->setFont(ui::Font::systemFont(15));
-            cell->textLabel()->setText(textOf(historyArray_[historyArray_.size() - 1 - row]));
+            cell->textLabel()->setText(hallTextOf(historyArray_[historyArray_.size() - 1 - row]));
         } else {
             cell->textLabel()->setFont(ui::Font::systemFont(16));
             cell->textLabel()->setText(kClearHistoryRow);
@@ -629,14 +629,14 @@ std::shared_ptr<ui::TableViewCell> HallWlanViewController::cellForRow(ui::TableV
     const core::Array& list = favourite ? personArray_ : keySearchArray_;
     if (row >= list.size()) return cell;
     const core::Value& item = list[row];
-    cell->titleLabel()->setText(textOf(item["Name"]));
-    cell->detailLabel()->setText(textOf(item["Address"]));
+    cell->titleLabel()->setText(hallTextOf(item["Name"]));
+    cell->detailLabel()->setText(hallTextOf(item["Address"]));
     if (favourite) {
         const CommonClass::Coordinate place{item["Latitude"].asReal(), item["Longitude"].asReal()};
         cell->middleLable()->setText(
             distanceText(CommonClass::getDistancefrom(CommonClass::myLocationing(), place)));
     } else {
-        cell->middleLable()->setText(textOf(item["Dist"]));
+        cell->middleLable()->setText(hallTextOf(item["Dist"]));
     }
     return cell;
 }
@@ -658,7 +658,7 @@ void HallWlanViewController::didSelectRow(ui::TableView& table, const ui::IndexP
         historyTable_->setHidden(true);
         resultTable_->setHidden(false);
         keyField_->resignFirstResponder();
-        keyField_->setText(textOf(historyArray_[historyArray_.size() - 1 - row]));
+        keyField_->setText(hallTextOf(historyArray_[historyArray_.size() - 1 - row]));
         return;
     }
     CommonClass::setKeyWords(core::Value(core::Array{}), historyKey());

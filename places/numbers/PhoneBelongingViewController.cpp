@@ -22,7 +22,7 @@ const ui::Rect kHintFrame{0, 180, kWidth, 80};
 
 // The result and the hint move below the answer's text, so only the page, the field and the
 // button are in the table.
-const ui::Layout kLayout{
+const ui::Layout kPhoneBelongingLayout{
     {"view", {19, 6, 495, 913}, {19, 6, 495, 660}},
     {"queryText", {0, 50, kWidth, 40}, {0, 50, kWidth, 40}},
     {"queryButton", {0, 110, kWidth, 40}, {0, 110, kWidth, 40}},
@@ -47,11 +47,11 @@ std::string digitsOf(const std::string& text) {
 
 PhoneBelongingViewController::PhoneBelongingViewController()
     : shell::OverTimeViewController("PhoneBelongingViewController") {
-    addLayout(kLayout);
+    addLayout(kPhoneBelongingLayout);
 }
 
 const ui::Layout& PhoneBelongingViewController::layoutTable() {
-    return kLayout;
+    return kPhoneBelongingLayout;
 }
 
 void PhoneBelongingViewController::viewDidLoad() {

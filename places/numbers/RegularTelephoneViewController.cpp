@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kTopLineTag = 631;
 
-const ui::Layout kLayout{
+const ui::Layout kRegularTelephoneLayout{
     {"view", {19, 0, 480, 950}, {19, 0, 480, 700}},
     {"table", {0, 0, 477, 878}, {0, 0, 492, 625}},
 };
@@ -24,11 +24,11 @@ const ui::Layout kLayout{
 
 RegularTelephoneViewController::RegularTelephoneViewController()
     : shell::OverTimeViewController("RegularTelephoneViewController") {
-    addLayout(kLayout);
+    addLayout(kRegularTelephoneLayout);
 }
 
 const ui::Layout& RegularTelephoneViewController::layoutTable() {
-    return kLayout;
+    return kRegularTelephoneLayout;
 }
 
 void RegularTelephoneViewController::loadView() {

@@ -32,7 +32,7 @@ OperatorLayout layoutOf(const std::string& type, const std::string& description)
     return {e, k};
 }
 
-const ui::Layout kLayout{
+const ui::Layout kRoamHotPointLayout{
     {"view", {19, 0, 480, 960}, {19, 0, 480, 710}},
     {"label", {15, 32, 455, 70}, {15, 32, 455, 70}},
     {"table", {5, 110, 470, 823}, {5, 110, 470, 570}},
@@ -42,11 +42,11 @@ const ui::Layout kLayout{
 
 RoamHotPointViewController::RoamHotPointViewController()
     : shell::OverTimeViewController("RoamHotPointViewController") {
-    addLayout(kLayout);
+    addLayout(kRoamHotPointLayout);
 }
 
 const ui::Layout& RoamHotPointViewController::layoutTable() {
-    return kLayout;
+    return kRoamHotPointLayout;
 }
 
 void RoamHotPointViewController::loadView() {

@@ -25,7 +25,7 @@ std::string tipsText(std::string tips) {
     return "温馨提示：\n" + tips;
 }
 
-ui::Transition fade(const char* subtype, const char* timing) {
+ui::Transition chargesFade(const char* subtype, const char* timing) {
     ui::Transition t;
     t.type = ui::Transition::kFade;
     t.subtype = subtype;
@@ -198,7 +198,7 @@ void RoamingChargesViewController::receiveRoamingChargesData(
         alert->show();
         return;
     }
-    view()->addTransition(fade(ui::Transition::kFromRight, "easeInEaseOut"));
+    view()->addTransition(chargesFade(ui::Transition::kFromRight, "easeInEaseOut"));
     view()->setHidden(false);
     const core::Value& data = result->arrayReturnData();
     crownLabel_->setText(textOf(data, "CountryLN"));
@@ -270,7 +270,7 @@ void RoamingChargesViewController::arriveBt() { showTips(false); }
 
 void RoamingChargesViewController::goBack() {
     if (auto parent = view()->superview()) {
-        parent->addTransition(fade(ui::Transition::kFromLeft, ""));
+        parent->addTransition(chargesFade(ui::Transition::kFromLeft, ""));
     }
     view()->removeFromSuperview();
     removeFromParentViewController();

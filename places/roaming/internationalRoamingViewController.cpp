@@ -45,7 +45,7 @@ constexpr std::array<Continent, 6> kContinents{{
     {"港澳台", "theHKMTCountryNameArray_", "0"},
 }};
 const char* const kAllKey = "countryCategoryArray_";
-const ui::Color kGrey = ui::Color::white(0.2, 1);
+const ui::Color kRoamingGrey = ui::Color::white(0.2, 1);
 
 const char* const kHotlineNote =
     "    "
@@ -64,7 +64,7 @@ const char* const kHKMTHotline =
     "使用澜川通信手机拨打该热线享受免费服务，使用其它通信方式拨打时，由于澜川通信无法记录通话话单，"
     "无法提供免费服务，由您正常支付通信费用。境内客户服务热线请拨打40517。";
 
-ui::Transition fade(const char* subtype, const char* timing) {
+ui::Transition roamingFade(const char* subtype, const char* timing) {
     ui::Transition t;
     t.type = ui::Transition::kFade;
     t.subtype = subtype;
@@ -136,7 +136,7 @@ ui::Look modeLook() {
 
 // The country list moves with the search field's editing, and the tariff page is laid out by
 // itself, so both stay with the rotation hook.
-const ui::Layout kLayout{
+const ui::Layout kRoamingLayout{
     {"view", {19, 0, 494, 926}, {19, 0, 494, 672}},
     {"hotArrangeBtn", {0, 101, 246, 49}, {0, 101, 246, 49}},
     {"advancedSearchBtn", {248, 101, 246, 49}, {248, 101, 246, 49}},
@@ -148,11 +148,11 @@ const ui::Layout kLayout{
 
 internationalRoamingViewController::internationalRoamingViewController()
     : shell::OverTimeViewController("internationalRoamingViewController") {
-    addLayout(kLayout);
+    addLayout(kRoamingLayout);
 }
 
 const ui::Layout& internationalRoamingViewController::layoutTable() {
-    return kLayout;
+    return kRoamingLayout;
 }
 
 internationalRoamingViewController::~internationalRoamingViewController() = default;
@@ -245,7 +245,7 @@ void internationalRoamingViewController::loadView() {
         b->setTitle(continent  ? kContinents[size_t(tag - 1)].name
                     : tag == 7 ? "港澳台热线"
                                : "国际热线");
-        b->setTitleColor(kGrey);
+        b->setTitleColor(kRoamingGrey);
         b->setTitleColor(ui::Color(0, 0.4, 0.8, 1), ui::StateSelected);
         b->titleLabel()->setFont(ui::Font::systemFont(14));
         if (auto pic = ui::Image::named("btn_title_bg.png"))
@@ -267,13 +267,13 @@ void internationalRoamingViewController::loadView() {
     showBack_ = ui::Button::create(ui::ButtonType::Custom, {10, 110, 60, 36});
     showBack_->setTag(kBackTag);
     showBack_->setTitle("返回");
-    showBack_->setTitleColor(kGrey);
+    showBack_->setTitleColor(kRoamingGrey);
     if (auto pic = ui::Image::named("btn_title_bg.png"))
         showBack_->setBackgroundImage(pic->stretchableImage(2, 1));
     showView_->addSubview(showBack_);
     showTitle_ = std::make_shared<ui::Label>(ui::Rect{80, 110, 400, 36});
     showTitle_->setFont(ui::Font::boldSystemFont(18));
-    showTitle_->setTextColor(kGrey);
+    showTitle_->setTextColor(kRoamingGrey);
     showTitle_->setBackgroundColor(ui::Color::clear());
     showView_->addSubview(showTitle_);
     showText_ = std::make_shared<ui::TextView>(ui::Rect{10, 160, 472, 400});
@@ -516,7 +516,7 @@ void internationalRoamingViewController::choseTouched(ui::Button& sender) {
 }
 
 void internationalRoamingViewController::enterHotlineView(bool international) {
-    view()->addTransition(fade(ui::Transition::kFromRight, "easeInEaseOut"));
+    view()->addTransition(roamingFade(ui::Transition::kFromRight, "easeInEaseOut"));
     const ui::Rect page = view()->frame();
     showView_->setBackgroundColor(ui::Color::clear());
     showView_->setFrame({0, 0, page.width(), page.height()});
@@ -539,7 +539,7 @@ void internationalRoamingViewController::backToMainView() {
          std::initializer_list<ui::ViewPtr>{searchView_value_, buttonView_value_, table_})
         v->setHidden(hotMode);
     hotTable_->setHidden(!hotMode);
-    view()->addTransition(fade(ui::Transition::kFromLeft, ""));
+    view()->addTransition(roamingFade(ui::Transition::kFromLeft, ""));
     showView_->removeFromSuperview();
 }
 
@@ -598,7 +598,7 @@ ui::ViewPtr internationalRoamingViewController::viewForHeader(ui::TableView& tab
     if (table.tag() != kSearchTableTag || !results_.empty()) return nullptr;
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 10, table.frame().width(), 38});
     label->setText("    无结果");
-    label->setTextColor(kGrey);
+    label->setTextColor(kRoamingGrey);
     return label;
 }
 
@@ -640,7 +640,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
         if (badgePic)
             badge->setBackgroundImage(badgePic);
         else
-            badge->setTitleColor(kGrey);  // no badge picture: the rank stays readable
+            badge->setTitleColor(kRoamingGrey);  // no badge picture: the rank stays readable
         badge->setTitle(std::to_string(ip.row + 1));
         badge->titleLabel()->setFont(ui::Font::systemFont(10));
         // In the content view, so the cell's content does not lie over it.

@@ -14,11 +14,11 @@ namespace looks = shell::looks;
 
 namespace {
 
-constexpr const char* kCellIdentifier = "CustomeCell";
+constexpr const char* kPayHistoryCellIdentifier = "CustomeCell";
 
-const ui::Layout kLayout{{"view", {19, 0, 492, 926}, {19, 0, 492, 672}}};
+const ui::Layout kPayHistoryLayout{{"view", {19, 0, 492, 926}, {19, 0, 492, 672}}};
 
-std::string textOf(const core::Value& value) {
+std::string payHistoryTextOf(const core::Value& value) {
     return value.isString() ? value.asString() : std::string();
 }
 
@@ -37,11 +37,11 @@ int monthNumber(const std::string& text) {
 
 M3PayHistoryViewController::M3PayHistoryViewController()
     : OverTimeViewController("M3PayHistoryViewController") {
-    addLayout(kLayout);
+    addLayout(kPayHistoryLayout);
 }
 
 const ui::Layout& M3PayHistoryViewController::layoutTable() {
-    return kLayout;
+    return kPayHistoryLayout;
 }
 
 std::shared_ptr<ui::Button> M3PayHistoryViewController::monthButton(int tag) const {
@@ -54,7 +54,7 @@ M3PayHistoryViewController::Slots M3PayHistoryViewController::sortIntoSlots(
     slots.effect.fill("-1");
     if (monthEntries.isArray()) {
         for (const core::Value& entry : monthEntries.asArray()) {
-            const int month = monthNumber(textOf(entry["B005-A1"]));
+            const int month = monthNumber(payHistoryTextOf(entry["B005-A1"]));
             if (month == 0) continue;  // not a month: nothing to file it under
             int s = currentMonth - month;
             if (s < 0) s += 12;
@@ -66,12 +66,12 @@ M3PayHistoryViewController::Slots M3PayHistoryViewController::sortIntoSlots(
                 continue;
             }
             for (const core::Value& payment : list.asArray()) {
-                const std::string when = textOf(payment["B005-A2"]);
+                const std::string when = payHistoryTextOf(payment["B005-A2"]);
                 Payment p;
                 p.date = when.substr(0, std::min<size_t>(10, when.size()));
                 p.time = when.size() >= 11 ? when.substr(11) : std::string();
-                p.amount = textOf(payment["B005-A5"]);
-                p.channel = CommonClass::getBossString(3, textOf(payment["B005-A3"]));
+                p.amount = payHistoryTextOf(payment["B005-A5"]);
+                p.channel = CommonClass::getBossString(3, payHistoryTextOf(payment["B005-A3"]));
                 slots.payments[slot].push_back(std::move(p));
             }
             slots.effect[slot] = "0";
@@ -232,7 +232,7 @@ void M3PayHistoryViewController::receivePayBillData(std::shared_ptr<dataflow::Da
     view()->setHidden(false);
     isFirstLoading_ = 1;
     const core::Value& answer = *accepted;
-    endTime_ = textOf(answer["OprTime"]);
+    endTime_ = payHistoryTextOf(answer["OprTime"]);
     const core::Value& months = answer["B005-A"];
     if (!months.isArray() || months.empty()) {
         showNodata();
@@ -314,10 +314,10 @@ double M3PayHistoryViewController::heightForRow(ui::TableView&, const ui::IndexP
 
 std::shared_ptr<ui::TableViewCell> M3PayHistoryViewController::cellForRow(ui::TableView& table,
                                                                           const ui::IndexPath& ip) {
-    auto cell =
-        std::dynamic_pointer_cast<HistoryCustomCell>(table.dequeueReusableCell(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<HistoryCustomCell>(
+        table.dequeueReusableCell(kPayHistoryCellIdentifier));
     if (!cell) {
-        cell = HistoryCustomCell::fromInterfaceFile(kCellIdentifier);
+        cell = HistoryCustomCell::fromInterfaceFile(kPayHistoryCellIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     if (ip.row % 2 == 1) {

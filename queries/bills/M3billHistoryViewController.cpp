@@ -18,16 +18,16 @@ namespace {
 constexpr double kPageTop = 96;
 constexpr double kPageWidth = 492;
 constexpr double kPageHeight = 600;
-constexpr const char* kCellIdentifier = "Identifier";
+constexpr const char* kBillHistoryCellIdentifier = "Identifier";
 
-std::optional<std::string> textOf(const core::Value& value) {
+std::optional<std::string> billHistoryTextOf(const core::Value& value) {
     if (value.isString()) return value.asString();
     return std::nullopt;
 }
 
 // The text of `key` in an answer entry; a missing one is reported and left out.
 std::optional<std::string> field(const core::Value& entry, const char* key) {
-    auto text = textOf(entry[key]);
+    auto text = billHistoryTextOf(entry[key]);
     if (!text) std::puts("errDic....");
     return text;
 }
@@ -48,7 +48,7 @@ std::string presentMinute() {
 }
 
 // The month pages change with the shown page, so their sizes stay with the rotation hook.
-const ui::Layout kLayout{
+const ui::Layout kBillHistoryLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
     {"goPay",
      {10, 783, M3billHistoryViewController::kGoPayWidth, 44},
@@ -67,11 +67,11 @@ constexpr double kRoomUnderShareButton = 50;
 
 M3billHistoryViewController::M3billHistoryViewController()
     : OverTimeViewController("M3billHistoryViewController") {
-    addLayout(kLayout);
+    addLayout(kBillHistoryLayout);
 }
 
 const ui::Layout& M3billHistoryViewController::layoutTable() {
-    return kLayout;
+    return kBillHistoryLayout;
 }
 
 std::string M3billHistoryViewController::getSelectMonth() const {
@@ -309,7 +309,7 @@ void M3billHistoryViewController::receiveCallBillData(std::shared_ptr<dataflow::
     const core::Value& answer = *accepted;
     std::vector<Row> rows = initDataArray(answer);
     loaded_[index] = true;
-    oprTime_ = textOf(answer["OprTime"]).value_or("");
+    oprTime_ = billHistoryTextOf(answer["OprTime"]).value_or("");
     if (rows.size() < 3) {
         showError(kNoBillText);
         return;
@@ -534,10 +534,10 @@ double M3billHistoryViewController::heightForRow(ui::TableView& table, const ui:
 
 std::shared_ptr<ui::TableViewCell> M3billHistoryViewController::cellForRow(
     ui::TableView& table, const ui::IndexPath& ip) {
-    auto cell =
-        std::dynamic_pointer_cast<shell::MoreViewCell>(table.dequeueReusableCell(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<shell::MoreViewCell>(
+        table.dequeueReusableCell(kBillHistoryCellIdentifier));
     if (!cell) {
-        cell = shell::MoreViewCell::fromInterfaceFile(kCellIdentifier);
+        cell = shell::MoreViewCell::fromInterfaceFile(kBillHistoryCellIdentifier);
         cell->detailImgView()->setHidden(true);
         cell->titleImgView()->setFrame({10, 20, 15, 15});
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -24,11 +24,11 @@ const ui::Rect kCardFrame{5, 40, 474, 570};
 const ui::Color kBrown = ui::Color::rgb255(114, 76, 42);
 const ui::Color kDark = ui::Color::rgb255(51, 51, 51);
 
-std::string textOf(const core::Value& value) {
+std::string myInfoTextOf(const core::Value& value) {
     return value.isString() ? value.asString() : std::string();
 }
 
-std::string session(const char* key) {
+std::string myInfoSession(const char* key) {
     return CommonClass::getLocCommonDict().string(key);
 }
 
@@ -51,17 +51,17 @@ std::string cardKind(const std::string& level) {
 
 namespace {
 
-const ui::Layout kLayout{{"view", {19, 0, 480, 930}, {19, 0, 480, 680}}};
+const ui::Layout kMyInfoLayout{{"view", {19, 0, 480, 930}, {19, 0, 480, 680}}};
 // The password sheet's place, given once when it is presented (it is no view of this screen).
 
 }  // namespace
 
 MyInfoViewController::MyInfoViewController() : OverTimeViewController("MyInfoViewController") {
-    addLayout(kLayout);
+    addLayout(kMyInfoLayout);
 }
 
 const ui::Layout& MyInfoViewController::layoutTable() {
-    return kLayout;
+    return kMyInfoLayout;
 }
 
 std::string MyInfoViewController::groupedCardNumber(const std::string& number) {
@@ -144,14 +144,14 @@ void MyInfoViewController::receiveAccountData(std::shared_ptr<dataflow::DataStru
         // The VIP flag decides the card and the rows; the entries are applied once it is
         // known, those before it included.
         for (const core::Value& entry : list.asArray()) {
-            if (textOf(entry["Index"]) != "35") continue;
-            isVIP_value_ = textOf(entry["Value"]) == "01";
+            if (myInfoTextOf(entry["Index"]) != "35") continue;
+            isVIP_value_ = myInfoTextOf(entry["Value"]) == "01";
             CommonClass::getLocCommonDict().set("clientVIPAttribute", isVIP_value_ ? "1" : "0");
             pageLayout();
             for (const core::Value& item : list.asArray()) {
-                const std::string index = textOf(item["Index"]);
+                const std::string index = myInfoTextOf(item["Index"]);
                 if (index == "35" || index.empty()) continue;
-                applyEntry(std::atoi(index.c_str()), textOf(item["Value"]));
+                applyEntry(std::atoi(index.c_str()), myInfoTextOf(item["Value"]));
             }
             break;
         }
@@ -231,8 +231,8 @@ void MyInfoViewController::pageLayout() {
     rowsHolder_->setBackgroundColor(ui::Color::clear());
     rowsHolder_->setAutoresizingMask(ui::FlexibleHeight);
     root->addSubview(rowsHolder_);
-    const std::string province = session("ProvinceName");
-    const std::string city = session("CityName");
+    const std::string province = myInfoSession("ProvinceName");
+    const std::string city = myInfoSession("CityName");
     const std::string home = city == province ? province : province + city;
     static const char* const captions[] = {
         "", "归 属  地:", "入网时间:", "联系电话:", "电子邮箱:", "联系地址:", "邮政编码:"};
@@ -253,7 +253,7 @@ void MyInfoViewController::pageLayout() {
         rowsHolder_->addSubview(value);
     }
     number_->setText(CommonClass::getMainMobileNumber());
-    brand_->setText(session("B003-2"));
+    brand_->setText(myInfoSession("B003-2"));
     if (passwordButton_) passwordButton_->removeFromSuperview();
     passwordButton_ = ui::makeButton(looks::blueButton().title("修改密码"), {10, 615, 470, 44});
     passwordButton_->addTarget(ui::TouchUpInside, bindWeak(&MyInfoViewController::changePswd));
@@ -281,7 +281,7 @@ void MyInfoViewController::vipBackgroundViewLayout() {
         ui::makeLabel(looks::textLabel(22).textColor(kDark).text(vipCardNumber_->text()),
                       ui::Rect{105, 116, 400, 18});
     card->addSubview(cardNumber);
-    if (userName_value_->text().empty()) userName_value_->setText(session("B003-1"));
+    if (userName_value_->text().empty()) userName_value_->setText(myInfoSession("B003-1"));
     place(card, userName_value_, {60, 150, 220, 17});
     place(card, number_, {60, 175, 130, 20});
     number_->setTextColor(kDark);
@@ -300,16 +300,16 @@ void MyInfoViewController::regularBackgroundViewLayout() {
                           {0, 0, 474, 555}));
     card->addSubview(ui::makeImageView(
         ui::Look().image(ui::Picture::plain("regular_head_bgImgView.png")), {29, 29, 122, 109}));
-    const std::string meal = session("mealCode");
+    const std::string meal = myInfoSession("mealCode");
     const char* logo = meal == "03"   ? "acc_pulsa.png"
                        : meal == "02" ? "acc_quadroadpass.png"
                        : meal == "01" ? "acc_hexton.png"
                                       : "acc_other_logo_large.png";
     card->addSubview(
         ui::makeImageView(ui::Look().image(ui::Picture::plain(logo)), {44, 36, 90, 90}));
-    userName_value_->setText(session("B003-1"));
+    userName_value_->setText(myInfoSession("B003-1"));
     number_->setText(CommonClass::getMainMobileNumber());
-    brand_->setText(session("B003-2"));
+    brand_->setText(myInfoSession("B003-2"));
     for (const auto& label : {userName_value_, number_, brand_})
         label->setFont(ui::Font::systemFont(20));
     place(card, userName_value_, {152, 30, 280, 22});

@@ -24,11 +24,11 @@ constexpr const char* kNoProvince = "9999";
 constexpr double kFlowWidth = 478;
 constexpr double kRowStep = 59;
 
-std::shared_ptr<shell::SidePanel> sidePanel() {
+std::shared_ptr<shell::SidePanel> businessSidePanel() {
     return shell::ShellServices::shared().sidePanel();
 }
 
-std::string session(std::string_view key) {
+std::string businessSession(std::string_view key) {
     return CommonClass::getLocCommonDict().string(key);
 }
 
@@ -36,7 +36,7 @@ const std::string& text(const core::Value& row, const char* key) {
     return row[key].asString();
 }
 
-ui::Color grey(double g) {
+ui::Color businessGrey(double g) {
     return {g, g, g, 1};
 }
 
@@ -59,7 +59,7 @@ class FlowScrollDelegate : public ui::ScrollViewDelegate {
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kBusinessLayout{
     {"background", {15, 15, 742, 928}, {15, 15, 742, 672}},
     {"table", {0, 10, 234, 905}, {0, 10, 234, 655}},
     {"segmentLine", {233, 0, 9, 928}, {233, 0, 9, 672}},
@@ -84,12 +84,12 @@ const ui::LayoutRow kDefaultPicture{"defaultPicture", {15, 15, 742, 925}, {15, 1
 }  // namespace
 
 const ui::Layout& BussinessViewController::layoutTable() {
-    return kLayout;
+    return kBusinessLayout;
 }
 
 BussinessViewController::BussinessViewController()
     : shell::OverTimeViewController("BussinessViewController") {
-    addLayout(kLayout);
+    addLayout(kBusinessLayout);
     addLayout(kDirectoryDetail);
     provinceChange_ = core::NotificationCenter::defaultCenter().addObserver(
         "ProvinceChange", nullptr, [this](const core::Notification&) {
@@ -144,7 +144,7 @@ void BussinessViewController::viewDidLoad() {
     manageDetailView_->setBackgroundColor(ui::Color::clear());
     introLable_ = std::make_shared<ui::Label>(ui::Rect{10, 10, 470, 35});
     introLable_->setFont(ui::Font::boldSystemFont(20));
-    introLable_->setTextColor(grey(0.2));
+    introLable_->setTextColor(businessGrey(0.2));
     introLable_->setBackgroundColor(ui::Color::clear());
     manageDetailView_->addSubview(introLable_);
     detailView_ = part("detail", std::make_shared<ui::WebView>());
@@ -181,7 +181,7 @@ void BussinessViewController::viewWillAppear(bool animated) {
     shell::OverTimeViewController::viewWillAppear(animated);
     const bool defaultShown = defaultImg_ && defaultImg_->superview();
     if ((isNeedForRequest_value_ <= 0 || defaultShown) && !isReadyManage_) {
-        if (session("LocProvince") == kNoProvince) {
+        if (businessSession("LocProvince") == kNoProvince) {
             showMyDefaultImg(true);
         } else {
             CommonClass::showLoading();
@@ -190,8 +190,8 @@ void BussinessViewController::viewWillAppear(bool animated) {
         if (isNeedForRequest_value_ == -1) isNeedForRequest_value_ = 0;
     }
     if (!isReadyManage_) return;
-    auto panel = sidePanel();
-    if (!CommonClass::isGuest() && session("loginType") != "2" && panel &&
+    auto panel = businessSidePanel();
+    if (!CommonClass::isGuest() && businessSession("loginType") != "2" && panel &&
         panel->loginGridCount_() == 3) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         core::RunLoop::main().after(std::chrono::milliseconds(500), [weak] {
@@ -204,7 +204,7 @@ void BussinessViewController::viewWillAppear(bool animated) {
 }
 
 void BussinessViewController::posterDidSomething() {
-    auto panel = sidePanel();
+    auto panel = businessSidePanel();
     if (!panel || panel->currentSection() != 3) return;
     CommonClass::showLoading();
     isNeedForRequest_value_ = 0;
@@ -213,7 +213,7 @@ void BussinessViewController::posterDidSomething() {
 
 void BussinessViewController::requestFirstLevelData() {
     firstLevelPage_ = 0;
-    if (session("LocProvince") == kNoProvince) return;
+    if (businessSession("LocProvince") == kNoProvince) return;
     view();
     bussinessDirCode_value_.clear();
     currPage_value_ = 1;
@@ -391,7 +391,7 @@ void BussinessViewController::buildButtons() {
         button->setTag(int(secondLevel_[i]["ProductId"].asInteger()));
         button->setBackgroundImage(
             ui::Image::named(i == 0 ? "packageBtnPressed.png" : "packageBtn.png"));
-        button->setTitleColor(grey(0.4));
+        button->setTitleColor(businessGrey(0.4));
         button->titleLabel()->setFont(font);
         button->setBackgroundColor(ui::Color::clear());
         button->titleLabel()->setBackgroundColor(ui::Color::clear());
@@ -450,10 +450,10 @@ std::string BussinessViewController::orderedName() const {
 }
 
 void BussinessViewController::dealBusiness() {
-    auto panel = sidePanel();
-    if (!CommonClass::isGuest() && session("loginType") != "2") {
+    auto panel = businessSidePanel();
+    if (!CommonClass::isGuest() && businessSession("loginType") != "2") {
         if (panel) panel->setLoginGridCount_(0);
-        if (!isReadyManage_ || bussinessProvinceId_ == session("LocProvince")) {
+        if (!isReadyManage_ || bussinessProvinceId_ == businessSession("LocProvince")) {
             isReadyManage_ = false;
             auto alert =
                 ui::AlertView::create("", "尊敬的用户，您将办理" + orderedName() + "，确定吗？",
@@ -474,7 +474,7 @@ void BussinessViewController::dealBusiness() {
     }
     isReadyManage_ = true;
     CommonClass::getLocCommonDict().set("loginType", "2");
-    bussinessProvinceId_ = session("LocProvince");
+    bussinessProvinceId_ = businessSession("LocProvince");
     if (panel) {
         panel->setLoginGridCount_(3);
         panel->setSecondGridCount(0);
@@ -534,10 +534,10 @@ std::shared_ptr<ui::TableViewCell> BussinessViewController::cellForRow(ui::Table
         const double room = std::max(0.0, table.bounds().width() - 60);
         const auto& name = cell->productNameLabel();
         name->setFrame({60, 7, std::min(180.0, room), 25});
-        name->setTextColor(grey(0.2));
+        name->setTextColor(businessGrey(0.2));
         name->setFont(ui::Font::withName("Helvetica-Bold", 18));
         const auto& intro = cell->productIntroLabel();
-        intro->setTextColor(grey(0.6));
+        intro->setTextColor(businessGrey(0.6));
         intro->setFont(ui::Font::withName("Helvetica-Bold", 12));
         intro->setNumberOfLines(0);
         cell->iconImgView()->setFrame({10, 9, 45, 45});

@@ -29,11 +29,11 @@ constexpr double kBodyWidth = 702;
 constexpr double kOneLineTitle = 662;
 constexpr double kMaxPicture = 572;
 
-std::shared_ptr<shell::SidePanel> sidePanel() {
+std::shared_ptr<shell::SidePanel> detailSidePanel() {
     return shell::ShellServices::shared().sidePanel();
 }
 
-std::string session(std::string_view key) {
+std::string detailSession(std::string_view key) {
     return CommonClass::getLocCommonDict().string(key);
 }
 
@@ -79,7 +79,7 @@ std::string bodyHtml(const std::string& content) {
 namespace {
 
 // The body text's height follows the picture, so it stays with the rotation hook.
-const ui::Layout kLayout{
+const ui::Layout kDetailPresentLayout{
     {"view", {0, 0, 1000, 1000}, {0, 0, 1000, 1000}},
     {"backgroundPicture", {15, 15, 742, 928}, {15, 15, 742, 672}},
     {"background", {15, 15, 742, 928}, {15, 15, 742, 672}},
@@ -88,12 +88,12 @@ const ui::Layout kLayout{
 }  // namespace
 
 const ui::Layout& DetailPresentViewController::layoutTable() {
-    return kLayout;
+    return kDetailPresentLayout;
 }
 
 DetailPresentViewController::DetailPresentViewController()
     : shell::OverTimeViewController("DetailPresentViewController") {
-    addLayout(kLayout);
+    addLayout(kDetailPresentLayout);
     backToRoot_ = core::NotificationCenter::defaultCenter().addObserver(
         "MainPageBackToRoot", nullptr, [this](const core::Notification&) {
             std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -376,9 +376,9 @@ void DetailPresentViewController::goToURL() {
 }
 
 void DetailPresentViewController::lotteryPressed() {
-    if (CommonClass::isGuest() || session("loginType") == "2") {
+    if (CommonClass::isGuest() || detailSession("loginType") == "2") {
         CommonClass::getLocCommonDict().set("loginType", "2");
-        if (auto panel = sidePanel()) {
+        if (auto panel = detailSidePanel()) {
             panel->setLoginGridCount_(1);
             panel->setSecondGridCount(2);
             panel->goLoginView(-1);
@@ -395,9 +395,9 @@ std::string DetailPresentViewController::orderedName() const {
 }
 
 void DetailPresentViewController::dealBusiness() {
-    auto panel = sidePanel();
+    auto panel = detailSidePanel();
     const bool guest = CommonClass::isGuest();
-    if (guest || session("loginType") == "2") {
+    if (guest || detailSession("loginType") == "2") {
         if (!guest) isReadyManage_ = true;
         CommonClass::getLocCommonDict().set("loginType", "2");
         if (panel) {
@@ -440,8 +440,8 @@ void DetailPresentViewController::receiveProductData(std::shared_ptr<dataflow::D
 void DetailPresentViewController::resumeOrder() {
     if (!isReadyManage_) return;
     isReadyManage_ = false;
-    auto panel = sidePanel();
-    if (!CommonClass::isGuest() && session("loginType") != "2" && panel &&
+    auto panel = detailSidePanel();
+    if (!CommonClass::isGuest() && detailSession("loginType") != "2" && panel &&
         panel->loginGridCount_() == 3) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         core::RunLoop::main().after(std::chrono::milliseconds(500), [weak] {

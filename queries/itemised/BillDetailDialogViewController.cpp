@@ -17,7 +17,7 @@ using dataflow::CommonClass;
 
 namespace {
 
-ui::Color grey(double w) {
+ui::Color billDetailGrey(double w) {
     return ui::Color::white(w, 1);
 }
 
@@ -67,7 +67,7 @@ void BillDetailDialogViewController::viewDidLoad() {
     _titleLable = std::make_shared<ui::Label>(ui::Rect{170, 0, 80, 90});
     _titleLable->setText("详单查询");
     _titleLable->setFont(ui::Font::boldSystemFont(20));
-    _titleLable->setTextColor(grey(0.4));
+    _titleLable->setTextColor(billDetailGrey(0.4));
     _titleLable->setBackgroundColor(ui::Color::clear());
     _dialogView->addSubview(_titleLable);
 
@@ -77,7 +77,7 @@ void BillDetailDialogViewController::viewDidLoad() {
                                      ui::StateHighlighted);
     _closeButton->setTitle("关闭");
     _closeButton->titleLabel()->setFont(ui::Font::systemFont(17));
-    _closeButton->setTitleColor(grey(0.4));
+    _closeButton->setTitleColor(billDetailGrey(0.4));
     _dialogView->addSubview(_closeButton);
 
     const ui::Look text = ui::Look().font(ui::Font::systemFont(16));
@@ -96,7 +96,7 @@ void BillDetailDialogViewController::viewDidLoad() {
     _getCodeButton = ui::Button::create(ui::ButtonType::Custom, {290, 185, 140, 50});
     _getCodeButton->setTitle("点击获取");
     _getCodeButton->titleLabel()->setFont(ui::Font::systemFont(16));
-    _getCodeButton->setTitleColor(grey(0.4));
+    _getCodeButton->setTitleColor(billDetailGrey(0.4));
     _getCodeButton->setBackgroundImage(ui::Picture::stretched("bt_click_bg.png", 5, 5).image());
     const auto pressed = ui::Picture::stretched("bt_click_bg_pressed.png", 5, 5).image();
     _getCodeButton->setBackgroundImage(pressed, ui::StateHighlighted);

@@ -10,7 +10,7 @@ namespace queries {
 
 namespace {
 
-ui::Color grey(double w) {
+ui::Color noticeGrey(double w) {
     return ui::Color::white(w, 1);
 }
 // The amount line of every record type.
@@ -48,7 +48,7 @@ NoticeCell::NoticeCell(ui::TableViewCellStyle style, const std::string& reuseIde
         backgimage = ui::makeImageView(kClearPicture, {0, 0, 480, h - 1});
         label = std::make_shared<ui::Label>(ui::Rect{10, 10, 400, 35});
         label->setBackgroundColor(ui::Color::clear());
-        label->setTextColor(grey(0.2));
+        label->setTextColor(noticeGrey(0.2));
         label->setFont(ui::Font::withName("arial", 18));
         nightimage = ui::makeImageView(kClearPicture, {442, 20, 15, 15});
         downimage = ui::makeImageView(kClearPicture, {0, h - 1, 480, 1});
@@ -63,14 +63,14 @@ NoticeCell::NoticeCell(ui::TableViewCellStyle style, const std::string& reuseIde
             auto l = std::make_shared<shell::HBCoreLabel>(ui::Rect{10, 10 + 20.0 * k, 220, 20});
             l->setBackgroundColor(ui::Color::clear());
             l->setNumberOfLines(0);
-            l->set_titlecolor(grey(k == 0 ? 0.2 : 0.6));
+            l->set_titlecolor(noticeGrey(k == 0 ? 0.2 : 0.6));
             left[k] = l;
             content->addSubview(l);
         }
         for (int k = 0; k < 4; ++k) {
             auto l = std::make_shared<ui::Label>(nightFrame(k));
             l->setTextAlignment(ui::TextAlignment::Right);
-            l->setTextColor(grey(0.6));
+            l->setTextColor(noticeGrey(0.6));
             l->setFont(ui::Font::withName("arial", 14));
             l->setNumberOfLines(0);
             l->setBackgroundColor(ui::Color::clear());
@@ -94,7 +94,7 @@ void NoticeCell::showRecord(const std::string& type, const core::Value& record) 
     for (int k = 0; k < 4; ++k) {
         setLeft(k, "");
         night[k]->setText("");
-        night[k]->setTextColor(grey(0.6));
+        night[k]->setTextColor(noticeGrey(0.6));
         night[k]->setFrame(nightFrame(k));
     }
     std::vector<std::string> l, n;

@@ -21,7 +21,7 @@ namespace {
 // The vertical offset of the previous scroll, shared by every records page.
 double previousOffsetY = 0;
 
-const ui::Layout kLayout{
+const ui::Layout kNoticeDetailLayout{
     {"view", {0, 6, 495, 913}, {0, 6, 495, 660}},
     {"picture", {0, 94, 490, 850}, {0, 94, 490, 590}},
     {"table", {10, 99, 470, 804}, {10, 99, 470, 556}},
@@ -35,11 +35,11 @@ bool portraitNow() {
 
 NoticeDetailViewController::NoticeDetailViewController()
     : shell::OverTimeViewController("NoticeDetailViewController") {
-    addLayout(kLayout);
+    addLayout(kNoticeDetailLayout);
 }
 
 const ui::Layout& NoticeDetailViewController::layoutTable() {
-    return kLayout;
+    return kNoticeDetailLayout;
 }
 
 int NoticeDetailViewController::cellHeightForType(const std::string& type) {

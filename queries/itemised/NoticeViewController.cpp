@@ -27,7 +27,7 @@ bool readYearMonth(const std::string& text, int& year, int& month) {
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kNoticeLayout{
     {"view", {19, 0, 480, 928}, {19, 0, 480, 680}},
     {"back", {0, 100, 480, 828}, {0, 100, 480, 580}},
     {"picture", {0, 0, 480, 828}, {0, 0, 480, 580}},
@@ -38,11 +38,11 @@ const ui::Layout kLayout{
 
 NoticeViewController::NoticeViewController()
     : shell::OverTimeViewController("NoticeViewController") {
-    addLayout(kLayout);
+    addLayout(kNoticeLayout);
 }
 
 const ui::Layout& NoticeViewController::layoutTable() {
-    return kLayout;
+    return kNoticeLayout;
 }
 
 NoticeViewController::~NoticeViewController() {

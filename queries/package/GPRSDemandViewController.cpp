@@ -56,7 +56,7 @@ ui::ViewPtr topView() {
 
 // The first-use hint covers the whole window (it is put into the top view); the turning pointer
 // is made again from the laid-out one, so it stays with the rotation hook.
-const ui::Layout kLayout{
+const ui::Layout kGprsDemandLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
     {"hint", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
     {"hintUp", {470, 190, 172, 124}, {720, 190, 172, 124}},
@@ -67,11 +67,11 @@ const ui::Layout kLayout{
 
 GPRSDemandViewController::GPRSDemandViewController()
     : shell::OverTimeViewController("GPRSDemandViewController") {
-    addLayout(kLayout);
+    addLayout(kGprsDemandLayout);
 }
 
 const ui::Layout& GPRSDemandViewController::layoutTable() {
-    return kLayout;
+    return kGprsDemandLayout;
 }
 
 void GPRSDemandViewController::pageButtonPressed(ui::Control& sender) {

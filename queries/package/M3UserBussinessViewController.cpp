@@ -18,7 +18,7 @@ using dataflow::CommonClass;
 
 namespace {
 
-const char* const kTitles[] = {"套餐", "增值业务", "基础功能", "其它"};
+const char* const kUserBusinessTitles[] = {"套餐", "增值业务", "基础功能", "其它"};
 const char* const kEmptyTexts[] = {
     "尊敬的用户，您好！您暂无订购套餐。", "尊敬的用户，您好！您暂无订购业务。",
     "尊敬的用户，您好！您暂无开通功能。", "尊敬的用户，您好！您暂无订购其他业务。"};
@@ -48,7 +48,7 @@ int linesOfName(const core::Value& row) {
 }
 
 // The query-time line is made with the first answer that has services.
-const ui::Layout kLayout{
+const ui::Layout kUserBusinessLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
     {"total", {0, 20, 482, 805}, {0, 20, 482, 540}},
     {"background", {0, 0, 482, 810}, {0, 0, 482, 535}},
@@ -66,18 +66,18 @@ constexpr ui::EdgeInsets kMoreButtonRoom{0, 0, 50, 0};
 
 M3UserBussinessViewController::M3UserBussinessViewController()
     : shell::OverTimeViewController("M3UserBussinessViewController") {
-    addLayout(kLayout);
+    addLayout(kUserBusinessLayout);
 }
 
 const ui::Layout& M3UserBussinessViewController::layoutTable() {
-    return kLayout;
+    return kUserBusinessLayout;
 }
 
 void M3UserBussinessViewController::loadView() {
     page_ = part("view", std::make_shared<ui::ScrollView>());
     std::weak_ptr<M3UserBussinessViewController> weak =
         std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
-    strip_ = makeTabStrip({std::begin(kTitles), std::end(kTitles)}, 20,
+    strip_ = makeTabStrip({std::begin(kUserBusinessTitles), std::end(kUserBusinessTitles)}, 20,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });

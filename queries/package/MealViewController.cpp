@@ -18,7 +18,7 @@ using dataflow::CommonClass;
 
 namespace {
 
-const char* const kTitles[] = {"语音", "数据流量", "WLAN", "短信", "彩信"};
+const char* const kMealTitles[] = {"语音", "数据流量", "WLAN", "短信", "彩信"};
 const char* const kListKeys[] = {"ResourceInfoVoiceList", "ResourceInfoGPRSList",
                                  "ResourceInfoWLANList", "ResourceInfoSMSList",
                                  "ResourceInfoMMSList"};
@@ -57,7 +57,7 @@ void MealViewController::loadView() {
     auto page = part("view", ui::View::make());
     std::weak_ptr<MealViewController> weak =
         std::static_pointer_cast<MealViewController>(shared_from_this());
-    strip_ = makeTabStrip({std::begin(kTitles), std::end(kTitles)}, 10,
+    strip_ = makeTabStrip({std::begin(kMealTitles), std::end(kMealTitles)}, 10,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });
@@ -152,9 +152,9 @@ void MealViewController::refreshView(shell::UICustomTabButton& tab) {
     if (auto old = view()->viewWithTag(kNoRowsTag)) old->removeFromSuperview();
     if (shownRows().empty()) {
         table_->setHidden(true);
-        auto notice =
-            noticeView({0, 72, 477, 673}, {10, 300, 460, 46},
-                       formatted("尊敬的用户，您好，您暂未订购%@套餐", {kTitles[selectTab_ - 1]}));
+        auto notice = noticeView(
+            {0, 72, 477, 673}, {10, 300, 460, 46},
+            formatted("尊敬的用户，您好，您暂未订购%@套餐", {kMealTitles[selectTab_ - 1]}));
         notice->setTag(kNoRowsTag);
         view()->addSubview(notice);
         return;

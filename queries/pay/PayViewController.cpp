@@ -29,7 +29,7 @@ constexpr const char* kTip =
     "  2、充值成功后，会给被充值手机号下发充值成功短信。\n"
     "  3、如果充值不成功，建议您拨打19900003333进行语音充值。";
 
-std::shared_ptr<shell::SidePanel> sidePanel() {
+std::shared_ptr<shell::SidePanel> paySidePanel() {
     return shell::ShellServices::shared().sidePanel();
 }
 
@@ -62,7 +62,7 @@ namespace {
 
 // With the web payment page laid over this one: its view, its background and its web view.
 // The keyboard's shift of the page stays with the rotation hook.
-const ui::Layout kLayout{
+const ui::Layout kPayLayout{
     {"payChannel", {15, 133, 742, 925}, {15, 133, 742, 672}},
     {"summary", {15, 133, 745, 925}, {15, 133, 745, 675}},
     {"total", {43, 33, 688, 925}, {43, 33, 688, 573}},
@@ -75,11 +75,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 PayViewController::PayViewController() : shell::OverTimeViewController("PayViewController") {
-    addLayout(kLayout);
+    addLayout(kPayLayout);
 }
 
 const ui::Layout& PayViewController::layoutTable() {
-    return kLayout;
+    return kPayLayout;
 }
 
 PayViewController::~PayViewController() = default;
@@ -317,7 +317,7 @@ void PayViewController::requestPaySum() {
         payAmountLabel_->setText("--");
         payTypeLabel_->setText("--");
         amountTextLabel_->setText("--");
-        auto panel = sidePanel();
+        auto panel = paySidePanel();
         if (panel && panel->loginSecondGridCount_() != 0) {
             panel->setSecondGridCount(0);
             switchView(payCardPayBtn_value_);
@@ -684,7 +684,7 @@ void PayViewController::didCancel(ui::PeoplePickerController&) {
 }
 
 void PayViewController::payHistoryPressed() {
-    auto panel = sidePanel();
+    auto panel = paySidePanel();
     if (!panel) return;
     panel->guestPressed(2);
     if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(

@@ -38,7 +38,7 @@ constexpr const char* kRules =
 
 // The sheet's parts below its title, the same in both orientations. The fields lie on their
 // 45-point boxes and keep the skinned field's own height of 44.
-const ui::Layout kLayout{
+const ui::Layout kChangePasswordLayout{
     {"oldPwdField", {30, 82, 472, 44}, {30, 82, 472, 44}},
     {"textNewPswd", {30, 142, 472, 44}, {30, 142, 472, 44}},
     {"confirmPwdField", {30, 202, 472, 44}, {30, 202, 472, 44}},
@@ -52,11 +52,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 ChangePasswordViewController::ChangePasswordViewController() {
-    setLayout(kLayout);
+    setLayout(kChangePasswordLayout);
 }
 
 const ui::Layout& ChangePasswordViewController::layoutTable() {
-    return kLayout;
+    return kChangePasswordLayout;
 }
 
 std::shared_ptr<ChangePasswordViewController> ChangePasswordViewController::initWithDefaultNib() {

@@ -21,8 +21,8 @@ using dataflow::MessageStore;
 
 namespace {
 
-const ui::Color kGrey2(0.2, 0.2, 0.2, 1);
-const ui::Color kGrey6(0.6, 0.6, 0.6, 1);
+const ui::Color kMessageGrey2(0.2, 0.2, 0.2, 1);
+const ui::Color kMessageGrey6(0.6, 0.6, 0.6, 1);
 constexpr int kIconTag = 1, kNameTag = 2, kIntroTag = 3;
 
 // The list without notices ("PushType" "2").
@@ -33,7 +33,7 @@ core::Array withoutNotices(const core::Array& list) {
     return out;
 }
 
-const ui::Layout kLayout{
+const ui::Layout kMessageCenterLayout{
     {"table", {40, 85, 680, 850}, {40, 85, 680, 577}},
     {"noData", {150, 60, 477, 673}, {150, 60, 477, 673}},
     {"noDataIcon", {190, 180, 70, 70}, {190, 180, 70, 70}},
@@ -43,11 +43,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 MessageCenterViewController::MessageCenterViewController() {
-    addLayout(kLayout);
+    addLayout(kMessageCenterLayout);
 }
 
 const ui::Layout& MessageCenterViewController::layoutTable() {
-    static const ui::Layout table = baseLayout().with(kLayout);
+    static const ui::Layout table = baseLayout().with(kMessageCenterLayout);
     return table;
 }
 
@@ -110,12 +110,12 @@ std::shared_ptr<ui::TableViewCell> MessageCenterViewController::cellForRow(
         icon->setTag(kIconTag);
         auto name = std::make_shared<ui::Label>();
         name->setTag(kNameTag);
-        name->setTextColor(kGrey2);
+        name->setTextColor(kMessageGrey2);
         name->setFont(ui::Font::boldSystemFont(18));
         name->setBackgroundColor(ui::Color::clear());
         auto intro = std::make_shared<ui::Label>();
         intro->setTag(kIntroTag);
-        intro->setTextColor(kGrey6);
+        intro->setTextColor(kMessageGrey6);
         intro->setFont(ui::Font::systemFont(14));
         intro->setBackgroundColor(ui::Color::clear());
         for (const auto& v : std::initializer_list<ui::ViewPtr>{icon, name, intro})

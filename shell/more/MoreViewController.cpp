@@ -71,7 +71,7 @@ std::string configured(const char* key, const char* fallback) {
     return v.empty() ? fallback : v;
 }
 
-std::shared_ptr<SidePanel> sidePanel() {
+std::shared_ptr<SidePanel> moreSidePanel() {
     auto app = AppDelegate::current();
     if (!app || !app->appRootViewContoller()) return nullptr;
     return app->appRootViewContoller()->landScapeViewController();
@@ -98,7 +98,7 @@ void openOver(const ui::ViewController::Ptr& parent, const ui::ViewController::P
 }
 
 // The page area (930 points high in portrait, 672 in landscape) and the list in it.
-const ui::Layout kLayout{
+const ui::Layout kMoreLayout{
     {"backgroundView", {15, 15, 742, 930}, {15, 15, 742, 672}},
     {"moreTableView", {33, 0, 676, 662}, {33, 0, 676, 662}},
 };
@@ -106,11 +106,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 MoreViewController::MoreViewController() {
-    setLayout(kLayout);
+    setLayout(kMoreLayout);
 }
 
 const ui::Layout& MoreViewController::layoutTable() {
-    return kLayout;
+    return kMoreLayout;
 }
 
 void MoreViewController::viewDidLoad() {
@@ -239,7 +239,7 @@ void MoreViewController::didSelectRow(ui::TableView& table, const ui::IndexPath&
 }
 
 void MoreViewController::askLogin(int item) {
-    auto panel = sidePanel();
+    auto panel = moreSidePanel();
     if (!panel) return;
     panel->setLoginGridCount_(6);
     panel->setSecondGridCount(item);

@@ -22,14 +22,14 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Color kGrey2(0.2, 0.2, 0.2, 1);
+const ui::Color kSettingGrey2(0.2, 0.2, 0.2, 1);
 const ui::Color kGrey4(0.4, 0.4, 0.4, 1);
-const ui::Color kGrey6(0.6, 0.6, 0.6, 1);
+const ui::Color kSettingGrey6(0.6, 0.6, 0.6, 1);
 const ui::Color kEnabledBlue(0, 0.4, 0.8, 1);
 constexpr const char* kDefaultWindow = "09:00-20:00";
 
 // The hour in characters `at`..`at+1` of a window text ("09:00-20:00").
-int hourAt(const std::string& window, size_t at) {
+int settingHourAt(const std::string& window, size_t at) {
     return window.size() >= at + 2 ? std::atoi(window.substr(at, 2).c_str()) : 0;
 }
 
@@ -75,7 +75,7 @@ std::string SettingViewController::cacheSizeText(std::int64_t bytes) {
 bool SettingViewController::isPushWindowOpen(const std::string& activity,
                                              const std::string& window, int hour) {
     if (std::atoi(activity.c_str()) != 1) return false;
-    const int s = hourAt(window, 0), e = hourAt(window, 6);
+    const int s = settingHourAt(window, 0), e = settingHourAt(window, 6);
     if (s == e) return true;
     if (s < e) return s <= hour && hour < e;
     return hour >= s || hour < e;
@@ -181,7 +181,7 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
     // switches show the page's current states.
     auto cell = MoreViewCell::fromInterfaceFile("cellIdentifier");
     cell->titleLabel()->setFrame(ui::Rect(40, 12, 180, 21));
-    cell->titleLabel()->setTextColor(kGrey2);
+    cell->titleLabel()->setTextColor(kSettingGrey2);
     cell->titleLabel()->setFont(ui::Font::systemFont(16));
     cell->detailLabel()->setFrame(ui::Rect(350, 13, 105, 19));
     cell->detailLabel()->setTextColor(kGrey4);
@@ -223,8 +223,8 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
             title("时间设置");
             const core::Value window = CommonClass::settingsForType(5);
             const std::string text = window.isNull() ? kDefaultWindow : window.toString();
-            selectStart_ = hourAt(text, 0);
-            selectEnd_ = hourAt(text, 6);
+            selectStart_ = settingHourAt(text, 0);
+            selectEnd_ = settingHourAt(text, 6);
             cell->detailLabel()->setFrame(ui::Rect(330, 13, 100, 19));
             cell->detailLabel()->setTextAlignment(ui::TextAlignment::Right);
             cell->detailLabel()->setText(text);
@@ -265,7 +265,7 @@ std::shared_ptr<ui::TableViewCell> SettingViewController::cellForRow(ui::TableVi
 }
 
 void SettingViewController::setWindowRowEnabled(bool enabled) {
-    if (windowDetail_) windowDetail_->setTextColor(enabled ? kEnabledBlue : kGrey6);
+    if (windowDetail_) windowDetail_->setTextColor(enabled ? kEnabledBlue : kSettingGrey6);
     if (auto cell = windowCell_.lock()) cell->setUserInteractionEnabled(enabled);
 }
 

@@ -48,7 +48,7 @@ constexpr int kWlanTab = 5, kHallTab = 6, kNoticeTab = 15;
 // down, 635 points high in landscape and 895 in portrait (to the menu's y 670 and 930): the
 // button lies inside that panel's bottom right corner, right of the pages' bottom buttons
 // (which end at the menu's x 698).
-const ui::Layout kLayout{
+const ui::Layout kQueryLayout{
     {"funcTagScrollView", {15, 15, 273, 925}, {15, 15, 273, 672}},
     {"backgroundView", {243, 15, 514, 925}, {243, 15, 514, 672}},
     {"segView", {243, 15, 9, 925}, {243, 15, 9, 672}},
@@ -59,7 +59,7 @@ std::string tabTitle(const QueryViewController::Tab& tab) {
     return tab.gridCode ? CommonClass::getGridString(tab.gridCode) : tab.title;
 }
 
-std::shared_ptr<SidePanel> sidePanel() {
+std::shared_ptr<SidePanel> querySidePanel() {
     return ShellServices::shared().sidePanel();
 }
 
@@ -72,11 +72,11 @@ void setPageValue(const ui::ViewController::Ptr& page, std::string_view key,
 }  // namespace
 
 QueryViewController::QueryViewController() : OverTimeViewController("QueryViewController") {
-    setLayout(kLayout);
+    setLayout(kQueryLayout);
 }
 
 const ui::Layout& QueryViewController::layoutTable() {
-    return kLayout;
+    return kQueryLayout;
 }
 
 std::weak_ptr<QueryViewController> QueryViewController::weakSelf() {
@@ -180,7 +180,7 @@ void QueryViewController::tabPressed(int n) {
     if ((CommonClass::isGuest() || smsUserAtAccountPage) && isNeedLogin(n)) {
         // The side panel presses this tab again once the user has logged in.
         if (isNeedSecondLogin(n)) session.set("loginType", kSmsLoginType);
-        if (auto panel = sidePanel()) {
+        if (auto panel = querySidePanel()) {
             panel->goLoginView(-1);
             panel->setLoginGridCount_(2);
             panel->setSecondGridCount(n);
@@ -257,7 +257,7 @@ void QueryViewController::keepTabInSight() {
     const int t =
         static_cast<int>(h * (currBt_->tag() - 1) + 15 - funcTagScrollView_->contentOffset().y);
     const int limit =
-        int(kLayout.find("funcTagScrollView")->frameFor(interfaceOrientation()).height());
+        int(kQueryLayout.find("funcTagScrollView")->frameFor(interfaceOrientation()).height());
     if (t >= 0 && t < limit) return;
     if (t < 0)
         funcTagScrollView_->setContentOffset({0, 0}, false);
@@ -279,7 +279,7 @@ void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::Interfac
 
 void QueryViewController::showTabWhole(ui::InterfaceOrientation o) {
     if (!currBt_ || !funcTagScrollView_) return;
-    const double height = kLayout.find("funcTagScrollView")->frameFor(o).height();
+    const double height = kQueryLayout.find("funcTagScrollView")->frameFor(o).height();
     const ui::Rect tab = currBt_->frame();
     const double offset = funcTagScrollView_->contentOffset().y;
     const double most = std::max(0.0, funcTagScrollView_->contentSize().height - height);
@@ -295,7 +295,7 @@ void QueryViewController::showTabWhole(ui::InterfaceOrientation o) {
 void QueryViewController::viewDidAppear(bool animated) {
     OverTimeViewController::viewDidAppear(animated);
     if (currentViewController()) return;
-    auto panel = sidePanel();
+    auto panel = querySidePanel();
     if (!panel || panel->loginSecondGridCount_() == 0) tabPressed(1);
 }
 

@@ -36,7 +36,7 @@ ui::Look photoButton() {
 }
 
 // The content's parts, the same in both orientations.
-const ui::Layout kLayout{
+const ui::Layout kRealnameLayout{
     {"contentTextView", {30, 120, 707, 180}, {30, 120, 707, 180}},
     {"regStateLabel", {40, 280, 100, 30}, {40, 280, 100, 30}},
     {"regreshStateLabel", {130, 280, 100, 30}, {130, 280, 100, 30}},
@@ -51,11 +51,11 @@ const ui::Layout kLayout{
 
 RealnameRegisterViewController::RealnameRegisterViewController()
     : DetailBaseViewController("RealnameRegisterViewController") {
-    addLayout(kLayout);
+    addLayout(kRealnameLayout);
 }
 
 const ui::Layout& RealnameRegisterViewController::layoutTable() {
-    static const ui::Layout table = baseLayout().with(kLayout);
+    static const ui::Layout table = baseLayout().with(kRealnameLayout);
     return table;
 }
 

@@ -23,9 +23,9 @@ using dataflow::CommonClass;
 
 namespace {
 
-const ui::Color kGrey2(0.2, 0.2, 0.2, 1);
-const ui::Color kGrey6(0.6, 0.6, 0.6, 1);
-const char* const kSectionTitles[4] = {"功能", "业务", "活动", "公告"};
+const ui::Color kSearchGrey2(0.2, 0.2, 0.2, 1);
+const ui::Color kSearchGrey6(0.6, 0.6, 0.6, 1);
+const char* const kSearchSectionTitles[4] = {"功能", "业务", "活动", "公告"};
 const char* const kNoResultTitles[5] = {"优惠信息", "澜川公告", "充值交费", "套餐办理", "我的账单"};
 
 std::string lower(std::string s) {
@@ -41,7 +41,7 @@ bool beginsWith(const std::string& key, const std::string& t) {
     return lower(head) == lower(t);
 }
 
-std::shared_ptr<SidePanel> sidePanel() {
+std::shared_ptr<SidePanel> searchSidePanel() {
     auto app = AppDelegate::current();
     return app && app->appRootViewContoller()
                ? app->appRootViewContoller()->landScapeViewController()
@@ -66,7 +66,7 @@ std::shared_ptr<T> sectionScreen(int section) {
 }
 
 // The overlay over the whole window, its tap area, and the search field at the top right.
-const ui::Layout kLayout{
+const ui::Layout kSearchLayout{
     {"view", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
     {"touchView", {0, 0, 768, 1024}, {0, 0, 1024, 768}},
     {"backgroundImgView", {500, 27, 249, 29}, {749, 27, 249, 29}},
@@ -80,13 +80,13 @@ constexpr double kFieldEnd = 8 + 216;
 }  // namespace
 
 SearchViewController::SearchViewController() {
-    setLayout(kLayout);
+    setLayout(kSearchLayout);
     observe("cancel_notification", &SearchViewController::receivedCancelNotification);
     observe("RotationHappen", &SearchViewController::rotationHappen);
 }
 
 const ui::Layout& SearchViewController::layoutTable() {
-    return kLayout;
+    return kSearchLayout;
 }
 
 void SearchViewController::rotationHappen(const core::Notification& n) {
@@ -142,7 +142,7 @@ void SearchViewController::viewDidLoad() {
     });
     backgroundView_->addSubview(inputFild_);
     typeBtn1_ = ui::Button::create(ui::ButtonType::Custom, ui::Rect(4, 3, 45, 27));
-    typeBtn1_->setTitleColor(kGrey2);
+    typeBtn1_->setTitleColor(kSearchGrey2);
     typeBtn1_->titleLabel()->setFont(ui::Font::systemFont(14));
     typeBtn1_->addTarget(ui::TouchUpInside, [self] {
         if (auto s = self()) s->changeSearchType();
@@ -172,7 +172,7 @@ void SearchViewController::viewDidLoad() {
     for (int tag : {101, 102}) {
         auto b = ui::Button::create(ui::ButtonType::Custom, ui::Rect(0, (tag - 101) * 48, 146, 44));
         b->setTitle(tag == 101 ? "业务" : "活动");
-        b->setTitleColor(kGrey2);
+        b->setTitleColor(kSearchGrey2);
         b->setTag(tag);
         b->addTarget(ui::TouchUpInside, [self, tag] {
             if (auto s = self()) s->changeTypeBtn(tag);
@@ -183,7 +183,7 @@ void SearchViewController::viewDidLoad() {
     resultView_ = std::make_shared<ui::View>();
     labelOnTop_ = std::make_shared<ui::Label>();
     labelOnTop_->setFont(ui::Font::systemFont(14));
-    labelOnTop_->setTextColor(kGrey6);
+    labelOnTop_->setTextColor(kSearchGrey6);
     labelOnTop_->setBackgroundColor(ui::Color::clear());
     resultView_->addSubview(labelOnTop_);
     table_ = std::make_shared<ui::TableView>(ui::Rect(0, 0, 240, 255), ui::TableViewStyle::Plain);
@@ -347,7 +347,7 @@ void SearchViewController::searchRequest() {
     if (searchPage_ <= 1) {
         localResultArray_ = insideSearchKeyWords(t);
         labelOnTop_->setText("共搜到" + std::to_string(localResultArray_.size()) + "条结果");
-        labelOnTop_->setTextColor(kGrey6);
+        labelOnTop_->setTextColor(kSearchGrey6);
     }
     table_->reloadData();
     if (searchPage_ <= 1) {
@@ -390,7 +390,7 @@ void SearchViewController::reciveListData(std::shared_ptr<dataflow::DataStruct> 
     if (searchPage_ <= 1) {
         labelOnTop_->setText("共搜到" + std::to_string(totalNum_ + int(localResultArray_.size())) +
                              "条结果");
-        labelOnTop_->setTextColor(kGrey6);
+        labelOnTop_->setTextColor(kSearchGrey6);
         bussinessArray_ = listOf("businessList");
         promotionArray_ = listOf("movableList");
         newsArray_ = listOf("announcementList");
@@ -535,7 +535,7 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRow(ui::TableVie
     cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
     auto label = cell->textLabel();
     label->setFont(ui::Font::systemFont(16));
-    label->setTextColor(kGrey2);
+    label->setTextColor(kSearchGrey2);
     switch (mode()) {
         case Mode::History: {
             const core::Value h = CommonClass::getCommonDict().get("searchKeyList");
@@ -545,7 +545,7 @@ std::shared_ptr<ui::TableViewCell> SearchViewController::cellForRow(ui::TableVie
             } else if (n > 0) {
                 label->setText("               清空搜索历史");
                 label->setFont(ui::Font::systemFont(13));
-                label->setTextColor(kGrey6);
+                label->setTextColor(kSearchGrey6);
             } else {
                 label->setText("                 无搜索历史");
                 label->setFont(ui::Font::systemFont(15));
@@ -584,7 +584,7 @@ ui::ViewPtr SearchViewController::viewForHeader(ui::TableView& table, int sectio
     label->setTextColor(ui::Color(0, 0.4, 0.792, 1));
     label->setBackgroundColor(ui::Color::white());
     label->setText(nothingFound(localResultArray_, searchCount_) ? "推荐您使用功能"
-                                                                 : kSectionTitles[section]);
+                                                                 : kSearchSectionTitles[section]);
     return label;
 }
 
@@ -677,7 +677,7 @@ void SearchViewController::enterCertainGrid(int grid) {
     static const std::map<int, int> queryTabs = {{1, 8},   {2, 7},   {3, 10},  {4, 11}, {5, 13},
                                                  {6, 6},   {7, 5},   {20, 12}, {24, 1}, {25, 9},
                                                  {26, 15}, {27, 14}, {28, 3},  {29, 2}, {35, 4}};
-    auto panel = sidePanel();
+    auto panel = searchSidePanel();
     if (!panel) return;
     if (auto tab = queryTabs.find(grid); tab != queryTabs.end()) {
         const bool secondLogin = !CommonClass::isGuest() && tab->second == 12 &&

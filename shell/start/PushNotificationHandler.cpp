@@ -30,7 +30,7 @@ bool settingIsOne(int type) {
 }
 
 // The hour of "HH" at `at` in the hours text; -1 when it is not two digits from 0 to 23.
-int hourAt(const std::string& text, size_t at) {
+int pushHourAt(const std::string& text, size_t at) {
     if (text.size() < at + 2) return -1;
     const char a = text[at], b = text[at + 1];
     if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
@@ -49,11 +49,11 @@ core::Value* findEntry(core::Value& list, const std::function<bool(const core::V
 }  // namespace
 
 bool PushNotificationHandler::insideHours(const std::string& hours, int hour) {
-    int start = hourAt(hours, 0), end = hourAt(hours, 6);
+    int start = pushHourAt(hours, 0), end = pushHourAt(hours, 6);
     if (start < 0 || end < 0) {
         // A damaged setting counts as the default hours rather than silencing every item.
-        start = hourAt(kDefaultHours, 0);
-        end = hourAt(kDefaultHours, 6);
+        start = pushHourAt(kDefaultHours, 0);
+        end = pushHourAt(kDefaultHours, 6);
     }
     if (start == end) return true;
     if (start < end) return start <= hour && hour < end;

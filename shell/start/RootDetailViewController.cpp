@@ -16,8 +16,8 @@ using dataflow::CommonClass;
 
 namespace {
 
-constexpr std::array<const char*, 6> kSectionTitles = {"首页", "查询", "办理",
-                                                       "充值", "积分", "更多"};
+constexpr std::array<const char*, 6> kRootSectionTitles = {"首页", "查询", "办理",
+                                                           "充值", "积分", "更多"};
 
 // Stands in for a home page that is not registered yet.
 class NoHomePage : public HomePage {
@@ -64,7 +64,7 @@ void RootDetailViewController::viewDidLoad() {
 void RootDetailViewController::makeSections() {
     for (size_t i = 0; i < sections_.size(); ++i) {
         auto screen = FeatureScreens::make(kSectionClasses[i]);
-        if (!screen) screen = std::make_shared<PlaceholderScreen>(kSectionTitles[i]);
+        if (!screen) screen = std::make_shared<PlaceholderScreen>(kRootSectionTitles[i]);
         sections_[i] = screen;
     }
     home_ = std::dynamic_pointer_cast<HomePage>(sections_[0]);

@@ -12,7 +12,7 @@ namespace mall::frame {
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kMallDetailLayout{
     {"view", {0, 0, 742, 925}, {0, 0, 742, 672}},
     {"navigation", {15, 15, 742, 925}, {15, 15, 742, 672}},
 };
@@ -20,11 +20,11 @@ const ui::Layout kLayout{
 }  // namespace
 
 DetailViewController::DetailViewController() : ui::ViewController("DetailViewController") {
-    addLayout(kLayout);
+    addLayout(kMallDetailLayout);
 }
 
 const ui::Layout& DetailViewController::layoutTable() {
-    return kLayout;
+    return kMallDetailLayout;
 }
 
 void DetailViewController::loadView() {

@@ -8,13 +8,13 @@ namespace mall::frame {
 namespace {
 
 // The root view is shorter than the base's pane: the page ends 22 points above the pane's end.
-const ui::Layout kLayout{{"view", {0, 0, 742, 903}, {0, 0, 742, 650}}};
+const ui::Layout kAdvertisementLayout{{"view", {0, 0, 742, 903}, {0, 0, 742, 650}}};
 
 }  // namespace
 
 ROZavuHDAdvertisementVC::ROZavuHDAdvertisementVC()
     : ROZavuHDBaseViewController("ROZavuHDAdvertisementVC") {
-    addLayout(kLayout);
+    addLayout(kAdvertisementLayout);
 }
 
 bool ROZavuHDAdvertisementVC::isLoadableAddress(const std::string& url) {

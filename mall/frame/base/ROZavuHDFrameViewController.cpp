@@ -9,7 +9,7 @@ namespace mall::frame {
 
 namespace {
 
-const ui::Layout kLayout{
+const ui::Layout kFrameLayout{
     {"busy", {40, 40, 200, 44}, {40, 40, 200, 44}},
     {"list", {270, 40, 200, 44}, {270, 40, 200, 44}},
     {"pick", {500, 40, 200, 44}, {500, 40, 200, 44}},
@@ -30,7 +30,7 @@ ui::Look buttonLook(const char* title, int tag) {
 
 ROZavuHDFrameViewController::ROZavuHDFrameViewController()
     : ROZavuHDBaseViewController("ROZavuHDFrameViewController") {
-    addLayout(kLayout);
+    addLayout(kFrameLayout);
 }
 
 void ROZavuHDFrameViewController::viewDidLoad() {
