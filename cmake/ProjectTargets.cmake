@@ -120,10 +120,11 @@ endif()
 
 # project_batches(target [TEST])
 # In the unoptimised flavours (CI's), the sources of one library or test target are compiled in
-# batches of up to eight, one translation unit each: their shared headers (the toolkit's, the
-# standard library's, GoogleTest's) and the templates they all instantiate are then compiled
-# once per batch instead of once per file. A helper name defined in two files of one target
-# must therefore differ, or its file be listed in cmake/UnbatchedSources.cmake. Optimised
+# batches, one translation unit each (all of a target's sources by default, PROJECT_BATCH_SIZE):
+# their shared headers (the toolkit's, the standard library's, GoogleTest's) and the templates
+# they all instantiate are then compiled once per batch instead of once per file. A helper name
+# defined in two files of one target must therefore differ, or its file be listed in
+# cmake/UnbatchedSources.cmake. Optimised
 # builds compile file by file: GCC 12 reports false uninitialised reads at -O2 in some batches.
 # A source that uses what only an earlier source of its batch includes or declares compiles in
 # a batch and fails alone (in the release flavour); the target `sources_alone` (clang only)
