@@ -136,6 +136,9 @@ TEST_F(GiftPictures, PagerOffsetIndicatorAndContentWidth) {
         double offset, width;
         const char* indicator;
     } cases[] = {{5, 2, 1484, 3710, "3/5"}, {1, 0, 0, 742, "1/1"}, {0, 0, 0, 0, "1/0"}};
+    // The strip's geometry, with no download started: a picture asked for here could reach the
+    // stand-in during a later case, which counts the pictures asked.
+    picturesOff();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.indicator);
         auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
@@ -157,6 +160,7 @@ TEST_F(GiftPictures, PagerOffsetIndicatorAndContentWidth) {
 }
 
 TEST_F(GiftPictures, PagerSwipeMovesTheIndicatorAndKeepsTheFirstPage) {
+    picturesOff();  // no download that could reach the stand-in during a later case
     auto pager = push<ROZavuHDGiftDetailPictureVC>("ROZavuHDGiftDetailPictureVC");
     pager->setDetailPictureDict({{"imageArray", files(5)}, {"pageIndex", 2}});
     show(pager);
