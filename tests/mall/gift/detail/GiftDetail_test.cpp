@@ -520,6 +520,11 @@ TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
         EXPECT_EQ(heldThumbnails(), step.near);
         // The thumbnails near view and the main picture are asked for, no others.
         EXPECT_EQ(asked(), step.near.size() + 1);
+        // Thumbnail 0's first request reaches the stand-in before the strip moves on: a
+        // download given back before its request left is never seen there.
+        if (&step == &steps[0]) {
+            ASSERT_TRUE(pump([&] { return timesAsked("/pic/ware/stall-0000_110.jpg") == 1; }));
+        }
     }
     // Thumbnail 0 came near a second time and asked again.
     ASSERT_TRUE(pump([&] { return timesAsked("/pic/ware/stall-0000_110.jpg") == 2; }));
