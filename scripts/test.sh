@@ -14,8 +14,10 @@ memory_slots=$(awk '/^MemAvailable:/ {print int($2 / 1048576)}' /proc/meminfo)
 test_jobs=$((jobs * 4))
 [ "$memory_slots" -ge "$jobs" ] && [ "$test_jobs" -gt "$memory_slots" ] && test_jobs=$memory_slots
 . "$root/scripts/test-env.sh"
+# A phase's heading, with the seconds since the run began (where a run's time goes).
+phase() { echo "== [${SECONDS} s] $*"; }
 
-echo "== ASan + UBSan: build"
+phase "ASan + UBSan: build"
 "$root/scripts/build.sh" asan
 # The sources a change can affect, compiled alone and with GCC's optimiser
 # (scripts/check-sources.sh), beside the test phases, which leave part of the processors idle;
@@ -41,7 +43,7 @@ trap 'kill -- "-$check_pid" "-$builds_pid" 2>/dev/null || true; rm -f "$check_lo
 # GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N) and in their declared order under TSan; a case that
 # relies on what another left behind fails in one of them.
 seed=${GTEST_RANDOM_SEED:-$((RANDOM % 99999 + 1))}
-echo "== ASan + UBSan: tests, cases shuffled with seed $seed"
+phase "ASan + UBSan: tests, cases shuffled with seed $seed"
 rm -rf "$root/build/asan/test-reports"
 GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
   ctest --test-dir "$root/build/asan" -j "$test_jobs" --output-on-failure ||
@@ -49,12 +51,12 @@ GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
     echo "== replay: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/asan" "ASan + UBSan"
 
-echo "== TSan and fuzz: builds (begun beside the ASan tests)"
+phase "TSan and fuzz: builds (begun beside the ASan tests)"
 builds_status=0
 wait "$builds_pid" || builds_status=$?
 tail -n 5 "$builds_log"
 [ "$builds_status" -eq 0 ] || { cat "$builds_log"; echo "== the TSan or fuzz build failed"; exit 1; }
-echo "== TSan: threaded tests"
+phase "TSan: threaded tests"
 rm -rf "$root/build/tsan/test-reports"
 env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
   ctest --test-dir "$root/build/tsan" -j "$test_jobs" --output-on-failure -L threaded ||
@@ -85,6 +87,7 @@ fuzz_wait_one() {
   wait -n -p done_pid "${!fuzzing[@]}" || fuzz_failed=1
   unset "fuzzing[$done_pid]"
 }
+phase "Fuzz: each target for ${FUZZ_SECONDS:-15} s"
 for f in $(find "$root/build/fuzz/fuzz" -type f -name 'fuzz_*' -perm -u+x 2>/dev/null | sort); do
   [ "${#fuzzing[@]}" -lt "$jobs" ] || fuzz_wait_one
   fuzz_one "$f" &
@@ -94,9 +97,10 @@ while [ "${#fuzzing[@]}" -gt 0 ]; do
   fuzz_wait_one
 done
 [ "$fuzz_failed" -eq 0 ] || { echo "== a fuzz target failed"; exit 1; }
+phase "the source check's end (begun beside the ASan build)"
 check_status=0
 wait "$check_pid" || check_status=$?
 cat "$check_log"
 rm -f "$check_log"
 [ "$check_status" -eq 0 ] || { echo "== a source failed alone or under GCC -O2"; exit 1; }
-echo "== all suites passed"
+phase "all suites passed"
