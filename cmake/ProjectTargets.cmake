@@ -124,8 +124,8 @@ endif()
 # their shared headers (the toolkit's, the standard library's, GoogleTest's) and the templates
 # they all instantiate are then compiled once per batch instead of once per file. A helper name
 # defined in two files of one target must therefore differ, or its file be listed in
-# cmake/UnbatchedSources.cmake. Optimised
-# builds compile file by file: GCC 12 reports false uninitialised reads at -O2 in some batches.
+# cmake/UnbatchedSources.cmake. Optimised builds compile file by file: GCC 12 reports false
+# uninitialised reads at -O2 in some batches.
 # A source that uses what only an earlier source of its batch includes or declares compiles in
 # a batch and fails alone (in the release flavour); the target `sources_alone` (clang only)
 # compiles every batched source alone, syntax only, with its target's flags, to catch that.
