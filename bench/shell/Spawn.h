@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchclient {
@@ -50,7 +51,8 @@ inline pid_t startScripted(const std::string& client, const std::filesystem::pat
 // first occurrence of `command`.
 inline std::string lineOf(const std::string& script, const char* command) {
     const auto at = script.find(command);
-    return "line " + std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
+    return "line " +
+           std::to_string(std::count(script.begin(), script.begin() + long(at), '\n') + 1);
 }
 
 // One line of a client's turn report (SELFSERVICE_TURN_REPORT): the script command's number,
@@ -74,6 +76,41 @@ inline std::vector<TurnLine> readTurnReport(const std::filesystem::path& report)
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+// The turns of a part of a run, summed over the lines of the commands it holds.
+struct PartTurns {
+    double longestMs = 0;
+    int count = 0, over16 = 0, over50 = 0;
+    std::string longestAt;
+    std::string slow;  // the commands during which a turn passed 16.7 ms, with their longest
+    void add(const TurnLine& line) {
+        count += line.turns;
+        over16 += line.over16;
+        over50 += line.over50;
+        if (line.over16 > 0) {
+            std::ostringstream at;
+            at << (slow.empty() ? "" : "; ") << line.where << ": " << line.over16 << " ("
+               << line.longestMs << " ms)";
+            slow += at.str();
+        }
+        if (line.longestMs > longestMs) {
+            longestMs = line.longestMs;
+            longestAt = line.where;
+        }
+    }
+};
+
+// The report's lines summed into parts: a part begins at the line of its mark's command
+// (`lineOf`) and runs until the next mark; a mark with no part (nullptr) ends the one before.
+inline void sumTurns(const std::filesystem::path& report,
+                     const std::vector<std::pair<std::string, PartTurns*>>& marks) {
+    PartTurns* part = nullptr;
+    for (const auto& line : readTurnReport(report)) {
+        for (const auto& [where, begun] : marks)
+            if (line.where == where) part = begun;
+        if (part) part->add(line);
+    }
 }
 
 }  // namespace benchclient

@@ -23,8 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -50,15 +48,9 @@ std::string scriptFor(double pause) {
     return s;
 }
 
-// "line N": where `command` stands in the script.
-struct Part {
-    double longestMs = 0;
-    int count = 0, over50 = 0;
-};
-
 struct Run {
     bool ok = false;
-    Part mall, first, later;
+    benchclient::PartTurns mall, first, later;
 };
 
 Run runClient(const fs::path& folder, const fs::path& home, double pause) {
@@ -72,20 +64,10 @@ Run runClient(const fs::path& folder, const fs::path& home, double pause) {
     waitpid(pid, &status, 0);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     using benchclient::lineOf;
-    const std::string mallAt = lineOf(steps, kMallTap), giftAt = lineOf(steps, kGiftTap),
-                      backAt = lineOf(steps, kBackTap), secondAt = lineOf(steps, kSecondGiftTap);
-    Part* part = nullptr;
-    for (const auto& line : benchclient::readTurnReport(report)) {
-        if (line.where == mallAt) part = &run.mall;
-        if (line.where == giftAt) part = &run.first;
-        if (line.where == backAt) part = nullptr;
-        if (line.where == secondAt) part = &run.later;
-        if (part) {
-            part->count += line.turns;
-            part->over50 += line.over50;
-            part->longestMs = std::max(part->longestMs, line.longestMs);
-        }
-    }
+    benchclient::sumTurns(report, {{lineOf(steps, kMallTap), &run.mall},
+                                   {lineOf(steps, kGiftTap), &run.first},
+                                   {lineOf(steps, kBackTap), nullptr},
+                                   {lineOf(steps, kSecondGiftTap), &run.later}});
     if (run.later.count == 0) run.ok = false;
     return run;
 }

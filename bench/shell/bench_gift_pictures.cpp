@@ -14,9 +14,10 @@
 // with the pictures off and those shown before in the cache (the same again).
 // The release client runs as a process of its own in a window (run the program under
 // scripts/with-display.sh); its peak resident size is its own high-water mark (VmHWM), read
-// while it runs (its web engine's processes are not counted); its turns are those it reports (SELFSERVICE_TURN_REPORT: the main context's work between two
-// polls, GTK's frames and the web views' work included): the viewer's from the pager's tap to
-// the end, the gift page's from the gift's tap until then.
+// while it runs (its web engine's processes are not counted); its turns are those it reports
+// (SELFSERVICE_TURN_REPORT: the main context's work between two polls, GTK's frames and the web
+// views' work included): the viewer's from the pager's tap to the end, the gift page's from the
+// gift's tap until then.
 // Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge,scans]
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
@@ -122,34 +123,11 @@ std::string scriptFor(bool firstStart) {
     return s + "quit\n";
 }
 
-// "line N": where `command` stands in the script.
-// The turns of a part of the run.
-struct Turns {
-    double longestMs = 0;
-    int count = 0, over16 = 0, over50 = 0;
-    std::string longestAt;
-    std::string slow;  // the commands during which a turn passed 16.7 ms, with their longest
-    void add(const std::string& where, int turns, double longest, int o16, int o50) {
-        count += turns;
-        over16 += o16;
-        over50 += o50;
-        if (o16 > 0) {
-            std::ostringstream at;
-            at << (slow.empty() ? "" : "; ") << where << ": " << o16 << " (" << longest << " ms)";
-            slow += at.str();
-        }
-        if (longest > longestMs) {
-            longestMs = longest;
-            longestAt = where;
-        }
-    }
-};
-
 struct Run {
     bool ok = false;
     long peakMB = 0;
-    Turns gift;    // from the gift's tap until the pager's
-    Turns viewer;  // from the pager's tap to the end
+    benchclient::PartTurns gift;    // from the gift's tap until the pager's
+    benchclient::PartTurns viewer;  // from the pager's tap to the end
 };
 
 // One run of the release client on `home`, playing `scriptFor(firstStart)` from `folder`.
@@ -167,20 +145,14 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
     while (waitpid(pid, &status, WNOHANG) == 0) {
         std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(proc, line);)
-            if (line.rfind("VmHWM:", 0) == 0) peakKB = std::max(peakKB, std::atol(line.c_str() + 6));
+            if (line.rfind("VmHWM:", 0) == 0)
+                peakKB = std::max(peakKB, std::atol(line.c_str() + 6));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMB = peakKB / 1024;
-    // A line a command: commands begun, turns, longest, over 16.7, over 50, where it stands.
-    const std::string giftAt = benchclient::lineOf(steps, kGiftTap),
-                      pagerAt = benchclient::lineOf(steps, kPagerTap);
-    Turns* part = nullptr;
-    for (const auto& line : benchclient::readTurnReport(report)) {
-        if (line.where == giftAt) part = &run.gift;
-        if (line.where == pagerAt) part = &run.viewer;
-        if (part) part->add(line.where, line.turns, line.longestMs, line.over16, line.over50);
-    }
+    benchclient::sumTurns(report, {{benchclient::lineOf(steps, kGiftTap), &run.gift},
+                                   {benchclient::lineOf(steps, kPagerTap), &run.viewer}});
     if (run.viewer.count == 0) run.ok = false;
     return run;
 }
@@ -189,8 +161,9 @@ std::string describe(const Run& r) {
     std::ostringstream out;
     out << (r.ok ? "" : "FAILED (the script did not run through), ") << "peak " << r.peakMB
         << " MB";
-    for (const auto& [name, t] : {std::pair<const char*, const Turns&>{"viewer", r.viewer},
-                                  {"gift page", r.gift}}) {
+    for (const auto& [name, t] :
+         {std::pair<const char*, const benchclient::PartTurns&>{"viewer", r.viewer},
+          {"gift page", r.gift}}) {
         out << "\n    " << name << ": longest turn " << t.longestMs << " ms (at " << t.longestAt
             << "), turns over 16.7 ms " << t.over16 << ", over 50 ms " << t.over50 << ", of "
             << t.count;
