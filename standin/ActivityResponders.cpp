@@ -31,20 +31,6 @@ std::string activityField(const InterfaceRequest& request, const std::string& na
     return it != request.fields.end() ? it->second : std::string();
 }
 
-// "${NAME}" becomes the request's element NAME, escaped.
-std::string filled(std::string text, const InterfaceRequest& request) {
-    size_t at = 0;
-    while ((at = text.find("${", at)) != std::string::npos) {
-        const size_t end = text.find('}', at);
-        if (end == std::string::npos) break;
-        const std::string value =
-            InterfaceService::xmlEscape(activityField(request, text.substr(at + 2, end - at - 2)));
-        text.replace(at, end - at + 1, value);
-        at += value.size();
-    }
-    return text;
-}
-
 struct Memory {
     std::mutex mutex;
     std::set<std::string> drawn;                            // numbers
@@ -84,7 +70,8 @@ class Answers {
         if (name.empty() || name.find('/') != std::string::npos ||
             name.find("..") != std::string::npos)
             return {1, InterfaceService::messageCodeBody("6014")};
-        return {0, filled(readText(folder_ + "/" + name).value_or(""), request)};
+        return {0, InterfaceService::filledWithFields(readText(folder_ + "/" + name).value_or(""),
+                                                      request)};
     }
 
     std::string text(const char* key) const { return data_.value(key, ""); }

@@ -1,5 +1,7 @@
 #include "standin/DispatchService.h"
 
+#include "standin/Placeholders.h"
+
 #include <httplib.h>
 #include <openssl/evp.h>
 
@@ -56,12 +58,6 @@ HttpAnswer text(int status, std::string body, std::string type = "text/plain;cha
     return a;
 }
 
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) {
-        s.replace(at, from.size(), to);
-    }
-}
-
 // HTML-escaped, for values the payment page shows.
 std::string escaped(const std::string& value) {
     std::string out;
@@ -114,17 +110,7 @@ struct Payment {
         values["merc"] = escaped(merc);
         values["sn"] = escaped(sn);
         values["ha"] = escaped(ha);
-        std::string out;
-        std::size_t from = 0;
-        for (std::size_t at; (at = page.find("${", from)) != std::string::npos;) {
-            const std::size_t end = page.find('}', at);
-            if (end == std::string::npos) break;
-            auto it = values.find(page.substr(at + 2, end - at - 2));
-            out.append(page, from, at - from);
-            out += it != values.end() ? it->second : page.substr(at, end + 1 - at);
-            from = end + 1;
-        }
-        page = out + page.substr(from);
+        page = fillPlaceholders(page, values);
     }
 };
 
@@ -286,8 +272,9 @@ HttpAnswer DispatchService::pageWithAddresses(const std::string& name) const {
     HttpAnswer page = file("pages", name);
     if (page.status != 200) return page;
     const int http = httpPort_ ? httpPort_() : 8080, https = httpsPort_ ? httpsPort_() : 9043;
-    replaceAll(page.body, "${http}", "http://localhost:" + std::to_string(http));
-    replaceAll(page.body, "${https}", "https://localhost:" + std::to_string(https));
+    page.body =
+        fillPlaceholders(page.body, {{"http", "http://localhost:" + std::to_string(http)},
+                                     {"https", "https://localhost:" + std::to_string(https)}});
     return page;
 }
 

@@ -1,5 +1,6 @@
 #include "standin/InterfaceService.h"
 
+#include "standin/Placeholders.h"
 #include "standin/TableFamily.h"
 
 #include <ixml.h>
@@ -77,20 +78,6 @@ void parseRequest(InterfaceRequest& request) {
     }
 }
 
-// "${NAME}" in a demo answer becomes the request's element NAME (escaped).
-std::string fillTemplate(std::string text, const InterfaceRequest& request) {
-    size_t at = 0;
-    while ((at = text.find("${", at)) != std::string::npos) {
-        size_t end = text.find('}', at);
-        if (end == std::string::npos) break;
-        auto it = request.fields.find(text.substr(at + 2, end - at - 2));
-        std::string value = it != request.fields.end() ? escapeText(it->second) : "";
-        text.replace(at, end - at + 1, value);
-        at += value.size();
-    }
-    return text;
-}
-
 std::string randomHex(size_t bytes) {
     std::string raw(bytes, '\0');
     RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes));
@@ -135,6 +122,14 @@ std::string InterfaceService::xmlEscape(const std::string& text) {
     return escapeText(text);
 }
 
+std::string InterfaceService::filledWithFields(const std::string& text,
+                                               const InterfaceRequest& request) {
+    return fillPlaceholders(text, [&request](const std::string& name) {
+        auto it = request.fields.find(name);
+        return std::optional<std::string>(it != request.fields.end() ? escapeText(it->second) : "");
+    });
+}
+
 void InterfaceService::loadTable() {
     // Every "codes*.json" of the demo folder adds its answers, in name order, so that each
     // family of operations keeps its demo answers in a table of its own.
@@ -163,7 +158,7 @@ void InterfaceService::loadTableFile(const std::string& path) {
         responders_[code] = [file, rspCode](const InterfaceRequest& request) {
             InterfaceReply reply;
             reply.rspCode = rspCode;
-            reply.body = fillTemplate(readFile(file).value_or(""), request);
+            reply.body = filledWithFields(readFile(file).value_or(""), request);
             return reply;
         };
     }

@@ -68,6 +68,9 @@ class InterfaceService {
     static std::string messageCodeBody(const std::string& messageCode);
     // A text escaped for an XML element.
     static std::string xmlEscape(const std::string& text);
+    // `text` (a demo answer) with each "${NAME}" replaced by the request's element NAME,
+    // escaped (empty when the request has none).
+    static std::string filledWithFields(const std::string& text, const InterfaceRequest& request);
 
   private:
     void loadTable();
