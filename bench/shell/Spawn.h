@@ -4,13 +4,17 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>  // environ
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,6 +49,25 @@ inline pid_t startScripted(const std::string& client, const std::filesystem::pat
     fs::remove(report);
     return spawnWith({client, "--home", home.string(), "--script", script.string()},
                      {"SELFSERVICE_TURN_REPORT=" + report.string()});
+}
+
+// Waits for the end of a client started above: true when it ran its script through (exit
+// status 0). With `peakKB`, the client's own high-water mark of memory, read while it runs
+// (the kernel's figure at the exit, ru_maxrss, starts from the spawning process's peak).
+inline bool waitForClient(pid_t pid, long* peakKB = nullptr) {
+    int status = 0;
+    if (peakKB == nullptr) {
+        waitpid(pid, &status, 0);
+    } else {
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(proc, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    *peakKB = std::max(*peakKB, std::atol(line.c_str() + 6));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Where a command of `script` stands, as the turn report names it ("line N"): the line of the

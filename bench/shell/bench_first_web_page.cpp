@@ -15,7 +15,6 @@
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,9 +59,7 @@ Run runClient(const fs::path& folder, const fs::path& home, double pause) {
     const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
                                                  home, "first-web-page.script", steps, report);
     if (pid < 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = benchclient::waitForClient(pid);
     using benchclient::lineOf;
     benchclient::sumTurns(report, {{lineOf(steps, kMallTap), &run.mall},
                                    {lineOf(steps, kGiftTap), &run.first},

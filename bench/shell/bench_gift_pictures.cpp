@@ -26,11 +26,9 @@
 #include "tests/support/HostilePictures.h"
 #include "tests/support/StandInConfig.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +36,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -138,18 +135,8 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
     const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
                                                  home, "gift.script", steps, report);
     if (pid < 0) return run;
-    // The client's own high-water mark, read while it runs. (The kernel's figure at the exit,
-    // ru_maxrss, starts from the spawning process's peak, this program's with its stand-in.)
-    int status = 0;
     long peakKB = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(proc, line);)
-            if (line.rfind("VmHWM:", 0) == 0)
-                peakKB = std::max(peakKB, std::atol(line.c_str() + 6));
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = benchclient::waitForClient(pid, &peakKB);
     run.peakMB = peakKB / 1024;
     benchclient::sumTurns(report, {{benchclient::lineOf(steps, kGiftTap), &run.gift},
                                    {benchclient::lineOf(steps, kPagerTap), &run.viewer}});
