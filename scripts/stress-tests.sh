@@ -8,6 +8,7 @@
 # The cores are those the script may run on: `taskset -c 0,1 scripts/stress-tests.sh tsan 3`
 # stresses two cores. Builds the flavour first (as scripts/build.sh does). Each round's output
 # is kept in build/<flavour>/stress/round-N.log; the script exits 1 when any round failed.
+# Each round counts the cases it ran against those the programs hold (count-cases.sh).
 # A failure replays with the printed seed: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=N ctest ...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,6 +53,9 @@ for round in $(seq 1 "$rounds"); do
     status=$?
   stop_busy
   tail -n 3 "$log" | sed '/^$/d'
+  # Every case the programs hold ran in this round, none skipped but for the expected reasons:
+  # a round that ran fewer cases than it says fails like one with a failed case.
+  "$root/scripts/count-cases.sh" "$dir" "round $round" || status=1
   if [ "$status" -ne 0 ]; then
     failed_rounds=$((failed_rounds + 1))
     # The cases whose reports hold a failure, and the tests that ended without a report of a

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,16 +89,26 @@ TEST(ConfirmEndToEnd, FailureUnderTheAddFormShowsWhenTheFormCloses) {
     failed.delay = std::chrono::minutes(10);
     client.server().mall().setOverride("fsdxqrm", failed);
     std::atomic<bool> played{false};
+    std::atomic<bool> releasedUnderTheForm{false};
+    const auto formDump = client.output() / "confirmkept-form.txt";
     std::thread releaser([&] {
         while (!played && !(client.hasShot("confirmkept-form-landscape.png") &&
                             !e2e::mallBeans(client.server(), {"fsdxqrm"}).empty()))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The form is up (its shot taken) and the screen under it not yet recorded.
+        releasedUnderTheForm = !played && !std::filesystem::exists(formDump);
         client.server().releaseDelayed();
     });
 
     EXPECT_EQ(client.play("confirmkept.script"), 0);
     played = true;
     releaser.join();
+    // The failure was let go while the form was on top, and once its request had ended (the
+    // script's expect-idle) the form still lay on top with no alert over it.
+    EXPECT_TRUE(releasedUnderTheForm);
+    const std::string dump = testsupport::readFile(formDump);
+    EXPECT_NE(dump.find("所在地区："), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("短信验证码发送失败"), std::string::npos) << dump;
     client.expectShots({"confirmkept-form-landscape.png", "confirmkept-form-portrait.png",
                         "confirmkept-alert-landscape.png", "confirmkept-alert-portrait.png",
                         "confirmkept-closed-landscape.png"});

@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -378,8 +380,9 @@ TEST_F(TransportSession, KeptHandlesSendOnlyTheSessionsCookies) {
 }
 
 // Once answers stop setting cookies the posts stop reading the handle's cookies back; a cookie
-// set later still replaces the stored one, a ticket still comes in, and a cookie that expires
-// between two posts still leaves the session and its file.
+// set later still replaces the stored one, a ticket still comes in, and a held cookie whose
+// lifetime has run out leaves the session and its file (its expiry written in the past, so no
+// clock has to run).
 TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
     ASSERT_EQ(post("5").status, 200);
     ASSERT_EQ(post("5").status, 200);
@@ -407,18 +410,40 @@ TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
     EXPECT_NE(sent.find("pref=B"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("pref=A"), std::string::npos) << sent;
 
-    standin::Override shortLived;
-    shortLived.setCookie = "brief=1; Path=/; Max-Age=1";
-    server().setOverride("5", shortLived);
-    ASSERT_EQ(post("5").status, 200);
-    server().clearOverrides();
-    ASSERT_EQ(post("5").status, 200);  // both lines came back as sent
-    ASSERT_NE(readFile(cookieFile()).find("brief"), std::string::npos);
-    // The cookie's own lifetime has to run out: this waits for the clock, not for the client.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    // A cookie whose lifetime ran out while it was held: its expiry is set in the past in the
+    // stored file and the session read again, so no clock has to run for the case.
+    std::string held = readFile(cookieFile());
+    const std::size_t prefAt = held.find("pref\tB");
+    ASSERT_NE(prefAt, std::string::npos) << held;
+    const std::size_t lineAt = held.rfind('\n', prefAt) == std::string::npos
+                                   ? 0
+                                   : held.rfind('\n', prefAt) + 1;
+    std::string expired = held.substr(lineAt, held.find('\n', prefAt) - lineAt);
+    // Fields: domain, subdomains, path, secure, expires, name, value.
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = expired.find('\t', start);
+        fields.push_back(expired.substr(start, tab == std::string::npos ? tab : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    ASSERT_EQ(fields.size(), 7u) << expired;
+    fields[4] = std::to_string(std::time(nullptr) - 60);
+    fields[5] = "brief";
+    fields[6] = "1";
+    expired.clear();
+    for (const auto& f : fields) expired += (expired.empty() ? "" : "\t") + f;
+    if (!held.empty() && held.back() != '\n') held += '\n';
+    {
+        std::ofstream out(cookieFile(), std::ios::trunc | std::ios::binary);
+        out << held << expired << '\n';
+    }
+    iface_shutdown();
+    ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
     server().clearReceived();
     ASSERT_EQ(post("5").status, 200);
     EXPECT_EQ(server().received()[0].header("Cookie").find("brief"), std::string::npos);
+    EXPECT_NE(server().received()[0].header("Cookie").find("pref=B"), std::string::npos);
     EXPECT_EQ(readFile(cookieFile()).find("brief"), std::string::npos);
     EXPECT_NE(readFile(cookieFile()).find("pref\tB"), std::string::npos);
 }

@@ -27,8 +27,9 @@ class RealnameFixture : public LoginStandInFixture {
         CommonClass::getLocCommonDict().set("LocProvince", "11");
     }
     void TearDown() override {
-        // Uploads still running finish before the server and the home go.
-        pump([] { return net::HttpClient::shared().runningCount() == 0; }, 10000ms);
+        // The business requests' workers are drained by the client's end; an upload still on
+        // its way when the case ends calls back into no screen (its page has gone), and the
+        // stand-in of the next case is another.
         LoginStandInFixture::TearDown();
     }
 
@@ -40,12 +41,19 @@ class RealnameFixture : public LoginStandInFixture {
         page->enterFromFather(home);
         // As the home page asks a page it knows by class name only.
         EXPECT_TRUE(page->setValueForKey("realnameRequestData", core::Value()));
-        waitForRequests();
+        // Its state's answer has come: the state shown, or the failure's alert.
+        EXPECT_TRUE(pump([&] {
+            return page->regreshStateLabel()->text() != kNoState || ui::testing::topAlert();
+        })) << "the registration state never came";
         return page;
     }
-    void waitForRequests() {
-        pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
+    // Waits until the page shows the registration state `text` (its answer's effect).
+    bool waitForState(const std::shared_ptr<shell::RealnameRegisterViewController>& page,
+                      const std::string& text) {
+        return pump([&] { return page->regreshStateLabel()->text() == text; });
     }
+    // What the state label shows before any answer.
+    static constexpr const char* kNoState = "--";
     // The ID-picture uploads the stand-in received.
     std::vector<standin::HttpRequest> uploads() const {
         std::vector<standin::HttpRequest> out;

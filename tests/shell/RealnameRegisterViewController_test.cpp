@@ -65,7 +65,6 @@ TEST_F(RealnameRegister, FailedRequestKeepsWhatThePageShowed) {
     refused.rspCode = 1;
     server->setOverride("81", refused);
     page->realnameRequestData();
-    waitForRequests();
     ASSERT_TRUE(waitForAlert());
     EXPECT_EQ(page->regreshStateLabel()->text(), "未登记");
     EXPECT_TRUE(page->takePhotoBtn()->isEnabled());
@@ -80,8 +79,7 @@ TEST_F(RealnameRegister, DisabledOrUnansweredButtonsOpenNothing) {
     page->takephotoPressed(*page->takePhotoBtn());
     EXPECT_EQ(home->childViewControllers().size(), 1u);
     page->realnameRequestData();
-    waitForRequests();
-    ASSERT_EQ(page->regreshStateLabel()->text(), "登记中");
+    ASSERT_TRUE(waitForState(page, "登记中")) << page->regreshStateLabel()->text();
     page->takephotoPressed(*page->fromAlbumBtn());
     EXPECT_EQ(home->childViewControllers().size(), 1u);
 }

@@ -252,8 +252,7 @@ TEST_F(TakePhoto, UploadCarriesTheEncodedPicturesAndClosesBothPagesAfterAcceptan
     // The stand-in recorded the pictures and put the registration under review.
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "standin/realname/13800138000-Picture1.png"));
     page->realnameRequestData();
-    waitForRequests();
-    EXPECT_EQ(page->regreshStateLabel()->text(), "登记中");
+    EXPECT_TRUE(waitForState(page, "登记中")) << page->regreshStateLabel()->text();
 
     ui::testing::answerAlert(0);
     EXPECT_FALSE(shown(photos));
@@ -271,7 +270,10 @@ TEST_F(TakePhoto, ExactlyOneUploadWhicheverOfEncodingAndConfirmationEndsFirst) {
         EXPECT_EQ(photos->isSubmmitTouched(), !encodingFirst);
         ASSERT_TRUE(waitForAlertTagged(TakePhotoViewController::kSubmittedTag));
         EXPECT_FALSE(photos->isSubmmitTouched());
-        pump([] { return net::HttpClient::shared().runningCount() == 0; });
+        // The alert came with the upload's answer. A second upload would have been started
+        // before it (by whichever of the two ended later): it would be on its way still, or
+        // at the stand-in already.
+        EXPECT_EQ(net::HttpClient::shared().runningCount(), 0u);
         EXPECT_EQ(uploads().size(), 1u);
         ui::testing::answerAlert(0);
     }

@@ -38,12 +38,9 @@ class FeedbackFixture : public shelltest::ShellFixture {
         ASSERT_TRUE(waitForHome());
     }
     void TearDown() override {
-        pump(
-            [] {
-                return dataflow::RequestData::inFlight() == 0 &&
-                       net::HttpClient::shared().runningCount() == 0;
-            },
-            10000ms);
+        // The client's end drains the business requests' workers; a picture or upload still on
+        // its way calls back into no screen (the screens have gone), and the next case has a
+        // stand-in of its own.
         ShellFixture::TearDown();
         server->stop();
     }

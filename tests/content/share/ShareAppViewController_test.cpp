@@ -58,12 +58,9 @@ class SharePanel : public shelltest::ShellFixture {
         return std::dynamic_pointer_cast<ShareAppViewController>(panel_);
     }
     void TearDown() override {
-        pump(
-            [] {
-                return dataflow::RequestData::inFlight() == 0 &&
-                       net::HttpClient::shared().runningCount() == 0;
-            },
-            std::chrono::milliseconds(10000));
+        // The client's end drains the business requests' workers; a picture or upload still on
+        // its way calls back into no screen (the screens have gone), and the next case has a
+        // stand-in of its own.
         ShellFixture::TearDown();
         server->stop();
     }

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -47,8 +48,17 @@ WebViewRecordingEngine& engineOf(const std::shared_ptr<ui::WebView>& view) {
 
 // Lets the engine start the asked load (on a later turn) and finishes it.
 void finishLoad(WebViewRecordingEngine& engine) {
-    core::RunLoop::main().runUntil([&] { return engine.isLoading(); }, std::chrono::seconds(1));
+    EXPECT_TRUE(
+        core::RunLoop::main().runUntil([&] { return engine.isLoading(); }, std::chrono::seconds(60)));
     engine.finishLoad();
+}
+
+// Runs what the main loop was handed so far (a web view's call that acts after it has
+// returned posts its work): a task posted now runs after all of them.
+void runPostedTasks() {
+    bool reached = false;
+    core::RunLoop::main().post([&reached] { reached = true; });
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return reached; }, std::chrono::seconds(60)));
 }
 
 class WebScreens : public dataflow::testing::RequestRoad {
@@ -76,13 +86,20 @@ class WebScreens : public dataflow::testing::RequestRoad {
         ui::Application::shared().reset();
         core::SystemHooks::resetForTesting();
     }
+    // Every request a case asked for has ended, its callback run: the count rises as the
+    // screen asks (before its worker starts), so it cannot read 0 before an asked page came.
+    // The cases read it before asserting that no further page was asked.
     static bool settled() {
         return core::RunLoop::main().runUntil([] { return dataflow::RequestData::inFlight() == 0; },
-                                              std::chrono::seconds(30));
+                                              std::chrono::seconds(60));
     }
     std::shared_ptr<SpecialZoneViewController> shownList() {
         auto list = std::make_shared<SpecialZoneViewController>();
         list->enterFromFather(parent_);
+        // Its first page has come (or its failure's alert).
+        EXPECT_TRUE(core::RunLoop::main().runUntil(
+            [&] { return !list->listdata().empty() || ui::testing::topAlert(); },
+            std::chrono::seconds(60)));
         EXPECT_TRUE(settled());
         return list;
     }
@@ -244,13 +261,21 @@ TEST_F(WebScreens, SpecialZoneErrorStatusMakesBackClose) {
         SCOPED_TRACE(c.path);
         auto page = openedPage(pageURL(c.path));
         auto& engine = engineOf(page->mainWebView_());
+        // The page's status check reached the stand-in and, for an error status, its answer
+        // turned the back button into a close (a success changes nothing).
         ASSERT_TRUE(core::RunLoop::main().runUntil(
-            [&] { return net::HttpClient::shared().runningCount() == 0; },
-            std::chrono::seconds(10)));
-        EXPECT_EQ(page->uiwebviewIndex_(), c.backWalksHistory ? 0 : 1);
+            [&] {
+                const auto received = server().received();
+                const bool asked =
+                    std::any_of(received.begin(), received.end(), [&](const auto& r) {
+                        return r.method == "GET" && r.path == c.path;
+                    });
+                return asked && page->uiwebviewIndex_() == (c.backWalksHistory ? 0 : 1);
+            },
+            std::chrono::seconds(60)));
         finishLoad(engine);
         engine.navigate(pageURL("/pages/guide-hours.html"));
-        core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+        runPostedTasks();
         ASSERT_TRUE(page->mainWebView_()->canGoBack());
         page->goBack();
         EXPECT_EQ(shown(page), c.backWalksHistory);
@@ -298,13 +323,13 @@ TEST_F(WebScreens, SpecialZoneBridgeAnswersOperatorPagesOnly) {
     EXPECT_TRUE(other.navigate(ask, ui::WebNavigationType::Other));
     other.failLoad();
     EXPECT_TRUE(other.navigate("mobilefunc:%7B%22CODE%22%3A6%2C%22P%22%3A1%7D"));
-    core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+    runPostedTasks();
     EXPECT_EQ(other.scripts().size(), before);
     EXPECT_TRUE(shown(foreign));
 
     // Function 6 from the operator's page closes it (after the navigation's call).
     EXPECT_TRUE(engine.navigate("mobilefunc:%7B%22CODE%22%3A6%2C%22P%22%3A1%7D"));
-    core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
+    runPostedTasks();
     EXPECT_FALSE(shown(page));
 }
 
@@ -334,9 +359,7 @@ TEST_F(WebScreens, SpecialZoneBridgeFunctionFiveSignsOut) {
         ~Uninstall() { shell::ShellServices::install(nullptr); }
     } uninstall;
     const std::string signOut = "mobilefunc:%7B%22CODE%22%3A5%2C%22P%22%3A1%7D";
-    const auto pause = [] {
-        core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
-    };
+    const auto pause = [] { runPostedTasks(); };
 
     auto foreign =
         openedPage("http://127.0.0.1:" + std::to_string(server().httpPort()) + "/pages/zone.html");
