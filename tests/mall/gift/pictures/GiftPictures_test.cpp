@@ -393,7 +393,8 @@ TEST_F(GiftPictures, ParametersPageKeepsOnlyTheDescription) {
     ASSERT_TRUE(engine);
     ASSERT_TRUE(pump([&] { return engine->loads().size() == 1; }));
     EXPECT_EQ(engine->loads()[0].content, "<p>参数</p>");
-    EXPECT_EQ(page->giftDetailInfoDict(), Json({{"htmlDesc", "<p>参数</p>"}}));
+    EXPECT_EQ(page->giftDetailInfoDict().size(), 1u);
+    EXPECT_EQ(page->giftDetailInfoDict().value("htmlDesc", ""), "<p>参数</p>");
     ASSERT_TRUE(pump([&] { return freedElsewhere.load() == 1; }));
     EXPECT_EQ(freedOnMain.load(), 0);
     ROZavuHDUserAuthentication::setTreeFreedForTesting({});
