@@ -357,6 +357,7 @@ TEST_F(MallProtocol, RefusedTreesAreFreedWithoutAllocating) {
     });
     ASSERT_FALSE(accepted);
     ASSERT_TRUE(answer.retInfo.is_array());
+    ASSERT_GT(parts, 0u);  // the allocator's hook counts
     mallFreeTree(answer.retInfo);
     mallFreeTree(answer.userInfo);
     EXPECT_EQ(whole, parts);
