@@ -312,8 +312,9 @@ TEST_F(MallProtocol, LargeTreesAreFreedByTheirWorkerAlone) {
         core::background::failNextRunsForTesting(0);
         EXPECT_TRUE(tree.is_null());
         // A worker of its own frees the tree when it runs; the others have freed it by now.
-        if (c.start == Start::Background && c.elsewhere > 0)
+        if (c.start == Start::Background && c.elsewhere > 0) {
             ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return elsewhere.load() > 0; }, 60s));
+        }
         EXPECT_EQ(onMain.load(), c.onMain);
         EXPECT_EQ(elsewhere.load(), c.elsewhere);
     }
