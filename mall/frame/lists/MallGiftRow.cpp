@@ -93,9 +93,7 @@ void addPrices(ui::View& content, const nlohmann::json& record, const MallGiftRo
 }  // namespace
 
 std::string mallGiftText(const nlohmann::json& record, const char* key) {
-    if (!record.is_object()) return {};
-    auto it = record.find(key);
-    return it == record.end() ? std::string() : mallText(*it);
+    return mallMemberText(record, key);
 }
 
 std::string mallGiftPictureURL(const nlohmann::json& record) {

@@ -137,11 +137,10 @@ bool advertsWithinBound(const nlohmann::json& retInfo) {
     return names <= kMallMaxAdverts && links <= kMallMaxAdverts;
 }
 
-// The members that name a record's id wherever they stand in a payload: each goes back to the
-// server as it came (a gift from a list, an order's gift or the exchange check's gift, an
-// address), so one that could not go back unchanged makes the payload out of shape.
-constexpr const char* kIdKeys[] = {"wareId", "addressId", "wareBrandId", "bigKindId"};
-
+// The members that name a record's id (`mallIsIdKey`) wherever they stand in a payload: each
+// goes back to the server as it came (a gift from a list, an order's gift or the exchange
+// check's gift, an address), so one that could not go back unchanged makes the payload out of
+// shape.
 bool idsHeld(const nlohmann::json& value) {
     if (value.is_array()) {
         for (const auto& item : value) {
@@ -157,9 +156,7 @@ bool idsHeld(const nlohmann::json& value) {
         }
         // Only a number or a text is taken for an id; other kinds are left to the shapes.
         if (!it->is_number() && !it->is_string()) continue;
-        for (const char* key : kIdKeys) {
-            if (it.key() == key && !mallIsId(*it)) return false;
-        }
+        if (mallIsIdKey(it.key()) && !mallIsId(*it)) return false;
     }
     return true;
 }
@@ -215,10 +212,6 @@ bool mallJsonWithinBounds(std::string_view text, std::size_t maxDepth, std::size
         }
     }
     return !stringPending || values < maxValues;
-}
-
-bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth) {
-    return mallJsonWithinBounds(text, maxDepth, static_cast<std::size_t>(-1));
 }
 
 namespace {

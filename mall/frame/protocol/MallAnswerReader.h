@@ -8,8 +8,8 @@
 //   shape is a refused answer: the screen takes its failure alert and keeps what it showed,
 //   rather than showing a broken record as data (an empty list, a number as a name).
 // Members a screen reads tolerantly (with a default) are not listed here.
-// - The ids: a record's id anywhere in a payload ("wareId", "addressId", "wareBrandId",
-//   "bigKindId") that could not go back to the server unchanged (`mallIsId`) refuses it.
+// - The ids: a record's id anywhere in a payload (a member named by `mallIsIdKey`) that could
+//   not go back to the server unchanged (`mallIsId`) refuses it.
 // Thread rule: pure functions on values; any thread.
 #pragma once
 
@@ -47,8 +47,6 @@ inline constexpr std::size_t kMallMaxAdverts = 50;
 // of a text it refuses, no prefix holds more values than the whole text counts.
 bool mallJsonWithinBounds(std::string_view text, std::size_t maxDepth = kMallMaxJsonDepth,
                           std::size_t maxValues = kMallMaxJsonValues);
-// The nesting alone.
-bool mallJsonDepthWithin(std::string_view text, std::size_t maxDepth = kMallMaxJsonDepth);
 
 // Whether `retInfo`, the payload of a successful answer to interface `busicode`, has the shape
 // its screens read and every id in it goes back unchanged. `beanText` is the request bean's

@@ -97,8 +97,21 @@ bool mallIsIdKey(std::string_view key) {
     return key == "wareId" || key == "addressId" || key == "wareBrandId" || key == "bigKindId";
 }
 
+bool mallIsIdListKey(std::string_view key) {
+    return key == "wareIds";
+}
+
+std::string mallMemberText(const nlohmann::json& record, std::string_view key) {
+    if (!record.is_object()) return {};
+    const auto it = record.find(key);
+    if (it == record.end()) return {};
+    if (mallIsIdKey(key)) {
+        if (const auto token = numberToken(*it)) return std::string(*token);
+    }
+    return mallText(*it);
+}
+
 std::string mallText(const nlohmann::json& value) {
-    if (const auto token = numberToken(value)) return std::string(*token);
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_unsigned()) return std::to_string(value.get<unsigned long long>());
     if (value.is_number_integer()) return std::to_string(value.get<long long>());
@@ -116,9 +129,7 @@ std::optional<double> mallNumber(const nlohmann::json& value) {
     } else if (value.is_number_float()) {
         d = value.get<double>();
     } else if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        const char* start = text.c_str();
-        if (numberToken(value)) ++start;
+        const char* start = value.get_ref<const std::string&>().c_str();
         char* end = nullptr;
         d = std::strtod(start, &end);
         if (end == start) return std::nullopt;
@@ -230,7 +241,7 @@ std::string mallBeanText(const nlohmann::json& bean) {
         text += ':';
         if (mallIsIdKey(it.key())) {
             text += idText(*it);
-        } else if (it.key() == "wareIds" && it->is_array()) {
+        } else if (mallIsIdListKey(it.key()) && it->is_array()) {
             text += '[';
             for (std::size_t i = 0; i < it->size(); ++i) {
                 if (i > 0) text += ',';
@@ -265,38 +276,96 @@ void freeTreeAt(nlohmann::json& tree, std::size_t depth) noexcept {
 
 std::atomic<std::size_t> buildFailureAt{0};
 
+// The number tokens of a JSON text in the order they stand, outside strings: the reader
+// hands an integer over as its value alone, so the text of the n-th number it reads is found
+// here, walking on from where the last one asked for stood (one pass over the text at most).
+class NumberTokens {
+  public:
+    explicit NumberTokens(std::string_view text) : text_(text) {}
+
+    // The token of the `n`-th number (from 0) of the text; `n` never goes down.
+    std::string_view token(std::size_t n) {
+        std::string_view found;
+        while (passed_ <= n) {
+            found = next();
+            if (found.empty()) return {};
+            ++passed_;
+        }
+        return found;
+    }
+
+  private:
+    std::string_view next() {
+        const std::size_t size = text_.size();
+        while (at_ < size) {
+            const char c = text_[at_];
+            if (c == '"') {
+                // Skip the string, its escapes included.
+                for (++at_; at_ < size; ++at_) {
+                    if (text_[at_] == '\\') {
+                        ++at_;
+                    } else if (text_[at_] == '"') {
+                        break;
+                    }
+                }
+                ++at_;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                const std::size_t from = at_;
+                while (at_ < size && std::string_view("0123456789+-.eE").find(text_[at_]) !=
+                                         std::string_view::npos)
+                    ++at_;
+                return text_.substr(from, at_ - from);
+            } else {
+                ++at_;
+            }
+        }
+        return {};
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t passed_ = 0;  // tokens walked past
+};
+
 // Builds the tree of a text as the library's own reader does, into a tree its caller owns, so
 // that a read that fails part way leaves the partial tree to the caller (`mallFreeTree`)
 // rather than to a release that allocates while the failure unwinds. A number given to an id
-// member in a text the writer would not give back is kept as a number-token id.
+// member (or as an entry of an id list) in a text the writer would not give back ("1e3",
+// "1.50", "-0") is kept as a number-token id.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
   public:
-    explicit TreeBuilder(nlohmann::json& root) : root_(root), failAt_(buildFailureAt.load()) {
+    TreeBuilder(nlohmann::json& root, std::string_view text)
+        : root_(root), tokens_(text), failAt_(buildFailureAt.load()) {
         open_.reserve(kMallMaxJsonDepth + 1);
+        idLists_.reserve(kMallMaxJsonDepth + 1);
     }
 
     bool null() override { return place(nullptr); }
     bool boolean(bool value) override { return place(value); }
-    bool number_integer(number_integer_t value) override { return place(value); }
-    bool number_unsigned(number_unsigned_t value) override { return place(value); }
+    bool number_integer(number_integer_t value) override {
+        return placeNumber(nlohmann::json(value), {});
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return placeNumber(nlohmann::json(value), {});
+    }
     bool number_float(number_float_t value, const string_t& text) override {
-        if (idSlot_ && nlohmann::json(value).dump() != text)
-            return place(std::string(1, kMallNumberTokenMark) + text);
-        return place(value);
+        return placeNumber(nlohmann::json(value), text);
     }
     bool string(string_t& value) override {
         // A text id beginning with the number-token mark is made one no reader takes for an id.
-        if (idSlot_ && !value.empty() && value[0] == kMallNumberTokenMark)
+        if (idValue() && !value.empty() && value[0] == kMallNumberTokenMark)
             value.insert(value.begin(), kMallNumberTokenMark);
         return place(std::move(value));
     }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
         open_.push_back(place(nlohmann::json::object()) ? last_ : nullptr);
+        idLists_.push_back(false);
         return true;
     }
     bool key(string_t& key) override {
         idSlot_ = mallIsIdKey(key);
+        idListSlot_ = mallIsIdListKey(key);
         slot_ = &open_.back()->get_ref<nlohmann::json::object_t&>()[key];
         // A repeated key: the later value stands, the earlier goes without allocating.
         mallFreeTree(*slot_);
@@ -304,16 +373,19 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     }
     bool end_object() override {
         open_.pop_back();
+        idLists_.pop_back();
         idSlot_ = false;
         return true;
     }
     bool start_array(std::size_t) override {
+        const bool idList = idListSlot_ && !open_.empty() && open_.back()->is_object();
         open_.push_back(place(nlohmann::json::array()) ? last_ : nullptr);
-        idSlot_ = false;
+        idLists_.push_back(idList);
         return true;
     }
     bool end_array() override {
         open_.pop_back();
+        idLists_.pop_back();
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
@@ -321,6 +393,23 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
     }
 
   private:
+    // Whether the next value is an id: an id member's, or an entry of an id list.
+    bool idValue() const {
+        if (open_.empty()) return false;
+        return open_.back()->is_array() ? idLists_.back() : idSlot_;
+    }
+
+    // Every number counts, so that the token of an id's is found among the text's numbers.
+    bool placeNumber(nlohmann::json value, std::string_view text) {
+        const std::size_t n = numbers_++;
+        if (idValue()) {
+            if (text.empty()) text = tokens_.token(n);
+            if (!text.empty() && value.dump() != text)
+                return place(std::string(1, kMallNumberTokenMark).append(text));
+        }
+        return place(std::move(value));
+    }
+
     bool place(nlohmann::json value) {
         if (failAt_ != 0 && ++built_ >= failAt_) throw std::bad_alloc();
         if (open_.empty()) {
@@ -335,14 +424,19 @@ class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
             last_ = slot_;
         }
         idSlot_ = false;
+        idListSlot_ = false;
         return true;
     }
 
     nlohmann::json& root_;
+    NumberTokens tokens_;
     std::vector<nlohmann::json*> open_;  // the containers being filled, outermost first
+    std::vector<bool> idLists_;          // beside `open_`: the container is an id list
     nlohmann::json* slot_ = nullptr;     // the member the next value of an object fills
     nlohmann::json* last_ = nullptr;     // the value placed last
     bool idSlot_ = false;                // the next value is an id member's
+    bool idListSlot_ = false;            // the next value is an id list member's
+    std::size_t numbers_ = 0;            // numbers read so far
     std::size_t failAt_ = 0;
     std::size_t built_ = 0;
 };
@@ -371,7 +465,7 @@ MallAnswer MallAnswer::parse(std::string_view body) noexcept {
     nlohmann::json object;
     MallAnswer answer;
     try {
-        TreeBuilder builder(object);
+        TreeBuilder builder(object, body);
         if (!nlohmann::json::sax_parse(body.begin(), body.end(), &builder) || !object.is_object()) {
             mallFreeTree(object);
             return {};

@@ -38,15 +38,21 @@ std::optional<long long> mallInteger(const nlohmann::json& value);
 // the member gives no integer.
 long long mallIntegerMember(const nlohmann::json& record, const char* key);
 
-// Ids of mall records ("wareId", "addressId", "wareBrandId", "bigKindId"): the server sends
-// them as JSON numbers or texts, and they go back to it exactly as received, in the text they
-// came in. A number whose text the JSON writer would not give back ("1e3", written "1000.0";
-// "1.50") is kept in the tree as its token after a NUL byte (a number-token id): every reader
-// here takes it as that number, and `mallBeanText` writes it back as the token. A text id that
-// itself begins with a NUL byte is no id.
+// Ids of mall records ("wareId", "addressId", "wareBrandId", "bigKindId", and the entries of
+// the list "wareIds"): the server sends them as JSON numbers or texts, and they go back to it
+// exactly as received, in the text they came in. A number whose text the JSON writer would not
+// give back ("1e3", written "1000.0"; "1.50"; "-0", written "0") is kept in the tree as its
+// token after a NUL byte (a number-token id). The mark is read on ids only: the id readers
+// below take it as that number and `mallBeanText` writes it back as the token, while
+// `mallText` and `mallNumber` read every text as it is. A text id that itself begins with a
+// NUL byte is no id.
 inline constexpr char kMallNumberTokenMark = '\0';
-// Whether `key` names a record's id.
+// Whether `key` names a record's id; whether it names a list of ids.
 bool mallIsIdKey(std::string_view key);
+bool mallIsIdListKey(std::string_view key);
+// The text of member `key` of `record` as a screen shows or sends it: an id member's number
+// token as it came, any other member by `mallText`; "" when `record` has no such member.
+std::string mallMemberText(const nlohmann::json& record, std::string_view key);
 // Whether `value` is an id: a text or a number that goes back unchanged. A number or a text of
 // decimal digits that no 64-bit integer holds (2^63 and more, below -2^63) is none: as a JSON
 // number it could only go back rounded or as a text, so such a record is out of shape.
@@ -64,8 +70,8 @@ core::Value mallIdValue(const nlohmann::json& id);
 nlohmann::json mallIdJson(const core::Value& id);
 
 // The JSON text of a request bean: as `dump()` writes it, but an id member (a member named by
-// `mallIsIdKey`, or an entry of the list "wareIds") holding a number-token id is written as
-// that token, so the id goes back in the text it came in.
+// `mallIsIdKey`, or an entry of a list named by `mallIsIdListKey`) holding a number-token id is
+// written as that token, so the id goes back in the text it came in.
 std::string mallBeanText(const nlohmann::json& bean);
 
 // Frees `tree` (null after) without allocating: children before their containers, so that the

@@ -83,6 +83,7 @@ bool answered(const net::HttpResult& r) {
 struct RoadSeams {
     ROZavuHDUserAuthentication::AnswerReadForTesting read;
     ROZavuHDUserAuthentication::WorkerStartForTesting start;
+    ROZavuHDUserAuthentication::TreeFreedForTesting freed;
 };
 
 RoadSeams& seams() {
@@ -114,20 +115,24 @@ void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes) {
         return;
     }
     try {
-        // Whoever lets go of it last frees it without allocating: the worker, or this thread
-        // when no worker starts.
-        std::shared_ptr<nlohmann::json> aside(new nlohmann::json(), [](nlohmann::json* t) noexcept {
-            mallFreeTree(*t);
-            delete t;
-        });
+        // The worker's work holds the only reference to the tree, so the worker frees it,
+        // however quickly it runs. Work that cannot start is dropped here with what it holds:
+        // the tree is then freed in place, without allocating, as on every road below.
+        std::shared_ptr<nlohmann::json> aside(new nlohmann::json(),
+                                              [freed = seams().freed](nlohmann::json* t) noexcept {
+                                                  mallFreeTree(*t);
+                                                  delete t;
+                                                  if (freed) freed();
+                                              });
         aside->swap(tree);
-        auto release = [aside]() mutable { aside.reset(); };
+        std::function<void()> release = [aside = std::move(aside)]() mutable { aside.reset(); };
         if (seams().start)
             seams().start(std::move(release));
         else
             core::background::run(std::move(release));
     } catch (...) {
-        // No memory for the hand-over, or no thread: whatever was not handed over goes here.
+        // No memory for the hand-over (the tree stayed here), or no thread (it went with the
+        // work).
     }
     mallFreeTree(tree);
 }
@@ -158,9 +163,9 @@ MallReadAnswer MallReadAnswer::read(const std::string& busicode, std::string_vie
                            mallPayloadAccepted(busicode, answer.retInfo, beanText);
     if (!read.payloadAccepted) {
         // Nothing of a refused or failed answer but its envelope is read: its trees go here,
-        // off the main thread when read on a worker.
-        answer.retInfo = nullptr;
-        answer.userInfo = nullptr;
+        // off the main thread when read on a worker, and without allocating.
+        mallFreeTree(answer.retInfo);
+        mallFreeTree(answer.userInfo);
     }
     return read;
 }
@@ -422,6 +427,10 @@ void ROZavuHDUserAuthentication::setAnswerReadForTesting(AnswerReadForTesting re
 
 void ROZavuHDUserAuthentication::setWorkerStartForTesting(WorkerStartForTesting start) {
     seams().start = std::move(start);
+}
+
+void ROZavuHDUserAuthentication::setTreeFreedForTesting(TreeFreedForTesting freed) {
+    seams().freed = std::move(freed);
 }
 
 }  // namespace mall::frame

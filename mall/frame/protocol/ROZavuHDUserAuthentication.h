@@ -49,9 +49,10 @@ struct MallRequest {
 inline constexpr std::size_t kMallTreeReleasedAsideBytes = 64 * 1024;
 
 // Frees `tree`, read from a body of `bodyBytes`: on the main thread a tree from a body of
-// `kMallTreeReleasedAsideBytes` or more is moved to a thread of its own and freed there (in
-// place when no thread can start); elsewhere, or a smaller one, here. `tree` is null after.
-// Every tree is freed without allocating (`mallFreeTree`), so a release never fails.
+// `kMallTreeReleasedAsideBytes` or more is moved to a thread of its own, which holds the only
+// reference to it and frees it there (in place when no thread can start); elsewhere, or a
+// smaller one, here. `tree` is null after. Every tree is freed without allocating
+// (`mallFreeTree`), so a release never fails.
 void releaseMallTree(nlohmann::json& tree, std::size_t bodyBytes);
 // A record a screen keeps and shares (the gift page's record, handed on to the order
 // confirmation): read from a body of `bodyBytes`, it is released by `releaseMallTree` when its
@@ -223,6 +224,10 @@ class ROZavuHDUserAuthentication {
     using WorkerStartForTesting = std::function<void(std::function<void()>)>;
     static void setAnswerReadForTesting(AnswerReadForTesting read);
     static void setWorkerStartForTesting(WorkerStartForTesting start);
+    // Test seam: called on the thread that freed a tree handed aside by `releaseMallTree`, once
+    // it is freed (taken with each hand-over, so it may run on any thread after a reset).
+    using TreeFreedForTesting = std::function<void()>;
+    static void setTreeFreedForTesting(TreeFreedForTesting freed);
 
   private:
     using Outstanding = std::map<net::RequestId, net::RequestGuard>;

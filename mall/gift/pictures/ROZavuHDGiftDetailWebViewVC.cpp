@@ -152,11 +152,17 @@ void ROZavuHDGiftDetailWebViewVC::requestFinished(const frame::MallFinishedReque
         // back) is refused as every mall screen refuses it: the failure alert, the page empty.
         showAlert(frame::kMallErrorAlertTag, frame::ROZavuHDUtil::ReturnMessage("", ""));
     } else if (answer.succeeded()) {
-        giftDetailInfoDict_ =
-            answer.retInfo.is_object() ? std::move(answer.retInfo) : nlohmann::json::object();
+        // Only the description is kept (moved out, not copied); the rest of the record goes with
+        // the answer, freed off the main thread when it is large.
+        giftDetailInfoDict_ = nlohmann::json::object();
+        if (answer.retInfo.is_object()) {
+            auto html = answer.retInfo.find("htmlDesc");
+            if (html != answer.retInfo.end() && html->is_string())
+                giftDetailInfoDict_["htmlDesc"] = std::move(*html);
+        }
         auto html = giftDetailInfoDict_.find("htmlDesc");
-        if (html != giftDetailInfoDict_.end() && html->is_string() && giftDetailWebView_)
-            giftDetailWebView_->loadHTMLString(html->get<std::string>(), resourcesURL());
+        if (html != giftDetailInfoDict_.end() && giftDetailWebView_)
+            giftDetailWebView_->loadHTMLString(html->get_ref<const std::string&>(), resourcesURL());
     } else {
         showAlert(
             answer.retCode == "1619" ? frame::kMallTimeOutAlertTag : frame::kMallErrorAlertTag,

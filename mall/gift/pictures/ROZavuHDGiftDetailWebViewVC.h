@@ -56,6 +56,7 @@ class ROZavuHDGiftDetailWebViewVC : public ui::ViewController,
     static bool allowedAddress(const std::string& url);
 
     const nlohmann::json& requestBeanDict() const { return requestBeanDict_; }
+    // What the page keeps of the answer's record: its "htmlDesc" alone.
     const nlohmann::json& giftDetailInfoDict() const { return giftDetailInfoDict_; }
     const std::shared_ptr<ui::WebView>& giftDetailWebView() const { return giftDetailWebView_; }
     const std::shared_ptr<frame::ROZavuHDProgressHUD>& progressHUD() const { return hud_; }

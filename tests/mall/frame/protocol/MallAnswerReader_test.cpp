@@ -41,7 +41,7 @@ TEST(MallAnswerReader, DepthPreScanCountsBracketsOutsideStrings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(mallJsonDepthWithin(c.text), c.within);
+        EXPECT_EQ(mallJsonWithinBounds(c.text), c.within);
     }
 }
 

@@ -2,11 +2,13 @@
 // beans built by it, the return-code texts, and the answer handling as a table of envelopes
 // and screen configurations.
 #include "mall/frame/protocol/MallAnswerHandler.h"
+#include "mall/frame/protocol/MallAnswerReader.h"
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
 #include "mall/frame/protocol/MallServerProtocol.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -15,10 +17,32 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <set>
+#include <thread>
+
+// Under the sanitizers the allocator calls these hooks for every allocation of the process: a
+// case counts the allocations its own thread makes while it asks (`mallProtocolAllocations`).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MALL_PROTOCOL_COUNTS_ALLOCATIONS 1
+namespace {
+thread_local bool mallProtocolCounting = false;
+thread_local std::size_t mallProtocolAllocated = 0;
+}  // namespace
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t) {
+    if (mallProtocolCounting) ++mallProtocolAllocated;
+}
+extern "C" void __sanitizer_free_hook(const volatile void*) {}
+#endif
+#endif
 
 namespace mall::frame {
 namespace {
+
+using namespace std::chrono_literals;
 
 const std::string S = kMallStandardText;
 
@@ -178,6 +202,10 @@ TEST_F(MallProtocol, IdsGoBackInTheTextTheyCameIn) {
         {"whole number with a fraction", "1000.0", "1000"},
         {"plain fraction", "12.5", "12.5"},
         {"whole number", "1000", "1000"},
+        {"negative zero", "-0", "0"},
+        {"negative whole number", "-17", "-17"},
+        {"zero", "0", "0"},
+        {"negative zero with a fraction", "-0.0", "-0"},
         {"text of an exponent", R"("1e3")", "1e3"},
         {"text", R"("W0037")", "W0037"},
         {"exponent past 2^63", "1e19", "", false},
@@ -208,6 +236,134 @@ TEST_F(MallProtocol, IdsGoBackInTheTextTheyCameIn) {
     EXPECT_EQ(mallBeanText({{"note", std::string(1, kMallNumberTokenMark) + "1e3"}}),
               R"({"note":"\u00001e3"})");
 }
+
+// The mark of a number-token id is read on id members only: a text of any other member that
+// begins with a NUL byte is read, shown and sent as it came; the entries of an id list
+// ("wareIds") are ids, kept and sent back in the text they came in.
+TEST_F(MallProtocol, TheIdMarkIsReadOnIdsAlone) {
+    const std::string body =
+        R"({"isSuccess":"1","retInfo":{"wareId":1e3,"wareName":"\u000012","price":"\u00001e3",)"
+        R"("wareIds":[1e3,-0,"W1",7,1.50],"other":[-0,1e3]}})";
+    const MallAnswer answer = MallAnswer::parse(body);
+    ASSERT_TRUE(answer.isJson);
+    const nlohmann::json& record = answer.retInfo;
+    const std::string nulTwelve = std::string(1, '\0') + "12";
+    const std::string nulExponent = std::string(1, '\0') + "1e3";
+    const struct {
+        const char* key;
+        std::string text;  // `mallMemberText`
+        std::optional<double> number;
+    } cases[] = {
+        {"wareId", "1e3", 1000.0},
+        {"wareName", nulTwelve, std::nullopt},
+        {"price", nulExponent, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(mallMemberText(record, c.key), c.text);
+        if (c.key != std::string_view("wareId")) {
+            EXPECT_EQ(mallText(record[c.key]), c.text);
+            EXPECT_EQ(mallNumber(record[c.key]), c.number);
+            EXPECT_EQ(mallInteger(record[c.key]), std::nullopt);
+        }
+    }
+    EXPECT_EQ(mallIdText(record["wareId"]), "1000");
+    // Sent back: the id list as it came, the text as it came, another list of numbers as the
+    // JSON writer writes numbers.
+    const nlohmann::json bean = {{"wareIds", record["wareIds"]},
+                                 {"wareName", record["wareName"]},
+                                 {"other", record["other"]}};
+    EXPECT_EQ(mallBeanText(bean),
+              R"({"other":[0,1000.0],"wareIds":[1e3,-0,"W1",7,1.50],"wareName":"\u000012"})");
+}
+
+// A large tree handed aside on the main thread is freed by its worker, which holds the only
+// reference to it, also when the worker is done before the hand-over has returned; when no
+// thread can be made it is freed in place. Small trees, and trees off the main thread, are
+// freed where they are.
+TEST_F(MallProtocol, LargeTreesAreFreedByTheirWorkerAlone) {
+    enum class Start { JoinedAtOnce, Background, NoThread };
+    const struct {
+        const char* what;
+        Start start;
+        std::size_t bodyBytes;
+        int onMain, elsewhere;  // trees freed aside, by the thread they were freed on
+    } cases[] = {
+        {"worker done before the hand-over returns", Start::JoinedAtOnce,
+         kMallTreeReleasedAsideBytes, 0, 1},
+        {"a thread of its own", Start::Background, kMallTreeReleasedAsideBytes, 0, 1},
+        {"no thread can be made", Start::NoThread, kMallTreeReleasedAsideBytes, 1, 0},
+        {"small tree", Start::Background, kMallTreeReleasedAsideBytes - 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ROZavuHDUserAuthentication::resetForTesting();
+        std::atomic<int> onMain{0}, elsewhere{0};
+        ROZavuHDUserAuthentication::setTreeFreedForTesting(
+            [&] { ++(core::RunLoop::isMainThread() ? onMain : elsewhere); });
+        if (c.start == Start::JoinedAtOnce) {
+            ROZavuHDUserAuthentication::setWorkerStartForTesting(
+                [](std::function<void()> work) { std::thread(std::move(work)).join(); });
+        }
+        if (c.start == Start::NoThread) core::background::failNextRunsForTesting(1);
+        nlohmann::json tree = nlohmann::json::array();
+        for (int i = 0; i < 2000; ++i) tree.push_back({{"wareId", i}, {"wareName", "充电宝"}});
+        releaseMallTree(tree, c.bodyBytes);
+        core::background::failNextRunsForTesting(0);
+        EXPECT_TRUE(tree.is_null());
+        // A worker of its own frees the tree when it runs; the others have freed it by now.
+        if (c.start == Start::Background && c.elsewhere > 0) {
+            ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return elsewhere.load() > 0; }, 60s));
+        }
+        EXPECT_EQ(onMain.load(), c.onMain);
+        EXPECT_EQ(elsewhere.load(), c.elsewhere);
+    }
+    ROZavuHDUserAuthentication::resetForTesting();  // the seams hold this test's locals
+}
+
+#ifdef MALL_PROTOCOL_COUNTS_ALLOCATIONS
+// The allocations `work` makes on this thread.
+std::size_t mallProtocolAllocations(const std::function<void()>& work) {
+    mallProtocolAllocated = 0;
+    mallProtocolCounting = true;
+    work();
+    mallProtocolCounting = false;
+    return mallProtocolAllocated;
+}
+
+// The trees of a refused answer are freed without allocating (the JSON library's own release
+// gathers a container's children in a list it allocates): reading a refused answer allocates
+// what its parse and shape check allocate, and nothing more.
+TEST_F(MallProtocol, RefusedTreesAreFreedWithoutAllocating) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({{"addressId", i}, {"receiverTel", "1"}, {"extra", {1, 2, 3}}});
+    const std::string body = nlohmann::json{
+        {"isSuccess", "1"},
+        {"isHasUserInfo", "1"},
+        {"userInfo", {{"userScore", "1"}, {"a", {1, 2}}}},
+        {"retInfo", rows}}.dump();  // the rows lack "receiverName": refused
+    MallReadAnswer read;
+    const std::size_t whole =
+        mallProtocolAllocations([&] { read = MallReadAnswer::read("cxshdz", body, "{}"); });
+    ASSERT_TRUE(read.answer.isJson);
+    ASSERT_FALSE(read.payloadAccepted);
+    EXPECT_TRUE(read.answer.retInfo.is_null());
+    EXPECT_TRUE(read.answer.userInfo.is_null());
+    MallAnswer answer;
+    bool accepted = true;
+    const std::size_t parts = mallProtocolAllocations([&] {
+        answer = MallAnswer::parse(body);
+        accepted = mallPayloadAccepted("cxshdz", answer.retInfo, "{}");
+    });
+    ASSERT_FALSE(accepted);
+    ASSERT_TRUE(answer.retInfo.is_array());
+    ASSERT_GT(parts, 0u);  // the allocator's hook counts
+    mallFreeTree(answer.retInfo);
+    mallFreeTree(answer.userInfo);
+    EXPECT_EQ(whole, parts);
+}
+#endif
 
 // The server's numbers read without undefined behaviour (UBSan runs this suite).
 TEST_F(MallProtocol, NumbersOfAnyShapeReadSafely) {

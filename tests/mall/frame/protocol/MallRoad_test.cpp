@@ -10,6 +10,7 @@
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "mall/frame/protocol/ROZavuHDUtil.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 #include "standin/MallAddressResponders.h"
 #include "standin/MallGiftDetailResponders.h"
@@ -455,6 +456,31 @@ TEST_F(MallRoad, AFailedReadOrWorkerTakesItsTurnAndLaterAnswersFollow) {
         // The seams hold this round's locals.
         ROZavuHDUserAuthentication::resetForTesting();
     }
+}
+
+// No thread can be made for the read of an answer: the request takes its turn as an answer
+// that could not be read (the failure alert), and the next answer is read as ever.
+TEST_F(MallRoad, AnAnswerWhoseReadCannotStartIsUnreadable) {
+    ROZavuHDUserAuthentication session;
+    const MallAnswerHandler handler(MallAnswerHandling::publicScreen(2015));
+    core::background::failNextRunsForTesting(1);
+    send(session, "lptj");
+    const MallFinishedRequest unread = waitEnded();
+    core::background::failNextRunsForTesting(0);
+    ASSERT_EQ(screen_->finished.size(), 1u);
+    EXPECT_TRUE(unread.result.ok());
+    {
+        const auto outcome = handler.finished(session, screen_->finished[0]);
+        EXPECT_EQ(outcome.action, MallAnswerAction::Error);
+        EXPECT_EQ(outcome.alert.tag, kMallErrorAlertTag);
+        EXPECT_EQ(outcome.alert.text, kMallStandardText);
+    }
+    send(session, "lptj");
+    waitEnded(2);
+    ASSERT_EQ(screen_->finished.size(), 2u);
+    const auto outcome = handler.finished(session, screen_->finished[1]);
+    EXPECT_EQ(outcome.action, MallAnswerAction::Payload);
+    EXPECT_EQ(session.outstandingCount(), 0u);
 }
 
 // The tree of a large answer is freed off the main thread once its screen has read it; a

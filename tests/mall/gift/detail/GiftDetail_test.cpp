@@ -17,6 +17,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/ui/RemoteImage.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -716,7 +717,8 @@ TEST_F(GiftDetail, EveryControl) {
 }
 
 // The record of a large page answer goes with the page, freed off the main thread: a record of
-// megabytes took seconds of one main-loop turn to free.
+// megabytes took seconds of one main-loop turn to free. The worker here is done before the
+// hand-over returns, the timing in which a reference kept by the caller freed it there.
 TEST_F(GiftDetail, ClosingThePageFreesALargeRecordOffTheMainThread) {
     std::size_t mainThreadStarts =
         0;  // works started on the main thread (reads come from there too)
@@ -724,6 +726,9 @@ TEST_F(GiftDetail, ClosingThePageFreesALargeRecordOffTheMainThread) {
         mainThreadStarts += core::RunLoop::isMainThread();
         std::thread(std::move(work)).join();
     });
+    std::atomic<int> freedOnMain{0}, freedElsewhere{0};  // trees handed aside
+    ROZavuHDUserAuthentication::setTreeFreedForTesting(
+        [&] { ++(core::RunLoop::isMainThread() ? freedOnMain : freedElsewhere); });
     standin::MallOverride large;
     Json extra = Json::array();
     for (int i = 0; i < 20000; ++i) extra.push_back({{"k", i}});
@@ -738,12 +743,15 @@ TEST_F(GiftDetail, ClosingThePageFreesALargeRecordOffTheMainThread) {
     std::weak_ptr<Json> record = screen->sharedGiftDetail();
     ASSERT_EQ(record.lock()->at("extra").size(), 20000u);
     const std::size_t before = mainThreadStarts;
+    const int freedBefore = freedElsewhere.load();
     navigation()->popViewController(false);
     ui::testing::finishAnimations();
     screen.reset();
     EXPECT_TRUE(record.expired());
-    EXPECT_EQ(mainThreadStarts, before + 1);        // the record's release
-    ROZavuHDUserAuthentication::resetForTesting();  // the seam holds this test's locals
+    EXPECT_EQ(mainThreadStarts, before + 1);  // the record's release
+    EXPECT_EQ(freedElsewhere.load(), freedBefore + 1);
+    EXPECT_EQ(freedOnMain.load(), 0);
+    ROZavuHDUserAuthentication::resetForTesting();  // the seams hold this test's locals
 }
 
 TEST_F(GiftDetail, AnswerAfterTheScreenLeftReachesNothing) {

@@ -301,20 +301,30 @@ TEST_F(Favourites, DeleteWithNothingSelectedThenTwoRows) {
     EXPECT_EQ(screen->giftListArray().size(), 18u);
 }
 
-// The ids of the chosen rows go back as the server gave them, a number as a number.
+// The ids of the chosen rows go back as the server gave them, a number as a number, in the
+// text it came in ("-0" is no "0", "1e3" no "1000.0").
 TEST_F(Favourites, DeleteSendsTheIdsAsReceived) {
-    listAnswers(favouritesPage(2, 20));
+    std::string page = favouritesPage(5, 20);
+    // The rows of 22, 23 and 24 take ids in forms the JSON writer would not give back.
+    for (const auto& [plain, received] : {std::pair{"22", "-0"}, {"23", "1e3"}, {"24", "1.50"}}) {
+        const std::string member = std::string(R"("wareId":)") + plain + ",";
+        const auto at = page.find(member);
+        ASSERT_NE(at, std::string::npos) << member;
+        page.replace(at, member.size(), std::string(R"("wareId":)") + received + ",");
+    }
+    listAnswers(page);
     open();
+    ASSERT_EQ(screen->giftListArray().size(), 5u);
     ASSERT_TRUE(ui::testing::tap(screen->deleteButton()));
-    screen->tableView()->userSelectRow(ui::IndexPath{0, 1});
-    screen->tableView()->userSelectRow(ui::IndexPath{0, 0});
+    for (int row : {1, 0, 2, 3, 4}) screen->tableView()->userSelectRow(ui::IndexPath{0, row});
     standin::MallOverride ok;
     ok.body = R"({"isSuccess":"1","isLogin":"ok","retInfo":""})";
     server_->mall().setOverride("scsclp", ok);
     ASSERT_TRUE(ui::testing::tap(button("删除")));
+    const std::string& text = screen->userAuthentication()->request()->paramdata;
+    EXPECT_NE(text.find(R"("wareIds":[21,"W0020",-0,1e3,1.50])"), std::string::npos) << text;
     const Json del = lastBean();
     EXPECT_EQ(del["busicode"], "scsclp");
-    EXPECT_EQ(del["wareIds"], Json::array({21, "W0020"}));
     EXPECT_TRUE(del["wareIds"][0].is_number_integer());
     settle();
     dismiss();

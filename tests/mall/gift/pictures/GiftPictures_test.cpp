@@ -20,6 +20,7 @@
 #include "platform/ui/WebViewRecordingEngine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -368,6 +369,35 @@ TEST_F(GiftPictures, ParametersPopUpClosedEarlyStillShowsTheAnswer) {
     auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
     ASSERT_EQ(engine->loads().size(), 1u);
     EXPECT_EQ(engine->loads()[0].content, "<p>参数</p>");
+}
+
+// Of a large record the page keeps only the description; the rest goes with the answer, freed
+// off the main thread.
+TEST_F(GiftPictures, ParametersPageKeepsOnlyTheDescription) {
+    std::atomic<int> freedOnMain{0}, freedElsewhere{0};  // trees handed aside
+    ROZavuHDUserAuthentication::setTreeFreedForTesting(
+        [&] { ++(core::RunLoop::isMainThread() ? freedOnMain : freedElsewhere); });
+    Json extra = Json::array();
+    for (int i = 0; i < 20000; ++i) extra.push_back({{"k", i}});
+    standin::MallOverride large;
+    large.body =
+        Json{{"isSuccess", "1"},
+             {"retInfo", {{"htmlDesc", "<p>参数</p>"}, {"wareId", "W0001"}, {"extra", extra}}}}
+            .dump();
+    ASSERT_GE(large.body->size(), kMallTreeReleasedAsideBytes);
+    server_->mall().setOverride("lpxqym", large);
+    auto page = push<ROZavuHDGiftDetailWebViewVC>("ROZavuHDGiftDetailWebViewVC");
+    page->setGiftInfoDict(core::Value::dictionary({{"wareId", "W0001"}}));
+    show(page);
+    auto* engine = ui::WebViewRecordingEngine::of(*page->giftDetailWebView());
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(pump([&] { return engine->loads().size() == 1; }));
+    EXPECT_EQ(engine->loads()[0].content, "<p>参数</p>");
+    EXPECT_EQ(page->giftDetailInfoDict().size(), 1u);
+    EXPECT_EQ(page->giftDetailInfoDict().value("htmlDesc", ""), "<p>参数</p>");
+    ASSERT_TRUE(pump([&] { return freedElsewhere.load() == 1; }));
+    EXPECT_EQ(freedOnMain.load(), 0);
+    ROZavuHDUserAuthentication::setTreeFreedForTesting({});
 }
 
 TEST_F(GiftPictures, ParametersAnswersAndFailures) {
