@@ -74,7 +74,8 @@ std::string pictureOf(const std::string& kind) {
     // 228 scans (8.38 MB, within the body bound).
     if (kind == "arith")
         return testsupport::repeatedScanJpeg(
-            2048, 1536, 228, testsupport::RepeatedScanJpeg{.checkerboard = true, .arithmetic = true});
+            2048, 1536, 228,
+            testsupport::RepeatedScanJpeg{.checkerboard = true, .arithmetic = true});
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
             return int(0xB0 + (y / 512) * 4);
@@ -131,7 +132,7 @@ std::string scriptFor(bool firstStart) {
 struct Run {
     bool ok = false;
     long peakMB = 0;
-    double processor = 0;  // the client's own threads', seconds
+    double processor = 0;           // the client's own threads', seconds
     benchclient::PartTurns gift;    // from the gift's tap until the pager's
     benchclient::PartTurns viewer;  // from the pager's tap to the end
 };

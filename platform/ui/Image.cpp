@@ -324,7 +324,7 @@ struct JpegProgress {
     const std::atomic<bool>* cancelled = nullptr;
     std::uint64_t work = 0;
     std::uint64_t workBudget = UINT64_MAX;  // set once the frame header has been read
-    int scan = -1;                 // the scan and row last counted
+    int scan = -1;                          // the scan and row last counted
     JDIMENSION row = 0;
 };
 

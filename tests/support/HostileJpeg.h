@@ -98,12 +98,12 @@ inline std::string repeatedScanJpeg(int width, int height, std::size_t scans,
     const auto sample = [checker = kind.checkerboard](std::uint32_t x, std::uint32_t y, int) {
         return checker ? ((x + y) % 2 ? 255 : 0) : 128;
     };
-    std::string file = plainJpeg(width, height, 1, kind.checkerboard ? 50 : 75, true, sample,
-                                 kind.arithmetic);
+    std::string file =
+        plainJpeg(width, height, 1, kind.checkerboard ? 50 : 75, true, sample, kind.arithmetic);
     const std::vector<std::size_t> starts = jpegScanStarts(file);
-    const std::size_t which =
-        kind.repeated < 0 ? starts.size() - 1
-                          : std::min(std::size_t(kind.repeated), starts.size() - 1);
+    const std::size_t which = kind.repeated < 0
+                                  ? starts.size() - 1
+                                  : std::min(std::size_t(kind.repeated), starts.size() - 1);
     const std::size_t end = jpegScanEnd(file, starts[which]);
     const std::string scan = file.substr(starts[which], end - starts[which]);
     std::string repeated;

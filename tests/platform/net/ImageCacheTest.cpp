@@ -298,13 +298,11 @@ TEST_F(ImageCacheTest, ACheckThatThrowsFailsItsFetchAndTheWorkersGoOn) {
         const char* name;
         std::function<void()> fault;
     };
-    const Case cases[] = {
-        {"out of memory", [] { throw std::bad_alloc(); }},
-        {"no worker for work of its own",
-         [] {
-             core::background::failNextRunsForTesting(1);
-             core::background::run([] {});
-         }}};
+    const Case cases[] = {{"out of memory", [] { throw std::bad_alloc(); }},
+                          {"no worker for work of its own", [] {
+                               core::background::failNextRunsForTesting(1);
+                               core::background::run([] {});
+                           }}};
     // Any byte not given back holds the next download.
     cache_->setMaxWaitingBytes(1);
     const std::string url = http("/pictures/banner.png");

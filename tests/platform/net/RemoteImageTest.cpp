@@ -163,7 +163,8 @@ TEST_F(RemoteImageTest, ARefusedPictureIsAskedForOnceHoweverOftenItsViewsLoadIt)
     const auto grey = [](std::uint32_t x, std::uint32_t y, int) { return int((x + y) % 256); };
     server_->dispatch().setOverride(
         "/pictures/arithmetic.jpg",
-        standin::DispatchOverride{200, testsupport::plainJpeg(64, 48, 1, 75, true, grey, true), {}});
+        standin::DispatchOverride{
+            200, testsupport::plainJpeg(64, 48, 1, 75, true, grey, true), {}});
     const std::string url = http("/pictures/arithmetic.jpg");
     for (int load = 1; load <= 3; ++load) {
         SCOPED_TRACE(load);
