@@ -51,21 +51,48 @@ inline pid_t startScripted(const std::string& client, const std::filesystem::pat
                      {"SELFSERVICE_TURN_REPORT=" + report.string()});
 }
 
+// The processor time of a process's own threads (user and system), in seconds, from
+// /proc/PID/stat; its children's are not counted. Read from an ended process not yet reaped,
+// it is the whole run's.
+inline double processorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    // Past the name: the state is field 3, utime and stime fields 14 and 15.
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::atof(field.c_str());
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
 // Waits for the end of a client started above: true when it ran its script through (exit
 // status 0). With `peakKB`, the client's own high-water mark of memory, read while it runs
-// (the kernel's figure at the exit, ru_maxrss, starts from the spawning process's peak).
-inline bool waitForClient(pid_t pid, long* peakKB = nullptr) {
+// (the kernel's figure at the exit, ru_maxrss, starts from the spawning process's peak); with
+// `processor`, its own threads' processor time in seconds, read once it has ended (its web
+// engine's processes not counted).
+inline bool waitForClient(pid_t pid, long* peakKB = nullptr, double* processor = nullptr) {
     int status = 0;
-    if (peakKB == nullptr) {
+    if (peakKB == nullptr && processor == nullptr) {
         waitpid(pid, &status, 0);
     } else {
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
-            for (std::string line; std::getline(proc, line);)
-                if (line.rfind("VmHWM:", 0) == 0)
-                    *peakKB = std::max(*peakKB, std::atol(line.c_str() + 6));
+        for (;;) {
+            siginfo_t ended{};
+            if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0) break;
+            if (ended.si_pid == pid) break;  // ended, not reaped yet: its figures stay readable
+            if (peakKB != nullptr) {
+                std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+                for (std::string line; std::getline(proc, line);)
+                    if (line.rfind("VmHWM:", 0) == 0)
+                        *peakKB = std::max(*peakKB, std::atol(line.c_str() + 6));
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        if (processor != nullptr) *processor = processorSeconds(pid);
+        waitpid(pid, &status, 0);
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -8,6 +8,9 @@
 //   inflating  PNGs whose header says 16 x 16 and whose data inflates to 1 GiB
 //   huge       4096 x 4096 grey PNGs of some kilobytes (past the pixels a picture may have)
 //   scans      progressive 2048 x 1536 grey JPEGs whose last scan repeats to 550,000 scans
+//   arith      progressive 2048 x 1536 arithmetic-coded JPEGs of a one-pixel checkerboard at
+//              quality 50 whose last AC refinement repeats to 228 scans (8.38 MB, within the
+//              body bound; each scan's decoding as costly as a whole ordinary picture's)
 // Two runs of the client, each a process of its own on one home: first with the mall's
 // pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
 // nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
@@ -17,8 +20,8 @@
 // while it runs (its web engine's processes are not counted); its turns are those it reports
 // (SELFSERVICE_TURN_REPORT: the main context's work between two polls, GTK's frames and the web
 // views' work included): the viewer's from the pager's tap to the end, the gift page's from the
-// gift's tap until then.
-// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge,scans]
+// gift's tap until then. The client's processor time is its own threads' over the whole run.
+// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge,scans,arith]
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
@@ -67,6 +70,12 @@ std::string pictureOf(const std::string& kind) {
     // A progressive 2048x1536 JPEG whose last scan repeats to 550,000 scans (7.7 MB, within
     // the body bound): refused by its scan count.
     if (kind == "scans") return testsupport::repeatedScanJpeg(2048, 1536, 550000);
+    // A progressive 2048x1536 arithmetic-coded checkerboard whose last AC refinement repeats to
+    // 228 scans (8.38 MB, within the body bound).
+    if (kind == "arith")
+        return testsupport::repeatedScanJpeg(
+            2048, 1536, 228,
+            testsupport::RepeatedScanJpeg{.checkerboard = true, .arithmetic = true});
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
             return int(0xB0 + (y / 512) * 4);
@@ -123,6 +132,7 @@ std::string scriptFor(bool firstStart) {
 struct Run {
     bool ok = false;
     long peakMB = 0;
+    double processor = 0;           // the client's own threads', seconds
     benchclient::PartTurns gift;    // from the gift's tap until the pager's
     benchclient::PartTurns viewer;  // from the pager's tap to the end
 };
@@ -136,7 +146,7 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
                                                  home, "gift.script", steps, report);
     if (pid < 0) return run;
     long peakKB = 0;
-    run.ok = benchclient::waitForClient(pid, &peakKB);
+    run.ok = benchclient::waitForClient(pid, &peakKB, &run.processor);
     run.peakMB = peakKB / 1024;
     benchclient::sumTurns(report, {{benchclient::lineOf(steps, kGiftTap), &run.gift},
                                    {benchclient::lineOf(steps, kPagerTap), &run.viewer}});
@@ -147,7 +157,7 @@ Run runClient(const fs::path& folder, const fs::path& home, bool firstStart) {
 std::string describe(const Run& r) {
     std::ostringstream out;
     out << (r.ok ? "" : "FAILED (the script did not run through), ") << "peak " << r.peakMB
-        << " MB";
+        << " MB, processor " << r.processor << " s";
     for (const auto& [name, t] :
          {std::pair<const char*, const benchclient::PartTurns&>{"viewer", r.viewer},
           {"gift page", r.gift}}) {
@@ -214,7 +224,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& kind : kinds) {
-        if (std::string(",png,tall,jpeg,inflating,huge,scans,").find("," + kind + ",") ==
+        if (std::string(",png,tall,jpeg,inflating,huge,scans,arith,").find("," + kind + ",") ==
             std::string::npos) {
             std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
             return 2;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/AppPaths.h"
@@ -23,7 +24,9 @@ constexpr const char* kCacheFolder = "cusionFile";
 
 // Checks of pictures run here, in the order they came, on at most two workers: a screen of
 // hundreds of pictures never has more than two of them decoding at once. Each job carries the
-// bytes of the body it holds; they count as waiting until the job has ended.
+// bytes of the body it holds; they count as waiting until the job has ended. No exception
+// leaves a worker: a job that throws has ended (its own failure is its to report), and the
+// worker goes on with the next.
 class CheckQueue {
   public:
     static CheckQueue& shared() {
@@ -72,16 +75,23 @@ class CheckQueue {
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job.run();
+            try {
+                job.run();
+            } catch (...) {
+            }
             job.run = nullptr;  // what the job held goes before its bytes count as freed
             if (job.bytes == 0) continue;
             {
                 std::lock_guard lock(mutex_);
                 bytes_ -= job.bytes;
             }
-            core::RunLoop::main().post([this] {
-                if (freed_) freed_();
-            });
+            try {
+                core::RunLoop::main().post([this] {
+                    if (freed_) freed_();
+                });
+            } catch (...) {
+                // The next bytes freed start the held fetches.
+            }
         }
     }
     std::mutex mutex_;
@@ -135,6 +145,10 @@ struct ImageCache::Fetches {
     std::deque<RequestId> held;
     std::size_t running = 0;
     RequestId next = 1;
+    std::size_t maxWaitingBytes = kMaxWaitingBytes;
+    std::size_t checkingBytes = 0;  // of this cache's bodies on the workers, until they are back
+    // Addresses whose picture a check refused: never fetched again.
+    std::unordered_set<std::string> refused;
 
     std::shared_ptr<Fetch> add(RequestId& id) {
         id = next++;
@@ -199,7 +213,7 @@ struct ImageCache::Fetches {
     // A check waits only for the bytes; a download for a place among the cache's as well.
     bool hasRoom(const Fetch& fetch) const {
         return (!fetch.downloads || running < kMaxDownloads) &&
-               CheckQueue::shared().waitingBytes() < kMaxWaitingBytes;
+               CheckQueue::shared().waitingBytes() < maxWaitingBytes;
     }
     void startHeld() {
         while (!held.empty()) {
@@ -220,11 +234,16 @@ struct ImageCache::Fetches {
         --running;
     }
 
-    // Hands the checked bytes to the fetch's completion unless it was cancelled.
+    // Hands the checked bytes to the fetch's completion unless it was cancelled. A picture
+    // its check refused (`refusedUrl`) is remembered as refused, cancelled or not.
+    // `counted`: the bytes the check was counted for among `checkingBytes`.
     static void deliver(const std::weak_ptr<Fetches>& fetches, RequestId id,
-                        std::optional<std::string> bytes) {
+                        std::optional<std::string> bytes, std::string refusedUrl = {},
+                        std::size_t counted = 0) {
         auto self = fetches.lock();
         if (!self) return;
+        self->checkingBytes -= counted;
+        if (!refusedUrl.empty()) self->refused.insert(std::move(refusedUrl));
         auto it = self->live.find(id);
         if (it == self->live.end()) return;
         const std::shared_ptr<Fetch> fetch = std::move(it->second);
@@ -238,6 +257,46 @@ struct ImageCache::Fetches {
         }
     }
 
+    // Runs a check on its worker: reads the cached file, when it checks one, and the bytes
+    // through the validator; keeps a download that passed. Whatever throws on the way (a
+    // validator, the file system, memory) fails the check, not the worker, and the fetch is
+    // told; only a validator's own "no" (the fetch not cancelled) refuses the address.
+    static void runCheck(Check& check, std::size_t counted) {
+        std::string refusedUrl;
+        if (check.fetch->cancelled) {
+            check.bytes.reset();
+        } else {
+            checkBytes(check, refusedUrl);
+        }
+        core::RunLoop::main().post([fetches = check.fetches, id = check.id,
+                                    bytes = std::move(check.bytes),
+                                    refusedUrl = std::move(refusedUrl), counted]() mutable {
+            Fetches::deliver(fetches, id, std::move(bytes), std::move(refusedUrl), counted);
+        });
+    }
+    // The check itself; `refusedUrl` set when the validator said no.
+    static void checkBytes(Check& check, std::string& refusedUrl) {
+        try {
+            if (!check.file.empty()) check.bytes = core::readFileBytes(check.file);
+            if (check.bytes) {
+                const CheckCancelScope scope(check.fetch->cancelled);
+                if (!check.isPicture(*check.bytes)) {
+                    check.bytes.reset();
+                    if (!check.fetch->cancelled) refusedUrl = check.url;
+                }
+            }
+        } catch (...) {
+            check.bytes.reset();
+        }
+        if (check.bytes && !check.keepIn.empty() && !check.fetch->cancelled) {
+            try {
+                storeIn(check.keepIn, check.url, *check.bytes);
+            } catch (...) {
+                // Not kept; the picture is good all the same.
+            }
+        }
+    }
+
     // Queues the check on the workers; its result comes back to the main thread. When no
     // worker can be made for it the fetch fails (later, as a fetch always ends).
     static void queue(Check check) {
@@ -245,23 +304,12 @@ struct ImageCache::Fetches {
         const RequestId id = check.id;
         const std::size_t bytes = check.bytes ? check.bytes->size() : 0;
         const bool queued = CheckQueue::shared().add(
-            [check = std::move(check)]() mutable {
-                if (check.fetch->cancelled) return;
-                if (!check.file.empty()) check.bytes = core::readFileBytes(check.file);
-                if (check.bytes) {
-                    const CheckCancelScope scope(check.fetch->cancelled);
-                    if (!check.isPicture(*check.bytes)) check.bytes.reset();
-                }
-                if (check.bytes && !check.keepIn.empty() && !check.fetch->cancelled)
-                    storeIn(check.keepIn, check.url, *check.bytes);
-                core::RunLoop::main().post([fetches = check.fetches, id = check.id,
-                                            bytes = std::move(check.bytes)]() mutable {
-                    Fetches::deliver(fetches, id, std::move(bytes));
-                });
-            },
-            bytes);
-        if (!queued)
+            [check = std::move(check), bytes]() mutable { runCheck(check, bytes); }, bytes);
+        if (!queued) {
             core::RunLoop::main().post([fetches, id] { deliver(fetches, id, std::nullopt); });
+        } else if (auto self = fetches.lock()) {
+            self->checkingBytes += bytes;
+        }
     }
 };
 
@@ -344,8 +392,23 @@ std::size_t ImageCache::runningDownloads() const {
     return fetches_->running;
 }
 
-std::size_t ImageCache::heldDownloads() const {
-    return fetches_->held.size();
+std::size_t ImageCache::heldFetches() const {
+    const auto& f = *fetches_;
+    return std::size_t(std::count_if(f.held.begin(), f.held.end(),
+                                     [&](RequestId id) { return f.live.contains(id); }));
+}
+
+std::size_t ImageCache::checkingBytes() const {
+    return fetches_->checkingBytes;
+}
+
+void ImageCache::setMaxWaitingBytes(std::size_t bytes) {
+    fetches_->maxWaitingBytes = bytes;
+    fetches_->startHeld();
+}
+
+bool ImageCache::isRefused(const std::string& url) const {
+    return fetches_->refused.contains(url);
 }
 
 const std::atomic<bool>* ImageCache::checkCancelled() {
@@ -367,6 +430,13 @@ RequestId ImageCache::begin(const std::string& url, Validator isPicture, Complet
     RequestId id = 0;
     auto fetch = fetches_->add(id);
     fetch->completion = std::move(completion);
+    if (fetches_->refused.contains(url)) {
+        // Refused before: told later, as a fetch always is, and neither read nor asked again.
+        core::RunLoop::main().post([fetches = std::weak_ptr<Fetches>(fetches_), id] {
+            Fetches::deliver(fetches, id, std::nullopt);
+        });
+        return id;
+    }
     // The check owns all it reads: the fetch's state, the folder and its own validator.
     Fetches::Check check{fetches_, id, fetch, std::move(isPicture), std::nullopt, {}, {}, url};
     if (cachedPath(url)) {

@@ -7,14 +7,21 @@
 // on workers, two pictures at a time, never on the main thread. A download that has not ended
 // after kPictureTimeout fails, so that a host that never answers frees its connections.
 // Memory: the bodies in hand that wait for a check (or are being checked) are bounded in
-// bytes all together: while they hold kMaxWaitingBytes or more, or kMaxDownloads downloads of
+// bytes all together: while they hold the cache's bound (kMaxWaitingBytes unless
+// `setMaxWaitingBytes` set another) or more, or kMaxDownloads downloads of
 // the cache are running, further downloads wait and start as bytes are freed (a picture body
 // may be as large as the client's answer bound, 8 MiB by default). Bytes brought by other
 // means (`check`) wait for room the same way, in turn with the downloads. A screen of hundreds
 // of pictures from a fast host thus never piles its bodies up in front of the two workers.
 // Work: a check that runs long (a decoding) reads `checkCancelled` and stops once its fetch is
 // cancelled. When no worker can be made for a check, the fetch fails and what was counted for
-// it is given back.
+// it is given back; a check that throws fails its fetch, never its worker.
+// Refusals: an address whose picture a check refused (downloaded or read from the cache) is
+// remembered as refused for the cache's life (the shared cache's is the process's): a later
+// `fetch` or `fetchCached` of it fails at once, without asking its host again nor reading or
+// checking anything, so a refused picture that comes back into view costs nothing. The host
+// may have put other bytes under the address since; they are asked for again only by a new
+// process. A failed download (no answer, not a 2xx) is not a refusal and is asked again.
 // The toolkit's helpers for image views and buttons build on it.
 // Thread rule: main thread (completions run there); `cachedPath` and `cachedData` from any
 // thread; the validator runs on a worker.
@@ -38,7 +45,8 @@ class ImageCache {
   public:
     // A picture download that has not ended by then fails (the default of `pictureTimeout`).
     static constexpr std::chrono::seconds kPictureTimeout{15};
-    // Bytes of the bodies waiting for a check past which no further download starts.
+    // Bytes of the bodies waiting for a check past which no further download starts (the
+    // default of `setMaxWaitingBytes`).
     static constexpr std::size_t kMaxWaitingBytes = 24u << 20;
     // Downloads of one cache running at once (on the wire or waiting for their host).
     static constexpr std::size_t kMaxDownloads = 8;
@@ -93,14 +101,24 @@ class ImageCache {
     // How long a download may run before it fails (kPictureTimeout); for downloads started
     // from now on.
     void setPictureTimeout(std::chrono::milliseconds timeout) { pictureTimeout_ = timeout; }
+    // The bytes waiting for a check (all caches' together) past which this cache's downloads
+    // and checks of bytes in hand wait (kMaxWaitingBytes); a test sets it small, so that its
+    // pictures need be no larger than some kilobytes.
+    void setMaxWaitingBytes(std::size_t bytes);
+    // Whether a check refused the picture of `url` (see Refusals above).
+    bool isRefused(const std::string& url) const;
 
     // Bytes of bodies now waiting for a check or being checked, all caches together (tests and
     // measurements read it; any thread).
     static std::size_t waitingBytes();
-    // Downloads of this cache running now, and the downloads and checks held back by the
-    // bounds.
+    // Downloads of this cache running now; and its fetches held back by the bounds: the
+    // downloads not started and the checks of bytes in hand not yet queued (cancelled ones not
+    // counted).
     std::size_t runningDownloads() const;
-    std::size_t heldDownloads() const;
+    std::size_t heldFetches() const;
+    // Bytes of this cache's bodies handed to the checks (waiting for one, or being checked)
+    // whose result has not come back to the main thread yet.
+    std::size_t checkingBytes() const;
 
   private:
     struct Fetches;

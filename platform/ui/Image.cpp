@@ -50,6 +50,15 @@ struct ContextRef {
     ContextRef& operator=(const ContextRef&) = delete;
 };
 
+// The test hook of `Image::setDecodeStepHookForTesting`, for decodings on this thread.
+thread_local std::function<void(std::uint64_t)> tDecodeStepHook;
+
+// One step of a decoding of a picture from outside (a row read, or a row of blocks of a scan),
+// with the work counted so far; where a cancel is looked at.
+void noteDecodeStep(std::uint64_t work) {
+    if (tDecodeStepHook) tDecodeStepHook(work);
+}
+
 cairo_surface_t* newSurface(int w, int h) {
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 0), std::max(h, 0));
 }
@@ -231,8 +240,10 @@ cairo_surface_t* decodeDownloadedPng(const std::uint8_t* data, size_t size, std:
     source->interlaced = passes > 1;
     source->height = height;
     source->reading = true;
+    std::uint64_t rows = 0;
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y) {
+            noteDecodeStep(++rows);
             if (cancelled != nullptr && cancelled->load()) png_error(png, "cancelled");
             png_read_row(png, px + y * stride, nullptr);
         }
@@ -304,18 +315,48 @@ void jpegErrorExit(j_common_ptr cinfo) {
 void jpegSilence(j_common_ptr, int) {}
 
 // Called by libjpeg as it reads: before each piece of input it takes in (a marker, or one row
-// of blocks of a scan) and before each row it writes out. Stops the decoding, as an error,
-// past the scan bound or once the caller has cancelled it.
+// of blocks of a scan) and before each row it writes out. Counts the decoding work of each row
+// of blocks before it is read (its blocks times the coefficients its scan codes in each), and
+// stops the decoding, as an error, once the work would pass the picture's budget, past the scan
+// bound, or once the caller has cancelled it.
 struct JpegProgress {
     jpeg_progress_mgr mgr;
     const std::atomic<bool>* cancelled = nullptr;
+    std::uint64_t work = 0;
+    std::uint64_t workBudget = UINT64_MAX;  // set once the frame header has been read
+    int scan = -1;                          // the scan and row last counted
+    JDIMENSION row = 0;
 };
 
+// The work of one row of blocks of the scan being read: its blocks (every component's in an
+// interleaved scan) times the coefficients each of them carries in the scan.
+std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
+    std::uint64_t blocks = 0;
+    if (cinfo->comps_in_scan == 1) {
+        const jpeg_component_info* comp = cinfo->cur_comp_info[0];
+        blocks = std::uint64_t(comp->width_in_blocks) * std::uint64_t(comp->v_samp_factor);
+    } else {
+        blocks = std::uint64_t(cinfo->MCUs_per_row) * std::uint64_t(cinfo->blocks_in_MCU);
+    }
+    const int coefficients = std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2);
+    return blocks * std::uint64_t(coefficients);
+}
+
 void jpegProgress(j_common_ptr common) {
-    const auto* progress = reinterpret_cast<const JpegProgress*>(common->progress);
-    const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* progress = reinterpret_cast<JpegProgress*>(common->progress);
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    // Each row of each scan is counted once, when the reader is about to take it in (the same
+    // row is seen again while its output rows are written, and past the last row of a scan
+    // while the next scan's markers are read).
+    if (cinfo->input_scan_number != progress->scan || cinfo->input_iMCU_row != progress->row) {
+        progress->scan = cinfo->input_scan_number;
+        progress->row = cinfo->input_iMCU_row;
+        if (cinfo->input_iMCU_row < cinfo->total_iMCU_rows) progress->work += jpegRowWork(cinfo);
+    }
+    noteDecodeStep(progress->work);
     const bool cancelled = progress->cancelled != nullptr && progress->cancelled->load();
-    if (cancelled || cinfo->input_scan_number > Image::kMaxJpegScans)
+    if (cancelled || cinfo->input_scan_number > Image::kMaxJpegScans ||
+        progress->work > progress->workBudget)
         (*common->err->error_exit)(common);
 }
 
@@ -324,10 +365,13 @@ void jpegProgress(j_common_ptr common) {
 // With a `cover` size, libjpeg scales down by itself (1/2, 1/4 or 1/8) while the result still
 // covers it, so that a large picture shown small never takes its full pixel memory.
 // Every scan of a progressive picture is decoded over the whole picture, so their number is
-// bounded (Image::kMaxJpegScans); a set `cancelled` stops the decoding at its next row or scan.
-cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t budget,
+// bounded (Image::kMaxJpegScans) and so is their work (Image::kMaxJpegWorkPerBlock for each
+// block of the picture); a set `cancelled` stops the decoding at its next row or scan. With
+// `fromOutside`, arithmetic-coded pictures are refused from their header.
+cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t maxPixels,
                             std::optional<Size> cover = std::nullopt,
-                            const std::atomic<bool>* cancelled = nullptr) {
+                            const std::atomic<bool>* cancelled = nullptr,
+                            bool fromOutside = false) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     JpegProgress progress;
@@ -346,10 +390,17 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
     cinfo.progress = &progress.mgr;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    if (!withinPixelBudget(cinfo.image_width, cinfo.image_height, budget)) {
+    if (!withinPixelBudget(cinfo.image_width, cinfo.image_height, maxPixels) ||
+        (fromOutside && cinfo.arith_code)) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
+    // The header read, the blocks of every component are known.
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += std::uint64_t(cinfo.comp_info[c].width_in_blocks) *
+                  std::uint64_t(cinfo.comp_info[c].height_in_blocks);
+    progress.workBudget = blocks * std::uint64_t(Image::kMaxJpegWorkPerBlock);
     if (cover) {
         const auto [w, h] = coveringSize(int(cinfo.image_width), int(cinfo.image_height), *cover);
         unsigned denom = 1;
@@ -487,6 +538,10 @@ std::atomic<std::uint64_t> gDownloadedDecodes{0};
 std::atomic<std::uint64_t> gDownloadedOnMain{0};
 }  // namespace
 
+void Image::setDecodeStepHookForTesting(std::function<void(std::uint64_t work)> hook) {
+    tDecodeStepHook = std::move(hook);
+}
+
 std::uint64_t Image::downloadedDecodes() {
     return gDownloadedDecodes.load();
 }
@@ -513,7 +568,7 @@ ImagePtr Image::downloaded(const std::uint8_t* data, size_t size, Size shownAt,
     if (std::memcmp(data, pngSig, 4) == 0) {
         whole = adopt(decodeDownloadedPng(data, size, kMaxDownloadedPixels, cancelled));
     } else if (data[0] == 0xFF && data[1] == 0xD8) {
-        whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt, cancelled));
+        whole = adopt(decodeJpeg(data, size, kMaxDownloadedPixels, shownAt, cancelled, true));
     }
     if (!whole || (cancelled != nullptr && cancelled->load())) return nullptr;
     const auto [w, h] = coveringSize(whole->width_, whole->height_, shownAt);

@@ -52,14 +52,22 @@ class Image {
     // view it is shown in: a picture of a shape far from its view's (32767 x 96 for a square
     // tile) cannot cover the view without being enlarged, and is fitted instead of kept whole.
     static constexpr double kMaxSideOverView = 4;
-    // Most scans a JPEG may have. Each scan of a progressive picture is decoded over the whole
-    // picture, so a file of a few megabytes that repeats a tiny scan hundreds of thousands of
-    // times would keep a decoder busy for minutes. Encoders write far fewer: libjpeg's standard
-    // progressive script has 10 scans (a few more for four colour channels), scan-optimising
-    // encoders some dozens. 256 leaves ample room for any of them, while what a file can make
-    // a decoder do stays bounded: a scan costs at most a few milliseconds at the largest
-    // downloaded size, so a refusal comes within a fraction of a second of processor.
+    // Most scans a JPEG may have. Encoders write far fewer: libjpeg's standard progressive
+    // script has 10 scans (a few more for four colour channels), scan-optimising encoders some
+    // dozens; 256 leaves ample room for any of them. What the scans decode is bounded by
+    // kMaxJpegWorkPerBlock; this bounds what each scan costs besides (its markers and set-up),
+    // so that a file of hundreds of thousands of scans that code next to nothing (a one-block
+    // picture's) is refused at once as well.
     static constexpr int kMaxJpegScans = 256;
+    // Most decoding work a JPEG may take, for each 8 x 8 block of the picture, counted as the
+    // coefficients its scans code: a block costs 64 in a sequential picture, 191 in libjpeg's
+    // standard progression (a grey picture's; its colour pictures' less), a coefficient once
+    // for each of its successive-approximation steps. 512 admits eight such passes over every
+    // coefficient, far past what encoders write, while a file repeating costly scans (a
+    // refinement scan over every coefficient, each of some kilobytes) is refused within about
+    // twice the entropy decoding of an ordinary progressive picture of its size: the scan count
+    // alone lets 256 such scans through, some seventy times that.
+    static constexpr int kMaxJpegWorkPerBlock = 512;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
     // kept; never enlarged), no side past kMaxSideOverView times the view's. An empty
@@ -67,9 +75,18 @@ class Image {
     // header announces are read: data that inflates past them is never inflated. Null when
     // undecodable. Any thread; the road of every picture from outside the client, which keeps
     // it off the main thread. Once `cancelled` (when given) is set, the decoding stops at its
-    // next row or scan and gives null.
+    // next row or scan and gives null. A JPEG is refused once past kMaxJpegScans or
+    // kMaxJpegWorkPerBlock, and when it is arithmetic-coded: no picture host writes that coding
+    // (the decoders in common use, web browsers', do not read it), and its adaptive coding
+    // lets a few bytes ask for a long decoding, which neither the file's size nor a count of
+    // coefficients bounds (a coefficient may take some thirty decisions of the coder).
     static ImagePtr downloaded(const std::uint8_t* data, size_t size, Size shownAt,
                                const std::atomic<bool>* cancelled = nullptr);
+    // Tests of a decoding in its middle: `hook` is called on this thread at each step of a
+    // decoding (a PNG row, a row of a JPEG scan's blocks, a JPEG output row), before its cancel
+    // flag is looked at, with the work counted so far (rows read for a PNG; for a JPEG the
+    // work kMaxJpegWorkPerBlock bounds). Empty: none.
+    static void setDecodeStepHookForTesting(std::function<void(std::uint64_t work)> hook);
     // The size `downloaded` keeps a picture of `pixels` at for a view of `shownAt`.
     static Size keptSize(Size pixels, Size shownAt);
     // Counts of `downloaded` calls since the start, and of those made on the main thread (a

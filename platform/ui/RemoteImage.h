@@ -7,7 +7,8 @@
 // never touched. A view that leaves its window (its screen has gone) or is destroyed stops its
 // download at once, so that its connection serves the pictures shown next; one that comes back
 // into a window starts it again. Only 2xx answers that decode as pictures are kept in the
-// cache. A cache-only load (`setCachedImage`, `cachedPicture`) reads a cached picture the same
+// cache; an address whose picture did not decode (or was refused by its bounds) is not asked
+// for again in the process, however often a view loads it (the placeholder stays). A cache-only load (`setCachedImage`, `cachedPicture`) reads a cached picture the same
 // way, off the main thread at the size it is shown, and never downloads. No picture from outside
 // the client is ever decoded on the main thread here: `cachedImage` only looks in memory.
 // Thread rule: main thread only; completions run on the main thread.

@@ -203,7 +203,7 @@ TEST_F(AsyncImageViewTest, DownloadsRunNoMoreThanThePictureCachesPlacesAtOnce) {
         views.back()->loadImageFromURL(http(path));
     }
     EXPECT_EQ(cache.runningDownloads(), net::ImageCache::kMaxDownloads);
-    EXPECT_EQ(cache.heldDownloads(), kViews - net::ImageCache::kMaxDownloads);
+    EXPECT_EQ(cache.heldFetches(), kViews - net::ImageCache::kMaxDownloads);
     // Answered in turn: each release reaches the requests received before it.
     ASSERT_TRUE(core::RunLoop::main().runUntil(
         [&] {
@@ -214,7 +214,7 @@ TEST_F(AsyncImageViewTest, DownloadsRunNoMoreThanThePictureCachesPlacesAtOnce) {
         },
         60s));
     EXPECT_EQ(server_->received().size(), kViews);
-    EXPECT_EQ(cache.heldDownloads(), 0u);
+    EXPECT_EQ(cache.heldFetches(), 0u);
     EXPECT_EQ(recorder->calls.size(), kViews);
 }
 

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -64,6 +66,7 @@ class ImageCacheTest : public DispatchFixture {
         cache_ = std::make_unique<net::ImageCache>(home_.path() / "cusionFile", *client_);
     }
     void TearDown() override {
+        core::background::failNextRunsForTesting(0);
         cache_.reset();
         DispatchFixture::TearDown();
     }
@@ -150,16 +153,18 @@ TEST_F(ImageCacheTest, ChecksPicturesOffTheMainThreadAndACancelReachesTheCheck) 
 // only while the waiting bodies hold less than the bound, the rest wait for bytes to be freed
 // and all come once the checks go on. At most kMaxDownloads run at once.
 TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound) {
-    constexpr std::size_t kBody = 6u << 20;  // four of them reach the bound
+    constexpr std::size_t kBody = 4096;
     constexpr int kPictures = 12;
+    // Eight downloads start at once; the first two to end leave the bodies under the bound and
+    // start one more each, the third reaches it.
+    cache_->setMaxWaitingBytes(2 * kBody + kBody / 2);
+    constexpr std::size_t kStarted = net::ImageCache::kMaxDownloads + 2;
     // The case is about the bound, not the time-out: no download may fail for taking long on a
     // busy machine.
     cache_->setPictureTimeout(10min);
-    std::string body = "\x89PNG\r\n\x1a\n";
-    body.resize(kBody, 'x');
     for (int i = 0; i < kPictures; ++i)
         server_->dispatch().setOverride("/pictures/big" + std::to_string(i) + ".png",
-                                        standin::DispatchOverride{200, body, {}});
+                                        standin::DispatchOverride{200, pngBody(kBody), {}});
     CheckGate gate;
     int ended = 0, pictures = 0;
     for (int i = 0; i < kPictures; ++i)
@@ -169,32 +174,31 @@ TEST_F(ImageCacheTest, DownloadsWaitWhileTheBodiesWaitingForACheckPassTheirBound
                           pictures += bytes.has_value();
                       });
     EXPECT_EQ(cache_->runningDownloads(), net::ImageCache::kMaxDownloads);
-    EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - net::ImageCache::kMaxDownloads);
-    // The started downloads end; their bodies wait, and no further download starts past the
-    // bound.
+    EXPECT_EQ(cache_->heldFetches(), std::size_t(kPictures) - net::ImageCache::kMaxDownloads);
+    // The started downloads end and their bodies wait for the held checks; no further download
+    // starts past the bound.
     ASSERT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return cache_->runningDownloads() == 0; }, 60s));
+        [&] { return cache_->checkingBytes() == kStarted * kBody; }, 60s));
     EXPECT_EQ(ended, 0);
-    const std::size_t waiting = net::ImageCache::waitingBytes();
-    EXPECT_GE(waiting, net::ImageCache::kMaxWaitingBytes);
-    EXPECT_LE(waiting, net::ImageCache::kMaxWaitingBytes + net::ImageCache::kMaxDownloads * kBody);
-    EXPECT_EQ(cache_->heldDownloads(), std::size_t(kPictures) - server_->received().size());
-    EXPECT_GT(cache_->heldDownloads(), 0u);
+    EXPECT_EQ(cache_->runningDownloads(), 0u);
+    EXPECT_EQ(cache_->heldFetches(), std::size_t(kPictures) - kStarted);
+    EXPECT_EQ(server_->received().size(), kStarted);
+    EXPECT_GE(net::ImageCache::waitingBytes(), kStarted * kBody);
 
     gate.release();
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return ended == kPictures; }, 60s));
     EXPECT_EQ(pictures, kPictures);
     EXPECT_EQ(server_->received().size(), std::size_t(kPictures));
-    EXPECT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return net::ImageCache::waitingBytes() == 0; }, 60s));
+    EXPECT_EQ(cache_->checkingBytes(), 0u);  // every check's bytes came back with its result
 }
 
 // Bytes in hand wait for room as downloads do: a check goes on while the bodies waiting for a
 // check hold less than the bound, and waits once they reach it, a body far past it as well; a
 // download asked for meanwhile waits behind them. All go, in turn, once the checks go on.
 TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
-    constexpr std::size_t kBound = net::ImageCache::kMaxWaitingBytes;
-    constexpr std::size_t kMiB = 1u << 20;
+    constexpr std::size_t kKiB = 1024;
+    constexpr std::size_t kBound = 64 * kKiB;
+    cache_->setMaxWaitingBytes(kBound);
     CheckGate gate;
     int ended = 0, pictures = 0;
     auto counted = [&](const std::optional<std::string>& bytes) {
@@ -202,11 +206,11 @@ TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
         pictures += bytes.has_value();
     };
     // Under the bound: both go to the (held) workers at once, the second reaching the bound.
-    cache_->check(pngBody(kBound - kMiB), gate.holding(), counted);
-    EXPECT_EQ(cache_->heldDownloads(), 0u);
-    cache_->check(pngBody(kMiB), gate.holding(), counted);
-    EXPECT_EQ(cache_->heldDownloads(), 0u);
-    EXPECT_GE(net::ImageCache::waitingBytes(), kBound);
+    cache_->check(pngBody(kBound - kKiB), gate.holding(), counted);
+    EXPECT_EQ(cache_->heldFetches(), 0u);
+    cache_->check(pngBody(kKiB), gate.holding(), counted);
+    EXPECT_EQ(cache_->heldFetches(), 0u);
+    EXPECT_EQ(cache_->checkingBytes(), kBound);
     // At the bound: one more byte waits, as does a body twice the bound and a download.
     cache_->check(pngBody(9), gate.holding(), counted);
     cache_->check(pngBody(2 * kBound), gate.holding(), counted);
@@ -217,9 +221,9 @@ TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
                          status = result.response.status;
                          downloaded = bytes.has_value();
                      });
-    EXPECT_EQ(cache_->heldDownloads(), 3u);
+    EXPECT_EQ(cache_->heldFetches(), 3u);
     EXPECT_EQ(cache_->runningDownloads(), 0u);
-    EXPECT_LT(net::ImageCache::waitingBytes(), kBound + kMiB);  // the held ones are not queued
+    EXPECT_EQ(cache_->checkingBytes(), kBound);  // the held ones are not queued
     EXPECT_TRUE(server_->received().empty());
 
     gate.release();
@@ -227,7 +231,7 @@ TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
     EXPECT_EQ(pictures, 4);
     EXPECT_EQ(*status, 200);
     EXPECT_TRUE(downloaded);
-    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    EXPECT_EQ(cache_->heldFetches(), 0u);
     EXPECT_FALSE(cache_->cachedPath(http("/pictures/banner.png")));  // a download is not kept
 }
 
@@ -260,13 +264,14 @@ TEST_F(ImageCacheTest, ACancelReachesACheckWhileItRuns) {
 }
 
 // A check whose worker cannot be made fails, and what was counted for it is given back: a body
-// as large as the bound does not hold later downloads back.
+// past the bound does not hold later downloads back.
 TEST_F(ImageCacheTest, ACheckWhoseWorkerCannotBeMadeFailsAndGivesItsBytesBack) {
     struct Failing {
         Failing() { core::background::failNextRunsForTesting(1000); }
         ~Failing() { core::background::failNextRunsForTesting(0); }
     };
-    const std::string body = pngBody(net::ImageCache::kMaxWaitingBytes);
+    cache_->setMaxWaitingBytes(4096);
+    const std::string body = pngBody(8192);
     bool refused = false;
     {
         const Failing failing;
@@ -282,8 +287,115 @@ TEST_F(ImageCacheTest, ACheckWhoseWorkerCannotBeMadeFailsAndGivesItsBytesBack) {
         }
     }
     ASSERT_TRUE(refused);
-    EXPECT_EQ(cache_->heldDownloads(), 0u);
+    EXPECT_EQ(cache_->heldFetches(), 0u);
     EXPECT_TRUE(fetch(http("/pictures/banner.png")).has_value());
+}
+
+// A check that throws fails its fetch and gives its bytes back; its worker goes on with the
+// checks after it, and the address is not taken as refused (it is asked again).
+TEST_F(ImageCacheTest, ACheckThatThrowsFailsItsFetchAndTheWorkersGoOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {{"out of memory", [] { throw std::bad_alloc(); }},
+                          {"no worker for work of its own", [] {
+                               core::background::failNextRunsForTesting(1);
+                               core::background::run([] {});
+                           }}};
+    // Any byte not given back holds the next download.
+    cache_->setMaxWaitingBytes(1);
+    const std::string url = http("/pictures/banner.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->clearReceived();
+        std::optional<std::optional<std::string>> result;
+        cache_->fetch(
+            url,
+            [fault = c.fault](const std::string&) -> bool {
+                fault();
+                return true;
+            },
+            [&](const std::optional<std::string>& bytes) { result = bytes; });
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
+        EXPECT_FALSE(result->has_value());
+        EXPECT_FALSE(cache_->isRefused(url));
+        // The next download needs the first one's bytes back, and its check a worker.
+        EXPECT_TRUE(fetch(url).has_value());
+        EXPECT_EQ(server_->received().size(), 2u);
+        ASSERT_TRUE(cache_->remove(url));
+    }
+}
+
+// A picture its check refused is remembered by its address: asked for again, downloaded or
+// cached, it fails at once, neither asked of its host nor checked again.
+TEST_F(ImageCacheTest, APictureRefusedByItsCheckIsNeverAskedForAgain) {
+    std::atomic<int> checks{0};
+    auto refusing = [&checks](const std::string&) {
+        ++checks;
+        return false;
+    };
+    auto fetchWith = [&](const std::string& url, bool cachedOnly) {
+        std::optional<std::optional<std::string>> result;
+        auto done = [&](const std::optional<std::string>& bytes) { result = bytes; };
+        if (cachedOnly)
+            cache_->fetchCached(url, refusing, done);
+        else
+            cache_->fetch(url, refusing, done);
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return result.has_value(); }, 60s));
+        return result && result->has_value();
+    };
+    const std::string downloaded = http("/pictures/banner.png");
+    const std::string cached = http("/pictures/gift.png");
+    ASSERT_TRUE(cache_->store(cached, "\x89PNG\r\n\x1a\n not a picture after all"));
+    EXPECT_FALSE(fetchWith(downloaded, false));
+    EXPECT_FALSE(fetchWith(cached, true));
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(server_->received().size(), 1u);
+    EXPECT_TRUE(cache_->isRefused(downloaded));
+    EXPECT_TRUE(cache_->isRefused(cached));
+    for (const auto& url : {downloaded, cached}) {
+        for (const bool cachedOnly : {false, true}) {
+            SCOPED_TRACE(url + (cachedOnly ? ", from the cache" : ", downloaded"));
+            EXPECT_FALSE(fetchWith(url, cachedOnly));
+        }
+    }
+    EXPECT_EQ(checks, 2);
+    EXPECT_EQ(server_->received().size(), 1u);
+}
+
+// Only a check's own "no" refuses an address: a download that failed, and a check stopped by
+// its fetch's cancel, leave it to be asked for again.
+TEST_F(ImageCacheTest, FailedDownloadsAndCancelledChecksAreAskedForAgain) {
+    const std::string missing = http("/pictures/missing.png");
+    EXPECT_FALSE(fetch(missing).has_value());
+    EXPECT_FALSE(fetch(missing).has_value());
+    EXPECT_EQ(server_->received().size(), 2u);
+    EXPECT_FALSE(cache_->isRefused(missing));
+
+    // A check that gives up once cancelled, as a decoding does.
+    struct State {
+        std::atomic<bool> checking{false}, stopped{false};
+    };
+    auto state = std::make_shared<State>();
+    const std::string url = http("/pictures/banner.png");
+    const auto id = cache_->fetch(
+        url,
+        [state](const std::string&) {
+            state->checking = true;
+            const std::atomic<bool>* cancelled = net::ImageCache::checkCancelled();
+            const auto until = std::chrono::steady_clock::now() + 60s;
+            while (cancelled && !*cancelled && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            state->stopped = cancelled && *cancelled;
+            return false;
+        },
+        [](const std::optional<std::string>&) {});
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->checking.load(); }, 60s));
+    cache_->cancel(id);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->stopped.load(); }, 60s));
+    EXPECT_TRUE(fetch(url).has_value());
+    EXPECT_FALSE(cache_->isRefused(url));
 }
 
 TEST_F(ImageCacheTest, EmptyAddressStartsNothing) {

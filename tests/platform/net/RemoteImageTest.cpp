@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/RemoteImage.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/support/HostileJpeg.h"
 #include "tests/support/HostilePictures.h"
 
 namespace {
@@ -153,6 +154,31 @@ TEST_F(RemoteImageTest, FailedOrUndecodablePictureLeavesThePlaceholderOnTheButto
         EXPECT_EQ(button->backgroundImageForState(ui::StateNormal), placeholder_);
         EXPECT_EQ(ui::RemoteImage::cachedImage(http(path)), nullptr);
     }
+}
+
+// A picture its check refused (an arithmetic-coded JPEG) is asked of its host once: loaded
+// again, as a screen of many pictures does when a tile comes back near view, it gives null at
+// once and the placeholder stays.
+TEST_F(RemoteImageTest, ARefusedPictureIsAskedForOnceHoweverOftenItsViewsLoadIt) {
+    const auto grey = [](std::uint32_t x, std::uint32_t y, int) { return int((x + y) % 256); };
+    server_->dispatch().setOverride(
+        "/pictures/arithmetic.jpg",
+        standin::DispatchOverride{
+            200, testsupport::plainJpeg(64, 48, 1, 75, true, grey, true), {}});
+    const std::string url = http("/pictures/arithmetic.jpg");
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        auto tile = ui::View::make<ui::ImageView>(ui::Rect(0, 0, 64, 48));
+        bool done = false;
+        ui::RemoteImage::setImage(tile, url, placeholder_, [&](const ui::ImagePtr& image) {
+            EXPECT_EQ(image, nullptr);
+            done = true;
+        });
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return done; }, 60s));
+        EXPECT_EQ(tile->image(), placeholder_);
+        EXPECT_EQ(server_->received().size(), 1u);
+    }
+    EXPECT_TRUE(cache_->isRefused(url));
 }
 
 TEST_F(RemoteImageTest, SecondLoadOnAViewReplacesTheFirst) {

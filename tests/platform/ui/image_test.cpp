@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -22,7 +23,14 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace ui::test {
 namespace {
 
-using ImageTest = UiFixture;
+// Each case's decodings report to no hook unless it sets one.
+class ImageTest : public UiFixture {
+  protected:
+    void TearDown() override {
+        Image::setDecodeStepHookForTesting({});
+        UiFixture::TearDown();
+    }
+};
 
 // A 40 x 20 picture: red on the left half, blue on the right.
 ImagePtr halves() {
@@ -258,28 +266,43 @@ TEST_F(ImageTest, DownloadedPngIsReadNoFurtherThanTheRowsItsHeaderAnnounces) {
     }
 }
 
-// A JPEG of more scans than any encoder writes is refused, downloaded or not: each scan of a
-// progressive picture is decoded over the whole picture. libjpeg's standard progression (6
-// scans for a grey picture) passes, as does a file repeating a scan up to the bound.
-TEST_F(ImageTest, JpegIsRefusedPastItsScanBound) {
+// A JPEG is refused past its scan bound, and once the work of its scans would pass its budget
+// (each block's coefficients as often as its scans code them), downloaded or not: each scan of
+// a progressive picture is decoded over the whole picture. libjpeg's standard progression (6
+// scans for a grey picture, 191 coefficients a block) passes; so does a file repeating its DC
+// refinement (a coefficient a block) up to the scan bound, or its last AC refinement (63 a
+// block) while the work stays within the budget. A refusal for work comes as the budget is
+// reached, before the rows past it are read.
+TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
+    using testsupport::RepeatedScanJpeg;
     struct Case {
         const char* name;
         std::size_t scans;
+        RepeatedScanJpeg kind;
         bool accepted;
     };
     constexpr auto kBound = std::size_t(Image::kMaxJpegScans);
-    for (const Case& c : {Case{"standard progression", 6, true}, Case{"at the bound", kBound, true},
-                          Case{"just past", kBound + 1, false}, Case{"far past", 100000, false}}) {
+    constexpr RepeatedScanJpeg kDcRefinement{.repeated = 4};
+    constexpr RepeatedScanJpeg kAcRefinement{};
+    // 64 x 48: 48 blocks. 191 + 5 x 63 = 506 coefficients a block pass 512, one more scan not.
+    static_assert(Image::kMaxJpegWorkPerBlock == 512);
+    constexpr std::uint64_t kBlocks = 48, kBudget = kBlocks * Image::kMaxJpegWorkPerBlock;
+    for (const Case& c : {Case{"standard progression", 6, kAcRefinement, true},
+                          Case{"DC refinements at the scan bound", kBound, kDcRefinement, true},
+                          Case{"DC refinements just past it", kBound + 1, kDcRefinement, false},
+                          Case{"AC refinements at the work budget", 11, kAcRefinement, true},
+                          Case{"AC refinements just past it", 12, kAcRefinement, false},
+                          Case{"AC refinements far past both", 100000, kAcRefinement, false}}) {
         SCOPED_TRACE(c.name);
-        const std::string jpeg = testsupport::repeatedScanJpeg(64, 48, c.scans);
-        std::size_t scans = 0;
-        for (auto at = jpeg.find("\xFF\xDA"); at != std::string::npos;
-             at = jpeg.find("\xFF\xDA", at + 2))
-            ++scans;
-        ASSERT_EQ(scans, c.scans);
+        const std::string jpeg = testsupport::repeatedScanJpeg(64, 48, c.scans, c.kind);
+        ASSERT_EQ(testsupport::jpegScanStarts(jpeg).size(), c.scans);
         const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+        std::uint64_t work = 0;
+        Image::setDecodeStepHookForTesting([&](std::uint64_t w) { work = std::max(work, w); });
         const auto downloaded = Image::downloaded(data, jpeg.size(), {64, 48});
         EXPECT_EQ(downloaded != nullptr, c.accepted);
+        // Past the budget by one row of blocks at most: the row that would pass it is not read.
+        EXPECT_LE(work, kBudget + 8 * 63);
         if (downloaded) {
             EXPECT_EQ(downloaded->size(), (Size{64, 48}));
             EXPECT_TRUE(
@@ -289,8 +312,27 @@ TEST_F(ImageTest, JpegIsRefusedPastItsScanBound) {
     }
 }
 
-// Once its cancel flag is set, a decoding stops at its next row or scan and gives nothing.
-TEST_F(ImageTest, DownloadedDecodingStopsOnceCancelled) {
+// Arithmetic coding, which lets a few bytes ask for a long decoding, is refused from the header
+// of a downloaded picture, sequential or progressive; the user's own pictures keep it.
+TEST_F(ImageTest, DownloadedArithmeticCodedJpegIsRefused) {
+    const auto grey = [](std::uint32_t x, std::uint32_t y, int) { return int((x * 4 + y) % 256); };
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        const std::string huffman = testsupport::plainJpeg(64, 48, 1, 75, progressive, grey);
+        const std::string arithmetic =
+            testsupport::plainJpeg(64, 48, 1, 75, progressive, grey, true);
+        const auto bytes = [](const std::string& s) {
+            return reinterpret_cast<const std::uint8_t*>(s.data());
+        };
+        EXPECT_NE(Image::downloaded(bytes(huffman), huffman.size(), {64, 48}), nullptr);
+        EXPECT_EQ(Image::downloaded(bytes(arithmetic), arithmetic.size(), {64, 48}), nullptr);
+        EXPECT_NE(Image::fromBytes(bytes(arithmetic), arithmetic.size()), nullptr);
+    }
+}
+
+// A cancel set while a decoding runs stops it at its next row or scan: the decoding takes no
+// further step and gives nothing, where it would have gone on.
+TEST_F(ImageTest, DownloadedDecodingStopsInItsMiddleOnceCancelled) {
     const auto png = *halves()->encodePng();
     const auto baseline = *halves()->encodeJpeg(0.9);
     const std::string progressive = testsupport::repeatedScanJpeg(64, 48, 6);
@@ -299,6 +341,7 @@ TEST_F(ImageTest, DownloadedDecodingStopsOnceCancelled) {
         const std::uint8_t* data;
         std::size_t size;
     };
+    constexpr int kCancelAt = 3;
     for (const Case& c :
          {Case{"PNG", png.data(), png.size()},
           Case{"baseline JPEG", baseline.data(), baseline.size()},
@@ -306,9 +349,17 @@ TEST_F(ImageTest, DownloadedDecodingStopsOnceCancelled) {
                progressive.size()}}) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> cancelled{false};
+        int steps = 0;
+        Image::setDecodeStepHookForTesting([&](std::uint64_t) { ++steps; });
         EXPECT_NE(Image::downloaded(c.data, c.size, {100, 100}, &cancelled), nullptr);
-        cancelled = true;
+        EXPECT_GT(steps, kCancelAt + 1);  // a whole decoding goes well past the cancel's step
+
+        steps = 0;
+        Image::setDecodeStepHookForTesting([&](std::uint64_t) {
+            if (++steps == kCancelAt) cancelled = true;
+        });
         EXPECT_EQ(Image::downloaded(c.data, c.size, {100, 100}, &cancelled), nullptr);
+        EXPECT_EQ(steps, kCancelAt);
     }
 }
 

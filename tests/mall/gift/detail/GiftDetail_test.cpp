@@ -506,7 +506,7 @@ TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
     open("W0001", "九百张图");
     ASSERT_EQ(screen->imageArray().size(), 900u);
     auto& cache = net::ImageCache::shared();
-    auto asked = [&] { return cache.runningDownloads() + cache.heldDownloads(); };
+    auto asked = [&] { return cache.runningDownloads() + cache.heldFetches(); };
     auto strip = screen->myDetailImageScrollView();
     EXPECT_EQ(strip->contentSize().width, 75.0 * 900);
     // The strip shows 240 points; the thumbnails within one more width on either side hold.

@@ -118,7 +118,7 @@ class GiftPictures : public MallFrameFixture {
     // Picture loads asked for and not ended: downloads running or waiting for their turn.
     static size_t picturesAsked() {
         auto& cache = net::ImageCache::shared();
-        return cache.runningDownloads() + cache.heldDownloads();
+        return cache.runningDownloads() + cache.heldFetches();
     }
     size_t timesAsked(const std::string& path) const {
         const auto all = picturePaths();
