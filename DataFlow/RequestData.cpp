@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -83,18 +84,43 @@ void RequestData::request(RequestRecord record, int code, std::shared_ptr<NamedP
     }
     inFlightCounter().fetch_add(1);
     // Background work: the worker reads the session and the settings, so the exit waits for it.
-    core::background::run([self = shared_from_this()]() mutable {
-        self->run();
-        // The screen (and whatever the callback holds) may be the last reference to toolkit
-        // objects, which are torn down on the main thread only.
-        core::RunLoop::main().post([screen = std::move(self->superController_),
-                                    callback = std::move(self->callbackFun_)]() mutable {
-            callback = nullptr;
-            screen.reset();
+    try {
+        core::background::run([self = shared_from_this()]() mutable {
+            self->run();
+            // The screen (and whatever the callback holds) may be the last reference to toolkit
+            // objects, which are torn down on the main thread only.
+            core::RunLoop::main().post([screen = std::move(self->superController_),
+                                        callback = std::move(self->callbackFun_)]() mutable {
+                callback = nullptr;
+                screen.reset();
+            });
+            self.reset();  // the request ends on its worker
+            inFlightCounter().fetch_sub(1);
         });
-        self.reset();  // the request ends on its worker
-        inFlightCounter().fetch_sub(1);
-    });
+    } catch (const std::system_error&) {
+        // No worker could be made: the request ends as a failure that reached no server, on
+        // the main thread after the caller has returned, as an answer would.
+        core::RunLoop::main().post([self = shared_from_this()]() mutable {
+            self->failUnstarted();
+            self.reset();
+            inFlightCounter().fetch_sub(1);
+        });
+    }
+}
+
+void RequestData::failUnstarted() {
+    // Converted as an answer of a request that sent nothing: -4 with the system-or-network
+    // sentence, and the statistics entry of a failed request.
+    AnswerHeader header{};
+    header.status = kStatusNothingSent;
+    parserProcess_ = std::make_unique<ParserData>();
+    parserProcess_->parser(bussinessCode_, &header, 0);
+    // The statistics upload keeps its log after a failure; 69 never calls back; a cancel
+    // posted meanwhile still suppresses the callback.
+    if (!isCancel_.load() && callbackFun_ && bussinessCode_ != 57 && bussinessCode_ != 69)
+        callbackFun_(parserProcess_->dataStruct());
+    callbackFun_ = nullptr;
+    superController_.reset();
 }
 
 void RequestData::run() {

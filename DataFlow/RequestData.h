@@ -7,6 +7,8 @@
 // "cancel_notification_97" / "_98": a cancel stops the request's transfer and suppresses
 // its callback. The statistics upload (57) is answered here; the login report (69) never
 // calls back.
+// A request whose worker cannot be made ends on the main thread as a failure that reached no
+// server (-4 with the system-or-network message), delivered as an answer would be.
 // Thread rule: `request` is called on the sending thread; the worker owns the object until
 // it ends, and then hands the screen and the callback to the main thread to be released
 // there; the cancel observer runs on the posting thread. The cancel flag is atomic.
@@ -63,6 +65,8 @@ class RequestData : public std::enable_shared_from_this<RequestData> {
 
   private:
     void run();
+    // The end of a request whose worker could not be made (main thread).
+    void failUnstarted();
     void receiveUserActionData(const DataStruct& result);
     void receivedCancelNotification();
 

@@ -15,6 +15,8 @@
 #include "shell/ScreenKit.h"
 #include "shell/widgets/BusinessViewCell.h"
 
+#include <system_error>
+
 namespace content {
 
 using dataflow::CommonClass;
@@ -156,11 +158,17 @@ void NewsViewController::setReadForItem() {
     const std::string productId = listArray_[size_t(selectCount_value_)]["ProductId"].toString();
     const bool guest = CommonClass::isGuest();
     const std::string number = guest ? std::string() : CommonClass::getMainMobileNumber();
-    core::background::run([productId, guest, number] {
+    auto mark = [productId, guest, number] {
         markNoticeRead(productId, guest, number);
         // Found or not, the home page recounts and the badge goes down by one.
         core::RunLoop::main().post([] { noticeReadRefresh(); });
-    });
+    };
+    // With no worker to be had the notice is marked here rather than left unread.
+    try {
+        core::background::run(mark);
+    } catch (const std::system_error&) {
+        mark();
+    }
 }
 
 core::Value NewsViewController::valueForKey(std::string_view key) const {

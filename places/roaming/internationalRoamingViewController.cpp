@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <system_error>
 
 namespace places::roaming {
 
@@ -348,7 +349,7 @@ void internationalRoamingViewController::initFiles() {
     const bool firstLoad = all_.empty();
     // The file is read and sorted off the main thread; the worker touches no member of the
     // page and hands the lists to the main thread, which stores them and requests code 72.
-    core::background::run([weak, firstLoad] {
+    auto load = [weak, firstLoad] {
         auto all = std::make_shared<std::vector<CountryNameWrapper>>();
         auto groups = std::make_shared<Groups>();
         if (firstLoad) *all = readAll(*groups);
@@ -368,7 +369,14 @@ void internationalRoamingViewController::initFiles() {
             if (self && CommonClass::getLocCommonDict().get("roamingOK").asString() == "0")
                 self->roamingDataRequest();
         });
-    });
+    };
+    // With no worker to be had the lists are read here (the hand-over then runs at once),
+    // rather than leaving the busy frame up for ever.
+    try {
+        core::background::run(load);
+    } catch (const std::system_error&) {
+        load();
+    }
 }
 
 void internationalRoamingViewController::storeLists(const std::vector<CountryNameWrapper>& all,

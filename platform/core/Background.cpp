@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -20,13 +21,14 @@ struct RunningWork {
 };
 
 std::atomic<std::size_t> gFailingRuns{0};
+std::atomic<Failure> gFailingHow{Failure::NoThread};
 
-// Takes one of the runs a test asked to fail, if any is left.
-bool failingRun() {
+// Takes one of the runs a test asked to fail, if any is left, and how it fails.
+Failure failingRun() {
     std::size_t left = gFailingRuns.load();
     while (left > 0 && !gFailingRuns.compare_exchange_weak(left, left - 1)) {
     }
-    return left > 0;
+    return left > 0 ? gFailingHow.load() : Failure::None;
 }
 
 RunningWork& runningWork() {
@@ -59,23 +61,35 @@ void run(std::function<void()> work) {
         s.ended.notify_all();
     };
     try {
-        if (failingRun())
-            throw std::system_error(
-                std::make_error_code(std::errc::resource_unavailable_try_again));
+        switch (failingRun()) {
+            case Failure::None:
+                break;
+            case Failure::NoThread:
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            case Failure::NoMemory:
+                throw std::bad_alloc();
+        }
         std::thread([work = std::move(work), ended]() mutable {
             work();
             work = nullptr;  // what the work held goes before it counts as ended
             ended();
         }).detach();
-    } catch (...) {
+    } catch (const std::system_error&) {
         // No thread could be made: the work never runs, so it is not waited for (drain and
         // the exit would wait out their limits), and the caller hears of the failure.
         ended();
         throw;
+    } catch (...) {
+        // Any other failure to start (the thread's state could not be allocated) is the same
+        // failure to the caller: one error to handle.
+        ended();
+        throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
     }
 }
 
-void failNextRunsForTesting(std::size_t runs) {
+void failNextRunsForTesting(std::size_t runs, Failure how) {
+    gFailingHow = how;
     gFailingRuns = runs;
 }
 

@@ -13,12 +13,16 @@
 
 namespace core::background {
 
-// Runs `work` on a thread of its own; when no thread can be made it throws (std::system_error)
-// and the work is neither run nor counted.
+// Runs `work` on a thread of its own; when no thread can be made, whatever the reason (no
+// thread left, no memory for its state), it throws std::system_error and the work is neither
+// run nor counted. Callers catch that one error.
 void run(std::function<void()> work);
-// Tests of the callers' failure paths: the next `runs` calls of `run` throw as when no thread
-// can be made (0: none).
-void failNextRunsForTesting(std::size_t runs);
+// How a run fails in tests: as when the system has no thread left (std::system_error from
+// the thread's making) or no memory for the thread's state (std::bad_alloc).
+enum class Failure { None, NoThread, NoMemory };
+// Tests of the callers' failure paths: the next `runs` calls of `run` fail to start their
+// thread as `how` says (0: none).
+void failNextRunsForTesting(std::size_t runs, Failure how = Failure::NoThread);
 // How many pieces of work are still running.
 std::size_t running();
 // Runs the main loop until no work runs, at most `limit`; false when some still runs then.

@@ -1,6 +1,7 @@
 #include "platform/core/LocalNotifications.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Background.h"
@@ -35,6 +36,13 @@ std::optional<LocalNotification> fromValue(const Value& v) {
     n.soundName = v["soundName"].asString();
     n.userInfo = v["userInfo"];
     return n;
+}
+
+// What the file holds: the badge and the scheduled notifications.
+Value notificationsFileRoot(const std::vector<LocalNotification>& scheduled, std::int64_t badge) {
+    Value list = Value::array();
+    for (const auto& n : scheduled) list.push(toValue(n));
+    return Value::dictionary({{"badge", badge}, {"scheduled", std::move(list)}});
 }
 
 }  // namespace
@@ -89,16 +97,24 @@ void LocalNotifications::persistLocked() {
     changed_ = true;
     if (writing_) return;  // the running writer takes this change in its next round
     writing_ = true;
-    background::run([this] { writeWhileChanged(); });
+    try {
+        background::run([this] { writeWhileChanged(); });
+    } catch (const std::system_error&) {
+        // No writer could be made: the state is written here, under the lock, so that the
+        // change is kept and no one waits for a write that never comes.
+        changed_ = false;
+        Plist::writeFileAtomic(home_ / kNotificationsFileName,
+                               notificationsFileRoot(scheduled_, badge_), 0600);
+        writing_ = false;
+        written_.notify_all();
+    }
 }
 
 void LocalNotifications::writeWhileChanged() {
     std::unique_lock lock(mutex_);
     while (changed_) {
         changed_ = false;
-        Value list = Value::array();
-        for (const auto& n : scheduled_) list.push(toValue(n));
-        Value root = Value::dictionary({{"badge", badge_}, {"scheduled", std::move(list)}});
+        Value root = notificationsFileRoot(scheduled_, badge_);
         const auto path = home_ / kNotificationsFileName;
         // The file is written without the lock: scheduling, delivering and the badge go on
         // meanwhile, and what they change is written in the next round.

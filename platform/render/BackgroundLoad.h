@@ -1,9 +1,11 @@
 // BackgroundLoad: a value that is slow to make (a library loaded, say), made once: on a worker
 // ahead of its first use (`startInBackground`), or by its first user when no worker has begun.
 // A user that comes while the worker still makes it waits for that one making instead of
-// making it a second time, so the loading never runs twice, nor twice at once.
-// Thread rule: any thread; the value's maker runs either on the worker or on the first user's
-// thread, never on both.
+// making it a second time, so the loading never runs twice, nor twice at once. A making that
+// fails (its maker throws) leaves the value unmade, and the next user makes it again: nothing
+// waits for ever on a making that ended, and nothing thrown leaves the worker.
+// Thread rule: any thread; the value's maker runs on the worker or on a user's thread, one
+// at a time, and once more only after a making that failed.
 #pragma once
 
 #include "platform/core/Background.h"
@@ -25,7 +27,8 @@ class BackgroundLoad {
 
     // Makes the value on a worker (core::background), then runs `after` there. True when this
     // call started it; false when it was started or made before, or no thread could be made
-    // (the first user then makes it itself).
+    // (the first user then makes it itself). A making that fails on the worker (it throws)
+    // leaves the value unmade: a user waiting for it, or the next one, makes it again.
     bool startInBackground(std::function<void()> after = {}) {
         {
             std::lock_guard lock(mutex_);
@@ -34,30 +37,45 @@ class BackgroundLoad {
         }
         try {
             core::background::run([this, after = std::move(after)] {
-                T value = make_();
-                finish(std::move(value));
+                // Nothing thrown leaves the worker.
+                try {
+                    T value = make_();
+                    finish(std::move(value));
+                } catch (...) {
+                    unmade();
+                    return;
+                }
                 if (after) after();
             });
         } catch (const std::system_error&) {
-            std::lock_guard lock(mutex_);
-            state_ = State::Idle;
+            unmade();
             return false;
         }
         return true;
     }
 
-    // The value: made here when nothing made it yet, else waited for while the worker makes it.
+    // The value: made here when nothing made it yet, else waited for while the worker makes it
+    // (and made here after all when the worker's making failed). A making that throws here
+    // leaves the value unmade, for the next user to make again, and the throw reaches the
+    // caller.
     T get() {
         std::unique_lock lock(mutex_);
-        if (state_ == State::Idle) {
-            state_ = State::Making;
-            lock.unlock();
-            T value = make_();
-            finish(std::move(value));
-            lock.lock();
-        } else if (state_ == State::Making) {
-            if (onWait_) onWait_();
-            done_.wait(lock, [this] { return state_ == State::Made; });
+        while (state_ != State::Made) {
+            if (state_ == State::Idle) {
+                state_ = State::Making;
+                lock.unlock();
+                try {
+                    T value = make_();
+                    finish(std::move(value));
+                } catch (...) {
+                    unmade();
+                    throw;
+                }
+                lock.lock();
+            } else {
+                if (onWait_) onWait_();
+                done_.wait(lock, [this] { return state_ != State::Making; });
+            }
         }
         return value_;
     }
@@ -73,6 +91,15 @@ class BackgroundLoad {
             std::lock_guard lock(mutex_);
             value_ = std::move(value);
             state_ = State::Made;
+        }
+        done_.notify_all();
+    }
+
+    // A making that failed: back to unmade, and every user waiting for it wakes to make it.
+    void unmade() {
+        {
+            std::lock_guard lock(mutex_);
+            state_ = State::Idle;
         }
         done_.notify_all();
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace queries {
 
@@ -613,7 +614,13 @@ void PayViewController::startPayment() {
     CommonClass::showLoading();
     // The hand-over only starts the payment page's request, which it carries to the main
     // thread itself.
-    core::background::run([page = payActionView_value_] { page->requestPaySwiftNumber(); });
+    auto hand = [page = payActionView_value_] { page->requestPaySwiftNumber(); };
+    try {
+        core::background::run(hand);
+    } catch (const std::system_error&) {
+        // No thread for the hand-over: it starts from the main loop's next turn instead.
+        core::RunLoop::main().post(hand);
+    }
     loadDirectionView();
 }
 

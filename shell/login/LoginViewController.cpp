@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <set>
+#include <system_error>
 
 namespace shell {
 
@@ -779,12 +780,17 @@ void storeLoginMessages(const core::Array& items, const std::string& number,
 
 void LoginViewController::pushInfoProcess(const core::Array& items) {
     // The store and the notifications are written on a worker: a long list never holds the
-    // main thread.
-    core::background::run([items, number = CommonClass::getMainMobileNumber(),
-                           curTime = CommonClass::getLocCommonDict().string("CurTime"),
-                           answered = core::Clock::now()] {
+    // main thread. With no worker to be had they are written here rather than lost.
+    auto store = [items, number = CommonClass::getMainMobileNumber(),
+                  curTime = CommonClass::getLocCommonDict().string("CurTime"),
+                  answered = core::Clock::now()] {
         storeLoginMessages(items, number, curTime, answered);
-    });
+    };
+    try {
+        core::background::run(store);
+    } catch (const std::system_error&) {
+        store();
+    }
 }
 
 void LoginViewController::tollAttributes() {

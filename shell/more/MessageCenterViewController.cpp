@@ -14,6 +14,8 @@
 #include "shell/FeatureScreens.h"
 #include "shell/Placeholders.h"
 
+#include <system_error>
+
 namespace shell {
 
 using dataflow::CommonClass;
@@ -185,7 +187,7 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
         table_->reloadData();
         selectItem_ = ip.row;
         // Written on a worker; the badge and the "more" list change on the main thread.
-        core::background::run([list, entry = *e] {
+        auto mark = [list, entry = *e] {
             if (!setReadForItem(list, entry)) return;
             core::RunLoop::main().post([] {
                 auto& n = core::LocalNotifications::shared();
@@ -193,7 +195,13 @@ void MessageCenterViewController::didSelectRow(ui::TableView& table, const ui::I
                     n.setApplicationIconBadgeNumber(n.applicationIconBadgeNumber() - 1);
                 core::NotificationCenter::defaultCenter().post("messageReadChanged");
             });
-        });
+        };
+        // With no worker to be had the entry is marked here rather than left unread.
+        try {
+            core::background::run(mark);
+        } catch (const std::system_error&) {
+            mark();
+        }
     }
     const std::string kind = (*e)["PushKind"].toString();
     if (list == MessageStore::kGuestList && kind == "billPush") return;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace shell {
 
@@ -248,8 +249,14 @@ void RootViewController::guideOrHome() {
         newerGuide();
     else
         enterMainPage();
-    if (auto push = ShellScreens::shared().pushHandling)
-        core::background::run([push] { push->pushDefaultInfo(); });
+    if (auto push = ShellScreens::shared().pushHandling) {
+        // With no thread to be had the start-up items are handled here rather than dropped.
+        try {
+            core::background::run([push] { push->pushDefaultInfo(); });
+        } catch (const std::system_error&) {
+            push->pushDefaultInfo();
+        }
+    }
 }
 
 void RootViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {

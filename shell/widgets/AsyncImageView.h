@@ -64,6 +64,8 @@ class AsyncImageView : public ui::View {
     const std::shared_ptr<AsyncImageViewDelegate>& viewDelegate() const { return delegate_; }
     void setViewDelegate(std::shared_ptr<AsyncImageViewDelegate> d) { delegate_ = std::move(d); }
     bool isNotFound() const { return isNotFound_; }
+    // Whether a download (and its decoding) is on its way; false once its answer was handled.
+    bool isLoading() const { return picture_ != 0; }
 
   private:
     void build();

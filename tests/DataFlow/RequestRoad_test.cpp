@@ -3,6 +3,7 @@
 // statistics upload, and the requests as the server receives them.
 #include "DataFlow/UserActionLog.h"
 #include "RequestRoadFixture.h"
+#include "platform/core/Background.h"
 #include "platform/core/UserDefaults.h"
 
 namespace dataflow::testing {
@@ -195,6 +196,71 @@ TEST_F(RequestRoad, ServerOutcomesReachTheScreen) {
         EXPECT_TRUE(calls_[c.code].data->strReturnMess().has_value());
     }
     EXPECT_EQ(calls_["1401"].data->errorCodeStr(), "7219");
+}
+
+constexpr const char* kUnavailable =
+    "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解";
+
+// Leaves no failing runs behind for the next case, however this one ends.
+struct RequestRoadNoWorker {
+    RequestRoadNoWorker(std::size_t runs, core::background::Failure how) {
+        core::background::failNextRunsForTesting(runs, how);
+    }
+    ~RequestRoadNoWorker() { core::background::failNextRunsForTesting(0); }
+};
+
+// A request whose worker cannot be made, however the making fails, ends as a failure that
+// reached no server: the screen's callback hears it on the main thread after the caller
+// returned, and nothing is thrown into the caller.
+TEST_F(RequestRoad, ARequestWhoseWorkerCannotBeMadeEndsAsAFailure) {
+    CommonClass::setLogOnNumber("13800138000");
+    const struct {
+        const char* name;
+        core::background::Failure how;
+    } cases[] = {{"no thread left", core::background::Failure::NoThread},
+                 {"no memory for the thread", core::background::Failure::NoMemory}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        RequestRoadNoWorker noWorker(1, c.how);
+        EXPECT_NO_THROW(
+            CommonClass::dataRequest(701, std::make_shared<FakeScreen>(), record("balance")));
+        EXPECT_EQ(calls_.count("balance"), 0u) << "not inside the caller";
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return calls_.count("balance") == 1; },
+                                                   std::chrono::seconds(60)));
+        const Call& call = calls_["balance"];
+        EXPECT_EQ(call.count, 1);
+        EXPECT_TRUE(call.onMainThread);
+        ASSERT_NE(call.data, nullptr);
+        EXPECT_EQ(call.data->intReturn(), -4);
+        EXPECT_EQ(call.data->strReturnMess(), kUnavailable);
+    }
+    EXPECT_TRUE(receivedWithCode("701").empty());
+}
+
+// The failure is delivered as an answer would be: a cancel posted before it suppresses it, the
+// login report never calls back, and a failed statistics upload keeps its log. The callback of a
+// last request, which does not listen for cancels, comes after theirs.
+TEST_F(RequestRoad, ARequestWithoutAWorkerKeepsTheRulesOfDelivery) {
+    CommonClass::setLogOnNumber("13800138000");
+    for (int i = 0; i < 3; ++i) CommonClass::tollUserAction(3003, "s", "e", true);
+    const std::size_t logged = UserActionLog::count();
+    {
+        RequestRoadNoWorker noWorker(4, core::background::Failure::NoThread);
+        CommonClass::dataRequest(2801, std::make_shared<FakeScreen>(), record("usage"));
+        CommonClass::dataRequest(69, nullptr, record("report"));
+        CommonClass::dataRequest(57, nullptr, record("upload"));
+        core::NotificationCenter::defaultCenter().post("cancel_notification");
+        CommonClass::dataRequest(701, std::make_shared<FakeScreen>(), record("balance"));
+    }
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return calls_.count("balance") == 1; },
+                                               std::chrono::seconds(60)));
+    EXPECT_EQ(calls_["balance"].data->intReturn(), -4);
+    EXPECT_EQ(calls_.count("usage"), 0u);
+    EXPECT_EQ(calls_.count("report"), 0u);
+    EXPECT_EQ(calls_.count("upload"), 0u);
+    EXPECT_GE(UserActionLog::count(), logged);  // the failures may add theirs, none goes
+    EXPECT_TRUE(server().received().empty());
 }
 
 TEST_F(RequestRoad, RequestsAsTheServerReceivesThem) {

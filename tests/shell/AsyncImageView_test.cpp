@@ -56,12 +56,9 @@ class AsyncImageViewTest : public DispatchFixture {
         return core::RunLoop::main().runUntil(
             [&] { return view.centerImage_()->image() != defaultPicture_; }, 60s);
     }
-    // Pumps until the stand-in has answered `count` requests and the answers came back.
-    void settle(size_t count) {
-        ASSERT_TRUE(core::RunLoop::main().runUntil(
-            [&] { return server_->received().size() >= count; }, 60s));
-        core::RunLoop::main().runUntil([] { return net::HttpClient::shared().runningCount() == 0; },
-                                       15s);
+    // Pumps until the view has handled its download's answer.
+    static bool settle(const AsyncImageView& view) {
+        return core::RunLoop::main().runUntil([&] { return !view.isLoading(); }, 60s);
     }
 
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -95,9 +92,8 @@ TEST_F(AsyncImageViewTest, DownloadIsShownCachedUnderTheMd5OfTheAddressAndHanded
     const auto file =
         core::AppPaths::documents() / "cusionFile" / net::ImageCache::fileNameFor(url);
     EXPECT_EQ(file.filename().string().size(), 32u);
-    // Written on a worker: it is there once that has ended.
+    // Written on a worker, whole and then renamed into place: there once complete.
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return std::filesystem::exists(file); }, 60s));
-    ASSERT_TRUE(core::background::drain(60s));
     EXPECT_EQ(testsupport::readFile(file), bytes);
     ASSERT_EQ(recorder->calls.size(), 1u);
     EXPECT_EQ(recorder->calls[0], (std::pair{bytes, 7}));
@@ -161,7 +157,9 @@ TEST_F(AsyncImageViewTest, FailuresKeepTheDefaultPictureAndTellNobody) {
         auto view = makeView(300);
         view->setUrlString_(http(path));
         view->loadImageFromURL(http(path));
-        settle(++requests);
+        EXPECT_TRUE(view->isLoading());
+        ASSERT_TRUE(settle(*view));
+        ++requests;
         EXPECT_EQ(view->centerImage_()->image(), defaultPicture_);
         EXPECT_FALSE(std::filesystem::exists(core::AppPaths::documents() / "cusionFile" /
                                              net::ImageCache::fileNameFor(http(path))));
@@ -177,10 +175,12 @@ TEST_F(AsyncImageViewTest, AfterANotFoundEveryLaterDownloadIsDiscarded) {
     servePicture("/pictures/there.png", {100, 50});
     auto view = makeView(300);
     view->loadImageFromURL(http("/pictures/gone.png"));
-    settle(1);
+    ASSERT_TRUE(settle(*view));
     EXPECT_TRUE(view->isNotFound());
     view->loadImageFromURL(http("/pictures/there.png"));
-    settle(2);
+    EXPECT_TRUE(view->isLoading());
+    ASSERT_TRUE(settle(*view));
+    EXPECT_EQ(server_->received().size(), 2u);  // downloaded, and then discarded
     EXPECT_EQ(view->centerImage_()->image(), defaultPicture_);
     EXPECT_TRUE(recorder->calls.empty());
 }

@@ -3,6 +3,7 @@
 #include "LoginStandInFixture.h"
 
 #include "DataFlow/SettingType.h"
+#include "platform/core/Background.h"
 #include "shell/query/QueryViewController.h"
 #include "shell/ShellScreensRegistry.h"
 
@@ -95,6 +96,25 @@ TEST_F(LoginAgainstStandIn, RefusedLoginShowsTheServersMessageAndKeepsThePageOpe
     EXPECT_FALSE(page()->isLoading_());
     EXPECT_EQ(page()->userPwd()->text(), "654321");
     EXPECT_TRUE(pump([&] { return received("69"); }, 60s));
+}
+
+// Without a thread for the login's request, nor for the login report that follows its failure,
+// the login ends as a failed login: the failure alert, the page open and idle, nothing sent.
+TEST_F(LoginAgainstStandIn, LoginWithoutAThreadForItsRequestShowsTheFailureAlert) {
+    launchToHome();
+    struct NoThreads {
+        NoThreads() { core::background::failNextRunsForTesting(2); }
+        ~NoThreads() { core::background::failNextRunsForTesting(0); }
+    } noThreads;
+    serviceLogin("13800138000", "123456");
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
+    EXPECT_EQ(ui::testing::topAlert()->message(),
+              "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解");
+    EXPECT_TRUE(pageShown());
+    EXPECT_TRUE(CommonClass::isGuest());
+    EXPECT_FALSE(page()->isLoading_());
+    EXPECT_TRUE(page()->userNumbers()->isUserInteractionEnabled());
+    EXPECT_TRUE(server->received().empty());
 }
 
 TEST_F(LoginAgainstStandIn, SmsPasswordLoginAndItsLogoutPostsNoMallLogout) {

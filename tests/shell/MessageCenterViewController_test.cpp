@@ -2,6 +2,7 @@
 // read in the store with the badge lowered.
 #include "MoreSectionFixture.h"
 #include "DataFlow/MessageStore.h"
+#include "platform/core/Background.h"
 #include "platform/core/LocalNotifications.h"
 #include "shell/more/MessageCenterViewController.h"
 #include "KitChecks.h"
@@ -84,6 +85,21 @@ TEST_F(MessageCentre, OpeningMarksThatEntryReadEvenWhenOthersShareItsTime) {
     EXPECT_FALSE(shell::MessageCenterViewController::setReadForItem("13800138000",
                                                                     entry("loginPush", "p1", "3")));
     EXPECT_EQ(core::LocalNotifications::shared().applicationIconBadgeNumber(), 0);
+}
+
+// Without a worker the opened entry is still marked read, and the badge still goes down.
+TEST_F(MessageCentre, OpeningWithoutAWorkerStillMarksTheEntryRead) {
+    signIn("13800138000");
+    MessageStore::addEntries("13800138000", {entry("loginPush", "p1", "3")}, true);
+    core::LocalNotifications::shared().setApplicationIconBadgeNumber(1);
+    auto page = open();
+    core::background::failNextRunsForTesting(1);
+    page->mainTableview_()->userSelectRow(ui::IndexPath{0, 0});
+    core::background::failNextRunsForTesting(0);
+    EXPECT_TRUE(pump(
+        [] { return MessageStore::list("13800138000")[0]["ReadStaus"].toString() == "1"; }));
+    EXPECT_TRUE(
+        pump([] { return core::LocalNotifications::shared().applicationIconBadgeNumber() == 0; }));
 }
 
 TEST_F(MessageCentre, MessageDetailOpensOverTheCentreAsItsSuperController) {

@@ -6,6 +6,7 @@
 #include "StandInAnswers.h"
 
 #include "DataFlow/RequestData.h"
+#include "platform/core/Background.h"
 #include "standin/Server.h"
 
 namespace shelltest {
@@ -77,6 +78,25 @@ TEST_F(StartAgainstStandIn, RefusedAutomaticLoginStartsAgainAsAPlainClientStart)
     ASSERT_GE(codes.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(codes.begin(), codes.begin() + 4),
               (std::vector<std::string>{"55", "5401", "55", "1"}));
+}
+
+// A start that gets no thread for anything (a process limit reached) ends in the failed-start
+// alert, whose button quits, and never in a throw out of the start's requests.
+TEST_F(StartAgainstStandIn, StartWithoutThreadsEndsInTheFailedStartAlert) {
+    struct NoThreads {
+        NoThreads() { core::background::failNextRunsForTesting(1000); }
+        ~NoThreads() { core::background::failNextRunsForTesting(0); }
+    } noThreads;
+    launchWithTheRealRoad();
+    ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
+    const auto alert = ui::testing::topAlert();
+    EXPECT_EQ(alert->tag(), shell::RootViewController::kAlertFailedStart);
+    EXPECT_EQ(alert->message(),
+              "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解");
+    EXPECT_TRUE(server->received().empty());
+    ui::testing::answerAlert(0);
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_FALSE(root()->homeEntered());
 }
 
 TEST_F(StartAgainstStandIn, ServersForcedUpdateQuitsOnEveryButton) {

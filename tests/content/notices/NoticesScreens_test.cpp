@@ -7,6 +7,7 @@
 #include "content/notices/NewsViewController.h"
 #include "content/notices/NoDataPanel.h"
 #include "content/notices/PreferentialInfoViewController.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/Plist.h"
 #include "platform/ui/Composer.h"
@@ -163,6 +164,21 @@ TEST_F(NoticesPage, SignedInNumbersEntriesDecideTheMarks) {
         return dataflow::MessageStore::list("13800138000")[0]["ReadStaus"].toString() == "1";
     }));
     EXPECT_EQ(dataflow::MessageStore::list("guest")[0]["ReadStaus"].toString(), "0");
+}
+
+// Without a worker the opened notice's entry is still marked read.
+TEST_F(NoticesPage, AReadMarkWithoutAWorkerIsStillWritten) {
+    CommonClass::setLogOnNumber("13800138000");
+    seedStore({{"13800138000", core::Value::array({pushEntry("loginPush", "M31002", "0")})}});
+    auto page = open();
+    ASSERT_TRUE(pump([&] { return page->listArray().size() == 10; }, 60s));
+    ASSERT_EQ(page->listArray()[1]["ReadStaus"].toString(), "0");
+    core::background::failNextRunsForTesting(1);
+    page->didSelectRow(*page->contentTableView(), {0, 1});
+    core::background::failNextRunsForTesting(0);
+    EXPECT_TRUE(pump([] {
+        return dataflow::MessageStore::list("13800138000")[0]["ReadStaus"].toString() == "1";
+    }));
 }
 
 TEST_F(NoticesPage, ARefusedOrEmptyFirstPage) {

@@ -6,6 +6,7 @@
 
 #include "places/roaming/RoamingChargesViewController.h"
 #include "places/roaming/internationalRoamingViewController.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/Image.h"
@@ -134,6 +135,18 @@ TEST_F(RoamingCountries, MergesTheServersListIntoTheFilesSections) {
     ASSERT_EQ(index.size(), 26u);
     EXPECT_EQ(index.front(), "A");
     EXPECT_EQ(index.back(), "Z");
+}
+
+// Without a worker for the country file it is read in place: the busy frame goes and the
+// server's list is asked for and merged as ever.
+TEST_F(RoamingCountries, WithoutAWorkerTheFileIsReadInPlace) {
+    struct NoWorker {
+        NoWorker() { core::background::failNextRunsForTesting(1); }
+        ~NoWorker() { core::background::failNextRunsForTesting(0); }
+    } noWorker;
+    open();
+    EXPECT_EQ(sent("72"), 1u);
+    EXPECT_EQ(count(names(page->countryCategoryArray_()), "日本"), 2u);
 }
 
 TEST_F(RoamingCountries, RefusedServerListKeepsTheFileList) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -34,6 +35,29 @@ TEST(Background, DrainRunsTheMainLoopUntilWorkHandingItsResultOverHasEnded) {
     EXPECT_TRUE(core::background::drain(60000ms));
     EXPECT_TRUE(handedOver);
     EXPECT_EQ(core::background::running(), 0u);
+}
+
+// However the making of a thread fails, the caller hears of it as the one error it handles, and
+// the work is neither run nor counted (drain and the exit would wait for it in vain).
+TEST(Background, AnyFailureToStartIsTheOneErrorAndLeavesNothingCounted) {
+    const struct {
+        const char* name;
+        core::background::Failure how;
+    } cases[] = {{"no thread left", core::background::Failure::NoThread},
+                 {"no memory for the thread", core::background::Failure::NoMemory}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::background::failNextRunsForTesting(1, c.how);
+        bool ran = false;
+        EXPECT_THROW(core::background::run([&] { ran = true; }), std::system_error);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(core::background::running(), 0u);
+    }
+    // Only the runs asked for fail.
+    std::atomic<bool> ran{false};
+    core::background::run([&] { ran = true; });
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return ran.load(); }, 60000ms));
+    EXPECT_TRUE(core::background::drain(60000ms));  // nothing left running for the next case
 }
 
 TEST(Background, ExitWaitsForWorkStillRunning) {

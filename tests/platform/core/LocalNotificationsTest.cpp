@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Background.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "tests/platform/core/TempHome.h"
@@ -91,6 +92,22 @@ TEST_F(LocalNotificationsTest, ScheduledNotificationsSurviveARestart) {
     EXPECT_EQ(list[0].soundName, "default");
     EXPECT_EQ(list[0].userInfo["ReadStaus"].asString(), "0");
     center().cancelAll();
+    center().reload();
+    EXPECT_TRUE(center().scheduled().empty());
+}
+
+// Without a thread for the writer the change is written in place: kept, and nothing waits for a
+// write that never comes (reload and flush wait for the writes on their way).
+TEST_F(LocalNotificationsTest, ChangeIsWrittenInPlaceWhenNoWriterCanBeMade) {
+    center().flush();  // no writer runs: the change below must start one
+    core::background::failNextRunsForTesting(1);
+    const auto id = center().schedule(reminder(1h));
+    core::background::failNextRunsForTesting(0);
+    center().reload();  // as a new process would read the home
+    const auto list = center().scheduled();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].identifier, id);
+    center().cancelAll();  // and the next change finds a writer again
     center().reload();
     EXPECT_TRUE(center().scheduled().empty());
 }

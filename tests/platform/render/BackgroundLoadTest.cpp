@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace render {
@@ -81,6 +82,47 @@ TEST_F(BackgroundLoadTest, AWorkerThatCannotStartLeavesTheMakingToTheFirstUser) 
     EXPECT_FALSE(load.startInBackground());
     EXPECT_EQ(load.get(), 42);
     EXPECT_EQ(maker.runs, 1);
+}
+
+// A maker that fails (throws) on its first making only.
+struct FailingOnceMaker {
+    std::atomic<int> runs{0};
+    int make() {
+        if (++runs == 1) throw std::runtime_error("library not loaded");
+        return 42;
+    }
+};
+
+TEST_F(BackgroundLoadTest, AMakingThatThrowsOnTheWorkerIsMadeAgainByTheUserWaitingForIt) {
+    HeldMaker held;
+    std::atomic<bool> thrown{false};
+    std::atomic<int> afterRuns{0};
+    BackgroundLoad<int> load([&] {
+        if (!thrown.exchange(true)) {
+            held.make();  // held until the user waits, then fails
+            throw std::runtime_error("library not loaded");
+        }
+        return 7;
+    });
+    load.setOnWaitForTesting([&] { held.release.set_value(); });
+    ASSERT_TRUE(load.startInBackground([&] { ++afterRuns; }));
+    ASSERT_EQ(held.entered.get_future().wait_for(60s), std::future_status::ready);
+    // The worker's making fails while this user waits for it: the user makes it itself.
+    EXPECT_EQ(load.get(), 7);
+    EXPECT_EQ(load.get(), 7);
+    ASSERT_TRUE(core::background::drain(60000ms));
+    EXPECT_EQ(afterRuns, 0);  // `after` follows a making that succeeded only
+}
+
+TEST_F(BackgroundLoadTest, AMakingThatThrowsInGetReachesTheCallerAndTheNextUserMakesItAgain) {
+    FailingOnceMaker maker;
+    BackgroundLoad<int> load([&] { return maker.make(); });
+    // A user that would wait after the failed making fails the case instead of hanging.
+    load.setOnWaitForTesting([] { throw std::logic_error("waits for a making that ended"); });
+    EXPECT_THROW(load.get(), std::runtime_error);
+    EXPECT_EQ(load.get(), 42);
+    EXPECT_EQ(maker.runs, 2);
+    EXPECT_FALSE(load.startInBackground());  // made now
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "queries/pay/PayViewController.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/Background.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "platform/ui/Window.h"
@@ -281,6 +282,20 @@ TEST_F(PayViewControllerTest, PayBeforeTheSummaryWaitsForIt) {
     ASSERT_TRUE(pump([&] { return screen->payActionView_()->view()->superview() != nullptr; },
                      60s));
     EXPECT_FALSE(screen->isRequestPay_());
+}
+
+// Without a thread for the hand-over, the payment page still asks for its serial number, from
+// the main loop.
+TEST_F(PayViewControllerTest, PayWithoutAThreadForTheHandOverStillAsksForTheSerialNumber) {
+    signIn();
+    appearWithSummary();
+    server->clearReceived();
+    screen->textField_()->setText("50");
+    core::background::failNextRunsForTesting(1);
+    screen->payBtnPressed();
+    core::background::failNextRunsForTesting(0);
+    ASSERT_EQ(screen->payActionView_()->view()->superview(), screen->view());
+    EXPECT_TRUE(pump([&] { return received("4701"); }, 60s));
 }
 
 TEST_F(PayViewControllerTest, TabMarkersFollowTheTabShown) {
