@@ -126,7 +126,6 @@ void DispatchService::addRoutes(Server& server) {
     server.addRoute(Scheme::Https, "/Authentication/work", route);
     server.addRoute(Scheme::Https, "/payment/wuxian_center.jsp", route, Method::Get);
     server.addRoute(Scheme::Https, kPaidPath, route);
-    server.addRoute(Scheme::Https, kPaidPath, route, Method::Get);
     server.addRoute(Scheme::Http, kGuidePath, route, Method::Get);
     server.addRoute(Scheme::Http, kFaqPath, route, Method::Get);
     server.addRoute(Scheme::Both, "/zone/report", route, Method::Get);
@@ -251,12 +250,9 @@ HttpAnswer DispatchService::paymentPage(const HttpRequest& request) const {
 }
 
 // The page after "确认支付": the payment received, or refused when its signature is wrong. The
-// payment page's form sends it with GET: the client's web view, meeting the stand-in's own
-// certificate on its first visit to the host, trusts it and loads the address again, which
-// keeps a query but drops a posted body. A form posted to it is read all the same.
+// payment page's form posts it; the payment is read from the posted body only.
 HttpAnswer DispatchService::paidPage(const HttpRequest& request) const {
-    const Payment payment =
-        Payment::from(request.method == "POST" ? request.body : queryOf(request));
+    const Payment payment = Payment::from(request.body);
     const bool signedWell = payment.signedWell();
     HttpAnswer page = file("pages", "paid.html");
     if (page.status != 200) return page;
@@ -311,10 +307,10 @@ HttpAnswer DispatchService::authorizePage(const HttpRequest& request) {
                                         "error=access_denied&error_code=21330&"
                                         "error_description=user%20denied");
     const int grantAfter = grantAfter_.load();
-    const std::string autoGrant =
-        grantAfter > 0 ? "<meta http-equiv=\"refresh\" content=\"" + std::to_string(grantAfter) +
-                             ";url=" + granted + "\">"
-                       : std::string();
+    const std::string autoGrant = grantAfter > 0
+                                      ? "<meta http-equiv=\"refresh\" content=\"" +
+                                            std::to_string(grantAfter) + ";url=" + granted + "\">"
+                                      : std::string();
     return text(200,
                 "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                 "<meta name=\"viewport\" content=\"width=device-width\">" +

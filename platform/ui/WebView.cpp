@@ -1,5 +1,6 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 
@@ -24,7 +25,23 @@ EnginePreparer& enginePreparer() {
     return preparer;
 }
 
+constexpr std::chrono::milliseconds kClientLoadTimeout = std::chrono::seconds(30);
+
+std::chrono::milliseconds& loadTimeoutValue() {
+    static std::chrono::milliseconds timeout = kClientLoadTimeout;
+    return timeout;
+}
+
 }  // namespace
+
+std::chrono::milliseconds WebView::loadTimeout() {
+    return loadTimeoutValue();
+}
+
+void WebView::setLoadTimeout(std::chrono::milliseconds timeout) {
+    assertMainThread();
+    loadTimeoutValue() = timeout.count() > 0 ? timeout : kClientLoadTimeout;
+}
 
 WebView::WebView(const Rect& frame) : View(frame) {
     assertMainThread();
@@ -64,6 +81,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 
 // A load asked for counts as loading from now on, before the engine starts it on a later turn.
 void WebView::requestLoad() {
+    ++loadRequests_;
     if (!requested_) stateBeforeRequest_ = loadState_;
     requested_ = true;
     loadState_ = LoadState::Loading;
@@ -131,10 +149,20 @@ bool WebView::engineShouldStartLoad(const std::string& url, WebNavigationType ty
     auto keep = weak_from_this().lock();
     auto d = delegate();
     const bool allowed = !d || d->webViewShouldStartLoad(*this, url, type);
-    // A load asked for and refused leaves the view where it stood.
+    // A load asked for and refused leaves the view where it stood, and ends in its failure:
+    // whoever waits for its end (a busy frame) is told, on a later turn (not inside the
+    // engine's decision), unless another load was asked for meanwhile or is running.
     if (!allowed && requested_) {
         requested_ = false;
         loadState_ = stateBeforeRequest_;
+        const std::weak_ptr<View> weak = weak_from_this();
+        const unsigned request = loadRequests_;
+        core::RunLoop::main().post([weak, request] {
+            auto self = std::static_pointer_cast<WebView>(weak.lock());
+            if (!self || self->loadRequests_ != request || self->loadState_ == LoadState::Loading)
+                return;
+            if (auto d = self->delegate()) d->webViewDidFailLoad(*self, kRefusedError);
+        });
     }
     return allowed;
 }

@@ -70,8 +70,18 @@ class WebView : public View {
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
 
-    void loadURL(const std::string& url,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // How long a load may run before it ends in its failure, unless its caller gives its own
+    // time: the client's time-out of its requests (30 s). A load the page starts itself (a
+    // link, a form) and an HTML text (its pictures and styles) are bounded by it too.
+    static std::chrono::milliseconds loadTimeout();
+    // Changes it for the loads started from now on (tests shorten it); 0 or less restores it.
+    static void setLoadTimeout(std::chrono::milliseconds timeout);
+    // The error a load asked for and refused by the delegate ends with.
+    static constexpr const char* kRefusedError = "The address was refused.";
+
+    // A load asked for ends in `webViewDidFinishLoad` or `webViewDidFailLoad`, also when the
+    // delegate refuses it or the engine cannot start it.
+    void loadURL(const std::string& url, std::chrono::milliseconds timeout = loadTimeout());
     void loadHTMLString(const std::string& html, const std::string& baseURL = "");
     void evaluateScript(const std::string& script, WebViewEngine::ScriptResult done = {});
     void stopLoading();
@@ -143,7 +153,8 @@ class WebView : public View {
     bool bounces_ = true;
     bool pageScripts_ = true;
     LoadState loadState_ = LoadState::None;
-    bool requested_ = false;  // a load asked for has not started yet
+    bool requested_ = false;     // a load asked for has not started yet
+    unsigned loadRequests_ = 0;  // loads asked for so far
     LoadState stateBeforeRequest_ = LoadState::None;
     std::optional<Size> pageSize_;
     ImagePtr pageImage_;

@@ -18,6 +18,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WebView.h"
 #include "shell/ScreenKit.h"
+#include "shell/home/MainPageOpeners.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 namespace queries {
 
 class DetailPresentViewController : public shell::OverTimeViewController,
+                                    public shell::DetailPresentPage,
                                     public ui::WebViewDelegate {
   public:
     DetailPresentViewController();
@@ -74,12 +76,13 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     // "requestDataByCode" with the code, which opens the page.
     bool setValueForKey(std::string_view key, const core::Value& value) override;
 
-    const std::shared_ptr<ui::Label>& textField() const { return textField_; }
-    const std::shared_ptr<ui::Label>& dateLabel() const { return dateLabel_; }
+    // The views an opener rearranges for a web address (shell::DetailPresentPage).
+    std::shared_ptr<ui::Label> textField() const override { return textField_; }
+    std::shared_ptr<ui::Label> dateLabel() const override { return dateLabel_; }
     const std::shared_ptr<ui::ImageView>& segmentImgView() const { return segmentImgView_; }
-    const std::shared_ptr<ui::ImageView>& midlePic_() const { return midlePic_value_; }
-    const std::shared_ptr<ui::WebView>& textView() const { return textView_; }
-    const std::shared_ptr<ui::ScrollView>& backgroundView() const { return backgroundView_; }
+    std::shared_ptr<ui::ImageView> midlePic_() const override { return midlePic_value_; }
+    std::shared_ptr<ui::WebView> textView() const override { return textView_; }
+    std::shared_ptr<ui::ScrollView> backgroundView() const override { return backgroundView_; }
     const std::shared_ptr<ui::Button>& manageBtn() const { return manageBtn_; }
     bool isReadyManage() const { return isReadyManage_; }
     const core::Value& receiveDic_() const { return receiveDic_value_; }
@@ -109,7 +112,7 @@ class DetailPresentViewController : public shell::OverTimeViewController,
     bool isDownLoad_ = false;
     bool isReadyManage_ = false;
     net::RequestId pictureRequest_ = 0;
-    ui::ImagePtr picture_;     // the page's picture once decoded, and its address
+    ui::ImagePtr picture_;  // the page's picture once decoded, and its address
     std::string pictureUrl_;
 
     std::shared_ptr<ui::ImageView> backgroundImgView_;

@@ -9,7 +9,9 @@
 #pragma once
 
 #include "platform/core/Value.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
@@ -24,11 +26,11 @@ namespace shell {
 class DetailPresentPage {
   public:
     virtual ~DetailPresentPage() = default;
-    virtual std::shared_ptr<ui::TextField> textField() = 0;
-    virtual ui::ViewPtr dateLabel() = 0;
-    virtual ui::ViewPtr midlePic_() = 0;
-    virtual std::shared_ptr<ui::WebView> textView() = 0;
-    virtual ui::ViewPtr backgroundView() = 0;
+    virtual std::shared_ptr<ui::Label> textField() const = 0;  // the title
+    virtual std::shared_ptr<ui::Label> dateLabel() const = 0;
+    virtual std::shared_ptr<ui::ImageView> midlePic_() const = 0;
+    virtual std::shared_ptr<ui::WebView> textView() const = 0;
+    virtual std::shared_ptr<ui::ScrollView> backgroundView() const = 0;
 };
 
 // A new screen of `className`, or a placeholder showing `title` when none is registered.

@@ -39,13 +39,16 @@ TEST(BusinessEndToEnd, WebPaymentEndsOnThePaidPage) {
     EXPECT_EQ(client.play("webpay.script"), 0);
     client.expectShots(
         {"webpay-page-landscape.png", "webpay-paid-landscape.png", "webpay-paid-portrait.png"});
-    std::vector<std::string> paid;
+    // The form was posted once, with its body: the payment site's certificate (of the
+    // configured CA) was allowed before the post, which went through at its first attempt.
+    std::vector<standin::HttpRequest> paid;
     for (const auto& r : client.server().received())
-        if (r.path == standin::DispatchService::kPaidPath) paid.push_back(r.target);
+        if (r.path == standin::DispatchService::kPaidPath) paid.push_back(r);
     ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].method, "POST");
     for (const char* field :
          {"mobile=13800138000", "money=50.00", "merc=427163058416370", "sn=P800001", "ha="}) {
-        EXPECT_NE(paid[0].find(field), std::string::npos) << field << " in " << paid[0];
+        EXPECT_NE(paid[0].body.find(field), std::string::npos) << field << " in " << paid[0].body;
     }
     for (const char* name : {"webpay-paid-landscape.txt", "webpay-paid-portrait.txt"}) {
         const std::string line = e2e::webViewLine(testsupport::readFile(client.output() / name));

@@ -52,13 +52,13 @@ class FakeDetailPage : public shell::OverTimeViewController, public shell::Detai
   public:
     void loadView() override {
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1000, 1000));
-        background_ = std::make_shared<ui::View>(ui::Rect(0, 0, 700, 690));
-        middle_ = std::make_shared<ui::View>(ui::Rect(20, 120, 660, 200));
+        background_ = std::make_shared<ui::ScrollView>(ui::Rect(0, 0, 700, 690));
+        middle_ = std::make_shared<ui::ImageView>(ui::Rect(20, 120, 660, 200));
         web_ = std::make_shared<ui::WebView>(ui::Rect(20, 330, 660, 300));
-        field_ = std::make_shared<ui::TextField>(ui::Rect(20, 20, 660, 40));
+        field_ = std::make_shared<ui::Label>(ui::Rect(20, 20, 660, 40));
         date_ = std::make_shared<ui::Label>(ui::Rect(20, 70, 200, 20));
-        for (const ui::ViewPtr& v :
-             {background_, middle_, ui::ViewPtr(web_), ui::ViewPtr(field_), ui::ViewPtr(date_)})
+        for (const ui::ViewPtr& v : {ui::ViewPtr(background_), ui::ViewPtr(middle_),
+                                     ui::ViewPtr(web_), ui::ViewPtr(field_), ui::ViewPtr(date_)})
             root->addSubview(v);
         setView(root);
     }
@@ -71,17 +71,18 @@ class FakeDetailPage : public shell::OverTimeViewController, public shell::Detai
         }
         return true;
     }
-    std::shared_ptr<ui::TextField> textField() override { return field_; }
-    ui::ViewPtr dateLabel() override { return date_; }
-    ui::ViewPtr midlePic_() override { return middle_; }
-    std::shared_ptr<ui::WebView> textView() override { return web_; }
-    ui::ViewPtr backgroundView() override { return background_; }
+    std::shared_ptr<ui::Label> textField() const override { return field_; }
+    std::shared_ptr<ui::Label> dateLabel() const override { return date_; }
+    std::shared_ptr<ui::ImageView> midlePic_() const override { return middle_; }
+    std::shared_ptr<ui::WebView> textView() const override { return web_; }
+    std::shared_ptr<ui::ScrollView> backgroundView() const override { return background_; }
 
     std::map<std::string, core::Value> properties;
     std::vector<int> codes;
-    ui::ViewPtr background_, middle_;
+    std::shared_ptr<ui::ScrollView> background_;
+    std::shared_ptr<ui::ImageView> middle_;
     std::shared_ptr<ui::WebView> web_;
-    std::shared_ptr<ui::TextField> field_;
+    std::shared_ptr<ui::Label> field_;
     std::shared_ptr<ui::Label> date_;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
@@ -232,11 +233,6 @@ struct WebKitWebViewEngine::Signals {
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const std::string uri = webkit_uri_request_get_uri(request);
-        if (engine->retrying_ && uri == engine->retryURI_) {
-            // The same load again after its certificate was verified: already allowed.
-            webkit_policy_decision_use(decision);
-            return TRUE;
-        }
         const auto alive = engine->alive_;
         const bool allowed = engine->view_.engineShouldStartLoad(
             uri, navigationType(webkit_navigation_action_get_navigation_type(action)));
@@ -256,6 +252,13 @@ struct WebKitWebViewEngine::Signals {
             webkit_web_view_load_request(web, request);
             return TRUE;
         }
+        // An https address goes on once its certificate is known: one that chains to the
+        // configured CA is allowed for its host first, so the load itself (a form's POST with
+        // its body included) succeeds at its first attempt.
+        if (g_str_has_prefix(uri.c_str(), "https://")) {
+            engine->checkCertificateThenUse(decision, uri);
+            return TRUE;
+        }
         webkit_policy_decision_use(decision);
         return TRUE;
     }
@@ -265,12 +268,12 @@ struct WebKitWebViewEngine::Signals {
         if (event == WEBKIT_LOAD_STARTED) {
             engine->failed_ = false;
             engine->stopAsked_ = false;
-            if (engine->retrying_) {
-                // Told already, when the first attempt started.
-                engine->retrying_ = false;
-                engine->retryURI_.clear();
-                return;
-            }
+            // A load stopped at its time-out was reported then: its failure, which comes before
+            // the next load starts, was not reported again; this load's will be.
+            engine->timedOut_ = false;
+            // A load the page started itself (a link, a form, a script) ends after the client's
+            // time-out too; the host's own loads came with theirs.
+            if (engine->loadTimer_ == 0) engine->startTimer(ui::WebView::loadTimeout());
             engine->view_.engineDidStartLoad();
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             // Only now does the new page replace the one shown: until then (and for good when
@@ -281,13 +284,6 @@ struct WebKitWebViewEngine::Signals {
             engine->superseded_ = false;
             engine->relayout_ = false;  // the new page is measured at its load's end
         } else if (event == WEBKIT_LOAD_FINISHED) {
-            if (!engine->pendingRetry_.empty()) {
-                engine->retryURI_ = std::move(engine->pendingRetry_);
-                engine->pendingRetry_.clear();
-                engine->retrying_ = true;
-                webkit_web_view_load_uri(engine->web_, engine->retryURI_.c_str());
-                return;
-            }
             engine->stopTimer();
             // A failed load ends here, unless it was the last of the navigations that cut the
             // shown page's own load short: that page stays, and is measured and finished now.
@@ -321,32 +317,6 @@ struct WebKitWebViewEngine::Signals {
             shown = State::Loaded;
         engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed", shown);
         return TRUE;  // no error page: the view keeps what it showed
-    }
-
-    static gboolean tlsErrors(WebKitWebView* web, gchar* uri, GTlsCertificate* certificate,
-                              GTlsCertificateFlags, gpointer self) {
-        auto* engine = static_cast<WebKitWebViewEngine*>(self);
-        GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-        const std::string host =
-            parsed != nullptr && g_uri_get_host(parsed) != nullptr ? g_uri_get_host(parsed) : "";
-        if (parsed != nullptr) g_uri_unref(parsed);
-        // A verified certificate is allowed and the load retried. The allowance reaches WebKit's
-        // network process on a channel of its own and the retried load on another, so on a
-        // busy machine the retry may meet the certificate before its allowance: the same
-        // verified certificate is retried again, a few times per host at most; a certificate
-        // that does not verify is a failure at once.
-        constexpr int kMaxVerifiedRetries = 3;
-        if (host.empty() || engine->tlsRetried_[host] >= kMaxVerifiedRetries ||
-            !trustedByConfiguredCA(uri, certificate)) {
-            return FALSE;
-        }
-        ++engine->tlsRetried_[host];
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(web),
-                                                          certificate, host.c_str());
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        engine->pendingRetry_ = uri;
-        return TRUE;
     }
 
     static void scriptDone(GObject* web, GAsyncResult* result, gpointer data) {
@@ -454,7 +424,6 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
     g_signal_connect(web_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(web_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(web_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
-    g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsErrors), this);
     g_signal_connect_after(web_, "size-allocate", G_CALLBACK(Signals::sizeAllocated), this);
     g_signal_connect_after(web_, "realize", G_CALLBACK(Signals::realized), this);
     // The page's size changes come from the engine's own script world.
@@ -475,6 +444,7 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
 }
 
 WebKitWebViewEngine::~WebKitWebViewEngine() {
+    abandonCertificateChecks();
     *alive_ = false;
     stopTimer();
     engines().erase(this);
@@ -489,26 +459,30 @@ WebKitWebViewEngine::~WebKitWebViewEngine() {
 
 void WebKitWebViewEngine::loadURL(const std::string& url, std::chrono::milliseconds timeout) {
     syncGeometry();
+    abandonCertificateChecks();
     webkit_web_view_load_uri(web_, url.c_str());
+    stopTimer();
+    if (timeout.count() > 0) startTimer(timeout);
+}
+
+void WebKitWebViewEngine::startTimer(std::chrono::milliseconds timeout) {
     // A load still running when its time is up is stopped and reported as failed (WebKit
     // itself says nothing when a load is stopped before its first answer).
     stopTimer();
-    timedOut_ = false;
-    if (timeout.count() > 0) {
-        loadTimer_ = g_timeout_add(
-            static_cast<guint>(timeout.count()),
-            [](gpointer self) -> gboolean {
-                auto* engine = static_cast<WebKitWebViewEngine*>(self);
-                engine->loadTimer_ = 0;
-                engine->timedOut_ = true;
-                engine->failed_ = true;
-                engine->superseded_ = false;  // a load out of time fails, whatever it replaced
-                webkit_web_view_stop_loading(engine->web_);
-                engine->view_.engineDidFailLoad("The request timed out.");
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
+    loadTimer_ = g_timeout_add(
+        static_cast<guint>(timeout.count()),
+        [](gpointer self) -> gboolean {
+            auto* engine = static_cast<WebKitWebViewEngine*>(self);
+            engine->loadTimer_ = 0;
+            engine->timedOut_ = true;
+            engine->failed_ = true;
+            engine->superseded_ = false;  // a load out of time fails, whatever it replaced
+            engine->abandonCertificateChecks();
+            webkit_web_view_stop_loading(engine->web_);
+            engine->view_.engineDidFailLoad("The request timed out.");
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 void WebKitWebViewEngine::stopTimer() {
@@ -518,9 +492,10 @@ void WebKitWebViewEngine::stopTimer() {
 
 void WebKitWebViewEngine::loadHTML(const std::string& html, const std::string& baseURL) {
     syncGeometry();
-    stopTimer();
-    timedOut_ = false;
+    abandonCertificateChecks();
     webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    // Its pictures and styles come from the network: it ends after the client's time-out too.
+    startTimer(ui::WebView::loadTimeout());
 }
 
 void WebKitWebViewEngine::evaluateScript(const std::string& script, ScriptResult done) {
@@ -611,6 +586,7 @@ void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
 
 void WebKitWebViewEngine::stopLoading() {
     stopAsked_ = true;  // a load the host stops is reported failed
+    abandonCertificateChecks();
     webkit_web_view_stop_loading(web_);
 }
 
@@ -679,6 +655,124 @@ void WebKitWebViewEngine::fitPageToWidth() {
                        const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
                        webkit_web_view_set_zoom_level(web_, zoom);
                    });
+}
+
+// A look at an https host's certificate ahead of a navigation to it, whose decision is held
+// meanwhile. It lives as long as the connection's callbacks need it.
+struct WebKitWebViewEngine::CertificateCheck {
+    std::shared_ptr<bool> alive;  // the engine's
+    WebKitWebViewEngine* engine = nullptr;
+    WebKitPolicyDecision* decision = nullptr;  // held until the check decides or is abandoned
+    std::string uri;
+    std::string host;
+    GTlsCertificate* verified = nullptr;  // the peer's, verified against the configured CA
+
+    ~CertificateCheck() {
+        decide(false);
+        if (verified != nullptr) g_object_unref(verified);
+    }
+    // Lets the navigation go on (`use`) or drops it; once.
+    void decide(bool use) {
+        if (decision == nullptr) return;
+        WebKitPolicyDecision* d = std::exchange(decision, nullptr);
+        if (use)
+            webkit_policy_decision_use(d);
+        else
+            webkit_policy_decision_ignore(d);
+        g_object_unref(d);
+        if (*alive) {
+            auto& checks = engine->certificateChecks_;
+            checks.erase(std::remove_if(checks.begin(), checks.end(),
+                                        [this](const auto& c) { return c.get() == this; }),
+                         checks.end());
+        }
+    }
+
+    // The connection's TLS handshake begins: its certificate is looked at.
+    static void socketEvent(GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
+                            GIOStream* connection, gpointer data) {
+        if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING || !G_IS_TLS_CLIENT_CONNECTION(connection))
+            return;
+        g_signal_connect(connection, "accept-certificate", G_CALLBACK(acceptCertificate), data);
+    }
+    // Asked only for a certificate the system's trusted certificates do not vouch for: taken
+    // (and kept, to be allowed) only when it chains to the configured CA and names the host.
+    static gboolean acceptCertificate(GTlsConnection*, GTlsCertificate* peer, GTlsCertificateFlags,
+                                      gpointer data) {
+        auto* check = static_cast<CertificateCheck*>(data);
+        if (!trustedByConfiguredCA(check->uri.c_str(), peer)) return FALSE;
+        g_set_object(&check->verified, peer);
+        return TRUE;
+    }
+    static void connected(GObject* client, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<CertificateCheck>> holder(
+            static_cast<std::shared_ptr<CertificateCheck>*>(data));
+        CertificateCheck& check = **holder;
+        GSocketConnection* connection =
+            g_socket_client_connect_to_uri_finish(G_SOCKET_CLIENT(client), result, nullptr);
+        if (connection != nullptr) {
+            g_io_stream_close_async(G_IO_STREAM(connection), G_PRIORITY_DEFAULT, nullptr, nullptr,
+                                    nullptr);
+            g_object_unref(connection);
+        }
+        if (check.decision == nullptr || !*check.alive) return;
+        if (check.verified == nullptr) {
+            // Trusted by the system, or not at all (WebKit then fails the load), or out of
+            // reach (the load says why): the navigation goes on as it is.
+            check.decide(true);
+            return;
+        }
+        WebKitWebViewEngine* engine = check.engine;
+        webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(engine->web_),
+                                                          check.verified, check.host.c_str());
+        // The allowance travels to WebKit's network process on the same channel as this
+        // question, which is answered after it: once the answer is in, the load can only meet
+        // the certificate allowed.
+        webkit_website_data_manager_fetch(webkit_web_view_get_website_data_manager(engine->web_),
+                                          WEBKIT_WEBSITE_DATA_COOKIES, engine->cancellable_,
+                                          allowanceArrived, holder.release());
+    }
+    static void allowanceArrived(GObject* manager, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<CertificateCheck>> holder(
+            static_cast<std::shared_ptr<CertificateCheck>*>(data));
+        GList* items = webkit_website_data_manager_fetch_finish(
+            WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        if (*(*holder)->alive) (*holder)->decide(true);
+    }
+};
+
+void WebKitWebViewEngine::checkCertificateThenUse(WebKitPolicyDecision* decision,
+                                                  const std::string& uri) {
+    GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+    const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
+    if (host == nullptr || *host == '\0') {
+        if (parsed != nullptr) g_uri_unref(parsed);
+        webkit_policy_decision_use(decision);
+        return;
+    }
+    auto check = std::make_shared<CertificateCheck>();
+    check->alive = alive_;
+    check->engine = this;
+    check->decision = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+    check->uri = uri;
+    check->host = host;
+    g_uri_unref(parsed);
+    certificateChecks_.push_back(check);
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_tls(client, TRUE);
+    g_socket_client_set_timeout(client, static_cast<guint>(kCertificateCheckSeconds));
+    g_signal_connect(client, "event", G_CALLBACK(CertificateCheck::socketEvent), check.get());
+    g_socket_client_connect_to_uri_async(client, uri.c_str(), 443, cancellable_,
+                                         CertificateCheck::connected,
+                                         new std::shared_ptr<CertificateCheck>(check));
+    g_object_unref(client);
+}
+
+void WebKitWebViewEngine::abandonCertificateChecks() {
+    const auto checks = std::move(certificateChecks_);
+    certificateChecks_.clear();
+    for (const auto& check : checks) check->decide(false);
 }
 
 void WebKitWebViewEngine::syncGeometry() {

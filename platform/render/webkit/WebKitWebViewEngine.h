@@ -5,9 +5,15 @@
 // results come back on the main thread. A page whose load is cut short by a navigation (its own
 // script's, say) stays the page shown until the next one commits: it counts as loading, and is
 // measured, finished and pictured as it stands if that navigation fails first.
-// TLS: WebKit checks peers against the system's trusted certificates; a certificate that
-// chains to the configured CA bundle ("CABundle") for the host being loaded is verified here
-// (chain and host name) and then allowed for that host. Nothing else is ever accepted.
+// TLS: WebKit checks peers against the system's trusted certificates. Before a navigation to
+// an https address goes on, the engine looks at the host's certificate on a connection of its
+// own: one that chains to the configured CA bundle ("CABundle") and names the host is verified
+// here (chain and host name) and allowed for that host before the navigation proceeds, so the
+// load succeeds at its first attempt and a form's POST keeps its body. Nothing else is ever
+// accepted: any other certificate fails the load.
+// Every load ends: a load still running after its time-out (the host's, else the client's
+// `WebView::loadTimeout()`, for the page's own navigations and HTML texts too) is stopped and
+// reported failed.
 // Once a page has loaded, the engine measures it (in a script world of its own, which the
 // page's scripts cannot reach) before the load is reported finished, reports its size again
 // whenever it changes, and hands the web view a picture of the page after the load and after
@@ -23,9 +29,9 @@
 // Thread rule: main thread only (GTK's thread); gtk_init must have succeeded.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +42,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GCancellable GCancellable;
+typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
 
 namespace render {
 
@@ -79,8 +86,17 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
 
   private:
     struct Signals;
+    struct CertificateCheck;
+    // How long the look at a host's certificate may take before its navigation goes on as it is.
+    static constexpr int kCertificateCheckSeconds = 10;
     void fitPageToWidth();
+    void startTimer(std::chrono::milliseconds timeout);
     void stopTimer();
+    // Holds `decision` (an https navigation to `uri`) until the host's certificate was looked
+    // at, and one verified against the configured CA allowed; then lets it go on.
+    void checkCertificateThenUse(WebKitPolicyDecision* decision, const std::string& uri);
+    // Drops the navigations held for their certificates (a new load, a stop, a time-out).
+    void abandonCertificateChecks();
     // Evaluates `script` in `world` ("" for the page's own).
     void evaluateIn(const char* world, const std::string& script, ScriptResult done);
     // Measures the page; `measured` gets its size as "width height" unless the engine has
@@ -111,13 +127,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // The shown page's own load was cancelled by a navigation after it, which has not
     // committed: the page stays shown, and counts as loading until it is finished.
     bool superseded_ = false;
-    // Hosts whose certificate was verified against the configured CA and allowed, with the
-    // loads retried for each.
-    std::map<std::string, int> tlsRetried_;
-    // The load to run again once its certificate was allowed, and that load while it starts.
-    std::string pendingRetry_;
-    std::string retryURI_;
-    bool retrying_ = false;
+    // The navigations held while their hosts' certificates are looked at.
+    std::vector<std::shared_ptr<CertificateCheck>> certificateChecks_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
     bool shown_ = false;
@@ -131,7 +142,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     // while hidden, or resized) and not measured at it yet: it counts as loading.
     bool relayout_ = false;
     int allocatedWidth_ = -1, allocatedHeight_ = -1;  // the browser view's last allocation
-    ui::Size measured_;  // the page's size as last measured
+    ui::Size measured_;                               // the page's size as last measured
     unsigned picturesAsked_ = 0;
     bool snapshotRunning_ = false;
     bool snapshotWanted_ = false;

@@ -38,8 +38,7 @@ TEST_F(DispatchServiceTest, PaymentPageShowsASignedRequestAndRefusesAnUnsignedOn
 }
 
 // Pays on the payment page as a browser does: the page's form, its hidden fields as they come
-// and with one changed on the way, sent to the form's address as the form says (a query) and
-// posted.
+// and with one changed on the way, posted to the form's address as the form says.
 TEST_F(DispatchServiceTest, PaymentPageFormLeadsToAPagePayingOrRefusingThePayment) {
     const std::string merc = "427163058416370", sn = "P800001", mobile = "13800138000",
                       money = "50.00";
@@ -52,7 +51,7 @@ TEST_F(DispatchServiceTest, PaymentPageFormLeadsToAPagePayingOrRefusingThePaymen
     const std::string& html = page.response.body;
     std::smatch form;
     ASSERT_TRUE(
-        std::regex_search(html, form, std::regex(R"re(<form action="([^"]+)" method="get">)re")))
+        std::regex_search(html, form, std::regex(R"re(<form action="([^"]+)" method="post">)re")))
         << html;
     const std::string action = form[1];
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -64,13 +63,6 @@ TEST_F(DispatchServiceTest, PaymentPageFormLeadsToAPagePayingOrRefusingThePaymen
     const Fields expected = {
         {"mobile", mobile}, {"money", money}, {"merc", merc}, {"sn", sn}, {"ha", ha}};
     EXPECT_EQ(fields, expected);
-    // The values here need no escaping in a query.
-    auto asQuery = [](const Fields& sent) {
-        std::string query;
-        for (const auto& [name, value] : sent)
-            query += (query.empty() ? "?" : "&") + name + "=" + value;
-        return query;
-    };
 
     struct Case {
         const char* changed;
@@ -85,20 +77,18 @@ TEST_F(DispatchServiceTest, PaymentPageFormLeadsToAPagePayingOrRefusingThePaymen
         auto sent = fields;
         for (auto& [name, value] : sent)
             if (name == c.changed) value = c.to;
-        for (const auto& paid : {run(HttpRequest::get(https(action + asQuery(sent)))),
-                                 run(HttpRequest::formPost(https(action), sent))}) {
-            EXPECT_EQ(paid.response.status, c.status);
-            EXPECT_NE(paid.response.body.find(c.shown), std::string::npos) << paid.response.body;
-            EXPECT_EQ(paid.response.body.find("${"), std::string::npos) << paid.response.body;
-        }
+        const auto paid = run(HttpRequest::formPost(https(action), sent));
+        EXPECT_EQ(paid.response.status, c.status);
+        EXPECT_NE(paid.response.body.find(c.shown), std::string::npos) << paid.response.body;
+        EXPECT_EQ(paid.response.body.find("${"), std::string::npos) << paid.response.body;
     }
     // What the paid page shows of the payment.
-    const auto paid = run(HttpRequest::get(https(action + asQuery(fields))));
+    const auto paid = run(HttpRequest::formPost(https(action), fields));
     EXPECT_NE(paid.response.body.find("您的交费已成功"), std::string::npos);
     EXPECT_NE(paid.response.body.find("<span id=\"money\">50.00</span>"), std::string::npos);
     EXPECT_NE(paid.response.body.find("<span id=\"sn\">P800001</span>"), std::string::npos);
     // The payment site is HTTPS only.
-    EXPECT_EQ(run(HttpRequest::get(http(action + asQuery(fields)))).response.status, 404);
+    EXPECT_EQ(run(HttpRequest::formPost(http(action), fields)).response.status, 404);
 }
 
 TEST_F(DispatchServiceTest, IdPictureUploadNeedsItsFlagAndBothPictures) {

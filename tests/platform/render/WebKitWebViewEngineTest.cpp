@@ -4,7 +4,11 @@
 // the suite skips without one (ctest also runs it under xvfb-run when that is installed).
 #include "platform/render/webkit/WebKitWebViewEngine.h"
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <cairo.h>
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -119,6 +124,21 @@ bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
     return pred();
 }
 
+// A loopback port nothing listens on (one the system just gave and took back).
+int closedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
 class Recorder : public ui::WebViewDelegate {
   public:
     bool webViewShouldStartLoad(ui::WebView&, const std::string& url,
@@ -214,6 +234,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no display";
         DispatchFixture::SetUp();
+        ui::WebView::setLoadTimeout({});
 
         auto& app = ui::Application::shared();
         app.reset();
@@ -231,6 +252,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     }
     void TearDown() override {
         if (!haveDisplay()) return;
+        ui::WebView::setLoadTimeout({});
         held_->letGo();
         view_.reset();
         ui::Application::shared().reset();
@@ -346,6 +368,82 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     EXPECT_EQ(recorder_->finished, 0);
 }
 
+// A form posted to a host whose certificate chains to the configured CA goes through at its
+// first attempt, its body included: the certificate was allowed before the post.
+TEST_F(WebKitWebViewEngineTest, PostToAHostOfTheConfiguredCaKeepsItsBody) {
+    view_->loadHTMLString("<html><body><form id='f' method='post' action='" + https("/echo") +
+                              "'><input name='money' value='50.00'>"
+                              "<input name='sn' value='P1'></form></body></html>",
+                          http("/pages/"));
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }, 60s));
+    evaluate("document.getElementById('f').submit(); 'sent'");
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 1 || !recorder_->failures.empty(); }, 60s));
+    ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
+    EXPECT_EQ(evaluate("document.body.textContent"), "money=50.00&sn=P1");
+    std::vector<standin::HttpRequest> echoed;
+    for (const auto& r : server_->received())
+        if (r.path == "/echo") echoed.push_back(r);
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_EQ(echoed[0].method, "POST");
+    EXPECT_EQ(echoed[0].body, "money=50.00&sn=P1");
+}
+
+// A load that cannot go on ends in its failure at once (not at its time-out, ten minutes
+// here): refused by the delegate, an address nothing answers, a scheme the engine cannot show.
+TEST_F(WebKitWebViewEngineTest, LoadsThatCannotGoOnEndInTheirFailure) {
+    struct Case {
+        const char* what;
+        std::string url;
+    };
+    const std::string closed = "localhost:" + std::to_string(closedPort());
+    for (const Case& c :
+         {Case{"refused by the delegate", "mobilefunc:%7B%22CODE%22%3A1%7D"},
+          Case{"nothing listens", "http://" + closed + "/ad/winter.html"},
+          Case{"https and nothing listens", "https://" + closed + "/ad/winter.html"},
+          Case{"unknown scheme", "nosuchscheme://localhost/ad"}}) {
+        SCOPED_TRACE(c.what);
+        const auto failed = recorder_->failures.size();
+        const int finished = recorder_->finished;
+        view_->loadURL(c.url, kLoadTimeout);
+        ASSERT_TRUE(iterateUntil([&] { return recorder_->failures.size() > failed; }, 60s));
+        EXPECT_EQ(recorder_->finished, finished);
+        EXPECT_NE(view_->loadState(), ui::WebView::LoadState::Loading);
+    }
+}
+
+// Loads the host gave no time of their own still end, after the client's time-out: a page's
+// own navigation to an address that never answers, and an HTML text whose picture never comes.
+TEST_F(WebKitWebViewEngineTest, LoadsWithoutATimeOfTheirOwnEndAtTheClientsTimeOut) {
+    givePage("/given/link.html", "<html><body>link</body></html>");
+    view_->loadURL(http("/given/link.html"), kLoadTimeout);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }, 60s));
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"the page's own navigation",
+         [&] { evaluate("location.href = '/held/page.html'; 'gone'"); }},
+        {"an HTML text's picture",
+         [&] {
+             view_->loadHTMLString("<html><body><img src='/held/p.png'></body></html>",
+                                   http("/given/"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::WebView::setLoadTimeout(300ms);
+        const auto failed = recorder_->failures.size();
+        const int finished = recorder_->finished;
+        c.start();
+        ASSERT_TRUE(iterateUntil([&] { return recorder_->failures.size() > failed; }, 60s));
+        EXPECT_EQ(recorder_->failures.back(), "The request timed out.");
+        EXPECT_EQ(recorder_->finished, finished);
+        ui::WebView::setLoadTimeout({});
+    }
+}
+
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
@@ -415,10 +513,7 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     window_->invalidate();
     GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(engine_->webView()));
     EXPECT_TRUE(iterateUntil(
-        [&] {
-            return engine_->isPlacedOverWindow() && gdk_window_is_shaped(own);
-        },
-        60s));
+        [&] { return engine_->isPlacedOverWindow() && gdk_window_is_shaped(own); }, 60s));
     // Scrolled out of its holder altogether, it leaves the window to its picture.
     view_->setFrame({0, 400, 700, 579});
     window_->invalidate();
@@ -690,9 +785,9 @@ TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAg
         EXPECT_LT(view_->pageSize()->height, 100);
         const int rounds = fitter->rounds;
         // The picture (120 square) shown at the page's width comes in after the load.
-        evaluate("var i = document.createElement('img'); i.src = '" +
-                 http("/pictures/promo-4.png") +
-                 "'; i.style.cssText = 'display:block;width:100%'; document.body.appendChild(i); 1");
+        evaluate(
+            "var i = document.createElement('img'); i.src = '" + http("/pictures/promo-4.png") +
+            "'; i.style.cssText = 'display:block;width:100%'; document.body.appendChild(i); 1");
         EXPECT_TRUE(iterateUntil([&] {
             return view_->pageSize() && view_->pageSize()->height > 700 &&
                    view_->frame().height() == view_->pageSize()->height + 10;
@@ -761,7 +856,9 @@ TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) 
                 view_->isLoading() || view_->pageSize() != size || view_->pageImage() == nullptr)
                 return false;
             const ui::Color c = view_->pageImage()->pixelAt(350, 200);
-            const auto channel = [](double v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+            const auto channel = [](double v) {
+                return static_cast<uint32_t>(std::lround(v * 255));
+            };
             return (channel(c.r()) << 16 | channel(c.g()) << 8 | channel(c.b())) == rgb;
         };
     };
@@ -817,18 +914,20 @@ TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinish
         held_->holdAgain();
         const std::string path = "/given/message" + std::to_string(++n) + ".html";
         const std::string url = http(path);
-        givePage(path, "<html><body style='margin:0;background:rgb(255,0,0)'>"
-                       "<div style='height:900px'>留言</div>"
-                       "<img src='/held/picture" + std::to_string(n) +
-                           ".png' style='display:block;width:10px;height:10px'>"
-                           "<script>" + c.navigation + "</script></body></html>");
+        givePage(path,
+                 "<html><body style='margin:0;background:rgb(255,0,0)'>"
+                 "<div style='height:900px'>留言</div>"
+                 "<img src='/held/picture" +
+                     std::to_string(n) +
+                     ".png' style='display:block;width:10px;height:10px'>"
+                     "<script>" +
+                     c.navigation + "</script></body></html>");
         window_->invalidate();
         view_->loadURL(url, kLoadTimeout);
         // The picture is held by the server until the address that cannot be shown has
         // started and failed.
-        ASSERT_TRUE(iterateUntil([&] {
-            return recorder->started >= 2 && recorder->failures.size() >= 2;
-        }));
+        ASSERT_TRUE(
+            iterateUntil([&] { return recorder->started >= 2 && recorder->failures.size() >= 2; }));
         EXPECT_TRUE(wasAsked(*recorder, "nowhere:message"));
         if (c.pictureHeld) {
             EXPECT_EQ(held_->askedSoFar(), 1);

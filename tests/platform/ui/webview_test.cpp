@@ -120,6 +120,30 @@ TEST_F(WebViewTest, DelegateDecidesEveryNavigationOfThePage) {
     EXPECT_TRUE(view->canGoForward());
 }
 
+// A load the host asks for and the delegate refuses ends in its failure, so that whoever
+// waits for its end (a busy frame) is told; the page's own refused navigations (the bridge's
+// messages) are no load of the host's and end nothing.
+TEST_F(WebViewTest, ALoadOfTheHostThatTheDelegateRefusesEndsInItsFailure) {
+    view->loadHTMLString("<p>body</p>", "");
+    settle();
+    engine->finishLoad();
+    settle();
+    ASSERT_EQ(screen->events, (std::vector<std::string>{"start", "finish"}));
+
+    EXPECT_FALSE(engine->navigate("mobilefunc:%7B%22CODE%22%3A1%7D"));
+    settle();
+    EXPECT_EQ(screen->events.size(), 2u);
+
+    view->loadURL("mobilefunc:%7B%22CODE%22%3A2%7D");
+    EXPECT_EQ(screen->events.size(), 2u);  // not inside the load itself
+    settle();
+    EXPECT_EQ(screen->events.back(), std::string("fail ") + WebView::kRefusedError);
+    EXPECT_EQ(screen->events.size(), 3u);
+    // The page shown stays, loaded.
+    EXPECT_EQ(view->loadState(), WebView::LoadState::Loaded);
+    EXPECT_EQ(view->url(), "about:blank");
+}
+
 TEST_F(WebViewTest, ScriptResultsComeBackToTheirCallersInOrder) {
     engine->setScriptHandler([](const std::string& script) {
         return script.find("viewport") != std::string::npos ? "" : "42";
