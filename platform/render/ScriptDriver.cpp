@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/OpenHook.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/WebView.h"
@@ -183,10 +184,19 @@ std::size_t ScriptTarget::workInFlight() {
     return net::HttpClient::runningEverywhere() + (workCount_ ? workCount_() : 0);
 }
 
+std::size_t ScriptTarget::picturesOnTheirWay() {
+    std::size_t n = 0;
+    for (const auto& v : visibleViews())
+        if (ui::RemoteImage::isLoading(*v)) ++n;
+    return n;
+}
+
 std::string ScriptTarget::stillBusy() {
     if (!isSettled()) return "an animation or transition is pending";
     if (isBusy()) return "a busy wheel turns or a page loads";
     if (const auto n = workInFlight()) return std::to_string(n) + " request(s) on their way";
+    if (const auto n = picturesOnTheirWay())
+        return std::to_string(n) + " picture(s) shown still on their way";
     return {};
 }
 

@@ -19,8 +19,9 @@
 // loading. `expect-page-text` waits up to `kExpectTimeout` until the text of a visible, loaded
 // web page holds its text (what a page writes as it runs, which no drawn view shows), else
 // fails naming the text. `expect-idle` waits up to `kExpectTimeout` until the client is at
-// rest: nothing moves, no busy wheel turns, no page loads and no request is on its way (the
-// target's `workInFlight`); at rest on two looks in a row, so that what the last answer
+// rest: nothing moves, no busy wheel turns, no page loads, no request is on its way (the
+// target's `workInFlight`) and no picture a visible view shows from a web address is still
+// coming (downloading, waiting its turn or being decoded); at rest on two looks in a row, so that what the last answer
 // posted has run. Else it fails naming what is still busy. After an `expect-text`, an
 // `expect-idle` or a `wait` the script has chosen the moment itself and the shot runs at once
 // (a passing state, a busy page, can still be recorded).
@@ -87,10 +88,13 @@ class ScriptTarget {
     // Requests on their way: by default the HTTP transfers of every client; the application
     // adds its own (`setWorkInFlight`).
     virtual std::size_t workInFlight();
+    // Visible views (in the window, none of them hidden) whose picture from a web address is
+    // still on its way: downloading, waiting its turn or being decoded.
+    virtual std::size_t picturesOnTheirWay();
     // Counts the requests the application has on their way besides the HTTP transfers.
     void setWorkInFlight(std::function<std::size_t()> count) { workCount_ = std::move(count); }
     // What keeps the client from rest (moving, a busy wheel or a loading page, requests on
-    // their way), or "" when it is at rest.
+    // their way, pictures shown still on their way), or "" when it is at rest.
     std::string stillBusy();
     // The address of a visible web view whose page has not loaded yet; "" when every one has.
     virtual std::string pageStillLoading();

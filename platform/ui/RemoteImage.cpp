@@ -228,6 +228,11 @@ void RemoteImage::cancelPicture(net::RequestId id) {
     if (id != 0) cache().cancel(id);
 }
 
+bool RemoteImage::isLoading(const View& view) {
+    auto it = loads().find(&view);
+    return it != loads().end() && it->second.fetch != 0;
+}
+
 void RemoteImage::cancel(const View& view) {
     // A view let go on another thread leaves its load to end by itself (it finds the view gone).
     if (!core::RunLoop::isMainThread()) return;

@@ -68,6 +68,10 @@ class RemoteImage {
     static net::RequestId decode(std::string bytes, Size shownAt, BytesCompletion completion);
     // Stops a `cachedPicture` or `decode`; its completion will not run.
     static void cancelPicture(net::RequestId id);
+    // Whether the picture of `view` is still on its way: its load runs (downloading, waiting
+    // its turn or being decoded) and has not shown its picture or failed yet. A view out of a
+    // window, whose load is stopped, is not loading.
+    static bool isLoading(const View& view);
     // Stops the load running for `view`, if any (image views and buttons call it when they go).
     static void cancel(const View& view);
     // Stops the load of `view` when it has left its window, starts it again when it is back

@@ -61,9 +61,12 @@ class PayPageView : public ui::View {
 
 namespace {
 
-// With the web payment page laid over this one: its view, its background and its web view.
-// The keyboard's shift of the page stays with the rotation hook.
+// The page's background picture over the section's own, as high as the section's in each
+// orientation; the panels and the pay button; with the web payment page laid over this one:
+// its view, its background and its web view. The keyboard's shift of the page stays with the
+// rotation hook.
 const ui::Layout kPayLayout{
+    {"pageBackground", {15, 15, 742, 925}, {15, 15, 742, 672}},
     {"payChannel", {15, 133, 742, 925}, {15, 133, 742, 672}},
     {"summary", {15, 133, 745, 925}, {15, 133, 745, 675}},
     {"total", {43, 33, 688, 925}, {43, 33, 688, 573}},
@@ -120,8 +123,9 @@ void PayViewController::viewDidLoad() {
     shell::OverTimeViewController::viewDidLoad();
     observe("cancel_notification", &PayViewController::receivedCancelNotification);
 
-    view()->addSubview(ui::makeImageView(ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png")),
-                                         {15, 15, 742, 672}));
+    view()->addSubview(part(
+        "pageBackground",
+        ui::makeImageView(ui::Look().image(ui::Picture::centre("hallBkgrd-p9.png")))));
 
     // The frame with the two tabs.
     totalView_ = part("total", ui::View::make());

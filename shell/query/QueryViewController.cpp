@@ -251,18 +251,35 @@ ui::ViewController::Ptr QueryViewController::makePage(int n) {
     return page;
 }
 
+// The pressed tab is kept wholly in sight. A tab out of sight brings the column to its top,
+// or, for one below the column, to five tabs down in landscape (a tab and the margin down in
+// portrait); a tab only partly in sight, or one those places still cut, moves the column the
+// least that shows it whole, so a tab at an edge never sends the column back to its top.
 void QueryViewController::keepTabInSight() {
     if (!currBt_) return;
     const double h = tabHeight();
-    const int t =
-        static_cast<int>(h * (currBt_->tag() - 1) + 15 - funcTagScrollView_->contentOffset().y);
+    const double top = h * (currBt_->tag() - 1) + 15;
+    const double offset = funcTagScrollView_->contentOffset().y;
     const int limit =
         int(kQueryLayout.find("funcTagScrollView")->frameFor(interfaceOrientation()).height());
-    if (t >= 0 && t < limit) return;
-    if (t < 0)
-        funcTagScrollView_->setContentOffset({0, 0}, false);
-    else
-        funcTagScrollView_->setContentOffset({0, limit == 672 ? 5 * h : h + 15}, false);
+    const auto wholeAt = [&](double at) {
+        const int t = static_cast<int>(top - at);
+        return t >= 0 && t + h <= limit;
+    };
+    if (wholeAt(offset)) return;
+    const int t = static_cast<int>(top - offset);
+    const bool partly = t < limit && t + h > 0;
+    if (!partly) {
+        const double to = t < 0 ? 0 : (limit == 672 ? 5 * h : h + 15);
+        if (wholeAt(to)) {
+            funcTagScrollView_->setContentOffset({0, to}, false);
+            return;
+        }
+    }
+    const double most =
+        std::max(0.0, funcTagScrollView_->contentSize().height - double(limit));
+    const double to = top < offset ? top - 15 : top + h - limit;
+    funcTagScrollView_->setContentOffset({0, std::clamp(to, 0.0, most)}, false);
 }
 
 void QueryViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,

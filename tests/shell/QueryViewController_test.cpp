@@ -193,6 +193,9 @@ TEST_F(QueryMenu, TagsOutsideTheColumnLeaveNoTabHighlighted) {
         EXPECT_EQ(tab->backgroundImageForState(ui::StateNormal), nullptr);
 }
 
+// The pressed tab ends wholly in sight: out of sight it goes to the column's top or five tabs
+// down (a tab and the margin in portrait) when that shows it whole; cut at an edge, or still
+// cut there, the column moves the least that shows it whole.
 TEST_F(QueryMenu, PressedTabIsKeptInSight) {
     signIn("1");
     struct Case {
@@ -202,11 +205,14 @@ TEST_F(QueryMenu, PressedTabIsKeptInSight) {
         double offsetAfter;
     } cases[] = {
         {ui::InterfaceOrientation::LandscapeLeft, 0, 9, 450},    // t = 735 >= 672
-        {ui::InterfaceOrientation::LandscapeLeft, 0, 8, 0},      // t = 645 in sight
+        {ui::InterfaceOrientation::LandscapeLeft, 0, 8, 63},     // 645 to 735: cut at the foot
+        {ui::InterfaceOrientation::LandscapeLeft, 0, 13, 513},   // at 450 still cut (645 to 735)
         {ui::InterfaceOrientation::LandscapeLeft, 450, 1, 0},    // t = -435
         {ui::InterfaceOrientation::LandscapeLeft, 450, 6, 450},  // t = 15
-        {ui::InterfaceOrientation::Portrait, 0, 11, 0},          // t = 915 in sight
-        {ui::InterfaceOrientation::Portrait, 0, 12, 105},        // t = 1005 >= 925
+        {ui::InterfaceOrientation::LandscapeLeft, 450, 5, 360},  // -75 to 15: cut at the top
+        {ui::InterfaceOrientation::Portrait, 0, 10, 0},          // t = 825 whole
+        {ui::InterfaceOrientation::Portrait, 0, 11, 80},         // 915 to 1005: cut at the foot
+        {ui::InterfaceOrientation::Portrait, 0, 12, 170},        // at 105 still cut (900 to 990)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tab) + " from " + std::to_string(c.offsetBefore));

@@ -7,6 +7,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Background.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "platform/ui/Window.h"
@@ -58,6 +59,29 @@ class PayViewControllerTest : public shelltest::LoginStandInFixture {
 
 TEST_F(PayViewControllerTest, RotationGivesThePanelsAndThePayButtonTheirTableFrames) {
     shelltest::expectLayoutFollowsRotation(*screen);
+}
+
+// The page's background picture lies over the section's own (15, 15, 742 wide) and is as high
+// as it in each orientation, so that no part of the section's picture shows below the page's.
+TEST_F(PayViewControllerTest, PageBackgroundIsAsHighAsTheSectionsInBothOrientations) {
+    using O = ui::InterfaceOrientation;
+    const struct {
+        O orientation;
+        double height;
+    } cases[] = {{O::Portrait, 925}, {O::LandscapeLeft, 672}, {O::PortraitUpsideDown, 925},
+                 {O::LandscapeRight, 672}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ui::toInt(c.orientation));
+        ui::Application::shared().setStatusBarOrientation(c.orientation);
+        screen->dispatchWillAnimateRotation(c.orientation, 0);
+        std::shared_ptr<ui::ImageView> background;
+        for (const auto& v : screen->view()->subviews())
+            if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(v);
+                picture && picture->frame().origin == ui::Point(15, 15))
+                background = picture;
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->frame(), ui::Rect(15, 15, 742, c.height));
+    }
 }
 
 // The web payment page is laid over the screen without a controller of its own in the tree:
