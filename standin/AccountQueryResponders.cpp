@@ -130,8 +130,7 @@ void addAccountQueryResponders(InterfaceService& service) {
             const auto at = reply.body.find(open);
             const auto end = at == std::string::npos ? at : reply.body.find(close, at);
             if (end != std::string::npos)
-                reply.body.replace(at + open.size(), end - at - open.size(),
-                                   nowText(localNow()));
+                reply.body.replace(at + open.size(), end - at - open.size(), nowText(localNow()));
             return reply;
         });
     }
@@ -147,10 +146,10 @@ void addAccountQueryResponders(InterfaceService& service) {
             const auto at = billed.body.find(open);
             const auto end = at == std::string::npos ? at : billed.body.find(close, at);
             if (billed.rspCode == 0 && end != std::string::npos)
-                return InterfaceReply{0, "<ROOT>\n<TOTALBILL>" +
-                                             billed.body.substr(at + open.size(),
-                                                                end - at - open.size()) +
-                                             "</TOTALBILL>\n</ROOT>\n"};
+                return InterfaceReply{
+                    0, "<ROOT>\n<TOTALBILL>" +
+                           billed.body.substr(at + open.size(), end - at - open.size()) +
+                           "</TOTALBILL>\n</ROOT>\n"};
         }
         return costBefore ? costBefore(request)
                           : InterfaceReply{1, InterfaceService::messageCodeBody("7296")};

@@ -34,8 +34,7 @@ std::string searchElement(const std::string& name, const std::string& value) {
 }
 
 std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -44,7 +43,8 @@ std::set<std::string> detailIds(const Json& answers, const char* code) {
     std::set<std::string> ids;
     auto it = answers.find(code);
     if (it == answers.end() || !it->is_object()) return ids;
-    for (const auto& [id, answer] : it->value("$answers", Json::object()).items()) ids.insert(id);
+    const Json tableAnswers = it->value("$answers", Json::object());
+    for (const auto& [id, answer] : tableAnswers.items()) ids.insert(id);
     return ids;
 }
 
@@ -53,7 +53,8 @@ void listEntries(const Json& answers, const char* code, const char* type,
                  const std::set<std::string>& opened, std::vector<SearchEntry>& out) {
     auto it = answers.find(code);
     if (it == answers.end() || !it->is_object()) return;
-    for (const auto& [page, answer] : it->value("$answers", Json::object()).items()) {
+    const Json tableAnswers = it->value("$answers", Json::object());
+    for (const auto& [page, answer] : tableAnswers.items()) {
         for (const Json& item : answer.value("ITEM", Json::array())) {
             SearchEntry entry{item.value("PRODUCT_ID", ""), item.value("PRODUCT_NAME", ""), type};
             // Only what opens: an entry without a detail would end in a refusal.
@@ -71,7 +72,8 @@ std::vector<SearchEntry> searchIndex(const std::string& demoDir) {
     std::vector<SearchEntry> index;
     auto businesses = answers.find("70");
     if (businesses != answers.end() && businesses->is_object()) {
-        for (const auto& [id, answer] : businesses->value("$answers", Json::object()).items()) {
+        const Json businessAnswers = businesses->value("$answers", Json::object());
+        for (const auto& [id, answer] : businessAnswers.items()) {
             const std::string title = answer.value("PCTNE", "");
             if (!title.empty()) index.push_back({answer.value("PCTID", id), title, "0"});
         }
@@ -102,8 +104,8 @@ InterfaceReply searchAnswer(const std::vector<SearchEntry>& index,
     if (pageText.empty() || *end != '\0' || page < 1) page = 1;
     const long total = static_cast<long>(found.size());
     const long first = std::min(total, (page - 1) * kSearchPageSize);
-    std::string body = "<ROOT>\n" + searchElement("TOTAL_COUNT", std::to_string(total)) +
-                       "<INFO_LIST>\n";
+    std::string body =
+        "<ROOT>\n" + searchElement("TOTAL_COUNT", std::to_string(total)) + "<INFO_LIST>\n";
     for (long i = first; i < std::min(total, first + kSearchPageSize); ++i) {
         const SearchEntry& entry = *found[static_cast<std::size_t>(i)];
         body += "<ITEM>\n" + searchElement("PRODUCT_ID", entry.id) +
@@ -117,8 +119,7 @@ InterfaceReply searchAnswer(const std::vector<SearchEntry>& index,
 }  // namespace
 
 void addSearchResponders(InterfaceService& service) {
-    auto index =
-        std::make_shared<const std::vector<SearchEntry>>(searchIndex(service.demoDir()));
+    auto index = std::make_shared<const std::vector<SearchEntry>>(searchIndex(service.demoDir()));
     for (const char* code : {"16", "80"})
         service.addResponder(code, [index](const InterfaceRequest& request) {
             return searchAnswer(*index, request);

@@ -47,7 +47,8 @@ DemoReply demoFetch(const std::string& url, const std::vector<std::string>& head
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
-    if (curl_easy_perform(h) == CURLE_OK) curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+    if (curl_easy_perform(h) == CURLE_OK)
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_slist_free_all(list);
     curl_easy_cleanup(h);
     return reply;
@@ -126,9 +127,9 @@ TEST_F(DemoAnswers, EveryHomeAdvertOpens) {
         for (std::size_t i = 0; i < codes.size(); ++i) {
             SCOPED_TRACE(codes[i]);
             if (visits[i] == "1") {
-                const std::string pages =
+                const std::string served =
                     "http://localhost:" + std::to_string(server_->httpPort()) + "/pages/";
-                ASSERT_EQ(urls[i].rfind(pages, 0), 0u) << urls[i];
+                ASSERT_EQ(urls[i].rfind(served, 0), 0u) << urls[i];
                 const DemoReply page = demoFetch(urls[i]);
                 EXPECT_EQ(page.status, 200);
                 EXPECT_NE(page.body.find("<html"), std::string::npos);
@@ -136,8 +137,8 @@ TEST_F(DemoAnswers, EveryHomeAdvertOpens) {
                 continue;
             }
             ASSERT_TRUE(types[i] == "1" || types[i] == "2") << types[i];
-            const DemoReply detail = ask(types[i] == "1" ? "36" : "35",
-                                         "<PRODUCT_ID>" + codes[i] + "</PRODUCT_ID>\n");
+            const DemoReply detail =
+                ask(types[i] == "1" ? "36" : "35", "<PRODUCT_ID>" + codes[i] + "</PRODUCT_ID>\n");
             EXPECT_FALSE(demoRefused(detail)) << detail.headers;
             EXPECT_FALSE(demoElement(detail.body, "PRODUCT_CONTENT").empty());
             ++details;
@@ -156,12 +157,9 @@ TEST_F(DemoAnswers, SearchAnswersByTheTextAsked) {
         const char* type;
         const char* title;  // a title among the finds; none: nothing is found
     } cases[] = {
-        {"zzzz", "2", nullptr},
-        {"夜间", "2", "夜间流量包正式上线"},
-        {"夜间", "0", "夜间流量包"},
-        {"夜间", "1", "夜间流量特惠"},
-        {"漫游", "0", nullptr},
-        {"漫游资费", "2", "国际漫游资费下调通知"},
+        {"zzzz", "2", nullptr},          {"夜间", "2", "夜间流量包正式上线"},
+        {"夜间", "0", "夜间流量包"},     {"夜间", "1", "夜间流量特惠"},
+        {"漫游", "0", nullptr},          {"漫游资费", "2", "国际漫游资费下调通知"},
         {"500m", "0", "30元500M流量包"},
     };
     for (const auto& c : cases) {
@@ -198,7 +196,8 @@ TEST_F(DemoAnswers, SearchAnswersByTheTextAsked) {
     const int total = std::atoi(demoElement(first.body, "TOTAL_COUNT").c_str());
     ASSERT_GT(total, 10);
     EXPECT_EQ(demoElements(first.body, "ITEM").size(), 10u);
-    EXPECT_EQ(demoElements(second.body, "ITEM").size(), static_cast<std::size_t>(std::min(total - 10, 10)));
+    EXPECT_EQ(demoElements(second.body, "ITEM").size(),
+              static_cast<std::size_t>(std::min(total - 10, 10)));
     EXPECT_NE(demoElement(first.body, "PRODUCT_ID"), demoElement(second.body, "PRODUCT_ID"));
 }
 
