@@ -62,9 +62,10 @@ TEST_F(OwnCodecOperations, ContentSearchAndLoginReport) {
         EXPECT_STREQ(a.announcementList->PRODUCT_NAME, "夜间流量包正式上线");
     });
     EXPECT_EQ(lastCode(), "80");
-    EXPECT_EQ(lastBody(), "<ROOT>\n<LOC_CITY>1101</LOC_CITY>\n<LOC_PROVINCE>11</LOC_PROVINCE>\n"
-                          "<KEY_NAME>夜间</KEY_NAME>\n<SECH_TYPE></SECH_TYPE>\n<CUR_PAGE>1</CUR_PAGE>\n"
-                          "</ROOT>\n");
+    EXPECT_EQ(lastBody(),
+              "<ROOT>\n<LOC_CITY>1101</LOC_CITY>\n<LOC_PROVINCE>11</LOC_PROVINCE>\n"
+              "<KEY_NAME>夜间</KEY_NAME>\n<SECH_TYPE></SECH_TYPE>\n<CUR_PAGE>1</CUR_PAGE>\n"
+              "</ROOT>\n");
 
     LoginReportRequest report{};
     report.header = header("69");
