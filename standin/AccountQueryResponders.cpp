@@ -122,6 +122,38 @@ void addAccountQueryResponders(InterfaceService& service) {
             return reply(stored);
         });
     }
+    // The package usage (2801) is of the time it is asked.
+    if (InterfaceService::Responder usage = service.responder("2801")) {
+        service.addResponder("2801", [usage](const InterfaceRequest& request) {
+            InterfaceReply reply = usage(request);
+            const std::string open = "<OprTime>", close = "</OprTime>";
+            const auto at = reply.body.find(open);
+            const auto end = at == std::string::npos ? at : reply.body.find(close, at);
+            if (end != std::string::npos)
+                reply.body.replace(at + open.size(), end - at - open.size(), nowText(localNow()));
+            return reply;
+        });
+    }
+    // The cost of the month so far (66) is the total of the month's bill (1101, asked for the
+    // same number and month), so the two pages agree; a number without that bill keeps the
+    // answer before.
+    InterfaceService::Responder bill = service.responder("1101");
+    InterfaceService::Responder costBefore = service.responder("66");
+    service.addResponder("66", [bill, costBefore](const InterfaceRequest& request) {
+        if (bill) {
+            const InterfaceReply billed = bill(request);
+            const std::string open = "<ToatlBill>", close = "</ToatlBill>";
+            const auto at = billed.body.find(open);
+            const auto end = at == std::string::npos ? at : billed.body.find(close, at);
+            if (billed.rspCode == 0 && end != std::string::npos)
+                return InterfaceReply{
+                    0, "<ROOT>\n<TOTALBILL>" +
+                           billed.body.substr(at + open.size(), end - at - open.size()) +
+                           "</TOTALBILL>\n</ROOT>\n"};
+        }
+        return costBefore ? costBefore(request)
+                          : InterfaceReply{1, InterfaceService::messageCodeBody("7296")};
+    });
 }
 
 }  // namespace standin

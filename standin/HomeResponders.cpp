@@ -1,10 +1,12 @@
 #include "standin/HomeResponders.h"
 
 #include "standin/InterfaceService.h"
+#include "standin/Placeholders.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -50,8 +52,10 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
         if (province.empty() || listed((*data)["refusedProvinces"], province))
             return homeRefusal("6001");
         const json& list = adverts.contains(province) ? adverts[province] : adverts["*"];
-        const std::string pictures =
-            "http://localhost:" + std::to_string(httpPort()) + "/pictures/";
+        const std::string base = "http://localhost:" + std::to_string(httpPort());
+        const std::string pictures = base + "/pictures/";
+        // A web advert's page is one this stand-in serves, at its own address.
+        const std::map<std::string, std::string> pages{{"PAGES", base + "/pages/"}};
         std::string body = "<ROOT>\n<ADDLIST>\n";
         for (const auto& ad : list) {
             body += "<ITEM>\n" + element("ADD_CODE", ad.value("code", "")) +
@@ -59,7 +63,8 @@ void addHomeResponders(InterfaceService& service, std::function<int()> httpPort)
                     element("ADD_TYPE", ad.value("type", "")) +
                     element("ADD_NAME", ad.value("name", "")) +
                     element("VISIT_TYPE", ad.value("visit", "")) +
-                    element("VISIT_URL", ad.value("url", "")) + "</ITEM>\n";
+                    element("VISIT_URL", fillPlaceholders(ad.value("url", ""), pages)) +
+                    "</ITEM>\n";
         }
         body += "</ADDLIST>\n</ROOT>\n";
         return InterfaceReply{0, body};

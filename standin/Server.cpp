@@ -28,6 +28,7 @@
 #include "standin/MallResponders.h"
 #include "standin/MallService.h"
 #include "standin/RealnameRegistry.h"
+#include "standin/SearchResponders.h"
 #include "standin/NumberToolResponders.h"
 #include "standin/TestCertificates.h"
 
@@ -191,6 +192,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addActivityResponders(*interface);
     addShareResponders(*interface, [this] { return httpPort(); });
     addContentAddresses(*interface, [this] { return httpPort(); });
+    addSearchResponders(*interface);
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);

@@ -1,5 +1,7 @@
 #include "standin/TableFamily.h"
 
+#include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -68,6 +70,9 @@ struct DemoData {
         auto it = subscribers.find(number);
         return it != subscribers.end() ? &*it : nullptr;
     }
+    // Payment serials handed out (code 4701): each payment gets its own.
+    std::atomic<unsigned> serials{0};
+
     const Json* account(const std::string& number, const std::string& code) const {
         auto it = accounts.find(number);
         if (it == accounts.end()) return nullptr;
@@ -161,7 +166,9 @@ InterfaceReply login(const DemoData& data, const InterfaceRequest& request) {
 }
 
 // An account answer of the number (a month's answer for the bill and the traffic).
-InterfaceReply accountAnswer(const DemoData& data, const InterfaceRequest& request,
+// The time of a query ("OprTime") is the time it is answered; a payment's serial (4701) is the
+// number's stored serial followed by a running count, so no two payments share one.
+InterfaceReply accountAnswer(DemoData& data, const InterfaceRequest& request,
                              const std::string& code, const char* missing) {
     const std::string number = tableField(request, "TEL_NO");
     if (!data.subscriber(number)) return refuse("7201");
@@ -171,7 +178,16 @@ InterfaceReply accountAnswer(const DemoData& data, const InterfaceRequest& reque
         auto it = stored->find(month);
         stored = it != stored->end() ? &*it : nullptr;
     }
-    return stored ? answer(*stored) : refuse(missing);
+    if (!stored) return refuse(missing);
+    Json body = *stored;
+    for (const char* time : {"OprTime", "OPRTIME"})
+        if (body.is_object() && body.contains(time)) body[time] = now();
+    if (code == "4701" && body.is_object()) {
+        char count[16];
+        std::snprintf(count, sizeof count, "%05u", ++data.serials);
+        body["OprNumb"] = body.value("OprNumb", "") + count;
+    }
+    return answer(body);
 }
 
 InterfaceReply amount(const DemoData& data, const InterfaceRequest& request, const char* element,

@@ -36,7 +36,7 @@ TEST(MoreEndToEnd, MessageCentreOpensAMessage) {
     // The detail page shows the message with its content, not the general failure alert.
     std::ifstream in(client.output() / "message-detail-landscape.txt");
     const std::string dump{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(dump.find("您本月流量已使用80%"), std::string::npos);
+    EXPECT_NE(dump.find("您本月流量已使用60%"), std::string::npos);
     EXPECT_EQ(dump.find("AlertView"), std::string::npos) << dump;
     bool asked = false;
     for (const auto& r : client.server().received())

@@ -204,7 +204,7 @@ TEST_F(UsageOps, DataUsageReadsEveryMealOfTheDemoAnswer) {
               "<LOC_PROVINCE>11</LOC_PROVINCE>\n</ROOT>\n");
     ASSERT_EQ(head(a->record).status, 200);
     EXPECT_STREQ(head(a->record).messageText, "提交成功！");
-    EXPECT_STREQ((*a)->Extd, "512.00");
+    EXPECT_STREQ((*a)->Extd, "0.00");
     const DataUsageItem* first = (*a)->DTL_LIST;
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(first->MealName, "恒星通58元套餐");

@@ -51,20 +51,21 @@ TEST_F(OwnCodecOperations, ContentSearchAndLoginReport) {
     search.header = header("80");
     put(search.LOC_CITY, "1101");
     put(search.LOC_PROVINCE, "11");
-    put(search.KEY_NAME, "流量");
+    put(search.KEY_NAME, "夜间");
     put(search.CUR_PAGE, "1");
     call(iface_search_content, iface_search_content_free, search, [](ContentSearchAnswer& a) {
         EXPECT_EQ(a.header.status, 200);
-        EXPECT_STREQ(a.TOTAL_COUNT, "4");
+        EXPECT_STREQ(a.TOTAL_COUNT, "3");
         ASSERT_NE(a.businessList, nullptr);
-        EXPECT_STREQ(a.businessList->PRODUCT_ID, "B100");
+        EXPECT_STREQ(a.businessList->PRODUCT_ID, "1007");
         ASSERT_NE(a.announcementList, nullptr);
-        EXPECT_STREQ(a.announcementList->PRODUCT_NAME, "流量资费调整公告");
+        EXPECT_STREQ(a.announcementList->PRODUCT_NAME, "夜间流量包正式上线");
     });
     EXPECT_EQ(lastCode(), "80");
-    EXPECT_EQ(lastBody(), "<ROOT>\n<LOC_CITY>1101</LOC_CITY>\n<LOC_PROVINCE>11</LOC_PROVINCE>\n"
-                          "<KEY_NAME>流量</KEY_NAME>\n<SECH_TYPE></SECH_TYPE>\n<CUR_PAGE>1</CUR_PAGE>\n"
-                          "</ROOT>\n");
+    EXPECT_EQ(lastBody(),
+              "<ROOT>\n<LOC_CITY>1101</LOC_CITY>\n<LOC_PROVINCE>11</LOC_PROVINCE>\n"
+              "<KEY_NAME>夜间</KEY_NAME>\n<SECH_TYPE></SECH_TYPE>\n<CUR_PAGE>1</CUR_PAGE>\n"
+              "</ROOT>\n");
 
     LoginReportRequest report{};
     report.header = header("69");

@@ -139,7 +139,7 @@ TEST_F(StartupOperations, LoginPushAndReports) {
     call(iface_query_login_push, iface_query_login_push_free, push, [](LoginPushAnswer& a) {
         EXPECT_EQ(a.header.status, 200);
         ASSERT_NE(a.body.items, nullptr);
-        EXPECT_EQ(str(a.body.items->PUSH_INFO), "您本月流量已使用80%");
+        EXPECT_EQ(str(a.body.items->PUSH_INFO), "您本月流量已使用60%");
         ASSERT_NE(a.body.items->next, nullptr);
         EXPECT_EQ(str(a.body.items->next->PUSH_FLAG), "1");
     });

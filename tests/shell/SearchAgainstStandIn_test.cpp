@@ -81,20 +81,21 @@ TEST_F(Search, HistoryKeepsFiveDistinctTextsNewestFirst) {
 }
 
 TEST_F(Search, ResultsShowLocalAndServerSections) {
-    searchFor("流量");
+    // The stand-in's titles holding "夜间": a business, an activity and a notice.
+    searchFor("夜间");
     EXPECT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
     auto& table = *search->resultListTableView();
     ASSERT_EQ(search->numberOfSections(table), 4);
     const int local = search->numberOfRows(table, 0);
-    EXPECT_EQ(search->labelOnTop()->text(), "共搜到" + std::to_string(4 + local) + "条结果");
-    EXPECT_EQ(search->numberOfRows(table, 1), 2);  // businesses
+    EXPECT_EQ(search->labelOnTop()->text(), "共搜到" + std::to_string(3 + local) + "条结果");
+    EXPECT_EQ(search->numberOfRows(table, 1), 1);  // businesses
     EXPECT_EQ(search->numberOfRows(table, 2), 1);  // activities
     EXPECT_EQ(search->numberOfRows(table, 3), 1);  // notices
     EXPECT_FALSE(search->isHiddenResultWindow());
     // What the server was asked.
     const auto sent = receivedWithCode("80");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_NE(sent[0].body.find("流量"), std::string::npos);
+    EXPECT_NE(sent[0].body.find("夜间"), std::string::npos);
 }
 
 TEST_F(Search, NothingFoundOffersFiveFunctions) {

@@ -110,16 +110,19 @@ def ware_id(i):
 
 
 def gifts():
-    small = [(s, b[0]) for b in BIG_KINDS for m in b[2] for s in m[2]]
-    names = ["充电宝", "蓝牙耳机", "便携音箱", "数码相框", "不粘锅", "陶瓷餐具", "纯棉毛巾",
-             "四件套", "话费券", "流量包", "电影票", "咖啡券", "保温杯", "雨伞", "背包"]
+    # Each name with the small kind it belongs to; the last small kind ("游戏点卡") stays empty.
+    names = [("充电宝", "10010101"), ("蓝牙耳机", "10010102"), ("便携音箱", "10010201"),
+             ("数码相框", "10010202"), ("不粘锅", "10020101"), ("陶瓷餐具", "10020102"),
+             ("纯棉毛巾", "10020201"), ("四件套", "10020202"), ("话费券", "10030101"),
+             ("流量包", "10030102"), ("电影票", "10030201"), ("咖啡券", "10030202"),
+             ("保温杯", "10020102"), ("毛毯", "10020202"), ("移动电源", "10010101")]
     out = []
     for i in range(45):
         value = 200 + (i * 137) % 4800
-        kind = small[i % 12]  # the last small kind stays empty
+        title, kind = names[i % len(names)]
         brand = BRANDS[i % 6]  # brand B07 stays empty
         supported = ["HQR", "H", "HQ", "QR", "R"][i % 5]
-        name = "%s %d号" % (names[i % len(names)], i + 1)
+        name = "%s %d号" % (title, i + 1)
         out.append({
             "wareId": ware_id(i),
             "wareName": name,
@@ -134,7 +137,7 @@ def gifts():
             "provinceName": "北京" if PROVINCES[i % 5] == "11" else
                             "广东" if PROVINCES[i % 5] == "44" else "全国",
             "provinceCode": PROVINCES[i % 5],
-            "smallKindId": kind[0][0],
+            "smallKindId": kind,
             "wareBrandId": brand[0],
             "saleAmount": str((i * 53) % 997),
             "openDate": "2026%02d%02d" % (i % 12 + 1, i % 28 + 1),

@@ -47,7 +47,7 @@ TEST_F(DataUsagePage, ShowsTheDemoFiguresAndStepsThroughTheEntries) {
     ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     EXPECT_EQ(page->titleLabel->text(), "数据流量总量");
-    EXPECT_EQ(page->beyondLabel->text(), "512.00");
+    EXPECT_EQ(page->beyondLabel->text(), "0.00");
     const std::string firstTotal = page->totalLabel->text();
 
     // The first-use hint lies over the window until its button closes it for good.

@@ -74,11 +74,14 @@ TEST_F(ServicesPage, SortsTheDemoServicesOntoTheirTabs) {
     EXPECT_EQ(page->selectTab(), 1);
     EXPECT_EQ(page->tabRows(2).size(), 2u);
     EXPECT_EQ(page->tabRows(3).size(), 1u);
-    EXPECT_TRUE(visibleText(std::string("以上信息为澜川用户") + kNumber +
-                            "截止2026-12-01 09:30的查询结果，套餐类业务不在此处进行退订"));
+    // The query's time is the stand-in's answer time, to the minute.
+    ASSERT_GE(page->endTime_().size(), 16u);
+    const std::string until = page->endTime_().substr(0, 16);
+    EXPECT_TRUE(visibleText(std::string("以上信息为澜川用户") + kNumber + "截止" + until +
+                            "的查询结果，套餐类业务不在此处进行退订"));
     ui::testing::tap(page->tabs()[1]);
-    EXPECT_TRUE(visibleText(std::string("以上信息为澜川用户") + kNumber +
-                            "截止2026-12-01 09:30的查询结果，增值业务可以向左滑动进行退订"));
+    EXPECT_TRUE(visibleText(std::string("以上信息为澜川用户") + kNumber + "截止" + until +
+                            "的查询结果，增值业务可以向左滑动进行退订"));
     auto header = page->viewForHeader(*page->infoTableView_(), 0);
     EXPECT_EQ(ui::testing::textOf(*header), "  您当前已订购业务");
 }

@@ -5,6 +5,8 @@
 #include "queries/package/MealCustomCell.h"
 #include "queries/package/MealViewController.h"
 
+#include <ctime>
+
 namespace packagetest {
 namespace {
 
@@ -64,7 +66,13 @@ TEST_F(MealPage, ShowsTheDemoPackageOnceAndAsksNoMore) {
     EXPECT_TRUE(page->view()->isHidden());
     ASSERT_TRUE(pump([&] { return page->isLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
-    EXPECT_EQ(page->endTime(), "2026-12-12 10:20:30");
+    // The usage is of the time it was asked: today.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    EXPECT_EQ(page->endTime().substr(0, 10), today);
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(page->tabs()[size_t(k)]->isHidden());

@@ -106,11 +106,13 @@ TEST_F(PayActionViewControllerTest, FetchesTheSerialNumberThenShowsTheSignedPage
             asked = true;
     EXPECT_TRUE(asked);
     EXPECT_EQ(page->commonFlag_(), 0);
-    EXPECT_EQ(page->sn_(), "P567801");
+    // The number's serial, counted on for each payment.
+    const std::string serial = page->sn_();
+    EXPECT_EQ(serial.rfind("P567801", 0), 0u);
     const auto& load = engine().loads().back();
     EXPECT_TRUE(load.html);
     const RechargePageRequest expected{"13912345678", "50.00",
-                                       PayActionViewController::kMerchantNumber, "P567801"};
+                                       PayActionViewController::kMerchantNumber, serial};
     EXPECT_EQ(load.url, expected.configuredUrl());
     // The stand-in checked the signature.
     EXPECT_NE(load.content.find("请确认充值信息"), std::string::npos);
@@ -132,7 +134,8 @@ TEST_F(PayActionViewControllerTest, FetchesTheSerialNumberThenShowsTheSignedPage
     const std::size_t before = engine().loads().size();
     pay("13800138000", "10.00");
     ASSERT_TRUE(pageLoaded(before + 1));
-    EXPECT_EQ(page->sn_(), "P800001");
+    EXPECT_EQ(page->sn_().rfind("P800001", 0), 0u);
+    EXPECT_NE(page->sn_(), serial);
     EXPECT_NE(engine().loads().back().url.find("money=10.00"), std::string::npos);
 }
 

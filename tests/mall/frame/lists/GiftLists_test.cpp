@@ -300,7 +300,7 @@ TEST_F(GiftLists, EmptyTextPerMode) {
 
 TEST_F(GiftLists, FailuresKeepRowsOrOfferTheRetry) {
     auto list = giftList("lpxlcxlpjk");
-    ASSERT_EQ(list->giftListArray().size(), 20u);  // the stand-in's first page of 24
+    ASSERT_EQ(list->giftListArray().size(), 20u);  // the stand-in's first page of 26
     // A further page that fails keeps the rows and asks the same page again.
     list->setIsFistLoading(false);
     ASSERT_TRUE(list->loadMore());
@@ -316,7 +316,7 @@ TEST_F(GiftLists, FailuresKeepRowsOrOfferTheRetry) {
     ASSERT_TRUE(list->loadMore());
     EXPECT_EQ(lastBean(*list->userAuthentication())["pageNo"], 2);
     idle(*list);
-    EXPECT_EQ(list->giftListArray().size(), 24u);
+    EXPECT_EQ(list->giftListArray().size(), 26u);
     EXPECT_FALSE(list->canLoadMore());
     EXPECT_EQ(list->pageNo(), 2);
 

@@ -677,7 +677,7 @@ TEST_F(MallRoad, ListsPageByPageNumberAndOffset) {
         {"lpssjk", with(search, {{"pageNo", 2}, {"wareName", "充电宝"}}), 3},
         {"lpph", {{"topType", 0}, {"ioffset", 1}}, 20},
         {"lpph", {{"topType", 3}, {"ioffset", 61}}, 5},
-        {"lpxlcxlpjk", with(list, {{"smallKindId", "10010102"}, {"pageNo", 1}}), 4},
+        {"lpxlcxlpjk", with(list, {{"smallKindId", "10010102"}, {"pageNo", 1}}), 3},
         {"lpxlcxlpjk", with(list, {{"smallKindId", "10030203"}, {"pageNo", 1}}), 0},
         {"lppplb", with(list, {{"wareBrandId", "B02"}, {"pageNo", 1}}), 8},
         {"lppplb", with(list, {{"wareBrandId", "B01"}, {"pageNo", 2}}), 8},

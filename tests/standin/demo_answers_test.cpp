@@ -1,0 +1,276 @@
+// The stand-in's demo answers as a new user meets them: every home advert opens, the search
+// answers by the text asked, each payment gets its own serial, and the account figures agree
+// with each other and with today's month.
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "standin/Server.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+struct DemoReply {
+    long status = 0;
+    std::string headers;
+    std::string body;
+};
+
+size_t demoAppend(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+// A plain libcurl request: a POST with `body` when it is given, else a GET.
+DemoReply demoFetch(const std::string& url, const std::vector<std::string>& headers = {},
+                    const std::string* body = nullptr) {
+    DemoReply reply;
+    CURL* h = curl_easy_init();
+    curl_slist* list = nullptr;
+    for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    if (body) curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->c_str());
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, demoAppend);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, demoAppend);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    if (curl_easy_perform(h) == CURLE_OK)
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(h);
+    return reply;
+}
+
+// The texts of every element `name` in `xml`, in order.
+std::vector<std::string> demoElements(const std::string& xml, const std::string& name) {
+    std::vector<std::string> out;
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    for (auto at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const auto end = xml.find(close, at);
+        if (end == std::string::npos) break;
+        out.push_back(xml.substr(at + open.size(), end - at - open.size()));
+    }
+    return out;
+}
+
+std::string demoElement(const std::string& xml, const std::string& name) {
+    const auto all = demoElements(xml, name);
+    return all.empty() ? std::string() : all.front();
+}
+
+bool demoRefused(const DemoReply& reply) {
+    return reply.headers.find("RspCode:") != std::string::npos;
+}
+
+std::string demoThisMonth(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+class DemoAnswers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        standin::Server::Options o;
+        o.dataDir = dir_.path().string();
+        o.httpsPort = 0;
+        o.httpPort = 0;
+        server_ = std::make_unique<standin::Server>(o);
+        ASSERT_TRUE(server_->start()) << server_->lastError();
+    }
+    void TearDown() override { server_->stop(); }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_->httpPort()); }
+    // One interface request of business code `code` with the given elements.
+    DemoReply ask(const std::string& code, const std::string& elements) const {
+        const std::string body = "<ROOT>\n" + elements + "</ROOT>\n";
+        return demoFetch(base() + "/Behavior/work", {"Code: " + code}, &body);
+    }
+
+    testsupport::TempDir dir_{"standin-demo-test"};
+    std::unique_ptr<standin::Server> server_;
+};
+
+const std::string kDemoNumber = "<TEL_NO>13800138000</TEL_NO>\n";
+
+// Every advert of every province list opens: a web advert at a page this stand-in serves,
+// every other one with its detail (36 for type "1", 35 for type "2").
+TEST_F(DemoAnswers, EveryHomeAdvertOpens) {
+    int details = 0, pages = 0;
+    for (const char* province : {"9999", "11", "31"}) {
+        SCOPED_TRACE(province);
+        const DemoReply list =
+            ask("97", std::string("<LOC_PROVINCE>") + province + "</LOC_PROVINCE>\n");
+        ASSERT_FALSE(demoRefused(list));
+        const auto codes = demoElements(list.body, "ADD_CODE");
+        const auto types = demoElements(list.body, "ADD_TYPE");
+        const auto visits = demoElements(list.body, "VISIT_TYPE");
+        const auto urls = demoElements(list.body, "VISIT_URL");
+        ASSERT_FALSE(codes.empty());
+        ASSERT_EQ(types.size(), codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            SCOPED_TRACE(codes[i]);
+            if (visits[i] == "1") {
+                const std::string served =
+                    "http://localhost:" + std::to_string(server_->httpPort()) + "/pages/";
+                ASSERT_EQ(urls[i].rfind(served, 0), 0u) << urls[i];
+                const DemoReply page = demoFetch(urls[i]);
+                EXPECT_EQ(page.status, 200);
+                EXPECT_NE(page.body.find("<html"), std::string::npos);
+                ++pages;
+                continue;
+            }
+            ASSERT_TRUE(types[i] == "1" || types[i] == "2") << types[i];
+            const DemoReply detail =
+                ask(types[i] == "1" ? "36" : "35", "<PRODUCT_ID>" + codes[i] + "</PRODUCT_ID>\n");
+            EXPECT_FALSE(demoRefused(detail)) << detail.headers;
+            EXPECT_FALSE(demoElement(detail.body, "PRODUCT_CONTENT").empty());
+            ++details;
+        }
+    }
+    EXPECT_GT(details, 0);
+    EXPECT_EQ(pages, 1);
+}
+
+// The search answers by the text asked: a text no title holds finds nothing, a word of a
+// title finds that title, ASCII letters in any case; the type narrows the kinds; each find
+// opens (businesses with code 70, activities and notices with code 33).
+TEST_F(DemoAnswers, SearchAnswersByTheTextAsked) {
+    const struct {
+        const char* text;
+        const char* type;
+        const char* title;  // a title among the finds; none: nothing is found
+    } cases[] = {
+        {"zzzz", "2", nullptr},          {"夜间", "2", "夜间流量包正式上线"},
+        {"夜间", "0", "夜间流量包"},     {"夜间", "1", "夜间流量特惠"},
+        {"漫游", "0", nullptr},          {"漫游资费", "2", "国际漫游资费下调通知"},
+        {"500m", "0", "30元500M流量包"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " type " + c.type);
+        const DemoReply found =
+            ask("80", std::string("<KEY_NAME>") + c.text + "</KEY_NAME>\n<SECH_TYPE>" + c.type +
+                          "</SECH_TYPE>\n<CUR_PAGE>1</CUR_PAGE>\n");
+        ASSERT_FALSE(demoRefused(found));
+        const auto titles = demoElements(found.body, "PRODUCT_NAME");
+        const auto ids = demoElements(found.body, "PRODUCT_ID");
+        const auto types = demoElements(found.body, "SECH_TYPE");
+        if (!c.title) {
+            EXPECT_EQ(demoElement(found.body, "TOTAL_COUNT"), "0");
+            EXPECT_TRUE(titles.empty());
+            continue;
+        }
+        EXPECT_EQ(demoElement(found.body, "TOTAL_COUNT"), std::to_string(titles.size()));
+        bool named = false;
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            SCOPED_TRACE(titles[i]);
+            named = named || titles[i] == c.title;
+            if (std::string(c.type) != "2") EXPECT_EQ(types[i], c.type);
+            const DemoReply detail =
+                types[i] == "0" ? ask("70", "<PCTID>" + ids[i] + "</PCTID>\n")
+                                : ask("33", "<PRODUCT_ID>" + ids[i] + "</PRODUCT_ID>\n<SECH_TYPE>" +
+                                                types[i] + "</SECH_TYPE>\n");
+            EXPECT_FALSE(demoRefused(detail)) << detail.headers;
+        }
+        EXPECT_TRUE(named);
+    }
+    // Past ten finds the answer comes in pages.
+    const DemoReply first = ask("80", "<KEY_NAME>流量</KEY_NAME>\n<CUR_PAGE>1</CUR_PAGE>\n");
+    const DemoReply second = ask("80", "<KEY_NAME>流量</KEY_NAME>\n<CUR_PAGE>2</CUR_PAGE>\n");
+    const int total = std::atoi(demoElement(first.body, "TOTAL_COUNT").c_str());
+    ASSERT_GT(total, 10);
+    EXPECT_EQ(demoElements(first.body, "ITEM").size(), 10u);
+    EXPECT_EQ(demoElements(second.body, "ITEM").size(),
+              static_cast<std::size_t>(std::min(total - 10, 10)));
+    EXPECT_NE(demoElement(first.body, "PRODUCT_ID"), demoElement(second.body, "PRODUCT_ID"));
+}
+
+// Each payment (code 4701) gets a serial of its own; the time of the answer is today's.
+TEST_F(DemoAnswers, EachPaymentGetsItsOwnSerial) {
+    std::set<std::string> serials;
+    for (int i = 0; i < 3; ++i) {
+        const DemoReply payment = ask("4701", kDemoNumber);
+        ASSERT_FALSE(demoRefused(payment));
+        const std::string serial = demoElement(payment.body, "OprNumb");
+        EXPECT_FALSE(serial.empty());
+        serials.insert(serial);
+        EXPECT_EQ(demoElement(payment.body, "OprTime").rfind(demoThisMonth("%Y-%m-%d"), 0), 0u);
+    }
+    EXPECT_EQ(serials.size(), 3u);
+}
+
+// The month's cost so far is the month's bill; the bill, the package usage and the services
+// are dated today; the data page's use is the one its message announces, and nothing is
+// beyond the package while the use is within it.
+TEST_F(DemoAnswers, AccountFiguresAgree) {
+    const std::string month = demoThisMonth("%m");
+    for (const char* number : {"13800138000", "13912345678", "13600136000"}) {
+        SCOPED_TRACE(number);
+        const std::string asked = std::string("<TEL_NO>") + number + "</TEL_NO>\n<QUERY_DATE>" +
+                                  month + "</QUERY_DATE>\n";
+        const DemoReply bill = ask("1101", asked);
+        const DemoReply cost = ask("66", asked);
+        ASSERT_FALSE(demoRefused(bill));
+        ASSERT_FALSE(demoRefused(cost));
+        EXPECT_EQ(demoElement(cost.body, "TOTALBILL"), demoElement(bill.body, "ToatlBill"));
+        EXPECT_EQ(demoElement(bill.body, "OprTime").rfind(demoThisMonth("%Y-%m-%d"), 0), 0u);
+    }
+    for (const auto& [code, time] : {std::pair{"2801", "OprTime"}, {"2701", "OPRTIME"}}) {
+        SCOPED_TRACE(code);
+        const DemoReply answer = ask(code, kDemoNumber);
+        ASSERT_FALSE(demoRefused(answer));
+        EXPECT_EQ(demoElement(answer.body, time).rfind(demoThisMonth("%Y-%m-%d"), 0), 0u);
+    }
+
+    const DemoReply usage = ask("68", kDemoNumber);
+    const double total = std::atof(demoElement(usage.body, "MealFreeResources").c_str());
+    const double used = std::atof(demoElement(usage.body, "UsageAmount").c_str());
+    ASSERT_GT(total, 0);
+    ASSERT_LE(used, total);
+    EXPECT_EQ(std::atof(demoElement(usage.body, "Extd").c_str()), 0.0);
+    const std::string percent = std::to_string(std::lround(used / total * 100)) + "%";
+    for (const char* code : {"53", "99"}) {
+        SCOPED_TRACE(code);
+        const DemoReply messages = ask(code, kDemoNumber);
+        int announced = 0;
+        for (const std::string& text : demoElements(messages.body, "PUSH_INFO")) {
+            if (text.find("流量已使用") == std::string::npos) continue;
+            EXPECT_NE(text.find("流量已使用" + percent), std::string::npos) << text;
+            ++announced;
+        }
+        EXPECT_EQ(announced, 1);
+    }
+}
+
+// The help and guide pages name only the client's own hotline.
+TEST_F(DemoAnswers, HelpPagesNameTheClientsHotline) {
+    const std::regex number("[0-9]{5,}");
+    for (const char* page : {"faq.html", "guide.html", "guide-hours.html"}) {
+        SCOPED_TRACE(page);
+        const DemoReply reply = demoFetch(base() + "/pages/" + page);
+        ASSERT_EQ(reply.status, 200);
+        int named = 0;
+        for (auto it = std::sregex_iterator(reply.body.begin(), reply.body.end(), number);
+             it != std::sregex_iterator(); ++it, ++named)
+            EXPECT_EQ(it->str(), "40517");
+        EXPECT_GT(named, 0);
+    }
+}
+
+}  // namespace
