@@ -1,12 +1,13 @@
 // The demo as a new user meets it, end to end: a signed-in user's home advert opens its
 // detail, the search answers by the text asked, and each web payment comes with a serial of
-// its own.
+// its own; a guest's web advert loads the stand-in's page.
 #include "tests/app/EndToEnd.h"
 
 #include "standin/DispatchService.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,5 +103,44 @@ TEST(DemoEndToEnd, TwoPaymentsShowTwoSerials) {
     EXPECT_NE(pages[1], pages[0]);
     EXPECT_FALSE(pages[1].empty());
 }
+
+// The guest's list holds the nationwide web advert alone (as the demo data give it), so that
+// the carousel shows it whatever its timer does.
+TEST(DemoEndToEnd, GuestWebAdvertLoadsItsPage) {
+    e2e::Client client("demowebadvert-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+    std::ifstream in(std::string(SELFSERVICE_E2E_DIR) +
+                     "/../../standin/data/interface/home/home.json");
+    const nlohmann::json home = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(home.is_object());
+    nlohmann::json web;
+    for (const auto& ad : home["adverts"]["9999"])
+        if (ad.value("visit", "") == "1") web = ad;
+    ASSERT_TRUE(web.is_object());
+    std::string url = web.value("url", "");
+    const std::string marker = "${PAGES}";
+    ASSERT_EQ(url.rfind(marker, 0), 0u) << url;
+    url = client.server().httpRoot() + "/pages/" + url.substr(marker.size());
+    standin::Override alone;
+    alone.body = "<ROOT>\n<ADDLIST>\n<ITEM>\n<ADD_CODE>" + web.value("code", "") +
+                 "</ADD_CODE>\n<ADD_URL>" + client.server().httpRoot() + "/pictures/" +
+                 web.value("picture", "") + "</ADD_URL>\n<ADD_TYPE>" + web.value("type", "") +
+                 "</ADD_TYPE>\n<ADD_NAME>" + web.value("name", "") +
+                 "</ADD_NAME>\n<VISIT_TYPE>1</VISIT_TYPE>\n<VISIT_URL>" + url +
+                 "</VISIT_URL>\n</ITEM>\n</ADDLIST>\n</ROOT>\n";
+    client.server().setOverride("97", alone);
+
+    EXPECT_EQ(client.play("demowebadvert.script"), 0);
+    client.expectShots({"demowebadvert-landscape.png"});
+    bool served = false;
+    for (const auto& r : client.server().received())
+        served = served || r.path == "/pages/" + url.substr(url.rfind('/') + 1);
+    EXPECT_TRUE(served);
+    const std::string line =
+        e2e::webViewLine(testsupport::readFile(client.output() / "demowebadvert-landscape.txt"));
+    EXPECT_NE(line.find(url), std::string::npos) << line;
+    EXPECT_NE(line.find(" loaded"), std::string::npos) << line;
+}
+
 
 }  // namespace
