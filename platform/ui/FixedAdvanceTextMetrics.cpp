@@ -111,9 +111,9 @@ TextLayout FixedAdvanceTextMetrics::layoutBounded(const std::string& text, const
         bool last = li + 1 == lines.size();
         if (maxWidth > 0 && (w > maxWidth + 1e-9 || (last && cut)) && truncating &&
             mode != LineBreakMode::Clip) {
-            // Cut the line so that it and an ellipsis fit.
-            // The kept width grows with every character kept (trailing spaces aside): the
-            // longest prefix that fits, found in one pass.
+            // Cut the line so that it and an ellipsis fit: the kept width grows with every
+            // character kept (trailing spaces aside), so the longest prefix that fits is found
+            // in one pass.
             double ell = advance(0x2026, font);
             size_t to = l.from;
             double kept = 0, sum = 0;
