@@ -3,8 +3,7 @@
 // it. There is one process-wide instance: `FixedAdvanceTextMetrics` by default (headless,
 // deterministic); the renderer installs the pango one so that layout matches what is drawn.
 // Lines break at spaces between words; CJK text may break between any two characters; a
-// "\n" always breaks. A text longer than the bound of TextBound.h is measured and laid out
-// cut, as every view draws it.
+// "\n" always breaks.
 // Thread rule: `current`/`setCurrent` on the main thread; an instance's `measure` is const
 // and may be called from any thread.
 #pragma once
