@@ -64,7 +64,7 @@ std::vector<std::string> wrap(const std::string& paragraph, const ui::Font& font
 
 }  // namespace
 
-double PangoTextMetrics::widthOf(const std::string& text, const ui::Font& font) const {
+double PangoTextMetrics::widthOfBounded(const std::string& text, const ui::Font& font) const {
     return TextPainter::lineWidth(text, font);
 }
 
@@ -118,9 +118,13 @@ size_t PangoTextMetrics::LayoutKeyHash::operator()(const LayoutKey& k) const {
     return h * 4 + (k.bold ? 2 : 0) + (k.italic ? 1 : 0);
 }
 
-ui::TextLayout PangoTextMetrics::layout(const std::string& text, const ui::Font& font,
-                                        double maxWidth, ui::LineBreakMode mode,
-                                        int maxLines) const {
+ui::ClusterStart PangoTextMetrics::clusterStart() const {
+    return &TextPainter::clusterStart;
+}
+
+ui::TextLayout PangoTextMetrics::layoutBounded(const std::string& text, const ui::Font& font,
+                                               double maxWidth, ui::LineBreakMode mode,
+                                               int maxLines) const {
     LayoutKey key{text,
                   font.name(),
                   font.pointSize(),

@@ -16,17 +16,20 @@ namespace render {
 class PangoTextMetrics : public ui::TextMetrics {
   public:
     // The ellipsis that ends a truncated line.
-    static constexpr const char* kEllipsis = "\xE2\x80\xA6";
+    static constexpr const char* kEllipsis = ui::kTextBoundEllipsis;
 
-    ui::TextLayout layout(const std::string& text, const ui::Font& font, double maxWidth,
-                          ui::LineBreakMode mode = ui::LineBreakMode::WordWrap,
-                          int maxLines = 0) const override;
-    double widthOf(const std::string& text, const ui::Font& font) const override;
     double lineHeight(const ui::Font& font) const override;
 
     // Installs a shared instance as the process-wide metrics, and pango as the drawer of
     // texts in pictures (main thread).
     static void install();
+
+  protected:
+    ui::TextLayout layoutBounded(const std::string& text, const ui::Font& font, double maxWidth,
+                                 ui::LineBreakMode mode, int maxLines) const override;
+    double widthOfBounded(const std::string& text, const ui::Font& font) const override;
+    // Texts past the bound are cut where pango's cursor may stand (between grapheme clusters).
+    ui::ClusterStart clusterStart() const override;
 
   private:
     // `line` cut so that it fits `maxWidth`, with an ellipsis where `mode` puts one.

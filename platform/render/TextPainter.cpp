@@ -1,14 +1,17 @@
 #include "platform/render/TextPainter.h"
 
 #include "platform/render/FontResolver.h"
+#include "platform/ui/TextBound.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace render {
 
@@ -35,7 +38,38 @@ PangoContext* TextPainter::context() {
     return ctx.get();
 }
 
-LayoutPtr TextPainter::lineLayout(const std::string& text, const ui::Font& font) {
+std::size_t TextPainter::clusterStart(std::string_view text, std::size_t offset) {
+    // Clusters are short: the bytes around the cut tell where the one holding it starts.
+    constexpr std::size_t kAround = 256;
+    auto isContinuation = [&](std::size_t i) {
+        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    std::size_t from = offset > kAround ? offset - kAround : 0;
+    while (from < offset && isContinuation(from)) ++from;
+    std::size_t to = std::min(text.size(), offset + kAround);
+    while (to > offset && isContinuation(to)) --to;
+    const std::string_view around = text.substr(from, to - from);
+    if (!g_utf8_validate(around.data(), static_cast<gssize>(around.size()), nullptr)) return offset;
+    const glong characters = g_utf8_strlen(around.data(), static_cast<gssize>(around.size()));
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(characters) + 1);
+    pango_get_log_attrs(around.data(), static_cast<int>(around.size()), -1,
+                        pango_language_get_default(), attrs.data(), static_cast<int>(attrs.size()));
+    // The last cursor position at or before the cut; the window's own start only when no
+    // other is there (a cluster longer than the window is cut at its start).
+    std::size_t best = from;
+    const char* p = around.data();
+    for (std::size_t k = 0; k < attrs.size(); ++k) {
+        const std::size_t at = from + static_cast<std::size_t>(p - around.data());
+        if (at > offset) break;
+        if (attrs[k].is_cursor_position) best = at;
+        if (k + 1 < attrs.size()) p = g_utf8_next_char(p);
+    }
+    return best;
+}
+
+LayoutPtr TextPainter::lineLayout(const std::string& whole, const ui::Font& font) {
+    std::string storage;
+    const std::string& text = ui::boundedText(whole, storage, &clusterStart);
     LayoutPtr layout(pango_layout_new(context()));
     auto desc = FontResolver::describe(font);
     pango_layout_set_font_description(layout.get(), desc.get());
@@ -89,10 +123,13 @@ struct LineKeyHash {
 
 }  // namespace
 
-PangoLayout* TextPainter::cachedLine(const std::string& text, const ui::Font& font) {
+PangoLayout* TextPainter::cachedLine(const std::string& whole, const ui::Font& font) {
     // Shaped lines of this thread, kept between frames; emptied when it grows too big. Every
     // label looks its lines up on every frame: a hash, not an ordered map of string tuples.
     thread_local std::unordered_map<LineKey, LayoutPtr, LineKeyHash> cache;
+    // Keyed by the bounded text: a text past the bound is neither hashed nor kept whole.
+    std::string storage;
+    const std::string& text = ui::boundedText(whole, storage, &clusterStart);
     LineKey key{text, font.name(), font.pointSize(), font.isBold(), font.isItalic()};
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     if (cache.size() >= 2048) cache.clear();

@@ -1,6 +1,7 @@
 // TextPainter: sets text with pango in the faces FontResolver picks. Text is broken into lines
 // by the process-wide ui::TextMetrics (the pango one in the running client), and each line is
-// drawn as one pango run, so the toolkit's layout and the drawn glyphs agree.
+// drawn as one pango run, so the toolkit's layout and the drawn glyphs agree. Every text it
+// shapes is first bounded as the metrics bound it (ui/TextBound.h), cut between clusters.
 // Thread rule: each thread gets its own pango context; a layout stays on the thread that
 // made it.
 #pragma once
@@ -9,8 +10,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoLayout PangoLayout;
@@ -32,7 +35,12 @@ class TextPainter {
   public:
     // The calling thread's pango context (1 pixel per point, no metric hinting).
     static PangoContext* context();
-    // An unwrapped one-line layout of `text` in `font`.
+    // The start of the grapheme cluster that holds the byte at `offset` of `text` (a
+    // character boundary), as pango's cursor positions tell: where a text past the bound is
+    // cut (ui::ClusterStart). Looks at a few hundred bytes around `offset`; malformed UTF-8
+    // there keeps `offset`.
+    static std::size_t clusterStart(std::string_view text, std::size_t offset);
+    // An unwrapped one-line layout of `text` (bounded) in `font`.
     static LayoutPtr lineLayout(const std::string& text, const ui::Font& font);
     // A one-line layout kept by this thread for later frames (valid until the next call).
     static PangoLayout* cachedLine(const std::string& text, const ui::Font& font);

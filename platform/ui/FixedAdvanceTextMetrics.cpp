@@ -22,7 +22,7 @@ double FixedAdvanceTextMetrics::advance(char32_t cp, const Font& font) const {
     return isWideCodePoint(cp) ? full : full / 2;
 }
 
-double FixedAdvanceTextMetrics::widthOf(const std::string& text, const Font& font) const {
+double FixedAdvanceTextMetrics::widthOfBounded(const std::string& text, const Font& font) const {
     double w = 0;
     for (char32_t cp : decodeUtf8(text)) w += advance(cp, font);
     return w;
@@ -32,9 +32,9 @@ double FixedAdvanceTextMetrics::lineHeight(const Font& font) const {
     return std::ceil(font.pointSize() * 1.2);
 }
 
-TextLayout FixedAdvanceTextMetrics::layout(const std::string& text, const Font& font,
-                                           double maxWidth, LineBreakMode mode,
-                                           int maxLines) const {
+TextLayout FixedAdvanceTextMetrics::layoutBounded(const std::string& text, const Font& font,
+                                                  double maxWidth, LineBreakMode mode,
+                                                  int maxLines) const {
     TextLayout out;
     if (text.empty()) return out;
     std::vector<char32_t> cps = decodeUtf8(text);
@@ -111,12 +111,23 @@ TextLayout FixedAdvanceTextMetrics::layout(const std::string& text, const Font& 
         bool last = li + 1 == lines.size();
         if (maxWidth > 0 && (w > maxWidth + 1e-9 || (last && cut)) && truncating &&
             mode != LineBreakMode::Clip) {
-            // Cut the line so that it and an ellipsis fit.
+            // Cut the line so that it and an ellipsis fit: the kept width grows with every
+            // character kept (trailing spaces aside), so the longest prefix that fits is found
+            // in one pass.
             double ell = advance(0x2026, font);
-            size_t to = l.to;
-            while (to > l.from && width(l.from, to, true) + ell > maxWidth + 1e-9) --to;
+            size_t to = l.from;
+            double kept = 0, sum = 0;
+            for (size_t k = l.from; k < l.to; ++k) {
+                sum += advance(cps[k], font);
+                if (isSpace(cps[k])) continue;
+                if (sum + ell > maxWidth + 1e-9) break;
+                to = k + 1;
+                kept = sum;
+            }
+            // Spaces after the last kept character are kept too (they add no width).
+            while (to < l.to && isSpace(cps[to]) && kept + ell <= maxWidth + 1e-9) ++to;
             s = encodeUtf8(cps, l.from, to) + "\u2026";
-            w = width(l.from, to, true) + ell;
+            w = kept + ell;
         }
         if (maxWidth > 0) w = std::min(w, maxWidth);
         widest = std::max(widest, w);

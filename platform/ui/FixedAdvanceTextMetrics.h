@@ -12,12 +12,13 @@ class FixedAdvanceTextMetrics : public TextMetrics {
   public:
     explicit FixedAdvanceTextMetrics(double factor = 1.0) : factor_(factor) {}
 
-    TextLayout layout(const std::string& text, const Font& font, double maxWidth,
-                      LineBreakMode mode = LineBreakMode::WordWrap,
-                      int maxLines = 0) const override;
-    double widthOf(const std::string& text, const Font& font) const override;
     double lineHeight(const Font& font) const override;
     double advance(char32_t cp, const Font& font) const;
+
+  protected:
+    TextLayout layoutBounded(const std::string& text, const Font& font, double maxWidth,
+                             LineBreakMode mode, int maxLines) const override;
+    double widthOfBounded(const std::string& text, const Font& font) const override;
 
   private:
     double factor_;

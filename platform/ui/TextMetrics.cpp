@@ -21,6 +21,21 @@ void TextMetrics::setCurrent(std::shared_ptr<const TextMetrics> metrics) {
     slot() = metrics ? std::move(metrics) : std::make_shared<FixedAdvanceTextMetrics>();
 }
 
+TextLayout TextMetrics::layout(const std::string& text, const Font& font, double maxWidth,
+                               LineBreakMode mode, int maxLines) const {
+    std::string storage;
+    return layoutBounded(bounded(text, storage), font, maxWidth, mode, maxLines);
+}
+
+double TextMetrics::widthOf(const std::string& text, const Font& font) const {
+    std::string storage;
+    return widthOfBounded(bounded(text, storage), font);
+}
+
+const std::string& TextMetrics::bounded(const std::string& text, std::string& storage) const {
+    return boundedText(text, storage, clusterStart());
+}
+
 std::vector<char32_t> decodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
     out.reserve(text.size());

@@ -14,6 +14,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TextBound.h"
 
 namespace ui {
 
@@ -29,12 +30,12 @@ class TextMetrics {
 
     // Lays `text` out in `font` within `maxWidth` (<= 0: unlimited, one line per paragraph)
     // and at most `maxLines` lines (0: unlimited). Truncating modes keep one line per
-    // paragraph unless `maxLines` allows more; the last kept line is cut to fit.
-    virtual TextLayout layout(const std::string& text, const Font& font, double maxWidth,
-                              LineBreakMode mode = LineBreakMode::WordWrap,
-                              int maxLines = 0) const = 0;
-    // The width of `text` on one line.
-    virtual double widthOf(const std::string& text, const Font& font) const = 0;
+    // paragraph unless `maxLines` allows more; the last kept line is cut to fit. A text past
+    // the bound of TextBound.h is laid out as `bounded` cuts it.
+    TextLayout layout(const std::string& text, const Font& font, double maxWidth,
+                      LineBreakMode mode = LineBreakMode::WordWrap, int maxLines = 0) const;
+    // The width of `text` on one line (bounded as `layout` bounds it).
+    double widthOf(const std::string& text, const Font& font) const;
     virtual double lineHeight(const Font& font) const = 0;
 
     Size measure(const std::string& text, const Font& font, double maxWidth = 0,
@@ -42,10 +43,23 @@ class TextMetrics {
         return layout(text, font, maxWidth, mode, maxLines).size;
     }
 
+    // `text` as it is laid out: itself within the bound (TextBound.h), else its start cut at
+    // a cluster these metrics keep whole, with the ellipsis (then held in `storage`).
+    const std::string& bounded(const std::string& text, std::string& storage) const;
+
     // The process-wide instance (a FixedAdvanceTextMetrics until one is set).
     static const TextMetrics& current();
     // Installs `metrics`; null restores the default.
     static void setCurrent(std::shared_ptr<const TextMetrics> metrics);
+
+  protected:
+    // `layout` and `widthOf` of a text within the bound.
+    virtual TextLayout layoutBounded(const std::string& text, const Font& font, double maxWidth,
+                                     LineBreakMode mode, int maxLines) const = 0;
+    virtual double widthOfBounded(const std::string& text, const Font& font) const = 0;
+    // Where a text past the bound is cut (TextBound.h's ClusterStart); null: at the
+    // character the bound reaches.
+    virtual ClusterStart clusterStart() const { return nullptr; }
 };
 
 // Splits a UTF-8 text into code points; malformed bytes become U+FFFD. Shared by metrics.

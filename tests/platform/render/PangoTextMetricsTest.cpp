@@ -1,7 +1,14 @@
 #include "platform/render/PangoTextMetrics.h"
 
+#include "RenderTestSupport.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/TextPainter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextBound.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -86,4 +93,106 @@ TEST(PangoTextMetrics, MaxLinesLimitsWrappedText) {
     ASSERT_EQ(tail.lineCount, 2);
     EXPECT_NE(tail.lines[1].find(render::PangoTextMetrics::kEllipsis), std::string::npos);
     EXPECT_LE(m.widthOf(tail.lines[1], kFont), 60);
+}
+
+namespace {
+
+constexpr size_t kBound = ui::kTextBoundCharacters;
+
+std::string pangoRepeated(const std::string& unit, size_t times) {
+    std::string s;
+    for (size_t i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+}  // namespace
+
+TEST(PangoTextMetrics, TextsPastTheBoundAreCutBetweenClusters) {
+    render::PangoTextMetrics m;
+    const std::string dots = render::PangoTextMetrics::kEllipsis;
+    const std::string before = pangoRepeated("a", kBound - 2);
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    } cases[] = {
+        // The bound's last character is the one before the ellipsis (kBound - 1 kept).
+        {"CJK", pangoRepeated("中", kBound + 10), pangoRepeated("中", kBound - 1) + dots},
+        {"a combining accent after the bound",
+         before + "e\xCC\x81"
+                  "bbb",
+         before + dots},
+        {"a flag of two regional indicators",
+         before + "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3"
+                  "b",
+         before + dots},
+        {"an emoji joined by ZWJ",
+         before + "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"
+                  "b",
+         before + dots},
+        {"CR LF", before + "\r\nbbb", before + dots},
+        {"a whole cluster before the cut",
+         pangoRepeated("a", kBound - 3) + "e\xCC\x81"
+                                          "bbb",
+         pangoRepeated("a", kBound - 3) + "e\xCC\x81" + dots},
+        {"within the bound", before + "e\xCC\x81", before + "e\xCC\x81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string storage;
+        const std::string& cut = m.bounded(c.text, storage);
+        EXPECT_TRUE(cut == c.expected) << "ends with \"" << cut.substr(cut.size() - 12) << "\"";
+        std::string again;
+        EXPECT_TRUE(m.bounded(cut, again) == cut);
+    }
+}
+
+class PangoTextBoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();  // the test thread is the main thread
+        render::PangoTextMetrics::install();
+    }
+    void TearDown() override { ui::TextMetrics::setCurrent(nullptr); }
+};
+
+TEST_F(PangoTextBoundTest, ATextPastTheBoundIsMeasuredAndDrawnAsItsCut) {
+    const ui::TextMetrics& m = ui::TextMetrics::current();
+    const std::string huge = pangoRepeated("礼品名称", 8000);
+    std::string storage;
+    const std::string cut = m.bounded(huge, storage);
+    ASSERT_LT(cut.size(), huge.size());
+    const ui::Font font = ui::Font::systemFont(8);
+
+    const ui::TextLayout wrapped = m.layout(huge, font, 1000);
+    std::string laid;
+    for (const auto& line : wrapped.lines) laid += line;
+    ASSERT_TRUE(laid == cut) << laid.size() << " bytes laid out of " << huge.size();
+    EXPECT_EQ(wrapped.size, m.measure(cut, font, 1000));
+    EXPECT_EQ(m.widthOf(huge, font), m.widthOf(cut, font));
+    EXPECT_EQ(render::TextPainter::lineWidth(huge, font),
+              render::TextPainter::lineWidth(cut, font));
+
+    // Drawn: the label of the whole text shows the same pixels as one of the cut text, the
+    // ellipsis included (the whole cut text fits the label).
+    auto draw = [&](const std::string& text) {
+        auto root = ui::View::make(ui::Rect{0, 0, 1000, 500});
+        root->setBackgroundColor(ui::Color::white());
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 1000, 500});
+        label->setFont(font);
+        label->setNumberOfLines(0);
+        label->setText(text);
+        root->addSubview(label);
+        return std::make_unique<rendertest::Canvas>(*root, 1000, 500);
+    };
+    auto same = [](const rendertest::Canvas& a, const rendertest::Canvas& b) {
+        cairo_surface_flush(a.surface());
+        cairo_surface_flush(b.surface());
+        return std::memcmp(cairo_image_surface_get_data(a.surface()),
+                           cairo_image_surface_get_data(b.surface()),
+                           size_t(cairo_image_surface_get_stride(a.surface())) * 500) == 0;
+    };
+    const auto whole = draw(huge), shortened = draw(cut);
+    const auto noDots = draw(cut.substr(0, cut.size() - std::strlen(ui::kTextBoundEllipsis)));
+    EXPECT_TRUE(same(*whole, *shortened));
+    EXPECT_FALSE(same(*shortened, *noDots)) << "the ellipsis is drawn";
 }
