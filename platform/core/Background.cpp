@@ -2,12 +2,16 @@
 
 #include "platform/core/RunLoop.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace core::background {
 namespace {
@@ -42,7 +46,93 @@ void waitAtExit() {
     s.ended.wait_for(lock, std::chrono::seconds(10), [&] { return s.running == 0; });
 }
 
+// Workers whose work has ended wait a while for more before their thread ends, and some are
+// made ahead (`keepWorkersReady`): a piece of work handed to one starts no thread, so the
+// thread that hands it over never waits on what a thread's start waits for (the dynamic
+// loader's lock, held while a library loads on another thread). Never destroyed: idle workers
+// may still wait while the process's static state goes.
+struct IdleWorkers {
+    std::mutex mutex;
+    std::condition_variable handed;
+    std::deque<std::function<void()>> jobs;  // handed over, not yet taken
+    std::size_t waiting = 0;                 // workers waiting for a job, or about to
+};
+
+// How long a worker with nothing to do waits for more before its thread ends.
+constexpr auto kIdleWorkerLife = std::chrono::seconds(20);
+
+IdleWorkers& idleWorkers() {
+    static IdleWorkers* s = [] {
+        // A forked child has none of its parent's workers: it makes its own. The pool's lock
+        // is held across the fork, so the child finds the pool as it stood.
+        pthread_atfork([] { idleWorkers().mutex.lock(); },
+                       [] { idleWorkers().mutex.unlock(); },
+                       [] {
+                           auto& pool = idleWorkers();
+                           pool.waiting = 0;
+                           // The jobs were handed to the parent's workers; the child never
+                           // leaves (destroys) them.
+                           new std::deque<std::function<void()>>(std::move(pool.jobs));
+                           pool.jobs.clear();
+                           pool.mutex.unlock();
+                       });
+        return new IdleWorkers;
+    }();
+    return *s;
+}
+
+// Hands `job` to a waiting worker; false when none waits for one.
+bool handToIdleWorker(std::function<void()>& job) {
+    auto& pool = idleWorkers();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (pool.waiting <= pool.jobs.size()) return false;
+        pool.jobs.push_back(std::move(job));
+    }
+    pool.handed.notify_one();
+    return true;
+}
+
+// A worker's thread: its first job (if any), then the jobs handed to it until it has waited
+// `kIdleWorkerLife` for one. A worker made to wait counts as waiting from its making.
+void workerLoop(std::function<void()> job) {
+    auto& pool = idleWorkers();
+    std::unique_lock lock(pool.mutex, std::defer_lock);
+    if (job) {
+        job();
+        job = nullptr;
+        lock.lock();
+        ++pool.waiting;
+    } else {
+        lock.lock();
+    }
+    while (pool.handed.wait_for(lock, kIdleWorkerLife, [&] { return !pool.jobs.empty(); })) {
+        job = std::move(pool.jobs.front());
+        pool.jobs.pop_front();
+        --pool.waiting;
+        lock.unlock();
+        job();
+        job = nullptr;
+        lock.lock();
+        ++pool.waiting;
+    }
+    --pool.waiting;
+}
+
 }  // namespace
+
+void keepWorkersReady(std::size_t count) {
+    auto& pool = idleWorkers();
+    std::lock_guard lock(pool.mutex);
+    while (pool.waiting < pool.jobs.size() + count) {
+        try {
+            std::thread(workerLoop, std::function<void()>()).detach();
+        } catch (const std::system_error&) {
+            return;  // as many as could be made
+        }
+        ++pool.waiting;
+    }
+}
 
 void run(std::function<void()> work) {
     static const bool registered = std::atexit(waitAtExit) == 0;
@@ -62,11 +152,12 @@ void run(std::function<void()> work) {
         if (failingRun())
             throw std::system_error(
                 std::make_error_code(std::errc::resource_unavailable_try_again));
-        std::thread([work = std::move(work), ended]() mutable {
+        std::function<void()> job = [work = std::move(work), ended]() mutable {
             work();
             work = nullptr;  // what the work held goes before it counts as ended
             ended();
-        }).detach();
+        };
+        if (!handToIdleWorker(job)) std::thread(workerLoop, std::move(job)).detach();
     } catch (...) {
         // No thread could be made: the work never runs, so it is not waited for (drain and
         // the exit would wait out their limits), and the caller hears of the failure.
