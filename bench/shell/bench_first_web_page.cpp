@@ -11,8 +11,9 @@
 //   the same pause, a notice opened (its detail page the first web page);
 // - help, guide: the "more" section, then the FAQ sheet or the service guide opened at once
 //   (each loads the engine as it opens and makes its page's view once it is ready);
-// - warm entry: the FAQ opened and closed first (the engine loaded), then the mall entered:
-//   the mall's entry with the libraries already loaded, the control of the gift road's entry.
+// - warm mall entry, warm notices entry: the FAQ opened and closed first (the engine loaded),
+//   then the mall or the notices entered and the same pause: the entry with the libraries
+//   already loaded, the control of the gift and notice roads' entries.
 // Its turns are those the client reports (SELFSERVICE_TURN_REPORT: the main context's work
 // between two polls, GTK's frames and the web views' work included), grouped by the script
 // command they ran under. The floor is bench_bare_webview: its longest turn from making its
@@ -66,17 +67,24 @@ struct Road {
 
 std::vector<Road> roads(double pause) {
     const std::string login = "include login.inc\n";
+    // The FAQ opened and closed: the engine loaded before the entry that follows.
+    const std::string faqFirst = std::string(kMoreTap) + "expect-text 常见问题\nexpect-idle\n" +
+                                 kFaqTap + kPageAtRest + kFaqClose + "expect-idle\n";
+    const std::string noticesSearch =
+        "tap-tag 1521\ntype zzzz\ntap-text 搜索\nexpect-text 澜川公告\nexpect-idle\n";
     return {
         {"gift",
          login + kMallTap + kMallAtRest + waitFor(pause) + kGiftTap +
              "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kBackTap +
              "expect-text 帮助中心\nexpect-idle\n" + kSecondGiftTap +
              "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kQuit,
-         {{kMallTap, "entry"}, {kGiftTap, "first"}, {kBackTap, nullptr}, {kSecondGiftTap, "later"}}},
+         {{kMallTap, "entry"},
+          {kGiftTap, "first"},
+          {kBackTap, nullptr},
+          {kSecondGiftTap, "later"}}},
         {"notice",
-         login + "tap-tag 1521\ntype zzzz\ntap-text 搜索\nexpect-text 澜川公告\nexpect-idle\n" +
-             kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" + waitFor(pause) + kNoticeTap +
-             kPageAtRest + kQuit,
+         login + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
+             waitFor(pause) + kNoticeTap + kPageAtRest + kQuit,
          {{kNoticesTap, "entry"}, {kNoticeTap, "first"}, {kQuit, nullptr}}},
         {"help",
          login + kMoreTap + "expect-text 常见问题\nexpect-idle\n" + kFaqTap + kPageAtRest + kQuit,
@@ -85,10 +93,13 @@ std::vector<Road> roads(double pause) {
          login + kMoreTap + "expect-text 服务渠道指南\nexpect-idle\n" + kGuideTap + kPageAtRest +
              kQuit,
          {{kGuideTap, "first"}, {kQuit, nullptr}}},
-        {"warm entry",
-         login + kMoreTap + "expect-text 常见问题\nexpect-idle\n" + kFaqTap + kPageAtRest +
-             kFaqClose + "expect-idle\n" + kMallTap + kMallAtRest + waitFor(pause) + kQuit,
+        {"warm mall entry",
+         login + faqFirst + kMallTap + kMallAtRest + waitFor(pause) + kQuit,
          {{kMallTap, "entry"}, {kQuit, nullptr}}},
+        {"warm notices entry",
+         login + faqFirst + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
+             waitFor(pause) + kQuit,
+         {{kNoticesTap, "entry"}, {kQuit, nullptr}}},
     };
 }
 
@@ -150,7 +161,7 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     for (int run = 1; run <= runs; ++run) {
-        double coldEntry = 0;
+        double coldMall = 0, coldNotices = 0;
         for (const auto& road : roads(pause)) {
             const auto [floorText, floorMs] = floorRun();
             std::printf("run %d, %s: floor (bare WebKitGTK): %s\n", run, road.name,
@@ -172,24 +183,31 @@ int main(int argc, char** argv) {
                 const Run r = runClient(folder, folder / "home", road);
                 if (!r.ok) ++failed;
                 const char* state = r.ok ? "" : "FAILED (the script did not run through), ";
-                if (std::strcmp(road.name, "warm entry") == 0) {
-                    std::printf("run %d, %s: %slongest turn %.1f ms; the gift road's cold entry "
-                                "%.1f ms, %.2fx this\n",
-                                run, road.name, state, r.entry.longestMs, coldEntry,
-                                ratio(coldEntry, r.entry.longestMs));
+                const std::string name = road.name;
+                if (name.rfind("warm", 0) == 0) {
+                    const double cold = name == "warm mall entry" ? coldMall : coldNotices;
+                    std::printf(
+                        "run %d, %s: %slongest turn %.1f ms (the entry and the pause); "
+                        "the cold entry before the engine was loaded %.1f ms, %.2fx this\n",
+                        run, road.name, state, r.entry.longestMs, cold,
+                        ratio(cold, r.entry.longestMs));
                 } else {
-                    std::printf("run %d, %s: %sfirst web page: longest turn %.1f ms (%.2fx the "
-                                "floor), over 50 ms %d of %d turns",
-                                run, road.name, state, r.first.longestMs,
-                                ratio(r.first.longestMs, floorMs), r.first.over50, r.first.count);
+                    std::printf(
+                        "run %d, %s: %sfirst web page: longest turn %.1f ms (%.2fx the "
+                        "floor), over 50 ms %d of %d turns",
+                        run, road.name, state, r.first.longestMs, ratio(r.first.longestMs, floorMs),
+                        r.first.over50, r.first.count);
                     if (r.later.count > 0)
                         std::printf("; later web page: longest %.1f ms", r.later.longestMs);
                     if (r.entry.count > 0)
-                        std::printf("; the entry and the pause before it: longest %.1f ms",
-                                    r.entry.longestMs);
+                        std::printf(
+                            "; the entry that loads the engine and the pause: longest "
+                            "%.1f ms",
+                            r.entry.longestMs);
                     std::printf("\n");
                 }
-                if (std::strcmp(road.name, "gift") == 0) coldEntry = r.entry.longestMs;
+                if (name == "gift") coldMall = r.entry.longestMs;
+                if (name == "notice") coldNotices = r.entry.longestMs;
                 std::fflush(stdout);
             }
             std::error_code ec;

@@ -47,8 +47,7 @@ void FAQ_iPadViewController::makeWebView() {
     webView_ = part("FAQ_webView_", std::make_shared<ui::WebView>());
     webView_->setBackgroundColor(ui::Color::white());
     webView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    webView_->setDelegate(
-        std::dynamic_pointer_cast<ui::WebViewDelegate>(weak_from_this().lock()));
+    webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(weak_from_this().lock()));
     backgroundView_->addSubview(webView_);
     loadRequestTheUrl();
 }

@@ -65,8 +65,7 @@ IdleWorkers& idleWorkers() {
     static IdleWorkers* s = [] {
         // A forked child has none of its parent's workers: it makes its own. The pool's lock
         // is held across the fork, so the child finds the pool as it stood.
-        pthread_atfork([] { idleWorkers().mutex.lock(); },
-                       [] { idleWorkers().mutex.unlock(); },
+        pthread_atfork([] { idleWorkers().mutex.lock(); }, [] { idleWorkers().mutex.unlock(); },
                        [] {
                            auto& pool = idleWorkers();
                            pool.waiting = 0;

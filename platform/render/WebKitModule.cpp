@@ -102,7 +102,7 @@ BackgroundLoad<const WebKitModule*>& moduleLoad() {
 // starting a thread, which waits on the dynamic loader's lock while the module loads.
 constexpr std::size_t kWorkersAhead = 8;
 
-std::atomic<bool> gPreloadStarted{false};  // main thread writes, the worker reads nothing
+std::atomic<bool> gPreloadStarted{false};  // set on the main thread
 std::atomic<bool> gLoaded{false};          // the module and its graphics libraries are loaded
 
 // The engine is ready: web views waiting for it are made on the main thread.
@@ -121,8 +121,10 @@ bool WebKitModule::preloadInBackground() {
         reportReady();
         return false;
     }
-    if (gPreloadStarted) return false;  // its worker reports
-    core::background::keepWorkersReady(kWorkersAhead + 1);  // one of them loads
+    // Begun before: its worker reports.
+    if (gPreloadStarted) return false;
+    // One of them loads.
+    core::background::keepWorkersReady(kWorkersAhead + 1);
     const bool started = moduleLoad().startInBackground([] {
         loadGraphicsLibraries();
         gLoaded = true;

@@ -32,7 +32,8 @@ EnginePreparer& enginePreparer() {
 // Runs what waited for the engine, each on a turn of its own (a first web view's making is
 // one of the longest turns a process has).
 void runWaitingForEngine(EnginePreparer& preparer) {
-    for (auto& then : std::exchange(preparer.waiting, {})) core::RunLoop::main().post(std::move(then));
+    for (auto& then : std::exchange(preparer.waiting, {}))
+        core::RunLoop::main().post(std::move(then));
 }
 
 }  // namespace

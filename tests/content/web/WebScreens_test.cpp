@@ -469,8 +469,7 @@ TEST_F(WebScreens, GuideAndFaqMakeTheirPageOnceTheEngineIsReady) {
         const char* name;
         std::function<std::shared_ptr<ui::ViewController>(const PagePtr&)> open;
         std::function<std::shared_ptr<ui::WebView>(const PagePtr&)> webView;
-        std::function<std::shared_ptr<ui::ActivityIndicator>(const PagePtr&)>
-            indicator;
+        std::function<std::shared_ptr<ui::ActivityIndicator>(const PagePtr&)> indicator;
         std::function<bool(const PagePtr&)> closable;
         bool closableWhileWaiting;
         const char* path;
@@ -490,8 +489,7 @@ TEST_F(WebScreens, GuideAndFaqMakeTheirPageOnceTheEngineIsReady) {
          },
          [&](const PagePtr& p) { return guideOf(p)->mainWebView_(); },
          [&](const PagePtr& p) { return guideOf(p)->indicator_(); },
-         [](const PagePtr&) { return true; }, true,
-         ServiceChannelGuideViewController::kGuidePath},
+         [](const PagePtr&) { return true; }, true, ServiceChannelGuideViewController::kGuidePath},
         {"FAQ",
          [&](const PagePtr& parent) {
              auto faq = FAQ_iPadViewController::initWithDefaultNib();
@@ -548,7 +546,8 @@ TEST_F(WebScreens, GuideAndFaqMakeTheirPageOnceTheEngineIsReady) {
     int made = 0;
     ui::WebView::whenEngineReady([&] { ++made; });
     probe.reportReady();
-    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return made == 1; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(
+        core::RunLoop::main().runUntil([&] { return made == 1; }, std::chrono::seconds(60)));
 }
 
 class RecordingKitDelegate : public ui::MicroblogKitDelegate {
