@@ -46,19 +46,21 @@ void waitAtExit() {
     s.ended.wait_for(lock, std::chrono::seconds(10), [&] { return s.running == 0; });
 }
 
-// Workers whose work has ended wait a while for more before their thread ends, and some are
-// made ahead (`keepWorkersReady`): a piece of work handed to one starts no thread, so the
-// thread that hands it over never waits on what a thread's start waits for (the dynamic
-// loader's lock, held while a library loads on another thread). Never destroyed: idle workers
-// may still wait while the process's static state goes.
+// While a library loads on another thread, a thread's start waits on the dynamic loader's
+// lock; so before such a load, workers are made ahead (`keepWorkersReady`) and, until the
+// load has ended (`letWorkersGo`), a worker whose work has ended waits for more instead of
+// ending: work handed to a waiting worker starts no thread. Otherwise each piece of work has a
+// thread of its own that ends with it. Never destroyed: workers may still wait while the
+// process's static state goes.
 struct IdleWorkers {
     std::mutex mutex;
     std::condition_variable handed;
-    std::deque<std::function<void()>> jobs;  // handed over, not yet taken
+    std::deque<std::function<void()>> jobs;  // handed over, not yet taken (at most `waiting`)
     std::size_t waiting = 0;                 // workers waiting for a job, or about to
+    bool keep = false;                       // between `keepWorkersReady` and `letWorkersGo`
 };
 
-// How long a worker with nothing to do waits for more before its thread ends.
+// The longest a kept worker waits for work before its thread ends all the same.
 constexpr auto kIdleWorkerLife = std::chrono::seconds(20);
 
 IdleWorkers& idleWorkers() {
@@ -69,8 +71,9 @@ IdleWorkers& idleWorkers() {
                        [] {
                            auto& pool = idleWorkers();
                            pool.waiting = 0;
+                           pool.keep = false;
                            // The jobs were handed to the parent's workers; the child never
-                           // leaves (destroys) them.
+                           // destroys them (what they hold may be locked by those threads).
                            new std::deque<std::function<void()>>(std::move(pool.jobs));
                            pool.jobs.clear();
                            pool.mutex.unlock();
@@ -92,8 +95,8 @@ bool handToIdleWorker(std::function<void()>& job) {
     return true;
 }
 
-// A worker's thread: its first job (if any), then the jobs handed to it until it has waited
-// `kIdleWorkerLife` for one. A worker made to wait counts as waiting from its making.
+// A worker's thread: its first job (if any), then, while workers are kept, the jobs handed to
+// it. A worker made ahead counts as waiting from its making.
 void workerLoop(std::function<void()> job) {
     auto& pool = idleWorkers();
     std::unique_lock lock(pool.mutex, std::defer_lock);
@@ -101,11 +104,15 @@ void workerLoop(std::function<void()> job) {
         job();
         job = nullptr;
         lock.lock();
+        if (!pool.keep) return;
         ++pool.waiting;
     } else {
         lock.lock();
     }
-    while (pool.handed.wait_for(lock, kIdleWorkerLife, [&] { return !pool.jobs.empty(); })) {
+    for (;;) {
+        pool.handed.wait_for(lock, kIdleWorkerLife,
+                             [&] { return !pool.jobs.empty() || !pool.keep; });
+        if (pool.jobs.empty()) break;  // let go, or waited too long
         job = std::move(pool.jobs.front());
         pool.jobs.pop_front();
         --pool.waiting;
@@ -113,6 +120,7 @@ void workerLoop(std::function<void()> job) {
         job();
         job = nullptr;
         lock.lock();
+        if (!pool.keep) return;
         ++pool.waiting;
     }
     --pool.waiting;
@@ -122,7 +130,9 @@ void workerLoop(std::function<void()> job) {
 
 void keepWorkersReady(std::size_t count) {
     auto& pool = idleWorkers();
+    // Under the lock, so that work is handed only to workers that were made.
     std::lock_guard lock(pool.mutex);
+    pool.keep = true;
     while (pool.waiting < pool.jobs.size() + count) {
         try {
             std::thread(workerLoop, std::function<void()>()).detach();
@@ -131,6 +141,15 @@ void keepWorkersReady(std::size_t count) {
         }
         ++pool.waiting;
     }
+}
+
+void letWorkersGo() {
+    auto& pool = idleWorkers();
+    {
+        std::lock_guard lock(pool.mutex);
+        pool.keep = false;
+    }
+    pool.handed.notify_all();
 }
 
 void run(std::function<void()> work) {

@@ -3,8 +3,9 @@
 // of work is counted: the client's exit and a test's end wait for them (`drain`), and a
 // process that exits without draining still waits for them, bounded, before its static state
 // is destroyed.
-// Thread rule: `run`, `keepWorkersReady` and `running` from any thread; `drain` on the main thread only (it runs
-// the main loop, so that work handing its result over with `postAndWait` can end).
+// Thread rule: `run`, `keepWorkersReady`, `letWorkersGo` and `running` from any thread; `drain`
+// on the main thread only (it runs the main loop, so that work handing its result over with
+// `postAndWait` can end).
 #pragma once
 
 #include <chrono>
@@ -13,15 +14,18 @@
 
 namespace core::background {
 
-// Runs `work` on a worker thread: a waiting one, else a new one (which, its work done, waits a
-// while for more); when none waits and no thread can be made it throws (std::system_error)
-// and the work is neither run nor counted.
+// Runs `work` on a thread of its own, or on a waiting worker (`keepWorkersReady`); when none
+// waits and no thread can be made it throws (std::system_error) and the work is neither run
+// nor counted.
 void run(std::function<void()> work);
-// Makes workers ahead, so that at least `count` wait for work: `run` hands work to a waiting
-// worker and starts no thread then. A thread about to load a library calls it first, so that
-// work started while the library loads does not wait on the dynamic loader's lock to start a
-// thread. A worker that waits long for work ends; workers that cannot be made are left out.
+// Before a library is loaded on another thread (a thread's start then waits on the dynamic
+// loader's lock): makes workers ahead, so that at least `count` wait for work, and keeps every
+// worker whose work ends waiting for more, until `letWorkersGo`. `run` hands work to a waiting
+// worker and starts no thread then. Workers that cannot be made are left out; a kept worker
+// that waits long for work ends all the same.
 void keepWorkersReady(std::size_t count);
+// The load has ended: waiting workers end, and work again ends its thread when it ends.
+void letWorkersGo();
 // Tests of the callers' failure paths: the next `runs` calls of `run` throw as when no thread
 // can be made (0: none).
 void failNextRunsForTesting(std::size_t runs);

@@ -128,12 +128,16 @@ bool WebKitModule::preloadInBackground() {
     const bool started = moduleLoad().startInBackground([] {
         loadGraphicsLibraries();
         gLoaded = true;
+        core::background::letWorkersGo();
         reportReady();
     });
     gPreloadStarted = started;
     // Made already (a web view made without a preload), or no worker could be made: a web view
     // made now finds the module, or loads it itself.
-    if (!started) reportReady();
+    if (!started) {
+        core::background::letWorkersGo();
+        reportReady();
+    }
     return started;
 }
 
