@@ -58,6 +58,7 @@ struct IdleWorkers {
     std::deque<std::function<void()>> jobs;  // handed over, not yet taken (at most `waiting`)
     std::size_t waiting = 0;                 // workers waiting for a job, or about to
     bool keep = false;                       // between `keepWorkersReady` and `letWorkersGo`
+    std::deque<std::function<void()>>* jobsAside = nullptr;  // a forked child's, never run
 };
 
 // The longest a kept worker waits for work before its thread ends all the same.
@@ -72,10 +73,14 @@ IdleWorkers& idleWorkers() {
                            auto& pool = idleWorkers();
                            pool.waiting = 0;
                            pool.keep = false;
-                           // The jobs were handed to the parent's workers; the child never
-                           // destroys them (what they hold may be locked by those threads).
-                           new std::deque<std::function<void()>>(std::move(pool.jobs));
-                           pool.jobs.clear();
+                           // The jobs were handed to the parent's workers; the child keeps
+                           // them aside, never destroyed (what they hold may be locked by
+                           // those threads).
+                           if (!pool.jobs.empty()) {
+                               pool.jobsAside =
+                                   new std::deque<std::function<void()>>(std::move(pool.jobs));
+                               pool.jobs.clear();
+                           }
                            pool.mutex.unlock();
                        });
         return new IdleWorkers;
