@@ -520,10 +520,14 @@ TEST_F(WebScreens, GuideAndFaqMakeTheirPageOnceTheEngineIsReady) {
                                                    std::chrono::seconds(60)));
         auto web = c.webView(page);
         EXPECT_NE(web->superview(), nullptr);
-        // The indicator stays in front of the page made after it.
+        // The indicator stays in front of the page made after it (or of the page's container).
+        ui::ViewPtr pageSide = web;
+        while (pageSide && pageSide->superview() != indicator->superview())
+            pageSide = pageSide->superview();
+        ASSERT_NE(pageSide, nullptr);
         const auto& siblings = indicator->superview()->subviews();
         EXPECT_GT(std::find(siblings.begin(), siblings.end(), indicator) - siblings.begin(),
-                  std::find(siblings.begin(), siblings.end(), web) - siblings.begin());
+                  std::find(siblings.begin(), siblings.end(), pageSide) - siblings.begin());
         auto& engine = engineOf(web);
         ASSERT_EQ(engine.loads().size(), 1u);
         EXPECT_EQ(engine.loads()[0].url,
