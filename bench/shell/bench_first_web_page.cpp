@@ -1,15 +1,23 @@
-// A process's first web page: the release client's main-loop turns as it opens its first web
-// view, beside a bare WebKitGTK program's first view on the same display (the floor). The
+// A process's first web page on every road that leads to one, at the engine's floor: the
+// release client's main-loop turns as it opens its first web view, beside a bare WebKitGTK
+// program's first view on the same display (the floor, run just before each road). The
 // client, a process of its own in a window (run the program under scripts/with-display.sh),
-// plays a script against the stand-in: the opening and a login, the points mall entered (the
-// screen from which the web engine is loaded ahead), a pause as a user takes to look at it
-// (--pause SECONDS, 2 by default; 0 taps at once, so the page's view waits for the loading),
-// a gift opened (its description is the process's first web page) until its page has loaded,
-// back, and a second gift opened (a later web view). Its turns are those it reports
-// (SELFSERVICE_TURN_REPORT: the main context's work between two polls, GTK's frames and the
-// web views' work included), grouped by the script command they ran under: the mall's entry
-// and pause, the first gift from its tap until the back tap, the second gift's. The floor is
-// bench_bare_webview: its longest turn from making its view until its page has loaded.
+// plays a script against the stand-in after the opening and a login, one road a process:
+// - gift: the points mall entered (the screen from which the web engine is loaded ahead), a
+//   pause as a user takes to look at it (--pause SECONDS, 2 by default), a gift opened (its
+//   description the first web page) until its page has loaded, back, and a second gift opened
+//   (a later web page);
+// - notice: the notices opened from the home page's search (the list loads the engine ahead),
+//   the same pause, a notice opened (its detail page the first web page);
+// - help, guide: the "more" section, then the FAQ sheet or the service guide opened at once
+//   (each loads the engine as it opens and makes its page's view once it is ready);
+// - warm mall entry, warm notices entry: the FAQ opened and closed first (the engine loaded),
+//   then the mall or the notices entered and the same pause: the entry with the libraries
+//   already loaded, the control of the gift and notice roads' entries.
+// Its turns are those the client reports (SELFSERVICE_TURN_REPORT: the main context's work
+// between two polls, GTK's frames and the web views' work included), grouped by the script
+// command they ran under. The floor is bench_bare_webview: its longest turn from making its
+// view until its page has loaded.
 // Usage: bench_first_web_page [--runs N] [--pause SECONDS]
 #include "bench/shell/Spawn.h"
 #include "tests/shell/StandInAnswers.h"
@@ -22,7 +30,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,52 +42,108 @@ constexpr const char* kMallTap = "tap-text 积分\n";
 constexpr const char* kGiftTap = "tap-tag 10001\n";
 constexpr const char* kBackTap = "tap-tag 2002\n";
 constexpr const char* kSecondGiftTap = "tap-tag 10000\n";
+constexpr const char* kNoticesTap = "tap-text 澜川公告\n";
+constexpr const char* kNoticeTap = "tap-text 流量半价月\n";
+constexpr const char* kMoreTap = "tap-text 更多\n";
+constexpr const char* kFaqTap = "tap-text 常见问题\n";
+constexpr const char* kGuideTap = "tap-text 服务渠道指南\n";
+constexpr const char* kFaqClose = "tap-text 关闭\n";
+constexpr const char* kQuit = "quit\n";
 
-std::string scriptFor(double pause) {
-    std::string s = "include login.inc\n";
-    s += kMallTap;
-    s += "expect-text 帮助中心\nexpect-text 充电宝 1号\nexpect-idle\n";
-    if (pause > 0) s += "wait " + std::to_string(pause) + "\n";
-    s += kGiftTap;
-    s += "expect-text 库存:送至\nexpect-pages\nexpect-idle\n";
-    s += kBackTap;
-    s += "expect-text 帮助中心\nexpect-idle\n";
-    s += kSecondGiftTap;
-    s += "expect-text 库存:送至\nexpect-pages\nexpect-idle\nquit\n";
-    return s;
+std::string waitFor(double pause) {
+    return pause > 0 ? "wait " + std::to_string(pause) + "\n" : "";
+}
+
+const char* kMallAtRest = "expect-text 帮助中心\nexpect-text 充电宝 1号\nexpect-idle\n";
+const char* kPageAtRest = "expect-idle\nexpect-pages\nexpect-idle\n";
+
+// One road: its script and the parts of it whose turns are summed (a part runs from its
+// command to the next part's; a part without a name only ends the one before).
+struct Road {
+    const char* name;
+    std::string steps;
+    std::vector<std::pair<const char*, const char*>> parts;  // command, part name
+};
+
+std::vector<Road> roads(double pause) {
+    const std::string login = "include login.inc\n";
+    // The FAQ opened and closed: the engine loaded before the entry that follows.
+    const std::string faqFirst = std::string(kMoreTap) + "expect-text 常见问题\nexpect-idle\n" +
+                                 kFaqTap + kPageAtRest + kFaqClose + "expect-idle\n";
+    const std::string noticesSearch =
+        "tap-tag 1521\ntype zzzz\ntap-text 搜索\nexpect-text 澜川公告\nexpect-idle\n";
+    return {
+        {"gift",
+         login + kMallTap + kMallAtRest + waitFor(pause) + kGiftTap +
+             "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kBackTap +
+             "expect-text 帮助中心\nexpect-idle\n" + kSecondGiftTap +
+             "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kQuit,
+         {{kMallTap, "entry"},
+          {kGiftTap, "first"},
+          {kBackTap, nullptr},
+          {kSecondGiftTap, "later"}}},
+        {"notice",
+         login + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
+             waitFor(pause) + kNoticeTap + kPageAtRest + kQuit,
+         {{kNoticesTap, "entry"}, {kNoticeTap, "first"}, {kQuit, nullptr}}},
+        {"help",
+         login + kMoreTap + "expect-text 常见问题\nexpect-idle\n" + kFaqTap + kPageAtRest + kQuit,
+         {{kFaqTap, "first"}, {kQuit, nullptr}}},
+        {"guide",
+         login + kMoreTap + "expect-text 服务渠道指南\nexpect-idle\n" + kGuideTap + kPageAtRest +
+             kQuit,
+         {{kGuideTap, "first"}, {kQuit, nullptr}}},
+        {"warm mall entry",
+         login + faqFirst + kMallTap + kMallAtRest + waitFor(pause) + kQuit,
+         {{kMallTap, "entry"}, {kQuit, nullptr}}},
+        {"warm notices entry",
+         login + faqFirst + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
+             waitFor(pause) + kQuit,
+         {{kNoticesTap, "entry"}, {kQuit, nullptr}}},
+    };
 }
 
 struct Run {
     bool ok = false;
-    benchclient::PartTurns mall, first, later;
+    benchclient::PartTurns entry, first, later;
 };
 
-Run runClient(const fs::path& folder, const fs::path& home, double pause) {
-    const std::string steps = scriptFor(pause);
+Run runClient(const fs::path& folder, const fs::path& home, const Road& road) {
     const fs::path report = folder / "turns.tsv";
     Run run;
     const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
-                                                 home, "first-web-page.script", steps, report);
+                                                 home, "first-web-page.script", road.steps, report);
     if (pid < 0) return run;
     run.ok = benchclient::waitForClient(pid);
-    using benchclient::lineOf;
-    benchclient::sumTurns(report, {{lineOf(steps, kMallTap), &run.mall},
-                                   {lineOf(steps, kGiftTap), &run.first},
-                                   {lineOf(steps, kBackTap), nullptr},
-                                   {lineOf(steps, kSecondGiftTap), &run.later}});
-    if (run.later.count == 0) run.ok = false;
+    std::vector<std::pair<std::string, benchclient::PartTurns*>> marks;
+    for (const auto& [command, part] : road.parts) {
+        benchclient::PartTurns* into = nullptr;
+        if (part && std::strcmp(part, "entry") == 0) into = &run.entry;
+        if (part && std::strcmp(part, "first") == 0) into = &run.first;
+        if (part && std::strcmp(part, "later") == 0) into = &run.later;
+        marks.emplace_back(benchclient::lineOf(road.steps, command), into);
+    }
+    benchclient::sumTurns(report, marks);
     return run;
 }
 
-std::string floorRun() {
+// The bare program's line and its longest turn (0 when it gave none).
+std::pair<std::string, double> floorRun() {
     FILE* out = ::popen(SELFSERVICE_BARE_WEBVIEW, "r");
-    if (out == nullptr) return "did not start";
+    if (out == nullptr) return {"did not start", 0};
     std::string text;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
     ::pclose(out);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text.empty() ? "no figure" : text;
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("longest turn ([0-9.]+) ms")))
+        return {text.empty() ? "no figure" : text, 0};
+    return {text, std::atof(m[1].str().c_str())};
+}
+
+double ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
 }
 
 }  // namespace
@@ -93,34 +159,60 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display: run it under scripts/with-display.sh\n");
         return 2;
     }
+    int failed = 0;
     for (int run = 1; run <= runs; ++run) {
-        std::string pattern =
-            (fs::temp_directory_path() / "bench-first-web-page").string() + "-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        const fs::path folder = pattern;
-        {
-            testsupport::StandIn server(folder / "standin");
-            standin::Override noUpdate;
-            noUpdate.body = shelltest::startAnswer("2");
-            server.setOverride("1", noUpdate);
-            if (!server.start() || !server.configureHome(folder / "home")) {
-                std::printf("run %d: the stand-in did not start: %s\n", run,
-                            server.lastError().c_str());
-                return 1;
+        double coldMall = 0, coldNotices = 0;
+        for (const auto& road : roads(pause)) {
+            const auto [floorText, floorMs] = floorRun();
+            std::printf("run %d, %s: floor (bare WebKitGTK): %s\n", run, road.name,
+                        floorText.c_str());
+            std::string pattern =
+                (fs::temp_directory_path() / "bench-first-web-page").string() + "-XXXXXX";
+            if (!::mkdtemp(pattern.data())) std::abort();
+            const fs::path folder = pattern;
+            {
+                testsupport::StandIn server(folder / "standin");
+                standin::Override noUpdate;
+                noUpdate.body = shelltest::startAnswer("2");
+                server.setOverride("1", noUpdate);
+                if (!server.start() || !server.configureHome(folder / "home")) {
+                    std::printf("run %d: the stand-in did not start: %s\n", run,
+                                server.lastError().c_str());
+                    return 1;
+                }
+                const Run r = runClient(folder, folder / "home", road);
+                if (!r.ok) ++failed;
+                const char* state = r.ok ? "" : "FAILED (the script did not run through), ";
+                const std::string name = road.name;
+                if (name.rfind("warm", 0) == 0) {
+                    const double cold = name == "warm mall entry" ? coldMall : coldNotices;
+                    std::printf(
+                        "run %d, %s: %slongest turn %.1f ms (the entry and the pause); "
+                        "the cold entry before the engine was loaded %.1f ms, %.2fx this\n",
+                        run, road.name, state, r.entry.longestMs, cold,
+                        ratio(cold, r.entry.longestMs));
+                } else {
+                    std::printf(
+                        "run %d, %s: %sfirst web page: longest turn %.1f ms (%.2fx the "
+                        "floor), over 50 ms %d of %d turns",
+                        run, road.name, state, r.first.longestMs, ratio(r.first.longestMs, floorMs),
+                        r.first.over50, r.first.count);
+                    if (r.later.count > 0)
+                        std::printf("; later web page: longest %.1f ms", r.later.longestMs);
+                    if (r.entry.count > 0)
+                        std::printf(
+                            "; the entry that loads the engine and the pause: longest "
+                            "%.1f ms",
+                            r.entry.longestMs);
+                    std::printf("\n");
+                }
+                if (name == "gift") coldMall = r.entry.longestMs;
+                if (name == "notice") coldNotices = r.entry.longestMs;
+                std::fflush(stdout);
             }
-            const Run r = runClient(folder, folder / "home", pause);
-            std::printf("run %d, pause %.1f s: %sfirst web page: longest turn %.1f ms, over 50 ms "
-                        "%d of %d turns; later web page: longest %.1f ms; mall entry and pause: "
-                        "longest %.1f ms\n",
-                        run, pause, r.ok ? "" : "FAILED (the script did not run through), ",
-                        r.first.longestMs, r.first.over50, r.first.count, r.later.longestMs,
-                        r.mall.longestMs);
-            std::fflush(stdout);
+            std::error_code ec;
+            fs::remove_all(folder, ec);
         }
-        std::printf("run %d, floor (bare WebKitGTK): %s\n", run, floorRun().c_str());
-        std::fflush(stdout);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
-    return 0;
+    return failed == 0 ? 0 : 1;
 }

@@ -27,8 +27,6 @@ void FAQ_iPadViewController::loadView() {
 }
 
 void FAQ_iPadViewController::viewDidLoad() {
-    // The engine's libraries load on a worker while the sheet and its page's view are made.
-    ui::WebView::prepareEngine();
     web::SheetFrame f = web::buildSheetFrame(*view(), kTitle);
     backgroundImgView_ = f.backgroundImgView;
     backgroundView_ = f.backgroundView;
@@ -37,33 +35,44 @@ void FAQ_iPadViewController::viewDidLoad() {
     part("backgroundView", backgroundView_);
     part("titleLabel", titleLabel_);
     part("closeBtn", closeBtn_);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    closeBtn_->addTarget(ui::TouchUpInside, [weak] {
-        if (auto page = std::dynamic_pointer_cast<FAQ_iPadViewController>(weak.lock()))
-            page->closeWindow();
-    });
+    closeBtn_->addTarget(ui::TouchUpInside, bindWeak(&FAQ_iPadViewController::closeWindow));
+    showIndicator();
+    // The page's view is made once the web engine is ready: the sheet shows its busy
+    // indicator meanwhile rather than stopping the main loop while the engine loads.
+    ui::WebView::whenEngineReady(bindWeak(&FAQ_iPadViewController::makeWebView));
+}
+
+void FAQ_iPadViewController::makeWebView() {
+    if (webView_) return;
     webView_ = part("FAQ_webView_", std::make_shared<ui::WebView>());
     webView_->setBackgroundColor(ui::Color::white());
     webView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(weak.lock()));
+    webView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(weak_from_this().lock()));
     backgroundView_->addSubview(webView_);
     loadRequestTheUrl();
 }
 
-void FAQ_iPadViewController::loadRequestTheUrl() {
+void FAQ_iPadViewController::showIndicator() {
     auto indicator =
-        std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
-    indicator->setTag(kIndicatorTag);
-    indicator->setFrame({260 - 25, 334 - 25, 50, 50});
-    indicator->setBackgroundColor(ui::Color(0.5, 0.5, 0.5, 0.5));
-    indicator->setCornerRadius(6);
-    indicator->setClipsToBounds(true);
-    view()->addSubview(indicator);
+        std::dynamic_pointer_cast<ui::ActivityIndicator>(view()->viewWithTag(kIndicatorTag));
+    if (!indicator) {
+        indicator = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
+        indicator->setTag(kIndicatorTag);
+        indicator->setFrame({260 - 25, 334 - 25, 50, 50});
+        indicator->setBackgroundColor(ui::Color(0.5, 0.5, 0.5, 0.5));
+        indicator->setCornerRadius(6);
+        indicator->setClipsToBounds(true);
+        view()->addSubview(indicator);
+    }
     view()->bringSubviewToFront(indicator);
     indicator->startAnimating();
     closeBtn_->setEnabled(false);
+}
+
+void FAQ_iPadViewController::loadRequestTheUrl() {
+    showIndicator();
     request_ = web::dispatchPageURL(kFaqPath);
-    webView_->loadURL(request_);
+    if (webView_) webView_->loadURL(request_);
 }
 
 void FAQ_iPadViewController::endIndicator() {

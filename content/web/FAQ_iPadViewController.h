@@ -1,6 +1,7 @@
 // FAQ_iPadViewController: the FAQ ("常见问题"), the operator's FAQ page of the dispatch
 // server in a 532 x 532 form sheet with its own frame and close button. The close button
-// is disabled while the first load runs; the page follows every link in place.
+// is disabled while the first load runs (and while the web engine, loaded on a worker as the
+// sheet opens, is not ready for the page's view); the page follows every link in place.
 // Thread rule: main thread only.
 #pragma once
 
@@ -31,6 +32,9 @@ class FAQ_iPadViewController : public ui::ViewController, public ui::WebViewDele
 
     // The busy indicator (tag 6) over the sheet, the close button disabled, the FAQ loaded.
     void loadRequestTheUrl();
+    // Made once the web engine is ready (the indicator turns until then): the page's view,
+    // which then loads the FAQ.
+    void makeWebView();
     // The indicator stops and the close button works again.
     void endIndicator();
     void closeWindow();
@@ -46,6 +50,9 @@ class FAQ_iPadViewController : public ui::ViewController, public ui::WebViewDele
     void webViewDidFailLoad(ui::WebView& view, const std::string& error) override;
 
   private:
+    // The busy indicator (made once) in front, turning; the close button disabled.
+    void showIndicator();
+
     std::shared_ptr<ui::ImageView> backgroundImgView_;
     ui::ViewPtr backgroundView_;
     std::shared_ptr<ui::Button> closeBtn_;

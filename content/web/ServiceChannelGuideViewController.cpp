@@ -30,17 +30,7 @@ ServiceChannelGuideViewController::~ServiceChannelGuideViewController() {
 
 void ServiceChannelGuideViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
-    // The engine's libraries load on a worker while the page's view is made.
-    ui::WebView::prepareEngine();
     titleLabel_()->setText(kTitle);
-    auto self = std::static_pointer_cast<ServiceChannelGuideViewController>(shared_from_this());
-    mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());
-    mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
-    mainWebView_value_->setBackgroundColor(ui::Color::clear());
-    mainWebView_value_->setScalesPageToFit(false);
-    // The guide's page stops at its ends rather than springing back.
-    mainWebView_value_->setBounces(false);
-    view()->addSubview(mainWebView_value_);
     rightButton_value_ = part(
         "rightButton_", ui::makeButton(ui::Look()
                                            .image(ui::Picture::plain("servicechannelguidehall.png"))
@@ -50,6 +40,23 @@ void ServiceChannelGuideViewController::viewDidLoad() {
     rightButton_value_->setHidden(true);
     view()->addSubview(rightButton_value_);
     drawindicator();
+    // The page's view is made once the web engine is ready: the indicator turns meanwhile
+    // rather than the main loop stopping while the engine loads.
+    ui::WebView::whenEngineReady(bindWeak(&ServiceChannelGuideViewController::makeWebView));
+}
+
+void ServiceChannelGuideViewController::makeWebView() {
+    if (mainWebView_value_) return;
+    auto self = std::static_pointer_cast<ServiceChannelGuideViewController>(shared_from_this());
+    mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());
+    mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
+    mainWebView_value_->setBackgroundColor(ui::Color::clear());
+    mainWebView_value_->setScalesPageToFit(false);
+    // The guide's page stops at its ends rather than springing back.
+    mainWebView_value_->setBounces(false);
+    // Where it stood before the engine's wait: over the page's frame, under the hall button
+    // and the indicator, which were made before it.
+    view()->insertSubviewBelow(mainWebView_value_, rightButton_value_);
     loadRequest();
 }
 

@@ -29,6 +29,9 @@ class ServiceChannelGuideViewController : public shell::DetailBaseViewController
 
     void viewDidLoad() override;
 
+    // Made once the web engine is ready (the indicator turns until then): the page's view,
+    // which then loads the guide.
+    void makeWebView();
     void loadRequest();
     void drawindicator();
     // Back button: one page back in the web view (hall button hidden, title restored) while

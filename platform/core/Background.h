@@ -3,8 +3,9 @@
 // of work is counted: the client's exit and a test's end wait for them (`drain`), and a
 // process that exits without draining still waits for them, bounded, before its static state
 // is destroyed.
-// Thread rule: `run` and `running` from any thread; `drain` on the main thread only (it runs
-// the main loop, so that work handing its result over with `postAndWait` can end).
+// Thread rule: `run`, `keepWorkersReady`, `letWorkersGo` and `running` from any thread; `drain`
+// on the main thread only (it runs the main loop, so that work handing its result over with
+// `postAndWait` can end).
 #pragma once
 
 #include <chrono>
@@ -13,10 +14,19 @@
 
 namespace core::background {
 
-// Runs `work` on a thread of its own; when no thread can be made, whatever the reason (no
-// thread left, no memory for its state), it throws std::system_error and the work is neither
-// run nor counted. Callers catch that one error.
+// Runs `work` on a thread of its own, or on a waiting worker (`keepWorkersReady`); when none
+// waits and no thread can be made, whatever the reason (no thread left, no memory for its
+// state), it throws std::system_error and the work is neither run nor counted. Callers catch
+// that one error.
 void run(std::function<void()> work);
+// Before a library is loaded on another thread (a thread's start then waits on the dynamic
+// loader's lock): makes workers ahead, so that at least `count` wait for work, and keeps every
+// worker whose work ends waiting for more, until `letWorkersGo`. `run` hands work to a waiting
+// worker and starts no thread then. Workers that cannot be made are left out; a kept worker
+// that waits long for work ends all the same.
+void keepWorkersReady(std::size_t count);
+// The load has ended: waiting workers end, and work again ends its thread when it ends.
+void letWorkersGo();
 // How a run fails in tests: as when the system has no thread left (std::system_error from
 // the thread's making) or no memory for the thread's state (std::bad_alloc).
 enum class Failure { None, NoThread, NoMemory };

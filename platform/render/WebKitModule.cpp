@@ -1,12 +1,15 @@
 #include "platform/render/WebKitModule.h"
 
 #include "platform/render/BackgroundLoad.h"
+#include "platform/core/Background.h"
+#include "platform/core/RunLoop.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -94,14 +97,48 @@ BackgroundLoad<const WebKitModule*>& moduleLoad() {
     return *loading;
 }
 
+// Workers made before the module loads, so that the work the screens start meanwhile (the
+// requests, the answers' reading, the pictures' checks) takes a waiting worker rather than
+// starting a thread, which waits on the dynamic loader's lock while the module loads.
+constexpr std::size_t kWorkersAhead = 8;
+
+std::atomic<bool> gPreloadStarted{false};  // set on the main thread
+std::atomic<bool> gLoaded{false};          // the module and its graphics libraries are loaded
+
+// The engine is ready: web views waiting for it are made on the main thread.
+void reportReady() {
+    core::RunLoop::main().post([] { ui::WebView::engineDidBecomeReady(); });
+}
+
 }  // namespace
 
 const WebKitModule* WebKitModule::shared() {
     return moduleLoad().get();
 }
 
-void WebKitModule::preloadInBackground() {
-    moduleLoad().startInBackground(loadGraphicsLibraries);
+bool WebKitModule::preloadInBackground() {
+    if (gLoaded) {
+        reportReady();
+        return false;
+    }
+    // Begun before: its worker reports.
+    if (gPreloadStarted) return false;
+    // One of them loads.
+    core::background::keepWorkersReady(kWorkersAhead + 1);
+    const bool started = moduleLoad().startInBackground([] {
+        loadGraphicsLibraries();
+        gLoaded = true;
+        core::background::letWorkersGo();
+        reportReady();
+    });
+    gPreloadStarted = started;
+    // Made already (a web view made without a preload), or no worker could be made: a web view
+    // made now finds the module, or loads it itself.
+    if (!started) {
+        core::background::letWorkersGo();
+        reportReady();
+    }
+    return started;
 }
 
 }  // namespace render

@@ -4,8 +4,9 @@
 // it cannot be loaded, the failure is logged once and web views keep the recording engine.
 // Loading it and the graphics libraries its first browser view opens stops the main loop for
 // most of a second, so a screen that can show a web page has it loaded on a worker when it is
-// entered (`preloadInBackground`); the first web view then finds it loaded, or waits for that
-// loading, never loading it a second time.
+// entered (`preloadInBackground`); a screen that opens with a web page makes its view once that
+// loading has ended (`ui::WebView::whenEngineReady`). A web view made while it runs waits for
+// it, never loading it a second time.
 // Thread rule: main thread only.
 #pragma once
 
@@ -23,8 +24,11 @@ class WebKitModule {
     static const WebKitModule* shared();
     // Loads the module on a worker, then the graphics libraries (EGL, GLES, the software
     // rasteriser's driver) WebKit's first browser view opens; a library not found is skipped.
-    // Does nothing after the first call or once the module is loaded.
-    static void preloadInBackground();
+    // Workers for other work are made first (`core::background::keepWorkersReady`), so that
+    // none starts a thread while the module loads. Reports the engine ready to the web views
+    // (`ui::WebView::engineDidBecomeReady`, on the main thread) once all is loaded, or at once
+    // when it was loaded before or no worker could load it. True when this call started it.
+    static bool preloadInBackground();
 
     // Lets the module's browser views follow `host`'s repaints (once per window).
     void attach(WindowHost& host) const { attach_(&host); }

@@ -5,6 +5,8 @@
 #include "platform/ui/WebViewRecordingEngine.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -18,6 +20,8 @@ WebView::EngineFactory& engineFactory() {
 struct EnginePreparer {
     std::function<void()> prepare;
     bool ran = false;
+    bool ready = true;  // without a preparer, views are made at once
+    std::vector<std::function<void()>> waiting;
 };
 
 EnginePreparer& enginePreparer() {
@@ -30,6 +34,13 @@ constexpr std::chrono::milliseconds kClientLoadTimeout = std::chrono::seconds(30
 std::chrono::milliseconds& loadTimeoutValue() {
     static std::chrono::milliseconds timeout = kClientLoadTimeout;
     return timeout;
+}
+
+// Runs what waited for the engine, each on a turn of its own (a first web view's making is
+// one of the longest turns a process has).
+void runWaitingForEngine(EnginePreparer& preparer) {
+    for (auto& then : std::exchange(preparer.waiting, {}))
+        core::RunLoop::main().post(std::move(then));
 }
 
 }  // namespace
@@ -58,7 +69,17 @@ void WebView::setEngineFactory(EngineFactory factory) {
 
 void WebView::setEnginePreparer(std::function<void()> preparer) {
     assertMainThread();
-    enginePreparer() = {std::move(preparer), false};
+    auto& current = enginePreparer();
+    current.prepare = std::move(preparer);
+    current.ran = false;
+    current.ready = !current.prepare;
+    if (current.ready) {
+        runWaitingForEngine(current);
+    } else if (!current.waiting.empty()) {
+        // Views wait for the engine: the new preparer readies it for them.
+        current.ran = true;
+        current.prepare();
+    }
 }
 
 void WebView::prepareEngine() {
@@ -67,6 +88,29 @@ void WebView::prepareEngine() {
     if (!preparer.prepare || preparer.ran) return;
     preparer.ran = true;
     preparer.prepare();
+}
+
+void WebView::whenEngineReady(std::function<void()> then) {
+    assertMainThread();
+    auto& preparer = enginePreparer();
+    if (preparer.ready) {
+        then();
+        return;
+    }
+    preparer.waiting.push_back(std::move(then));
+    prepareEngine();
+}
+
+bool WebView::isEngineReady() {
+    assertMainThread();
+    return enginePreparer().ready;
+}
+
+void WebView::engineDidBecomeReady() {
+    assertMainThread();
+    auto& preparer = enginePreparer();
+    preparer.ready = true;
+    runWaitingForEngine(preparer);
 }
 
 void WebView::loadURL(const std::string& url, std::chrono::milliseconds timeout) {

@@ -60,12 +60,25 @@ class WebView : public View {
     // The engine of views made from now on (null: the recording engine).
     static void setEngineFactory(EngineFactory factory);
     // What readies the engine ahead of the first web view (the running client loads it on a
-    // worker); none headless. Installing one lets `prepareEngine` run it once more.
+    // worker and then reports it ready, `engineDidBecomeReady`); none headless. Installing one
+    // lets `prepareEngine` run it once more, and the engine counts as not ready until it
+    // reports; removing it lets what waited for the engine run.
     static void setEnginePreparer(std::function<void()> preparer);
     // Readies the engine for web views to come: a screen that can show a web page calls it as
     // it is entered, so that its first page does not stop the main loop while the engine
     // loads. Runs the preparer at most once; does nothing without one.
     static void prepareEngine();
+    // Runs `then` once the engine is ready, so that a web view it makes neither waits for the
+    // engine's loading nor loads it on the main thread: at once when it is ready (headless,
+    // without a preparer, or once reported ready), else it readies it (`prepareEngine`) and
+    // runs `then` on a later turn, after the preparer has reported it ready. A screen that
+    // opens with a web page shows its loading state and makes its view here.
+    static void whenEngineReady(std::function<void()> then);
+    // Whether a web view made now finds the engine ready.
+    static bool isEngineReady();
+    // The preparer's report, on the main thread, that the engine is ready: what waited for it
+    // runs, each on a turn of its own.
+    static void engineDidBecomeReady();
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }

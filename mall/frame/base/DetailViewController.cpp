@@ -2,6 +2,7 @@
 
 #include "mall/frame/base/MallWidgets.h"
 #include "mall/frame/base/ROZavuHDFrameViewController.h"
+#include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "platform/ui/OpenHook.h"
 #include "platform/ui/WebView.h"
 #include "shell/FeatureScreens.h"
@@ -33,6 +34,9 @@ void DetailViewController::loadView() {
 
 void DetailViewController::viewDidLoad() {
     // The mall's gift, help and advertisement pages are web pages: the engine loads ahead.
+    // The mall's HTTP client (whose worker thread starts with it) is made first: a thread
+    // started while the engine's libraries load waits for the dynamic loader.
+    ROZavuHDUserAuthentication::mallClient();
     ui::WebView::prepareEngine();
     home_ = shell::FeatureScreens::make("ROZavuHDDetailViewController");
     if (!home_) home_ = std::make_shared<ROZavuHDFrameViewController>();

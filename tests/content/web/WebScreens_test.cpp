@@ -23,11 +23,13 @@
 #include "tests/DataFlow/RequestRoadFixture.h"
 #include "tests/shell/FakeScreens.h"
 #include "tests/shell/KitChecks.h"
+#include "tests/support/EnginePreparerProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -478,6 +480,100 @@ TEST_F(WebScreens, FaqCannotBeClosedDuringItsFirstLoad) {
     ASSERT_TRUE(ui::testing::tap(faq->closeBtn()));
     ui::testing::finishAnimations();
     EXPECT_EQ(parent_->presentedViewController(), nullptr);
+}
+
+// The guide and the FAQ open while the web engine still loads: each shows its busy state at
+// once and makes its page's view, which loads the page, only once the engine is ready; a page
+// closed before that makes none.
+TEST_F(WebScreens, GuideAndFaqMakeTheirPageOnceTheEngineIsReady) {
+    using PagePtr = std::shared_ptr<ui::ViewController>;
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::ViewController>(const PagePtr&)> open;
+        std::function<std::shared_ptr<ui::WebView>(const PagePtr&)> webView;
+        std::function<std::shared_ptr<ui::ActivityIndicator>(const PagePtr&)> indicator;
+        std::function<bool(const PagePtr&)> closable;
+        bool closableWhileWaiting;
+        const char* path;
+    };
+    const auto guideOf = [](const PagePtr& page) {
+        return std::dynamic_pointer_cast<ServiceChannelGuideViewController>(page);
+    };
+    const auto faqOf = [](const PagePtr& page) {
+        return std::dynamic_pointer_cast<FAQ_iPadViewController>(page);
+    };
+    const Case cases[] = {
+        {"guide",
+         [&](const PagePtr& parent) {
+             auto guide = std::make_shared<ServiceChannelGuideViewController>();
+             guide->enterFromFather(parent);
+             return guide;
+         },
+         [&](const PagePtr& p) { return guideOf(p)->mainWebView_(); },
+         [&](const PagePtr& p) { return guideOf(p)->indicator_(); },
+         [](const PagePtr&) { return true; }, true, ServiceChannelGuideViewController::kGuidePath},
+        {"FAQ",
+         [&](const PagePtr& parent) {
+             auto faq = FAQ_iPadViewController::initWithDefaultNib();
+             faq->setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+             parent->presentModal(faq, false);
+             return faq;
+         },
+         [&](const PagePtr& p) { return faqOf(p)->FAQ_webView_(); },
+         [&](const PagePtr& p) {
+             return std::dynamic_pointer_cast<ui::ActivityIndicator>(
+                 p->view()->viewWithTag(FAQ_iPadViewController::kIndicatorTag));
+         },
+         [&](const PagePtr& p) { return faqOf(p)->closeBtn()->isEnabled(); }, false,
+         FAQ_iPadViewController::kFaqPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::EnginePreparerProbe probe;
+        auto page = c.open(parent_);
+        EXPECT_EQ(probe.runs(), 1);  // the engine loads as the page opens
+        EXPECT_EQ(c.webView(page), nullptr);
+        auto indicator = c.indicator(page);
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_TRUE(indicator->isAnimating());
+        EXPECT_EQ(c.closable(page), c.closableWhileWaiting);
+        probe.reportReady();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return c.webView(page) != nullptr; },
+                                                   std::chrono::seconds(60)));
+        auto web = c.webView(page);
+        EXPECT_NE(web->superview(), nullptr);
+        // The indicator stays in front of the page made after it (or of the page's container).
+        ui::ViewPtr pageSide = web;
+        while (pageSide && pageSide->superview() != indicator->superview())
+            pageSide = pageSide->superview();
+        ASSERT_NE(pageSide, nullptr);
+        const auto& siblings = indicator->superview()->subviews();
+        EXPECT_GT(std::find(siblings.begin(), siblings.end(), indicator) - siblings.begin(),
+                  std::find(siblings.begin(), siblings.end(), pageSide) - siblings.begin());
+        auto& engine = engineOf(web);
+        ASSERT_EQ(engine.loads().size(), 1u);
+        EXPECT_EQ(engine.loads()[0].url,
+                  core::Config::shared().string(core::Config::kDispatchPlainURL) + c.path);
+        EXPECT_TRUE(indicator->isAnimating());
+        finishLoad(engine);
+        EXPECT_FALSE(indicator->isAnimating());
+        EXPECT_TRUE(c.closable(page));
+    }
+    // A page gone before the engine was ready makes no view for nobody.
+    testsupport::EnginePreparerProbe probe;
+    std::weak_ptr<ui::ViewController> gone;
+    {
+        auto guide = std::make_shared<ServiceChannelGuideViewController>();
+        guide->view();
+        gone = guide;
+    }
+    EXPECT_TRUE(gone.expired());
+    // Queued after the gone page's: once it has run, so has the page's.
+    int made = 0;
+    ui::WebView::whenEngineReady([&] { ++made; });
+    probe.reportReady();
+    EXPECT_TRUE(
+        core::RunLoop::main().runUntil([&] { return made == 1; }, std::chrono::seconds(60)));
 }
 
 class RecordingKitDelegate : public ui::MicroblogKitDelegate {

@@ -81,4 +81,45 @@ TEST(Background, ExitWaitsForWorkStillRunning) {
     std::filesystem::remove(file);
 }
 
+// The threads of this process, as the kernel lists them.
+std::size_t backgroundTestThreads() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Workers made ahead take work without a thread being started for it (a start waits on the
+// dynamic loader's lock while a library loads on another thread); work still counts until it
+// has ended, and a failed start is still reported as one. Last in the file: its workers end
+// after it, and a fork among threads is refused under ThreadSanitizer (the exit case forks).
+TEST(Background, WorkersMadeAheadTakeWorkWithoutStartingAThread) {
+    core::RunLoop::main();
+    constexpr int kWork = 3;
+    core::background::keepWorkersReady(kWork);
+    const std::size_t threads = backgroundTestThreads();
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    for (int i = 0; i < kWork; ++i)
+        core::background::run([&] {
+            ++started;
+            while (!release) std::this_thread::sleep_for(1ms);
+        });
+    // All three at once, so on three threads; a worker of an earlier case may end meanwhile.
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return started == kWork; }, 60000ms));
+    EXPECT_LE(backgroundTestThreads(), threads);
+    EXPECT_EQ(core::background::running(), std::size_t(kWork));
+    release = true;
+    EXPECT_TRUE(core::background::drain(60000ms));
+    core::background::letWorkersGo();
+
+    core::background::keepWorkersReady(1);
+    core::background::failNextRunsForTesting(1);
+    bool ran = false;
+    EXPECT_THROW(core::background::run([&] { ran = true; }), std::system_error);
+    core::background::letWorkersGo();
+    EXPECT_EQ(core::background::running(), 0u);
+    EXPECT_FALSE(ran);
+}
+
 }  // namespace

@@ -214,6 +214,41 @@ TEST_F(WebViewTest, PreparingTheEngineRunsItsPreparerOnceAndNothingWithoutOne) {
     EXPECT_EQ(again.runs(), 1);
 }
 
+TEST_F(WebViewTest, ViewsWaitingForTheEngineAreMadeOnTheTurnsAfterItIsReady) {
+    int made = 0;
+    const auto makeOne = [&] { ++made; };
+    WebView::whenEngineReady(makeOne);  // headless: ready at once
+    EXPECT_EQ(made, 1);
+    {
+        testsupport::EnginePreparerProbe probe;
+        EXPECT_FALSE(WebView::isEngineReady());
+        WebView::whenEngineReady(makeOne);
+        WebView::whenEngineReady(makeOne);
+        EXPECT_EQ(probe.runs(), 1);  // readied once for both
+        settle();
+        EXPECT_EQ(made, 1);  // the engine still loads: nothing waits on the main thread
+        probe.reportReady();
+        EXPECT_EQ(made, 1);  // not inside the report: each on a turn of its own
+        EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return made == 3; }, 60s));
+        WebView::whenEngineReady(makeOne);  // ready now: at once
+        EXPECT_EQ(made, 4);
+        EXPECT_EQ(probe.runs(), 1);
+    }
+    // A preparer that goes before it reported (its window closed) lets what waited run.
+    {
+        testsupport::EnginePreparerProbe probe;
+        WebView::whenEngineReady(makeOne);
+    }
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return made == 5; }, 60s));
+    // A new preparer while views wait readies the engine for them.
+    testsupport::EnginePreparerProbe first;
+    WebView::whenEngineReady(makeOne);
+    testsupport::EnginePreparerProbe second;
+    EXPECT_EQ(second.runs(), 1);
+    second.reportReady();
+    EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return made == 6; }, 60s));
+}
+
 }  // namespace
 }  // namespace ui
 
