@@ -93,8 +93,9 @@ TEST(DemoEndToEnd, TwoPaymentsShowTwoSerials) {
     std::vector<std::string> pages, paid;
     for (const auto& r : client.server().received()) {
         if (r.path == "/payment/wuxian_center.jsp") pages.push_back(demoQueryValue(r.target, "sn"));
-        if (r.path == standin::DispatchService::kPaidPath)
-            paid.push_back(demoQueryValue(r.target, "sn"));
+        // The payment form posts its fields.
+        if (r.path == standin::DispatchService::kPaidPath && r.method == "POST")
+            paid.push_back(demoQueryValue("?" + r.body, "sn"));
     }
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_EQ(paid.size(), 1u);

@@ -438,8 +438,9 @@ TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
         std::ofstream out(cookieFile(), std::ios::trunc | std::ios::binary);
         out << held << expired << '\n';
     }
-    iface_shutdown();
-    ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
+    // The session read again from its folder, as a start reads it.
+    ASSERT_EQ(iface_set_dirs(cacheRoot().c_str(), sessionFolder().c_str()), 0);
+    ASSERT_NE(readFile(cookieFile()).find("brief"), std::string::npos);
     server().clearReceived();
     ASSERT_EQ(post("5").status, 200);
     EXPECT_EQ(server().received()[0].header("Cookie").find("brief"), std::string::npos);

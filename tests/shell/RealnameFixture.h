@@ -41,10 +41,11 @@ class RealnameFixture : public LoginStandInFixture {
         page->enterFromFather(home);
         // As the home page asks a page it knows by class name only.
         EXPECT_TRUE(page->setValueForKey("realnameRequestData", core::Value()));
-        // Its state's answer has come: the state shown, or the failure's alert.
-        EXPECT_TRUE(pump([&] {
-            return page->regreshStateLabel()->text() != kNoState || ui::testing::topAlert();
-        })) << "the registration state never came";
+        // Its state's answer has come (a state may show as "--", so the label cannot tell): the
+        // count rises as the page asks, before the worker starts, and falls once the answer
+        // has reached the page.
+        EXPECT_TRUE(pump([] { return dataflow::RequestData::inFlight() == 0; }))
+            << "the registration state never came";
         return page;
     }
     // Waits until the page shows the registration state `text` (its answer's effect).
@@ -52,8 +53,6 @@ class RealnameFixture : public LoginStandInFixture {
                       const std::string& text) {
         return pump([&] { return page->regreshStateLabel()->text() == text; });
     }
-    // What the state label shows before any answer.
-    static constexpr const char* kNoState = "--";
     // The ID-picture uploads the stand-in received.
     std::vector<standin::HttpRequest> uploads() const {
         std::vector<standin::HttpRequest> out;
