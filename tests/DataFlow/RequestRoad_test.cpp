@@ -2,6 +2,7 @@
 // callback on the main thread, cancellation by notification, the codes without callback, the
 // statistics upload, and the requests as the server receives them.
 #include "DataFlow/UserActionLog.h"
+#include "tests/support/StartFailures.h"
 #include "RequestRoadFixture.h"
 #include "platform/core/Background.h"
 #include "platform/core/UserDefaults.h"
@@ -214,12 +215,7 @@ struct RequestRoadNoWorker {
 // returned, and nothing is thrown into the caller.
 TEST_F(RequestRoad, ARequestWhoseWorkerCannotBeMadeEndsAsAFailure) {
     CommonClass::setLogOnNumber("13800138000");
-    const struct {
-        const char* name;
-        core::background::Failure how;
-    } cases[] = {{"no thread left", core::background::Failure::NoThread},
-                 {"no memory for the thread", core::background::Failure::NoMemory}};
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kStartFailures) {
         SCOPED_TRACE(c.name);
         calls_.clear();
         RequestRoadNoWorker noWorker(1, c.how);

@@ -2,31 +2,13 @@
 // HTTPS from a host of the configured CA, and an address that cannot load ends its load in
 // failure, the loading frame gone (the script's `expect-idle` waits for it).
 #include "tests/app/EndToEnd.h"
+#include "tests/support/ClosedPort.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 namespace {
-
-// A loopback port nothing listens on (one the system just gave and took back).
-int webAdvertClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
 
 // The nationwide advert list with one advert, opened as a web page at `url`.
 void offerOneWebAdvert(e2e::Client& client, const std::string& url) {
@@ -58,8 +40,9 @@ TEST(WebAdvertEndToEnd, GuestsWebAdvertLoadsItsPage) {
 TEST(WebAdvertEndToEnd, GuestsWebAdvertThatCannotLoadEndsInFailure) {
     e2e::Client client("webadvert-failed-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
-    offerOneWebAdvert(
-        client, "https://localhost:" + std::to_string(webAdvertClosedPort()) + "/ad/winter.html");
+    offerOneWebAdvert(client,
+                      "https://localhost:" + std::to_string(testsupport::closedLoopbackPort()) +
+                          "/ad/winter.html");
 
     EXPECT_EQ(client.play("webadvert.script"), 0);
     const std::string line =

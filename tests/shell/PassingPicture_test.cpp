@@ -1,6 +1,7 @@
 // A downloaded start picture is read on a worker: a worker that cannot be made, however its
 // making fails, gives no picture and never a throw into the start.
 #include "shell/start/PassingPicture.h"
+#include "tests/support/StartFailures.h"
 
 #include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
@@ -48,12 +49,7 @@ class PassingPicture : public ::testing::Test {
 };
 
 TEST_F(PassingPicture, AWorkerThatCannotBeMadeGivesNoPicture) {
-    const struct {
-        const char* name;
-        core::background::Failure how;
-    } cases[] = {{"no thread left", core::background::Failure::NoThread},
-                 {"no memory for the thread", core::background::Failure::NoMemory}};
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kStartFailures) {
         SCOPED_TRACE(c.name);
         core::background::failNextRunsForTesting(1, c.how);
         const auto got = read();

@@ -1,6 +1,7 @@
 // Background work: counted while it runs, drained by the main loop (work that hands its
 // result over with postAndWait ends too), and waited for when the process exits.
 #include "platform/core/Background.h"
+#include "tests/support/StartFailures.h"
 #include "platform/core/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,7 @@ TEST(Background, DrainRunsTheMainLoopUntilWorkHandingItsResultOverHasEnded) {
 // However the making of a thread fails, the caller hears of it as the one error it handles, and
 // the work is neither run nor counted (drain and the exit would wait for it in vain).
 TEST(Background, AnyFailureToStartIsTheOneErrorAndLeavesNothingCounted) {
-    const struct {
-        const char* name;
-        core::background::Failure how;
-    } cases[] = {{"no thread left", core::background::Failure::NoThread},
-                 {"no memory for the thread", core::background::Failure::NoMemory}};
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kStartFailures) {
         SCOPED_TRACE(c.name);
         core::background::failNextRunsForTesting(1, c.how);
         bool ran = false;

@@ -3,6 +3,7 @@
 // configuration), puts navigations to the delegate and evaluates scripts. Needs a display:
 // the suite skips without one (ctest also runs it under xvfb-run when that is installed).
 #include "platform/render/webkit/WebKitWebViewEngine.h"
+#include "tests/support/ClosedPort.h"
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -122,21 +123,6 @@ bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
     }
     g_source_remove(tick);
     return pred();
-}
-
-// A loopback port nothing listens on (one the system just gave and took back).
-int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 class Recorder : public ui::WebViewDelegate {
@@ -396,7 +382,7 @@ TEST_F(WebKitWebViewEngineTest, LoadsThatCannotGoOnEndInTheirFailure) {
         const char* what;
         std::string url;
     };
-    const std::string closed = "localhost:" + std::to_string(closedPort());
+    const std::string closed = "localhost:" + std::to_string(testsupport::closedLoopbackPort());
     for (const Case& c :
          {Case{"refused by the delegate", "mobilefunc:%7B%22CODE%22%3A1%7D"},
           Case{"nothing listens", "http://" + closed + "/ad/winter.html"},
