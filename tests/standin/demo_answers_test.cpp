@@ -181,7 +181,9 @@ TEST_F(DemoAnswers, SearchAnswersByTheTextAsked) {
         for (std::size_t i = 0; i < titles.size(); ++i) {
             SCOPED_TRACE(titles[i]);
             named = named || titles[i] == c.title;
-            if (std::string(c.type) != "2") EXPECT_EQ(types[i], c.type);
+            if (std::string(c.type) != "2") {
+                EXPECT_EQ(types[i], c.type);
+            }
             const DemoReply detail =
                 types[i] == "0" ? ask("70", "<PCTID>" + ids[i] + "</PCTID>\n")
                                 : ask("33", "<PRODUCT_ID>" + ids[i] + "</PRODUCT_ID>\n<SECH_TYPE>" +
