@@ -39,10 +39,8 @@ class BackgroundLoad {
             core::background::run([this, after = std::move(after)] {
                 // Nothing thrown leaves the worker.
                 try {
-                    T value = make_();
-                    finish(std::move(value));
+                    makeHere();
                 } catch (...) {
-                    unmade();
                     return;
                 }
                 if (after) after();
@@ -64,13 +62,7 @@ class BackgroundLoad {
             if (state_ == State::Idle) {
                 state_ = State::Making;
                 lock.unlock();
-                try {
-                    T value = make_();
-                    finish(std::move(value));
-                } catch (...) {
-                    unmade();
-                    throw;
-                }
+                makeHere();
                 lock.lock();
             } else {
                 if (onWait_) onWait_();
@@ -85,6 +77,17 @@ class BackgroundLoad {
 
   private:
     enum class State { Idle, Making, Made };
+
+    // Makes the value on this thread; a making that throws leaves it unmade (waiting users
+    // wake to make it) and the throw goes on to the caller.
+    void makeHere() {
+        try {
+            finish(make_());
+        } catch (...) {
+            unmade();
+            throw;
+        }
+    }
 
     void finish(T value) {
         {

@@ -15,43 +15,17 @@
 #include <vector>
 
 #include "standin/Server.h"
+#include "tests/standin/PlainRequest.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
 
-struct DemoReply {
-    long status = 0;
-    std::string headers;
-    std::string body;
-};
-
-size_t demoAppend(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
+using DemoReply = standintest::PlainReply;
 
 // A plain libcurl request: a POST with `body` when it is given, else a GET.
 DemoReply demoFetch(const std::string& url, const std::vector<std::string>& headers = {},
                     const std::string* body = nullptr) {
-    DemoReply reply;
-    CURL* h = curl_easy_init();
-    curl_slist* list = nullptr;
-    for (const auto& line : headers) list = curl_slist_append(list, line.c_str());
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
-    if (body) curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, demoAppend);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, demoAppend);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &reply.headers);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    if (curl_easy_perform(h) == CURLE_OK)
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(h);
-    return reply;
+    return standintest::plainRequest(url, headers, body);
 }
 
 // The texts of every element `name` in `xml`, in order.

@@ -59,6 +59,23 @@ class CheckGate {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A check that runs until it is cancelled, as a decoding gives up at its next row: it tells
+// when it has begun and whether the cancel reached it; `verdict` is what it answers then.
+struct HeldCheck : std::enable_shared_from_this<HeldCheck> {
+    std::atomic<bool> checking{false}, stopped{false};
+    ImageCacheValidator check(bool verdict) {
+        return [self = shared_from_this(), verdict](const std::string&) {
+            self->checking = true;
+            const std::atomic<bool>* cancelled = net::ImageCache::checkCancelled();
+            const auto until = std::chrono::steady_clock::now() + 60s;
+            while (cancelled && !*cancelled && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            self->stopped = cancelled && *cancelled;
+            return verdict;
+        };
+    }
+};
+
 class ImageCacheTest : public DispatchFixture {
   protected:
     void SetUp() override {
@@ -239,22 +256,11 @@ TEST_F(ImageCacheTest, ChecksOfBytesInHandWaitForRoomInTurnWithTheDownloads) {
 // its completion never comes.
 TEST_F(ImageCacheTest, ACancelReachesACheckWhileItRuns) {
     EXPECT_EQ(net::ImageCache::checkCancelled(), nullptr);  // outside a check
-    struct State {
-        std::atomic<bool> checking{false}, stopped{false};
-    };
-    auto state = std::make_shared<State>();
+    auto state = std::make_shared<HeldCheck>();
     bool called = false;
     const auto id = cache_->check(
         pngBody(64),
-        [state](const std::string&) {
-            state->checking = true;
-            const std::atomic<bool>* cancelled = net::ImageCache::checkCancelled();
-            const auto until = std::chrono::steady_clock::now() + 60s;
-            while (cancelled && !*cancelled && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            state->stopped = cancelled && *cancelled;
-            return true;
-        },
+        state->check(true),
         [&](const std::optional<std::string>&) { called = true; });
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->checking.load(); }, 60s));
     cache_->cancel(id);
@@ -374,22 +380,11 @@ TEST_F(ImageCacheTest, FailedDownloadsAndCancelledChecksAreAskedForAgain) {
     EXPECT_FALSE(cache_->isRefused(missing));
 
     // A check that gives up once cancelled, as a decoding does.
-    struct State {
-        std::atomic<bool> checking{false}, stopped{false};
-    };
-    auto state = std::make_shared<State>();
+    auto state = std::make_shared<HeldCheck>();
     const std::string url = http("/pictures/banner.png");
     const auto id = cache_->fetch(
         url,
-        [state](const std::string&) {
-            state->checking = true;
-            const std::atomic<bool>* cancelled = net::ImageCache::checkCancelled();
-            const auto until = std::chrono::steady_clock::now() + 60s;
-            while (cancelled && !*cancelled && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            state->stopped = cancelled && *cancelled;
-            return false;
-        },
+        state->check(false),
         [](const std::optional<std::string>&) {});
     ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return state->checking.load(); }, 60s));
     cache_->cancel(id);
