@@ -1,6 +1,6 @@
 // The stand-in's demo answers as a new user meets them: every home advert opens, the search
 // answers by the text asked, each payment gets its own serial, and the account figures agree
-// with each other and with today's month.
+// with each other and with today's month, and no notice or offer is online after today.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
@@ -231,6 +231,24 @@ TEST_F(DemoAnswers, AccountFiguresAgree) {
             ++announced;
         }
         EXPECT_EQ(announced, 1);
+    }
+}
+
+// No notice or offer on any page is put online after today.
+TEST_F(DemoAnswers, NoticesAndOffersAreOnlineByToday) {
+    const std::string today = demoThisMonth("%Y-%m-%d");
+    for (const char* code : {"31", "32"}) {
+        int dated = 0;
+        for (const char* page : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(code) + " page " + page);
+            const DemoReply list = ask(code, std::string("<PAGE>") + page + "</PAGE>\n");
+            ASSERT_FALSE(demoRefused(list));
+            for (const std::string& date : demoElements(list.body, "ONLINE_DATE")) {
+                EXPECT_LE(date, today);
+                ++dated;
+            }
+        }
+        EXPECT_EQ(dated, 30) << code;
     }
 }
 
