@@ -73,8 +73,7 @@ std::optional<ui::Point> firstReachable(const std::vector<ui::ViewPtr>& views,
 // handling, or one that shows a text.
 static bool aimable(const ui::View& v) {
     return dynamic_cast<const ui::Control*>(&v) || v.handlesTouches() ||
-           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() ||
-           ui::testing::hasText(v);
+           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() || ui::testing::hasText(v);
 }
 
 bool ScriptTarget::tapText(const std::string& text, std::string& error) {
