@@ -7,8 +7,12 @@
 // differs. The release client runs as a process of its own in a window (run the program under
 // scripts/with-display.sh), against the stand-in in this process; its peak is its own
 // high-water mark (VmHWM, read while it runs), its turns those it reports
-// (SELFSERVICE_TURN_REPORT), the gift page's from the gift's tap until the back tap. The
-// variants are interleaved, each run on a fresh home.
+// (SELFSERVICE_TURN_REPORT), the gift page's from the gift's tap until it has come to rest
+// (the shot that follows is left out). Before
+// the mall, the FAQ is opened and closed, so the process's first web view (the web engine's
+// start, some 130 ms on the main loop whatever the answer) is not in the gift page's turns:
+// they are the answer's own, the page's description a later web view. The variants are
+// interleaved, each run on a fresh home.
 // Usage: bench_gift_name [--runs N] [--shots DIR] (DIR: the gift page's shot of each variant)
 #include "bench/shell/Spawn.h"
 #include "standin/MallGiftDetailResponders.h"
@@ -39,6 +43,9 @@ constexpr std::size_t kNameCharacters = 2'770'000;  // 3 bytes each: 8.31 MB
 
 constexpr const char* kGiftTap = "tap-tag 10001\n";
 constexpr const char* kBackTap = "tap-tag 2002\n";
+// The shot (the whole window drawn and written as a PNG, some 60 ms in every variant) is the
+// benchmark's own work: the gift page's turns end before it.
+constexpr const char* kShot = "shot ";
 
 // The demo's first gift as the stand-in's page answer holds it.
 Json demoRecord() {
@@ -62,9 +69,13 @@ std::string answerFor(const std::string& variant) {
 
 std::string script(const std::string& shot) {
     std::string s = "include login.inc\n";
+    // The web engine started and its first view made and let go.
+    s += "tap-text 更多\nexpect-text 常见问题\nexpect-idle\ntap-text 常见问题\n"
+         "expect-idle\nexpect-pages\nexpect-idle\ntap-text 关闭\nexpect-idle\n";
     s += "tap-text 积分\nexpect-text 帮助中心\nexpect-text 充电宝 1号\nexpect-idle\n";
     s += kGiftTap;
-    s += "expect-text 库存:送至\nexpect-idle\nshot " + shot + "\n";
+    s += "expect-text 库存:送至\nexpect-idle\n";
+    s += kShot + shot + "\n";
     s += kBackTap;
     s += "expect-text 帮助中心\nexpect-idle\nquit\n";
     return s;
@@ -96,7 +107,7 @@ Run runVariant(testsupport::StandIn& server, const fs::path& folder, const std::
     result.ok = benchclient::waitForClient(pid, &peakKB);
     result.peakMB = peakKB / 1024;
     benchclient::sumTurns(report, {{benchclient::lineOf(steps, kGiftTap), &result.gift},
-                                   {benchclient::lineOf(steps, kBackTap), nullptr}});
+                                   {benchclient::lineOf(steps, kShot), nullptr}});
     if (result.gift.count == 0) result.ok = false;
     if (!shotsDir.empty() && fs::exists(folder / shot)) {
         std::error_code ec;

@@ -73,14 +73,13 @@ std::optional<ui::Point> firstReachable(const std::vector<ui::ViewPtr>& views,
 // handling, or one that shows a text.
 static bool aimable(const ui::View& v) {
     return dynamic_cast<const ui::Control*>(&v) || v.handlesTouches() ||
-           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() ||
-           !ui::testing::textOf(v).empty();
+           !v.tapRecognizers().empty() || !v.holdRecognizers().empty() || ui::testing::hasText(v);
 }
 
 bool ScriptTarget::tapText(const std::string& text, std::string& error) {
     std::vector<ui::ViewPtr> showing;
     for (const auto& v : visibleViews())
-        if (ui::testing::textOf(*v) == text && std::string(v->className()) != "AlertView")
+        if (ui::testing::textIs(*v, text) && std::string(v->className()) != "AlertView")
             showing.push_back(v);
     if (showing.empty()) {
         error = "no visible view shows \"" + text + "\"";
@@ -148,7 +147,7 @@ bool ScriptTarget::open(const std::string& name, std::string& error) {
 
 bool ScriptTarget::showsText(const std::string& text) {
     for (const auto& v : visibleViews())
-        if (ui::testing::textOf(*v) == text) return true;
+        if (ui::testing::textIs(*v, text)) return true;
     return false;
 }
 

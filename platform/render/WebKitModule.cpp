@@ -4,6 +4,8 @@
 #include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 
+#include <glib.h>
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -116,13 +118,10 @@ const WebKitModule* WebKitModule::shared() {
     return moduleLoad().get();
 }
 
-bool WebKitModule::preloadInBackground() {
-    if (gLoaded) {
-        reportReady();
-        return false;
-    }
-    // Begun before: its worker reports.
-    if (gPreloadStarted) return false;
+namespace {
+
+// Starts the load on a worker (main thread).
+void startLoad() {
     // One of them loads.
     core::background::keepWorkersReady(kWorkersAhead + 1);
     const bool started = moduleLoad().startInBackground([] {
@@ -131,14 +130,36 @@ bool WebKitModule::preloadInBackground() {
         core::background::letWorkersGo();
         reportReady();
     });
-    gPreloadStarted = started;
     // Made already (a web view made without a preload), or no worker could be made: a web view
     // made now finds the module, or loads it itself.
     if (!started) {
         core::background::letWorkersGo();
         reportReady();
     }
-    return started;
+}
+
+}  // namespace
+
+bool WebKitModule::preloadInBackground() {
+    if (gLoaded) {
+        reportReady();
+        return false;
+    }
+    // Begun before: its worker reports.
+    if (gPreloadStarted) return false;
+    gPreloadStarted = true;
+    // The load begins once the main loop has nothing more urgent to do: after the entering
+    // screen's turn, its layout and its first frame. While the loader maps the module, a thread
+    // start waits for it, and text laid out in a font not used before starts threads (pango
+    // matches new fonts on threads of their own): the screen's own texts are laid out first.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) -> gboolean {
+            startLoad();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+    return true;
 }
 
 }  // namespace render

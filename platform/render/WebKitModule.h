@@ -24,10 +24,12 @@ class WebKitModule {
     static const WebKitModule* shared();
     // Loads the module on a worker, then the graphics libraries (EGL, GLES, the software
     // rasteriser's driver) WebKit's first browser view opens; a library not found is skipped.
+    // The load begins when the main loop is next idle (after the calling screen's turn and its
+    // first frame).
     // Workers for other work are made first (`core::background::keepWorkersReady`), so that
     // none starts a thread while the module loads. Reports the engine ready to the web views
     // (`ui::WebView::engineDidBecomeReady`, on the main thread) once all is loaded, or at once
-    // when it was loaded before or no worker could load it. True when this call started it.
+    // when it was loaded before or no worker could load it. True when this call began it.
     static bool preloadInBackground();
 
     // Lets the module's browser views follow `host`'s repaints (once per window).

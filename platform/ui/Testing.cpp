@@ -62,6 +62,36 @@ std::string textOf(const View& view) {
     return "";
 }
 
+namespace {
+
+// The text a view shows, without copying it where the view holds it; the button's title is
+// made by the button, into `title`.
+const std::string* shownText(const View& view, std::string& title) {
+    if (auto l = dynamic_cast<const Label*>(&view)) return &l->text();
+    if (auto b = dynamic_cast<const Button*>(&view)) {
+        title = b->currentTitle();
+        return &title;
+    }
+    if (auto f = dynamic_cast<const TextField*>(&view)) return &f->text();
+    if (auto t = dynamic_cast<const TextView*>(&view)) return &t->text();
+    if (auto a = dynamic_cast<const AlertView*>(&view)) return &a->title();
+    return nullptr;
+}
+
+}  // namespace
+
+bool textIs(const View& view, std::string_view text) {
+    std::string title;
+    const std::string* shown = shownText(view, title);
+    return shown ? *shown == text : text.empty();
+}
+
+bool hasText(const View& view) {
+    std::string title;
+    const std::string* shown = shownText(view, title);
+    return shown && !shown->empty();
+}
+
 bool isVisible(const View& view) {
     auto window = Application::shared().keyWindow();
     const View* v = &view;
@@ -79,7 +109,7 @@ ViewPtr findByText(const std::string& text, const ViewPtr& from, bool visibleOnl
     return find(
         [&](const View& v) {
             if (dynamic_cast<const AlertView*>(&v)) return false;
-            return textOf(v) == text && (!visibleOnly || isVisible(v));
+            return textIs(v, text) && (!visibleOnly || isVisible(v));
         },
         from);
 }

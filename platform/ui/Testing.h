@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/AlertView.h"
@@ -49,6 +50,11 @@ ViewPtr findByText(const std::string& text, const ViewPtr& from = nullptr,
 // The text a view shows: label text, button's current title, field text, text-view text,
 // alert title; "" for others.
 std::string textOf(const View& view);
+// Whether the text a view shows (as `textOf` reads it) is `text`, and whether it shows any:
+// read in place, so that a long text (a gift's name of megabytes) is not copied each time a
+// script or a search looks over the views.
+bool textIs(const View& view, std::string_view text);
+bool hasText(const View& view);
 // Whether the view and all its ancestors are shown (not hidden, alpha >= 0.01) and it is in
 // the key window.
 bool isVisible(const View& view);

@@ -59,6 +59,19 @@ std::string pageText(const Json& record, const char* key) {
     return v.dump();
 }
 
+// A text member as the page's labels show it: cut, as their layout cuts it, to the characters
+// a label lays out. The member itself stays whole in the record; only the bounded prefix is
+// read and copied, so a name of megabytes costs the page no more than one within the bound.
+std::string shownText(const Json& record, const char* key) {
+    if (!record.is_object()) return {};
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_string()) return pageText(record, key);
+    std::string storage;
+    const std::string& whole = it->get_ref<const std::string&>();
+    const std::string& shown = ui::TextMetrics::current().bounded(whole, storage);
+    return &shown == &storage ? std::move(storage) : whole;
+}
+
 std::shared_ptr<ui::Label> pageLabel(const std::string& text, const ui::Font& font,
                                      const ui::Color& colour, const ui::Rect& frame, int tag = 0) {
     auto look = ui::Look().text(text).font(font).textColor(colour).backgroundColor(
@@ -108,11 +121,11 @@ void ROZavuHDGiftDetialVC::buildInfoColumn() {
     const Json& gift = (*giftDetail_);
     const auto& column = giftInfoView_;
 
-    column->addSubview(pageLabel(pageText(gift, "wareName"), ui::Font::boldSystemFont(16),
+    column->addSubview(pageLabel(shownText(gift, "wareName"), ui::Font::boldSystemFont(16),
                                  ui::Color::black(), ui::Rect(0, 0, 377, 30), kNameTag));
     column->addSubview(pageLabel("礼 品 编 号   :", ui::Font::systemFont(14), kGrey102,
                                  ui::Rect(0, 30, 120, 25)));
-    column->addSubview(pageLabel(pageText(gift, "wareCode"), ui::Font::systemFont(14), kGrey102,
+    column->addSubview(pageLabel(shownText(gift, "wareCode"), ui::Font::systemFont(14), kGrey102,
                                  ui::Rect(100, 30, 160, 25), kCodeTag));
 
     // Prices: a row per brand offered, at its fixed place; the general price struck through
@@ -245,7 +258,7 @@ void ROZavuHDGiftDetialVC::buildExchangeBlock() {
         exchangeButtonView_->setFrame(ui::Rect(0, exchangeButtonView_->frame().origin.y, 310, 44));
         collectButton_->setHidden(false);
     } else {
-        text = direct.is_object() && direct.contains("retInfo") ? pageText(direct, "retInfo")
+        text = direct.is_object() && direct.contains("retInfo") ? shownText(direct, "retInfo")
                                                                  : "此礼品暂不支持客户端兑换";
         collectButton_->setHidden(false);
     }
@@ -274,7 +287,7 @@ void ROZavuHDGiftDetialVC::buildNotesAndDescription() {
     // Notes: the important notice and the SMS-exchange hint, each when the gift has one.
     additionInfoView_ = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()),
                                      ui::Rect(0, column + 2 + 40, 0, 0));
-    const std::string important = pageText(gift, "importantDesc");
+    const std::string important = shownText(gift, "importantDesc");
     if (!important.empty()) {
         auto label = wrappedLabel("重要提示:" + important, ui::Font::boldSystemFont(13), 10, 0,
                                   width - 20);

@@ -7,6 +7,7 @@
 
 #include "mall/gift/GiftScreens.h"
 #include "mall/gift/detail/ROZavuHDGiftDetialVC.h"
+#include "platform/ui/TextBound.h"
 #include "platform/ui/FixedAdvanceTextMetrics.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/WebViewRecordingEngine.h"
@@ -281,6 +282,34 @@ TEST_F(GiftPage, ExchangeBlockByStatusChannelAndCheck) {
     }
     EXPECT_EQ(shares, 1);
     EXPECT_EQ(collects, 1);
+}
+
+// A name or a notice past what a label lays out reaches its label cut as the layout cuts it
+// (so the page never copies the whole text), while the record keeps it whole; texts within
+// the bound are shown as they are.
+TEST_F(GiftPage, LongTextsReachTheirLabelsCutAndStayWholeInTheRecord) {
+    const std::string longName(3 * ui::kTextBoundCharacters, 'N');
+    const std::string longNotice(2 * ui::kTextBoundCharacters, 'I');
+    struct Case {
+        std::string name, notice;
+    } cases[] = {{"充电宝 1号", "以实物为准"}, {longName, longNotice}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        PageJson gift = baseGift();
+        gift["wareName"] = c.name;
+        gift["importantDesc"] = c.notice;
+        build(gift);
+        std::string storage;
+        const std::string shownName = ui::TextMetrics::current().bounded(c.name, storage);
+        EXPECT_EQ(labelText(ROZavuHDGiftDetialVC::kNameTag), shownName);
+        const std::string shownNotice = ui::TextMetrics::current().bounded(c.notice, storage);
+        auto important =
+            std::dynamic_pointer_cast<ui::Label>(screen->additionInfoView()->subviews().at(0));
+        EXPECT_EQ(important->text(), "重要提示:" + shownNotice);
+        EXPECT_EQ(screen->giftDetailInfoDict()["wareName"], c.name);
+        EXPECT_EQ(screen->giftDetailInfoDict()["importantDesc"], c.notice);
+    }
+    EXPECT_NE(labelText(ROZavuHDGiftDetialVC::kNameTag), longName);
 }
 
 TEST_F(GiftPage, NotesNameTheSecondCodeOnlyWhenItDiffers) {
