@@ -20,6 +20,7 @@
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
+#include "platform/render/TextFaces.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
 #include "platform/render/TurnReport.h"
@@ -200,6 +201,11 @@ int main(int argc, char** argv) {
 
     // Text is measured in the faces it is drawn with.
     render::PangoTextMetrics::install();
+    // Pango starts threads of its own for each face it meets first, and GLib ends the process
+    // when one cannot be made: the screens' faces are readied now, while the client has
+    // almost no threads, so that text set later, while requests and pictures hold threads up
+    // to a user's process limit, starts none.
+    render::TextFaces::makeReady();
 
     // The window is drawn with cairo image surfaces, never with OpenGL. Left to itself GDK
     // opens GLX on the display to choose its visuals, which maps the graphics driver and its
