@@ -7,8 +7,9 @@
 // fork leaves a lock of the C library or of the sanitizer's runtime held for good in the child,
 // which then hangs at its first thread or allocation, whatever the code under test does. The
 // forked child calls nothing but the code under test and async-signal-safe functions, and ends
-// with _exit (no exit handlers, no leak check). Every wait for a process is bounded at 60 s and
-// kills the process it waited for.
+// with _exit (no exit handlers, no leak check). The forking copy waits for its workers and for
+// its child at most 60 s each, and kills the child then; the case waits for the copy as long
+// as both and a margin, and kills it then. Each dies with its parent.
 #include "platform/core/Background.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,10 +42,10 @@ using namespace std::chrono_literals;
 constexpr char kBackgroundForkRole[] = "SELFSERVICE_BACKGROUND_FORK_ROLE";
 constexpr auto kBackgroundForkBound = 60s;
 
-// The wait status of `pid` once it has ended, at most kBackgroundForkBound from now; past
-// that it is killed and nullopt returned.
-std::optional<int> backgroundForkWait(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + kBackgroundForkBound;
+// The wait status of `pid` once it has ended, at most `bound` from now; past that it is killed
+// and nullopt returned.
+std::optional<int> backgroundForkWait(pid_t pid, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     for (;;) {
         int status = 0;
@@ -87,6 +89,7 @@ int backgroundForkParkedThreads() {
 // The forked child: its work handed to `run` writes one byte to `out`; its main thread waits
 // for that byte. Exit 0 when the work ran, 3 when `run` refused it, 4 when the byte never came.
 [[noreturn]] void backgroundForkChild(int in, int out) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     try {
         core::background::run([out] {
             const char written = 'w';
@@ -101,6 +104,7 @@ int backgroundForkParkedThreads() {
 
 // The copy of the program that forks: two kept workers, both waiting for work, then the fork.
 void backgroundForkParent() {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     core::background::keepWorkersReady(2);
     const auto deadline = std::chrono::steady_clock::now() + kBackgroundForkBound;
     while (backgroundForkParkedThreads() < 2 && std::chrono::steady_clock::now() < deadline)
@@ -114,7 +118,7 @@ void backgroundForkParent() {
     ::close(pipe[0]);
     ::close(pipe[1]);
     ASSERT_GT(child, 0) << std::strerror(errno);
-    const auto status = backgroundForkWait(child);
+    const auto status = backgroundForkWait(child, kBackgroundForkBound);
     core::background::letWorkersGo();
     ASSERT_TRUE(status) << "the forked child's work never ran";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
@@ -150,7 +154,7 @@ TEST(BackgroundFork, AForkedChildRunsItsWorkOnWorkersOfItsOwn) {
     envp.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    const auto status = backgroundForkWait(pid);
+    const auto status = backgroundForkWait(pid, 2 * kBackgroundForkBound + 30s);
     ASSERT_TRUE(status) << "the forking copy never ended";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 0) << "the forking copy failed (its output is above)";
