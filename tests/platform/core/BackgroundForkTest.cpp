@@ -135,9 +135,9 @@ TEST(BackgroundFork, AForkedChildRunsItsWorkOnWorkersOfItsOwn) {
     // ends by default a child that starts a thread after a fork among threads: here the
     // threads are known to hold nothing at the fork.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::vector<std::string> args = {std::filesystem::read_symlink("/proc/self/exe").string(),
-                                     std::string("--gtest_filter=") + info->test_suite_name() +
-                                         "." + info->name()};
+    std::vector<std::string> args = {
+        std::filesystem::read_symlink("/proc/self/exe").string(),
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;

@@ -241,8 +241,10 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
         const char* picture;  // the sound name's picture it asks for (null: none)
         std::function<ui::ViewController::Ptr()> make;
     } screens[] = {
-        {"search", "/pic/ware/ware01", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
-        {"brands", "/pic/brand/ware01", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
+        {"search", "/pic/ware/ware01",
+         [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
+        {"brands", "/pic/brand/ware01",
+         [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
         {"gift list", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListVC");
