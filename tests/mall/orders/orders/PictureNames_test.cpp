@@ -77,8 +77,8 @@ class MallPictureNames : public MallFrameFixture {
         }();
         Json detail = hostileGift("ware01.jpg", 0);
         detail["wareImages"] = images;
-        // The screens kept for the mall's users each have a sound name of their own, so that
-        // the picture a screen asks for is told from one another screen asked for.
+        // The screens kept for the mall's users each have a sound name of their own, so that a
+        // picture one of them asks for is never taken for another screen's.
         const Json pictureList = Json::array({kHostileNames[0], kHostileNames[1], "ware03.jpg"});
         Json sub = hostileGift(kHostileNames[0], 0);
         sub.update({{"SubOrdSeq", "D1-1"},
