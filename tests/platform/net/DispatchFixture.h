@@ -31,8 +31,11 @@ class DispatchFixture : public ::testing::Test {
     }
     // Routes of a suite's own, added before the server starts.
     virtual void addRoutes(testsupport::StandIn&) {}
+    // The client's own time-out lies far beyond the cases' 60-second wait for an answer: on a
+    // loaded machine a slow answer is waited for, never ended as a failure the case does not
+    // test (a case of the time-out gives its request a time-out of its own).
     virtual net::HttpClient::Options clientOptions() const {
-        return net::HttpClient::Options{server_->caCertPath(), std::chrono::seconds(10)};
+        return net::HttpClient::Options{server_->caCertPath(), std::chrono::minutes(10)};
     }
     std::unique_ptr<net::HttpClient> makeClient() const {
         return std::make_unique<net::HttpClient>(clientOptions());

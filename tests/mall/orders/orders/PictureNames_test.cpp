@@ -1,8 +1,11 @@
 // Every mall screen that shows server-named pictures, answered with hostile names ("..",
 // absolute paths, a slash at the start): the pictures those screens ask for stay inside the
-// stand-in's "/pic/" folders, read from the stand-in's request log.
+// stand-in's "/pic/" folders, read from the stand-in's request log. The user is signed in as
+// the main application signs in and hands the login to the mall, so that the screens kept for
+// the mall's users (favourites, orders, order detail) show their lists and ask their pictures.
 #include "tests/mall/frame/MallFrameFixture.h"
 
+#include "interface/iface.h"
 #include "mall/frame/FrameScreens.h"
 #include "mall/frame/base/MallGiftDetailInput.h"
 #include "mall/frame/home/ROZavuHDDetailViewController.h"
@@ -10,10 +13,14 @@
 #include "mall/orders/OrdersScreens.h"
 #include "mall/orders/confirmation/ROZavuHDOrderConfirmVC.h"
 #include "mall/orders/orders/ROZavuHDOrderInfoVC.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/RemoteImage.h"
+#include "shell/MallLoginHandover.h"
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,10 +48,12 @@ Json hostileGift(const std::string& file, int i) {
             {"collectDate", "2026-12-01"}};
 }
 
-Json hostileGifts() {
+// The hostile names and, last, `sound` (a name the stand-in serves).
+Json hostileGifts(const std::string& sound = kHostileNames.back()) {
     Json gifts = Json::array();
-    for (size_t i = 0; i < kHostileNames.size(); ++i)
+    for (size_t i = 0; i + 1 < kHostileNames.size(); ++i)
         gifts.push_back(hostileGift(kHostileNames[i], int(i)));
+    gifts.push_back(hostileGift(sound, int(kHostileNames.size() - 1)));
     return gifts;
 }
 
@@ -60,11 +69,7 @@ class MallPictureNames : public MallFrameFixture {
         mall::gift::registerScreens();
         mall::orders::registerScreens();
         freshPictureCache();
-        ROZavuHDUserAuthentication session;
-        session.setIsAuthenticate(true);
-        session.setUserPhoneNumber("13800138000");
-        session.setUserBrand("0");
-        session.setUserProvince("11");
+        signIn("13800138000", "123456");
         const Json images = [] {
             Json list = Json::array();
             for (const auto& n : kHostileNames) list.push_back({{"fileName", n}});
@@ -72,8 +77,9 @@ class MallPictureNames : public MallFrameFixture {
         }();
         Json detail = hostileGift("ware01.jpg", 0);
         detail["wareImages"] = images;
-        const Json pictureList =
-            Json::array({kHostileNames[0], kHostileNames[1], kHostileNames[4]});
+        // The screens kept for the mall's users each have a sound name of their own, so that a
+        // picture one of them asks for is never taken for another screen's.
+        const Json pictureList = Json::array({kHostileNames[0], kHostileNames[1], "ware03.jpg"});
         Json sub = hostileGift(kHostileNames[0], 0);
         sub.update({{"SubOrdSeq", "D1-1"},
                     {"ItemName", "礼品"},
@@ -84,7 +90,7 @@ class MallPictureNames : public MallFrameFixture {
         // A sub-order with a hostile picture beside one with the sound name, whose picture
         // tells that the screen has shown its answer.
         Json soundSub = sub;
-        soundSub.update({{"SubOrdSeq", "D1-2"}, {"mainPicFile", kHostileNames[4]}});
+        soundSub.update({{"SubOrdSeq", "D1-2"}, {"mainPicFile", "ware04.jpg"}});
         const Json orderDetail = {
             {"subOrdInfoBeans",
              Json::array({{{"delivInfo", {{"CusName", "张明"}}},
@@ -108,7 +114,7 @@ class MallPictureNames : public MallFrameFixture {
              }()},
             {"lpssjk", hostileGifts()},
             {"lpph", hostileGifts()},
-            {"sclb", hostileGifts()},
+            {"sclb", hostileGifts("ware02.jpg")},
             {"ddcx",
              Json::array(
                  {{{"ordSeq", "D1"}, {"orderSumPoint", "100"}, {"pictureList", pictureList}}})},
@@ -125,7 +131,55 @@ class MallPictureNames : public MallFrameFixture {
     void TearDown() override {
         while (ui::testing::topAlert()) ui::testing::answerAlert(0);
         ui::RemoteImage::setCache(nullptr);
+        dataflow::CommonClass::setLogOnNumber(std::nullopt);
+        iface_shutdown();
         MallFrameFixture::TearDown();
+    }
+    // Signs `number` in at the interface stand-in with the service password, as the main
+    // application's login does; the mall is handed the login when it is shown (`openMall`).
+    void signIn(const std::string& number, const std::string& password) {
+        const auto documents = core::AppPaths::documents();
+        std::filesystem::create_directories(documents / "cusionFile");
+        std::filesystem::create_directories(documents / "checkFilePath");
+        iface_set_endpoints(
+            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
+                .c_str(),
+            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
+            server_->caCertPath().c_str());
+        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(),
+                              (documents / "checkFilePath").c_str(), 0),
+                  0);
+        LoginRequest request{};
+        std::strncpy(request.header.phoneNumber, number.c_str(),
+                     sizeof request.header.phoneNumber - 1);
+        std::strcpy(request.header.systemType, "7");
+        std::strcpy(request.header.interfaceCode, "291");
+        std::strncpy(request.PS, password.c_str(), sizeof request.PS - 1);
+        std::strcpy(request.EB, "1");
+        LoginAnswer* answer = nullptr;
+        iface_login(&request, &answer);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->header.status, kStatusSuccess);
+        iface_login_free(answer);
+        dataflow::CommonClass::setLogOnNumber(number);
+    }
+    // Shows the mall as the section container does for a user signed in with the service
+    // password: the hand-over of the main login (its number and the interface session's token)
+    // posted to the mall before it appears. The home confirms it with the mall server over the
+    // secure address ("hqyhxx"); from then on the screens kept for the mall's users ask theirs.
+    void openMall() {
+        mall = std::make_shared<mall::frame::DetailViewController>();
+        mall->view();
+        core::NotificationCenter::defaultCenter().post(
+            shell::MallLoginHandover::kNotification, nullptr,
+            core::Value::dictionary(
+                {{"isAuthenticate", "Authenticate"},
+                 {"userPhoneNumber", dataflow::CommonClass::getMainMobileNumber()},
+                 {"token", dataflow::CommonClass::getToken()}}));
+        ui::Application::shared().keyWindow()->addSubview(mall->view());
+        mall->beginAppearance(true, false);
+        mall->endAppearance(false);
+        ui::testing::finishAnimations();
     }
     // The pictures go through a client and a cache of this test, a new one (in a folder of
     // its own) for each screen: a picture one screen had downloaded would otherwise come to
@@ -146,16 +200,17 @@ class MallPictureNames : public MallFrameFixture {
     }
     // Shows `screen` (null: the mall's home) and waits until it has asked for the picture of
     // the sound name, `picture` (a path's start): every picture its answers name is asked in
-    // the same pass; then lets the downloads started end. A screen that asks for nothing ends
-    // on an alert instead (the mall's login prompt: the fixture's session has no hand-over);
-    // one whose pictures are all known at once (null `picture`) asks them as it is laid out.
+    // the same pass; then lets the downloads started end, so that none of them reaches the
+    // stand-in while the next screen is shown. A screen that ends on an alert instead (the
+    // mall's login prompt, a failure) asks for nothing and fails; one whose pictures are all
+    // known at once (null `picture`) asks them as it is laid out.
     void showAndWaitFor(const ui::ViewController::Ptr& screen, const char* picture) {
         freshPictureCache();
         const std::size_t before = server_->received().size();
         if (screen) {
             navigation()->pushViewController(screen, false);
         } else {
-            showMall();
+            openMall();
         }
         ui::Application::shared().keyWindow()->layoutIfNeeded();
         if (picture) {
@@ -163,7 +218,10 @@ class MallPictureNames : public MallFrameFixture {
                 ui::Application::shared().keyWindow()->layoutIfNeeded();
                 return askedSince(before, picture) || ui::testing::topAlert();
             })) << picture << " never asked";
+            EXPECT_TRUE(askedSince(before, picture)) << picture << " never asked";
         }
+        if (auto alert = ui::testing::topAlert())
+            ADD_FAILURE() << "the screen ended on an alert: " << alert->message();
         EXPECT_TRUE(pump([&] { return pictureClient_.runningCount() == 0; }));
     }
 
@@ -174,15 +232,19 @@ class MallPictureNames : public MallFrameFixture {
 };
 
 TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
-    // The home: adverts and recommended gifts.
+    // The home: adverts and recommended gifts; the mall has confirmed the hand-over.
     showAndWaitFor(nullptr, "/pic/market/ware01");
+    ASSERT_TRUE(ROZavuHDUserAuthentication().getIsAuthenticate())
+        << "the mall never confirmed the login";
     struct Screen {
         const char* name;
         const char* picture;  // the sound name's picture it asks for (null: none)
         std::function<ui::ViewController::Ptr()> make;
     } screens[] = {
-        {"search", "/pic/ware/ware01", [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
-        {"brands", "/pic/brand/ware01", [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
+        {"search", "/pic/ware/ware01",
+         [] { return shell::FeatureScreens::make("ROZavuHDSearchGiftVC"); }},
+        {"brands", "/pic/brand/ware01",
+         [] { return shell::FeatureScreens::make("ROZavuHDGiftBrandListVC"); }},
         {"gift list", "/pic/ware/ware01",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDGiftListVC");
@@ -205,7 +267,7 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                      {{"interfaceName", "lpph"}, {"titleName", "兑换排行榜"}}));
              return s;
          }},
-        {"favourites", "/pic/ware/ware01",
+        {"favourites", "/pic/ware/ware02_110.jpg",
          [] {
              auto s = shell::FeatureScreens::make("ROZavuHDCollectGift");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallListTitleQuery>(s))
@@ -213,14 +275,14 @@ TEST_F(MallPictureNames, EveryScreenAsksForPicturesInsidePicOnly) {
                      {{"interfaceName", "sclb"}, {"titleName", "我的收藏"}}));
              return s;
          }},
-        {"orders", "/pic/ware/ware01",
+        {"orders", "/pic/ware/ware03_110.jpg",
          [&] {
              auto s = shell::FeatureScreens::make("ROZavuHDOrderListVC");
              if (auto in = std::dynamic_pointer_cast<mall::frame::MallCardSendStateReceiver>(s))
                  in->setCardSendState(std::make_shared<mall::frame::MallCardSendState>());
              return s;
          }},
-        {"order detail", "/pic/ware/ware01",
+        {"order detail", "/pic/ware/ware04_110.jpg",
          [] {
              auto s = std::make_shared<mall::orders::ROZavuHDOrderInfoVC>();
              s->setOrderInfo(
