@@ -3,6 +3,7 @@
 // hand-over, late answers, time-outs, the stand-in's test controls, lists and pictures; and the
 // `standin` program's own ports.
 #include "DataFlow/CommonClass.h"
+#include "tests/mall/frame/InterfaceLogin.h"
 #include "tests/support/StandInConfig.h"
 #include "interface/iface.h"
 #include "mall/frame/base/MallAreaTree.h"
@@ -87,17 +88,7 @@ class MallRoad : public ::testing::Test {
         server_->mall().clearOverrides();
         server_->mall().setIdleTimeout(std::chrono::seconds(600));
         server_->clearReceived();
-        const auto documents = core::AppPaths::documents();
-        std::filesystem::create_directories(documents / "cusionFile");
-        std::filesystem::create_directories(documents / "checkFilePath");
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
-                .c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
-        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(),
-                              (documents / "checkFilePath").c_str(), 0),
-                  0);
+        mallframetest::connectInterface(*server_);
         dataflow::CommonClass::setLogOnNumber(std::nullopt);
         ROZavuHDUserAuthentication::resetForTesting();
         screen_ = std::make_shared<Screen>();
@@ -112,19 +103,7 @@ class MallRoad : public ::testing::Test {
 
     // Signs `number` in at the interface stand-in, as the main application's login does.
     void signIn(const std::string& number, const std::string& password) {
-        LoginRequest request{};
-        std::strncpy(request.header.phoneNumber, number.c_str(),
-                     sizeof request.header.phoneNumber - 1);
-        std::strcpy(request.header.systemType, "7");
-        std::strcpy(request.header.interfaceCode, "291");
-        std::strncpy(request.PS, password.c_str(), sizeof request.PS - 1);
-        std::strcpy(request.EB, "1");
-        LoginAnswer* answer = nullptr;
-        iface_login(&request, &answer);
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->header.status, kStatusSuccess);
-        iface_login_free(answer);
-        dataflow::CommonClass::setLogOnNumber(number);
+        mallframetest::signInAtInterface(number, password);
     }
 
     // Sends interface `name` with `members` through `session` to the screen.

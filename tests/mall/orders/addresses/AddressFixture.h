@@ -3,6 +3,7 @@
 // does), the stand-in's addresses back to the demo file for every test.
 #pragma once
 
+#include "tests/mall/frame/InterfaceLogin.h"
 #include "tests/mall/frame/MallFrameFixture.h"
 #include "standin/MallService.h"
 
@@ -27,17 +28,7 @@ class AddressFixture : public MallFrameFixture {
     void SetUp() override {
         MallFrameFixture::SetUp();
         standin::resetMallAddresses();
-        const auto documents = core::AppPaths::documents();
-        std::filesystem::create_directories(documents / "cusionFile");
-        std::filesystem::create_directories(documents / "checkFilePath");
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
-                .c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
-        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(),
-                              (documents / "checkFilePath").c_str(), 0),
-                  0);
+        connectInterface(*server_);
         mall::orders::registerScreens();
         showMall();
     }

@@ -3,6 +3,7 @@
 // stand-in's "/pic/" folders, read from the stand-in's request log. The user is signed in as
 // the main application signs in and hands the login to the mall, so that the screens kept for
 // the mall's users (favourites, orders, order detail) show their lists and ask their pictures.
+#include "tests/mall/frame/InterfaceLogin.h"
 #include "tests/mall/frame/MallFrameFixture.h"
 
 #include "interface/iface.h"
@@ -138,30 +139,8 @@ class MallPictureNames : public MallFrameFixture {
     // Signs `number` in at the interface stand-in with the service password, as the main
     // application's login does; the mall is handed the login when it is shown (`openMall`).
     void signIn(const std::string& number, const std::string& password) {
-        const auto documents = core::AppPaths::documents();
-        std::filesystem::create_directories(documents / "cusionFile");
-        std::filesystem::create_directories(documents / "checkFilePath");
-        iface_set_endpoints(
-            ("https://localhost:" + std::to_string(server_->httpsPort()) + "/tcpbus/mobile")
-                .c_str(),
-            ("http://127.0.0.1:" + std::to_string(server_->httpPort()) + "/Behavior/work").c_str(),
-            server_->caCertPath().c_str());
-        ASSERT_EQ(iface_setup((documents / "cusionFile").c_str(),
-                              (documents / "checkFilePath").c_str(), 0),
-                  0);
-        LoginRequest request{};
-        std::strncpy(request.header.phoneNumber, number.c_str(),
-                     sizeof request.header.phoneNumber - 1);
-        std::strcpy(request.header.systemType, "7");
-        std::strcpy(request.header.interfaceCode, "291");
-        std::strncpy(request.PS, password.c_str(), sizeof request.PS - 1);
-        std::strcpy(request.EB, "1");
-        LoginAnswer* answer = nullptr;
-        iface_login(&request, &answer);
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(answer->header.status, kStatusSuccess);
-        iface_login_free(answer);
-        dataflow::CommonClass::setLogOnNumber(number);
+        connectInterface(*server_);
+        signInAtInterface(number, password);
     }
     // Shows the mall as the section container does for a user signed in with the service
     // password: the hand-over of the main login (its number and the interface session's token)
