@@ -53,15 +53,6 @@ std::vector<ViewPtr> findAll(const std::function<bool(const View&)>& pred, const
     return out;
 }
 
-std::string textOf(const View& view) {
-    if (auto l = dynamic_cast<const Label*>(&view)) return l->text();
-    if (auto b = dynamic_cast<const Button*>(&view)) return b->currentTitle();
-    if (auto f = dynamic_cast<const TextField*>(&view)) return f->text();
-    if (auto t = dynamic_cast<const TextView*>(&view)) return t->text();
-    if (auto a = dynamic_cast<const AlertView*>(&view)) return a->title();
-    return "";
-}
-
 namespace {
 
 // The text a view shows, without copying it where the view holds it; the button's title is
@@ -79,6 +70,12 @@ const std::string* shownText(const View& view, std::string& title) {
 }
 
 }  // namespace
+
+std::string textOf(const View& view) {
+    std::string title;
+    const std::string* shown = shownText(view, title);
+    return shown ? *shown : std::string();
+}
 
 bool textIs(const View& view, std::string_view text) {
     std::string title;
