@@ -106,6 +106,9 @@ constexpr std::size_t kWorkersAhead = 8;
 
 std::atomic<bool> gPreloadStarted{false};  // set on the main thread
 std::atomic<bool> gLoaded{false};          // the module and its graphics libraries are loaded
+bool gLoadBegun = false;                    // the preload's start ran (main thread)
+// The latest the preload begins after it was asked for, idle or not (milliseconds).
+constexpr guint kLatestLoadStart = 250;
 
 // The engine is ready: web views waiting for it are made on the main thread.
 void reportReady() {
@@ -152,13 +155,17 @@ bool WebKitModule::preloadInBackground() {
     // screen's turn, its layout and its first frame. While the loader maps the module, a thread
     // start waits for it, and text laid out in a font not used before starts threads (pango
     // matches new fonts on threads of their own): the screen's own texts are laid out first.
-    g_idle_add_full(
-        G_PRIORITY_LOW,
-        [](gpointer) -> gboolean {
+    // A loop that is never idle (a busy wheel whose frames take longer than its interval on a
+    // loaded machine) would starve it, so it begins at the latest after kLatestLoadStart.
+    const auto begin = [](gpointer) -> gboolean {
+        if (!gLoadBegun) {
+            gLoadBegun = true;
             startLoad();
-            return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
+        }
+        return G_SOURCE_REMOVE;
+    };
+    g_idle_add_full(G_PRIORITY_LOW, begin, nullptr, nullptr);
+    g_timeout_add(kLatestLoadStart, begin, nullptr);
     return true;
 }
 
