@@ -283,6 +283,10 @@ struct WebKitWebViewEngine::Signals {
             engine->finishing_ = false;
             engine->superseded_ = false;
             engine->relayout_ = false;  // the new page is measured at its load's end
+            if (!engine->committed_) {
+                engine->committed_ = true;
+                engine->syncGeometry();  // placed now, if it shows
+            }
         } else if (event == WEBKIT_LOAD_FINISHED) {
             engine->stopTimer();
             // A failed load ends here, unless it was the last of the navigations that cut the
@@ -787,13 +791,16 @@ void WebKitWebViewEngine::syncGeometry() {
         // Over the window, at the whole frame and cut to what its ancestors show (so the
         // page is live wherever it shows), while nothing covers it and some of it shows; else
         // parked off the screen, where it still renders, and the window draws its picture cut
-        // and covered in place.
+        // and covered in place. Until its first page has committed it stays parked: there is
+        // nothing of it to show yet, and GTK drawing it over the window while its web process
+        // starts waits on the main loop for that process's first picture (half a second a
+        // draw).
         const WebViewPlace where = webViewPlace(view_);
         cairo_region_translate(where.clipped.get(), -x, -y);
         const cairo_rectangle_int_t all{0, 0, w, h};
         const bool whole =
             cairo_region_contains_rectangle(where.clipped.get(), &all) == CAIRO_REGION_OVERLAP_IN;
-        place = cairo_region_is_empty(where.covered.get()) &&
+        place = committed_ && cairo_region_is_empty(where.covered.get()) &&
                 !cairo_region_is_empty(where.clipped.get()) && (whole || canBeCut());
         if (place) cutTo(whole ? nullptr : where.clipped.get());
         const int px = place ? x : kParked, py = place ? y : kParked;

@@ -133,6 +133,7 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     int x_ = -1, y_ = -1, width_ = -1, height_ = -1;
     bool shown_ = false;
     bool placed_ = false;
+    bool committed_ = false;  // a page has committed: its web process is up and draws
     RegionPtr cut_;  // what of the placed browser view shows (null: all of it)
     // Loads started so far; a measurement answers for the load it was asked for.
     unsigned loadNumber_ = 0;

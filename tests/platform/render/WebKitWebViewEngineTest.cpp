@@ -430,6 +430,22 @@ TEST_F(WebKitWebViewEngineTest, LoadsWithoutATimeOfTheirOwnEndAtTheClientsTimeOu
     }
 }
 
+// Until its first page commits, the browser view stays parked off the window even where
+// nothing covers it: drawn over the window while its web process starts, it would hold the
+// main loop until that process's first picture came.
+TEST_F(WebKitWebViewEngineTest, AViewIsPlacedOverTheWindowOnlyOnceItsFirstPageCommits) {
+    view_->loadURL(http("/held/page.html"), kLoadTimeout);
+    window_->invalidate();
+    // The page's request has reached the server (the web process is up, the load under way)
+    // and is held there, so the page cannot commit yet.
+    GtkWidget* widget = GTK_WIDGET(engine_->webView());
+    ASSERT_TRUE(iterateUntil(
+        [&] { return held_->askedSoFar() > 0 && gtk_widget_get_visible(widget); }, 60s));
+    EXPECT_FALSE(engine_->isPlacedOverWindow());
+    held_->letGo();
+    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+}
+
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
