@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,8 +202,17 @@ TEST_F(GiftPictures, PagerHoldsAndAsksForTheShownPageAndItsNeighboursOnly) {
         std::vector<int> near;
     } steps[] = {{10, {9, 10, 11}}, {11, {10, 11, 12}}, {25, {24, 25, 26}},
                  {39, {38, 39}},    {0, {0, 1}},        {10, {9, 10, 11}}};
+    auto pathOf = [](int page) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/pic/ware/stall-%04d_480.jpg", page);
+        return std::string(path);
+    };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.page);
+        // A page that comes near asks once more; one that stays near keeps its download.
+        const std::vector<int> heldBefore = heldPages(*pager);
+        std::map<int, size_t> askedBefore;
+        for (int i : step.near) askedBefore[i] = timesAsked(pathOf(i));
         turnTo(*pager, step.page);
         EXPECT_EQ(pager->shownPage(), step.page);
         EXPECT_EQ(heldPages(*pager), step.near);
@@ -211,13 +221,13 @@ TEST_F(GiftPictures, PagerHoldsAndAsksForTheShownPageAndItsNeighboursOnly) {
         // The pages given back stopped their downloads.
         EXPECT_EQ(picturesAsked(), step.near.size());
         for (int i : step.near) {
-            char path[64];
-            std::snprintf(path, sizeof path, "/pic/ware/stall-%04d_480.jpg", i);
-            ASSERT_TRUE(pump([&] { return timesAsked(path) > 0; })) << path;
+            const bool kept = std::find(heldBefore.begin(), heldBefore.end(), i) != heldBefore.end();
+            const size_t atLeast = kept ? 1 : askedBefore[i] + 1;
+            ASSERT_TRUE(pump([&] { return timesAsked(pathOf(i)) >= atLeast; })) << i;
         }
     }
     // Page 10 came near a second time and asked again; none far from the pages shown asked.
-    ASSERT_TRUE(pump([&] { return timesAsked("/pic/ware/stall-0010_480.jpg") == 2; }));
+    EXPECT_EQ(timesAsked(pathOf(10)), 2u);
     EXPECT_EQ(timesAsked("/pic/ware/stall-0005_480.jpg"), 0u);
     EXPECT_EQ(timesAsked("/pic/ware/stall-0030_480.jpg"), 0u);
     // The pager gone, nothing stays asked.
