@@ -14,7 +14,6 @@
 #include "platform/ui/TableView.h"
 #include "standin/MallAddressResponders.h"
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,18 +42,7 @@ class AddressFixture : public MallFrameFixture {
 
     // Signs `number` in at the interface stand-in and hands the login over to the mall.
     void signIn(const std::string& number, const std::string& password) {
-        LoginRequest request{};
-        std::strncpy(request.header.phoneNumber, number.c_str(),
-                     sizeof request.header.phoneNumber - 1);
-        std::strcpy(request.header.systemType, "7");
-        std::strcpy(request.header.interfaceCode, "291");
-        std::strncpy(request.PS, password.c_str(), sizeof request.PS - 1);
-        std::strcpy(request.EB, "1");
-        LoginAnswer* answer = nullptr;
-        iface_login(&request, &answer);
-        ASSERT_NE(answer, nullptr);
-        iface_login_free(answer);
-        dataflow::CommonClass::setLogOnNumber(number);
+        signInAtInterface(number, password);
         ROZavuHDUserAuthentication session;
         session.rozavuSetUserPhoneNumberByLogin(core::Value(
             core::Dictionary{{"isAuthenticate", "Authenticate"}, {"userPhoneNumber", number}}));
