@@ -221,7 +221,8 @@ TEST_F(GiftPictures, PagerHoldsAndAsksForTheShownPageAndItsNeighboursOnly) {
         // The pages given back stopped their downloads.
         EXPECT_EQ(picturesAsked(), step.near.size());
         for (int i : step.near) {
-            const bool kept = std::find(heldBefore.begin(), heldBefore.end(), i) != heldBefore.end();
+            const bool kept =
+                std::find(heldBefore.begin(), heldBefore.end(), i) != heldBefore.end();
             const size_t atLeast = kept ? 1 : askedBefore[i] + 1;
             ASSERT_TRUE(pump([&] { return timesAsked(pathOf(i)) >= atLeast; })) << i;
         }
