@@ -127,6 +127,11 @@ class ShellFixture : public ::testing::Test {
     bool pump(const std::function<bool()>& pred, std::chrono::milliseconds t = 60000ms) {
         return core::RunLoop::main().runUntil(pred, t);
     }
+    // The new-version guide's "立即体验", shown, inside the screen and not covered.
+    static bool guideWithinReach() {
+        auto button = ui::testing::findByText("立即体验", nullptr, true);
+        return button && ui::testing::reach(button).reachable();
+    }
     std::shared_ptr<ui::AlertView> waitForAlert() {
         pump([] { return ui::testing::topAlert() != nullptr; });
         return ui::testing::topAlert();

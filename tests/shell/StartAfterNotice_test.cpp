@@ -7,23 +7,10 @@
 #include "platform/ui/Image.h"
 
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace shelltest {
 namespace {
-
-// The window's views, one a line, for a failure's message.
-std::string startAfterNoticeTree() {
-    std::ostringstream out;
-    std::function<void(const ui::ViewPtr&, int)> walk = [&](const ui::ViewPtr& v, int depth) {
-        out << std::string(size_t(depth) * 2, ' ') << ui::testing::describe(*v) << " "
-            << v->frameInWindow() << (v->isHidden() ? " [hidden]" : "") << "\n";
-        for (const auto& s : v->subviews()) walk(s, depth + 1);
-    };
-    walk(ui::Application::shared().keyWindow(), 0);
-    return out.str();
-}
 
 struct NoticeCase {
     const char* name;
@@ -51,11 +38,6 @@ class StartAfterNotice : public ShellFixture, public ::testing::WithParamInterfa
             });
         });
     }
-    // The guide's button, shown, inside the screen and not covered.
-    static bool guideWithinReach() {
-        auto button = ui::testing::findByText("立即体验", nullptr, true);
-        return button && ui::testing::reach(button).reachable();
-    }
 };
 
 TEST_P(StartAfterNotice, EndsWithTheGuideWithinReach) {
@@ -70,9 +52,9 @@ TEST_P(StartAfterNotice, EndsWithTheGuideWithinReach) {
     ui::testing::answerAlert(0);
     ASSERT_TRUE(pump([] { return guideWithinReach() || ui::testing::topAlert() != nullptr; }))
         << "neither the guide nor an alert:\n"
-        << startAfterNoticeTree();
+        << ui::testing::dump();
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
-    EXPECT_TRUE(guideWithinReach()) << startAfterNoticeTree();
+    EXPECT_TRUE(guideWithinReach()) << ui::testing::dump();
     EXPECT_TRUE(ui::isLandscape(root()->interfaceOrientation()));
 }
 

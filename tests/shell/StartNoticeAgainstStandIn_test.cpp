@@ -41,13 +41,9 @@ TEST_F(StartNoticeAgainstStandIn, SlowCacheInformationAndClientStartEndInTheGuid
     ASSERT_TRUE(notice);
     ASSERT_EQ(notice->tag(), shell::RootViewController::kAlertFirstRun);
     ui::testing::answerAlert(0);
-    const auto guide = [] {
-        auto button = ui::testing::findByText("立即体验", nullptr, true);
-        return button && ui::testing::reach(button).reachable();
-    };
-    ASSERT_TRUE(pump([&] { return guide() || ui::testing::topAlert() != nullptr; }));
+    ASSERT_TRUE(pump([] { return guideWithinReach() || ui::testing::topAlert() != nullptr; }));
     EXPECT_EQ(ui::testing::topAlert(), nullptr);
-    EXPECT_TRUE(guide());
+    EXPECT_TRUE(guideWithinReach());
     std::vector<std::string> codes;
     for (const auto& r : server->received()) codes.push_back(r.header("Code"));
     ASSERT_GE(codes.size(), 2u);

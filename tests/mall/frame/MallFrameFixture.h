@@ -67,8 +67,12 @@ class MallFrameFixture : public ::testing::Test {
     }
 
     // The mall container shown in the window as the section container shows it.
-    void showMall() {
+    // `beforeShown` runs once the mall's view is loaded, before it is put in the window and
+    // appears (a hand-over the mall must have received by then).
+    void showMall(const std::function<void()>& beforeShown = nullptr) {
         mall = std::make_shared<mall::frame::DetailViewController>();
+        mall->view();
+        if (beforeShown) beforeShown();
         ui::Application::shared().keyWindow()->addSubview(mall->view());
         mall->beginAppearance(true, false);
         mall->endAppearance(false);

@@ -20,8 +20,6 @@
 #include "platform/ui/RemoteImage.h"
 #include "shell/MallLoginHandover.h"
 
-#include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,18 +145,14 @@ class MallPictureNames : public MallFrameFixture {
     // posted to the mall before it appears. The home confirms it with the mall server over the
     // secure address ("hqyhxx"); from then on the screens kept for the mall's users ask theirs.
     void openMall() {
-        mall = std::make_shared<mall::frame::DetailViewController>();
-        mall->view();
-        core::NotificationCenter::defaultCenter().post(
-            shell::MallLoginHandover::kNotification, nullptr,
-            core::Value::dictionary(
-                {{"isAuthenticate", "Authenticate"},
-                 {"userPhoneNumber", dataflow::CommonClass::getMainMobileNumber()},
-                 {"token", dataflow::CommonClass::getToken()}}));
-        ui::Application::shared().keyWindow()->addSubview(mall->view());
-        mall->beginAppearance(true, false);
-        mall->endAppearance(false);
-        ui::testing::finishAnimations();
+        showMall([] {
+            core::NotificationCenter::defaultCenter().post(
+                shell::MallLoginHandover::kNotification, nullptr,
+                core::Value::dictionary(
+                    {{"isAuthenticate", "Authenticate"},
+                     {"userPhoneNumber", dataflow::CommonClass::getMainMobileNumber()},
+                     {"token", dataflow::CommonClass::getToken()}}));
+        });
     }
     // The pictures go through a client and a cache of this test, a new one (in a folder of
     // its own) for each screen: a picture one screen had downloaded would otherwise come to
