@@ -36,19 +36,21 @@ inline pid_t spawnWith(std::vector<std::string> args, const std::vector<std::str
 
 // The client `client` started on `home`, playing `steps` (a driver script, written to `folder`
 // as `name`, beside the end-to-end scripts' shared steps copied from `includes`), its
-// main-loop turns reported to `report` (removed first). The started process, or -1.
+// main-loop turns reported to `report` (removed first), with the variables of `env` besides.
+// The started process, or -1.
 inline pid_t startScripted(const std::string& client, const std::filesystem::path& includes,
                            const std::filesystem::path& folder, const std::filesystem::path& home,
                            const std::string& name, const std::string& steps,
-                           const std::filesystem::path& report) {
+                           const std::filesystem::path& report,
+                           std::vector<std::string> env = {}) {
     namespace fs = std::filesystem;
     for (const char* inc : {"opening.inc", "login.inc"})
         fs::copy_file(includes / inc, folder / inc, fs::copy_options::overwrite_existing);
     const fs::path script = folder / name;
     std::ofstream(script) << steps;
     fs::remove(report);
-    return spawnWith({client, "--home", home.string(), "--script", script.string()},
-                     {"SELFSERVICE_TURN_REPORT=" + report.string()});
+    env.push_back("SELFSERVICE_TURN_REPORT=" + report.string());
+    return spawnWith({client, "--home", home.string(), "--script", script.string()}, env);
 }
 
 // The processor time of a process's own threads (user and system), in seconds, from

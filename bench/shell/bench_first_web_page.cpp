@@ -12,14 +12,19 @@
 // - help, guide: the "more" section, then the FAQ sheet or the service guide opened at once
 //   (each loads the engine as it opens and makes its page's view once it is ready);
 // - warm mall entry, warm notices entry: the FAQ opened and closed first (the engine loaded),
-//   then the mall or the notices entered and the same pause: the entry with the libraries
-//   already loaded, the control of the gift and notice roads' entries.
+//   then the mall or the notices entered and the same pause: the entry in a process that has
+//   shown a web page already;
+// - loaded mall entry, loaded notices entry: the gift and notice roads' entries and pause in a
+//   process whose web engine module (with WebKit's libraries) the loader mapped at its start
+//   (LD_PRELOAD): the entry with the libraries already loaded and nothing else warmed, the
+//   control of the cold entries.
 // Its turns are those the client reports (SELFSERVICE_TURN_REPORT: the main context's work
 // between two polls, GTK's frames and the web views' work included), grouped by the script
 // command they ran under. The floor is bench_bare_webview: its longest turn from making its
 // view until its page has loaded.
 // Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME] (NAME: one road,
-// "gift", "notice", "help", "guide", "warm mall entry" or "warm notices entry")
+// "gift", "notice", "help", "guide", "warm mall entry", "warm notices entry", "loaded mall
+// entry" or "loaded notices entry")
 #include "bench/shell/Spawn.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
@@ -64,6 +69,7 @@ struct Road {
     const char* name;
     std::string steps;
     std::vector<std::pair<const char*, const char*>> parts;  // command, part name
+    bool preloaded = false;  // the web engine module mapped at the process's start
 };
 
 std::vector<Road> roads(double pause) {
@@ -73,19 +79,25 @@ std::vector<Road> roads(double pause) {
                                  kFaqTap + kPageAtRest + kFaqClose + "expect-idle\n";
     const std::string noticesSearch =
         "tap-tag 1521\ntype zzzz\ntap-text 搜索\nexpect-text 澜川公告\nexpect-idle\n";
+    // The entries that load the engine ahead, each until its screen is at rest and the pause.
+    const std::string mallEntry = std::string(kMallTap) + kMallAtRest + waitFor(pause);
+    const std::string noticesEntry = noticesSearch + kNoticesTap +
+                                     "expect-text 流量半价月\nexpect-idle\n" + waitFor(pause);
+    const std::vector<std::pair<const char*, const char*>> mallEntryPart = {{kMallTap, "entry"},
+                                                                            {kQuit, nullptr}};
+    const std::vector<std::pair<const char*, const char*>> noticesEntryPart = {
+        {kNoticesTap, "entry"}, {kQuit, nullptr}};
     return {
         {"gift",
-         login + kMallTap + kMallAtRest + waitFor(pause) + kGiftTap +
-             "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kBackTap +
-             "expect-text 帮助中心\nexpect-idle\n" + kSecondGiftTap +
+         login + mallEntry + kGiftTap + "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" +
+             kBackTap + "expect-text 帮助中心\nexpect-idle\n" + kSecondGiftTap +
              "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kQuit,
          {{kMallTap, "entry"},
           {kGiftTap, "first"},
           {kBackTap, nullptr},
           {kSecondGiftTap, "later"}}},
         {"notice",
-         login + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
-             waitFor(pause) + kNoticeTap + kPageAtRest + kQuit,
+         login + noticesEntry + kNoticeTap + kPageAtRest + kQuit,
          {{kNoticesTap, "entry"}, {kNoticeTap, "first"}, {kQuit, nullptr}}},
         {"help",
          login + kMoreTap + "expect-text 常见问题\nexpect-idle\n" + kFaqTap + kPageAtRest + kQuit,
@@ -94,13 +106,10 @@ std::vector<Road> roads(double pause) {
          login + kMoreTap + "expect-text 服务渠道指南\nexpect-idle\n" + kGuideTap + kPageAtRest +
              kQuit,
          {{kGuideTap, "first"}, {kQuit, nullptr}}},
-        {"warm mall entry",
-         login + faqFirst + kMallTap + kMallAtRest + waitFor(pause) + kQuit,
-         {{kMallTap, "entry"}, {kQuit, nullptr}}},
-        {"warm notices entry",
-         login + faqFirst + noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" +
-             waitFor(pause) + kQuit,
-         {{kNoticesTap, "entry"}, {kQuit, nullptr}}},
+        {"warm mall entry", login + faqFirst + mallEntry + kQuit, mallEntryPart},
+        {"warm notices entry", login + faqFirst + noticesEntry + kQuit, noticesEntryPart},
+        {"loaded mall entry", login + mallEntry + kQuit, mallEntryPart, true},
+        {"loaded notices entry", login + noticesEntry + kQuit, noticesEntryPart, true},
     };
 }
 
@@ -112,8 +121,11 @@ struct Run {
 Run runClient(const fs::path& folder, const fs::path& home, const Road& road) {
     const fs::path report = folder / "turns.tsv";
     Run run;
-    const pid_t pid = benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder,
-                                                 home, "first-web-page.script", road.steps, report);
+    std::vector<std::string> env;
+    if (road.preloaded) env.push_back(std::string("LD_PRELOAD=") + SELFSERVICE_WEBKIT_MODULE);
+    const pid_t pid =
+        benchclient::startScripted(SELFSERVICE_CLIENT, SELFSERVICE_E2E_DIR, folder, home,
+                                   "first-web-page.script", road.steps, report, env);
     if (pid < 0) return run;
     run.ok = benchclient::waitForClient(pid);
     std::vector<std::pair<std::string, benchclient::PartTurns*>> marks;
@@ -188,8 +200,9 @@ int main(int argc, char** argv) {
                 if (!r.ok) ++failed;
                 const char* state = r.ok ? "" : "FAILED (the script did not run through), ";
                 const std::string name = road.name;
-                if (name.rfind("warm", 0) == 0) {
-                    const double cold = name == "warm mall entry" ? coldMall : coldNotices;
+                if (name.rfind("warm", 0) == 0 || road.preloaded) {
+                    const double cold =
+                        name.find("mall") != std::string::npos ? coldMall : coldNotices;
                     std::printf(
                         "run %d, %s: %slongest turn %.1f ms (the entry and the pause); "
                         "the cold entry before the engine was loaded %.1f ms, %.2fx this\n",
