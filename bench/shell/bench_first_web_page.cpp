@@ -22,9 +22,9 @@
 // between two polls, GTK's frames and the web views' work included), grouped by the script
 // command they ran under. The floor is bench_bare_webview: its longest turn from making its
 // view until its page has loaded.
-// Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME] (NAME: one road,
-// "gift", "notice", "help", "guide", "warm mall entry", "warm notices entry", "loaded mall
-// entry" or "loaded notices entry")
+// Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME]... (the roads named,
+// each "gift", "notice", "help", "guide", "warm mall entry", "warm notices entry", "loaded mall
+// entry" or "loaded notices entry"; a control's cold entry is its road's in the same run)
 #include "bench/shell/Spawn.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
@@ -164,11 +164,11 @@ double ratio(double a, double b) {
 int main(int argc, char** argv) {
     int runs = 3;
     double pause = 2;
-    std::string only;  // one road by its name; every road when empty
+    std::vector<std::string> only;  // the roads named; every road when empty
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--pause") == 0) pause = std::max(0.0, std::atof(argv[i + 1]));
-        if (std::strcmp(argv[i], "--road") == 0) only = argv[i + 1];
+        if (std::strcmp(argv[i], "--road") == 0) only.emplace_back(argv[i + 1]);
     }
     if (const char* display = std::getenv("DISPLAY"); !display || !*display) {
         std::fprintf(stderr, "no display: run it under scripts/with-display.sh\n");
@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         double coldMall = 0, coldNotices = 0;
         for (const auto& road : roads(pause)) {
-            if (!only.empty() && only != road.name) continue;
+            if (!only.empty() && std::find(only.begin(), only.end(), road.name) == only.end())
+                continue;
             const auto [floorText, floorMs] = floorRun();
             std::printf("run %d, %s: floor (bare WebKitGTK): %s\n", run, road.name,
                         floorText.c_str());
