@@ -112,15 +112,20 @@ TEST_F(TransportSession, KilledWriterLeavesWholeFilesAndSetupSweepsItsDebris) {
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         iface_delete_ticket();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int value = 1;; ++value) iface_write_ticket(value % 2 ? 7 : 1234567890);
+        // A child forked while another thread of this process held a lock the writer takes
+        // (the session's, the allocator's) never writes: it is stopped and another forked.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int value = 1;; ++value) iface_write_ticket(value % 2 ? 7 : 1234567890);
+            }
+            waitUntil([&] { return fileExists(ticketFile()); });
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            if (fileExists(ticketFile())) break;
         }
-        waitUntil([&] { return fileExists(ticketFile()); });
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(fileExists(ticketFile())) << "no writer wrote the ticket";
         const std::string text = readFile(ticketFile());
         EXPECT_TRUE(text == "7" || text == "1234567890") << "'" << text << "'";
     }
