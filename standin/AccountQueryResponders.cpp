@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,13 +15,6 @@ namespace standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json readJson(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Json::object();
-    Json value = Json::parse(in, nullptr, false);
-    return value.is_discarded() ? Json::object() : value;
-}
 
 std::string field(const InterfaceRequest& request, const std::string& name) {
     auto it = request.fields.find(name);
@@ -106,7 +98,7 @@ InterfaceReply paymentHistory(const Json& stored) {
 
 void addAccountQueryResponders(InterfaceService& service) {
     auto accounts = std::make_shared<const Json>(
-        readJson(service.demoDir() + "/interface/account-queries/accounts.json")
+        demoJson(service.demoDir() + "/interface/account-queries/accounts.json")
             .value("accounts", Json::object()));
     for (const std::string code : {"1101", "1301", "1401"}) {
         InterfaceService::Responder before = service.responder(code);

@@ -9,7 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace standin {
 namespace {
@@ -28,6 +34,72 @@ thread_local int tSocket = -1;
 // Whether the ClientHello of the handshake on this thread offered a session to resume (a TLS
 // 1.3 pre-shared key from a ticket, or a TLS 1.2 ticket); the handshake runs on one thread.
 thread_local bool tTicketOffered = false;
+
+// The connection pool: a thread is started when a connection arrives and every thread started
+// is busy, up to the bound, and the threads end with the pool. A stand-in mostly serves a
+// few connections at once, and each thread costs its start and end (under the sanitizers a
+// stack's memory mapped, its shadow cleared and unmapped), in every test that starts one.
+// A thread the system cannot make leaves the connection queued for a running thread, or, when
+// there is none, served on the calling thread (the accept loop waits for it then).
+class GrowingPool final : public httplib::TaskQueue {
+  public:
+    explicit GrowingPool(std::size_t bound) : bound_(bound) {}
+    ~GrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> task) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(task));
+        if (jobs_.size() > idle_ && threads_.size() < bound_) {
+            try {
+                threads_.emplace_back([this] { work(); });
+            } catch (const std::exception&) {  // no thread left, or no memory for its state
+                if (threads_.empty()) {
+                    std::function<void()> own = std::move(jobs_.back());
+                    jobs_.pop_back();
+                    lock.unlock();
+                    own();
+                    return;
+                }
+            }
+        }
+        lock.unlock();
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (ended_) return;
+            ended_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [this] { return !jobs_.empty() || ended_; });
+            --idle_;
+            if (jobs_.empty()) return;
+            std::function<void()> task = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    const std::size_t bound_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    std::size_t idle_ = 0;  // threads waiting for a connection
+    bool ended_ = false;
+};
 
 int noteTicketOffer(SSL* ssl, int*, void*) {
     const unsigned char* data = nullptr;
@@ -162,7 +234,7 @@ Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {
     // still be served: a session ended while six answers wait, the kept-alive connections of
     // earlier requests still closing on a busy machine. The library's pool (eight threads here)
     // would let such a request queue behind the held ones until its client gave up.
-    new_task_queue = [] { return new httplib::ThreadPool(kPoolThreads); };
+    new_task_queue = [] { return new GrowingPool(kPoolThreads); };
     if (tls_ != nullptr) SSL_CTX_set_client_hello_cb(tls_, noteTicketOffer, nullptr);
 }
 

@@ -1,11 +1,11 @@
 #include "standin/SearchResponders.h"
 
 #include "standin/InterfaceService.h"
+#include "standin/TableFamily.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,8 +43,9 @@ std::set<std::string> detailIds(const Json& answers, const char* code) {
     std::set<std::string> ids;
     auto it = answers.find(code);
     if (it == answers.end() || !it->is_object()) return ids;
-    const Json tableAnswers = it->value("$answers", Json::object());
-    for (const auto& [id, answer] : tableAnswers.items()) ids.insert(id);
+    auto tableAnswers = it->find("$answers");
+    if (tableAnswers == it->end()) return ids;
+    for (const auto& [id, answer] : tableAnswers->items()) ids.insert(id);
     return ids;
 }
 
@@ -53,9 +54,12 @@ void listEntries(const Json& answers, const char* code, const char* type,
                  const std::set<std::string>& opened, std::vector<SearchEntry>& out) {
     auto it = answers.find(code);
     if (it == answers.end() || !it->is_object()) return;
-    const Json tableAnswers = it->value("$answers", Json::object());
-    for (const auto& [page, answer] : tableAnswers.items()) {
-        for (const Json& item : answer.value("ITEM", Json::array())) {
+    auto tableAnswers = it->find("$answers");
+    if (tableAnswers == it->end()) return;
+    for (const auto& [page, answer] : tableAnswers->items()) {
+        auto items = answer.find("ITEM");
+        if (items == answer.end()) continue;
+        for (const Json& item : *items) {
             SearchEntry entry{item.value("PRODUCT_ID", ""), item.value("PRODUCT_NAME", ""), type};
             // Only what opens: an entry without a detail would end in a refusal.
             if (!entry.id.empty() && !entry.title.empty() && opened.count(entry.id))
@@ -65,15 +69,13 @@ void listEntries(const Json& answers, const char* code, const char* type,
 }
 
 std::vector<SearchEntry> searchIndex(const std::string& demoDir) {
-    std::ifstream in(demoDir + "/interface/table/content.json", std::ios::binary);
-    Json content = in ? Json::parse(in, nullptr, false) : Json::object();
-    if (content.is_discarded() || !content.is_object()) return {};
-    const Json answers = content.value("answers", Json::object());
+    const Json content = demoJson(demoDir + "/interface/table/content.json");
+    if (!content.is_object() || !content.contains("answers")) return {};
+    const Json& answers = content["answers"];
     std::vector<SearchEntry> index;
     auto businesses = answers.find("70");
-    if (businesses != answers.end() && businesses->is_object()) {
-        const Json businessAnswers = businesses->value("$answers", Json::object());
-        for (const auto& [id, answer] : businessAnswers.items()) {
+    if (businesses != answers.end() && businesses->contains("$answers")) {
+        for (const auto& [id, answer] : (*businesses)["$answers"].items()) {
             const std::string title = answer.value("PCTNE", "");
             if (!title.empty()) index.push_back({answer.value("PCTID", id), title, "0"});
         }

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "standin/InterfaceService.h"
 #include "standin/MallOrderPlaceResponders.h"
@@ -14,11 +15,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json readTableJson(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Json::object();
-    Json value = Json::parse(in, nullptr, false);
-    return value.is_discarded() ? Json::object() : value;
+// A member of a demo file's object, taken out of it (an empty object when it has none).
+Json takeMember(Json&& file, const char* name) {
+    auto it = file.find(name);
+    return it != file.end() ? std::move(*it) : Json::object();
 }
 
 void appendElement(std::string& out, const std::string& name, const Json& value) {
@@ -242,6 +242,16 @@ InterfaceReply contentAnswer(const Json& entry, const InterfaceRequest& request)
 
 }  // namespace
 
+Json demoJson(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Json::object();
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json value = Json::parse(text.str(), nullptr, false);
+    if (value.is_discarded()) return Json::object();
+    return value;
+}
+
 std::string xmlFromJson(const Json& body) {
     std::string out = "<ROOT>\n";
     for (const auto& [name, value] : body.items()) appendElement(out, name, value);
@@ -251,13 +261,15 @@ std::string xmlFromJson(const Json& body) {
 void installTableFamily(InterfaceService& service) {
     auto data = std::make_shared<DemoData>();
     data->subscribers = Json::object();
-    for (const Json& subscriber :
-         readTableJson(service.demoDir() + "/subscribers.json").value("subscribers", Json::array()))
-        data->subscribers[subscriber.value("number", "")] = subscriber;
-    data->accounts = readTableJson(service.demoDir() + "/interface/table/accounts.json")
-                         .value("accounts", Json::object());
-    data->content = readTableJson(service.demoDir() + "/interface/table/content.json")
-                        .value("answers", Json::object());
+    for (Json& subscriber :
+         takeMember(demoJson(service.demoDir() + "/subscribers.json"), "subscribers")) {
+        const std::string number = subscriber.value("number", "");
+        data->subscribers[number] = std::move(subscriber);
+    }
+    data->accounts =
+        takeMember(demoJson(service.demoDir() + "/interface/table/accounts.json"), "accounts");
+    data->content =
+        takeMember(demoJson(service.demoDir() + "/interface/table/content.json"), "answers");
 
     for (const auto& [code, entry] : data->content.items()) {
         Json copy = entry;

@@ -16,6 +16,10 @@ class InterfaceService;
 // Adds the responders of the table family to the service.
 void installTableFamily(InterfaceService& service);
 
+// A demo data file's JSON, read whole before it is parsed (each server started reads its demo
+// data again); an empty object when the file is missing or is not JSON.
+nlohmann::ordered_json demoJson(const std::string& path);
+
 // Writes a demo answer as XML under ROOT: a text or number becomes an element with that text,
 // an object an element with its members as children, a list one element per entry.
 std::string xmlFromJson(const nlohmann::ordered_json& answer);
