@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ struct Road {
     std::string steps;
     std::vector<std::pair<const char*, const char*>> parts;  // command, part name
     bool preloaded = false;  // the web engine module mapped at the process's start
+    // A control: the road whose cold entry (in the same run) is compared with this entry.
+    const char* coldRoad = nullptr;
 };
 
 std::vector<Road> roads(double pause) {
@@ -106,10 +109,11 @@ std::vector<Road> roads(double pause) {
          login + kMoreTap + "expect-text 服务渠道指南\nexpect-idle\n" + kGuideTap + kPageAtRest +
              kQuit,
          {{kGuideTap, "first"}, {kQuit, nullptr}}},
-        {"warm mall entry", login + faqFirst + mallEntry + kQuit, mallEntryPart},
-        {"warm notices entry", login + faqFirst + noticesEntry + kQuit, noticesEntryPart},
-        {"loaded mall entry", login + mallEntry + kQuit, mallEntryPart, true},
-        {"loaded notices entry", login + noticesEntry + kQuit, noticesEntryPart, true},
+        {"warm mall entry", login + faqFirst + mallEntry + kQuit, mallEntryPart, false, "gift"},
+        {"warm notices entry", login + faqFirst + noticesEntry + kQuit, noticesEntryPart, false,
+         "notice"},
+        {"loaded mall entry", login + mallEntry + kQuit, mallEntryPart, true, "gift"},
+        {"loaded notices entry", login + noticesEntry + kQuit, noticesEntryPart, true, "notice"},
     };
 }
 
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
     }
     int failed = 0;
     for (int run = 1; run <= runs; ++run) {
-        double coldMall = 0, coldNotices = 0;
+        std::map<std::string, double> coldEntry;  // road -> its entry's longest turn
         for (const auto& road : roads(pause)) {
             if (!only.empty() && std::find(only.begin(), only.end(), road.name) == only.end())
                 continue;
@@ -200,10 +204,8 @@ int main(int argc, char** argv) {
                 const Run r = runClient(folder, folder / "home", road);
                 if (!r.ok) ++failed;
                 const char* state = r.ok ? "" : "FAILED (the script did not run through), ";
-                const std::string name = road.name;
-                if (name.rfind("warm", 0) == 0 || road.preloaded) {
-                    const double cold =
-                        name.find("mall") != std::string::npos ? coldMall : coldNotices;
+                if (road.coldRoad) {
+                    const double cold = coldEntry[road.coldRoad];
                     std::printf(
                         "run %d, %s: %slongest turn %.1f ms (the entry and the pause); "
                         "the cold entry before the engine was loaded %.1f ms, %.2fx this\n",
@@ -224,8 +226,7 @@ int main(int argc, char** argv) {
                             r.entry.longestMs);
                     std::printf("\n");
                 }
-                if (name == "gift") coldMall = r.entry.longestMs;
-                if (name == "notice") coldNotices = r.entry.longestMs;
+                if (!road.coldRoad && r.entry.count > 0) coldEntry[road.name] = r.entry.longestMs;
                 std::fflush(stdout);
             }
             std::error_code ec;
