@@ -27,7 +27,10 @@ class TestHome : public ::testing::Test {
     }
 
     void TearDown() override {
+        // The cancellation is written on the notifications' worker: it lands before the
+        // home goes, or the write would make the removed folder again.
         core::LocalNotifications::shared().cancelAll();
+        core::LocalNotifications::shared().flush();
         core::Clock::reset();
         CommonClass::setLogOnNumber(std::nullopt);
         core::AppPaths::setHomeForTesting({});

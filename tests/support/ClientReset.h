@@ -46,6 +46,7 @@ inline bool endClient(std::shared_ptr<shell::AppDelegate>& delegate,
     delegate.reset();
     ui::Application::shared().reset();
     core::LocalNotifications::shared().cancelAll();
+    core::LocalNotifications::shared().flush();  // written into the home before it goes
     dataflow::CommonClass::setLogOnNumber(std::nullopt);
     core::AppPaths::setHomeForTesting({});
     return drained;

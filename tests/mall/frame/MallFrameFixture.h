@@ -6,6 +6,7 @@
 #include "mall/frame/base/DetailViewController.h"
 #include "mall/frame/protocol/ROZavuHDUserAuthentication.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -59,6 +60,9 @@ class MallFrameFixture : public ::testing::Test {
     }
     void TearDown() override {
         mall.reset();
+        // Pictures checked on the workers are stored into the home: they land before the home
+        // goes, or its removal would meet them and leave the folder behind.
+        EXPECT_TRUE(core::background::drain(60s));
         dataflow::CommonClass::setShellHooks({});
         ROZavuHDUserAuthentication::resetForTesting();
         shell::FeatureScreens::reset();
