@@ -97,12 +97,12 @@ InterfaceReply paymentHistory(const Json& stored) {
 }  // namespace
 
 void addAccountQueryResponders(InterfaceService& service) {
-    auto accounts = std::make_shared<const Json>(
-        demoJson(service.demoDir() + "/interface/account-queries/accounts.json")
-            .value("accounts", Json::object()));
+    // The parsed file is shared with the process's other servers, and no one changes it.
+    auto file = demoJson(service.demoDir() + "/interface/account-queries/accounts.json");
+    const Json* accounts = &demoMember(*file, "accounts");
     for (const std::string code : {"1101", "1301", "1401"}) {
         InterfaceService::Responder before = service.responder(code);
-        service.addResponder(code, [accounts, code, before](const InterfaceRequest& request) {
+        service.addResponder(code, [file, accounts, code, before](const InterfaceRequest& request) {
             auto number = accounts->find(field(request, "TEL_NO"));
             if (number == accounts->end() || !number->contains(code)) {
                 return before ? before(request)

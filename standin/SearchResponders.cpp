@@ -69,7 +69,8 @@ void listEntries(const Json& answers, const char* code, const char* type,
 }
 
 std::vector<SearchEntry> searchIndex(const std::string& demoDir) {
-    const Json content = demoJson(demoDir + "/interface/table/content.json");
+    const auto file = demoJson(demoDir + "/interface/table/content.json");
+    const Json& content = *file;
     if (!content.is_object() || !content.contains("answers")) return {};
     const Json& answers = content["answers"];
     std::vector<SearchEntry> index;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "standin/InterfaceService.h"
@@ -14,12 +16,6 @@ namespace standin {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A member of a demo file's object, taken out of it (an empty object when it has none).
-Json takeMember(Json&& file, const char* name) {
-    auto it = file.find(name);
-    return it != file.end() ? std::move(*it) : Json::object();
-}
 
 void appendElement(std::string& out, const std::string& name, const Json& value) {
     if (value.is_array()) {
@@ -63,8 +59,14 @@ std::string now() {
 // The demo data, loaded once.
 struct DemoData {
     Json subscribers;  // number -> subscriber
-    Json accounts;     // number -> business code -> answer
-    Json content;      // business code -> answer or {"$by", "$answers", "$default"}
+    // The parsed account and content files, shared with the process's other servers.
+    std::shared_ptr<const Json> accountsFile, contentFile;
+    const Json& accounts = demoMember(*accountsFile, "accounts");  // number -> code -> answer
+    // business code -> answer or {"$by", "$answers", "$default"}
+    const Json& content = demoMember(*contentFile, "answers");
+
+    DemoData(std::shared_ptr<const Json> accountsData, std::shared_ptr<const Json> contentData)
+        : accountsFile(std::move(accountsData)), contentFile(std::move(contentData)) {}
 
     const Json* subscriber(const std::string& number) const {
         auto it = subscribers.find(number);
@@ -242,14 +244,32 @@ InterfaceReply contentAnswer(const Json& entry, const InterfaceRequest& request)
 
 }  // namespace
 
-Json demoJson(const std::string& path) {
+std::shared_ptr<const Json> demoJson(const std::string& path) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const Json> value;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Parsed> parsed;  // by path
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Json::object();
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json value = Json::parse(text.str(), nullptr, false);
-    if (value.is_discarded()) return Json::object();
-    return value;
+    std::ostringstream read;
+    if (in) read << in.rdbuf();
+    std::string text = in ? std::move(read).str() : std::string();
+    std::lock_guard lock(mutex);
+    Parsed& file = parsed[path];
+    if (!file.value || file.text != text) {
+        Json value = Json::parse(text, nullptr, false);
+        if (value.is_discarded()) value = Json::object();
+        file.value = std::make_shared<const Json>(std::move(value));
+        file.text = std::move(text);
+    }
+    return file.value;
+}
+
+const Json& demoMember(const Json& file, const char* name) {
+    static const Json none = Json::object();
+    auto it = file.find(name);
+    return it != file.end() ? *it : none;
 }
 
 std::string xmlFromJson(const Json& body) {
@@ -259,21 +279,19 @@ std::string xmlFromJson(const Json& body) {
 }
 
 void installTableFamily(InterfaceService& service) {
-    auto data = std::make_shared<DemoData>();
+    auto data =
+        std::make_shared<DemoData>(demoJson(service.demoDir() + "/interface/table/accounts.json"),
+                                   demoJson(service.demoDir() + "/interface/table/content.json"));
     data->subscribers = Json::object();
-    for (Json& subscriber :
-         takeMember(demoJson(service.demoDir() + "/subscribers.json"), "subscribers")) {
-        const std::string number = subscriber.value("number", "");
-        data->subscribers[number] = std::move(subscriber);
-    }
-    data->accounts =
-        takeMember(demoJson(service.demoDir() + "/interface/table/accounts.json"), "accounts");
-    data->content =
-        takeMember(demoJson(service.demoDir() + "/interface/table/content.json"), "answers");
+    const auto subscribers = demoJson(service.demoDir() + "/subscribers.json");
+    for (const Json& subscriber : demoMember(*subscribers, "subscribers"))
+        data->subscribers[subscriber.value("number", "")] = subscriber;
 
+    // Each content responder answers from its entry of the shared content file.
     for (const auto& [code, entry] : data->content.items()) {
-        Json copy = entry;
-        service.addResponder(code, [copy](const InterfaceRequest& r) { return contentAnswer(copy, r); });
+        const Json* answers = &entry;
+        service.addResponder(
+            code, [data, answers](const InterfaceRequest& r) { return contentAnswer(*answers, r); });
     }
     for (const char* code : {"1", "5401"})
         service.addResponder(code, [data](const InterfaceRequest& r) { return startClient(*data, r); });
