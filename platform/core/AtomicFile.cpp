@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace core {
 
@@ -139,7 +138,11 @@ void removeTemporaryFiles(const std::filesystem::path& folder, bool recursive) {
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks: a byte at a time through the stream's iterators costs several calls a byte.
+    std::string out;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        out.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return out;
 }

@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <utility>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/ui/MainThread.h"
 
 namespace ui {
@@ -486,13 +485,6 @@ std::map<std::string, ImagePtr>& namedImages() {
     return c;
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 }  // namespace
 
 Image::Image(cairo_surface_t* surface, bool placeholder)
@@ -581,9 +573,9 @@ ImagePtr Image::fromBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 ImagePtr Image::fromFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!readFile(path, bytes)) return nullptr;
-    return fromBytes(bytes);
+    const auto bytes = core::readFileBytes(path);
+    if (!bytes) return nullptr;
+    return fromBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
 }
 
 ImagePtr Image::placeholder(Size size) {
