@@ -8,7 +8,11 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/log" &
+# Without GLX: nothing drawn here uses it (the client turns GDK's GL off and its web views
+# composite without GL, the same pixels either way), and loading it maps the software GL driver
+# and its compiler library into every server started: half of a start's processor time.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX \
+  3>"$tmp/display" 2>"$tmp/log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null
