@@ -153,7 +153,10 @@ TEST_F(SharePanel, OpeningsAskCode101AtMostOnce) {
         auto panel = open(c.code);
         ASSERT_TRUE(panel);
         panel->didSelectIndex(0);
-        pump([&] { return !panel->isHiddenShareSinaWindow(); }, std::chrono::milliseconds(10000));
+        // The microblog page shows once the answer (if one was asked) has been taken in: a
+        // loaded machine may take long for it, and a second tap before it would show the page
+        // without it.
+        ASSERT_TRUE(pump([&] { return !panel->isHiddenShareSinaWindow(); }));
         // Tapping the microblog row again in the same opening asks nothing more.
         panel->didSelectIndex(0);
         settle();
