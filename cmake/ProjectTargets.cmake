@@ -179,12 +179,12 @@ function(project_test_batches target)
 endfunction()
 
 # project_suite_tests(program [COST seconds] [PART cases] [TIMEOUT seconds] PROPERTIES name value ...)
-# The cases of a GoogleTest program as CTest tests: one test per suite, or per part of at most
-# PART cases (default 10) of a longer suite, each running its cases in one process (PART 1: a
-# test per case, named after it); listed when CTest runs and the program is newer than the list
-# (cmake/SuiteTests.cmake), from GoogleTest's JSON listing, kept as
-# test-listings/<program>.json for scripts/count-cases.sh. COST is a case's rough time; a part's
-# is that times its cases. TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
+# The cases of a GoogleTest program as CTest tests, each running its cases in one process and
+# at most PART of them (default 20): a part of a longer suite ("Suite/1"), a suite, or
+# consecutive shorter suites together ("SuiteA,SuiteB"); PART 1: a test per case, named after
+# it. Listed when CTest runs and the program is newer than the list (cmake/SuiteTests.cmake),
+# from GoogleTest's JSON listing, kept as test-listings/<program>.json for
+# scripts/count-cases.sh. COST is a case's rough time; a test's is that times its cases. TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
 # Every test runs with PROJECT_TEST_ENVIRONMENT (a list, so not among the name-value PROPERTIES).
 function(project_suite_tests program)
   cmake_parse_arguments(S "" "COST;PART;TIMEOUT" "PROPERTIES" ${ARGN})
@@ -192,7 +192,7 @@ function(project_suite_tests program)
     set(S_COST 0)
   endif()
   if(NOT S_PART)
-    set(S_PART 10)
+    set(S_PART 20)
   endif()
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 60)

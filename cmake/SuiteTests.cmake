@@ -1,8 +1,9 @@
 # Read by CTest (a test include file, see project_suite_tests): lists the cases of a GoogleTest
-# program when the program is newer than the list, and declares one test per suite, or per part
-# of a long suite, running those cases in one process. Starting a sanitized test program costs
-# about half a processor-second (its libraries, the sanitizer's start, the leak check at its
-# exit), often more than the case itself, so one process per case would spend most of a run
+# program when the program is newer than the list, and declares the tests that run its cases,
+# each in one process: a part of a long suite, a suite, or consecutive short suites together, at
+# most SUITE_TESTS_PART cases. Starting a sanitized test program costs about half a
+# processor-second (its libraries, the sanitizer's start, the leak check at its exit), often
+# more than its cases, so one process per case, or per short suite, would spend much of a run
 # starting programs.
 #
 # The cases come from GoogleTest's own JSON listing (--gtest_list_tests with
@@ -33,6 +34,51 @@ function(suite_tests_disabled name out)
   endif()
 endfunction()
 
+# Appends to suite_tests_text the test `name` running `cases` (a list of "Suite.Case") in one
+# process.
+function(suite_tests_add name cases)
+  list(LENGTH cases case_count)
+  list(JOIN cases ":" filter)
+  math(EXPR timeout "${case_count} * ${SUITE_TESTS_TIMEOUT}")
+  if(timeout LESS 300)
+    set(timeout 300)
+  endif()
+  if(SUITE_TESTS_COST GREATER 0)
+    math(EXPR cost "${case_count} * ${SUITE_TESTS_COST}")
+  else()
+    set(cost ${case_count})
+  endif()
+  # Each test writes the report of the cases it ran, which scripts/count-cases.sh compares with
+  # the cases the programs list; a run of no case fails (a filter that selects nothing). A
+  # test's name is unique and a suite's name holds no "+", so the report's name, the test's
+  # with "+" for "/", is too.
+  string(REPLACE "/" "+" report "${name}")
+  string(CONCAT text
+      "add_test([==[${name}]==] [==[${SUITE_TESTS_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
+      " [==[--gtest_output=xml:${SUITE_TESTS_REPORTS}/${report}.xml]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${SUITE_TESTS_DIR}]==]"
+      " TIMEOUT ${timeout} COST ${cost}"
+      " FAIL_REGULAR_EXPRESSION [==[${SUITE_TESTS_NO_CASE}]==]"
+      " ENVIRONMENT_MODIFICATION [==[${SUITE_TESTS_ENVIRONMENT}]==]")
+  set(pairs ${SUITE_TESTS_PROPERTIES})
+  while(pairs)
+    list(POP_FRONT pairs key value)
+    string(APPEND text " ${key} [==[${value}]==]")
+  endwhile()
+  set(suite_tests_text "${suite_tests_text}${text})\n" PARENT_SCOPE)
+endfunction()
+
+# The short suites gathered so far (suite_tests_pack, their cases; suite_tests_pack_suites,
+# their names) as one test, named after them joined by ","; then none are gathered.
+macro(suite_tests_add_pack)
+  if(NOT suite_tests_pack STREQUAL "")
+    list(JOIN suite_tests_pack_suites "," suite_tests_pack_name)
+    suite_tests_add("${suite_tests_pack_name}" "${suite_tests_pack}")
+  endif()
+  set(suite_tests_pack "")
+  set(suite_tests_pack_suites "")
+endmacro()
+
 if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
    NOT "${SUITE_TESTS_FILE}" IS_NEWER_THAN "${SUITE_TESTS_PROGRAM}" OR
    NOT "${SUITE_TESTS_FILE}" IS_NEWER_THAN "${SUITE_TESTS_INCLUDE}" OR
@@ -57,6 +103,8 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
   endif()
 
   set(suite_tests_text "")
+  set(suite_tests_pack "")
+  set(suite_tests_pack_suites "")
   set(suite_tests_listed 0)
   set(suite_tests_total 0)
   if(suite_tests_suite_count GREATER 0)
@@ -85,6 +133,19 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
       if(count EQUAL 0)
         continue()
       endif()
+      # Short suites (fewer cases than a part) run together, consecutive ones in one test of
+      # at most a part's cases: most suites hold a few quick cases, and a test's process start
+      # and leak check would cost more than its cases.
+      if(count LESS SUITE_TESTS_PART)
+        list(LENGTH suite_tests_pack packed)
+        math(EXPR packed_after "${packed} + ${count}")
+        if(packed_after GREATER SUITE_TESTS_PART)
+          suite_tests_add_pack()
+        endif()
+        list(APPEND suite_tests_pack ${cases})
+        list(APPEND suite_tests_pack_suites "${suite}")
+        continue()
+      endif()
       # A long suite is cut into parts of nearly equal size, so that the parts of one suite run
       # beside each other and none holds the end of a parallel run.
       math(EXPR parts "(${count} + ${SUITE_TESTS_PART} - 1) / ${SUITE_TESTS_PART}")
@@ -93,8 +154,6 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
       set(part 1)
       while(first LESS count)
         list(SUBLIST cases ${first} ${size} chunk)
-        list(LENGTH chunk chunk_count)
-        list(JOIN chunk ":" filter)
         if(SUITE_TESTS_PART EQUAL 1)
           set(name "${chunk}")
         elseif(parts EQUAL 1)
@@ -102,37 +161,12 @@ if(NOT EXISTS "${SUITE_TESTS_FILE}" OR
         else()
           set(name "${suite}/${part}")
         endif()
-        math(EXPR timeout "${chunk_count} * ${SUITE_TESTS_TIMEOUT}")
-        if(timeout LESS 300)
-          set(timeout 300)
-        endif()
-        if(SUITE_TESTS_COST GREATER 0)
-          math(EXPR cost "${chunk_count} * ${SUITE_TESTS_COST}")
-        else()
-          set(cost ${chunk_count})
-        endif()
-        # Each test writes the report of the cases it ran, which scripts/count-cases.sh
-        # compares with the cases the programs list; a run of no case fails (a filter that
-        # selects nothing). A test's name is unique and a suite's name holds no "+", so the
-        # report's name, the test's with "+" for "/", is too.
-        string(REPLACE "/" "+" report "${name}")
-        string(APPEND suite_tests_text
-               "add_test([==[${name}]==] [==[${SUITE_TESTS_PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
-               " [==[--gtest_output=xml:${SUITE_TESTS_REPORTS}/${report}.xml]==])\n"
-               "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${SUITE_TESTS_DIR}]==]"
-               " TIMEOUT ${timeout} COST ${cost}"
-               " FAIL_REGULAR_EXPRESSION [==[${SUITE_TESTS_NO_CASE}]==]"
-               " ENVIRONMENT_MODIFICATION [==[${SUITE_TESTS_ENVIRONMENT}]==]")
-        set(pairs ${SUITE_TESTS_PROPERTIES})
-        while(pairs)
-          list(POP_FRONT pairs key value)
-          string(APPEND suite_tests_text " ${key} [==[${value}]==]")
-        endwhile()
-        string(APPEND suite_tests_text ")\n")
+        suite_tests_add("${name}" "${chunk}")
         math(EXPR first "${first} + ${size}")
         math(EXPR part "${part} + 1")
       endwhile()
     endforeach()
+    suite_tests_add_pack()
   endif()
   # A program with no case to run (none listed, or all disabled) would register nothing and
   # pass unnoticed.
