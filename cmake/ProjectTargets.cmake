@@ -184,7 +184,8 @@ endfunction()
 # consecutive shorter suites together ("SuiteA,SuiteB"); PART 1: a test per case, named after
 # it. Listed when CTest runs and the program is newer than the list (cmake/SuiteTests.cmake),
 # from GoogleTest's JSON listing, kept as test-listings/<program>.json for
-# scripts/count-cases.sh. COST is a case's rough time; a test's is that times its cases. TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
+# scripts/count-cases.sh. COST is a case's rough time; a test's is that times its cases.
+# TIMEOUT is a case's time limit (default 60 s), a test's at least 300 s.
 # Every test runs with PROJECT_TEST_ENVIRONMENT (a list, so not among the name-value PROPERTIES).
 function(project_suite_tests program)
   cmake_parse_arguments(S "" "COST;PART;TIMEOUT" "PROPERTIES" ${ARGN})
