@@ -20,11 +20,17 @@
 //   control of the cold entries.
 // Its turns are those the client reports (SELFSERVICE_TURN_REPORT: the main context's work
 // between two polls, GTK's frames and the web views' work included), grouped by the script
-// command they ran under. The floor is bench_bare_webview: its longest turn from making its
-// view until its page has loaded.
-// Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME]... (the roads named,
-// each "gift", "notice", "help", "guide", "warm mall entry", "warm notices entry", "loaded mall
-// entry" or "loaded notices entry"; a control's cold entry is its road's in the same run)
+// command they ran under. An entry's figure is its longest turn from the tap to the end of the
+// pause, given also apart: the entry's own (until the screen is at rest) and the pause's (while
+// the engine loads on a worker in a cold entry). The floor is bench_bare_webview: its longest
+// turn from making its view until its page has loaded.
+// After the runs, the medians over them: each road's ratio to its floor, and each control's
+// entry beside its cold entry (one entry's longest turn spans about 2x from run to run on an
+// idle machine, so a single run's ratio of two entries says little).
+// Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME]... (N runs, 7 by
+// default; the roads named, each "gift", "notice", "help", "guide", "warm mall entry", "warm
+// notices entry", "loaded mall entry" or "loaded notices entry"; a control's cold entry is its
+// road's in the same run)
 #include "bench/shell/Spawn.h"
 #include "tests/shell/StandInAnswers.h"
 #include "tests/support/StandInConfig.h"
@@ -58,7 +64,7 @@ constexpr const char* kFaqClose = "tap-text 关闭\n";
 constexpr const char* kQuit = "quit\n";
 
 std::string waitFor(double pause) {
-    return pause > 0 ? "wait " + std::to_string(pause) + "\n" : "";
+    return "wait " + std::to_string(pause) + "\n";
 }
 
 const char* kMallAtRest = "expect-text 帮助中心\nexpect-text 充电宝 1号\nexpect-idle\n";
@@ -69,7 +75,7 @@ const char* kPageAtRest = "expect-idle\nexpect-pages\nexpect-idle\n";
 struct Road {
     const char* name;
     std::string steps;
-    std::vector<std::pair<const char*, const char*>> parts;  // command, part name
+    std::vector<std::pair<std::string, const char*>> parts;  // command, part name
     bool preloaded = false;  // the web engine module mapped at the process's start
     // A control: the road whose cold entry (in the same run) is compared with this entry.
     const char* coldRoad = nullptr;
@@ -83,25 +89,28 @@ std::vector<Road> roads(double pause) {
     const std::string noticesSearch =
         "tap-tag 1521\ntype zzzz\ntap-text 搜索\nexpect-text 澜川公告\nexpect-idle\n";
     // The entries that load the engine ahead, each until its screen is at rest and the pause.
-    const std::string mallEntry = std::string(kMallTap) + kMallAtRest + waitFor(pause);
-    const std::string noticesEntry = noticesSearch + kNoticesTap +
-                                     "expect-text 流量半价月\nexpect-idle\n" + waitFor(pause);
-    const std::vector<std::pair<const char*, const char*>> mallEntryPart = {{kMallTap, "entry"},
-                                                                            {kQuit, nullptr}};
-    const std::vector<std::pair<const char*, const char*>> noticesEntryPart = {
-        {kNoticesTap, "entry"}, {kQuit, nullptr}};
+    // The pause is the script's only wait.
+    const std::string wait = waitFor(pause);
+    const std::string mallEntry = std::string(kMallTap) + kMallAtRest + wait;
+    const std::string noticesEntry =
+        noticesSearch + kNoticesTap + "expect-text 流量半价月\nexpect-idle\n" + wait;
+    const std::vector<std::pair<std::string, const char*>> mallEntryPart = {
+        {kMallTap, "entry"}, {wait, "pause"}, {kQuit, nullptr}};
+    const std::vector<std::pair<std::string, const char*>> noticesEntryPart = {
+        {kNoticesTap, "entry"}, {wait, "pause"}, {kQuit, nullptr}};
     return {
         {"gift",
          login + mallEntry + kGiftTap + "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" +
              kBackTap + "expect-text 帮助中心\nexpect-idle\n" + kSecondGiftTap +
              "expect-text 库存:送至\nexpect-pages\nexpect-idle\n" + kQuit,
          {{kMallTap, "entry"},
+          {wait, "pause"},
           {kGiftTap, "first"},
           {kBackTap, nullptr},
           {kSecondGiftTap, "later"}}},
         {"notice",
          login + noticesEntry + kNoticeTap + kPageAtRest + kQuit,
-         {{kNoticesTap, "entry"}, {kNoticeTap, "first"}, {kQuit, nullptr}}},
+         {{kNoticesTap, "entry"}, {wait, "pause"}, {kNoticeTap, "first"}, {kQuit, nullptr}}},
         {"help",
          login + kMoreTap + "expect-text 常见问题\nexpect-idle\n" + kFaqTap + kPageAtRest + kQuit,
          {{kFaqTap, "first"}, {kQuit, nullptr}}},
@@ -119,7 +128,9 @@ std::vector<Road> roads(double pause) {
 
 struct Run {
     bool ok = false;
-    benchclient::PartTurns entry, first, later;
+    benchclient::PartTurns entry, pause, first, later;
+    // The longest turn of the entry and the pause.
+    double entryAndPauseMs() const { return std::max(entry.longestMs, pause.longestMs); }
 };
 
 Run runClient(const fs::path& folder, const fs::path& home, const Road& road) {
@@ -136,9 +147,10 @@ Run runClient(const fs::path& folder, const fs::path& home, const Road& road) {
     for (const auto& [command, part] : road.parts) {
         benchclient::PartTurns* into = nullptr;
         if (part && std::strcmp(part, "entry") == 0) into = &run.entry;
+        if (part && std::strcmp(part, "pause") == 0) into = &run.pause;
         if (part && std::strcmp(part, "first") == 0) into = &run.first;
         if (part && std::strcmp(part, "later") == 0) into = &run.later;
-        marks.emplace_back(benchclient::lineOf(road.steps, command), into);
+        marks.emplace_back(benchclient::lineOf(road.steps, command.c_str()), into);
     }
     benchclient::sumTurns(report, marks);
     return run;
@@ -163,10 +175,22 @@ double ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
 
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// A road's figures over the runs, for the medians.
+struct Figures {
+    std::vector<double> firstToFloor, entry, own, pause;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 3;
+    int runs = 7;
     double pause = 2;
     std::vector<std::string> only;  // the roads named; every road when empty
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -179,6 +203,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int failed = 0;
+    std::map<std::string, Figures> figures;  // road -> its figures over the runs
     for (int run = 1; run <= runs; ++run) {
         std::map<std::string, double> coldEntry;  // road -> its entry's longest turn
         for (const auto& road : roads(pause)) {
@@ -204,13 +229,23 @@ int main(int argc, char** argv) {
                 const Run r = runClient(folder, folder / "home", road);
                 if (!r.ok) ++failed;
                 const char* state = r.ok ? "" : "FAILED (the script did not run through), ";
+                if (r.ok) {
+                    Figures& f = figures[road.name];
+                    if (!road.coldRoad && floorMs > 0)
+                        f.firstToFloor.push_back(ratio(r.first.longestMs, floorMs));
+                    if (r.entry.count > 0) {
+                        f.entry.push_back(r.entryAndPauseMs());
+                        f.own.push_back(r.entry.longestMs);
+                        f.pause.push_back(r.pause.longestMs);
+                    }
+                }
                 if (road.coldRoad) {
                     const double cold = coldEntry[road.coldRoad];
                     std::printf(
-                        "run %d, %s: %slongest turn %.1f ms (the entry and the pause); "
+                        "run %d, %s: %slongest turn %.1f ms (the entry %.1f, the pause %.1f); "
                         "the cold entry before the engine was loaded %.1f ms, %.2fx this\n",
-                        run, road.name, state, r.entry.longestMs, cold,
-                        ratio(cold, r.entry.longestMs));
+                        run, road.name, state, r.entryAndPauseMs(), r.entry.longestMs,
+                        r.pause.longestMs, cold, ratio(cold, r.entryAndPauseMs()));
                 } else {
                     std::printf(
                         "run %d, %s: %sfirst web page: longest turn %.1f ms (%.2fx the "
@@ -222,16 +257,42 @@ int main(int argc, char** argv) {
                     if (r.entry.count > 0)
                         std::printf(
                             "; the entry that loads the engine and the pause: longest "
-                            "%.1f ms",
-                            r.entry.longestMs);
+                            "%.1f ms (the entry %.1f, the pause %.1f)",
+                            r.entryAndPauseMs(), r.entry.longestMs, r.pause.longestMs);
                     std::printf("\n");
                 }
-                if (!road.coldRoad && r.entry.count > 0) coldEntry[road.name] = r.entry.longestMs;
+                if (!road.coldRoad && r.entry.count > 0) coldEntry[road.name] = r.entryAndPauseMs();
                 std::fflush(stdout);
             }
             std::error_code ec;
             fs::remove_all(folder, ec);
         }
+    }
+    // The medians over the runs that ran through.
+    for (const auto& road : roads(pause)) {
+        const auto at = figures.find(road.name);
+        if (at == figures.end()) continue;
+        const Figures& f = at->second;
+        if (!road.coldRoad) {
+            std::printf("median over %zu runs, %s: first web page %.2fx the floor",
+                        f.firstToFloor.size(), road.name, median(f.firstToFloor));
+            if (!f.entry.empty())
+                std::printf("; the entry and the pause %.1f ms (the entry %.1f, the pause %.1f)",
+                            median(f.entry), median(f.own), median(f.pause));
+            std::printf("\n");
+            continue;
+        }
+        const auto cold = figures.find(road.coldRoad);
+        if (cold == figures.end() || cold->second.entry.empty()) continue;
+        const Figures& c = cold->second;
+        std::printf(
+            "median over %zu runs, %s: the entry and the pause %.1f ms (the entry %.1f, the "
+            "pause %.1f); the cold entry %.1f ms (the entry %.1f, the pause %.1f): %.2fx this "
+            "(the entry %.2fx, the pause %.2fx)\n",
+            f.entry.size(), road.name, median(f.entry), median(f.own), median(f.pause),
+            median(c.entry), median(c.own), median(c.pause),
+            ratio(median(c.entry), median(f.entry)), ratio(median(c.own), median(f.own)),
+            ratio(median(c.pause), median(f.pause)));
     }
     return failed == 0 ? 0 : 1;
 }
