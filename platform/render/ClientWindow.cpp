@@ -85,7 +85,8 @@ ClientWindow::ClientWindow(const std::string& title) {
             return module->make(view, *host_);
         });
     // A screen that can show a web page has the engine loaded on a worker as it is entered.
-    ui::WebView::setEnginePreparer([] { WebKitModule::preloadInBackground(); });
+    ui::WebView::setEnginePreparer(
+        [this] { WebKitModule::preloadInBackground(host_->window()); });
     host_->setPortrait(stage_->portrait());
     source_ = std::make_unique<GlibRunLoopSource>([this] { afterTurn(); });
 }

@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -141,9 +142,31 @@ void startLoad() {
     }
 }
 
+// The preload's start (main thread): the first of its triggers begins the load.
+gboolean beginLoad(gpointer) {
+    if (!gLoadBegun) {
+        gLoadBegun = true;
+        startLoad();
+    }
+    return G_SOURCE_REMOVE;
+}
+
+GdkFrameClock* gFrameClock = nullptr;  // the window's, until its first frame after the ask
+gulong gAfterPaint = 0;
+
+// The window's frame after the preload was asked for has been painted: the load begins when
+// the loop is next idle.
+void afterFirstFrame(GdkFrameClock* clock, gpointer) {
+    g_signal_handler_disconnect(clock, gAfterPaint);
+    gAfterPaint = 0;
+    g_object_unref(gFrameClock);
+    gFrameClock = nullptr;
+    g_idle_add_full(G_PRIORITY_LOW, beginLoad, nullptr, nullptr);
+}
+
 }  // namespace
 
-bool WebKitModule::preloadInBackground() {
+bool WebKitModule::preloadInBackground(GtkWidget* window) {
     if (gLoaded) {
         reportReady();
         return false;
@@ -151,21 +174,25 @@ bool WebKitModule::preloadInBackground() {
     // Begun before: its worker reports.
     if (gPreloadStarted) return false;
     gPreloadStarted = true;
-    // The load begins once the main loop has nothing more urgent to do: after the entering
-    // screen's turn, its layout and its first frame. While the loader maps the module, a thread
-    // start waits for it, and text laid out in a font not used before starts threads (pango
-    // matches new fonts on threads of their own): the screen's own texts are laid out first.
-    // A loop that is never idle (a busy wheel whose frames take longer than its interval on a
-    // loaded machine) would starve it, so it begins at the latest after kLatestLoadStart.
-    const auto begin = [](gpointer) -> gboolean {
-        if (!gLoadBegun) {
-            gLoadBegun = true;
-            startLoad();
-        }
-        return G_SOURCE_REMOVE;
-    };
-    g_idle_add_full(G_PRIORITY_LOW, begin, nullptr, nullptr);
-    g_timeout_add(kLatestLoadStart, begin, nullptr);
+    // The load begins once the main loop has nothing more urgent to do after the window's next
+    // frame: after the entering screen's turn, its layout and its first frame. The loader maps
+    // and relocates some hundred megabytes of libraries, which slows the main thread's work
+    // meanwhile, so the screen's first frame is drawn before. The loop is idle between the
+    // screen's turn and its frame (the frame clock waits for the frame's time), so an idle
+    // callback alone would begin the load before the frame. While the loader maps the module,
+    // a thread start waits for it, and text laid out in a font not used before starts threads
+    // (pango matches new fonts on threads of their own): the screen's own texts are laid out
+    // first. A loop that is never idle (a busy wheel whose frames take longer than its interval
+    // on a loaded machine) would starve it, so it begins at the latest after kLatestLoadStart.
+    GdkFrameClock* clock = window != nullptr ? gtk_widget_get_frame_clock(window) : nullptr;
+    if (clock != nullptr) {
+        gFrameClock = GDK_FRAME_CLOCK(g_object_ref(clock));
+        gAfterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(afterFirstFrame), nullptr);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    } else {
+        g_idle_add_full(G_PRIORITY_LOW, beginLoad, nullptr, nullptr);
+    }
+    g_timeout_add(kLatestLoadStart, beginLoad, nullptr);
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 #include "platform/ui/WebView.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace render {
 
 class WindowHost;
@@ -24,13 +26,14 @@ class WebKitModule {
     static const WebKitModule* shared();
     // Loads the module on a worker, then the graphics libraries (EGL, GLES, the software
     // rasteriser's driver) WebKit's first browser view opens; a library not found is skipped.
-    // The load begins when the main loop is next idle (after the calling screen's turn and its
-    // first frame).
+    // The load begins when the main loop is next idle after `window`'s next frame (after the
+    // calling screen's turn, its layout and its first frame); without a window, when the loop
+    // is next idle. At the latest, a quarter of a second after the call.
     // Workers for other work are made first (`core::background::keepWorkersReady`), so that
     // none starts a thread while the module loads. Reports the engine ready to the web views
     // (`ui::WebView::engineDidBecomeReady`, on the main thread) once all is loaded, or at once
     // when it was loaded before or no worker could load it. True when this call began it.
-    static bool preloadInBackground();
+    static bool preloadInBackground(GtkWidget* window = nullptr);
 
     // Lets the module's browser views follow `host`'s repaints (once per window).
     void attach(WindowHost& host) const { attach_(&host); }
