@@ -151,16 +151,14 @@ gboolean beginLoad(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
-GdkFrameClock* gFrameClock = nullptr;  // the window's, until its first frame after the ask
-gulong gAfterPaint = 0;
+gulong gAfterPaint = 0;  // the handler on the window's frame clock, held until it runs
 
 // The window's frame after the preload was asked for has been painted: the load begins when
-// the loop is next idle.
+// the loop is next idle. Lets go of the clock held while waiting for it.
 void afterFirstFrame(GdkFrameClock* clock, gpointer) {
     g_signal_handler_disconnect(clock, gAfterPaint);
     gAfterPaint = 0;
-    g_object_unref(gFrameClock);
-    gFrameClock = nullptr;
+    g_object_unref(clock);
     g_idle_add_full(G_PRIORITY_LOW, beginLoad, nullptr, nullptr);
 }
 
@@ -186,7 +184,7 @@ bool WebKitModule::preloadInBackground(GtkWidget* window) {
     // on a loaded machine) would starve it, so it begins at the latest after kLatestLoadStart.
     GdkFrameClock* clock = window != nullptr ? gtk_widget_get_frame_clock(window) : nullptr;
     if (clock != nullptr) {
-        gFrameClock = GDK_FRAME_CLOCK(g_object_ref(clock));
+        g_object_ref(clock);
         gAfterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(afterFirstFrame), nullptr);
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     } else {

@@ -33,7 +33,7 @@ class WebKitModule {
     // none starts a thread while the module loads. Reports the engine ready to the web views
     // (`ui::WebView::engineDidBecomeReady`, on the main thread) once all is loaded, or at once
     // when it was loaded before or no worker could load it. True when this call began it.
-    static bool preloadInBackground(GtkWidget* window = nullptr);
+    static bool preloadInBackground(GtkWidget* window);
 
     // Lets the module's browser views follow `host`'s repaints (once per window).
     void attach(WindowHost& host) const { attach_(&host); }
