@@ -5,6 +5,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/Plist.h"
 #include "platform/core/UserDefaults.h"
@@ -237,12 +238,12 @@ core::Dictionary CommonClass::sysSetRead() {
     std::lock_guard lock(sysSetMutex());
     const auto path = sysSetPath(true);
     if (!path) return sysSetDefaults();
-    std::error_code ec;
-    if (fs::exists(*path, ec)) {
-        auto stored = core::Plist::readFile(*path);
+    // The file as it is, or as the file writer is about to make it.
+    if (const auto bytes = core::FileWriter::shared().read(*path)) {
+        auto stored = core::Plist::parse(std::string_view(*bytes));
         return stored ? stored->asDictionary() : core::Dictionary{};
     }
-    core::Plist::writeFileAtomic(*path, core::Value(sysSetDefaults()));
+    core::Plist::writeLater(*path, core::Value(sysSetDefaults()));
     return sysSetDefaults();
 }
 
@@ -250,7 +251,7 @@ bool CommonClass::sysSetWrite(const core::Dictionary& values) {
     std::lock_guard lock(sysSetMutex());
     const auto path = sysSetPath(false);
     if (!path) return false;
-    auto stored = core::Plist::readFile(*path);
+    auto stored = core::Plist::readLatest(*path);
     if (!stored) return false;
     core::Dictionary merged = stored->asDictionary();
     for (const auto& [key, value] : values) {
@@ -260,7 +261,8 @@ bool CommonClass::sysSetWrite(const core::Dictionary& values) {
         }
         merged.set(key, value);
     }
-    return core::Plist::writeFileAtomic(*path, core::Value(std::move(merged)));
+    // Replaced by the file writer's thread a moment later; the caller never waits on the disk.
+    return core::Plist::writeLater(*path, core::Value(std::move(merged)));
 }
 
 // ---- Device and client facts ---------------------------------------------------------
@@ -362,6 +364,8 @@ std::int32_t CommonClass::fileSizeForDir(const fs::path& folder) {
 bool CommonClass::deleteFileAtFirstPath(const fs::path& path) {
     // An empty path once meant "the whole documents folder"; it is refused instead.
     if (path.empty()) return false;
+    // Files under it that still wait in the file writer go with it (and never come back).
+    core::FileWriter::shared().discard(path);
     std::error_code ec;
     return fs::remove_all(path, ec) > 0 && !ec;
 }

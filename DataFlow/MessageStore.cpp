@@ -16,7 +16,8 @@ std::mutex& storeMutex() {
 }
 
 core::Dictionary readLocked() {
-    auto stored = core::Plist::readFile(MessageStore::filePath());
+    // What the file holds, or will hold once the file writer wrote what waits.
+    auto stored = core::Plist::readLatest(MessageStore::filePath());
     if (stored && stored->isDictionary()) return stored->asDictionary();
     return {};
 }
@@ -43,7 +44,8 @@ bool MessageStore::update(const std::function<bool(core::Dictionary&)>& change) 
     std::lock_guard lock(storeMutex());
     core::Dictionary store = readLocked();
     if (!change(store)) return false;
-    return core::Plist::writeFileAtomic(filePath(), core::Value(std::move(store)), 0600);
+    // Replaced by the file writer's thread a moment later; no caller waits on the disk.
+    return core::Plist::writeLater(filePath(), core::Value(std::move(store)), 0600);
 }
 
 void MessageStore::insertFront(core::Array& list, core::Value entry) {

@@ -2,8 +2,10 @@
 // push items of the client-start and login answers, the account-state notice), kept in
 // Documents/"cusionFile"/"pushdata.plist": a dictionary whose keys name lists ("guest" and
 // phone numbers), each an array of entries newest first, at most 50 per list.
-// Every read-change-write cycle runs under one lock and the file is replaced atomically,
-// so no writer's change is lost and a reader never sees half a file.
+// Every read-change-write cycle runs under one lock and reads what the file will hold (the
+// content still waiting in the file writer included); the file writer replaces the file
+// atomically on its own thread, so no writer's change is lost, a reader never sees half a
+// file and no caller waits on the disk.
 // Thread rule: every member may be called from any thread.
 #pragma once
 

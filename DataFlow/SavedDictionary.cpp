@@ -1,6 +1,7 @@
 #include "DataFlow/SavedDictionary.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 
 #include <cstdio>
@@ -24,13 +25,16 @@ std::filesystem::path SavedDictionary::filePath() {
 void SavedDictionary::load() {
     std::lock_guard lock(mutex_);
     const auto path = filePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        values_.clear();
-        writeLocked(path);
-        return;
+    const auto bytes = core::FileWriter::shared().read(path);
+    if (!bytes) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            values_.clear();
+            writeLocked(path);
+            return;
+        }
     }
-    auto stored = core::Plist::readFile(path);
+    auto stored = bytes ? core::Plist::parse(std::string_view(*bytes)) : std::nullopt;
     values_.clear();
     if (stored && stored->isDictionary()) values_ = stored->asDictionary();
 }
@@ -88,9 +92,11 @@ bool SavedDictionary::update(const std::function<void(core::Dictionary&)>& chang
 }
 
 bool SavedDictionary::writeLocked(const std::filesystem::path& path) const {
-    // A failed write is not reported to the user; the in-memory dictionary keeps the change
-    // and the next change writes it again.
-    return core::Plist::writeFileAtomic(path, core::Value(values_), kStateFileMode);
+    // The whole dictionary as it stands now goes to the file writer, which replaces the file
+    // on its own thread a moment later: no caller waits on the disk. A failed write is not
+    // reported to the user; the in-memory dictionary keeps the change, the writer tries again
+    // and the next change writes it whole again.
+    return core::Plist::writeLater(path, core::Value(values_), kStateFileMode);
 }
 
 }  // namespace dataflow

@@ -1,8 +1,10 @@
 // SavedDictionary: the process-wide persisted values (last logged-in number, statistics
 // log, month of the last reminder decision, lists of favourites and search keys …), kept
-// as one property-list dictionary in Documents/"40517_data.conf". Every change rewrites
-// the whole file while the lock is held, so each file written holds one consistent state
-// of the dictionary; the file is replaced atomically (temporary file, then rename).
+// as one property-list dictionary in Documents/"40517_data.conf". Every change hands the
+// whole dictionary, serialised while the lock is held, to the file writer
+// (`core::FileWriter::shared()`), so each file written holds one consistent state of the
+// dictionary; the writer replaces the file atomically on its own thread a short interval
+// later (temporary file, flush, rename), so no caller waits on the disk.
 // Thread rule: every member may be called from any thread; one lock guards the dictionary
 // and its file writes. Values are copied in and out.
 #pragma once
@@ -37,7 +39,7 @@ class SavedDictionary {
 
     // Sets `key` to `value` when both are given (a null value or an empty key changes
     // nothing; a value a property list cannot hold is refused), then writes the whole
-    // dictionary in every case. False when the file could not be written.
+    // dictionary in every case. False when the dictionary could not be serialised.
     bool setKeyWords(core::Value value, std::string_view key);
     // Removes `key` and writes the file.
     bool remove(std::string_view key);

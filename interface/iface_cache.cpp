@@ -19,7 +19,7 @@
 
 #include "interface/iface_transport.h"
 #include "interface/iface_version.h"
-#include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 
 namespace {
 
@@ -94,11 +94,14 @@ bool entryPath(const CacheEntry* entry, std::string& out) {
     return true;
 }
 
-// Replaces the file whole and durably (temporary file in the same folder, fsync, rename),
-// readable by the owner only.
+// Hands the file's new content to the file writer, which replaces it whole and durably
+// (temporary file in the same folder, fsync, rename; readable by the owner only) on its own
+// thread a moment later, so that no request and no screen waits on the disk. Until then the
+// readers below are given the waiting content.
 bool writeAtomically(const std::string& path, const unsigned char* bytes, std::size_t length) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
-    return core::writeFileAtomic(path, text, 0600);
+    core::FileWriter::shared().write(path, std::string(text), 0600);
+    return true;
 }
 
 // The two characters after the stored server date's first "-", or false without a "-".
@@ -147,18 +150,24 @@ int iface_cache_read(CacheEntry* entry) {
     entry->data = nullptr;
     std::string path;
     if (!entryPath(entry, path)) return 0;
-    FdClose file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
-    if (file.fd < 0) return 0;
-    struct stat info {};
-    if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1) return 0;
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return 0;
-        done += static_cast<std::size_t>(got);
+    std::string bytes;
+    if (auto waiting = core::FileWriter::shared().pending(path)) {
+        bytes = std::move(*waiting);  // written a moment ago, not yet on disk
+    } else {
+        FdClose file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+        if (file.fd < 0) return 0;
+        struct stat info {};
+        if (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+        bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t got = read(file.fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return 0;
+            done += static_cast<std::size_t>(got);
+        }
     }
+    if (bytes.empty()) return 0;
     unsigned char* plain = nullptr;
     std::size_t plainLength = 0;
     if (iface_cache_cipher(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
@@ -344,8 +353,9 @@ void iface_cache_mark_list(int loggedIn) {
     writeAtomically(path, nullptr, 0);
 }
 
-int iface_remove_tree(const char* path) {
-    if (!path || !*path) return -1;
+namespace {
+
+int removeTree(const char* path) {
     struct stat info {};
     if (lstat(path, &info) != 0) return -1;
     if (!S_ISDIR(info.st_mode)) {
@@ -359,12 +369,21 @@ int iface_remove_tree(const char* path) {
         while (dirent* item = readdir(dir.get())) {
             if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
                 continue;
-            if (iface_remove_tree((std::string(path) + "/" + item->d_name).c_str()) == -2)
+            if (removeTree((std::string(path) + "/" + item->d_name).c_str()) == -2)
                 result = -2;
         }
     }
     rmdir(path);
     return result;
+}
+
+}  // namespace
+
+int iface_remove_tree(const char* path) {
+    if (!path || !*path) return -1;
+    // Files under it still waiting in the file writer go with it and never come back.
+    core::FileWriter::shared().discard(path);
+    return removeTree(path);
 }
 
 int iface_write_file(const char* path, const void* bytes, std::size_t length) {

@@ -4,8 +4,10 @@
 //
 // libcurl is never given a cookie file: each post hands its handle's cookie engine the
 // store's cookies and, after the transfer completed, takes back what the answer changed.
-// The files are written whole (temporary file, fsync, rename) under the session lock, and
-// only when their content changed. Every end of the session (status 240, reset, shutdown)
+// The files are written whole, and only when their content changed: under the session lock
+// their new content is handed to the file writer, which replaces them (temporary file, fsync,
+// rename) on its own thread a moment later, so no post and no screen that asks for the token
+// waits on the disk; the token is read from what the files are about to hold. Every end of the session (status 240, reset, shutdown)
 // advances the generation, and a post whose generation is no longer current takes nothing
 // into the session, so an answer that arrives after a logout cannot bring the session back.
 #include "interface/iface_transport.h"
@@ -29,6 +31,7 @@
 
 #include "interface/iface_transport_detail.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 
 namespace {
 
@@ -142,6 +145,8 @@ bool holdsSecureCookies(const Session& s) {
 
 void unlinkInFolder(const std::string& folder, const char* name) {
     if (folder.empty()) return;
+    // A content still waiting in the file writer goes too, so the file cannot come back.
+    core::FileWriter::shared().discard(folder + name);
     ::unlink((folder + name).c_str());
 }
 
@@ -156,15 +161,14 @@ void writeCookieFileLocked(const Session& s) {
         if (isSecureLine(line) == s.serviceHttps) text.append(line).append("\n");
     }
     // A file that cannot be written lags behind; the session goes on in memory.
-    core::writeFileAtomic(s.folder + kCookieFile, text, kPrivateFile);
+    core::FileWriter::shared().write(s.folder + kCookieFile, std::move(text), kPrivateFile);
 }
 
 // The caller holds the session lock.
 void writeTicketLocked(Session& s, int value) {
     if (s.folder.empty() || value <= 0 || value == s.ticket) return;
-    if (core::writeFileAtomic(s.folder + kTicketFile, std::to_string(value), kPrivateFile)) {
-        s.ticket = value;
-    }
+    core::FileWriter::shared().write(s.folder + kTicketFile, std::to_string(value), kPrivateFile);
+    s.ticket = value;
 }
 
 // Deletes the cookie file and then the ticket file and forgets the session; the caller holds
@@ -176,6 +180,13 @@ void endSessionLocked(Session& s) {
     for (auto& lines : s.settledLines) lines.clear();
     unlinkInFolder(s.folder, kCookieFile);
     unlinkInFolder(s.folder, kTicketFile);
+}
+
+// A stream over a file's text (the file as written last, read through the file writer), read
+// exactly as the file itself would be.
+FILE* openText(std::string& text) {
+    if (text.empty()) return std::fopen("/dev/null", "r");
+    return ::fmemopen(text.data(), text.size(), "r");
 }
 
 // The first word of a ticket file's text, at most 24 characters.
@@ -369,13 +380,13 @@ void sessionLoad(const std::string& folder) {
     s.ticket = 0;
     for (auto& lines : s.settledLines) lines.clear();
     if (folder.empty()) return;
-    if (auto text = core::readFileBytes(folder + kCookieFile)) {
+    if (auto text = core::FileWriter::shared().read(folder + kCookieFile)) {
         for (std::string& line : parseCookieFile(*text)) {
             std::string key = cookieKey(line);
             s.cookies[key] = std::move(line);
         }
     }
-    if (auto text = core::readFileBytes(folder + kTicketFile)) {
+    if (auto text = core::FileWriter::shared().read(folder + kTicketFile)) {
         s.ticket = std::max(wholeNumber(ticketWord(*text)).value_or(0), 0);
     }
 }
@@ -421,8 +432,9 @@ void iface_write_ticket(int value) {
 int iface_read_session_cookie(const char* folder, char* place) {
     if (folder == nullptr || place == nullptr) return -1;
     place[0] = '\0';
-    const std::string path = std::string(folder) + kCookieFile;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    std::optional<std::string> text = core::FileWriter::shared().read(std::string(folder) + kCookieFile);
+    if (!text) return -1;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(openText(*text), std::fclose);
     if (!file) return -1;
     char line[256];
     while (std::fgets(line, sizeof line, file.get()) != nullptr) {
@@ -441,8 +453,9 @@ int iface_read_session_cookie(const char* folder, char* place) {
 int iface_read_ticket(const char* folder, char* place) {
     if (folder == nullptr || place == nullptr) return -1;
     place[0] = '\0';
-    const std::string path = std::string(folder) + kTicketFile;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "r"), std::fclose);
+    std::optional<std::string> text = core::FileWriter::shared().read(std::string(folder) + kTicketFile);
+    if (!text) return -1;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(openText(*text), std::fclose);
     if (!file) return -1;
     if (std::fscanf(file.get(), "%24s", place) != 1) place[0] = '\0';
     return 0;

@@ -15,6 +15,7 @@
 #include "interface/iface_cache.h"
 #include "interface/iface_envelope.h"
 #include "interface/iface_xml_guard.h"
+#include "platform/core/FileWriter.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ char* copyText(const std::string& text) {
 }
 
 bool exists(const char* path) {
+    if (core::FileWriter::shared().pending(path)) return true;
     struct stat info {};
     return stat(path, &info) == 0;
 }
@@ -51,9 +53,10 @@ std::string codeText(const char* bytes) {
 std::vector<std::string> loadList(const char* path) {
     std::vector<std::string> codes;
     if (!path) return codes;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return codes;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The list as written last (it may still wait in the file writer).
+    const auto read = core::FileWriter::shared().read(path);
+    if (!read) return codes;
+    const std::string& bytes = *read;
     for (std::size_t at = 0; at + kRecordBytes <= bytes.size(); at += kRecordBytes)
         codes.push_back(codeText(bytes.data() + at));
     return codes;

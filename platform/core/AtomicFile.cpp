@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -83,11 +85,46 @@ bool alreadyHolds(const std::filesystem::path& path, std::string_view bytes, uns
     return held == bytes;
 }
 
+std::mutex& observerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const std::filesystem::path&)>& syncObserver() {
+    static std::function<void(const std::filesystem::path&)> observer;
+    return observer;
+}
+
+void observeSync(const std::filesystem::path& path) {
+    std::function<void(const std::filesystem::path&)> observer;
+    {
+        std::lock_guard lock(observerMutex());
+        observer = syncObserver();
+    }
+    if (observer) observer(path);
+}
+
 }  // namespace
 
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
-    if (path.filename().empty()) return false;
-    if (alreadyHolds(path, bytes, mode)) return true;
+void setSyncObserverForTesting(std::function<void(const std::filesystem::path&)> observer) {
+    std::lock_guard lock(observerMutex());
+    syncObserver() = std::move(observer);
+}
+
+PreparedFile::PreparedFile(std::filesystem::path path, std::string temp)
+    : path_(std::move(path)), temp_(std::move(temp)) {}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : path_(std::move(other.path_)), temp_(std::exchange(other.temp_, std::string())) {}
+
+PreparedFile::~PreparedFile() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+std::optional<PreparedFile> PreparedFile::prepare(const std::filesystem::path& path,
+                                                  std::string_view bytes, unsigned mode) {
+    if (path.filename().empty()) return std::nullopt;
+    if (alreadyHolds(path, bytes, mode)) return PreparedFile(path, std::string());
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     // Hidden temporary name beside the target: ".<name>.XXXXXX".
@@ -96,22 +133,48 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     tempName.append(kTempSuffix);
     std::string temp = (folder / tempName).string();
     int raw = ::mkstemp(temp.data());
-    if (raw < 0) return false;
+    if (raw < 0) return std::nullopt;
     Fd fd(raw);
     bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 &&
-              writeAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
+              writeAll(fd.get(), bytes.data(), bytes.size());
+    if (ok) {
+        observeSync(temp);
+        ok = ::fsync(fd.get()) == 0;
+    }
     ok = fd.close() && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return std::nullopt;
     }
-    // Make the rename itself durable.
+    return PreparedFile(path, std::move(temp));
+}
+
+bool PreparedFile::commit() {
+    if (temp_.empty()) return true;
+    const std::string temp = std::exchange(temp_, std::string());
+    if (::rename(temp.c_str(), path_.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+void PreparedFile::syncFolder() const {
+    std::filesystem::path folder = path_.parent_path();
+    if (folder.empty()) folder = ".";
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
+        observeSync(folder);
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+    auto prepared = PreparedFile::prepare(path, bytes, mode);
+    if (!prepared) return false;
+    const bool changed = prepared->changes();
+    if (!prepared->commit()) return false;
+    // Make the rename itself durable.
+    if (changed) prepared->syncFolder();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 
 namespace core {
 
@@ -226,6 +227,19 @@ bool Plist::writeFileAtomic(const std::filesystem::path& path, const Value& valu
     std::string xml = toXml(value);
     if (xml.empty()) return false;
     return core::writeFileAtomic(path, std::string_view(xml), mode);
+}
+
+bool Plist::writeLater(const std::filesystem::path& path, const Value& value, unsigned mode) {
+    std::string xml = toXml(value);
+    if (xml.empty()) return false;
+    FileWriter::shared().write(path, std::move(xml), mode);
+    return true;
+}
+
+std::optional<Value> Plist::readLatest(const std::filesystem::path& path) {
+    auto bytes = FileWriter::shared().read(path);
+    if (!bytes) return std::nullopt;
+    return parse(std::string_view(*bytes));
 }
 
 }  // namespace core

@@ -31,6 +31,13 @@ class Plist {
     // Writes the XML form atomically with `mode`; false (old file untouched) on any failure.
     static bool writeFileAtomic(const std::filesystem::path& path, const Value& value,
                                 unsigned mode = 0644);
+    // State files written off the caller's thread (`FileWriter::shared()`): `writeLater`
+    // serialises `value` now and hands the XML form to the writer (false, and nothing handed
+    // over, when `value` cannot be serialised); `readLatest` reads what the file will hold,
+    // a content still waiting to be written included.
+    static bool writeLater(const std::filesystem::path& path, const Value& value,
+                           unsigned mode = 0644);
+    static std::optional<Value> readLatest(const std::filesystem::path& path);
 };
 
 }  // namespace core

@@ -12,8 +12,9 @@ constexpr const char* kDefaultsFileName = "UserDefaults.plist";
 // The store holds remembered accounts and tokens: readable by the user only.
 constexpr unsigned kDefaultsFileMode = 0600;
 
+// What the file holds, or will hold once the writer wrote what waits.
 std::optional<Dictionary> readStore(const std::filesystem::path& file) {
-    auto v = Plist::readFile(file);
+    auto v = Plist::readLatest(file);
     if (!v || !v->isDictionary()) return std::nullopt;
     return v->asDictionary();
 }
@@ -49,12 +50,13 @@ void UserDefaults::loadLocked() {
 }
 
 bool UserDefaults::writeLocked() {
-    // Merge our changes into what is on disk now, so that changes made through another
-    // object on the same file are kept.
+    // Merge our changes into what the file holds (or is about to hold), so that changes made
+    // through another object on the same file are kept. The file itself is replaced by the
+    // writer's thread a moment later: the caller never waits on the disk.
     Dictionary merged = readStore(file_).value_or(values_);
     for (const auto& [key, value] : pendingSets_) merged.set(key, value);
     for (const auto& key : pendingRemovals_) merged.remove(key);
-    if (!Plist::writeFileAtomic(file_, Value(merged), kDefaultsFileMode)) return false;
+    if (!Plist::writeLater(file_, Value(merged), kDefaultsFileMode)) return false;
     values_ = std::move(merged);
     pendingSets_.clear();
     pendingRemovals_.clear();

@@ -1,8 +1,11 @@
 // UserDefaults: the per-user settings store, a property list ("UserDefaults.plist") in the
 // application home. Values are property-list values (text, bool, integer, real, date,
-// data, array, dictionary). Every change is written to the file at once (atomically,
-// merged with what other objects on the same file stored); `synchronize` also re-reads
-// the file, so two objects on one home see each other's stored values after it.
+// data, array, dictionary). Reads answer from memory. Every change is merged with what
+// other objects on the same file stored and handed to the process's file writer
+// (`FileWriter::shared()`), which replaces the file atomically on its own thread a short
+// interval later (bursts written once); no member waits on the disk. `synchronize` re-reads
+// the file (with what waits to be written), so two objects on one home see each other's
+// stored values after it; `FileWriter::shared().flush()` puts everything on disk.
 // Thread rule: every member may be called from any thread (one lock per object).
 #pragma once
 
@@ -40,9 +43,8 @@ class UserDefaults {
     bool contains(std::string_view key) const;
 
     // Stores `value` (a null value removes the key). False when `value` holds something a
-    // property list cannot (a null inside an array or dictionary: nothing is stored), or
-    // when the file could not be replaced (the value stays in memory and goes to the file
-    // with the next successful write).
+    // property list cannot (a null inside an array or dictionary: nothing is stored). A
+    // write that fails later is tried again by the writer (see FileWriter.h).
     bool setObject(std::string key, Value value);
     bool setString(std::string key, std::string value) {
         return setObject(std::move(key), Value(std::move(value)));
@@ -56,7 +58,8 @@ class UserDefaults {
     }
     bool removeObjectForKey(std::string_view key);
 
-    // Writes pending changes and re-reads the file. False when the write failed.
+    // Hands pending changes to the writer and re-reads the file (with what waits to be
+    // written). It does not wait for the disk.
     bool synchronize();
 
     // A copy of every stored value.

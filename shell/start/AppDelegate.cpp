@@ -4,6 +4,7 @@
 #include "interface/iface.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Config.h"
 #include "platform/core/DeviceInfo.h"
 #include "platform/core/SystemHooks.h"
@@ -253,6 +254,9 @@ void AppDelegate::applicationWillTerminate() {
     CommonClass::setTollIndex(dataflow::TollIndexErrorCnt,
                               std::to_string(iface_get_failure_count()));
     iface_shutdown();
+    // The stores hand their files to the file writer, which writes them a moment later: what
+    // still waits goes to disk now, before the process ends.
+    core::FileWriter::shared().flush();
 }
 
 std::shared_ptr<LoginPage> AppDelegate::loginVC() {

@@ -4,6 +4,7 @@
 #include "DataFlow/MessageStore.h"
 #include "DataFlow/UserActionLog.h"
 #include "TestHome.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/DateFormat.h"
 #include "platform/core/Plist.h"
 
@@ -51,6 +52,7 @@ TEST_F(CommonClassStatistics, ActionsAreGroupedByNumberAndGuestApart) {
     CommonClass::setLogOnNumber(std::nullopt);
     CommonClass::tollUserAction(1001, "s3", "e3", true);
 
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     const core::Value log = core::Plist::readFile(documents() / "40517_data.conf")
                                 .value_or(core::Value())["userActionToll"];
     ASSERT_EQ(log.size(), 2u);

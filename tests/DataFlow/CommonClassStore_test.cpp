@@ -2,6 +2,7 @@
 // per-number settings, device identifier and the file helpers.
 #include "DataFlow/CommonClass.h"
 #include "TestHome.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 
 #include <fstream>
@@ -14,6 +15,7 @@ using testing::TestHome;
 class CommonClassStore : public TestHome {
   protected:
     core::Value savedFile() const {
+        core::FileWriter::shared().flush();
         return core::Plist::readFile(documents() / "40517_data.conf").value_or(core::Value());
     }
     static void writeFile(const std::filesystem::path& path, std::size_t bytes) {
@@ -131,6 +133,7 @@ TEST_F(CommonClassStore, SysSetWritesDefaultsThenMerges) {
     const core::Dictionary defaults = CommonClass::sysSetRead();
     EXPECT_EQ(defaults.find("EndTime")->asString(), "21:00");
     EXPECT_EQ(defaults.size(), 13u);
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     EXPECT_TRUE(std::filesystem::exists(documents() / "13912345678" / "SysSet.plist"));
 
     EXPECT_TRUE(CommonClass::sysSetWrite({{"FontSize", "18"}, {"IsUsePush", core::Value()}}));

@@ -3,9 +3,16 @@
 #include "DataFlow/CommonClass.h"
 #include "DataFlow/UserActionLog.h"
 #include "TestHome.h"
+#include "DataFlow/MessageStore.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 
+#include <filesystem>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace dataflow {
 namespace {
@@ -54,6 +61,7 @@ TEST_F(SavedDictionaryThreads, EveryFileWrittenIsOneConsistentState) {
 
     EXPECT_EQ(torn, 0);
     EXPECT_GT(reads, 0);
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     const auto file = core::Plist::readFile(SavedDictionary::filePath());
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, core::Value(CommonClass::getCommonDict().snapshot()));
@@ -76,6 +84,65 @@ TEST_F(SavedDictionaryThreads, ConcurrentActionsAreAllKept) {
     b.join();
     reader.join();
     EXPECT_EQ(UserActionLog::count(), 2u * kPerThread);
+}
+
+// Every store of the toolbox hands its file to the file writer: the change reads back at once,
+// no flush to disk happens on the caller's thread, and the file holds the change once the
+// writer has written.
+TEST_F(SavedDictionaryThreads, StoresReadBackAtOnceAndNeverFlushOnTheCallersThread) {
+    std::mutex mutex;
+    std::vector<std::string> flushedHere;
+    const auto caller = std::this_thread::get_id();
+    core::setSyncObserverForTesting([&](const std::filesystem::path& path) {
+        if (std::this_thread::get_id() != caller) return;
+        std::lock_guard lock(mutex);
+        flushedHere.push_back(path.filename().string());
+    });
+    CommonClass::setKeyWords("13912345678", "MobileNo");
+    ASSERT_FALSE(CommonClass::sysSetRead().empty());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> readsBack;
+        std::filesystem::path file;
+        std::function<bool(const core::Value&)> onDisk;
+    };
+    const auto documents = core::AppPaths::documents();
+    const Case cases[] = {
+        {"saved dictionary", [] { CommonClass::setKeyWords("20", "lastProvinceId"); },
+         [] { return CommonClass::getCommonDict().string("lastProvinceId") == "20"; },
+         documents / "40517_data.conf",
+         [](const core::Value& v) { return v["lastProvinceId"].toString() == "20"; }},
+        {"settings by number",
+         [] { CommonClass::settingValued(core::Value("10:00-18:00"), SettingPushNotifacationTime); },
+         [] { return CommonClass::settingsForType(SettingPushNotifacationTime).toString() ==
+                     "10:00-18:00"; },
+         core::AppPaths::home() / "UserDefaults.plist",
+         [](const core::Value& v) { return v["pushNotifacationTime"].toString() == "10:00-18:00"; }},
+        {"message store",
+         [] {
+             MessageStore::addEntries("guest", {core::Value::dictionary({{"PushId", "P1"}})},
+                                      true);
+         },
+         [] { return MessageStore::list("guest").size() == 1; }, MessageStore::filePath(),
+         [](const core::Value& v) { return v["guest"].size() == 1; }},
+        {"per-number settings", [] { CommonClass::sysSetWrite({{"FontSize", "18"}}); },
+         [] { return CommonClass::sysSetRead().find("FontSize")->toString() == "18"; },
+         documents / "13912345678" / "SysSet.plist",
+         [](const core::Value& v) { return v["FontSize"].toString() == "18"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_TRUE(c.readsBack());
+        ASSERT_TRUE(core::FileWriter::shared().flush());
+        const auto stored = core::Plist::readFile(c.file);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(c.onDisk(*stored));
+    }
+    core::setSyncObserverForTesting({});
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(flushedHere.empty()) << "flushed on the caller's thread: " << flushedHere.front();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/support/TestFiles.h"
@@ -31,6 +32,8 @@ class TestHome : public ::testing::Test {
         // home goes, or the write would make the removed folder again.
         core::LocalNotifications::shared().cancelAll();
         core::LocalNotifications::shared().flush();
+        // The state files still waiting in the file writer land before the home goes.
+        core::FileWriter::shared().flush();
         core::Clock::reset();
         CommonClass::setLogOnNumber(std::nullopt);
         core::AppPaths::setHomeForTesting({});

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "interface/iface_transport.h"
 #include "interface/iface_version.h"
+#include "platform/core/FileWriter.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +37,10 @@ class CacheTest : public ::testing::Test {
     }
     void TearDown() override {
         iface_store_destroy();
+        core::FileWriter::shared().flush();  // before the folder goes
     }
+    // The files as the file writer leaves them once it wrote what waits.
+    static void settle() { ASSERT_TRUE(core::FileWriter::shared().flush()); }
 
     static CacheEntry entry(const char* directory, const char* key, const char* file,
                             std::int32_t location = kCacheInRoot) {
@@ -122,6 +127,7 @@ TEST_F(CacheTest, WritesPrivateEncryptedFilesAndReadsThemBack) {
     const std::string text = "<ROOT><A>中文答案</A></ROOT>x";  // 33 bytes
     ASSERT_EQ(text.size(), 33u);
     write(entry("30", "991_2", "30"), text);
+    settle();
     const std::string path = root_ + "/30/991_2/30";
     ASSERT_TRUE(fs::exists(path));
     EXPECT_EQ(fs::file_size(path), 48u);
@@ -134,6 +140,7 @@ TEST_F(CacheTest, WritesPrivateEncryptedFilesAndReadsThemBack) {
     EXPECT_EQ(names(root_ + "/30/991_2"), std::set<std::string>{"30"});  // no temporary left
 
     write(entry("64", "13800138000", "64", kCacheInSessionFolder), "<A/>");
+    settle();
     EXPECT_TRUE(fs::exists(session_ + "/64/13800138000/64"));
     EXPECT_EQ(readBack(entry("", "listfile", "Advertisement")), "<miss>");
 }
@@ -142,6 +149,7 @@ TEST_F(CacheTest, ZeroLengthFileIsAMiss) {
     write(entry("", "listfile", "Advertisement"), "<ROOT/>");
     write(entry("", "listfile", "AdvertisementLogin"), "<ROOT/>");
     iface_cache_mark_list(0);
+    settle();
     EXPECT_EQ(fs::file_size(root_ + "/listfile/Advertisement"), 0u);
     EXPECT_EQ(readBack(entry("", "listfile", "Advertisement")), "<miss>");
     EXPECT_EQ(readBack(entry("", "listfile", "AdvertisementLogin")), "<ROOT/>");
@@ -315,5 +323,23 @@ TEST_F(CacheTest, ConcurrentWritersNeverLeaveAHalfWrittenFile) {
     t2.join();
     t3.join();
     EXPECT_FALSE(bad);
+    settle();
     EXPECT_EQ(names(root_ + "/59/1"), std::set<std::string>{"59"});
+}
+
+TEST_F(CacheTest, AnAnswerReadsBackBeforeItIsOnDiskAndAPurgeDropsIt) {
+    auto& writer = core::FileWriter::shared();
+    settle();
+    writer.setIntervalForTesting(std::chrono::hours(1));  // nothing due before the flush
+    write(entry("30", "k", "30"), "<ROOT>kept</ROOT>");
+    write(entry("11", "13800138000201610", "1101"), "<ROOT>bill</ROOT>");
+    EXPECT_FALSE(fs::exists(root_ + "/30/k/30"));
+    EXPECT_EQ(readBack(entry("30", "k", "30")), "<ROOT>kept</ROOT>");
+    EXPECT_EQ(readBack(entry("11", "13800138000201610", "1101")), "<ROOT>bill</ROOT>");
+    iface_purge_cache_dir();  // the monthly bills go, also those not yet on disk
+    EXPECT_EQ(readBack(entry("11", "13800138000201610", "1101")), "<miss>");
+    writer.setIntervalForTesting(core::FileWriter::kDefaultInterval);
+    settle();
+    EXPECT_TRUE(fs::exists(root_ + "/30/k/30"));
+    EXPECT_FALSE(fs::exists(root_ + "/11"));
 }

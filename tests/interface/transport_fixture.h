@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "interface/iface_transport.h"
+#include "platform/core/FileWriter.h"
 #include "standin/Server.h"
 #include "tests/support/StandInConfig.h"
 #include "tests/support/TestFiles.h"
@@ -102,8 +103,15 @@ class TransportTest : public ::testing::Test {
 
     std::string cacheRoot() const { return (root_ / "cusionFile").string(); }
     std::string sessionFolder() const { return (root_ / "checkFilePath").string(); }
-    std::filesystem::path cookieFile() const { return root_ / "checkFilePath" / "cookie.txt"; }
-    std::filesystem::path ticketFile() const { return root_ / "checkFilePath" / "ticketid.txt"; }
+    // The session files as they are on disk, once the file writer wrote what waits.
+    std::filesystem::path cookieFile() const {
+        core::FileWriter::shared().flush();
+        return root_ / "checkFilePath" / "cookie.txt";
+    }
+    std::filesystem::path ticketFile() const {
+        core::FileWriter::shared().flush();
+        return root_ / "checkFilePath" / "ticketid.txt";
+    }
 
     static testsupport::StandIn& server() { return *server_; }
 

@@ -4,6 +4,9 @@
 #include "ShellFixture.h"
 
 #include "interface/iface.h"
+#include "DataFlow/MessageStore.h"
+#include "platform/core/FileWriter.h"
+#include "platform/core/Plist.h"
 #include "platform/ui/ShareKit.h"
 #include "tests/support/TestFiles.h"
 
@@ -202,6 +205,32 @@ TEST_F(AppDelegateTest, TerminationRecordsTheFailureCount) {
     EXPECT_EQ(
         core::UserDefaults::standard().dictionaryForKey("tollIndex").find("errorCnt")->toString(),
         std::to_string(iface_get_failure_count()));
+}
+
+TEST_F(AppDelegateTest, TerminationWritesTheStateFilesStillWaiting) {
+    launch();
+    auto& writer = core::FileWriter::shared();
+    ASSERT_TRUE(writer.flush());
+    // Nothing would be due for an hour: only the quit can put these changes on disk.
+    writer.setIntervalForTesting(std::chrono::hours(1));
+    CommonClass::setKeyWords("13900000000", "F001-1");
+    CommonClass::settingValued(core::Value("0"), dataflow::SettingLoginNotification);
+    dataflow::MessageStore::addEntries("guest", {core::Value::dictionary({{"PushKind", "billPush"}})},
+                                       false);
+    const auto documents = core::AppPaths::documents();
+    const auto saved = documents / "40517_data.conf";
+    const auto settings = core::AppPaths::home() / "UserDefaults.plist";
+    const auto messages = dataflow::MessageStore::filePath();
+    auto onDisk = [](const std::filesystem::path& path) {
+        return core::Plist::readFile(path).value_or(core::Value());
+    };
+    EXPECT_NE(onDisk(saved)["F001-1"].toString(), "13900000000");
+
+    delegate->applicationWillTerminate();
+    writer.setIntervalForTesting(core::FileWriter::kDefaultInterval);
+    EXPECT_EQ(onDisk(saved)["F001-1"].toString(), "13900000000");
+    EXPECT_EQ(onDisk(settings)["loginNotification"].toString(), "0");
+    EXPECT_EQ(onDisk(messages)["guest"].size(), 1u);
 }
 
 }  // namespace

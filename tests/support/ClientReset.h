@@ -9,6 +9,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/LocalNotifications.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
@@ -47,6 +48,7 @@ inline bool endClient(std::shared_ptr<shell::AppDelegate>& delegate,
     ui::Application::shared().reset();
     core::LocalNotifications::shared().cancelAll();
     core::LocalNotifications::shared().flush();  // written into the home before it goes
+    core::FileWriter::shared().flush();          // so are the state files
     dataflow::CommonClass::setLogOnNumber(std::nullopt);
     core::AppPaths::setHomeForTesting({});
     return drained;

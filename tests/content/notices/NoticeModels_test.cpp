@@ -4,6 +4,7 @@
 #include "content/notices/NoticeReadMarks.h"
 #include "content/notices/PromotionGrid.h"
 #include "content/notices/SmsInstructions.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/AppPaths.h"
 #include "tests/support/TestFiles.h"
 
@@ -109,9 +110,11 @@ TEST_F(NoticeStore, MarkingReadTouchesOnlyTheEntryOfTheUsersKind) {
     EXPECT_EQ(marks(MessageStore::list(number)), (std::vector<std::string>{"0", "1"}));
 
     // Nothing found: the file is not rewritten.
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     const auto before = std::filesystem::last_write_time(MessageStore::filePath());
     EXPECT_FALSE(content::markNoticeRead("Z", true, ""));
     EXPECT_FALSE(content::markNoticeRead("A", false, "13900000000"));
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     EXPECT_EQ(std::filesystem::last_write_time(MessageStore::filePath()), before);
 }
 

@@ -7,6 +7,7 @@
 #include "content/notices/NewsViewController.h"
 #include "content/notices/NoDataPanel.h"
 #include "content/notices/PreferentialInfoViewController.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/Plist.h"
@@ -139,6 +140,7 @@ TEST_F(NoticesPage, OpenedFromTheHomePageWithReadMarksAndMarkedReadWhenOpened) {
 
     // Opening a notice already read touches neither the store nor the badge (its detail
     // comes from the answer cache now).
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     const auto written = std::filesystem::last_write_time(dataflow::MessageStore::filePath());
     detail->goBack();
     page->didSelectRow(*page->contentTableView(), {0, 2});
@@ -148,6 +150,7 @@ TEST_F(NoticesPage, OpenedFromTheHomePageWithReadMarksAndMarkedReadWhenOpened) {
     settled();
     pump([] { return false; }, 300ms);
     EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 2);
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     EXPECT_EQ(std::filesystem::last_write_time(dataflow::MessageStore::filePath()), written);
 }
 

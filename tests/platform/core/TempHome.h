@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/FileWriter.h"
 #include "tests/support/TestFiles.h"
 
 namespace core::testing {
@@ -11,7 +12,10 @@ namespace core::testing {
 class TempHome {
   public:
     TempHome() { AppPaths::setHomeForTesting(dir_.path()); }
-    ~TempHome() { AppPaths::setHomeForTesting({}); }
+    ~TempHome() {
+        FileWriter::shared().flush();  // the state files land before the home goes
+        AppPaths::setHomeForTesting({});
+    }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
     const std::filesystem::path& path() const { return dir_.path(); }

@@ -1,0 +1,277 @@
+#include "platform/core/FileWriter.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/core/AtomicFile.h"
+
+namespace core {
+
+namespace {
+
+// Whether `path` is `folder` or lies under it (by the text of the paths).
+bool isAtOrUnder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::string p = path.lexically_normal().string();
+    std::string f = folder.lexically_normal().string();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    if (p == f) return true;
+    return p.size() > f.size() && p.compare(0, f.size(), f) == 0 &&
+           (p[f.size()] == '/' || f == "/");
+}
+
+FileWriter* gShared = nullptr;
+
+void flushSharedAtExit() {
+    if (gShared) gShared->flush();
+}
+
+}  // namespace
+
+void resetSharedWriterInChild() {
+    if (gShared) gShared->resetInChild();
+}
+
+FileWriter& FileWriter::shared() {
+    static FileWriter* instance = [] {
+        // Never destroyed: workers may still hand over files while the process ends.
+        auto* writer = new FileWriter();
+        gShared = writer;
+        std::atexit(&flushSharedAtExit);
+        ::pthread_atfork(nullptr, nullptr, &resetSharedWriterInChild);
+        return writer;
+    }();
+    return *instance;
+}
+
+FileWriter::FileWriter(std::chrono::milliseconds interval) : interval_(interval) {}
+
+FileWriter::~FileWriter() {
+    std::unique_ptr<std::thread> thread;
+    {
+        std::unique_lock lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+        thread = std::move(thread_);
+    }
+    if (thread && thread->joinable()) thread->join();
+    std::unique_lock lock(mutex_);
+    if (!queue_.empty()) writeNowOnCaller(lock);
+}
+
+void FileWriter::resetInChild() {
+    // Only this thread runs in the child; locks held by others at the fork are made anew.
+    new (&commitMutex_) std::mutex;
+    new (&mutex_) std::mutex;
+    new (&wake_) std::condition_variable;
+    new (&written_) std::condition_variable;
+    (void)thread_.release();  // it belongs to the parent
+    threadRunning_ = false;
+    callerWriting_ = false;
+    inFlight_.clear();
+}
+
+bool FileWriter::startThreadLocked() {
+    if (threadRunning_) return true;
+    if (stopping_) return false;
+    try {
+        if (failStarts_ > 0) {
+            --failStarts_;
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        if (thread_ && thread_->joinable()) thread_->detach();  // an ended thread
+        thread_ = std::make_unique<std::thread>([this] { run(); });
+        threadRunning_ = true;
+        return true;
+    } catch (...) {
+        // No thread left or no memory for one: the caller writes itself.
+        thread_.reset();
+        return false;
+    }
+}
+
+void FileWriter::write(const std::filesystem::path& path, std::string bytes, unsigned mode) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t seq = ++seq_;
+    auto same = std::find_if(queue_.begin(), queue_.end(),
+                             [&](const EntryPtr& e) { return e->path == path; });
+    if (same != queue_.end()) {
+        // A burst: the waiting content is replaced, its place in the order and its time kept.
+        (*same)->bytes = std::move(bytes);
+        (*same)->mode = mode;
+        (*same)->seq = seq;
+        (*same)->attempts = 0;
+    } else {
+        auto entry = std::make_shared<Entry>();
+        entry->path = path;
+        entry->bytes = std::move(bytes);
+        entry->mode = mode;
+        entry->seq = seq;
+        entry->due = Clock::now() + interval_;
+        queue_.push_back(std::move(entry));
+    }
+    if (!threadRunning_ && !startThreadLocked()) {
+        writeNowOnCaller(lock);
+        return;
+    }
+    wake_.notify_all();
+}
+
+std::optional<std::string> FileWriter::pending(const std::filesystem::path& path) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& e : queue_) {
+        if (e->path == path) return e->bytes;
+    }
+    for (const auto& e : inFlight_) {
+        if (e->path == path && !e->dropped) return e->bytes;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FileWriter::read(const std::filesystem::path& path) const {
+    if (auto waiting = pending(path)) return waiting;
+    // The content may have been renamed into place just now: the file holds it then.
+    return readFileBytes(path);
+}
+
+void FileWriter::discard(const std::filesystem::path& path) {
+    std::lock_guard commit(commitMutex_);
+    std::lock_guard lock(mutex_);
+    std::erase_if(queue_, [&](const EntryPtr& e) { return isAtOrUnder(e->path, path); });
+    for (const auto& e : inFlight_) {
+        if (isAtOrUnder(e->path, path)) e->dropped = true;
+    }
+}
+
+bool FileWriter::flush() {
+    std::unique_lock lock(mutex_);
+    if (!threadRunning_) {
+        while (callerWriting_) written_.wait(lock);
+        if (queue_.empty()) return true;
+        return writeNowOnCaller(lock);
+    }
+    if (queue_.empty() && inFlight_.empty()) return true;
+    const std::uint64_t target = seq_;
+    flushUpTo_ = std::max(flushUpTo_, target);
+    wake_.notify_all();
+    written_.wait(lock, [&] { return writtenSeq_ >= target || !threadRunning_; });
+    if (writtenSeq_ < target) {  // the thread ended meanwhile
+        while (callerWriting_) written_.wait(lock);
+        return queue_.empty() || writeNowOnCaller(lock);
+    }
+    return lastBatchOk_;
+}
+
+void FileWriter::setIntervalForTesting(std::chrono::milliseconds interval) {
+    std::lock_guard lock(mutex_);
+    interval_ = interval;
+}
+
+void FileWriter::failThreadStartsForTesting(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    failStarts_ = count;
+}
+
+bool FileWriter::threadRunning() const {
+    std::lock_guard lock(mutex_);
+    return threadRunning_;
+}
+
+void FileWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (callerWriting_) {
+            written_.wait(lock);
+            continue;
+        }
+        if (queue_.empty()) {
+            if (stopping_) break;
+            wake_.wait(lock);
+            continue;
+        }
+        const bool now = stopping_ || flushUpTo_ > writtenSeq_;
+        if (!now) {
+            Clock::time_point due = queue_.front()->due;
+            for (const auto& e : queue_) due = std::min(due, e->due);
+            if (Clock::now() < due) {
+                wake_.wait_until(lock, due);
+                continue;
+            }
+        }
+        // Everything waiting goes in this batch, in the order of the first changes.
+        std::vector<EntryPtr> batch = std::exchange(queue_, {});
+        const std::uint64_t upTo = seq_;
+        inFlight_ = batch;
+        lock.unlock();
+        std::vector<bool> done(batch.size(), false);
+        for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i]);
+        lock.lock();
+        settleLocked(batch, done);
+        writtenSeq_ = std::max(writtenSeq_, upTo);
+        written_.notify_all();
+    }
+    threadRunning_ = false;
+    written_.notify_all();
+}
+
+bool FileWriter::writeOne(const EntryPtr& entry) {
+    auto prepared = PreparedFile::prepare(entry->path, entry->bytes, entry->mode);
+    if (!prepared) {
+        std::lock_guard lock(mutex_);
+        return entry->dropped;  // a dropped content counts as done
+    }
+    {
+        std::lock_guard commit(commitMutex_);
+        {
+            std::lock_guard lock(mutex_);
+            if (entry->dropped) return true;  // the temporary file goes with `prepared`
+        }
+        if (!prepared->commit()) return false;
+    }
+    if (prepared->changes()) prepared->syncFolder();
+    return true;
+}
+
+void FileWriter::settleLocked(const std::vector<EntryPtr>& batch, const std::vector<bool>& done) {
+    bool allOk = true;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const EntryPtr& e = batch[i];
+        if (done[i] || e->dropped) continue;
+        allOk = false;
+        const bool replaced = std::any_of(queue_.begin(), queue_.end(),
+                                          [&](const EntryPtr& q) { return q->path == e->path; });
+        if (replaced) continue;  // a newer content of the file waits
+        if (++e->attempts < kAttempts && !stopping_) {
+            e->due = Clock::now() + kRetryDelay;
+            queue_.push_back(e);
+        } else {
+            std::fprintf(stderr, "could not write %s; the change is kept in memory only\n",
+                         e->path.c_str());
+        }
+    }
+    inFlight_.clear();
+    lastBatchOk_ = allOk;
+}
+
+bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {
+    while (callerWriting_) written_.wait(lock);
+    callerWriting_ = true;
+    std::vector<EntryPtr> batch = std::exchange(queue_, {});
+    inFlight_ = batch;
+    lock.unlock();
+    std::vector<bool> done(batch.size(), false);
+    for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i]);
+    lock.lock();
+    settleLocked(batch, done);
+    callerWriting_ = false;
+    written_.notify_all();
+    return lastBatchOk_;
+}
+
+}  // namespace core

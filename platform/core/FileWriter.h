@@ -1,0 +1,115 @@
+// FileWriter: replaces state files on a thread of its own, so that no caller waits on the disk.
+// A caller hands over the whole new content of a file; the writer writes it a short interval
+// later through `writeFileAtomic`'s road (temporary file, flush to disk, rename, flush of the
+// folder). A burst of changes to one file within the interval is written once, with the latest
+// content; files are written in the order of their first change still waiting. Until its
+// content is on disk, `read` gives it back, so a read-change-write cycle never sees the older
+// file. A kill leaves each file old or new and whole, and loses at most the changes of the
+// last interval (plus the write that was going on).
+// A failed write stays waiting (a newer content of the same file replaces it) and is tried
+// again after `kRetryDelay`, at most `kAttempts` times in all; then it is dropped and said on
+// the standard error output. When the writer's thread cannot be started (no thread left, no
+// memory), the writing is done at once on the calling thread, and the next change tries to
+// start the thread again: a change is never lost for want of a thread.
+// Thread rule: every member may be called from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace core {
+
+class FileWriter {
+  public:
+    static constexpr std::chrono::milliseconds kDefaultInterval{150};
+    static constexpr std::chrono::milliseconds kRetryDelay{2000};
+    static constexpr int kAttempts = 3;
+
+    // The writer of the process's state files. It writes what waits when the process ends
+    // through `std::exit`; the client's quit also calls `flush`.
+    static FileWriter& shared();
+
+    explicit FileWriter(std::chrono::milliseconds interval = kDefaultInterval);
+    // Writes what waits, then ends its thread.
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // `bytes` become the content of `path` (mode `mode`) after the interval.
+    void write(const std::filesystem::path& path, std::string bytes, unsigned mode);
+    // The content waiting to be written to `path`, when one waits.
+    std::optional<std::string> pending(const std::filesystem::path& path) const;
+    // The content `path` will have: the waiting one, else the file's; nullopt when neither.
+    std::optional<std::string> read(const std::filesystem::path& path) const;
+    // Drops the waiting contents of `path` and of every file under it (when it is a folder);
+    // once it returns, none of them reaches the disk. Call it before deleting such files.
+    void discard(const std::filesystem::path& path);
+    // Writes everything waiting now and returns once it is on disk. False when a write failed
+    // (it stays waiting for its next attempt).
+    bool flush();
+
+    // Tests: the interval of changes from now on.
+    void setIntervalForTesting(std::chrono::milliseconds interval);
+    // Tests: the next `count` starts of the writer's thread fail as when no thread is left.
+    void failThreadStartsForTesting(std::size_t count);
+    // Whether the writer's thread runs.
+    bool threadRunning() const;
+
+  private:
+    friend void resetSharedWriterInChild();
+    // In the child of a fork: the writer's thread did not come along.
+    void resetInChild();
+
+    using Clock = std::chrono::steady_clock;
+    struct Entry {
+        std::filesystem::path path;
+        std::string bytes;
+        unsigned mode = 0600;
+        std::uint64_t seq = 0;  // the latest change it holds
+        Clock::time_point due;
+        int attempts = 0;
+        bool dropped = false;  // discarded while being written
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+
+    bool startThreadLocked();
+    void run();
+    // Writes `batch` in order (the caller holds no lock); false when a write failed.
+    bool writeBatch(const std::vector<EntryPtr>& batch);
+    bool writeOne(const EntryPtr& entry);
+    // After a batch: failed entries wait again (unless replaced); the caller holds `mutex_`.
+    void settleLocked(const std::vector<EntryPtr>& batch, const std::vector<bool>& done);
+    // Writes everything waiting on the calling thread (no writer thread).
+    bool writeNowOnCaller(std::unique_lock<std::mutex>& lock);
+
+    std::chrono::milliseconds interval_;
+    // Held around each rename and by `discard`, so that a discarded content is never renamed
+    // into place after `discard` returned. Taken before `mutex_`.
+    std::mutex commitMutex_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::vector<EntryPtr> queue_;     // waiting, in the order of their first change
+    std::vector<EntryPtr> inFlight_;  // being written by a batch
+    std::uint64_t seq_ = 0;
+    std::uint64_t writtenSeq_ = 0;  // every change up to it was tried
+    std::uint64_t flushUpTo_ = 0;   // write at once every change up to it
+    bool lastBatchOk_ = true;
+    bool stopping_ = false;
+    bool threadRunning_ = false;
+    bool callerWriting_ = false;  // a caller writes what waits (no thread)
+    std::size_t failStarts_ = 0;
+    std::unique_ptr<std::thread> thread_;
+};
+
+}  // namespace core

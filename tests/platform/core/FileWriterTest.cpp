@@ -1,0 +1,291 @@
+// The file writer: state files replaced off the caller's thread, in order, bursts written once,
+// what waits readable at once, nothing lost for want of a thread, and a kill that leaves every
+// file whole.
+#include "platform/core/FileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/AtomicFile.h"
+#include "platform/core/Plist.h"
+#include "platform/core/UserDefaults.h"
+#include "tests/platform/core/TempHome.h"
+#include "tests/support/TestFiles.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using core::FileWriter;
+
+// Records every flush to disk: which file (the target of a temporary file, or a folder) and on
+// which thread.
+class SyncLog {
+  public:
+    SyncLog() {
+        core::setSyncObserverForTesting([this](const std::filesystem::path& path) {
+            std::lock_guard lock(mutex_);
+            std::string name = path.filename().string();
+            // ".<name>.XXXXXX" is the temporary file of <name>.
+            if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+                name = name.substr(1, name.size() - 8);
+            files_.push_back(name);
+            threads_.push_back(std::this_thread::get_id());
+        });
+    }
+    ~SyncLog() { core::setSyncObserverForTesting({}); }
+    SyncLog(const SyncLog&) = delete;
+    SyncLog& operator=(const SyncLog&) = delete;
+
+    std::vector<std::string> files(const std::string& only = "") const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& f : files_)
+            if (only.empty() || f == only) out.push_back(f);
+        return out;
+    }
+    bool anyOn(std::thread::id thread) const {
+        std::lock_guard lock(mutex_);
+        for (const auto& t : threads_)
+            if (t == thread) return true;
+        return false;
+    }
+    std::size_t count() const {
+        std::lock_guard lock(mutex_);
+        return files_.size();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> files_;
+    std::vector<std::thread::id> threads_;
+};
+
+// The names of the temporary files in `folder` (hidden, ".<name>.XXXXXX").
+std::vector<std::string> hiddenFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!name.empty() && name[0] == '.') out.push_back(name);
+    }
+    return out;
+}
+
+TEST(FileWriter, FilesGoInTheOrderOfTheirFirstChangeAndTheLastChangeWins) {
+    testsupport::TempDir dir("filewriter");
+    const auto a = dir.path() / "a.plist";
+    const auto b = dir.path() / "b.plist";
+    SyncLog log;
+    FileWriter writer(1h);  // nothing is due before the flush
+    writer.write(a, "a1", 0600);
+    writer.write(b, "b1", 0600);
+    writer.write(a, "a2", 0600);
+    writer.write(a, "a3", 0600);
+    EXPECT_FALSE(std::filesystem::exists(a));
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(testsupport::readFile(a), "a3");
+    EXPECT_EQ(testsupport::readFile(b), "b1");
+    // One write of each file (the burst of "a" coalesced), "a" first: its first change came
+    // before that of "b".
+    const std::vector<std::string> files = log.files();
+    std::vector<std::string> written;
+    for (const auto& f : files)
+        if (f == "a.plist" || f == "b.plist") written.push_back(f);
+    EXPECT_EQ(written, (std::vector<std::string>{"a.plist", "b.plist"}));
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    EXPECT_EQ(std::filesystem::status(a).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(FileWriter, ABurstWithinTheIntervalIsWrittenOnceOffTheCallersThread) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "state.plist";
+    SyncLog log;
+    FileWriter writer(200ms);
+    for (int i = 0; i < 50; ++i) writer.write(file, "v" + std::to_string(i), 0600);
+    // Read-your-write at once, before anything is on disk.
+    EXPECT_EQ(writer.read(file), "v49");
+    EXPECT_EQ(writer.pending(file), "v49");
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(testsupport::readFile(file), "v49");
+    EXPECT_EQ(writer.pending(file), std::nullopt);
+    EXPECT_EQ(writer.read(file), "v49");
+    EXPECT_EQ(log.files("state.plist").size(), 1u);
+    EXPECT_FALSE(log.anyOn(std::this_thread::get_id()));
+}
+
+TEST(FileWriter, DiscardedContentsNeverReachTheDisk) {
+    testsupport::TempDir dir("filewriter");
+    std::filesystem::create_directories(dir.path() / "cache" / "sub");
+    const auto inside = dir.path() / "cache" / "sub" / "pushdata.plist";
+    const auto outside = dir.path() / "kept.plist";
+    FileWriter writer(1h);
+    writer.write(inside, "old session", 0600);
+    writer.write(outside, "kept", 0600);
+    writer.discard(dir.path() / "cache");
+    EXPECT_EQ(writer.read(inside), std::nullopt);
+    ASSERT_TRUE(writer.flush());
+    EXPECT_FALSE(std::filesystem::exists(inside));
+    EXPECT_EQ(testsupport::readFile(outside), "kept");
+}
+
+TEST(FileWriter, WithoutAThreadTheCallerWritesAndTheNextChangeStartsOne) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "state.plist";
+    FileWriter writer(1h);
+    writer.failThreadStartsForTesting(1);
+    writer.write(file, "first", 0600);
+    // Written at once on this thread: the change is not lost, nothing ended.
+    EXPECT_FALSE(writer.threadRunning());
+    EXPECT_EQ(testsupport::readFile(file), "first");
+    EXPECT_EQ(writer.pending(file), std::nullopt);
+    writer.write(file, "second", 0600);
+    EXPECT_TRUE(writer.threadRunning());
+    EXPECT_EQ(testsupport::readFile(file), "first");
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(testsupport::readFile(file), "second");
+}
+
+TEST(FileWriter, AFailedWriteWaitsForItsNextAttemptAndStaysReadable) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "missing-folder" / "state.plist";
+    FileWriter writer(1h);
+    writer.write(file, "kept", 0600);
+    EXPECT_FALSE(writer.flush());
+    EXPECT_EQ(writer.read(file), "kept");
+    std::filesystem::create_directories(file.parent_path());
+    writer.write(file, "kept again", 0600);
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(testsupport::readFile(file), "kept again");
+}
+
+TEST(FileWriter, TheDestructorWritesWhatWaits) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "state.plist";
+    {
+        FileWriter writer(1h);
+        writer.write(file, "last", 0600);
+    }
+    EXPECT_EQ(testsupport::readFile(file), "last");
+}
+
+TEST(FileWriter, UserDefaultsNeverWaitOnTheDisk) {
+    core::testing::TempHome home;
+    SyncLog log;
+    core::UserDefaults d(home.path() / "UserDefaults.plist");
+    ASSERT_TRUE(d.setString("pushNotifacationTime", "08:00-22:00"));
+    ASSERT_TRUE(d.setString("loginNotification", "0"));
+    EXPECT_TRUE(d.removeObjectForKey("loginNotification"));
+    EXPECT_EQ(d.stringForKey("pushNotifacationTime"), "08:00-22:00");
+    EXPECT_FALSE(d.contains("loginNotification"));
+    // A second object on the file sees the change before it is on disk.
+    core::UserDefaults other(home.path() / "UserDefaults.plist");
+    EXPECT_EQ(other.stringForKey("pushNotifacationTime"), "08:00-22:00");
+    ASSERT_TRUE(FileWriter::shared().flush());
+    EXPECT_GE(log.files("UserDefaults.plist").size(), 1u);
+    EXPECT_FALSE(log.anyOn(std::this_thread::get_id()))
+        << "the settings were flushed to disk on the caller's thread";
+    const auto stored = core::Plist::readFile(home.path() / "UserDefaults.plist");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->asDictionary().find("pushNotifacationTime")->asString(), "08:00-22:00");
+    EXPECT_FALSE(stored->asDictionary().contains("loginNotification"));
+}
+
+// ---- A kill while the writer writes ---------------------------------------------------------
+
+constexpr char kKillRole[] = "SELFSERVICE_FILEWRITER_KILL_FILE";
+constexpr std::size_t kFill = 512 * 1024;
+
+core::Value version(std::int64_t n) {
+    return core::Value::dictionary(
+        {{"version", n}, {"fill", std::string(kFill, static_cast<char>('a' + n % 26))}});
+}
+
+// Whether `bytes` are one whole version; its number then.
+std::optional<std::int64_t> wholeVersion(const std::string& bytes) {
+    const auto v = core::Plist::parse(std::string_view(bytes));
+    if (!v || !v->isDictionary()) return std::nullopt;
+    const auto& d = v->asDictionary();
+    const core::Value* n = d.find("version");
+    const core::Value* fill = d.find("fill");
+    if (!n || !fill || !fill->isString()) return std::nullopt;
+    if (fill->asString() != std::string(kFill, static_cast<char>('a' + n->asInteger() % 26)))
+        return std::nullopt;
+    return n->asInteger();
+}
+
+// The writing copy of this program: versions without end, each flushed, until it is killed.
+[[noreturn]] void writeUntilKilled(const char* file) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    FileWriter writer(0ms);
+    for (std::int64_t n = 1;; ++n) {
+        writer.write(file, core::Plist::toXml(version(n)), 0600);
+        if (n % 2 == 0) writer.flush();
+    }
+}
+
+TEST(FileWriterKill, AKillMidWriteLeavesTheOldOrTheNewFileWhole) {
+    if (const char* file = std::getenv(kKillRole)) writeUntilKilled(file);
+    testsupport::TempDir dir("filewriter-kill");
+    const auto file = dir.path() / "40517_data.conf";
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("GTEST_", 0) != 0) env.emplace_back(*e);
+    env.push_back(std::string(kKillRole) + "=" + file.string());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Kills at different points of the writing: after the 2nd, 5th, 9th … version is on disk.
+    for (std::int64_t after : {2, 5, 9, 14}) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        std::vector<char*> argv = {const_cast<char*>(self.c_str()),
+                                   const_cast<char*>(filter.c_str()), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()),
+                  0);
+        // Waits for the event: a version at least `after` on disk (bounded).
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        std::optional<std::int64_t> seen;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto bytes = core::readFileBytes(file)) {
+                seen = wholeVersion(*bytes);
+                ASSERT_TRUE(seen) << "a torn file while the writer ran";
+                if (*seen >= after) break;
+            }
+            std::this_thread::yield();
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writing copy ended by itself: " << status;
+        ASSERT_TRUE(seen && *seen >= after) << "the writing copy never wrote version " << after;
+        const auto left = core::readFileBytes(file);
+        ASSERT_TRUE(left);
+        const auto kept = wholeVersion(*left);
+        ASSERT_TRUE(kept) << "the kill left a torn file";
+        EXPECT_GE(*kept, *seen);
+        core::removeTemporaryFiles(dir.path(), false);
+    }
+}
+
+}  // namespace
