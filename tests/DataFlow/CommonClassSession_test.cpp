@@ -73,6 +73,7 @@ TEST_F(CommonClassSession, RememberedPasswordIsSealedAtRest) {
     EXPECT_EQ(CommonClass::passwordFromStoredForm(CommonClass::storedPasswordForm("x")), "x");
 
     // Neither the plain text nor its Base64 form is in the settings file.
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     const auto file = core::readFileBytes(core::UserDefaults::standard().file());
     ASSERT_TRUE(file);
     EXPECT_EQ(file->find("pass"), std::string::npos);

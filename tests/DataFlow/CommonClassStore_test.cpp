@@ -41,6 +41,8 @@ TEST_F(CommonClassStore, ClearKeyWordsLeavesAnEmptyFile) {
 
 TEST_F(CommonClassStore, LoadReplacesEntriesAndSurvivesAnUnreadableFile) {
     CommonClass::setKeyWords("1", "old");
+    // Another hand replaces the file once the client's own write is on disk.
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     core::Plist::writeFileAtomic(documents() / "40517_data.conf",
                                  core::Value::dictionary({{"new", "2"}}));
     SavedDictionary::shared().load();

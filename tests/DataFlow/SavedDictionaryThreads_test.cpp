@@ -34,6 +34,7 @@ TEST_F(SavedDictionaryThreads, EveryFileWrittenIsOneConsistentState) {
             CommonClass::setKeyWords(std::to_string(i), name + "Last");
         }
     };
+    ASSERT_TRUE(core::FileWriter::shared().flush());  // the file the launch made is on disk
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
     std::atomic<int> reads{0};

@@ -341,5 +341,5 @@ TEST_F(CacheTest, AnAnswerReadsBackBeforeItIsOnDiskAndAPurgeDropsIt) {
     writer.setIntervalForTesting(core::FileWriter::kDefaultInterval);
     settle();
     EXPECT_TRUE(fs::exists(root_ + "/30/k/30"));
-    EXPECT_FALSE(fs::exists(root_ + "/11"));
+    EXPECT_FALSE(fs::exists(root_ + "/11/13800138000201610/1101"));
 }

@@ -15,6 +15,7 @@
 
 #include "interface/iface_cache.h"
 #include "interface/iface_transport.h"
+#include "platform/core/FileWriter.h"
 #include "tests/support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,12 @@ class VersionStoreTest : public ::testing::Test {
     }
     void TearDown() override {
         iface_store_destroy();
+        core::FileWriter::shared().flush();  // before the folder goes
+    }
+    // A file of the store as it is on disk, once the file writer wrote what waits.
+    std::string onDisk(const std::string& name) const {
+        core::FileWriter::shared().flush();
+        return store_ + name;
     }
 
     std::vector<std::string> list(int loginFlag) {
@@ -59,7 +66,10 @@ class VersionStoreTest : public ::testing::Test {
         iface_code_list_free(head);
         return codes;
     }
-    std::string adFile(const char* name) { return root_ + "/listfile/" + name; }
+    std::string adFile(const char* name) {
+        core::FileWriter::shared().flush();
+        return root_ + "/listfile/" + name;
+    }
     void cacheAdvertisements() {
         fs::create_directories(root_ + "/listfile");
         std::ofstream(adFile("Advertisement")) << "cached";
@@ -87,7 +97,7 @@ TEST_F(VersionStoreTest, GuestListReplacedOnlyWhenChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(store_ + "Verchecklist");
+        fs::remove(onDisk("Verchecklist"));
         iface_store_update(startAnswer(c.stored).c_str(), 0);
         ASSERT_EQ(list(0), c.stored);
         cacheAdvertisements();
@@ -95,7 +105,7 @@ TEST_F(VersionStoreTest, GuestListReplacedOnlyWhenChanged) {
         iface_store_update(startAnswer(c.fresh).c_str(), 0);
         const Codes& expected = c.changed ? c.fresh : c.stored;
         EXPECT_EQ(list(0), expected);
-        EXPECT_EQ(fs::file_size(store_ + "Verchecklist"), expected.size() * 28);
+        EXPECT_EQ(fs::file_size(onDisk("Verchecklist")), expected.size() * 28);
         EXPECT_EQ(fs::file_size(adFile("Advertisement")), c.changed ? 0u : 6u);
         EXPECT_EQ(fs::file_size(adFile("AdvertisementLogin")), 6u);
         EXPECT_TRUE(list(1).empty());
@@ -105,28 +115,28 @@ TEST_F(VersionStoreTest, GuestListReplacedOnlyWhenChanged) {
 TEST_F(VersionStoreTest, StartAnswerKeepsConfigurationAndServerAddress) {
     const std::string answer = startAnswer({"A"});
     iface_store_update(answer.c_str(), 1);
-    EXPECT_EQ(testsupport::readFile(store_ + "checkVerConf.xml"), answer);
-    EXPECT_EQ(testsupport::readFile(store_ + "Serverurl"), "https://login.example/");
+    EXPECT_EQ(testsupport::readFile(onDisk("checkVerConf.xml")), answer);
+    EXPECT_EQ(testsupport::readFile(onDisk("Serverurl")), "https://login.example/");
     EXPECT_TRUE(list(0).empty());
     EXPECT_TRUE(list(1).empty());  // a start-up answer's login list comes as ADD_ITEM_LOGIN
 }
 
 TEST_F(VersionStoreTest, StartAnswerWithoutAConfigurationElementChangesNothing) {
     iface_store_update(startAnswer({"A", "B"}, false).c_str(), 0);
-    EXPECT_TRUE(fs::exists(store_ + "checkVerConf.xml"));
-    EXPECT_EQ(fs::file_size(store_ + "checkVerConf.xml"), 0u);
-    EXPECT_FALSE(fs::exists(store_ + "Serverurl"));
-    EXPECT_FALSE(fs::exists(store_ + "Verchecklist"));
+    EXPECT_TRUE(fs::exists(onDisk("checkVerConf.xml")));
+    EXPECT_EQ(fs::file_size(onDisk("checkVerConf.xml")), 0u);
+    EXPECT_FALSE(fs::exists(onDisk("Serverurl")));
+    EXPECT_FALSE(fs::exists(onDisk("Verchecklist")));
     iface_store_update("not xml", 0);
-    EXPECT_EQ(fs::file_size(store_ + "checkVerConf.xml"), 0u);
+    EXPECT_EQ(fs::file_size(onDisk("checkVerConf.xml")), 0u);
 }
 
 TEST_F(VersionStoreTest, LoginAnswerUpdatesOnlyTheLoginList) {
     cacheAdvertisements();
     iface_store_update_login_list(loginAnswer({"L1", "L2"}).c_str());
     EXPECT_EQ(list(1), (std::vector<std::string>{"L1", "L2"}));
-    EXPECT_FALSE(fs::exists(store_ + "checkVerConf.xml"));
-    EXPECT_FALSE(fs::exists(store_ + "Verchecklist"));
+    EXPECT_FALSE(fs::exists(onDisk("checkVerConf.xml")));
+    EXPECT_FALSE(fs::exists(onDisk("Verchecklist")));
     EXPECT_EQ(fs::file_size(adFile("AdvertisementLogin")), 0u);
     EXPECT_EQ(fs::file_size(adFile("Advertisement")), 6u);
 }
@@ -143,14 +153,14 @@ TEST_F(VersionStoreTest, ListFileOfSixtyBytesGivesTwoEntries) {
     std::string bytes(60, '\0');
     std::memcpy(bytes.data(), "first", 5);
     std::memcpy(bytes.data() + 28, std::string(22, 'z').data(), 22);  // no NUL in its 22 bytes
-    std::ofstream(store_ + "Verchecklist", std::ios::binary) << bytes;
+    std::ofstream(onDisk("Verchecklist"), std::ios::binary) << bytes;
     EXPECT_EQ(list(0), (std::vector<std::string>{"first", std::string(21, 'z')}));
 }
 
 TEST_F(VersionStoreTest, WrappersWithoutAStoreDoNothing) {
     iface_store_destroy();
     iface_store_update(startAnswer({"A"}).c_str(), 0);
-    EXPECT_FALSE(fs::exists(store_ + "Verchecklist"));
+    EXPECT_FALSE(fs::exists(onDisk("Verchecklist")));
     CodeListEntry* head = nullptr;
     iface_store_get_list(&head, 0);
     EXPECT_EQ(head, nullptr);

@@ -69,8 +69,13 @@ class BillOps : public DirectOpTest {
         DirectOpTest::SetUp();
         iface_set_server_date("2026-03-15");
     }
-    fs::path accessCache() const { return fs::path(sessionFolder()) / "64" / kNumber / "64"; }
+    // The cache's files as they are on disk, once the file writer wrote what waits.
+    fs::path accessCache() const {
+        core::FileWriter::shared().flush();
+        return fs::path(sessionFolder()) / "64" / kNumber / "64";
+    }
     fs::path monthFolder(int code, const std::string& number = kNumber) const {
+        core::FileWriter::shared().flush();
         return fs::path(cacheRoot()) / std::to_string(code) / number;
     }
     std::unique_ptr<Owned<BillDetailAnswer>> calls(const BillDetailRequest& request) {

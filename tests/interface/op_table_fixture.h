@@ -26,7 +26,9 @@ class TableOperationTest : public transport_test::TransportTest {
         auto received = server().received();
         return received.empty() ? std::string() : received.back().header("Code");
     }
+    // A file of the answer cache as it is on disk, once the file writer wrote what waits.
     std::filesystem::path cacheFile(const std::string& relative) const {
+        core::FileWriter::shared().flush();
         return std::filesystem::path(cacheRoot()) / relative;
     }
     bool cached(const std::string& relative) const {

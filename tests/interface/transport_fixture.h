@@ -87,6 +87,7 @@ class TransportTest : public ::testing::Test {
     }
     void TearDown() override {
         iface_shutdown();
+        core::FileWriter::shared().flush();  // before the folder goes
         server_->clearOverrides();
     }
 
@@ -101,8 +102,15 @@ class TransportTest : public ::testing::Test {
         return "http://127.0.0.1:" + std::to_string(s.httpPort()) + "/Behavior/work";
     }
 
-    std::string cacheRoot() const { return (root_ / "cusionFile").string(); }
-    std::string sessionFolder() const { return (root_ / "checkFilePath").string(); }
+    // The folders as they are on disk, once the file writer wrote what waits.
+    std::string cacheRoot() const {
+        core::FileWriter::shared().flush();
+        return (root_ / "cusionFile").string();
+    }
+    std::string sessionFolder() const {
+        core::FileWriter::shared().flush();
+        return (root_ / "checkFilePath").string();
+    }
     // The session files as they are on disk, once the file writer wrote what waits.
     std::filesystem::path cookieFile() const {
         core::FileWriter::shared().flush();
