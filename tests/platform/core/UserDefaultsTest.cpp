@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 #include "tests/platform/core/TempHome.h"
 
@@ -67,6 +68,7 @@ TEST(UserDefaults, FileIsPrivateToTheUser) {
     core::testing::TempHome home;
     UserDefaults d(home.path() / "UserDefaults.plist");
     ASSERT_TRUE(d.setString("k", "v"));
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     struct stat st {};
     ASSERT_EQ(::stat((home.path() / "UserDefaults.plist").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
