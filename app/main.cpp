@@ -168,9 +168,8 @@ void tuneAllocator() {
     mallopt(M_ARENA_MAX, 2);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The client from its options to its end (which `terminate` makes).
+int runClient(int argc, char** argv) {
     tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
     auto options = parseOptions(argc, argv);
@@ -243,4 +242,20 @@ int main(int argc, char** argv) {
         status = driver && driver->isFinished() && !driver->succeeded() ? 1 : 0;
     }
     terminate(delegate, status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runClient(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "selfservice: " << e.what() << std::endl;
+    } catch (...) {
+        std::cerr << "selfservice: unexpected failure" << std::endl;
+    }
+    // What failed may have left work running: the workers are stopped and the process ends
+    // without the static destructors, with a failure status rather than an abort.
+    net::HttpClient::shutdownAll();
+    std::_Exit(1);
 }

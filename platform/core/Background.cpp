@@ -202,6 +202,26 @@ void run(std::function<void()> work) {
     }
 }
 
+std::thread makeThread(std::function<void()> body) {
+    try {
+        switch (failingRun()) {
+            case Failure::None:
+                break;
+            case Failure::NoThread:
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            case Failure::NoMemory:
+                throw std::bad_alloc();
+        }
+        return std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        throw;
+    } catch (...) {
+        // The thread's state could not be allocated: the same failure to the caller.
+        throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
+    }
+}
+
 void failNextRunsForTesting(std::size_t runs, Failure how) {
     gFailingHow = how;
     gFailingRuns = runs;

@@ -3,14 +3,15 @@
 // of work is counted: the client's exit and a test's end wait for them (`drain`), and a
 // process that exits without draining still waits for them, bounded, before its static state
 // is destroyed.
-// Thread rule: `run`, `keepWorkersReady`, `letWorkersGo` and `running` from any thread; `drain`
-// on the main thread only (it runs the main loop, so that work handing its result over with
-// `postAndWait` can end).
+// Thread rule: `run`, `makeThread`, `keepWorkersReady`, `letWorkersGo` and `running` from any
+// thread; `drain` on the main thread only (it runs the main loop, so that work handing its
+// result over with `postAndWait` can end).
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <thread>
 
 namespace core::background {
 
@@ -19,6 +20,10 @@ namespace core::background {
 // state), it throws std::system_error and the work is neither run nor counted. Callers catch
 // that one error.
 void run(std::function<void()> work);
+// A thread its caller owns (joins or detaches) for work that is not counted: a loop that lives
+// as long as its owner, or a wait on something outside the process that the exit must not wait
+// for. Fails as `run` does: std::system_error whatever the reason, and `body` never runs.
+std::thread makeThread(std::function<void()> body);
 // Before a library is loaded on another thread (a thread's start then waits on the dynamic
 // loader's lock): makes workers ahead, so that at least `count` wait for work, and keeps every
 // worker whose work ends waiting for more, until `letWorkersGo`. `run` hands work to a waiting
@@ -30,8 +35,8 @@ void letWorkersGo();
 // How a run fails in tests: as when the system has no thread left (std::system_error from
 // the thread's making) or no memory for the thread's state (std::bad_alloc).
 enum class Failure { None, NoThread, NoMemory };
-// Tests of the callers' failure paths: the next `runs` calls of `run` fail to start their
-// thread as `how` says (0: none).
+// Tests of the callers' failure paths: the next `runs` calls of `run` or `makeThread` fail to
+// start their thread as `how` says (0: none).
 void failNextRunsForTesting(std::size_t runs, Failure how = Failure::NoThread);
 // How many pieces of work are still running.
 std::size_t running();

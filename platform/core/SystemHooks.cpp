@@ -12,10 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
-#include <thread>
+#include <system_error>
 
+#include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 
@@ -90,17 +94,41 @@ std::optional<ProxySettings> proxyFromEnvironment() {
 }
 
 bool spawnXdgOpen(const std::string& url) {
+    // The child's reaper is made first, so that a child is launched only when it can be
+    // reaped (never left as a zombie): with no thread for the reaper, the open fails and
+    // nothing is launched. The reaper is not counted as background work: the browser a child
+    // starts may keep it waiting long after the client has gone.
+    struct Child {
+        std::mutex mutex;
+        std::condition_variable known;
+        std::optional<pid_t> pid;  // -1: no child was launched
+    };
+    auto child = std::make_shared<Child>();
+    try {
+        background::makeThread([child] {
+            pid_t pid = -1;
+            {
+                std::unique_lock lock(child->mutex);
+                child->known.wait(lock, [&] { return child->pid.has_value(); });
+                pid = *child->pid;
+            }
+            int status = 0;
+            if (pid > 0) waitpid(pid, &status, 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
     // The URL is one argument of its own; no shell sees it.
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // Reap the child in the background so that it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    const bool launched = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+    {
+        std::lock_guard lock(child->mutex);
+        child->pid = launched ? pid : -1;
+    }
+    child->known.notify_one();
+    return launched;
 }
 
 // ---- reachability measurement

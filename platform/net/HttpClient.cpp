@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/TrustStore.h"
@@ -421,7 +422,8 @@ struct HttpClient::Worker {
     // Wakes the worker out of its wait for the transfers' sockets (a request to start or
     // cancel, the end); one counter read takes every wake given meanwhile.
     int wakeFd = -1;
-    std::thread thread;
+    std::thread thread;            // made under the list's lock (`ensureRunning`)
+    std::atomic<bool> started{false};  // the thread was made (and the worker is listed)
     std::mutex mutex;  // guards the three below
     std::deque<std::unique_ptr<Transfer>> incoming;
     std::vector<RequestId> cancels;
@@ -448,15 +450,38 @@ struct HttpClient::Worker {
     explicit Worker(Options o) : options(std::move(o)) {
         multi = curl_multi_init();
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        // The thread starts now, before a screen may load a library on another thread (a
+        // thread's start then waits on the dynamic loader); when it cannot be made, the first
+        // request tries again.
+        (void)ensureRunning();
+    }
+
+    enum class Begun { Running, Ending, NoThread };
+
+    // Starts the worker's thread unless it runs. The worker joins the list of every worker
+    // only once its thread runs, so that the end of the process never meets a worker that
+    // failed to start (and may be gone). `Ending` once the process ends: nothing starts then.
+    // `NoThread` when no thread can be made now (none left, no memory for its state).
+    Begun ensureRunning() {
+        if (started.load(std::memory_order_acquire)) return Begun::Running;
         All& every = all();
         std::lock_guard lock(every.mutex);
-        every.workers.push_back(this);
-        if (every.shutDown) {
-            stopping = true;  // made while the process ends: it never starts a transfer
-        } else {
-            stopAtExit();
-            thread = std::thread([this] { run(); });
+        {
+            std::lock_guard workerLock(mutex);
+            if (every.shutDown) stopping = true;  // made while the process ends
+            if (stopping) return Begun::Ending;
         }
+        if (started.load(std::memory_order_relaxed)) return Begun::Running;
+        try {
+            every.workers.reserve(every.workers.size() + 1);  // the entry below cannot fail
+            stopAtExit();
+            thread = core::background::makeThread([this] { run(); });
+        } catch (...) {
+            return Begun::NoThread;
+        }
+        every.workers.push_back(this);
+        started.store(true, std::memory_order_release);
+        return Begun::Running;
     }
 
     // A process that exits without `shutdownAll` (a test program) still stops the workers
@@ -684,6 +709,27 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
     {
         std::lock_guard lock(worker_->registry->mutex);
         worker_->registry->live.emplace(id, t->delivery);
+    }
+    if (worker_->ensureRunning() == Worker::Begun::NoThread) {
+        // No thread for the transfers: the request ends as a failure, reported as any other
+        // (a later request tries the thread again).
+        HttpResult failure;
+        failure.error = HttpErrorKind::Network;
+        failure.errorMessage = "no thread for the transfer";
+        core::RunLoop::main().post([registry = worker_->registry, id, delivery = t->delivery,
+                                    failure = std::move(failure)]() mutable {
+            registry->remove(id);
+            auto completion = delivery->take();
+            // This worker is not listed, so the end of the process cannot drop its
+            // failures: after the end, none calls back.
+            Worker::All& every = Worker::all();
+            {
+                std::lock_guard lock(every.mutex);
+                if (every.shutDown) return;
+            }
+            if (completion) completion(failure);
+        });
+        return id;
     }
     {
         std::lock_guard lock(worker_->mutex);

@@ -10,6 +10,9 @@
 // At most `maxConnectionsPerHost` requests of one host (scheme, host and port) are on the wire
 // at once; the others wait in the order they were started, and a request's time-out runs from
 // when it goes out. The cookie store refuses the cookies an answer may not set (CookieStore.h).
+// When no thread can be made for a client's worker (none left, no memory for its state), the
+// client stands all the same: each request it cannot start ends as a `Network` failure on the
+// main run loop, and the next request tries the thread again.
 // At the end of the process `shutdownAll` stops every client's worker before the libraries'
 // state goes: no transfer starts after it, and none calls back.
 // Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run

@@ -1,5 +1,6 @@
 #include "platform/ui/Camera.h"
 
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/DrawContext.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace ui {
 
@@ -176,11 +178,17 @@ void CaptureSession::captureStillImage(Completion completion) {
         std::lock_guard lock(frameMutex_);
         frame_ = device_->frame(frameNumber_);
     }
-    capture_ = std::thread([picture, completion = std::move(completion)] {
-        std::optional<std::vector<std::uint8_t>> jpeg;
-        if (picture) jpeg = picture->encodeJpeg(kJpegQuality);
-        if (completion) completion(std::move(jpeg));
-    });
+    auto done = std::make_shared<Completion>(std::move(completion));
+    try {
+        capture_ = core::background::makeThread([picture, done] {
+            std::optional<std::vector<std::uint8_t>> jpeg;
+            if (picture) jpeg = picture->encodeJpeg(kJpegQuality);
+            if (*done) (*done)(std::move(jpeg));
+        });
+    } catch (const std::system_error&) {
+        // No thread for the capture: it ends as a capture that took no picture, at once.
+        if (*done) (*done)(std::nullopt);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -82,7 +82,8 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
     unsigned frameNumber() const { return frameNumber_; }
 
     // Takes one picture. The completion runs on the capture queue with its JPEG bytes, or
-    // with nothing when the session has no input or is not running.
+    // with nothing when the session has no input or is not running; when no thread can be
+    // made for the capture, it runs with nothing at once, on the calling thread.
     using Completion = std::function<void(std::optional<std::vector<std::uint8_t>>)>;
     void captureStillImage(Completion completion);
 

@@ -1,6 +1,7 @@
 #include "shell/realname/TakePhotoViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -13,7 +14,7 @@
 #include "shell/realname/RealnameRegisterViewController.h"
 #include "shell/realname/ShowPhotoViewController.h"
 
-#include <thread>
+#include <system_error>
 
 namespace shell {
 namespace {
@@ -194,15 +195,22 @@ void TakePhotoViewController::compressExImage() {
     exampleImg1_.reset();
     exampleImg2_.reset();
     encodingFailed_ = false;
-    std::thread([done = bindWeak(&TakePhotoViewController::encodingFinished), generation,
-                 first = exampleImage1_->image(), second = exampleImage2_->image()] {
-        auto a = IdPhotoImage::encodedForUpload(first);
-        auto b = IdPhotoImage::encodedForUpload(second);
-        core::RunLoop::main().post(
-            [done, generation, a = std::move(a), b = std::move(b)]() mutable {
-                done(generation, std::move(a), std::move(b));
-            });
-    }).detach();
+    try {
+        core::background::run([done = bindWeak(&TakePhotoViewController::encodingFinished),
+                               generation, first = exampleImage1_->image(),
+                               second = exampleImage2_->image()] {
+            auto a = IdPhotoImage::encodedForUpload(first);
+            auto b = IdPhotoImage::encodedForUpload(second);
+            core::RunLoop::main().post(
+                [done, generation, a = std::move(a), b = std::move(b)]() mutable {
+                    done(generation, std::move(a), std::move(b));
+                });
+        });
+    } catch (const std::system_error&) {
+        // No thread for the encoding: it ends as an encoding that failed, so that the
+        // submission shows the failure alert.
+        encodingFinished(generation, std::nullopt, std::nullopt);
+    }
 }
 
 void TakePhotoViewController::encodingFinished(unsigned generation, std::optional<Bytes> first,

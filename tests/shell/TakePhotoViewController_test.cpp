@@ -9,6 +9,7 @@
 #include "shell/realname/IdPictureUpload.h"
 #include "shell/realname/ShowPhotoViewController.h"
 #include "shell/realname/TakePhotoViewController.h"
+#include "tests/support/StartFailures.h"
 
 #include <thread>
 
@@ -300,6 +301,31 @@ TEST_F(TakePhoto, RefusedUploadKeepsTheScreenAndItsPicturesForAnotherTry) {
     submit(*photos, false);
     EXPECT_TRUE(waitForAlertTagged(TakePhotoViewController::kSubmittedTag));
     EXPECT_EQ(uploads().size(), 2u);
+}
+
+// No thread for the encoding: the confirmed submission ends in the failure alert, nothing is
+// sent, and the next submission (threads to be had again) goes out.
+TEST_F(TakePhoto, EncodingWithNoThreadEndsTheSubmissionInTheFailureAlert) {
+    for (const auto& c : testsupport::kStartFailures) {
+        SCOPED_TRACE(c.name);
+        server->clearReceived();
+        auto photos = openPhotos("从相册选择");
+        fillBoth(*photos);
+        core::background::failNextRunsForTesting(1, c.how);
+        submit(*photos, false);
+        core::background::failNextRunsForTesting(0);
+        auto failure = waitForAlertTagged(0);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->message(), TakePhotoViewController::kFailureMessage);
+        ui::testing::answerAlert(0);
+        EXPECT_TRUE(shown(photos));
+        EXPECT_EQ(uploads().size(), 0u);
+
+        submit(*photos, false);
+        ASSERT_TRUE(waitForAlertTagged(TakePhotoViewController::kSubmittedTag));
+        EXPECT_EQ(uploads().size(), 1u);
+        ui::testing::answerAlert(0);
+    }
 }
 
 TEST(CameraPageOrientation, OlderQuestionLandscapeLeftOnlySupportedBothLandscapes) {

@@ -35,7 +35,9 @@ void DetailViewController::loadView() {
 void DetailViewController::viewDidLoad() {
     // The mall's gift, help and advertisement pages are web pages: the engine loads ahead.
     // The mall's HTTP client (whose worker thread starts with it) is made first: a thread
-    // started while the engine's libraries load waits for the dynamic loader.
+    // started while the engine's libraries load waits for the dynamic loader. Made without
+    // a thread, it stands all the same: its requests then end as the screens' failure alerts
+    // and try the thread again.
     ROZavuHDUserAuthentication::mallClient();
     ui::WebView::prepareEngine();
     home_ = shell::FeatureScreens::make("ROZavuHDDetailViewController");

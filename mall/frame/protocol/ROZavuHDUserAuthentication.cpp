@@ -406,9 +406,30 @@ std::size_t ROZavuHDUserAuthentication::outstandingCount() const {
     return outstanding_->size();
 }
 
+namespace {
+
+// The mall's client, made when first needed. Never destroyed: a client set aside by a test
+// stays, since requests' guards may still point at it.
+net::HttpClient*& currentMallClient() {
+    static net::HttpClient* client = nullptr;
+    return client;
+}
+
+}  // namespace
+
 net::HttpClient& ROZavuHDUserAuthentication::mallClient() {
-    static auto* client = new net::HttpClient();
+    net::HttpClient*& client = currentMallClient();
+    // A client whose worker thread cannot be made is still made: its requests end as
+    // failures (the screens' failure alerts), and a later request tries the thread again.
+    if (client == nullptr) client = new net::HttpClient();
     return *client;
+}
+
+void ROZavuHDUserAuthentication::setClientAsideForTesting() {
+    static auto* aside = new std::vector<net::HttpClient*>();
+    net::HttpClient*& client = currentMallClient();
+    if (client != nullptr) aside->push_back(client);
+    client = nullptr;
 }
 
 void ROZavuHDUserAuthentication::resetForTesting() {

@@ -210,9 +210,12 @@ class ROZavuHDUserAuthentication {
     std::shared_ptr<core::Dictionary> Count() const { return count_; }
     void setCount(std::shared_ptr<core::Dictionary> count) { count_ = std::move(count); }
 
-    // The mall's own HTTP client (never destroyed; its worker is stopped with every client's
-    // at the end of the process, `net::HttpClient::shutdownAll`).
+    // The mall's own HTTP client, made when first needed (never destroyed; its worker is
+    // stopped with every client's at the end of the process, `net::HttpClient::shutdownAll`).
+    // When its worker thread cannot be made, its requests end as failures. Main thread.
     static net::HttpClient& mallClient();
+    // Tests: the next `mallClient` is a new client (the one there was stays, unused).
+    static void setClientAsideForTesting();
     // Back to the state of a new run (tests); the two seams below back to the road's own.
     static void resetForTesting();
     // Test seams: the read of an answer's body on its worker, and the start of the road's

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/TestFiles.h"
@@ -174,4 +175,31 @@ TEST_F(SystemHooksTest, ReachabilityIsMeasuredFromTheRouteToTheHost) {
     SystemHooks::setReachability(NetworkStatus::NotReachable);
     SystemHooks::setReachabilityHost("localhost");
     EXPECT_EQ(SystemHooks::reachability(), NetworkStatus::NotReachable);
+}
+
+// The system opener launches `xdg-open` only when it can reap it: with no thread for the
+// reaper, the open fails and nothing is launched; otherwise the child gets the URL as its one
+// argument.
+TEST_F(SystemHooksTest, SystemOpenerWithNoThreadForItsReaperLaunchesNothingAndFails) {
+    testsupport::TempDir bin("selfservice-opener");
+    const auto opened = bin.path() / "opened";
+    const auto tool = bin.path() / "xdg-open";
+    testsupport::writeFile(tool, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + opened.string() + "\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    SystemHooks::installSystemOpener();
+    const std::string url = "https://example.com/a b?c=d;e";
+
+    for (auto how : {core::background::Failure::NoThread, core::background::Failure::NoMemory}) {
+        core::background::failNextRunsForTesting(1, how);
+        EXPECT_FALSE(SystemHooks::openURL(url));
+        core::background::failNextRunsForTesting(0);
+    }
+    EXPECT_TRUE(SystemHooks::openURL(url));
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return testsupport::readFile(opened).find('\n') != std::string::npos; }, 60s));
+    ::setenv("PATH", path.c_str(), 1);
+    // One child only, with the URL as it was given.
+    EXPECT_EQ(testsupport::readFile(opened), url + "\n");
 }

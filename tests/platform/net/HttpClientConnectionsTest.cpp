@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Background.h"
 #include "standin/MallService.h"
+#include "tests/support/StartFailures.h"
 #include "tests/platform/net/DispatchFixture.h"
 
 namespace {
@@ -320,5 +322,62 @@ TEST_F(HttpClientConnections, ShutdownEndsEveryWorkerAndNothingStartsAfterIt) {
     EXPECT_EQ(requestsTo("/status/200"), 0u);
 }
 
-}  // namespace
+// A client whose worker thread cannot be made: each request ends as a failure on the main
+// thread, the workers that never ran are never listed (the process's end walks the list of
+// every worker, as `runningEverywhere` does, after those clients are gone), and once threads
+// can be made again, the next request of the same client goes out.
+TEST_F(HttpClientConnections, RequestsOfAWorkerWithNoThreadFailAndLeaveNoWorkerListed) {
+    using Failure = core::background::Failure;
+    for (const auto& c : testsupport::kStartFailures) {
+        SCOPED_TRACE(c.name);
+        struct FailingStarts {
+            explicit FailingStarts(Failure how) {
+                core::background::failNextRunsForTesting(1000000, how);
+            }
+            ~FailingStarts() { core::background::failNextRunsForTesting(0); }
+        };
+        std::unique_ptr<net::HttpClient> kept;
+        {
+            FailingStarts failing(c.how);
+            int failures = 0, onMain = 0;
+            for (int i = 0; i < 40; ++i) {
+                auto client = makeClient();
+                for (int r = 0; r < 3; ++r) {
+                    client->start(HttpRequest::get(http("/status/200")),
+                                  [&](const net::HttpResult& result) {
+                                      failures += result.error == net::HttpErrorKind::Network;
+                                      onMain += core::RunLoop::isMainThread();
+                                  });
+                }
+                // Every other client goes before its failures are delivered: they go with it.
+                if (i % 2 == 0) {
+                    ASSERT_TRUE(core::RunLoop::main().runUntil(
+                        [&] { return client->runningCount() == 0; }, 60s));
+                }
+                if (i == 0) kept = std::move(client);
+            }
+            EXPECT_EQ(failures, 60);
+            EXPECT_EQ(onMain, 60);
+            // Only the fixture's client (made before) is listed; the others never ran.
+            EXPECT_EQ(net::HttpClient::runningEverywhere(), 0u);
+        }
+        EXPECT_EQ(requestsTo("/status/200"), 0u);
+        // Threads can be made again: the client that had none sends its next request.
+        std::optional<net::HttpResult> later;
+        kept->start(HttpRequest::get(http("/status/200")),
+                    [&](const net::HttpResult& r) { later = r; });
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return later.has_value(); }, 60s));
+        EXPECT_TRUE(later->ok()) << later->errorMessage;
+        EXPECT_EQ(requestsTo("/status/200"), 1u);
+        server_->clearReceived();
+        kept.reset();
+    }
+    // The end of the process stops every listed worker; none of the freed ones is met.
+    net::HttpClient::shutdownAll();
+    client_.reset();
+    net::HttpClient::resumeAfterShutdownForTesting();
+    client_ = makeClient();
+    EXPECT_TRUE(run(HttpRequest::get(http("/status/200"))).ok());
+}
 
+}  // namespace

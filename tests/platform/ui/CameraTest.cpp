@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 #include "platform/ui/Camera.h"
+#include "tests/support/StartFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,29 @@ TEST_F(CameraTest, FolderPicturesAreCapturedInNameOrderRoundAndRound) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->pixelWidth(), 40);
         EXPECT_NEAR(p->pixelAt(20, 15).r(), expectedRed[i], 0.1);
+    }
+    session->stopRunning();
+}
+
+// A capture that finds no thread ends as a capture that took no picture: at once, the session
+// still running; the next capture takes its picture.
+TEST_F(CameraTest, CaptureWithNoThreadTakesNoPictureAndTheNextOneDoes) {
+    auto session = CaptureSession::create();
+    ASSERT_TRUE(session->addInput(CaptureDevice::defaultVideoDevice()));
+    session->startRunning();
+    size_t taken = 0;
+    for (const auto& c : testsupport::kStartFailures) {
+        SCOPED_TRACE(c.name);
+        core::background::failNextRunsForTesting(1, c.how);
+        session->captureStillImage(captures.completion());
+        core::background::failNextRunsForTesting(0);
+        ASSERT_EQ(captures.count(), taken + 1);
+        EXPECT_FALSE(captures.captured(taken));
+        EXPECT_TRUE(session->isRunning());
+        session->captureStillImage(captures.completion());
+        ASSERT_TRUE(pump([&] { return captures.count() == taken + 2; }));
+        EXPECT_TRUE(captures.captured(taken + 1));
+        taken += 2;
     }
     session->stopRunning();
 }

@@ -16,6 +16,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/RemoteImage.h"
+#include "tests/support/StartFailures.h"
 
 #include <atomic>
 #include <string>
@@ -328,6 +329,37 @@ TEST_F(GiftDetail, PageAnswerFailuresLeaveTheSession) {
         navigation()->popToRootViewController(false);
         ui::testing::finishAnimations();
         server_->mall().clearOverrides();
+    }
+}
+
+// The mall's client made when no thread can be made for its worker: the page request ends in
+// the failure alert of a request that got no answer; once threads can be made again, the next
+// page goes out on the same client.
+TEST_F(GiftDetail, ClientWithNoThreadEndsThePageInTheFailureAlert) {
+    for (const auto& c : testsupport::kStartFailures) {
+        SCOPED_TRACE(c.name);
+        server_->clearReceived();
+        ROZavuHDUserAuthentication::setClientAsideForTesting();
+        core::background::failNextRunsForTesting(1000000, c.how);
+        open();
+        core::background::failNextRunsForTesting(0);
+        auto alert = ui::testing::topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag(), 2018);
+        EXPECT_EQ(alert->message(), kDefaultText);
+        EXPECT_FALSE(screen->scrollView());  // no page
+        EXPECT_EQ(loadingShown, loadingClosed);
+        EXPECT_TRUE(names().empty());
+        while (ui::testing::topAlert()) ui::testing::answerAlert(0);
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
+
+        open();
+        EXPECT_FALSE(ui::testing::topAlert());
+        EXPECT_TRUE(screen->scrollView());
+        EXPECT_EQ(names(), Strings{"lpxqym"});
+        navigation()->popToRootViewController(false);
+        ui::testing::finishAnimations();
     }
 }
 
