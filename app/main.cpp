@@ -21,9 +21,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/TextFaces.h"
+#include "platform/render/TextPainter.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
 #include "platform/render/TurnReport.h"
+#include "platform/render/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "shell/start/AppDelegate.h"
@@ -198,13 +200,11 @@ int runClient(int argc, char** argv) {
         shotFolder = *options->headlessShots;
     }
 
-    // Text is measured in the faces it is drawn with.
+    // Text is measured in the faces it is drawn with. The main thread's pango context is made
+    // now: pango reads the system's font configuration on a thread of its own meanwhile, while
+    // GTK starts.
     render::PangoTextMetrics::install();
-    // Pango starts threads of its own for each face it meets first, and GLib ends the process
-    // when one cannot be made: the screens' faces are readied now, while the client has
-    // almost no threads, so that text set later, while requests and pictures hold threads up
-    // to a user's process limit, starts none.
-    render::TextFaces::makeReady();
+    render::TextPainter::context();
 
     // The window is drawn with cairo image surfaces, never with OpenGL. Left to itself GDK
     // opens GLX on the display to choose its visuals, which maps the graphics driver and its
@@ -217,12 +217,19 @@ int runClient(int argc, char** argv) {
         std::cerr << "no display: run with --script FILE to drive the client headless\n";
         return 2;
     }
+    // Pango starts threads of its own for each face it meets first, and GLib ends the process
+    // when one cannot be made: the screens' faces are readied while the client has few
+    // threads, so that text set later, while requests and pictures hold threads up to a user's
+    // process limit, starts none (platform/render/TextFaces.h). Without a window, before the
+    // launch; in a window, after its first frame, a face a step, ahead of the loop's other work.
+    if (headless) render::TextFaces::makeReady();
     auto delegate = launch();
     int status = 0;
     if (headless) {
         status = runHeadless(std::move(commands), shotFolder);
     } else {
         render::ClientWindow window("随身服务站");
+        render::TextFaces::makeReadyAfterFirstFrame(window.host().window());
         std::unique_ptr<render::ScriptDriver> driver;
         if (options->script) {
             watchRequests(window.stage());

@@ -12,9 +12,13 @@
 // every run starts on the home the run before left (a later start, what users do most; one
 // unmeasured run makes the home first).
 // With --before, the client also runs as it started before: WebKitGTK loaded at start and GDK
-// left to open GL.
-//   bench_start_window [RUNS [--before] [--later]]   (needs DISPLAY: run it under
-//   scripts/with-display.sh)
+// left to open GL. With --client PATH, the client program at PATH (another build of it) runs as
+// well, interleaved with the others.
+// Besides the medians, each client's first frame is set against the bare window's of the same
+// round (the runs of a round follow each other, so a busy machine slows both): the median and
+// the range of those ratios.
+//   bench_start_window [RUNS [--before] [--later] [--client PATH]]   (needs DISPLAY: run it
+//   under scripts/with-display.sh)
 #include <string>
 
 #include "bench/shell/Spawn.h"
@@ -212,9 +216,11 @@ void printTop(const char* name, const Memory& m, int count) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     bool before = false, later = false;
+    std::string otherClient;
     for (int i = 2; i < argc; ++i) {
         before = before || std::string(argv[i]) == "--before";
         later = later || std::string(argv[i]) == "--later";
+        if (std::string(argv[i]) == "--client" && i + 1 < argc) otherClient = argv[++i];
     }
     XConnection d;
     if (d.x == nullptr) {
@@ -246,10 +252,11 @@ int main(int argc, char** argv) {
     std::ofstream(folder / "later.script") << atHome;
 
     struct Program {
-        const char* name;
+        std::string name;
         bool client;
         std::vector<std::string> env;
         Series series;
+        std::string path = SELFSERVICE_CLIENT;
     };
     std::vector<Program> programs = {
         {"client (memory at home)", true, {}, {}},
@@ -262,6 +269,8 @@ int main(int argc, char** argv) {
         programs.push_back({"client as before", true,
                             {"LD_PRELOAD=libwebkit2gtk-4.1.so.0", "GDK_GL="}, {}});
     }
+    if (!otherClient.empty())
+        programs.push_back({"client " + otherClient, true, {}, {}, otherClient});
     auto run = [&](Program& p) {
         const fs::path home = folder / "home";
         std::vector<std::string> args = {SELFSERVICE_BARE_WINDOW, "30"};
@@ -272,13 +281,13 @@ int main(int argc, char** argv) {
                 fs::remove_all(home);
                 if (!server.configureHome(home)) std::exit(1);
             }
-            args = {SELFSERVICE_CLIENT, "--home", home.string(), "--script",
+            args = {p.path, "--home", home.string(), "--script",
                     (folder / (laterStart ? "later.script" : "first.script"))
                         .string()};
         }
         const Started s = startAndWaitForFrame(d, args, p.env);
         if (s.firstFrameMs < 0) {
-            std::fprintf(stderr, "%s: no frame\n", p.name);
+            std::fprintf(stderr, "%s: no frame\n", p.name.c_str());
             std::exit(1);
         }
         if (p.client) {
@@ -286,7 +295,7 @@ int main(int argc, char** argv) {
             while (!fs::exists(folder / "at-home.png") && Clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (!fs::exists(folder / "at-home.png")) {
-                std::fprintf(stderr, "%s: the home page was not reached\n", p.name);
+                std::fprintf(stderr, "%s: the home page was not reached\n", p.name.c_str());
                 std::exit(1);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -309,9 +318,10 @@ int main(int argc, char** argv) {
                 later ? "later starts (the home kept)" : "first starts (a new home each run)");
     for (const auto& p : programs) {
         const Series& s = p.series;
-        std::printf("%-28s first frame %6.1f ms (p75 %6.1f)  rss %6.1f MiB (p75 %6.1f)  pss "
-                    "%6.1f MiB  libraries %d\n",
-                    p.name, quantile(s.frameMs, 0.5), quantile(s.frameMs, 0.75),
+        std::printf("%-28s first frame %6.1f ms (p75 %6.1f, %.1f-%.1f)  rss %6.1f MiB (p75 %6.1f)  "
+                    "pss %6.1f MiB  libraries %d\n",
+                    p.name.c_str(), quantile(s.frameMs, 0.5), quantile(s.frameMs, 0.75),
+                    quantile(s.frameMs, 0), quantile(s.frameMs, 1),
                     quantile(s.rssMiB, 0.5), quantile(s.rssMiB, 0.75), quantile(s.pssMiB, 0.5),
                     s.libraries.empty() ? 0 : s.libraries.back());
     }
@@ -319,13 +329,20 @@ int main(int argc, char** argv) {
         if (!c.client) continue;
         for (const auto& b : programs) {
             if (b.client) continue;
-            std::printf("%s / %s: first frame %.2fx (p75 %.2fx), rss %.2fx\n", c.name, b.name,
+            // The same round's runs, set against each other.
+            std::vector<double> paired;
+            for (std::size_t i = 0; i < c.series.frameMs.size() && i < b.series.frameMs.size(); ++i)
+                paired.push_back(c.series.frameMs[i] / b.series.frameMs[i]);
+            std::printf("%s / %s: first frame %.2fx (p75 %.2fx; by round %.2fx, %.2f-%.2fx), rss "
+                        "%.2fx\n",
+                        c.name.c_str(), b.name.c_str(),
                         quantile(c.series.frameMs, 0.5) / quantile(b.series.frameMs, 0.5),
                         quantile(c.series.frameMs, 0.75) / quantile(b.series.frameMs, 0.75),
+                        quantile(paired, 0.5), quantile(paired, 0), quantile(paired, 1),
                         quantile(c.series.rssMiB, 0.5) / quantile(b.series.rssMiB, 0.5));
         }
     }
-    for (const auto& p : programs) printTop(p.name, p.series.last, p.client ? 24 : 12);
+    for (const auto& p : programs) printTop(p.name.c_str(), p.series.last, p.client ? 24 : 12);
     server.stop();
     std::error_code ec;
     fs::remove_all(folder, ec);
