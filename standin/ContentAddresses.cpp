@@ -13,7 +13,7 @@ std::string withPicturesAddress(std::string body, const std::string& address) {
 }
 
 void addContentAddresses(InterfaceService& service, std::function<int()> httpPort) {
-    for (const char* code : {"31", "32", "35", "36", "49", "101"}) {
+    for (const std::string& code : service.codes()) {
         InterfaceService::Responder inner = service.responder(code);
         if (!inner) continue;
         service.addResponder(code, [inner, httpPort](const InterfaceRequest& request) {

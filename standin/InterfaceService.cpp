@@ -1,5 +1,6 @@
 #include "standin/InterfaceService.h"
 
+#include "standin/ContentAddresses.h"
 #include "standin/Placeholders.h"
 #include "standin/TableFamily.h"
 
@@ -7,6 +8,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -124,7 +126,11 @@ std::string InterfaceService::xmlEscape(const std::string& text) {
 
 std::string InterfaceService::filledWithFields(const std::string& text,
                                                const InterfaceRequest& request) {
-    return fillPlaceholders(text, [&request](const std::string& name) {
+    static const std::string pictures =
+        std::string(kPicturesMarker).substr(2, std::strlen(kPicturesMarker) - 3);
+    return fillPlaceholders(text, [&request](const std::string& name) -> std::optional<std::string> {
+        // The pictures' marker stays for the answer's own address (ContentAddresses).
+        if (name == pictures) return std::nullopt;
         auto it = request.fields.find(name);
         return std::optional<std::string>(it != request.fields.end() ? escapeText(it->second) : "");
     });
@@ -167,6 +173,14 @@ void InterfaceService::loadTableFile(const std::string& path) {
 void InterfaceService::addResponder(const std::string& code, Responder responder) {
     std::lock_guard lock(mutex_);
     responders_[code] = std::move(responder);
+}
+
+std::vector<std::string> InterfaceService::codes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    out.reserve(responders_.size());
+    for (const auto& [code, responder] : responders_) out.push_back(code);
+    return out;
 }
 
 InterfaceService::Responder InterfaceService::responder(const std::string& code) {

@@ -47,6 +47,8 @@ class InterfaceService {
     // The responder of one business code (empty when none), for a responder that answers a
     // few numbers itself and hands the others on.
     Responder responder(const std::string& code);
+    // The business codes that have a responder, in order.
+    std::vector<std::string> codes();
     HttpAnswer handle(const HttpRequest& request);
 
     void setOverride(const std::string& code, Override override);
@@ -69,7 +71,7 @@ class InterfaceService {
     // A text escaped for an XML element.
     static std::string xmlEscape(const std::string& text);
     // `text` (a demo answer) with each "${NAME}" replaced by the request's element NAME,
-    // escaped (empty when the request has none).
+    // escaped (empty when the request has none); the pictures' marker "${PICTURES}" stays.
     static std::string filledWithFields(const std::string& text, const InterfaceRequest& request);
 
   private:

@@ -191,8 +191,8 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     addNumberToolResponders(*interface);
     addActivityResponders(*interface);
     addShareResponders(*interface, [this] { return httpPort(); });
-    addContentAddresses(*interface, [this] { return httpPort(); });
     addSearchResponders(*interface);
+    addContentAddresses(*interface, [this] { return httpPort(); });
     Route interfaceRoute = [interface](const HttpRequest& r) { return interface->handle(r); };
     addRoute(Scheme::Https, "/tcpbus/mobile", interfaceRoute);
     addRoute(Scheme::Http, "/Behavior/work", interfaceRoute);

@@ -190,7 +190,7 @@ TEST_F(UsageOps, PackageUsageCodecsAgainstTheStandIn) {
     EXPECT_EQ(totals(r.answer.voice), "01:400/140/260 01");
     EXPECT_EQ(totals(r.answer.SMS), "02:100/23/77 02");
     EXPECT_EQ(totals(r.answer.MMS), "03:N/N/N 02");
-    EXPECT_EQ(totals(r.answer.data), "04:120.75/70.75/50.00 99");
+    EXPECT_EQ(totals(r.answer.data), "04:120.75/72.50/48.25 99");
     EXPECT_EQ(totals(r.answer.wlanByTime), "05:600/30/570 01");
     EXPECT_EQ(totals(r.answer.wlanByVolume), "05:2048.00/100.50/1947.50 99");
 }
@@ -207,13 +207,17 @@ TEST_F(UsageOps, DataUsageReadsEveryMealOfTheDemoAnswer) {
     EXPECT_STREQ((*a)->Extd, "0.00");
     const DataUsageItem* first = (*a)->DTL_LIST;
     ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->MealName, "恒星通58元套餐");
+    // The first entry is the data total, the sum of the entries after it.
+    EXPECT_STREQ(first->MealName, "数据流量总量");
     EXPECT_STREQ(first->ResourcesCode, "04");
     EXPECT_STREQ(first->SecResourcesName, "国内数据流量");
-    EXPECT_STREQ(first->UsageAmount, "60.25");
+    EXPECT_STREQ(first->UsageAmount, "72.50");
     ASSERT_NE(first->next, nullptr);
-    EXPECT_STREQ(first->next->SuRplus, "9.75");
-    EXPECT_EQ(first->next->next, nullptr);
+    EXPECT_STREQ(first->next->MealName, "恒星通58元套餐");
+    EXPECT_STREQ(first->next->UsageAmount, "63.50");
+    ASSERT_NE(first->next->next, nullptr);
+    EXPECT_STREQ(first->next->next->SuRplus, "11.25");
+    EXPECT_EQ(first->next->next->next, nullptr);
 }
 
 TEST_F(UsageOps, DataUsageLaterResourceOverwritesAndMissingFieldsCount) {

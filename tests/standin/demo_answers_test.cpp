@@ -1,12 +1,17 @@
 // The stand-in's demo answers as a new user meets them: every home advert opens, the search
 // answers by the text asked, each payment gets its own serial, and the account figures agree
-// with each other and with today's month, and no notice or offer is online after today.
+// with each other and with today's month, no notice or offer is online after today, and every
+// picture the demo data name is one the stand-in serves.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -265,6 +270,106 @@ TEST_F(DemoAnswers, HelpPagesNameTheClientsHotline) {
             EXPECT_EQ(it->str(), "40517");
         EXPECT_GT(named, 0);
     }
+}
+
+// Whether `body` is a picture a client can decode: PNG, JPEG or GIF by its signature.
+bool demoIsPicture(const std::string& body) {
+    return body.rfind("\x89PNG\r\n\x1a\n", 0) == 0 || body.rfind("\xff\xd8\xff", 0) == 0 ||
+           body.rfind("GIF8", 0) == 0;
+}
+
+std::string demoReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every value of `key` anywhere in `value`.
+void demoValuesOf(const nlohmann::json& value, const std::string& key,
+                  std::vector<std::string>& out) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.key() == key && it->is_string()) out.push_back(it->get<std::string>());
+            demoValuesOf(*it, key, out);
+        }
+    } else if (value.is_array()) {
+        for (const auto& v : value) demoValuesOf(v, key, out);
+    }
+}
+
+// Every picture address the interface server's demo files write ("${PICTURES}name" or a whole
+// address), every special-zone and home-advert picture (files of the dispatch server), and
+// every mall picture (gifts in their served sizes, brand logos, adverts) is served by the
+// stand-in as a picture.
+TEST_F(DemoAnswers, EveryPictureOfTheDemoDataIsServed) {
+    const std::filesystem::path data = STANDIN_DEMO_DATA;
+    const std::string pictures = base() + "/pictures/";
+    const std::regex address(R"((\$\{PICTURES\}|https?://)[^"<>\s]+?\.(png|jpe?g|gif)\b)");
+    std::set<std::string> urls;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "interface")) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".json" && ext != ".xml")) continue;
+        const std::string text = demoReadFile(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), address);
+             it != std::sregex_iterator(); ++it) {
+            std::string url = it->str();
+            if ((*it)[1] == "${PICTURES}") url = pictures + url.substr(std::strlen("${PICTURES}"));
+            urls.insert(url);
+        }
+    }
+    const auto json = [&](const char* file) {
+        return nlohmann::json::parse(demoReadFile(data / file), nullptr, false);
+    };
+    std::vector<std::string> names;
+    demoValuesOf(json("interface/home/home.json"), "picture", names);
+    for (const auto& n : names) urls.insert(pictures + n);
+    names.clear();
+    demoValuesOf(json("mall/gifts.json"), "mainPicFile", names);
+    for (const auto& n : names)
+        for (const char* size : {"", "_110", "_240", "_480"}) {
+            std::string file = n;
+            file.insert(file.rfind(".jpg"), size);
+            urls.insert(base() + "/pic/ware/" + file);
+        }
+    names.clear();
+    demoValuesOf(json("mall/lppptj.json"), "wareBrandLogFile", names);
+    for (const auto& n : names) urls.insert(base() + "/pic/brand/" + n);
+    names.clear();
+    demoValuesOf(json("mall/sygg.json"), "adFileNames", names);
+    for (const auto& n : names) urls.insert(base() + "/pic/market/" + n);
+    ASSERT_GT(urls.size(), 40u);
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const DemoReply reply = standintest::plainRequest(url, {}, nullptr, server_->caCertPath());
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(demoIsPicture(reply.body)) << reply.body.substr(0, 40);
+    }
+}
+
+// The answers name their pictures at the stand-in's own address: the service catalogue's
+// levels, the recommendations and the special zone leave no marker and no address of a
+// server that does not exist.
+TEST_F(DemoAnswers, AnswersNameTheirPicturesAtTheStandIn) {
+    const std::regex picture(R"(<(PRODUCT_IMG_URL|PDCT_IMG_URL|IPATH)>([^<]*)<)");
+    int fetched = 0;
+    for (const auto& [code, elements] :
+         {std::pair{"30", std::string()}, {"203", std::string("<GUID_FLAG>1</GUID_FLAG>\n")},
+          {"91", std::string("<PAGE>1</PAGE>\n<UNIT>30</UNIT>\n")}}) {
+        SCOPED_TRACE(code);
+        const DemoReply answer = ask(code, kDemoNumber + elements);
+        ASSERT_FALSE(demoRefused(answer)) << answer.headers;
+        EXPECT_EQ(answer.body.find("${"), std::string::npos) << answer.body;
+        for (auto it = std::sregex_iterator(answer.body.begin(), answer.body.end(), picture);
+             it != std::sregex_iterator(); ++it) {
+            const std::string url = (*it)[2];
+            if (url.empty()) continue;
+            SCOPED_TRACE(url);
+            const DemoReply reply = demoFetch(url);
+            EXPECT_EQ(reply.status, 200);
+            EXPECT_TRUE(demoIsPicture(reply.body));
+            ++fetched;
+        }
+    }
+    EXPECT_GT(fetched, 20);
 }
 
 }  // namespace

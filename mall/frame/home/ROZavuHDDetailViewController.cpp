@@ -710,6 +710,28 @@ void ROZavuHDDetailViewController::closeView() {
             showCategoryPanel(level, false, ui::Transition::kPush, ui::Transition::kFromRight);
 }
 
+void ROZavuHDDetailViewController::showCategoryEmptyState(int level) {
+    auto& table = categoryTables_[size_t(level)];
+    if (!categoryRows_[size_t(level)].empty()) {
+        if (table->tableFooterView()) table->setTableFooterView(nullptr);
+        return;
+    }
+    auto& empty = emptyCategory_[size_t(level)];
+    if (!empty) {
+        // As high as a category row, so the text stands where the first row would.
+        empty = ui::makeView(ui::Look().backgroundColor(ui::Color::clear()),
+                             ui::Rect(0, 0, 200, 68));
+        empty->addSubview(ui::makeLabel(ui::Look()
+                                            .text(kEmptyCategoryText)
+                                            .font(ui::Font::systemFont(16))
+                                            .textColor(ui::Color(0.4, 0.4, 0.4))
+                                            .alignment(ui::TextAlignment::Center)
+                                            .lines(0),
+                                        ui::Rect(10, 0, 180, 68)));
+    }
+    if (table->tableFooterView() != empty) table->setTableFooterView(empty);
+}
+
 void ROZavuHDDetailViewController::selectCategoryRow(int level, int row) {
     auto children = [](const std::vector<nlohmann::json>& rows, int r) {
         std::vector<nlohmann::json> out;
@@ -722,6 +744,7 @@ void ROZavuHDDetailViewController::selectCategoryRow(int level, int row) {
     if (level == 0) {
         categoryRows_[1] = children(categoryRows_[0], row);
         categoryTables_[1]->reloadData();
+        showCategoryEmptyState(1);
         showCategoryPanel(1, true, ui::Transition::kFade, ui::Transition::kFromLeft);
         if (!panels_[2]->isHidden())
             showCategoryPanel(2, false, ui::Transition::kFade, ui::Transition::kFromLeft);
@@ -729,6 +752,7 @@ void ROZavuHDDetailViewController::selectCategoryRow(int level, int row) {
         categoryRows_[2].clear();
         if (!categoryRows_[1].empty()) categoryRows_[2] = children(categoryRows_[1], row);
         categoryTables_[2]->reloadData();
+        showCategoryEmptyState(2);
         showCategoryPanel(2, true, ui::Transition::kFade, ui::Transition::kFromLeft);
     } else if (level == 2) {
         if (row < 0 || size_t(row) >= categoryRows_[2].size()) return;

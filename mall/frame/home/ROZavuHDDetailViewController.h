@@ -135,6 +135,9 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
         return categoryRows_[size_t(level)];
     }
     const std::shared_ptr<ui::Button>& categoryCloseArea() const { return closeArea_; }
+    // What a second or third panel shows when the category chosen holds nothing: the text the
+    // gift list of a category shows when it has no gifts, where the rows would stand.
+    static constexpr const char* kEmptyCategoryText = "系统暂无此类礼品";
     // The big kinds of a category answer turned into category rows, level by level: names,
     // codes and ids under "KindName", "KindCode", "KindId", with "KindLevel" "0", "2", "4"
     // and the child rows under "Objects".
@@ -181,6 +184,9 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     void buildCategoryOverlay();
     void attachCategoryOverlay();
     void showCategoryPanel(int level, bool shown, const char* type, const char* subtype);
+    // Puts the empty category's text into the table of `level` when it has no rows, and takes
+    // it away when it has.
+    void showCategoryEmptyState(int level);
     void setOrientationPictures(bool landscape);
     void send(const std::string& name, MallRequestBean bean);
     void showFailureAlert();
@@ -204,6 +210,7 @@ class ROZavuHDDetailViewController : public ROZavuHDBaseViewController,
     std::shared_ptr<ui::ImageView> panelPictures_[3];
     std::shared_ptr<ui::TableView> categoryTables_[3];
     std::vector<nlohmann::json> categoryRows_[3];
+    ui::ViewPtr emptyCategory_[3];
     void buildPager();
     ui::ViewPtr adPanel_;
     std::shared_ptr<ui::ScrollView> pager_;

@@ -130,7 +130,7 @@ def gifts():
             "mainPicFile": "ware%02d.jpg" % (i % len(COLOURS) + 1),
             "wareIntegralValue": str(value),
             "hCurValue": str(value),
-            "qCurValue": str(value + 100),
+            "qCurValue": str(value - 50),
             "rCurValue": str(max(100, value - 100)),
             "wareSupportBrand": supported,
             "integralValue": str(value),

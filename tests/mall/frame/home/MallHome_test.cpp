@@ -610,6 +610,53 @@ TEST_F(MallHome, CategoryOverlayOpensLevelByLevelAndCloses) {
     EXPECT_EQ(shown(), (Shown{false, false, false, false}));
 }
 
+// A demo category that holds nothing (a big kind without middle kinds, a middle kind without
+// small kinds) shows the category list's no-gifts text in its panel, not an empty panel; a
+// category with rows shows them alone.
+TEST_F(MallHome, EmptyCategoryShowsTheNoGiftsText) {
+    openWith(core::Value(core::Dictionary{}));
+    auto h = home();
+    h->selectMenuRow(2);
+    settle();
+    auto rowNamed = [&](int level, const std::string& name) {
+        const auto& rows = h->categoryRows(level);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].value("KindName", "") == name) return int(i);
+        ADD_FAILURE() << "no category " << name;
+        return 0;
+    };
+    // The text stands in the panel, shown, and nothing between them is hidden.
+    auto emptyTextShown = [&](int level) {
+        const auto& panel = h->categoryPanel(level);
+        auto v = ui::testing::findByText(ROZavuHDDetailViewController::kEmptyCategoryText, panel,
+                                         false);
+        for (ui::ViewPtr at = v; at; at = at->superview()) {
+            if (at->isHidden() || at->alpha() < 0.01) return false;
+            if (at == panel) return true;
+        }
+        return false;
+    };
+    h->didSelectRow(*h->categoryTable(0), ui::IndexPath{0, rowNamed(0, "限时特惠")});
+    settle();
+    EXPECT_TRUE(h->categoryRows(1).empty());
+    EXPECT_TRUE(emptyTextShown(1));
+
+    h->didSelectRow(*h->categoryTable(0), ui::IndexPath{0, rowNamed(0, "生活家居")});
+    settle();
+    ASSERT_FALSE(h->categoryRows(1).empty());
+    EXPECT_FALSE(emptyTextShown(1));
+    h->didSelectRow(*h->categoryTable(1), ui::IndexPath{0, rowNamed(1, "收纳")});
+    settle();
+    EXPECT_TRUE(h->categoryRows(2).empty());
+    EXPECT_TRUE(emptyTextShown(2));
+    h->didSelectRow(*h->categoryTable(1), ui::IndexPath{0, rowNamed(1, "家纺")});
+    settle();
+    ASSERT_FALSE(h->categoryRows(2).empty());
+    EXPECT_FALSE(emptyTextShown(2));
+    EXPECT_EQ(h->categoryTable(2)->numberOfRows(0), int(h->categoryRows(2).size()));
+    h->closeView();
+}
+
 TEST_F(MallHome, SearchBoxOpensTheSearchResults) {
     auto lists = std::make_shared<std::vector<std::shared_ptr<FakeGiftList>>>();
     shell::FeatureScreens::registerFactory("ROZavuHDGiftListVC", [lists] {

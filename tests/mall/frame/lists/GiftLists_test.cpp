@@ -515,6 +515,37 @@ TEST_F(GiftLists, PriceStripPerBrand) {
     EXPECT_EQ(premium->textColor(), ui::Color::red());
 }
 
+// The demo gifts of every brand's list: a brand's price shown after the struck points value
+// is never above it.
+TEST_F(GiftLists, DemoBrandPricesAreNotAboveTheStruckValue) {
+    const int priceTags[] = {3, 5, 7};
+    int struck = 0;
+    for (const char* brand : {"B01", "B02", "B03", "B04", "B05", "B06"}) {
+        SCOPED_TRACE(brand);
+        auto list = std::make_shared<ROZavuHDGiftListVC>();
+        core::Value q = query("lppplb");
+        q["wareBrandId"] = core::Value(brand);
+        list->setSmallWareListInDict(q);
+        push(list);
+        const int rows = list->tableView()->numberOfRows(0);
+        ASSERT_GT(rows, 0);
+        for (int r = 0; r < rows; ++r) {
+            auto cell = row(*list, *list->tableView(), r);
+            for (int tag : priceTags) {
+                const std::string price = textOf(cell->contentView(), tag);
+                const std::string value = textOf(cell->contentView(), tag + 1);
+                if (price == "(none)" || value == "(none)") continue;
+                ++struck;
+                EXPECT_LE(std::stoll(price), std::stoll(value))
+                    << "row " << r << " tag " << tag << ": " << value << " then " << price;
+            }
+        }
+        navigation()->popViewController(false);
+        ui::testing::finishAnimations();
+    }
+    EXPECT_GT(struck, 0);
+}
+
 TEST_F(GiftLists, DeliveryHintAndBackgrounds) {
     auto list = giftList("lpxlcxlpjk");
     auto ranking_ = ranking();
