@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextEditing.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ const ui::Layout kFeedbackLayout{
     formRow("contentCaption", {30, 248, 90, 34}),
     formRow("contentBox", {121, 248, 260, 150}),
     formRow("content", {125, 252, 252, 142}),
+    formRow("contentLimit", {30, 364, 86, 30}),
     formRow("upload", {413, 251, 95, 35}),
     formRow("preview", kPreviewFrame),
     formRow("delete", {413, 356, 95, 30}),
@@ -195,6 +197,15 @@ void FeedbackViewController::viewDidLoad() {
     contentView_->setFont(CommonClass::changeTextSize(3));
     contentView_->setTextDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(self()));
     add(contentView_);
+    // The text takes at most `kContentLimit` characters: how many it holds is shown beside it,
+    // so that a text cut at the limit is seen to be.
+    contentLimitLabel_ =
+        part("contentLimit", ui::makeLabel(ui::Look()
+                                               .textColor(kFeedbackGrey4)
+                                               .font(ui::Font::systemFont(14))
+                                               .alignment(ui::TextAlignment::Right)));
+    add(contentLimitLabel_);
+    textViewDidChange(*contentView_);
 
     uploadPicturesBtn_ =
         button("upload", frameButton("上传图片"), &FeedbackViewController::chooseImage);
@@ -383,7 +394,13 @@ bool FeedbackViewController::shouldChangeCharactersInRange(ui::TextField&, ui::T
 
 bool FeedbackViewController::shouldChangeTextInRange(ui::TextView&, ui::TextRange range,
                                                      const std::string& replacement) {
-    return replacement.empty() || range.location < 70;
+    return replacement.empty() || range.location < kContentLimit;
+}
+
+void FeedbackViewController::textViewDidChange(ui::TextView& view) {
+    if (contentLimitLabel_)
+        contentLimitLabel_->setText(std::to_string(ui::TextEditing::length(view.text())) + "/" +
+                                    std::to_string(kContentLimit));
 }
 
 // ---- Keyboard --------------------------------------------------------------------------------

@@ -95,6 +95,7 @@ class FeedbackViewController : public shell::OverTimeViewController,
     bool shouldChangeTextInRange(ui::TextView&, ui::TextRange range,
                                  const std::string& replacement) override;
     void textViewDidBeginEditing(ui::TextView&) override;
+    void textViewDidChange(ui::TextView&) override;
 
     void UploadPhoto(const ui::ImagePtr& picture);
     void uploadRequestFinished(const std::string& answer);
@@ -129,6 +130,9 @@ class FeedbackViewController : public shell::OverTimeViewController,
     const std::shared_ptr<shell::RatingView>& starView() const { return starView_; }
     const std::shared_ptr<ui::TextField>& numTextField() const { return numTextField_; }
     const std::shared_ptr<ui::TextView>& contentView() const { return contentView_; }
+    // The feedback text's length against its limit, under the text's caption.
+    const std::shared_ptr<ui::Label>& contentLimitLabel() const { return contentLimitLabel_; }
+    static constexpr int kContentLimit = 70;
     const std::shared_ptr<ui::ImageView>& previewImageView() const { return previewImageView_; }
     const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
     const std::shared_ptr<ui::Button>& historyBtn() const { return historyBtn_; }
@@ -176,7 +180,7 @@ class FeedbackViewController : public shell::OverTimeViewController,
 
     std::shared_ptr<ui::ImageView> backgroundImgView_, bgImageView_, previewImageView_;
     ui::ViewPtr backgroundView_, controllView_, areaView_, loadingView_, smallLoadingView_;
-    std::shared_ptr<ui::Label> titleLabel_, suggestType_, rateLabel_;
+    std::shared_ptr<ui::Label> titleLabel_, suggestType_, rateLabel_, contentLimitLabel_;
     std::shared_ptr<shell::RatingView> starView_;
     std::shared_ptr<ui::TextField> numTextField_;
     std::shared_ptr<ui::TextView> contentView_;

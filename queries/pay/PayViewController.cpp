@@ -50,6 +50,7 @@ const ui::Picture kPressedTitle = ui::Picture::stretched("title_bg_btn_pressed.p
 class PayPageView : public ui::View {
   public:
     using View::View;
+    const char* className() const override { return "PayPageView"; }
     bool handlesTouches() const override { return true; }
     void touchesBegan(const ui::Touch& touch) override {
         if (onTouch) onTouch(touch);
@@ -92,6 +93,9 @@ void PayViewController::loadView() {
     auto page = std::make_shared<PayPageView>(
         ui::Rect(ui::Point{}, ui::screenSizeFor(interfaceOrientation())));
     page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    // The page rises inside its own frame while the amount is typed (`raise`): what rises above
+    // its top is cut there, under the top bar, never drawn over it.
+    page->setClipsToBounds(true);
     page->onTouch = bindWeak(&PayViewController::touchesBegan);
     setView(page);
 }
@@ -541,10 +545,18 @@ void PayViewController::textFieldDidBeginEditing(ui::TextField& field) {
     if (oldBtn_) selectAmountButton(oldBtn_, false);
     isAlwaysThisBtn_ = false;
     editingAmount_ = true;
-    if (ui::isLandscape(interfaceOrientation()) && view()->frame().y() >= 0) {
-        ui::Rect f = view()->frame();
-        view()->setFrame({f.x(), f.y() - kKeyboardShift, f.width(), f.height()});
-    }
+    if (ui::isLandscape(interfaceOrientation()) && !raised()) raise(true);
+}
+
+bool PayViewController::raised() {
+    return view()->bounds().y() > 0;
+}
+
+void PayViewController::raise(bool up) {
+    // The page's contents move, not its frame: the frame stays where the section container put
+    // it, so the page's rows never leave the section for the top bar above it.
+    const ui::Rect b = view()->bounds();
+    view()->setBounds({b.x(), up ? kKeyboardShift : 0, b.width(), b.height()});
 }
 
 void PayViewController::textFieldDidEndEditing(ui::TextField& field) {
@@ -556,9 +568,7 @@ void PayViewController::textFieldDidEndEditing(ui::TextField& field) {
 void PayViewController::hiddenKeyboard() {
     for (const auto& f : {textField_value_, phoneNumTextField_value_, cardPwdTextField_value_})
         if (f && f->isFirstResponder()) f->resignFirstResponder();
-    ui::Rect frame = view()->frame();
-    if (frame.y() < 0)
-        view()->setFrame({frame.x(), frame.y() + kKeyboardShift, frame.width(), frame.height()});
+    if (raised()) raise(false);
 }
 
 bool PayViewController::otherNumber() const {
@@ -711,11 +721,10 @@ void PayViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceO
                                                                   double) {
     if (!totalView_) return;
     const bool portrait = ui::isPortrait(o);
-    const ui::Rect f = view()->frame();
-    if (!portrait && editingAmount_ && f.y() >= 0)
-        view()->setFrame({f.x(), f.y() - kKeyboardShift, f.width(), f.height()});
-    else if (portrait && f.y() < 0)
-        view()->setFrame({f.x(), f.y() + kKeyboardShift, f.width(), f.height()});
+    if (!portrait && editingAmount_ && !raised())
+        raise(true);
+    else if (portrait && raised())
+        raise(false);
 }
 
 }  // namespace queries

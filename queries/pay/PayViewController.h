@@ -68,7 +68,7 @@ class PayViewController : public shell::OverTimeViewController,
     void hiddenKeyboard();
     void receivedCancelNotification();
     // A touch on the page outside its controls ends the editing of the amount field, so the
-    // raised page comes down.
+    // raised rows come down.
     void touchesBegan(const ui::Touch& touch);
 
     // Text fields.
@@ -140,6 +140,10 @@ class PayViewController : public shell::OverTimeViewController,
     void selectAmountButton(const std::shared_ptr<ui::Button>& button, bool selected);
     std::shared_ptr<shell::UICustomTabButton> tabButton(int tag) const;
     void startPayment();
+    // While the amount is typed in landscape the page's contents stand `kKeyboardShift` higher
+    // inside the page, which cuts them at its top.
+    bool raised();
+    void raise(bool up);
     // A field of a panel with the input picture behind it.
     static std::shared_ptr<ui::TextField> addField(const ui::ViewPtr& panel, const ui::Rect& frame,
                                                    int tag);

@@ -344,8 +344,12 @@ void MoreViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int
 void MoreViewController::newGuidePressed() {
     auto app = AppDelegate::current();
     if (app) app->setInitStatusType(1);
+    auto& application = ui::Application::shared();
+    const ui::InterfaceOrientation held = application.deviceOrientation();
     if (ui::isPortrait(interfaceOrientation()))
-        ui::Application::shared().rotateTo(ui::InterfaceOrientation::LandscapeRight);
+        application.rotateTo(ui::InterfaceOrientation::LandscapeRight);
+    if (!guideOrientation_)
+        guideOrientation_ = HeldOrientation{held, application.deviceOrientation()};
     if (!showPage_value_) {
         showPage_value_ = std::make_shared<ScrollingViewController>();
         showPage_value_->setPageType_(0);
@@ -372,6 +376,17 @@ void MoreViewController::jumpPress() {
         showPage_value_.reset();
     }
     if (auto app = AppDelegate::current()) app->setInitStatusType(0);
+    // The guide turned the device to landscape; the window now turns as the user holds the
+    // device: as when the guide opened, or as the user turned it while the guide was shown
+    // (the guide itself stayed in landscape).
+    if (!guideOrientation_) return;
+    auto& application = ui::Application::shared();
+    const ui::InterfaceOrientation now = application.deviceOrientation();
+    const ui::InterfaceOrientation held =
+        now == guideOrientation_->turnedTo ? guideOrientation_->held : now;
+    guideOrientation_.reset();
+    if (held != ui::InterfaceOrientation::Unknown && held != application.statusBarOrientation())
+        application.rotateTo(held);
 }
 
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "shell/ShellScreens.h"
 
 #include <memory>
+#include <optional>
 
 namespace shell {
 
@@ -80,6 +81,13 @@ class MoreViewController : public OverTimeViewController,
     void openFeatureSheet(const char* className, const char* title, const ui::Rect& landscape);
 
     std::shared_ptr<ScrollingViewController> showPage_value_;
+    // While the guide is shown: the orientation the device was held in when it opened, and the
+    // one the guide turned the device to (the same when it opened in landscape).
+    struct HeldOrientation {
+        ui::InterfaceOrientation held;
+        ui::InterfaceOrientation turnedTo;
+    };
+    std::optional<HeldOrientation> guideOrientation_;
     std::shared_ptr<ui::ImageView> backgroundImgView_;
     ui::ViewPtr backgroundView_;
     std::shared_ptr<ui::TableView> moreTableView_;

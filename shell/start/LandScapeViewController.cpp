@@ -453,6 +453,11 @@ void LandScapeViewController::switchUser() {
     tabPressed(1);
     CommonClass::setLogOnNumber(std::string());
     session.set("loginType", "1");
+    // The badge was counted in `loginOutProcess` while the number was still signed in: it is
+    // counted again for the guest, so the number's unread messages do not stay on the guest's
+    // home page.
+    if (auto detail = detail_.lock())
+        if (auto home = detail->homePage()) home->refreshLeftNumber();
     goLoginView(-1);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Look.h"
+#include "shell/start/AppDelegate.h"
 #include "shell/start/CusPopoverBackgroundView.h"
 #include "shell/start/PassingPicture.h"
 #include "shell/widgets/Looks.h"
@@ -214,6 +215,8 @@ void RootViewController::goSearchView() {
 }
 
 bool RootViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation o) {
+    // The application's own lock (landscape only while a guide or the camera page is shown).
+    if (auto app = AppDelegate::current(); app && !app->supportsOrientation(o)) return false;
     if (showPage_) {
         const auto guide = showPage_->controller();
         if (guide && guide->isViewLoaded() && guide->view()->superview())

@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "shell/FeatureScreens.h"
+#include "DataFlow/MessageStore.h"
 #include "shell/start/LandScapeViewController.h"
 #include "shell/MallLoginHandover.h"
 #include "shell/Placeholders.h"
@@ -173,6 +174,45 @@ TEST_F(SidePanel, SignedInUserIsAskedBeforeSwitchingAccounts) {
     ui::testing::answerAlert(1);  // "确定"
     EXPECT_TRUE(CommonClass::isGuest());
     EXPECT_EQ(logouts, 1);
+}
+
+// A home page recording the unread count its badge shows each time it is refreshed.
+class CountingHome : public shell::OverTimeViewController,
+                     public shell::HomePage,
+                     public shell::SectionScreen {
+  public:
+    void provinceChangeRequest() override {}
+    void refreshLeftNumber() override { counts.push_back(CommonClass::leavingUnreadMessage(2)); }
+    std::vector<int> counts;
+};
+
+// After "确定" of the switch-account question the home page's badge counts the guest's unread
+// notices, not those of the number just signed out.
+TEST_F(SidePanel, SwitchedAccountLeavesTheGuestsCountOnTheHomeBadge) {
+    std::shared_ptr<CountingHome> home;
+    shell::FeatureScreens::registerFactory("MainPageViewController", [&home] {
+        home = std::make_shared<CountingHome>();
+        return home;
+    });
+    auto homeContainer = std::make_shared<RootDetailViewController>();
+    auto homePanel = std::make_shared<LandScapeViewController>();
+    homePanel->setDetailOfRootViewContrller(homeContainer);
+    ui::Application::shared().keyWindow()->addSubview(homePanel->view());
+    ui::Application::shared().keyWindow()->addSubview(homeContainer->view());
+    ASSERT_TRUE(home);
+    dataflow::MessageStore::addEntries("13800138000",
+                                       {core::Value::dictionary({{"PushKind", "loginPush"},
+                                                                 {"ReadStaus", "0"},
+                                                                 {"PushType", "2"},
+                                                                 {"PushId", "LP02"}})},
+                                       true);
+    signIn("1");
+    ASSERT_EQ(CommonClass::leavingUnreadMessage(2), 1);
+    homePanel->goLoginView(1);
+    ui::testing::answerAlert(1);  // "确定"
+    ASSERT_TRUE(CommonClass::isGuest());
+    ASSERT_FALSE(home->counts.empty());
+    EXPECT_EQ(home->counts.back(), 0);
 }
 
 TEST_F(SidePanel, LoginShowsTheCardAndFirstLoginLineAndReopensTheRecordedQueryTab) {

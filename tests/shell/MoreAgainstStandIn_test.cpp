@@ -69,6 +69,9 @@ TEST_F(MoreAgainstStandIn, RefusedChangeKeepsThePasswordAndThePage) {
     EXPECT_TRUE(accounts["13800138000"].contains("F001"));
     EXPECT_EQ(panel->switchUsers, 0);
     EXPECT_EQ(root()->presentedViewController(), page);
+    // The server's refusal clears no field: the user corrects what was typed.
+    for (const auto& field : {page->oldPwdField(), page->textNewPswd_(), page->confirmPwdField()})
+        EXPECT_FALSE(field->text().empty());
 }
 
 }  // namespace

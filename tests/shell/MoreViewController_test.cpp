@@ -16,6 +16,8 @@
 #include "shell/widgets/MoreViewCell.h"
 
 #include <map>
+#include <optional>
+#include <string>
 
 namespace shelltest {
 namespace {
@@ -282,6 +284,37 @@ TEST_F(MorePage, NewVersionGuideLocksLandscapeUntilLeft) {
     EXPECT_EQ(more->showPage_(), nullptr);
     EXPECT_EQ(guide->view()->superview(), nullptr);
     EXPECT_EQ(delegate->initStatusType(), 0);
+}
+
+// The guide shows in landscape only; once left, the window turns as the user holds the device:
+// as when the guide opened, or as the device was turned while the guide was shown.
+TEST_F(MorePage, LeftGuideLeavesTheWindowAsTheDeviceIsHeld) {
+    using O = ui::InterfaceOrientation;
+    struct Case {
+        O opened;
+        std::optional<O> turnedWhileShown;
+        O after;
+    };
+    auto& app = ui::Application::shared();
+    for (const Case& c : {Case{O::Portrait, std::nullopt, O::Portrait},
+                          Case{O::LandscapeRight, std::nullopt, O::LandscapeRight},
+                          Case{O::Portrait, O::LandscapeLeft, O::LandscapeLeft},
+                          Case{O::LandscapeRight, O::Portrait, O::Portrait}}) {
+        SCOPED_TRACE(std::to_string(int(c.opened)) + " then " +
+                     std::to_string(int(c.turnedWhileShown.value_or(O::Unknown))));
+        if (app.statusBarOrientation() != c.opened) ASSERT_TRUE(ui::testing::rotate(c.opened));
+        select(table(), 2, 2);
+        auto guide = more->showPage_();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(ui::isLandscape(app.statusBarOrientation()));
+        if (c.turnedWhileShown) {
+            ui::testing::rotate(*c.turnedWhileShown);
+            EXPECT_TRUE(ui::isLandscape(app.statusBarOrientation()));
+        }
+        guide->jumpOut();
+        EXPECT_EQ(app.statusBarOrientation(), c.after);
+        EXPECT_EQ(delegate->initStatusType(), 0);
+    }
 }
 
 TEST_F(MorePage, FeedbackSheetTakesItsOwnLandscapeFrame) {

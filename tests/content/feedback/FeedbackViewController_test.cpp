@@ -108,6 +108,26 @@ TEST_F(FeedbackForm, InputRulesOfTheNumberAndTheText) {
     EXPECT_EQ(text.text().size(), 70u * 3);  // 70 characters of three bytes each
 }
 
+// The text's limit is shown beside it: the count of characters typed against 70, which stays
+// at 70 when more is typed.
+TEST_F(FeedbackForm, TextLimitIsShownWithTheCountTyped) {
+    auto form = openForm();
+    auto label = form->contentLimitLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->text(), "0/70");
+    ui::TextView& text = *form->contentView();
+    ASSERT_TRUE(text.becomeFirstResponder());
+    ASSERT_TRUE(ui::testing::typeText("信号"));
+    EXPECT_EQ(label->text(), "2/70");
+    std::string more;
+    for (int i = 0; i < 73; ++i) more += "好";
+    ASSERT_TRUE(ui::testing::typeText(more));
+    EXPECT_EQ(label->text(), "70/70");
+    ui::testing::deleteBackward(1);
+    EXPECT_EQ(label->text(), "69/70");
+}
+
 TEST_F(FeedbackForm, BlankTextIsNotSentAndTakesTheFocusBack) {
     auto form = openForm();
     write(form, " \n\t  \n");

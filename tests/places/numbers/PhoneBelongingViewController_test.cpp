@@ -93,6 +93,8 @@ TEST_F(PhoneBelongingPage, RefusalShowsTheErrorAlertAndNoResult) {
     query("13700000000");
     ASSERT_TRUE(pump([] { return ui::testing::topAlert() != nullptr; }, 60s));
     EXPECT_FALSE(resultShown());
+    // Only a number the page itself refuses is cleared; the server's refusal keeps it.
+    EXPECT_EQ(page->queryText()->text(), "13700000000");
 }
 
 TEST_F(PhoneBelongingPage, FailedAnswersShowTheFailureAlertNotTheUnknownNumberText) {

@@ -335,26 +335,43 @@ TEST_F(PayViewControllerTest, TabMarkersFollowTheTabShown) {
     EXPECT_FALSE(screen->cardPayBtn()->isSelected());
 }
 
-// In landscape the page rises while the amount is typed; a touch beside the controls ends the
-// editing and brings it down, a touch on a quick amount does not.
-TEST_F(PayViewControllerTest, TouchOutsideTheAmountFieldEndsEditing) {
+// In landscape the page's rows rise by 315 points while the amount is typed, inside the page's
+// own frame, which stays where the section put it and cuts what rises above its top: nothing of
+// the page reaches the top bar over the section. A touch beside the controls ends the editing
+// and brings the rows down, a touch on a quick amount does not.
+TEST_F(PayViewControllerTest, AmountEditingRaisesTheRowsInsideThePage) {
     signIn();
     auto window = ui::Application::shared().keyWindow();
-    window->addSubview(screen->view());
-    screen->view()->setFrame({0, 0, 774, 748});
+    // The section under a top bar of 64 points, as the window lays it out.
+    auto section = ui::View::make(ui::Rect(250, 64, 774, 704));
+    window->addSubview(section);
+    section->addSubview(screen->view());
+    screen->view()->setFrame({0, 0, 774, 704});
     appearWithSummary();
+    const ui::Rect fieldBefore = screen->textField_()->frameInWindow();
     screen->textField_()->becomeFirstResponder();
     ASSERT_TRUE(screen->textField_()->isFirstResponder());
-    ASSERT_LT(screen->view()->frame().y(), 0);
+    EXPECT_EQ(screen->view()->frame(), ui::Rect(0, 0, 774, 704));
+    EXPECT_EQ(screen->view()->frameInWindow().y(), 64);
+    EXPECT_TRUE(screen->view()->clipsToBounds());
+    EXPECT_EQ(screen->textField_()->frameInWindow().y(), fieldBefore.y() - 315);
+    EXPECT_GE(screen->textField_()->frameInWindow().y(), 64);
 
     const ui::Rect amount = screen->amountButtons()[1]->frameInWindow();
     ui::Application::shared().tap({amount.x() + 5, amount.y() + 5});
     EXPECT_TRUE(screen->textField_()->isFirstResponder());
 
-    // The page's margin beside its panels (the raised page still covers it).
-    ui::Application::shared().tap({5, 300});
+    // The page's margin beside its panels.
+    ui::Application::shared().tap({255, 400});
     EXPECT_FALSE(screen->textField_()->isFirstResponder());
-    EXPECT_GE(screen->view()->frame().y(), 0);
+    EXPECT_EQ(screen->textField_()->frameInWindow(), fieldBefore);
+    EXPECT_EQ(screen->view()->frame(), ui::Rect(0, 0, 774, 704));
+
+    // Turned to portrait while the amount is typed, the rows come down.
+    screen->textField_()->becomeFirstResponder();
+    ASSERT_FALSE(screen->textField_()->frameInWindow() == fieldBefore);
+    screen->willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0);
+    EXPECT_EQ(screen->view()->bounds().y(), 0);
 }
 
 // The contact picker leaves the bar and the orientation as it found them (a system of version 7
