@@ -11,6 +11,15 @@
 //   the same pause, a notice opened (its detail page the first web page);
 // - help, guide: the "more" section, then the FAQ sheet or the service guide opened at once
 //   (each loads the engine as it opens and makes its page's view once it is ready);
+// - advert: the signed-in subscriber's home advert tapped (its detail page's text the first
+//   web page); guest advert: the guest's nationwide web advert (the carousel first moved by
+//   hand to its copy of the web advert), its address the first web page;
+// - recharge: the recharge section's payment of 50 yuan (the payment site's page);
+// - business: the business section entered (its first product's description);
+// - lottery: the lottery page opened from the home page's tile, Beijing chosen (its
+//   activity's description);
+// - special zone: the home page's special zone and its first entry's page;
+// - microblog: the share panel's microblog 1 (its authorisation page, which grants by itself);
 // - warm mall entry, warm notices entry: the FAQ opened and closed first (the engine loaded),
 //   then the mall or the notices entered and the same pause: the entry in a process that has
 //   shown a web page already;
@@ -28,7 +37,8 @@
 // entry beside its cold entry (one entry's longest turn spans about 2x from run to run on an
 // idle machine, so a single run's ratio of two entries says little).
 // Usage: bench_first_web_page [--runs N] [--pause SECONDS] [--road NAME]... (N runs, 7 by
-// default; the roads named, each "gift", "notice", "help", "guide", "warm mall entry", "warm
+// default; the roads named, each "gift", "notice", "help", "guide", "advert", "guest advert",
+// "recharge", "business", "lottery", "special zone", "microblog", "warm mall entry", "warm
 // notices entry", "loaded mall entry" or "loaded notices entry"; a control's cold entry is its
 // road's in the same run)
 #include "bench/shell/Spawn.h"
@@ -62,6 +72,16 @@ constexpr const char* kFaqTap = "tap-text 常见问题\n";
 constexpr const char* kGuideTap = "tap-text 服务渠道指南\n";
 constexpr const char* kFaqClose = "tap-text 关闭\n";
 constexpr const char* kQuit = "quit\n";
+constexpr const char* kBannerTap = "tap 629 200\n";
+// The carousel moved by hand to its copy of the first advert, the guest's web advert (as
+// tests/app/guestwebadvert.inc does).
+constexpr const char* kToGuestWebAdvert =
+    "drag 960 200 5 200 6\ndrag 960 200 5 200 6\ndrag 960 200 5 200 6\n";
+constexpr const char* kPayTap = "tap-tag 4110\n";
+constexpr const char* kBusinessTap = "tap-text 办理\n";
+constexpr const char* kLotteryTap = "tap 628 638\n";
+constexpr const char* kZoneEntryTap = "tap-text 手机阅读\n";
+constexpr const char* kMicroblogTap = "tap-text 新浪微博\n";
 
 std::string waitFor(double pause) {
     return "wait " + std::to_string(pause) + "\n";
@@ -118,6 +138,39 @@ std::vector<Road> roads(double pause) {
          login + kMoreTap + "expect-text 服务渠道指南\nexpect-idle\n" + kGuideTap + kPageAtRest +
              kQuit,
          {{kGuideTap, "first"}, {kQuit, nullptr}}},
+        {"advert",
+         login + "expect-idle\n" + kBannerTap + "expect-text 优惠活动\n" + kPageAtRest + kQuit,
+         {{kBannerTap, "first"}, {kQuit, nullptr}}},
+        {"guest advert",
+         std::string("include opening.inc\nexpect-idle\n") + kToGuestWebAdvert +
+             kBannerTap + "expect-text 优惠活动\n" + kPageAtRest + kQuit,
+         {{kBannerTap, "first"}, {kQuit, nullptr}}},
+        {"recharge",
+         login + "expect-idle\ntap-text 充值\nexpect-text 应交总金额:\nexpect-idle\ntap-tag 21\n" +
+             kPayTap + "expect-page-text 请确认充值信息\n" + kPageAtRest + kQuit,
+         {{kPayTap, "first"}, {kQuit, nullptr}}},
+        {"business",
+         login + "expect-idle\n" + kBusinessTap + "expect-text 立即办理\n" + kPageAtRest + kQuit,
+         {{kBusinessTap, "first"}, {kQuit, nullptr}}},
+        {"lottery",
+         std::string("include opening.inc\ntap-text [全国]\nexpect-text 省份切换\ntap-text 北京\n"
+                     "expect-text 幸运抽奖\ntap-tag 7001\nexpect-text 服务密码登录\ntap-tag 1097\n"
+                     "tap-tag 11\ntype 13800138000\ntap-tag 12\ntype 123456\ntap-text 登录\n"
+                     "expect-text 张明\nexpect-text 幸运抽奖\nexpect-idle\n") +
+             kLotteryTap +
+             "expect-text 您本月还有1次抽奖机会\n" + kPageAtRest + kQuit,
+         {{kLotteryTap, "first"}, {kQuit, nullptr}}},
+        {"special zone",
+         login + "expect-idle\ntap 778 640\nexpect-text 手机阅读\nexpect-idle\n" + kZoneEntryTap +
+             kPageAtRest + kQuit,
+         {{kZoneEntryTap, "first"}, {kQuit, nullptr}}},
+        {"microblog",
+         std::string("include opening.inc\nexpect-idle\ntap-text 查询\n"
+                     "expect-text 国际及港澳台漫游\nexpect-idle\ntap-tag 4321\nexpect-text 新浪微博\n"
+                     "expect-idle\n") +
+             kMicroblogTap + "expect-text 微博授权\nexpect-idle\nexpect-text 取消\nexpect-idle\n" +
+             kQuit,
+         {{kMicroblogTap, "first"}, {kQuit, nullptr}}},
         {"warm mall entry", login + faqFirst + mallEntry + kQuit, mallEntryPart, false, "gift"},
         {"warm notices entry", login + faqFirst + noticesEntry + kQuit, noticesEntryPart, false,
          "notice"},

@@ -66,6 +66,9 @@ void LotteryViewController::viewDidLoad() {
     lotteryInfoImageView_ = part(
         "lotteryInfoImageView",
         ui::makeImageView(ui::Look().image(ui::Picture::plain("lotteryinfo.png")).hidden(true)));
+    // The activity's description shows as a web page: the engine loads on a worker (tried
+    // again after a failure); until then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     activityInfo_ = part("activityInfo", std::make_shared<ui::WebView>());
     activityInfo_->setBackgroundColor(ui::Color::clear());
     activityInfo_->setOpaque(false);

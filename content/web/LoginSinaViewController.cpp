@@ -40,6 +40,9 @@ void LoginSinaViewController::viewDidLoad() {
         if (auto page = std::dynamic_pointer_cast<LoginSinaViewController>(weak.lock()))
             page->closeWindow();
     });
+    // The authorisation page: the engine loads on a worker (tried again after a failure);
+    // until then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     webView_ = part("webView", std::make_shared<ui::WebView>());
     webView_->setScalesPageToFit(true);
     webView_->setBackgroundColor(ui::Color::white());

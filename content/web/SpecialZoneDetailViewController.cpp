@@ -34,6 +34,9 @@ SpecialZoneDetailViewController::~SpecialZoneDetailViewController() {
 void SpecialZoneDetailViewController::viewDidLoad() {
     DetailBaseViewController::viewDidLoad();
     auto self = std::static_pointer_cast<SpecialZoneDetailViewController>(shared_from_this());
+    // The entry's page: the engine loads on a worker (tried again after a failure); until
+    // then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     mainWebView_value_ = part("mainWebView_", std::make_shared<ui::WebView>());
     mainWebView_value_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
     mainWebView_value_->setBackgroundColor(ui::Color::clear());

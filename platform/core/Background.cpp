@@ -141,9 +141,19 @@ void keepWorkersReady(std::size_t count) {
     std::lock_guard lock(pool.mutex);
     pool.keep = true;
     while (pool.waiting < pool.jobs.size() + count) {
+        // Called from the main loop's callbacks: whatever stops a thread's making (no thread
+        // left, no memory for its state) ends the making here, never the caller's callback.
         try {
+            switch (failingRun()) {
+                case Failure::None:
+                    break;
+                case Failure::NoThread:
+                    return;
+                case Failure::NoMemory:
+                    throw std::bad_alloc();
+            }
             std::thread(workerLoop, std::function<void()>()).detach();
-        } catch (const std::system_error&) {
+        } catch (...) {
             return;  // as many as could be made
         }
         ++pool.waiting;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -28,28 +29,39 @@ class BackgroundLoad {
     // Makes the value on a worker (core::background), then runs `after` there. True when this
     // call started it; false when it was started or made before, or no thread could be made
     // (the first user then makes it itself). A making that fails on the worker (it throws)
-    // leaves the value unmade: a user waiting for it, or the next one, makes it again.
-    bool startInBackground(std::function<void()> after = {}) {
+    // leaves the value unmade: a user waiting for it, or the next one, makes it again, and
+    // `failed` runs on the worker, so that whoever waits for the making hears of its end.
+    bool startInBackground(std::function<void()> after = {},
+                           std::function<void()> failed = {}) {
         {
             std::lock_guard lock(mutex_);
             if (state_ != State::Idle) return false;
             state_ = State::Making;
         }
         try {
-            core::background::run([this, after = std::move(after)] {
-                // Nothing thrown leaves the worker.
-                try {
-                    makeHere();
-                } catch (...) {
-                    return;
-                }
-                if (after) after();
-            });
+            core::background::run(
+                [this, after = std::move(after), failed = std::move(failed)] {
+                    // Nothing thrown leaves the worker.
+                    try {
+                        makeHere();
+                    } catch (...) {
+                        if (failed) failed();
+                        return;
+                    }
+                    if (after) after();
+                });
         } catch (const std::system_error&) {
             unmade();
             return false;
         }
         return true;
+    }
+
+    // The value when it has been made, without making it nor waiting for a making under way.
+    std::optional<T> ifMade() {
+        std::lock_guard lock(mutex_);
+        if (state_ != State::Made) return std::nullopt;
+        return value_;
     }
 
     // The value: made here when nothing made it yet, else waited for while the worker makes it

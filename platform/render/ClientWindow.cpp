@@ -73,16 +73,13 @@ ClientWindow::ClientWindow(const std::string& title) {
     };
     hooks.closed = [this] { quit(); };
     host_ = std::make_unique<WindowHost>(title, std::move(hooks));
-    // WebKitGTK is loaded with the first web view, not at start.
+    // WebKitGTK is loaded on a worker ahead of the first web page, never at start nor on the
+    // main thread: a web view asked for before it is loaded waits for it, its load shown as
+    // under way, and gets its engine once it is loaded (or its load's failure when it cannot
+    // be).
     ui::WebView::setEngineFactory(
         [this](ui::WebView& view) -> std::unique_ptr<ui::WebViewEngine> {
-            const WebKitModule* module = WebKitModule::shared();
-            if (module == nullptr) return nullptr;
-            if (!webkitAttached_) {
-                webkitAttached_ = true;
-                module->attach(*host_);
-            }
-            return module->make(view, *host_);
+            return WebKitModule::engineFor(view, host_.get(), webkitAttached_);
         });
     // A screen that can show a web page has the engine loaded on a worker as it is entered.
     ui::WebView::setEnginePreparer(

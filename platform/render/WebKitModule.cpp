@@ -7,16 +7,20 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,20 +98,60 @@ void loadGraphicsLibraries() {
     }
 }
 
-// Made once: by the preload's worker, or by the first web view when no preload began.
-BackgroundLoad<const WebKitModule*>& moduleLoad() {
-    static auto* loading = new BackgroundLoad<const WebKitModule*>(load);  // lives to the end
-    return *loading;
-}
-
 // Workers made before the module loads, so that the work the screens start meanwhile (the
 // requests, the answers' reading, the pictures' checks) takes a waiting worker rather than
-// starting a thread, which waits on the dynamic loader's lock while the module loads.
+// starting a thread, which waits on the dynamic loader's lock while the module loads. Fewer
+// when the user's process limit leaves less room beside the engine's.
 constexpr std::size_t kWorkersAhead = 8;
 
-std::atomic<bool> gPreloadStarted{false};  // set on the main thread
-std::atomic<bool> gLoaded{false};          // the module and its graphics libraries are loaded
-bool gLoadBegun = false;                    // the preload's start ran (main thread)
+std::function<const WebKitModule*()> gLoaderForTesting;
+std::function<std::optional<long>()> gRoomForTesting;
+
+// The engine cannot be started in this process now.
+struct EngineUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The preload's making, on its worker: nothing is loaded without room for the engine's
+// threads and processes, and the workers made ahead leave that room.
+const WebKitModule* loadWithRoom() {
+    const std::optional<long> room =
+        gRoomForTesting ? gRoomForTesting() : WebKitModule::userTasksLeft();
+    std::size_t ahead = 0;
+    if (!WebKitModule::roomForEngine(room, &ahead)) {
+        std::fprintf(stderr,
+                     "web view engine not loaded: the user may start %ld more processes, a "
+                     "first web page needs %ld\n",
+                     room.value_or(0), WebKitModule::kEngineTasks);
+        throw EngineUnavailable("no room for the engine's threads");
+    }
+    core::background::keepWorkersReady(ahead);
+    const WebKitModule* module = gLoaderForTesting ? gLoaderForTesting() : load();
+    if (module == nullptr) throw EngineUnavailable("module not loaded");
+    if (!gLoaderForTesting) loadGraphicsLibraries();
+    return module;
+}
+
+// Made by the preload's worker: the latest of these (the tests make a fresh one for each
+// case, main thread). Each lives to the end, as a worker may still make it.
+std::vector<std::unique_ptr<BackgroundLoad<const WebKitModule*>>>& moduleLoads() {
+    static auto* loads = [] {
+        auto* all = new std::vector<std::unique_ptr<BackgroundLoad<const WebKitModule*>>>;
+        all->push_back(std::make_unique<BackgroundLoad<const WebKitModule*>>(loadWithRoom));
+        return all;
+    }();
+    return *loads;
+}
+
+BackgroundLoad<const WebKitModule*>& moduleLoad() {
+    return *moduleLoads().back();
+}
+
+// Where the preload stands (main thread). Idle again after a failure, for a later screen to
+// try again; each asking is an attempt of its own, whose late triggers are ignored.
+enum class Preload { Idle, Asked, Loading };
+Preload gPreload = Preload::Idle;
+unsigned gAttempt = 0;
 // The latest the preload begins after it was asked for, idle or not (milliseconds).
 constexpr guint kLatestLoadStart = 250;
 
@@ -116,62 +160,145 @@ void reportReady() {
     core::RunLoop::main().post([] { ui::WebView::engineDidBecomeReady(); });
 }
 
+// The engine could not be made: web views waiting for it hear it, and the next screen may try
+// again.
+void reportFailed() {
+    core::RunLoop::main().post([] {
+        gPreload = Preload::Idle;
+        ui::WebView::engineDidFail();
+    });
+}
+
 }  // namespace
 
-const WebKitModule* WebKitModule::shared() {
-    return moduleLoad().get();
+const WebKitModule* WebKitModule::loaded() {
+    const auto module = moduleLoad().ifMade();
+    return module ? *module : nullptr;
+}
+
+std::unique_ptr<ui::WebViewEngine> WebKitModule::engineFor(ui::WebView& view, WindowHost* host,
+                                                           bool& attached) {
+    const WebKitModule* module = loaded();
+    if (module == nullptr) return ui::WebView::pendingEngine(view);
+    if (!attached) {
+        attached = true;
+        module->attach_(host);
+    }
+    return std::unique_ptr<ui::WebViewEngine>(module->make_(&view, host));
+}
+
+bool WebKitModule::roomForEngine(std::optional<long> room, std::size_t* workersAhead) {
+    std::size_t ahead = kWorkersAhead;
+    bool enough = true;
+    if (room) {
+        enough = *room >= kEngineTasks;
+        ahead = enough ? std::min<std::size_t>(kWorkersAhead, std::size_t(*room - kEngineTasks))
+                       : 0;
+    }
+    if (workersAhead != nullptr) *workersAhead = ahead;
+    return enough;
+}
+
+std::optional<long> WebKitModule::userTasksLeft() {
+    // Root is not held to the limit.
+    if (geteuid() == 0) return std::nullopt;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    // The limit counts the tasks (processes and their threads) of the real user.
+    const uid_t user = getuid();
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return std::nullopt;  // nothing to count with: as without a limit
+    long inUse = 0;
+    while (const dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        const std::string path = std::string("/proc/") + entry->d_name + "/status";
+        FILE* status = std::fopen(path.c_str(), "re");
+        if (status == nullptr) continue;  // ended meanwhile
+        char line[256];
+        long uid = -1;
+        long threads = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, "Uid:", 4) == 0) uid = std::strtol(line + 4, nullptr, 10);
+            else if (std::strncmp(line, "Threads:", 8) == 0)
+                threads = std::strtol(line + 8, nullptr, 10);
+        }
+        std::fclose(status);
+        if (uid == long(user)) inUse += std::max(threads, 1L);
+    }
+    closedir(proc);
+    const long cap = limit.rlim_cur > rlim_t(LONG_MAX) ? LONG_MAX : long(limit.rlim_cur);
+    return cap - inUse;
+}
+
+void WebKitModule::setLoaderForTesting(std::function<const WebKitModule*()> load,
+                                       std::function<std::optional<long>()> room) {
+    gLoaderForTesting = std::move(load);
+    gRoomForTesting = std::move(room);
+    moduleLoads().push_back(std::make_unique<BackgroundLoad<const WebKitModule*>>(loadWithRoom));
+    gPreload = Preload::Idle;
+    ++gAttempt;
 }
 
 namespace {
 
 // Starts the load on a worker (main thread).
 void startLoad() {
-    // One of them loads.
-    core::background::keepWorkersReady(kWorkersAhead + 1);
-    const bool started = moduleLoad().startInBackground([] {
-        loadGraphicsLibraries();
-        gLoaded = true;
-        core::background::letWorkersGo();
+    const bool started = moduleLoad().startInBackground(
+        [] {
+            core::background::letWorkersGo();
+            reportReady();
+        },
+        [] {
+            core::background::letWorkersGo();
+            reportFailed();
+        });
+    if (started) return;
+    // Made already, or no worker could be made to load it.
+    if (moduleLoad().ifMade())
         reportReady();
-    });
-    // Made already (a web view made without a preload), or no worker could be made: a web view
-    // made now finds the module, or loads it itself.
-    if (!started) {
-        core::background::letWorkersGo();
-        reportReady();
-    }
+    else
+        reportFailed();
 }
 
-// The preload's start (main thread): the first of its triggers begins the load.
-gboolean beginLoad(gpointer) {
-    if (!gLoadBegun) {
-        gLoadBegun = true;
+// The preload's start (main thread): the first of the attempt's triggers begins the load.
+gboolean beginLoad(gpointer attempt) {
+    if (GPOINTER_TO_UINT(attempt) == gAttempt && gPreload == Preload::Asked) {
+        gPreload = Preload::Loading;
         startLoad();
     }
     return G_SOURCE_REMOVE;
 }
 
-gulong gAfterPaint = 0;  // the handler on the window's frame clock, held until it runs
+GdkFrameClock* gPaintedClock = nullptr;  // the clock waited on, held until its frame
+gulong gAfterPaint = 0;                   // the handler on it
+
+void stopWaitingForFrame() {
+    if (gPaintedClock == nullptr) return;
+    g_signal_handler_disconnect(gPaintedClock, gAfterPaint);
+    g_object_unref(gPaintedClock);
+    gPaintedClock = nullptr;
+    gAfterPaint = 0;
+}
 
 // The window's frame after the preload was asked for has been painted: the load begins when
 // the loop is next idle. Lets go of the clock held while waiting for it.
-void afterFirstFrame(GdkFrameClock* clock, gpointer) {
-    g_signal_handler_disconnect(clock, gAfterPaint);
-    gAfterPaint = 0;
-    g_object_unref(clock);
-    g_idle_add_full(G_PRIORITY_LOW, beginLoad, nullptr, nullptr);
+void afterFirstFrame(GdkFrameClock*, gpointer attempt) {
+    stopWaitingForFrame();
+    g_idle_add_full(G_PRIORITY_LOW, beginLoad, attempt, nullptr);
 }
 
 }  // namespace
 
 bool WebKitModule::preloadInBackground(GtkWidget* window) {
-    if (gLoaded) {
+    if (loaded() != nullptr) {
         reportReady();
         return false;
     }
-    // Begun before: its worker reports.
-    if (gPreloadStarted) return false;
-    gPreloadStarted = true;
+    // Asked before: its worker reports.
+    if (gPreload != Preload::Idle) return false;
+    gPreload = Preload::Asked;
+    gpointer attempt = GUINT_TO_POINTER(++gAttempt);
     // The load begins once the main loop has nothing more urgent to do after the window's next
     // frame: after the entering screen's turn, its layout and its first frame. The loader maps
     // and relocates some hundred megabytes of libraries, which slows the main thread's work
@@ -182,15 +309,16 @@ bool WebKitModule::preloadInBackground(GtkWidget* window) {
     // (pango matches new fonts on threads of their own): the screen's own texts are laid out
     // first. A loop that is never idle (a busy wheel whose frames take longer than its interval
     // on a loaded machine) would starve it, so it begins at the latest after kLatestLoadStart.
+    stopWaitingForFrame();  // a former attempt's
     GdkFrameClock* clock = window != nullptr ? gtk_widget_get_frame_clock(window) : nullptr;
     if (clock != nullptr) {
-        g_object_ref(clock);
-        gAfterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(afterFirstFrame), nullptr);
+        gPaintedClock = GDK_FRAME_CLOCK(g_object_ref(clock));
+        gAfterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(afterFirstFrame), attempt);
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     } else {
-        g_idle_add_full(G_PRIORITY_LOW, beginLoad, nullptr, nullptr);
+        g_idle_add_full(G_PRIORITY_LOW, beginLoad, attempt, nullptr);
     }
-    g_timeout_add(kLatestLoadStart, beginLoad, nullptr);
+    g_timeout_add(kLatestLoadStart, beginLoad, attempt);
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/ui/WebView.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,24 @@ struct EnginePreparer {
     std::function<void()> prepare;
     bool ran = false;
     bool ready = true;  // without a preparer, views are made at once
+    bool failed = false;  // the latest readying could not make the engine
     std::vector<std::function<void()>> waiting;
 };
+
+// The views whose engine waits for the engine to be ready (main thread).
+std::set<WebView*>& pendingViews() {
+    static std::set<WebView*> views;
+    return views;
+}
+
+// Tells the user once that a web page cannot be shown (no second alert while one shows).
+void alertEngineUnavailable() {
+    static std::weak_ptr<AlertView> shown;
+    if (auto alert = shown.lock(); alert && alert->isVisible()) return;
+    auto alert = AlertView::create("", WebView::kEngineUnavailableMessage, {}, "确定");
+    shown = alert;
+    alert->show();
+}
 
 EnginePreparer& enginePreparer() {
     static EnginePreparer preparer;
@@ -44,6 +63,99 @@ void runWaitingForEngine(EnginePreparer& preparer) {
 }
 
 }  // namespace
+
+// Holds what a view made before the engine was ready is asked, until the engine is ready.
+class PendingWebViewEngine : public WebViewEngine {
+  public:
+    struct Load {
+        bool html = false;
+        std::string url;  // the address, or the base address of an HTML text
+        std::string content;
+        std::chrono::milliseconds timeout{};
+    };
+
+    explicit PendingWebViewEngine(WebView& view) : view_(view) {
+        pendingViews().insert(&view_);
+        // A view made before any screen readied the engine readies it; after a failure only a
+        // screen's readying tries again (a failed view's own load would retry without end).
+        if (!enginePreparer().failed) WebView::prepareEngine();
+    }
+    ~PendingWebViewEngine() override {
+        pendingViews().erase(&view_);
+        *alive_ = false;
+    }
+
+    std::optional<Load> take() { return std::exchange(load_, std::nullopt); }
+
+    // The engine could not be made: the held load ends in its failure on a later turn.
+    void failHeld() {
+        if (!load_) return;
+        later([this] {
+            if (!load_) return;
+            load_.reset();
+            view_.engineDidFailLoad(WebView::kEngineUnavailable);
+        });
+        alertEngineUnavailable();
+    }
+
+    void loadURL(const std::string& url, std::chrono::milliseconds timeout) override {
+        hold({false, url, "", timeout});
+    }
+    void loadHTML(const std::string& html, const std::string& baseURL) override {
+        hold({true, baseURL, html, {}});
+    }
+    // No page yet: nothing to run the script in.
+    void evaluateScript(const std::string&, ScriptResult done) override {
+        later([done = std::move(done)] {
+            if (done) done("");
+        });
+    }
+    void stopLoading() override { load_.reset(); }
+    void reload() override {}
+    bool canGoBack() const override { return false; }
+    bool canGoForward() const override { return false; }
+    void goBack() override {}
+    void goForward() override {}
+    bool isLoading() const override { return load_.has_value(); }
+    std::string currentURL() const override { return load_ ? load_->url : ""; }
+
+  private:
+    void hold(Load load) {
+        load_ = std::move(load);
+        if (enginePreparer().failed) failHeld();
+    }
+    void later(std::function<void()> task) {
+        core::RunLoop::main().post([alive = alive_, task = std::move(task)] {
+            if (*alive) task();
+        });
+    }
+
+    WebView& view_;
+    std::optional<Load> load_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+std::unique_ptr<WebViewEngine> WebView::pendingEngine(WebView& view) {
+    assertMainThread();
+    return std::make_unique<PendingWebViewEngine>(view);
+}
+
+void WebView::takeReadyEngine() {
+    auto* pending = dynamic_cast<PendingWebViewEngine*>(engine_.get());
+    if (pending == nullptr) return;
+    const auto& factory = engineFactory();
+    auto engine = factory ? factory(*this) : nullptr;
+    if (dynamic_cast<PendingWebViewEngine*>(engine.get()) != nullptr) return;  // not ready yet
+    if (!engine) engine = std::make_unique<WebViewRecordingEngine>(*this);
+    const auto held = pending->take();
+    engine_ = std::move(engine);
+    engine_->settingsChanged();
+    if (!held) return;
+    if (held->html)
+        engine_->loadHTML(held->content, held->url);
+    else
+        engine_->loadURL(held->url, held->timeout);
+}
 
 std::chrono::milliseconds WebView::loadTimeout() {
     return loadTimeoutValue();
@@ -72,6 +184,7 @@ void WebView::setEnginePreparer(std::function<void()> preparer) {
     auto& current = enginePreparer();
     current.prepare = std::move(preparer);
     current.ran = false;
+    current.failed = false;
     current.ready = !current.prepare;
     if (current.ready) {
         runWaitingForEngine(current);
@@ -85,8 +198,9 @@ void WebView::setEnginePreparer(std::function<void()> preparer) {
 void WebView::prepareEngine() {
     assertMainThread();
     auto& preparer = enginePreparer();
-    if (!preparer.prepare || preparer.ran) return;
+    if (!preparer.prepare || preparer.ran || preparer.ready) return;
     preparer.ran = true;
+    preparer.failed = false;  // tried again
     preparer.prepare();
 }
 
@@ -110,6 +224,26 @@ void WebView::engineDidBecomeReady() {
     assertMainThread();
     auto& preparer = enginePreparer();
     preparer.ready = true;
+    preparer.failed = false;
+    // Views made meanwhile get their engine, each on a turn of its own.
+    for (WebView* view : pendingViews()) {
+        core::RunLoop::main().post([weak = view->weak_from_this()] {
+            if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->takeReadyEngine();
+        });
+    }
+    runWaitingForEngine(preparer);
+}
+
+void WebView::engineDidFail() {
+    assertMainThread();
+    auto& preparer = enginePreparer();
+    if (preparer.ready) return;
+    preparer.ran = false;
+    preparer.failed = true;
+    for (WebView* view : pendingViews())
+        if (auto* pending = dynamic_cast<PendingWebViewEngine*>(view->engine_.get()))
+            pending->failHeld();
+    // What waited makes its views now: their loads end in the failure.
     runWaitingForEngine(preparer);
 }
 

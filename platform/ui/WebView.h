@@ -77,8 +77,23 @@ class WebView : public View {
     // Whether a web view made now finds the engine ready.
     static bool isEngineReady();
     // The preparer's report, on the main thread, that the engine is ready: what waited for it
-    // runs, each on a turn of its own.
+    // runs, each on a turn of its own, and views made meanwhile get their engine.
     static void engineDidBecomeReady();
+    // The preparer's report, on the main thread, that the engine could not be made (no room
+    // for its threads, its library missing or failing): what waited for it runs all the same
+    // and the loads held by views made meanwhile end in their failure (`kEngineUnavailable`),
+    // the user told by one alert. The next screen that readies the engine tries again.
+    static void engineDidFail();
+    // The engine the view factory gives a view made before the engine is ready, so that no
+    // view loads the engine on the main thread: it readies the engine (`prepareEngine`), holds
+    // the view's latest load (the view shows it as under way) and hands it to the view's own
+    // engine once the engine is ready; when it cannot be made, the held load fails.
+    static std::unique_ptr<WebViewEngine> pendingEngine(WebView& view);
+    // The error a load ends with when the engine could not be made.
+    static constexpr const char* kEngineUnavailable = "The web engine could not be started.";
+    // What the user is told then (the system-or-network sentence).
+    static constexpr const char* kEngineUnavailableMessage =
+        "尊敬的用户，由于系统或网络原因，当前操作暂不可用，对您造成的不便敬请谅解";
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
@@ -157,7 +172,10 @@ class WebView : public View {
     void engineDidDrawPage(ImagePtr image);
 
   private:
+    friend class PendingWebViewEngine;
     void requestLoad();
+    // The engine is ready: a view made before gets it from the factory, and its held load.
+    void takeReadyEngine();
 
     std::unique_ptr<WebViewEngine> engine_;
     std::weak_ptr<WebViewDelegate> delegate_;

@@ -147,6 +147,9 @@ void BussinessViewController::viewDidLoad() {
     introLable_->setTextColor(businessGrey(0.2));
     introLable_->setBackgroundColor(ui::Color::clear());
     manageDetailView_->addSubview(introLable_);
+    // A product's description shows as a web page: the engine loads on a worker (tried again
+    // after a failure); until then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     detailView_ = part("detail", std::make_shared<ui::WebView>());
     detailView_->setBackgroundColor(ui::Color::clear());
     detailView_->setOpaque(false);

@@ -142,6 +142,9 @@ void DetailPresentViewController::viewDidLoad() {
     segmentImgView_ = std::make_shared<ui::ImageView>(ui::Rect{20, 71, 705, 2});
     segmentImgView_->setImage(ui::Image::named("news_segmentLine.png"));
     midlePic_value_ = std::make_shared<ui::ImageView>(ui::Rect{85, 91, 572, 235});
+    // The page's text shows as a web page: the engine loads on a worker (tried again after a
+    // failure); until then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     textView_ = std::make_shared<ui::WebView>(ui::Rect{20, 81, 702, 35});
     textView_->setBackgroundColor(ui::Color::clear());
     textView_->setOpaque(false);

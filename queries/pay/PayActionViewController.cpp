@@ -18,6 +18,9 @@ void PayActionViewController::viewDidLoad() {
     shell::DetailBaseViewController::viewDidLoad();
     titleLabel_()->setText("充值");
     isFirst_value_ = -1;
+    // The payment site's page: the engine loads on a worker (tried again after a failure);
+    // until then the view shows its load as under way.
+    ui::WebView::prepareEngine();
     payWebView_value_ = std::make_shared<ui::WebView>(ui::Rect{30, 94, 710, 590});
     payWebView_value_->setBackgroundColor(ui::Color::clear());
     payWebView_value_->setOpaque(false);

@@ -24,6 +24,8 @@ class EnginePreparerProbe {
     int runs() const { return *runs_; }
     // The engine is ready: what waited for it runs on later turns.
     void reportReady() { ui::WebView::engineDidBecomeReady(); }
+    // The engine could not be made: what waited hears it.
+    void reportFailure() { ui::WebView::engineDidFail(); }
 
   private:
     std::shared_ptr<int> runs_ = std::make_shared<int>(0);

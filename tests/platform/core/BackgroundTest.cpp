@@ -85,6 +85,20 @@ std::size_t backgroundTestThreads() {
     return count;
 }
 
+// Workers made ahead from a main-loop callback: whatever stops a thread's making (no thread
+// left, no memory for its state) ends the making, never the callback.
+TEST(Background, WorkersAheadThatCannotBeMadeEndTheMakingQuietly) {
+    for (const auto how : {core::background::Failure::NoThread,
+                           core::background::Failure::NoMemory}) {
+        SCOPED_TRACE(int(how));
+        core::background::failNextRunsForTesting(1, how);
+        // More than could be waiting already, so that a making is tried.
+        EXPECT_NO_THROW(core::background::keepWorkersReady(64));
+        core::background::letWorkersGo();
+        core::background::failNextRunsForTesting(0);
+    }
+}
+
 // Workers made ahead take work without a thread being started for it (a start waits on the
 // dynamic loader's lock while a library loads on another thread); work still counts until it
 // has ended, and a failed start is still reported as one. Last in the file: its workers end

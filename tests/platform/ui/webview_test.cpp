@@ -249,6 +249,102 @@ TEST_F(WebViewTest, ViewsWaitingForTheEngineAreMadeOnTheTurnsAfterItIsReady) {
     EXPECT_TRUE(core::RunLoop::main().runUntil([&] { return made == 6; }, 60s));
 }
 
+// The running client's view factory in small: a view made before the engine is ready waits
+// for it (it never loads the engine itself), one made after gets the engine at once.
+class WaitingFactory {
+  public:
+    WaitingFactory() {
+        WebView::setEngineFactory([this](WebView& view) -> std::unique_ptr<WebViewEngine> {
+            if (!WebView::isEngineReady()) return WebView::pendingEngine(view);
+            ++made;
+            return std::make_unique<WebViewRecordingEngine>(view);
+        });
+    }
+    ~WaitingFactory() { WebView::setEngineFactory(nullptr); }
+    int made = 0;
+};
+
+TEST_F(WebViewTest, AViewMadeBeforeTheEngineIsReadyHoldsItsLatestLoadUntilTheEngineComes) {
+    testsupport::EnginePreparerProbe probe;
+    WaitingFactory factory;
+    auto page = View::make<WebView>(Rect{35, 100, 700, 579});
+    window->addSubview(page);
+    page->setDelegate(screen);
+    EXPECT_EQ(WebViewRecordingEngine::of(*page), nullptr);
+    EXPECT_EQ(probe.runs(), 1);  // the view readied the engine
+    page->loadURL("http://pages.example/first.html");
+    page->loadURL("http://pages.example/second.html");
+    std::string answer = "none";
+    page->evaluateScript("document.title", [&](const std::string& r) { answer = r; });
+    settle();
+    EXPECT_EQ(page->loadState(), WebView::LoadState::Loading);
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_TRUE(screen->events.empty());
+    EXPECT_EQ(answer, "");  // no page to run it in
+    EXPECT_EQ(factory.made, 0);
+
+    probe.reportReady();
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return WebViewRecordingEngine::of(*page) != nullptr; }, 60s));
+    auto* real = WebViewRecordingEngine::of(*page);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !real->loads().empty(); }, 60s));
+    ASSERT_EQ(real->loads().size(), 1u);
+    EXPECT_EQ(real->loads()[0].url, "http://pages.example/second.html");
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return real->isLoading(); }, 60s));
+    real->finishLoad();
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(page->loadState(), WebView::LoadState::Loaded);
+}
+
+TEST_F(WebViewTest, AnEngineThatCannotBeMadeFailsTheHeldLoadsAndALaterScreenTriesAgain) {
+    testsupport::EnginePreparerProbe probe;
+    WaitingFactory factory;
+    int made = 0;
+    WebView::whenEngineReady([&] { ++made; });
+    auto page = View::make<WebView>(Rect{35, 100, 700, 579});
+    window->addSubview(page);
+    page->setDelegate(screen);
+    page->loadHTMLString("<p>offer</p>");
+    EXPECT_EQ(probe.runs(), 1);
+
+    probe.reportFailure();
+    const std::string failed = std::string("fail ") + WebView::kEngineUnavailable;
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return made == 1 && !screen->events.empty(); }, 60s));
+    EXPECT_EQ(screen->events, std::vector<std::string>{failed});
+    EXPECT_EQ(page->loadState(), WebView::LoadState::Failed);
+    ASSERT_NE(testing::topAlert(), nullptr);
+    EXPECT_EQ(testing::topAlert()->message(), WebView::kEngineUnavailableMessage);
+    EXPECT_TRUE(testing::answerAlert(0));
+
+    // A view's own loads do not try again (they would without end); a second view's load
+    // fails as well, with one alert.
+    page->loadURL("http://pages.example/again.html");
+    auto other = View::make<WebView>(Rect{0, 0, 100, 100});
+    auto watcher = std::make_shared<BridgeScreen>();
+    other->setDelegate(watcher);
+    other->loadURL("http://pages.example/other.html");
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return screen->events.size() == 2 && watcher->events.size() == 1; }, 60s));
+    EXPECT_EQ(screen->events.back(), failed);
+    EXPECT_EQ(watcher->events.back(), failed);
+    EXPECT_EQ(probe.runs(), 1);
+    ASSERT_NE(testing::topAlert(), nullptr);
+    EXPECT_TRUE(testing::answerAlert(0));
+    EXPECT_EQ(testing::topAlert(), nullptr);
+
+    // A later screen readies the engine again; once ready, the views made meanwhile get it.
+    WebView::prepareEngine();
+    EXPECT_EQ(probe.runs(), 2);
+    page->loadURL("http://pages.example/third.html");
+    probe.reportReady();
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return WebViewRecordingEngine::of(*page) != nullptr; }, 60s));
+    auto* real = WebViewRecordingEngine::of(*page);
+    ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return !real->loads().empty(); }, 60s));
+    EXPECT_EQ(real->loads().back().url, "http://pages.example/third.html");
+}
+
 }  // namespace
 }  // namespace ui
 

@@ -1,0 +1,217 @@
+// The web engine's preload and the view factory: the engine loads on a worker only while the
+// user's process limit leaves room for its threads; a preload that fails tells every view and
+// screen waiting for it and lets a later screen try again; the factory never loads it.
+#include "platform/render/WebKitModule.h"
+
+#include "platform/core/Background.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/GlibRunLoopSource.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Testing.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/WebViewRecordingEngine.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace render {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Turns of GLib's default context (as the client's main loop runs them) until `done`.
+template <class Pred>
+bool iterateUntil(Pred done, std::chrono::milliseconds timeout = 60s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        GSource* guard = g_timeout_source_new(50);
+        g_source_set_callback(guard, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(guard, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(guard);
+        g_source_unref(guard);
+    }
+    return done();
+}
+
+// A module whose views are recording engines.
+const WebKitModule& fakeModule() {
+    static const WebKitModule module(
+        [](WindowHost*) {},
+        [](ui::WebView* view, WindowHost*) -> ui::WebViewEngine* {
+            return new ui::WebViewRecordingEngine(*view);
+        });
+    return module;
+}
+
+// What loads the module in the tests: counts its runs and the threads they ran on; the first
+// `failures` runs fail.
+struct Loader {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    int failures = 0;
+
+    const WebKitModule* load() {
+        std::lock_guard lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+        if (int(threads.size()) <= failures) throw std::runtime_error("cannot load");
+        return &fakeModule();
+    }
+    std::size_t runs() {
+        std::lock_guard lock(mutex);
+        return threads.size();
+    }
+    bool allOffTheMainThread() {
+        std::lock_guard lock(mutex);
+        for (const auto& id : threads)
+            if (id == mainThread) return false;
+        return true;
+    }
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+
+class Page : public ui::WebViewDelegate {
+  public:
+    void webViewDidFailLoad(ui::WebView&, const std::string& error) override {
+        failures.push_back(error);
+    }
+    std::vector<std::string> failures;
+};
+
+class WebKitModuleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core::RunLoop::main();
+        ui::Application::shared().reset();
+        source_ = std::make_unique<GlibRunLoopSource>();
+        ui::WebView::setEngineFactory([this](ui::WebView& view) {
+            return WebKitModule::engineFor(view, nullptr, attached_);
+        });
+        ui::WebView::setEnginePreparer([] { WebKitModule::preloadInBackground(nullptr); });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(core::background::drain(60000ms));
+        ui::WebView::setEngineFactory(nullptr);
+        ui::WebView::setEnginePreparer(nullptr);
+        WebKitModule::setLoaderForTesting(nullptr, nullptr);
+        iterateUntil([] { return false; }, 100ms);  // what the preparer's end let run
+        ui::Application::shared().reset();
+        source_.reset();
+    }
+    void use(Loader& loader, std::optional<long> room) {
+        WebKitModule::setLoaderForTesting([&loader] { return loader.load(); },
+                                          [room] { return room; });
+    }
+    std::shared_ptr<ui::WebView> pageLoading(const std::shared_ptr<Page>& page) {
+        auto view = ui::View::make<ui::WebView>(ui::Rect{0, 0, 500, 400});
+        view->setDelegate(page);
+        view->loadURL("http://pages.example/offer.html");
+        return view;
+    }
+
+    bool attached_ = false;
+    std::unique_ptr<GlibRunLoopSource> source_;
+};
+
+TEST_F(WebKitModuleTest, TheViewFactoryNeverLoadsTheEngineOnTheMainThread) {
+    Loader loader;
+    use(loader, std::nullopt);
+    auto page = std::make_shared<Page>();
+    auto view = pageLoading(page);  // before any preload: the factory is asked first
+    EXPECT_EQ(loader.runs(), 0u);
+    EXPECT_EQ(ui::WebViewRecordingEngine::of(*view), nullptr);
+    EXPECT_EQ(view->loadState(), ui::WebView::LoadState::Loading);
+    ASSERT_TRUE(iterateUntil([&] { return ui::WebViewRecordingEngine::of(*view) != nullptr; }));
+    EXPECT_EQ(loader.runs(), 1u);
+    EXPECT_TRUE(loader.allOffTheMainThread());
+    EXPECT_NE(WebKitModule::loaded(), nullptr);
+    EXPECT_TRUE(attached_);
+    ASSERT_EQ(ui::WebViewRecordingEngine::of(*view)->loads().size(), 1u);
+    EXPECT_EQ(ui::WebViewRecordingEngine::of(*view)->loads()[0].url,
+              "http://pages.example/offer.html");
+    EXPECT_TRUE(page->failures.empty());
+}
+
+TEST_F(WebKitModuleTest, WithoutRoomForTheEnginesThreadsNothingLoadsAndTheScreenIsTold) {
+    Loader loader;
+    use(loader, WebKitModule::kEngineTasks - 1);
+    int made = 0;
+    ui::WebView::whenEngineReady([&] { ++made; });
+    auto page = std::make_shared<Page>();
+    auto view = pageLoading(page);
+    ASSERT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
+    EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    EXPECT_EQ(loader.runs(), 0u);
+    EXPECT_EQ(WebKitModule::loaded(), nullptr);
+    ASSERT_NE(ui::testing::topAlert(), nullptr);
+    EXPECT_EQ(ui::testing::topAlert()->message(), ui::WebView::kEngineUnavailableMessage);
+}
+
+TEST_F(WebKitModuleTest, AFailedPreloadTellsEveryWaiterAndALaterScreenLoadsTheEngine) {
+    Loader loader;
+    loader.failures = 1;
+    use(loader, std::nullopt);
+    int made = 0;
+    ui::WebView::whenEngineReady([&] { ++made; });
+    auto page = std::make_shared<Page>();
+    auto view = pageLoading(page);
+    ASSERT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
+    EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    EXPECT_EQ(loader.runs(), 1u);
+    EXPECT_EQ(WebKitModule::loaded(), nullptr);
+
+    // The next screen that can show a web page tries again, and its views get the engine.
+    ui::WebView::whenEngineReady([&] { ++made; });
+    view->loadURL("http://pages.example/again.html");
+    ASSERT_TRUE(iterateUntil([&] { return made == 2 && ui::WebViewRecordingEngine::of(*view); }));
+    EXPECT_EQ(loader.runs(), 2u);
+    EXPECT_TRUE(loader.allOffTheMainThread());
+    EXPECT_NE(WebKitModule::loaded(), nullptr);
+    auto* engine = ui::WebViewRecordingEngine::of(*view);
+    ASSERT_TRUE(iterateUntil([&] { return !engine->loads().empty(); }));
+    EXPECT_EQ(engine->loads().back().url, "http://pages.example/again.html");
+    EXPECT_EQ(page->failures.size(), 1u);
+}
+
+TEST(WebKitModuleRoom, TheEngineLoadsOnlyWithRoomForItsTasksAndWorkersLeaveIt) {
+    constexpr long need = WebKitModule::kEngineTasks;
+    struct Case {
+        std::optional<long> room;
+        bool loads;
+        std::size_t ahead;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, 8}, {-3, false, 0},       {need - 1, false, 0},
+        {need, true, 0},         {need + 3, true, 3}, {need + 500, true, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room.value_or(-1000));
+        std::size_t ahead = 99;
+        EXPECT_EQ(WebKitModule::roomForEngine(c.room, &ahead), c.loads);
+        EXPECT_EQ(ahead, c.ahead);
+    }
+    // The user's tasks are counted against the limit (root is held to none).
+    const auto left = WebKitModule::userTasksLeft();
+    if (geteuid() == 0) {
+        EXPECT_FALSE(left.has_value());
+    } else if (left) {
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_NPROC, &limit), 0);
+        EXPECT_LT(*left, long(limit.rlim_cur));  // this process's own threads at least
+    }
+}
+
+}  // namespace
+}  // namespace render
