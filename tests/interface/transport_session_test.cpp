@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -385,10 +386,8 @@ TEST_F(TransportSession, KeptHandlesSendOnlyTheSessionsCookies) {
 }
 
 // Once answers stop setting cookies the posts stop reading the handle's cookies back; a cookie
-// set later still replaces the stored one, a ticket still comes in, and a held cookie whose
-// lifetime has run out leaves the session and its file (its expiry written in the past, so no
-// clock has to run).
-TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
+// set later still replaces the stored one, and a ticket still comes in.
+TEST_F(TransportSession, SettledSessionStillTakesNewCookiesAndTickets) {
     ASSERT_EQ(post("5").status, 200);
     ASSERT_EQ(post("5").status, 200);
     ASSERT_EQ(post("5").status, 200);  // the session's lines came back as sent
@@ -414,44 +413,63 @@ TEST_F(TransportSession, SettledSessionStillTakesNewCookiesTicketsAndExpiries) {
     const std::string sent = server().received()[0].header("Cookie");
     EXPECT_NE(sent.find("pref=B"), std::string::npos) << sent;
     EXPECT_EQ(sent.find("pref=A"), std::string::npos) << sent;
+}
 
-    // A cookie whose lifetime ran out while it was held: its expiry is set in the past in the
-    // stored file and the session read again, so no clock has to run for the case.
-    std::string held = readFile(cookieFile());
-    const std::size_t prefAt = held.find("pref\tB");
-    ASSERT_NE(prefAt, std::string::npos) << held;
-    const std::size_t lineAt = held.rfind('\n', prefAt) == std::string::npos
-                                   ? 0
-                                   : held.rfind('\n', prefAt) + 1;
-    std::string expired = held.substr(lineAt, held.find('\n', prefAt) - lineAt);
+// The expiry (seconds since the epoch) of the cookie `name` in the cookie file; 0 when the file
+// holds no such cookie or it has no expiry.
+long long storedCookieExpiry(const std::filesystem::path& file, const std::string& name) {
+    const std::string text = readFile(file);
+    const std::size_t at = text.find("\t" + name + "\t");
+    if (at == std::string::npos) return 0;
+    const std::size_t begin =
+        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    std::string line = text.substr(begin, text.find('\n', at) - begin);
     // Fields: domain, subdomains, path, secure, expires, name, value.
-    std::vector<std::string> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = expired.find('\t', start);
-        fields.push_back(expired.substr(start, tab == std::string::npos ? tab : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
+    for (int skip = 0; skip < 4; ++skip) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) return 0;
+        line.erase(0, tab + 1);
     }
-    ASSERT_EQ(fields.size(), 7u) << expired;
-    fields[4] = std::to_string(std::time(nullptr) - 60);
-    fields[5] = "brief";
-    fields[6] = "1";
-    expired.clear();
-    for (const auto& f : fields) expired += (expired.empty() ? "" : "\t") + f;
-    if (!held.empty() && held.back() != '\n') held += '\n';
-    {
-        std::ofstream out(cookieFile(), std::ios::trunc | std::ios::binary);
-        out << held << expired << '\n';
+    return std::atoll(line.substr(0, line.find('\t')).c_str());
+}
+
+// A cookie whose lifetime runs out while the session holds it leaves the session and its file,
+// though the session's lines had settled before (its posts no longer read the handle's cookies
+// back when the answer sets none): a cookie that may expire while a post runs keeps the posts
+// reading them back. The cookie is given a short life, long enough for the posts that settle
+// the session to end before it (a slow machine gets a longer one), and the case waits for the
+// clock to pass its expiry.
+TEST_F(TransportSession, HeldCookieWhoseLifetimeRunsOutLeavesASettledSession) {
+    ASSERT_EQ(post("5").status, 200);  // the answer starts a session
+    long long expires = 0;
+    for (int age = 2;; age *= 4) {
+        SCOPED_TRACE("a life of " + std::to_string(age) + " s");
+        standin::Override brief;
+        brief.setCookie = "brief=1; Path=/; Max-Age=" + std::to_string(age);
+        server().setOverride("5", brief);
+        ASSERT_EQ(post("5").status, 200);
+        server().clearOverrides();
+        expires = storedCookieExpiry(cookieFile(), "brief");
+        ASSERT_GT(expires, 0) << readFile(cookieFile());
+        // The handle gives the lines back as they were sent: from now on they are settled.
+        ASSERT_EQ(post("5").status, 200);
+        ASSERT_EQ(post("5").status, 200);
+        if (std::time(nullptr) <= expires) break;  // settled while the cookie still lived
+        ASSERT_LT(age, 128) << "the posts never ended within the cookie's life";
     }
-    // The session read again from its folder, as a start reads it.
-    ASSERT_EQ(iface_set_dirs(cacheRoot().c_str(), sessionFolder().c_str()), 0);
-    ASSERT_NE(readFile(cookieFile()).find("brief"), std::string::npos);
+    ASSERT_NE(readFile(cookieFile()).find("\tbrief\t"), std::string::npos);
+    // The cookie's end: the clock passes its expiry.
+    while (std::time(nullptr) <= expires)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
     server().clearReceived();
     ASSERT_EQ(post("5").status, 200);
-    EXPECT_EQ(server().received()[0].header("Cookie").find("brief"), std::string::npos);
-    EXPECT_NE(server().received()[0].header("Cookie").find("pref=B"), std::string::npos);
-    EXPECT_EQ(readFile(cookieFile()).find("brief"), std::string::npos);
-    EXPECT_NE(readFile(cookieFile()).find("pref\tB"), std::string::npos);
+    ASSERT_EQ(server().received().size(), 1u);
+    const std::string sent = server().received()[0].header("Cookie");
+    EXPECT_EQ(sent.find("brief"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("JSESSIONID"), std::string::npos) << sent;
+    EXPECT_EQ(readFile(cookieFile()).find("\tbrief\t"), std::string::npos);
+    EXPECT_NE(readFile(cookieFile()).find("JSESSIONID"), std::string::npos);
 }
 
 // Starts a post of `code` on its own thread and waits until the server has it.

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "DataFlow/MessageStore.h"
+#include "platform/core/Background.h"
 #include "platform/core/DateFormat.h"
 #include "shell/FeatureScreens.h"
 #include "shell/start/PushNotificationHandler.h"
@@ -174,6 +175,28 @@ TEST_F(PushItems, ALongListAnnouncesOnlyTheEntriesTheStoreKeeps) {
     // The notifications' file holds them too (one write, made on a worker).
     core::LocalNotifications::shared().reload();
     EXPECT_EQ(scheduled().size(), 50u);
+}
+
+// The start hands its items to a thread of their own; when none can be made (the process has
+// no thread left from the client-start answer on), they are stored and announced all the same.
+TEST_F(PushItems, StartWithNoThreadToBeHadStillStoresAndAnnouncesItsItems) {
+    struct NoThreads {
+        ~NoThreads() { core::background::failNextRunsForTesting(0); }
+    } restore;
+    at(10);
+    notFirstRun();
+    answers[1] = [] {
+        core::background::failNextRunsForTesting(1000);
+        return answer(0, startData({{"B002-2", "2"},
+                                    {"PushInfoList", core::Value::array({item("A"), item("B")})}}));
+    };
+    launch();
+    ASSERT_TRUE(waitForHome());
+    core::background::failNextRunsForTesting(0);
+    EXPECT_EQ(ids(MessageStore::list(MessageStore::kGuestList)),
+              (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(scheduled().size(), 2u);
+    EXPECT_FALSE(CommonClass::getLocCommonDict().contains("PushInfoList"));
 }
 
 class OpenedNotification : public ShellFixture {

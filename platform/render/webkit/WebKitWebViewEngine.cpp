@@ -107,6 +107,33 @@ bool trustedByConfiguredCA(const char* uri, GTlsCertificate* certificate) {
     return trusted;
 }
 
+// What a certificate check of an https address decided for: its host and port, under the
+// CA bundle configured now. "" for an address without a host.
+std::string checkedHostKey(const char* uri) {
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    if (parsed == nullptr) return "";
+    const char* host = g_uri_get_host(parsed);
+    std::string key;
+    if (host != nullptr && *host != '\0') {
+        const int port = g_uri_get_port(parsed);
+        key = std::string(host) + ":" + std::to_string(port > 0 ? port : 443) + " " +
+              core::Config::shared().string(core::Config::kCABundle);
+    }
+    g_uri_unref(parsed);
+    return key;
+}
+
+// The hosts whose certificate a check found good in this process: trusted by the system, or
+// verified against the configured CA and allowed to WebKit, which keeps that allowance for
+// the process. Their navigations go on without another check until a load from one fails on
+// its certificate (the host has changed it, say): WebKit no longer takes it, and the next
+// navigation there is checked again.
+std::set<std::string>& checkedHosts() {
+    static auto* hosts = new std::set<std::string>;  // engines may go at exit
+    return *hosts;
+}
+unsigned gCertificateLooks = 0;
+
 struct ScriptCall {
     ui::WebViewEngine::ScriptResult done;
 };
@@ -119,6 +146,8 @@ struct SnapshotCall {
 
 // The script world of the engine's own scripts: the page's scripts do not see it.
 constexpr const char* kWorld = "selfservice-engine";
+// The failure of a load stopped before WebKit started it, in WebKit's words for a stopped load.
+constexpr const char* kStoppedError = "Load request cancelled";
 // The channel on which the page reports a change of its size.
 constexpr const char* kSizeChannel = "selfservicePageSize";
 
@@ -266,6 +295,7 @@ struct WebKitWebViewEngine::Signals {
     static void loadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer self) {
         auto* engine = static_cast<WebKitWebViewEngine*>(self);
         if (event == WEBKIT_LOAD_STARTED) {
+            engine->loadRunning_ = true;
             engine->failed_ = false;
             engine->stopAsked_ = false;
             // A load stopped at its time-out was reported then: its failure, which comes before
@@ -288,6 +318,7 @@ struct WebKitWebViewEngine::Signals {
                 engine->syncGeometry();  // placed now, if it shows
             }
         } else if (event == WEBKIT_LOAD_FINISHED) {
+            engine->loadRunning_ = false;
             engine->stopTimer();
             // A failed load ends here, unless it was the last of the navigations that cut the
             // shown page's own load short: that page stays, and is measured and finished now.
@@ -321,6 +352,14 @@ struct WebKitWebViewEngine::Signals {
             shown = State::Loaded;
         engine->view_.engineDidFailLoad(error != nullptr ? error->message : "load failed", shown);
         return TRUE;  // no error page: the view keeps what it showed
+    }
+
+    // A load met a certificate WebKit does not take: the host's earlier check no longer stands.
+    // The load fails as it is (load-failed follows).
+    static gboolean loadFailedWithTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertificate*,
+                                            GTlsCertificateFlags, gpointer) {
+        if (failingUri != nullptr) checkedHosts().erase(checkedHostKey(failingUri));
+        return FALSE;
     }
 
     static void scriptDone(GObject* web, GAsyncResult* result, gpointer data) {
@@ -428,6 +467,8 @@ WebKitWebViewEngine::WebKitWebViewEngine(ui::WebView& view, GtkWidget* layer)
     g_signal_connect(web_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(web_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
     g_signal_connect(web_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(web_, "load-failed-with-tls-errors",
+                     G_CALLBACK(Signals::loadFailedWithTlsErrors), this);
     g_signal_connect_after(web_, "size-allocate", G_CALLBACK(Signals::sizeAllocated), this);
     g_signal_connect_after(web_, "realize", G_CALLBACK(Signals::realized), this);
     // The page's size changes come from the engine's own script world.
@@ -590,8 +631,19 @@ void WebKitWebViewEngine::redrawPage(std::function<void()> done) {
 
 void WebKitWebViewEngine::stopLoading() {
     stopAsked_ = true;  // a load the host stops is reported failed
+    // A navigation held for its certificate has not started: WebKit, which never saw it go
+    // on, reports nothing of it. Its stop is reported here, as WebKit reports a load it stops,
+    // unless WebKit has a load of its own running, whose failure the stop brings.
+    const bool held = !certificateChecks_.empty();
     abandonCertificateChecks();
     webkit_web_view_stop_loading(web_);
+    if (!held || loadRunning_) return;
+    stopTimer();
+    failed_ = true;
+    using State = ui::WebView::LoadState;
+    view_.engineDidFailLoad(kStoppedError, finishing_ ? State::Loading
+                                           : loaded_  ? State::Loaded
+                                                      : State::Failed);
 }
 
 void WebKitWebViewEngine::reload() {
@@ -669,6 +721,7 @@ struct WebKitWebViewEngine::CertificateCheck {
     WebKitPolicyDecision* decision = nullptr;  // held until the check decides or is abandoned
     std::string uri;
     std::string host;
+    std::string key;                      // checkedHostKey of `uri`
     GTlsCertificate* verified = nullptr;  // the peer's, verified against the configured CA
 
     ~CertificateCheck() {
@@ -721,8 +774,10 @@ struct WebKitWebViewEngine::CertificateCheck {
         }
         if (check.decision == nullptr || !*check.alive) return;
         if (check.verified == nullptr) {
-            // Trusted by the system, or not at all (WebKit then fails the load), or out of
-            // reach (the load says why): the navigation goes on as it is.
+            // Trusted by the system (a handshake made without the configured CA), or not at all
+            // (WebKit then fails the load), or out of reach (the load says why): the navigation
+            // goes on as it is.
+            if (connection != nullptr) checkedHosts().insert(check.key);
             check.decide(true);
             return;
         }
@@ -742,7 +797,10 @@ struct WebKitWebViewEngine::CertificateCheck {
         GList* items = webkit_website_data_manager_fetch_finish(
             WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
         g_list_free_full(items, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-        if (*(*holder)->alive) (*holder)->decide(true);
+        if (!*(*holder)->alive) return;
+        // WebKit holds the allowance now: later navigations to the host need no check.
+        checkedHosts().insert((*holder)->key);
+        (*holder)->decide(true);
     }
 };
 
@@ -750,7 +808,8 @@ void WebKitWebViewEngine::checkCertificateThenUse(WebKitPolicyDecision* decision
                                                   const std::string& uri) {
     GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = parsed != nullptr ? g_uri_get_host(parsed) : nullptr;
-    if (host == nullptr || *host == '\0') {
+    const std::string key = checkedHostKey(uri.c_str());
+    if (host == nullptr || *host == '\0' || checkedHosts().count(key) > 0) {
         if (parsed != nullptr) g_uri_unref(parsed);
         webkit_policy_decision_use(decision);
         return;
@@ -761,8 +820,10 @@ void WebKitWebViewEngine::checkCertificateThenUse(WebKitPolicyDecision* decision
     check->decision = WEBKIT_POLICY_DECISION(g_object_ref(decision));
     check->uri = uri;
     check->host = host;
+    check->key = key;
     g_uri_unref(parsed);
     certificateChecks_.push_back(check);
+    ++gCertificateLooks;
     GSocketClient* client = g_socket_client_new();
     g_socket_client_set_tls(client, TRUE);
     g_socket_client_set_timeout(client, static_cast<guint>(kCertificateCheckSeconds));
@@ -771,6 +832,10 @@ void WebKitWebViewEngine::checkCertificateThenUse(WebKitPolicyDecision* decision
                                          CertificateCheck::connected,
                                          new std::shared_ptr<CertificateCheck>(check));
     g_object_unref(client);
+}
+
+unsigned WebKitWebViewEngine::certificateLooks() {
+    return gCertificateLooks;
 }
 
 void WebKitWebViewEngine::abandonCertificateChecks() {

@@ -10,7 +10,9 @@
 // own: one that chains to the configured CA bundle ("CABundle") and names the host is verified
 // here (chain and host name) and allowed for that host before the navigation proceeds, so the
 // load succeeds at its first attempt and a form's POST keeps its body. Nothing else is ever
-// accepted: any other certificate fails the load.
+// accepted: any other certificate fails the load. A host found good is not looked at again in
+// the process while WebKit keeps taking its certificate. A stop while a navigation is held for
+// the look ends it at once with a failure, as a stop of a running load does.
 // Every load ends: a load still running after its time-out (the host's, else the client's
 // `WebView::loadTimeout()`, for the page's own navigations and HTML texts too) is stopped and
 // reported failed.
@@ -83,6 +85,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     WebKitWebView* webView() const { return web_; }
     // How many pictures of the page were asked for so far (for tests).
     unsigned picturesAsked() const { return picturesAsked_; }
+    // How many looks at a host's certificate the engines of the process began (for tests).
+    static unsigned certificateLooks();
 
   private:
     struct Signals;
@@ -124,6 +128,8 @@ class WebKitWebViewEngine : public ui::WebViewEngine {
     bool timedOut_ = false;
     // The host stopped the running load (until the next one starts).
     bool stopAsked_ = false;
+    // WebKit runs a load of its own (started, not finished).
+    bool loadRunning_ = false;
     // The shown page's own load was cancelled by a navigation after it, which has not
     // committed: the page stays shown, and counts as loading until it is finished.
     bool superseded_ = false;

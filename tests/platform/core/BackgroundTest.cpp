@@ -1,6 +1,7 @@
 // Background work: counted while it runs, drained by the main loop (work that hands its
 // result over with postAndWait ends too), and waited for when the process exits.
 #include "platform/core/Background.h"
+#include "tests/support/CaseCopy.h"
 #include "tests/support/StartFailures.h"
 #include "platform/core/RunLoop.h"
 
@@ -15,6 +16,9 @@
 #include <system_error>
 #include <thread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,23 +60,39 @@ TEST(Background, AnyFailureToStartIsTheOneErrorAndLeavesNothingCounted) {
     EXPECT_TRUE(core::background::drain(60000ms));  // nothing left running for the next case
 }
 
+// The exit is made in a fresh copy of this program (the case runs itself again, filtered to
+// itself, with the file to write in its environment), not in a fork of this one, whose other
+// cases may have left threads running. The copy's work waits until the exit has begun (its
+// exit handlers run in the reverse order of their registration, so the copy's own handler runs
+// before the wait for the work), goes on for a second, far longer than the rest of an exit
+// takes, and only then writes the file.
+constexpr char kBackgroundExitFile[] = "SELFSERVICE_BACKGROUND_EXIT_FILE";
+std::atomic<bool> backgroundExitBegun{false};
+
 TEST(Background, ExitWaitsForWorkStillRunning) {
-    GTEST_FLAG_SET(death_test_style, "fast");  // the child shares the file name
+    if (const char* path = std::getenv(kBackgroundExitFile)) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        core::background::run([file = std::string(path)] {
+            const auto bound = std::chrono::steady_clock::now() + 60s;
+            while (!backgroundExitBegun && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(1ms);
+            if (backgroundExitBegun) std::this_thread::sleep_for(1s);
+            std::ofstream(file) << (backgroundExitBegun ? "written" : "exit never began");
+        });
+        std::atexit([] { backgroundExitBegun = true; });
+        std::exit(0);
+    }
     const auto file = std::filesystem::temp_directory_path() /
                       ("background-exit-" + std::to_string(::getpid()));
     std::filesystem::remove(file);
-    EXPECT_EXIT(
-        {
-            core::background::run([file] {
-                std::this_thread::sleep_for(200ms);
-                std::ofstream(file) << "written";
-            });
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const auto status = testsupport::runCaseInFreshCopy(
+        {std::string(kBackgroundExitFile) + "=" + file.string()}, 120s);
+    ASSERT_TRUE(status) << "the exiting copy never ended";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
     std::ifstream in(file);
     std::string text;
-    in >> text;
+    std::getline(in, text);
     EXPECT_EQ(text, "written");
     std::filesystem::remove(file);
 }
@@ -101,8 +121,7 @@ TEST(Background, WorkersAheadThatCannotBeMadeEndTheMakingQuietly) {
 
 // Workers made ahead take work without a thread being started for it (a start waits on the
 // dynamic loader's lock while a library loads on another thread); work still counts until it
-// has ended, and a failed start is still reported as one. Last in the file: its workers end
-// after it, and a fork among threads is refused under ThreadSanitizer (the exit case forks).
+// has ended, and a failed start is still reported as one.
 TEST(Background, WorkersMadeAheadTakeWorkWithoutStartingAThread) {
     core::RunLoop::main();
     constexpr int kWork = 3;

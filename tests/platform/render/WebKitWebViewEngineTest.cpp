@@ -446,6 +446,139 @@ TEST_F(WebKitWebViewEngineTest, AViewIsPlacedOverTheWindowOnlyOnceItsFirstPageCo
     EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
 }
 
+// A loopback port that takes connections and never says a word: a TLS handshake with it waits.
+class SilentPort {
+  public:
+    SilentPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(fd_, 16) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(fd_); }
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// An https navigation is held while its host's certificate is looked at; a stop then ends the
+// load at once in its failure, as the stop of a running load does (not at the load's time-out,
+// ten minutes here), and the view stands where it stood. A host that takes the connection and
+// never answers keeps the look going.
+TEST_F(WebKitWebViewEngineTest, StopWhileTheCertificateIsLookedAtFailsTheLoadAtOnce) {
+    SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
+    const std::string held = "https://localhost:" + std::to_string(silent.port()) + "/pay.html";
+    struct Case {
+        const char* what;
+        bool pageShown;
+    };
+    for (const Case& c : {Case{"in a new view", false}, Case{"over a page shown", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.pageShown) {
+            const int finished = recorder_->finished;
+            view_->loadURL(http("/pages/probe.html"), kLoadTimeout);
+            ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }, 60s));
+        }
+        const auto failed = recorder_->failures.size();
+        const auto asked = recorder_->asked.size();
+        view_->loadURL(held, kLoadTimeout);
+        // Put to the delegate, allowed, and held for the look at the certificate.
+        ASSERT_TRUE(iterateUntil([&] { return recorder_->asked.size() > asked; }, 60s));
+        EXPECT_EQ(recorder_->asked.back(), held);
+        EXPECT_EQ(recorder_->failures.size(), failed);
+        EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loading);
+        view_->stopLoading();
+        ASSERT_EQ(recorder_->failures.size(), failed + 1);
+        EXPECT_EQ(recorder_->failures.back(), "Load request cancelled");
+        EXPECT_EQ(view_->loadState(),
+                  c.pageShown ? ui::WebView::LoadState::Loaded : ui::WebView::LoadState::Failed);
+    }
+    // Nothing more comes of the stopped loads: the next load ends as the only event after them.
+    const auto failed = recorder_->failures.size();
+    const int finished = recorder_->finished;
+    view_->loadURL(http("/pages/probe.html"), kLoadTimeout);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }, 60s));
+    EXPECT_EQ(recorder_->failures.size(), failed);
+}
+
+// Once a host's certificate was verified against the configured CA and allowed, later
+// navigations to it, from any view of the process, go on without another look, and load.
+TEST_F(WebKitWebViewEngineTest, AHostsCertificateIsLookedAtOnceInTheProcess) {
+    const auto looks = [start = render::WebKitWebViewEngine::certificateLooks()] {
+        return render::WebKitWebViewEngine::certificateLooks() - start;
+    };
+    const auto loadIn = [&](ui::WebView& view, Recorder& recorder, const std::string& url) {
+        const int finished = recorder.finished;
+        view.loadURL(url, kLoadTimeout);
+        EXPECT_TRUE(iterateUntil(
+            [&] { return recorder.finished > finished || !recorder.failures.empty(); }, 60s));
+        EXPECT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    };
+    loadIn(*view_, *recorder_, https("/pages/probe.html"));
+    EXPECT_EQ(looks(), 1u);
+    loadIn(*view_, *recorder_, https("/pages/probe.html?again"));
+    EXPECT_EQ(view_->url(), https("/pages/probe.html?again"));
+    EXPECT_EQ(looks(), 1u);
+    // Another view of the same process.
+    auto other = ui::View::make<ui::WebView>(ui::Rect{35, 100, 700, 579});
+    view_->superview()->addSubview(other);
+    auto otherRecorder = std::make_shared<Recorder>();
+    other->setDelegate(otherRecorder);
+    loadIn(*other, *otherRecorder, https("/pages/probe.html"));
+    EXPECT_EQ(looks(), 1u);
+    other->removeFromSuperview();
+}
+
+// A host whose certificate was allowed and that then shows another (its server started again
+// with a new one, the configured CA file rewritten in place): a load meets a certificate WebKit
+// does not take and fails, and the next one looks at the certificate again and loads.
+TEST_F(WebKitWebViewEngineTest, AHostShowingAnotherCertificateIsLookedAtAgain) {
+    const auto ca = home_.path() / "ca.pem";
+    testsupport::writeFile(ca, testsupport::readFile(server_->caCertPath()));
+    core::Config::shared().set(core::Config::kCABundle, ca.string());
+    const unsigned looksBefore = render::WebKitWebViewEngine::certificateLooks();
+    const std::string url = https("/pages/probe.html");
+    view_->loadURL(url, kLoadTimeout);
+    ASSERT_TRUE(
+        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }, 60s));
+    ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
+    EXPECT_EQ(render::WebKitWebViewEngine::certificateLooks(), looksBefore + 1);
+
+    const int port = server_->httpsPort();
+    server_->stop();
+    testsupport::TempDir folder("standin-again");
+    standin::Server::Options options;
+    options.dataDir = folder.path().string();
+    options.httpsPort = port;
+    options.httpPort = 0;
+    standin::Server again(options);
+    ASSERT_TRUE(again.start()) << again.lastError();
+    ASSERT_NE(testsupport::readFile(again.caCertPath()), testsupport::readFile(ca));
+    testsupport::writeFile(ca, testsupport::readFile(again.caCertPath()));
+
+    // Loaded again until a load finishes: the first may also meet the connection the stopped
+    // server left, which fails it before its certificate is seen.
+    for (int tries = 0; tries < 4 && recorder_->finished == 1; ++tries) {
+        const auto failed = recorder_->failures.size();
+        view_->loadURL(url, kLoadTimeout);
+        ASSERT_TRUE(iterateUntil(
+            [&] { return recorder_->finished > 1 || recorder_->failures.size() > failed; }, 60s));
+    }
+    EXPECT_EQ(recorder_->finished, 2);
+    EXPECT_FALSE(recorder_->failures.empty());
+    EXPECT_EQ(render::WebKitWebViewEngine::certificateLooks(), looksBefore + 2);
+    EXPECT_EQ(evaluate("probeValue"), "42");
+    again.stop();
+}
+
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
