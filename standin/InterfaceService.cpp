@@ -128,12 +128,13 @@ std::string InterfaceService::filledWithFields(const std::string& text,
                                                const InterfaceRequest& request) {
     static const std::string pictures =
         std::string(kPicturesMarker).substr(2, std::strlen(kPicturesMarker) - 3);
-    return fillPlaceholders(text, [&request](const std::string& name) -> std::optional<std::string> {
-        // The pictures' marker stays for the answer's own address (ContentAddresses).
-        if (name == pictures) return std::nullopt;
-        auto it = request.fields.find(name);
-        return std::optional<std::string>(it != request.fields.end() ? escapeText(it->second) : "");
-    });
+    return fillPlaceholders(
+        text, [&request](const std::string& name) -> std::optional<std::string> {
+            // The pictures' marker stays for the answer's own address (ContentAddresses).
+            if (name == pictures) return std::nullopt;
+            auto it = request.fields.find(name);
+            return it != request.fields.end() ? escapeText(it->second) : std::string();
+        });
 }
 
 void InterfaceService::loadTable() {

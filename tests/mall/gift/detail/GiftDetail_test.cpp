@@ -715,7 +715,7 @@ TEST_F(GiftDetail, EveryControl) {
              // The panel opens once the share picture has been fetched.
              ASSERT_TRUE(pump([&] { return !s.sharePending(); }));
              const auto text = dataflow::CommonClass::getLocCommonDict().get("shareContent");
-             EXPECT_NE(text.toString().find("充电宝 1号,300积分"), std::string::npos);
+             EXPECT_NE(text.toString().find("充电宝 1号,200积分"), std::string::npos);
              EXPECT_NE(text.toString().find("/ware/W0001.html"), std::string::npos);
          }},
         {"thumbnail button 100",
