@@ -365,8 +365,9 @@ void jpegProgress(j_common_ptr common) {
 // covers it, so that a large picture shown small never takes its full pixel memory.
 // Every scan of a progressive picture is decoded over the whole picture, so their number is
 // bounded (Image::kMaxJpegScans) and so is their work (Image::kMaxJpegWorkPerBlock for each
-// block of the picture); a set `cancelled` stops the decoding at its next row or scan. With
-// `fromOutside`, arithmetic-coded pictures are refused from their header.
+// block of a grey picture, Image::kMaxColourJpegWorkPerBlock of a colour one); a set
+// `cancelled` stops the decoding at its next row or scan. With `fromOutside`, arithmetic-coded
+// pictures are refused from their header.
 cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t maxPixels,
                             std::optional<Size> cover = std::nullopt,
                             const std::atomic<bool>* cancelled = nullptr,
@@ -399,7 +400,9 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
     for (int c = 0; c < cinfo.num_components; ++c)
         blocks += std::uint64_t(cinfo.comp_info[c].width_in_blocks) *
                   std::uint64_t(cinfo.comp_info[c].height_in_blocks);
-    progress.workBudget = blocks * std::uint64_t(Image::kMaxJpegWorkPerBlock);
+    progress.workBudget =
+        blocks * std::uint64_t(cinfo.num_components == 1 ? Image::kMaxJpegWorkPerBlock
+                                                         : Image::kMaxColourJpegWorkPerBlock);
     if (cover) {
         const auto [w, h] = coveringSize(int(cinfo.image_width), int(cinfo.image_height), *cover);
         unsigned denom = 1;

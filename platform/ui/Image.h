@@ -65,15 +65,20 @@ class Image {
     // coefficient, a run of empty bands) costs as much as some twenty coefficients of an AC
     // refinement.
     static constexpr int kJpegScanPassWork = 20;
-    // Most decoding work a JPEG may take, for each 8 x 8 block of the picture: each scan costs
-    // kJpegScanPassWork for each block it passes over plus a unit for each coefficient it codes
-    // in each, a coefficient counted once for each of its successive-approximation steps. A
-    // sequential picture costs 84 a block, libjpeg's standard progression 311 (a grey
-    // picture's; its colour pictures' less), a script of 60 scans over a grey picture some
-    // 1,400. A file repeating scans, narrow or wide, is refused within about twice the decoding
-    // of an ordinary progressive picture of its size and colour: 256 scans of one coefficient
-    // would be some 3.5 times this.
+    // Most decoding work a grey JPEG may take, for each 8 x 8 block of the picture: each scan
+    // costs kJpegScanPassWork for each block it passes over plus a unit for each coefficient it
+    // codes in each, a coefficient counted once for each of its successive-approximation steps.
+    // A sequential picture costs 84 a block, libjpeg's standard progression 311, a script of 60
+    // scans (a coefficient a scan for most) 1,328.
     static constexpr int kMaxJpegWorkPerBlock = 1536;
+    // The same for a picture of several components. Only its DC scans may cover them all at
+    // once; its other scans share the components, so that each block sees fewer of them: the
+    // standard progression costs 242-277 a block, a script of 60 scans 555-661, or some 950
+    // with all but four of them on the luminance of a 4:2:0 picture. A file repeating scans,
+    // narrow or wide, grey or colour, is refused within about twice the decoding of an
+    // ordinary progressive photograph of its size and colour: 256 scans of one coefficient
+    // would cost some 3.5 to 5 times these budgets.
+    static constexpr int kMaxColourJpegWorkPerBlock = 1024;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
     // kept; never enlarged), no side past kMaxSideOverView times the view's. An empty

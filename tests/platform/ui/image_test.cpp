@@ -292,6 +292,7 @@ TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
     // a DC refinement 21 more (58 of them stay within 1536, 59 not), an AC refinement 83 (14
     // stay within, 15 not).
     static_assert(Image::kMaxJpegWorkPerBlock == 1536 && Image::kJpegScanPassWork == 20);
+    static_assert(Image::kMaxColourJpegWorkPerBlock == 1024);
     constexpr std::uint64_t kBlocks = 48, kBudget = kBlocks * Image::kMaxJpegWorkPerBlock;
     for (const Case& c : {Case{"standard progression", 6, kAcRefinement, true},
                           Case{"DC refinements at the work budget", 64, kDcRefinement, true},
@@ -324,7 +325,8 @@ TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
 // the budget after some seventy scans (each such scan's pass costs a sizeable part of an
 // ordinary picture's decoding). Their pictures as an encoder writes them pass. Scans over a
 // small component alone cost their blocks only: a 4:2:0 picture repeating a chrominance DC
-// refinement stays within the budget up to the scan bound, and is refused past it.
+// refinement (3.5 a block of the picture) stays within the colour budget up to the scan bound
+// (some 1,000 a block), and is refused past it.
 TEST_F(ImageTest, JpegScansArePaidForTheirPassOverTheBlocks) {
     using testsupport::NarrowScans;
     constexpr int kWidth = 64, kHeight = 48;
@@ -395,7 +397,8 @@ TEST_F(ImageTest, JpegScansArePaidForTheirPassOverTheBlocks) {
 // Pictures as encoders write them show, downloaded or the user's own: baseline (with and
 // without tables made for the picture), libjpeg's standard progression, and scan scripts of
 // 20, 40 and 60 scans, grey, 4:2:0 and 4:4:4 colour alike, each with room to spare in the
-// budget (a grey picture's 60 scans take the most: 60 passes and 128 coefficients a block).
+// budgets (a grey picture's 60 scans take the most of its budget: 60 passes and 128
+// coefficients a block; a 4:2:0 picture's with 56 on the luminance some 900 of its 1,024).
 TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
     using testsupport::JpegCoding;
     struct Layout {
@@ -409,13 +412,35 @@ TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
         bool progressive;
         bool optimize;
         int scans;  // of a banded script; 0: libjpeg's own
+        bool luminance = false;  // all but 4 of the scans on the luminance
+    };
+    // A colour picture's script of 60 scans: the DC scans of every component, 56 on the
+    // luminance (55 bands and their refinement), a scan for each chrominance.
+    const auto luminanceScript = [] {
+        std::vector<jpeg_scan_info> script = testsupport::bandedScript(1, 58);
+        for (jpeg_scan_info* dc : {&script.front(), &script.back()}) {
+            dc->comps_in_scan = 3;
+            dc->component_index[1] = 1;
+            dc->component_index[2] = 2;
+        }
+        for (const int chroma : {1, 2}) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = chroma;
+            scan.Ss = 1;
+            scan.Se = 63;
+            script.insert(script.end() - 1, scan);
+        }
+        return script;
     };
     for (const Layout& layout : {Layout{"grey", 1, false, 48}, Layout{"4:2:0", 3, false, 72},
                                  Layout{"4:4:4", 3, true, 144}}) {
         for (const Coding& coding :
              {Coding{"baseline", false, false, 0}, Coding{"baseline, optimised", false, true, 0},
               Coding{"progressive, optimised", true, true, 0}, Coding{"20 scans", true, true, 20},
-              Coding{"40 scans", true, true, 40}, Coding{"60 scans", true, true, 60}}) {
+              Coding{"40 scans", true, true, 40}, Coding{"60 scans", true, true, 60},
+              Coding{"60 scans, 56 on the luminance", true, true, 60, true}}) {
+            if (coding.luminance && layout.channels == 1) continue;
             SCOPED_TRACE(std::string(layout.name) + ", " + coding.name);
             const std::string jpeg = testsupport::codedJpeg(
                 64, 48,
@@ -423,9 +448,11 @@ TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
                            .progressive = coding.progressive,
                            .fullChroma = layout.fullChroma,
                            .optimize = coding.optimize,
-                           .script = coding.scans == 0 ? std::vector<jpeg_scan_info>{}
-                                                       : testsupport::bandedScript(layout.channels,
-                                                                                   coding.scans)},
+                           .script = coding.luminance ? luminanceScript()
+                                     : coding.scans == 0
+                                         ? std::vector<jpeg_scan_info>{}
+                                         : testsupport::bandedScript(layout.channels,
+                                                                     coding.scans)},
                 [](std::uint32_t x, std::uint32_t y, int c) {
                     return int((x * 3 + y * 2 + std::uint32_t(c) * 50) % 256);
                 });
@@ -443,7 +470,11 @@ TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
                                        ? Color(80 / 255.0, 80 / 255.0, 80 / 255.0, 1)
                                        : Color(80 / 255.0, 130 / 255.0, 180 / 255.0, 1);
             EXPECT_TRUE(near(image->pixelAt(20, 10), expected, 0.08));
-            EXPECT_LE(work, layout.blocks * Image::kMaxJpegWorkPerBlock * 9 / 10);
+            const std::uint64_t budget =
+                layout.blocks * std::uint64_t(layout.channels == 1
+                                                  ? Image::kMaxJpegWorkPerBlock
+                                                  : Image::kMaxColourJpegWorkPerBlock);
+            EXPECT_LE(work, budget * 9 / 10);
             EXPECT_NE(Image::fromBytes(data, jpeg.size()), nullptr);
         }
     }
