@@ -411,7 +411,7 @@ TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
         const char* name;
         bool progressive;
         bool optimize;
-        int scans;  // of a banded script; 0: libjpeg's own
+        int scans;               // of a banded script; 0: libjpeg's own
         bool luminance = false;  // all but 4 of the scans on the luminance
     };
     // A colour picture's script of 60 scans: the DC scans of every component, 56 on the
@@ -448,11 +448,10 @@ TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
                            .progressive = coding.progressive,
                            .fullChroma = layout.fullChroma,
                            .optimize = coding.optimize,
-                           .script = coding.luminance ? luminanceScript()
-                                     : coding.scans == 0
-                                         ? std::vector<jpeg_scan_info>{}
-                                         : testsupport::bandedScript(layout.channels,
-                                                                     coding.scans)},
+                           .script = coding.luminance    ? luminanceScript()
+                                     : coding.scans == 0 ? std::vector<jpeg_scan_info>{}
+                                                         : testsupport::bandedScript(
+                                                               layout.channels, coding.scans)},
                 [](std::uint32_t x, std::uint32_t y, int c) {
                     return int((x * 3 + y * 2 + std::uint32_t(c) * 50) % 256);
                 });
