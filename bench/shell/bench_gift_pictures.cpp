@@ -11,6 +11,8 @@
 //   arith      progressive 2048 x 1536 arithmetic-coded JPEGs of a one-pixel checkerboard at
 //              quality 50 whose last AC refinement repeats to 228 scans (8.38 MB, within the
 //              body bound; each scan's decoding as costly as a whole ordinary picture's)
+//   dc444      progressive 2048 x 1536 4:4:4 JPEGs whose interleaved DC first scan repeats to
+//              256 scans (4.6 MB; each scan a pass over every block coding a coefficient)
 // Two runs of the client, each a process of its own on one home: first with the mall's
 // pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
 // nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
@@ -21,7 +23,8 @@
 // (SELFSERVICE_TURN_REPORT: the main context's work between two polls, GTK's frames and the web
 // views' work included): the viewer's from the pager's tap to the end, the gift page's from the
 // gift's tap until then. The client's processor time is its own threads' over the whole run.
-// Usage: bench_gift_pictures [--runs N] [--kinds png,tall,jpeg,inflating,huge,scans,arith]
+// Usage: bench_gift_pictures [--runs N]
+//                            [--kinds png,tall,jpeg,inflating,huge,scans,arith,dc444]
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
@@ -76,6 +79,9 @@ std::string pictureOf(const std::string& kind) {
         return testsupport::repeatedScanJpeg(
             2048, 1536, 228,
             testsupport::RepeatedScanJpeg{.checkerboard = true, .arithmetic = true});
+    if (kind == "dc444")
+        return testsupport::narrowScanJpeg(testsupport::NarrowScans::ColourDcFirst, 2048, 1536,
+                                           256);
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
             return int(0xB0 + (y / 512) * 4);
@@ -224,8 +230,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& kind : kinds) {
-        if (std::string(",png,tall,jpeg,inflating,huge,scans,arith,").find("," + kind + ",") ==
-            std::string::npos) {
+        if (std::string(",png,tall,jpeg,inflating,huge,scans,arith,dc444,")
+                .find("," + kind + ",") == std::string::npos) {
             std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
             return 2;
         }

@@ -315,9 +315,9 @@ void jpegSilence(j_common_ptr, int) {}
 
 // Called by libjpeg as it reads: before each piece of input it takes in (a marker, or one row
 // of blocks of a scan) and before each row it writes out. Counts the decoding work of each row
-// of blocks before it is read (its blocks times the coefficients its scan codes in each), and
-// stops the decoding, as an error, once the work would pass the picture's budget, past the scan
-// bound, or once the caller has cancelled it.
+// of blocks before it is read (its blocks times their scan's pass over a block and the
+// coefficients it codes in each), and stops the decoding, as an error, once the work would pass
+// the picture's budget, past the scan bound, or once the caller has cancelled it.
 struct JpegProgress {
     jpeg_progress_mgr mgr;
     const std::atomic<bool>* cancelled = nullptr;
@@ -328,7 +328,7 @@ struct JpegProgress {
 };
 
 // The work of one row of blocks of the scan being read: its blocks (every component's in an
-// interleaved scan) times the coefficients each of them carries in the scan.
+// interleaved scan) times the pass over a block and the coefficients each carries in the scan.
 std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
     std::uint64_t blocks = 0;
     if (cinfo->comps_in_scan == 1) {
@@ -338,7 +338,7 @@ std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
         blocks = std::uint64_t(cinfo->MCUs_per_row) * std::uint64_t(cinfo->blocks_in_MCU);
     }
     const int coefficients = std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2);
-    return blocks * std::uint64_t(coefficients);
+    return blocks * std::uint64_t(Image::kJpegScanPassWork + coefficients);
 }
 
 void jpegProgress(j_common_ptr common) {
@@ -365,8 +365,9 @@ void jpegProgress(j_common_ptr common) {
 // covers it, so that a large picture shown small never takes its full pixel memory.
 // Every scan of a progressive picture is decoded over the whole picture, so their number is
 // bounded (Image::kMaxJpegScans) and so is their work (Image::kMaxJpegWorkPerBlock for each
-// block of the picture); a set `cancelled` stops the decoding at its next row or scan. With
-// `fromOutside`, arithmetic-coded pictures are refused from their header.
+// block of a grey picture, Image::kMaxColourJpegWorkPerBlock of a colour one); a set
+// `cancelled` stops the decoding at its next row or scan. With `fromOutside`, arithmetic-coded
+// pictures are refused from their header.
 cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t maxPixels,
                             std::optional<Size> cover = std::nullopt,
                             const std::atomic<bool>* cancelled = nullptr,
@@ -399,7 +400,9 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
     for (int c = 0; c < cinfo.num_components; ++c)
         blocks += std::uint64_t(cinfo.comp_info[c].width_in_blocks) *
                   std::uint64_t(cinfo.comp_info[c].height_in_blocks);
-    progress.workBudget = blocks * std::uint64_t(Image::kMaxJpegWorkPerBlock);
+    progress.workBudget =
+        blocks * std::uint64_t(cinfo.num_components == 1 ? Image::kMaxJpegWorkPerBlock
+                                                         : Image::kMaxColourJpegWorkPerBlock);
     if (cover) {
         const auto [w, h] = coveringSize(int(cinfo.image_width), int(cinfo.image_height), *cover);
         unsigned denom = 1;

@@ -56,18 +56,29 @@ class Image {
     // script has 10 scans (a few more for four colour channels), scan-optimising encoders some
     // dozens; 256 leaves ample room for any of them. What the scans decode is bounded by
     // kMaxJpegWorkPerBlock; this bounds what each scan costs besides (its markers and set-up),
-    // so that a file of hundreds of thousands of scans that code next to nothing (a one-block
-    // picture's) is refused at once as well.
+    // so that a file of hundreds of thousands of scans over a small component is refused at
+    // once as well.
     static constexpr int kMaxJpegScans = 256;
-    // Most decoding work a JPEG may take, for each 8 x 8 block of the picture, counted as the
-    // coefficients its scans code: a block costs 64 in a sequential picture, 191 in libjpeg's
-    // standard progression (a grey picture's; its colour pictures' less), a coefficient once
-    // for each of its successive-approximation steps. 512 admits eight such passes over every
-    // coefficient, far past what encoders write, while a file repeating costly scans (a
-    // refinement scan over every coefficient, each of some kilobytes) is refused within about
-    // twice the entropy decoding of an ordinary progressive picture of its size: the scan count
-    // alone lets 256 such scans through, some seventy times that.
-    static constexpr int kMaxJpegWorkPerBlock = 512;
+    // The decoding work of one scan's pass over one block, besides the coefficients it codes
+    // there: whatever its coefficient range, a scan visits every block of its components, and
+    // a scan that codes a single coefficient a block (a DC scan, the refinement of one
+    // coefficient, a run of empty bands) costs as much as some twenty coefficients of an AC
+    // refinement.
+    static constexpr int kJpegScanPassWork = 20;
+    // Most decoding work a grey JPEG may take, for each 8 x 8 block of the picture: each scan
+    // costs kJpegScanPassWork for each block it passes over plus a unit for each coefficient it
+    // codes in each, a coefficient counted once for each of its successive-approximation steps.
+    // A sequential picture costs 84 a block, libjpeg's standard progression 311, a script of 60
+    // scans (a coefficient a scan for most) 1,328.
+    static constexpr int kMaxJpegWorkPerBlock = 1536;
+    // The same for a picture of several components. Only its DC scans may cover them all at
+    // once; its other scans share the components, so that each block sees fewer of them: the
+    // standard progression costs 242-277 a block, a script of 60 scans 555-661, or some 950
+    // with all but four of them on the luminance of a 4:2:0 picture. A file repeating scans,
+    // narrow or wide, grey or colour, is refused within about twice the decoding of an
+    // ordinary progressive photograph of its size and colour: 256 scans of one coefficient
+    // would cost some 3.5 to 5 times these budgets.
+    static constexpr int kMaxColourJpegWorkPerBlock = 1024;
     // A downloaded picture: PNG or JPEG bytes refused from their header past
     // kMaxDownloadedPixels, and kept no larger than needed to cover `shownAt` (its aspect
     // kept; never enlarged), no side past kMaxSideOverView times the view's. An empty

@@ -4,10 +4,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "tests/support/HostileJpeg.h"
@@ -267,12 +271,13 @@ TEST_F(ImageTest, DownloadedPngIsReadNoFurtherThanTheRowsItsHeaderAnnounces) {
 }
 
 // A JPEG is refused past its scan bound, and once the work of its scans would pass its budget
-// (each block's coefficients as often as its scans code them), downloaded or not: each scan of
-// a progressive picture is decoded over the whole picture. libjpeg's standard progression (6
-// scans for a grey picture, 191 coefficients a block) passes; so does a file repeating its DC
-// refinement (a coefficient a block) up to the scan bound, or its last AC refinement (63 a
-// block) while the work stays within the budget. A refusal for work comes as the budget is
-// reached, before the rows past it are read.
+// (each scan's pass over each block of its components, and each block's coefficients as often
+// as its scans code them), downloaded or not: each scan of a progressive picture is decoded
+// over the whole picture. libjpeg's standard progression (6 scans for a grey picture, 6 passes
+// and 191 coefficients a block) passes; so does a file repeating its DC refinement (a pass and
+// a coefficient a block) or its last AC refinement (a pass and 63 a block) while the work
+// stays within the budget. A refusal for work comes as the budget is reached, before the rows
+// past it are read.
 TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
     using testsupport::RepeatedScanJpeg;
     struct Case {
@@ -281,17 +286,20 @@ TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
         RepeatedScanJpeg kind;
         bool accepted;
     };
-    constexpr auto kBound = std::size_t(Image::kMaxJpegScans);
     constexpr RepeatedScanJpeg kDcRefinement{.repeated = 4};
     constexpr RepeatedScanJpeg kAcRefinement{};
-    // 64 x 48: 48 blocks. 191 + 5 x 63 = 506 coefficients a block pass 512, one more scan not.
-    static_assert(Image::kMaxJpegWorkPerBlock == 512);
+    // 64 x 48: 48 blocks, 8 a row. The standard progression costs 6 x 20 + 191 = 311 a block;
+    // a DC refinement 21 more (58 of them stay within 1536, 59 not), an AC refinement 83 (14
+    // stay within, 15 not).
+    static_assert(Image::kMaxJpegWorkPerBlock == 1536 && Image::kJpegScanPassWork == 20);
+    static_assert(Image::kMaxColourJpegWorkPerBlock == 1024);
     constexpr std::uint64_t kBlocks = 48, kBudget = kBlocks * Image::kMaxJpegWorkPerBlock;
     for (const Case& c : {Case{"standard progression", 6, kAcRefinement, true},
-                          Case{"DC refinements at the scan bound", kBound, kDcRefinement, true},
-                          Case{"DC refinements just past it", kBound + 1, kDcRefinement, false},
-                          Case{"AC refinements at the work budget", 11, kAcRefinement, true},
-                          Case{"AC refinements just past it", 12, kAcRefinement, false},
+                          Case{"DC refinements at the work budget", 64, kDcRefinement, true},
+                          Case{"DC refinements just past it", 65, kDcRefinement, false},
+                          Case{"DC refinements at the scan bound", 256, kDcRefinement, false},
+                          Case{"AC refinements at the work budget", 20, kAcRefinement, true},
+                          Case{"AC refinements just past it", 21, kAcRefinement, false},
                           Case{"AC refinements far past both", 100000, kAcRefinement, false}}) {
         SCOPED_TRACE(c.name);
         const std::string jpeg = testsupport::repeatedScanJpeg(64, 48, c.scans, c.kind);
@@ -302,13 +310,172 @@ TEST_F(ImageTest, JpegIsRefusedPastItsScanBoundOrItsWorkBudget) {
         const auto downloaded = Image::downloaded(data, jpeg.size(), {64, 48});
         EXPECT_EQ(downloaded != nullptr, c.accepted);
         // Past the budget by one row of blocks at most: the row that would pass it is not read.
-        EXPECT_LE(work, kBudget + 8 * 63);
+        EXPECT_LE(work, kBudget + 8 * (20 + 63));
         if (downloaded) {
             EXPECT_EQ(downloaded->size(), (Size{64, 48}));
             EXPECT_TRUE(
                 near(downloaded->pixelAt(40, 30), Color(128 / 255.0, 128 / 255.0, 128 / 255.0, 1)));
         }
         EXPECT_EQ(Image::fromBytes(data, jpeg.size()) != nullptr, c.accepted);
+    }
+}
+
+// Scans that code next to nothing are paid for their pass over every block of their
+// components: a file repeating one over the whole picture to the scan bound is refused within
+// the budget after some seventy scans (each such scan's pass costs a sizeable part of an
+// ordinary picture's decoding). Their pictures as an encoder writes them pass. Scans over a
+// small component alone cost their blocks only: a 4:2:0 picture repeating a chrominance DC
+// refinement (3.5 a block of the picture) stays within the colour budget up to the scan bound
+// (some 1,000 a block), and is refused past it.
+TEST_F(ImageTest, JpegScansArePaidForTheirPassOverTheBlocks) {
+    using testsupport::NarrowScans;
+    constexpr int kWidth = 64, kHeight = 48;
+    constexpr std::size_t kBound = Image::kMaxJpegScans;
+    // A chrominance DC refinement (scan 5) repeated: each covers a sixth of a 4:2:0 picture.
+    std::vector<jpeg_scan_info> chromaScript;
+    for (const auto& [n, first, ss, se, ah, al] :
+         std::initializer_list<std::array<int, 6>>{{3, 0, 0, 0, 0, 1},
+                                                   {1, 0, 1, 63, 0, 0},
+                                                   {1, 1, 1, 63, 0, 0},
+                                                   {1, 2, 1, 63, 0, 0},
+                                                   {1, 0, 0, 0, 1, 0},
+                                                   {1, 1, 0, 0, 1, 0},
+                                                   {1, 2, 0, 0, 1, 0}}) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = n;
+        for (int i = 0; i < n; ++i) scan.component_index[i] = first + i;
+        scan.Ss = ss;
+        scan.Se = se;
+        scan.Ah = ah;
+        scan.Al = al;
+        chromaScript.push_back(scan);
+    }
+    const std::string chroma = testsupport::codedJpeg(
+        kWidth, kHeight, testsupport::JpegCoding{.channels = 3, .script = chromaScript},
+        testsupport::PhotoGrain{});
+    struct Case {
+        const char* name;
+        std::string jpeg;
+        bool accepted;
+        int rowsAScan;  // rows of blocks of a scan over the whole picture
+    };
+    const auto narrow = [&](NarrowScans form, std::size_t scans) {
+        return testsupport::narrowScanJpeg(form, kWidth, kHeight, scans);
+    };
+    const Case cases[] = {
+        {"4:4:4 DC first scans, as written", narrow(NarrowScans::ColourDcFirst, 0), true, 6},
+        {"4:4:4 DC first scans to the bound", narrow(NarrowScans::ColourDcFirst, kBound), false, 6},
+        {"grey noise, refinements of coefficient 1, as written",
+         narrow(NarrowScans::GreyNoiseRefinement, 0), true, 6},
+        {"grey noise, refinements of coefficient 1 to the bound",
+         narrow(NarrowScans::GreyNoiseRefinement, kBound), false, 6},
+        {"grey end-of-band runs, as written", narrow(NarrowScans::GreyEndOfBandRuns, 0), true, 6},
+        {"grey end-of-band runs to the bound", narrow(NarrowScans::GreyEndOfBandRuns, kBound),
+         false, 6},
+        {"4:2:0 chrominance DC refinements to the bound",
+         testsupport::withScanRepeated(chroma, 5, kBound), true, 3},
+        {"4:2:0 chrominance DC refinements past the bound",
+         testsupport::withScanRepeated(chroma, 5, kBound + 1), false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(c.jpeg.data());
+        std::uint64_t work = 0, rowsRead = 0;
+        Image::setDecodeStepHookForTesting([&](std::uint64_t w) {
+            rowsRead += w > work;  // each row of a scan's blocks adds its work before it is read
+            work = std::max(work, w);
+        });
+        EXPECT_EQ(Image::downloaded(data, c.jpeg.size(), {kWidth, kHeight}) != nullptr, c.accepted);
+        // A picture repeating a scan over all its blocks is refused after reading at most 80
+        // scans (all 256 were read before the pass was paid for).
+        if (!c.accepted && c.rowsAScan == 6) EXPECT_LE(rowsRead, std::uint64_t(80 * 6));
+        EXPECT_GT(work, 0u);
+        EXPECT_EQ(Image::fromBytes(data, c.jpeg.size()) != nullptr, c.accepted);
+    }
+}
+
+// Pictures as encoders write them show, downloaded or the user's own: baseline (with and
+// without tables made for the picture), libjpeg's standard progression, and scan scripts of
+// 20, 40 and 60 scans, grey, 4:2:0 and 4:4:4 colour alike, each with room to spare in the
+// budgets (a grey picture's 60 scans take the most of its budget: 60 passes and 128
+// coefficients a block; a 4:2:0 picture's with 56 on the luminance some 900 of its 1,024).
+TEST_F(ImageTest, JpegsAsEncodersWriteThemShow) {
+    using testsupport::JpegCoding;
+    struct Layout {
+        const char* name;
+        int channels;
+        bool fullChroma;
+        std::uint64_t blocks;  // of a 64 x 48 picture
+    };
+    struct Coding {
+        const char* name;
+        bool progressive;
+        bool optimize;
+        int scans;               // of a banded script; 0: libjpeg's own
+        bool luminance = false;  // all but 4 of the scans on the luminance
+    };
+    // A colour picture's script of 60 scans: the DC scans of every component, 56 on the
+    // luminance (55 bands and their refinement), a scan for each chrominance.
+    const auto luminanceScript = [] {
+        std::vector<jpeg_scan_info> script = testsupport::bandedScript(1, 58);
+        for (jpeg_scan_info* dc : {&script.front(), &script.back()}) {
+            dc->comps_in_scan = 3;
+            dc->component_index[1] = 1;
+            dc->component_index[2] = 2;
+        }
+        for (const int chroma : {1, 2}) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = chroma;
+            scan.Ss = 1;
+            scan.Se = 63;
+            script.insert(script.end() - 1, scan);
+        }
+        return script;
+    };
+    for (const Layout& layout : {Layout{"grey", 1, false, 48}, Layout{"4:2:0", 3, false, 72},
+                                 Layout{"4:4:4", 3, true, 144}}) {
+        for (const Coding& coding :
+             {Coding{"baseline", false, false, 0}, Coding{"baseline, optimised", false, true, 0},
+              Coding{"progressive, optimised", true, true, 0}, Coding{"20 scans", true, true, 20},
+              Coding{"40 scans", true, true, 40}, Coding{"60 scans", true, true, 60},
+              Coding{"60 scans, 56 on the luminance", true, true, 60, true}}) {
+            if (coding.luminance && layout.channels == 1) continue;
+            SCOPED_TRACE(std::string(layout.name) + ", " + coding.name);
+            const std::string jpeg = testsupport::codedJpeg(
+                64, 48,
+                JpegCoding{.channels = layout.channels,
+                           .progressive = coding.progressive,
+                           .fullChroma = layout.fullChroma,
+                           .optimize = coding.optimize,
+                           .script = coding.luminance    ? luminanceScript()
+                                     : coding.scans == 0 ? std::vector<jpeg_scan_info>{}
+                                                         : testsupport::bandedScript(
+                                                               layout.channels, coding.scans)},
+                [](std::uint32_t x, std::uint32_t y, int c) {
+                    return int((x * 3 + y * 2 + std::uint32_t(c) * 50) % 256);
+                });
+            if (coding.scans > 0) {
+                ASSERT_EQ(testsupport::jpegScanStarts(jpeg).size(), std::size_t(coding.scans));
+            }
+            const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+            std::uint64_t work = 0;
+            Image::setDecodeStepHookForTesting([&](std::uint64_t w) { work = std::max(work, w); });
+            const auto image = Image::downloaded(data, jpeg.size(), {64, 48});
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->size(), (Size{64, 48}));
+            // The sample at (20, 10): channel c is (80 + 50c) % 256 before the colour coding.
+            const Color expected = layout.channels == 1
+                                       ? Color(80 / 255.0, 80 / 255.0, 80 / 255.0, 1)
+                                       : Color(80 / 255.0, 130 / 255.0, 180 / 255.0, 1);
+            EXPECT_TRUE(near(image->pixelAt(20, 10), expected, 0.08));
+            const std::uint64_t budget =
+                layout.blocks * std::uint64_t(layout.channels == 1
+                                                  ? Image::kMaxJpegWorkPerBlock
+                                                  : Image::kMaxColourJpegWorkPerBlock);
+            EXPECT_LE(work, budget * 9 / 10);
+            EXPECT_NE(Image::fromBytes(data, jpeg.size()), nullptr);
+        }
     }
 }
 
