@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,8 +80,21 @@ class DiskWriter {
 struct Run {
     bool ok = false;
     double writtenGB = 0;
-    benchclient::PartTurns road;
+    benchclient::PartTurns road;   // the whole run: start, opening and login
+    benchclient::PartTurns login;  // from the login button's tap to the end
 };
+
+// Where the login button's tap stands in the turn report: "login.inc line N (included from
+// line 1)".
+std::string loginTapWhere() {
+    std::ifstream in(fs::path(SELFSERVICE_E2E_DIR) / "login.inc");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line == "tap-text 登录") break;
+    }
+    return "login.inc line " + std::to_string(n) + " (included from line 1)";
+}
 
 Run runVariant(testsupport::StandIn& server, const fs::path& folder, bool withWriter,
                double writerGB, int run) {
@@ -103,8 +117,14 @@ Run runVariant(testsupport::StandIn& server, const fs::path& folder, bool withWr
     if (writer) result.writtenGB = double(writer->written()) / (1024.0 * 1024 * 1024);
     writer.reset();
     // The whole road: from the first command (the window's first turns included) to the quit.
-    for (const auto& line : benchclient::readTurnReport(report)) result.road.add(line);
-    if (result.road.count == 0) result.ok = false;
+    const std::string loginTap = loginTapWhere();
+    bool loginBegun = false;
+    for (const auto& line : benchclient::readTurnReport(report)) {
+        result.road.add(line);
+        loginBegun = loginBegun || line.where == loginTap;
+        if (loginBegun) result.login.add(line);
+    }
+    if (result.road.count == 0 || result.login.count == 0) result.ok = false;
     return result;
 }
 
@@ -134,7 +154,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern.data())) return 1;
     const fs::path folder = pattern;
     int failed = 0;
-    std::vector<double> quiet, busy;
+    std::vector<double> quiet, busy, quietLogin, busyLogin;
     {
         testsupport::StandIn server(folder / "standin");
         standin::Override noUpdate;
@@ -149,13 +169,15 @@ int main(int argc, char** argv) {
                 const Run r = runVariant(server, folder, withWriter, writerGB, run);
                 failed += r.ok ? 0 : 1;
                 (withWriter ? busy : quiet).push_back(r.road.longestMs);
+                (withWriter ? busyLogin : quietLogin).push_back(r.login.longestMs);
                 std::printf("run %d, %-6s", run, withWriter ? "writer" : "quiet");
                 if (withWriter) std::printf(" (%.2f GB written)", r.writtenGB);
                 std::printf(
-                    ": %slongest turn %.1f ms (at %s), over 50 ms %d, of %d turns%s%s\n",
+                    ": %slongest turn %.1f ms (at %s), over 50 ms %d, of %d turns; from the "
+                    "login tap: longest %.1f ms (at %s), over 50 ms %d, of %d turns\n",
                     r.ok ? "" : "FAILED (the script did not run through), ", r.road.longestMs,
-                    r.road.longestAt.c_str(), r.road.over50, r.road.count,
-                    r.road.slow.empty() ? "" : "; over 16.7 ms: ", r.road.slow.c_str());
+                    r.road.longestAt.c_str(), r.road.over50, r.road.count, r.login.longestMs,
+                    r.login.longestAt.c_str(), r.login.over50, r.login.count);
                 std::fflush(stdout);
             }
         }
@@ -166,9 +188,14 @@ int main(int argc, char** argv) {
     };
     const auto [qLo, qHi] = range(quiet);
     const auto [bLo, bHi] = range(busy);
+    const auto [qlLo, qlHi] = range(quietLogin);
+    const auto [blLo, blHi] = range(busyLogin);
     std::printf("longest turn, median of %d: quiet %.1f ms (%.1f-%.1f), writer %.1f ms "
                 "(%.1f-%.1f); target: no turn over 250 ms with the writer\n",
                 runs, median(quiet), qLo, qHi, median(busy), bLo, bHi);
+    std::printf("from the login tap, longest turn, median of %d: quiet %.1f ms (%.1f-%.1f), "
+                "writer %.1f ms (%.1f-%.1f)\n",
+                runs, median(quietLogin), qlLo, qlHi, median(busyLogin), blLo, blHi);
     std::error_code ec;
     fs::remove_all(folder, ec);
     return failed == 0 ? 0 : 1;

@@ -122,7 +122,8 @@ PreparedFile::~PreparedFile() {
 }
 
 std::optional<PreparedFile> PreparedFile::prepare(const std::filesystem::path& path,
-                                                  std::string_view bytes, unsigned mode) {
+                                                  std::string_view bytes, unsigned mode,
+                                                  bool flushToDisk) {
     if (path.filename().empty()) return std::nullopt;
     if (alreadyHolds(path, bytes, mode)) return PreparedFile(path, std::string());
     std::filesystem::path folder = path.parent_path();
@@ -137,7 +138,7 @@ std::optional<PreparedFile> PreparedFile::prepare(const std::filesystem::path& p
     Fd fd(raw);
     bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 &&
               writeAll(fd.get(), bytes.data(), bytes.size());
-    if (ok) {
+    if (ok && flushToDisk) {
         observeSync(temp);
         ok = ::fsync(fd.get()) == 0;
     }
@@ -165,6 +166,21 @@ void PreparedFile::syncFolder() const {
         observeSync(folder);
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+void syncFileAndFolder(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() >= 0) {
+        observeSync(path);
+        ::fsync(fd.get());
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) {
+        observeSync(folder);
+        ::fsync(dir.get());
     }
 }
 

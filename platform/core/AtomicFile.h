@@ -27,8 +27,10 @@ bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsi
 class PreparedFile {
   public:
     // nullopt when the temporary file could not be written whole.
+    // `flushToDisk` false leaves the flush to the caller (see `FileWriter::replaceNow`).
     static std::optional<PreparedFile> prepare(const std::filesystem::path& path,
-                                               std::string_view bytes, unsigned mode);
+                                               std::string_view bytes, unsigned mode,
+                                               bool flushToDisk = true);
     PreparedFile(PreparedFile&& other) noexcept;
     PreparedFile& operator=(PreparedFile&&) = delete;
     PreparedFile(const PreparedFile&) = delete;
@@ -44,6 +46,9 @@ class PreparedFile {
     std::filesystem::path path_;
     std::string temp_;  // empty: the target already holds these bytes, or it was committed
 };
+
+// Flushes the file at `path` (when it is there) and its folder to disk.
+void syncFileAndFolder(const std::filesystem::path& path);
 
 // Tests: `observer` is called (on the thread that flushes) before every flush to disk, with the
 // path flushed (the temporary file, or the folder after a rename); an empty function stops it.

@@ -100,7 +100,7 @@ void FileWriter::write(const std::filesystem::path& path, std::string bytes, uns
     std::unique_lock lock(mutex_);
     const std::uint64_t seq = ++seq_;
     auto same = std::find_if(queue_.begin(), queue_.end(),
-                             [&](const EntryPtr& e) { return e->path == path; });
+                             [&](const EntryPtr& e) { return e->path == path && !e->flushOnly; });
     if (same != queue_.end()) {
         // A burst: the waiting content is replaced, its place in the order and its time kept.
         (*same)->bytes = std::move(bytes);
@@ -123,13 +123,44 @@ void FileWriter::write(const std::filesystem::path& path, std::string bytes, uns
     wake_.notify_all();
 }
 
+bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view bytes,
+                            unsigned mode) {
+    auto prepared = PreparedFile::prepare(path, bytes, mode, false);
+    if (!prepared) return false;
+    {
+        std::lock_guard commit(commitMutex_);
+        {
+            std::lock_guard lock(mutex_);
+            std::erase_if(queue_, [&](const EntryPtr& e) { return e->path == path; });
+            for (const auto& e : inFlight_) {
+                if (e->path == path) e->dropped = true;
+            }
+        }
+        if (!prepared->commit()) return false;
+    }
+    std::unique_lock lock(mutex_);
+    auto entry = std::make_shared<Entry>();
+    entry->path = path;
+    entry->mode = mode;
+    entry->seq = ++seq_;
+    entry->due = Clock::now();  // nothing to coalesce: flushed at the next turn
+    entry->flushOnly = true;
+    queue_.push_back(std::move(entry));
+    if (!threadRunning_ && !startThreadLocked()) {
+        writeNowOnCaller(lock);
+        return true;
+    }
+    wake_.notify_all();
+    return true;
+}
+
 std::optional<std::string> FileWriter::pending(const std::filesystem::path& path) const {
     std::lock_guard lock(mutex_);
     for (const auto& e : queue_) {
-        if (e->path == path) return e->bytes;
+        if (e->path == path && !e->flushOnly) return e->bytes;
     }
     for (const auto& e : inFlight_) {
-        if (e->path == path && !e->dropped) return e->bytes;
+        if (e->path == path && !e->dropped && !e->flushOnly) return e->bytes;
     }
     return std::nullopt;
 }
@@ -221,6 +252,11 @@ void FileWriter::run() {
 }
 
 bool FileWriter::writeOne(const EntryPtr& entry) {
+    if (entry->flushOnly) {
+        // The file was put in place by `replaceNow`: only its flush to disk is left.
+        syncFileAndFolder(entry->path);
+        return true;
+    }
     auto prepared = PreparedFile::prepare(entry->path, entry->bytes, entry->mode);
     if (!prepared) {
         std::lock_guard lock(mutex_);

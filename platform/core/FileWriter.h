@@ -47,6 +47,11 @@ class FileWriter {
 
     // `bytes` become the content of `path` (mode `mode`) after the interval.
     void write(const std::filesystem::path& path, std::string bytes, unsigned mode);
+    // Replaces `path` with `bytes` at once (temporary file and rename, so that this process and
+    // others read the new file from now on, whole after a kill), and leaves the flush to disk
+    // of the file and its folder to the writer's thread. A content of `path` still waiting is
+    // dropped (this one is newer). False when the file could not be replaced.
+    bool replaceNow(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
     // The content waiting to be written to `path`, when one waits.
     std::optional<std::string> pending(const std::filesystem::path& path) const;
     // The content `path` will have: the waiting one, else the file's; nullopt when neither.
@@ -79,6 +84,7 @@ class FileWriter {
         Clock::time_point due;
         int attempts = 0;
         bool dropped = false;  // discarded while being written
+        bool flushOnly = false;  // the file is in place: only flush it and its folder
     };
     using EntryPtr = std::shared_ptr<Entry>;
 

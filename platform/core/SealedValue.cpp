@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Codec.h"
 
 #include <fcntl.h>
@@ -105,7 +106,12 @@ std::optional<Key> installationKey() {
     Key key;
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return std::nullopt;
     const std::string_view raw(reinterpret_cast<const char*>(key.data()), key.size());
-    if (!writeFileAtomic(path, raw, 0600)) return std::nullopt;
+    // In place at once (temporary file and rename, under the lock), so that this process and
+    // any other read this key from now on; its flush to disk, which may wait long on a busy
+    // disk, is left to the file writer's thread. A kill leaves the key whole: the written file
+    // is the kernel's already. Only a crash of the system before the flush can lose it, which
+    // reads as a damaged key (reported, the sealed values then unreadable).
+    if (!FileWriter::shared().replaceNow(path, raw, 0600)) return std::nullopt;
     return key;
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Plist.h"
+#include "platform/core/SealedValue.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/platform/core/TempHome.h"
 #include "tests/support/TestFiles.h"
@@ -204,6 +205,35 @@ TEST(FileWriter, UserDefaultsNeverWaitOnTheDisk) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->asDictionary().find("pushNotifacationTime")->asString(), "08:00-22:00");
     EXPECT_FALSE(stored->asDictionary().contains("loginNotification"));
+}
+
+TEST(FileWriter, ReplaceNowIsInPlaceAtOnceAndFlushedOffTheCallersThread) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "secret.key";
+    SyncLog log;
+    FileWriter writer(1h);
+    writer.write(file, "older", 0600);
+    ASSERT_TRUE(writer.replaceNow(file, "newer", 0600));
+    EXPECT_EQ(testsupport::readFile(file), "newer");  // other processes read it at once
+    EXPECT_EQ(writer.pending(file), std::nullopt);
+    EXPECT_EQ(writer.read(file), "newer");
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(testsupport::readFile(file), "newer");  // the older content never lands
+    EXPECT_EQ(log.files("secret.key").size(), 1u);
+    EXPECT_FALSE(log.anyOn(std::this_thread::get_id()));
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+TEST(FileWriter, TheInstallationKeyIsMadeWithoutWaitingOnTheDisk) {
+    core::testing::TempHome home;
+    SyncLog log;
+    const std::string sealed = core::SealedValue::seal("pass", "F001-3");
+    ASSERT_FALSE(sealed.empty());
+    EXPECT_EQ(core::SealedValue::open(sealed, "F001-3"), "pass");
+    ASSERT_TRUE(FileWriter::shared().flush());
+    EXPECT_EQ(log.files("secret.key").size(), 1u);
+    EXPECT_FALSE(log.anyOn(std::this_thread::get_id()))
+        << "the key was flushed to disk on the caller's thread";
 }
 
 // ---- A kill while the writer writes ---------------------------------------------------------
