@@ -19,7 +19,8 @@
 // - lottery: the lottery page opened from the home page's tile, Beijing chosen (its
 //   activity's description);
 // - special zone: the home page's special zone and its first entry's page;
-// - microblog: the share panel's microblog 1 (its authorisation page, which grants by itself);
+// - microblog: the share panel's microblog 1, its authorisation page until the client is at
+//   rest;
 // - warm mall entry, warm notices entry: the FAQ opened and closed first (the engine loaded),
 //   then the mall or the notices entered and the same pause: the entry in a process that has
 //   shown a web page already;
@@ -139,7 +140,8 @@ std::vector<Road> roads(double pause) {
              kQuit,
          {{kGuideTap, "first"}, {kQuit, nullptr}}},
         {"advert",
-         login + "expect-idle\n" + kBannerTap + "expect-text 优惠活动\n" + kPageAtRest + kQuit,
+         login + "expect-idle\n" + kBannerTap + "expect-page-text 详情请咨询40517\n" + kPageAtRest +
+             kQuit,
          {{kBannerTap, "first"}, {kQuit, nullptr}}},
         {"guest advert",
          std::string("include opening.inc\nexpect-idle\n") + kToGuestWebAdvert +
@@ -168,8 +170,7 @@ std::vector<Road> roads(double pause) {
          std::string("include opening.inc\nexpect-idle\ntap-text 查询\n"
                      "expect-text 国际及港澳台漫游\nexpect-idle\ntap-tag 4321\nexpect-text 新浪微博\n"
                      "expect-idle\n") +
-             kMicroblogTap + "expect-text 微博授权\nexpect-idle\nexpect-text 取消\nexpect-idle\n" +
-             kQuit,
+             kMicroblogTap + "expect-text 微博授权\nexpect-idle\n" + kQuit,
          {{kMicroblogTap, "first"}, {kQuit, nullptr}}},
         {"warm mall entry", login + faqFirst + mallEntry + kQuit, mallEntryPart, false, "gift"},
         {"warm notices entry", login + faqFirst + noticesEntry + kQuit, noticesEntryPart, false,

@@ -8,6 +8,7 @@
 #include "platform/render/GlibRunLoopSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 
@@ -90,10 +91,16 @@ class Page : public ui::WebViewDelegate {
     std::vector<std::string> failures;
 };
 
+// Room for the engine and no worker ahead of it: the cases start no thread they leave behind
+// (the death tests of the same program fork).
+constexpr long kJustRoom = WebKitModule::kEngineTasks;
+
 class WebKitModuleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         core::RunLoop::main();
+        // Headless text metrics: the alerts' layout starts no font matching threads.
+        ui::TextMetrics::setCurrent(nullptr);
         ui::Application::shared().reset();
         source_ = std::make_unique<GlibRunLoopSource>();
         ui::WebView::setEngineFactory([this](ui::WebView& view) {
@@ -127,7 +134,7 @@ class WebKitModuleTest : public ::testing::Test {
 
 TEST_F(WebKitModuleTest, TheViewFactoryNeverLoadsTheEngineOnTheMainThread) {
     Loader loader;
-    use(loader, std::nullopt);
+    use(loader, kJustRoom);
     auto page = std::make_shared<Page>();
     auto view = pageLoading(page);  // before any preload: the factory is asked first
     EXPECT_EQ(loader.runs(), 0u);
@@ -162,7 +169,7 @@ TEST_F(WebKitModuleTest, WithoutRoomForTheEnginesThreadsNothingLoadsAndTheScreen
 TEST_F(WebKitModuleTest, AFailedPreloadTellsEveryWaiterAndALaterScreenLoadsTheEngine) {
     Loader loader;
     loader.failures = 1;
-    use(loader, std::nullopt);
+    use(loader, kJustRoom);
     int made = 0;
     ui::WebView::whenEngineReady([&] { ++made; });
     auto page = std::make_shared<Page>();
