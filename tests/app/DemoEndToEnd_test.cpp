@@ -105,8 +105,8 @@ TEST(DemoEndToEnd, TwoPaymentsShowTwoSerials) {
     EXPECT_FALSE(pages[1].empty());
 }
 
-// The guest's list holds the nationwide web advert alone (as the demo data give it), so that
-// the carousel shows it whatever its timer does.
+// The guest's home page as the demo gives it: the carousel is moved to the nationwide web
+// advert of the demo's own advert answer, which opens the stand-in's page.
 TEST(DemoEndToEnd, GuestWebAdvertLoadsItsPage) {
     e2e::Client client("demowebadvert-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
@@ -122,14 +122,6 @@ TEST(DemoEndToEnd, GuestWebAdvertLoadsItsPage) {
     const std::string marker = "${PAGES}";
     ASSERT_EQ(url.rfind(marker, 0), 0u) << url;
     url = client.server().httpRoot() + "/pages/" + url.substr(marker.size());
-    standin::Override alone;
-    alone.body = "<ROOT>\n<ADDLIST>\n<ITEM>\n<ADD_CODE>" + web.value("code", "") +
-                 "</ADD_CODE>\n<ADD_URL>" + client.server().httpRoot() + "/pictures/" +
-                 web.value("picture", "") + "</ADD_URL>\n<ADD_TYPE>" + web.value("type", "") +
-                 "</ADD_TYPE>\n<ADD_NAME>" + web.value("name", "") +
-                 "</ADD_NAME>\n<VISIT_TYPE>1</VISIT_TYPE>\n<VISIT_URL>" + url +
-                 "</VISIT_URL>\n</ITEM>\n</ADDLIST>\n</ROOT>\n";
-    client.server().setOverride("97", alone);
 
     EXPECT_EQ(client.play("demowebadvert.script"), 0);
     client.expectShots({"demowebadvert-landscape.png"});
