@@ -35,6 +35,20 @@ Failure failingRun() {
     return left > 0 ? gFailingHow.load() : Failure::None;
 }
 
+// A start that tests made fail throws as the failing start would: no thread left, or no
+// memory for the thread's state.
+void throwIfFailingForTesting() {
+    switch (failingRun()) {
+        case Failure::None:
+            return;
+        case Failure::NoThread:
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        case Failure::NoMemory:
+            throw std::bad_alloc();
+    }
+}
+
 RunningWork& runningWork() {
     static RunningWork* s = new RunningWork;
     return *s;
@@ -184,15 +198,7 @@ void run(std::function<void()> work) {
         s.ended.notify_all();
     };
     try {
-        switch (failingRun()) {
-            case Failure::None:
-                break;
-            case Failure::NoThread:
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            case Failure::NoMemory:
-                throw std::bad_alloc();
-        }
+        throwIfFailingForTesting();
         std::function<void()> job = [work = std::move(work), ended]() mutable {
             work();
             work = nullptr;  // what the work held goes before it counts as ended
@@ -214,15 +220,7 @@ void run(std::function<void()> work) {
 
 std::thread makeThread(std::function<void()> body) {
     try {
-        switch (failingRun()) {
-            case Failure::None:
-                break;
-            case Failure::NoThread:
-                throw std::system_error(
-                    std::make_error_code(std::errc::resource_unavailable_try_again));
-            case Failure::NoMemory:
-                throw std::bad_alloc();
-        }
+        throwIfFailingForTesting();
         return std::thread(std::move(body));
     } catch (const std::system_error&) {
         throw;

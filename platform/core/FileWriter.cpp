@@ -236,14 +236,8 @@ void FileWriter::run() {
             }
         }
         // Everything waiting goes in this batch, in the order of the first changes.
-        std::vector<EntryPtr> batch = std::exchange(queue_, {});
         const std::uint64_t upTo = seq_;
-        inFlight_ = batch;
-        lock.unlock();
-        std::vector<bool> done(batch.size(), false);
-        for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i]);
-        lock.lock();
-        settleLocked(batch, done);
+        writeWaitingLocked(lock);
         writtenSeq_ = std::max(writtenSeq_, upTo);
         written_.notify_all();
     }
@@ -295,9 +289,7 @@ void FileWriter::settleLocked(const std::vector<EntryPtr>& batch, const std::vec
     lastBatchOk_ = allOk;
 }
 
-bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {
-    while (callerWriting_) written_.wait(lock);
-    callerWriting_ = true;
+void FileWriter::writeWaitingLocked(std::unique_lock<std::mutex>& lock) {
     std::vector<EntryPtr> batch = std::exchange(queue_, {});
     inFlight_ = batch;
     lock.unlock();
@@ -305,6 +297,12 @@ bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {
     for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i]);
     lock.lock();
     settleLocked(batch, done);
+}
+
+bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {
+    while (callerWriting_) written_.wait(lock);
+    callerWriting_ = true;
+    writeWaitingLocked(lock);
     callerWriting_ = false;
     written_.notify_all();
     return lastBatchOk_;

@@ -90,8 +90,9 @@ class FileWriter {
 
     bool startThreadLocked();
     void run();
-    // Writes `batch` in order (the caller holds no lock); false when a write failed.
-    bool writeBatch(const std::vector<EntryPtr>& batch);
+    // Writes everything waiting, in order, as one batch: `lock` (on `mutex_`) is let go while
+    // the files are written and held again to settle the batch.
+    void writeWaitingLocked(std::unique_lock<std::mutex>& lock);
     bool writeOne(const EntryPtr& entry);
     // After a batch: failed entries wait again (unless replaced); the caller holds `mutex_`.
     void settleLocked(const std::vector<EntryPtr>& batch, const std::vector<bool>& done);

@@ -34,6 +34,7 @@
 #include "platform/render/Script.h"
 #include "platform/render/ScriptDriver.h"
 #include "platform/render/ToolkitStage.h"
+#include "platform/render/WebKitModule.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
@@ -229,6 +230,10 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         app.keyWindow()->makeKeyAndVisible();
         window_ = std::make_unique<render::ClientWindow>("web view test");
         window_->host().show();
+        // The engine is loaded on a worker before the view is made, as a screen that leads to
+        // web pages has it loaded, so that the view gets its WebKit engine at once.
+        render::WebKitModule::preloadInBackground(nullptr);
+        ASSERT_TRUE(iterateUntil([] { return render::WebKitModule::loaded() != nullptr; }, 60s));
         view_ = ui::View::make<ui::WebView>(ui::Rect{35, 100, 700, 579});
         controller->view()->addSubview(view_);
         recorder_ = std::make_shared<Recorder>();
