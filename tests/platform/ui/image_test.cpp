@@ -388,7 +388,9 @@ TEST_F(ImageTest, JpegScansArePaidForTheirPassOverTheBlocks) {
         EXPECT_EQ(Image::downloaded(data, c.jpeg.size(), {kWidth, kHeight}) != nullptr, c.accepted);
         // A picture repeating a scan over all its blocks is refused after reading at most 80
         // scans (all 256 were read before the pass was paid for).
-        if (!c.accepted && c.rowsAScan == 6) EXPECT_LE(rowsRead, std::uint64_t(80 * 6));
+        if (!c.accepted && c.rowsAScan == 6) {
+            EXPECT_LE(rowsRead, std::uint64_t(80 * 6));
+        }
         EXPECT_GT(work, 0u);
         EXPECT_EQ(Image::fromBytes(data, c.jpeg.size()) != nullptr, c.accepted);
     }
