@@ -178,6 +178,7 @@ void FileWriter::discard(const std::filesystem::path& path) {
     for (const auto& e : inFlight_) {
         if (isAtOrUnder(e->path, path)) e->dropped = true;
     }
+    wake_.notify_all();  // a flush may be waiting for what was dropped
 }
 
 bool FileWriter::flush() {
@@ -222,6 +223,10 @@ void FileWriter::run() {
             continue;
         }
         if (queue_.empty()) {
+            // Nothing waits and nothing is in flight: every change so far was written or
+            // discarded, so a flush waiting for a discarded change ends too.
+            writtenSeq_ = seq_;
+            written_.notify_all();
             if (stopping_) break;
             wake_.wait(lock);
             continue;

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -143,6 +145,46 @@ TEST(FileWriter, DiscardedContentsNeverReachTheDisk) {
     ASSERT_TRUE(writer.flush());
     EXPECT_FALSE(std::filesystem::exists(inside));
     EXPECT_EQ(testsupport::readFile(outside), "kept");
+}
+
+// A flush asked for while a batch is being written ends once that batch is written, even when
+// the change made meanwhile was discarded before the writer reached it.
+TEST(FileWriter, AFlushEndsWhenTheChangeMadeDuringABatchWasDiscarded) {
+    testsupport::TempDir dir("filewriter");
+    const auto first = dir.path() / "SysSet.plist";
+    const auto dropped = dir.path() / "cookie.txt";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false, letGo = false;
+    core::setSyncObserverForTesting([&](const std::filesystem::path&) {
+        std::unique_lock lock(mutex);
+        writing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return letGo; });
+    });
+    FileWriter writer(0ms);
+    writer.write(first, "first", 0600);
+    {
+        // The writer is inside the first file's batch.
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return writing; }));
+    }
+    writer.write(dropped, "session", 0600);
+    writer.discard(dropped);
+    std::promise<bool> flushed;
+    std::thread flusher([&] { flushed.set_value(writer.flush()); });
+    {
+        std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
+    auto result = flushed.get_future();
+    const bool ended = result.wait_for(60s) == std::future_status::ready;
+    if (!ended) writer.write(dropped, "unblocks the waiting flush", 0600);
+    flusher.join();
+    core::setSyncObserverForTesting({});
+    ASSERT_TRUE(ended) << "the flush waited for a discarded change";
+    EXPECT_EQ(testsupport::readFile(first), "first");
 }
 
 TEST(FileWriter, WithoutAThreadTheCallerWritesAndTheNextChangeStartsOne) {
