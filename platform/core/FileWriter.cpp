@@ -74,12 +74,13 @@ void FileWriter::resetInChild() {
     (void)thread_.release();  // it belongs to the parent
     threadRunning_ = false;
     callerWriting_ = false;
+    inForkedChild_ = true;
     inFlight_.clear();
 }
 
 bool FileWriter::startThreadLocked() {
     if (threadRunning_) return true;
-    if (stopping_) return false;
+    if (stopping_ || inForkedChild_) return false;
     try {
         if (failStarts_ > 0) {
             --failStarts_;

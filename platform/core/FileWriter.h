@@ -72,7 +72,9 @@ class FileWriter {
 
   private:
     friend void resetSharedWriterInChild();
-    // In the child of a fork: the writer's thread did not come along.
+    // In the child of a fork: the writer's thread did not come along, and the child starts
+    // none (a thread started after a fork of a threaded process may meet locks held for
+    // ever); its callers write at once.
     void resetInChild();
 
     using Clock = std::chrono::steady_clock;
@@ -116,6 +118,7 @@ class FileWriter {
     bool threadRunning_ = false;
     bool callerWriting_ = false;  // a caller writes what waits (no thread)
     std::size_t failStarts_ = 0;
+    bool inForkedChild_ = false;  // the callers write: no thread is started
     std::unique_ptr<std::thread> thread_;
 };
 
