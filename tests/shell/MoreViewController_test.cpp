@@ -302,7 +302,9 @@ TEST_F(MorePage, LeftGuideLeavesTheWindowAsTheDeviceIsHeld) {
                           Case{O::LandscapeRight, O::Portrait, O::Portrait}}) {
         SCOPED_TRACE(std::to_string(int(c.opened)) + " then " +
                      std::to_string(int(c.turnedWhileShown.value_or(O::Unknown))));
-        if (app.statusBarOrientation() != c.opened) ASSERT_TRUE(ui::testing::rotate(c.opened));
+        if (app.statusBarOrientation() != c.opened) {
+            ASSERT_TRUE(ui::testing::rotate(c.opened));
+        }
         select(table(), 2, 2);
         auto guide = more->showPage_();
         ASSERT_NE(guide, nullptr);

@@ -84,9 +84,10 @@ TEST_F(DemoFigures, EveryAllowanceRowIsTheSumOfItsItemsAndTheVoiceTabListsVoice)
                 const Figure f = allowanceFigure(item->itemTotal_->text(), "");
                 used += f.used;
                 total += f.total;
-                if (tab == 1)
+                if (tab == 1) {
                     EXPECT_EQ(item->itemName_->text().find("流量"), std::string::npos)
                         << item->itemName_->text();
+                }
             }
             EXPECT_DOUBLE_EQ(row.used, used) << cell->itemTotal_->text();
             EXPECT_DOUBLE_EQ(row.total, total) << cell->itemTotal_->text();
@@ -119,7 +120,9 @@ TEST_F(DemoFigures, DataUsageShowsTheAllowancePagesDataFigures) {
     // The total first, then every package the allowance page lists.
     ASSERT_EQ(entries, packages.size() + 1);
     for (size_t i = 0; i < entries; ++i) {
-        if (i) ASSERT_TRUE(ui::testing::tap(usage->changeBtn));
+        if (i) {
+            ASSERT_TRUE(ui::testing::tap(usage->changeBtn));
+        }
         ASSERT_EQ(usage->currCount(), int(i));
         const std::string title = usage->titleLabel->text();
         SCOPED_TRACE(title);
