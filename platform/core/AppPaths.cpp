@@ -1,5 +1,7 @@
 #include "platform/core/AppPaths.h"
 
+#include "platform/core/FileWriter.h"
+
 #include <sys/stat.h>
 
 #include <atomic>
@@ -94,6 +96,9 @@ bool AppPaths::makeFolder(const std::filesystem::path& dir) {
 }
 
 void AppPaths::setHomeForTesting(const std::filesystem::path& path) {
+    // The state files still waiting for the home in use are written while it is there: a test
+    // removes its home after leaving it, and a write left for it would fail later.
+    FileWriter::shared().flush();
     std::lock_guard lock(gMutex);
     gTestHome = path;
     ++gHomeChanges;

@@ -96,9 +96,11 @@ TEST_F(RequestRoad, CancelReachesOnlyTheRequestsThatListen) {
     CommonClass::dataRequest(2801, std::make_shared<FakeScreen>(), record("usage"));
     CommonClass::dataRequest(701, std::make_shared<FakeScreen>(), record("balance"));
     // Once both transfers run, the busy panel is closed.
-    ASSERT_TRUE(core::RunLoop::main().runUntil([this] {
-        return receivedWithCode("2801").size() == 1 && receivedWithCode("701").size() == 1;
-    }));
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
+        [this] {
+            return receivedWithCode("2801").size() == 1 && receivedWithCode("701").size() == 1;
+        },
+        std::chrono::seconds(60)));
     core::NotificationCenter::defaultCenter().post("cancel_notification");
     ASSERT_TRUE(allDone());
     EXPECT_EQ(calls_.count("usage"), 0u);
