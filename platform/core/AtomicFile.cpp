@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +96,12 @@ std::function<void(const std::filesystem::path&)>& syncObserver() {
     return observer;
 }
 
+// Whether a test observes the flushes: without one, a flush takes no lock, so that a child
+// forked while another thread flushed never waits for a lock nobody holds in it.
+std::atomic<bool> gObserved{false};
+
 void observeSync(const std::filesystem::path& path) {
+    if (!gObserved.load(std::memory_order_acquire)) return;
     std::function<void(const std::filesystem::path&)> observer;
     {
         std::lock_guard lock(observerMutex());
@@ -108,6 +114,7 @@ void observeSync(const std::filesystem::path& path) {
 
 void setSyncObserverForTesting(std::function<void(const std::filesystem::path&)> observer) {
     std::lock_guard lock(observerMutex());
+    gObserved.store(static_cast<bool>(observer), std::memory_order_release);
     syncObserver() = std::move(observer);
 }
 
