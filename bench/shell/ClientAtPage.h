@@ -41,9 +41,7 @@ inline fs::path freshFolder(const char* prefix) {
 inline testsupport::StandIn& standIn() {
     static testsupport::StandIn* server = [] {
         auto* s = new testsupport::StandIn();
-        standin::Override noUpdate;
-        noUpdate.body = shelltest::startAnswer("2");
-        s->setOverride("1", noUpdate);
+        shelltest::answerStartsWithoutUpdate(*s);
         standin::Override types;
         types.rspCode = 0;
         types.body =

@@ -272,9 +272,7 @@ int main(int argc, char** argv) {
             const fs::path folder = pattern;
             {
                 testsupport::StandIn server(folder / "standin");
-                standin::Override noUpdate;
-                noUpdate.body = shelltest::startAnswer("2");
-                server.setOverride("1", noUpdate);
+                shelltest::answerStartsWithoutUpdate(server);
                 if (!server.start() || !server.configureHome(folder / "home")) {
                     std::printf("run %d: the stand-in did not start: %s\n", run,
                                 server.lastError().c_str());

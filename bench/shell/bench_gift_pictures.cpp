@@ -185,9 +185,7 @@ void runKind(const std::string& kind, int run) {
     const fs::path home = folder / "home";
     {
         testsupport::StandIn server(folder / "standin", options);
-        standin::Override noUpdate;
-        noUpdate.body = shelltest::startAnswer("2");
-        server.setOverride("1", noUpdate);
+        shelltest::answerStartsWithoutUpdate(server);
         server.mall().setGiftPictureTrial(kind, kPictures);
         if (!server.start() || !server.configureHome(home)) {
             std::printf("%s run %d: the stand-in did not start: %s\n", kind.c_str(), run,

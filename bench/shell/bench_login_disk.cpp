@@ -157,9 +157,7 @@ int main(int argc, char** argv) {
     std::vector<double> quiet, busy, quietLogin, busyLogin;
     {
         testsupport::StandIn server(folder / "standin");
-        standin::Override noUpdate;
-        noUpdate.body = shelltest::startAnswer("2");
-        server.setOverride("1", noUpdate);
+        shelltest::answerStartsWithoutUpdate(server);
         if (!server.start()) {
             std::printf("the stand-in did not start: %s\n", server.lastError().c_str());
             return 1;

@@ -235,9 +235,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stand-in: %s\n", server.lastError().c_str());
         return 2;
     }
-    standin::Override noUpdate;
-    noUpdate.body = shelltest::startAnswer("2");
-    server.setOverride("1", noUpdate);
+    shelltest::answerStartsWithoutUpdate(server);
     // The shared opening of the end-to-end scripts (a first start shows the data-traffic
     // notice and the new-version guide; a later start goes to the home page), then the home
     // page held.

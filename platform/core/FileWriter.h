@@ -65,7 +65,10 @@ class FileWriter {
 
     // Tests: the interval of changes from now on.
     void setIntervalForTesting(std::chrono::milliseconds interval);
-    // Tests: the next `count` starts of the writer's thread fail as when no thread is left.
+    // Tests: the next `count` starts of this writer's thread fail as when no thread is left.
+    // The writer has a switch of its own, not background::failNextRunsForTesting: the shared
+    // writer's thread is started by whichever case writes first, so in some orders it would
+    // take a failure meant for the thread a case is about.
     void failThreadStartsForTesting(std::size_t count);
     // Whether the writer's thread runs.
     bool threadRunning() const;

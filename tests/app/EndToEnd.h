@@ -105,9 +105,7 @@ class Client {
     // the client enters without the update prompt (what most suites play past).
     bool startWithoutUpdate() {
         if (!start()) return false;
-        standin::Override noUpdate;
-        noUpdate.body = shelltest::startAnswer("2");
-        server_->setOverride("1", noUpdate);
+        shelltest::answerStartsWithoutUpdate(*server_);
         return true;
     }
 

@@ -20,9 +20,7 @@ class LoginStandInFixture : public ShellFixture {
         ShellFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(shelltest::startStandIn(server, dir_.path() / "standin"));
         notFirstRun();
-        standin::Override start;
-        start.body = startAnswer("2");
-        server->setOverride("1", start);
+        answerStartsWithoutUpdate(*server);
     }
     void TearDown() override {
         pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "standin/Server.h"
+
 namespace shelltest {
 
 // A client start (code 1) with the update flag `downType` ("2": none, "0": forced) and
@@ -16,6 +18,14 @@ inline std::string startAnswer(const std::string& downType) {
            "<UPDATE_MSG>新版本@修复问题</UPDATE_MSG>\n<NEW_USER_URL>https://localhost/guide</"
            "NEW_USER_URL>\n"
            "</ROOT>\n";
+}
+
+// Has the stand-in answer every client start with "no update", so that a run goes from the
+// start straight to the pages it is about.
+inline void answerStartsWithoutUpdate(standin::Server& server) {
+    standin::Override noUpdate;
+    noUpdate.body = startAnswer("2");
+    server.setOverride("1", noUpdate);
 }
 
 }  // namespace shelltest

@@ -127,6 +127,16 @@ class WebKitModuleTest : public ::testing::Test {
         view->loadURL("http://pages.example/offer.html");
         return view;
     }
+    // A view whose page loads while the engine cannot come, once a waiter added before it
+    // (counting its runs in `made`) and the page were told.
+    std::shared_ptr<ui::WebView> viewToldTheEngineFailed(const std::shared_ptr<Page>& page,
+                                                         int& made) {
+        ui::WebView::whenEngineReady([&made] { ++made; });
+        auto view = pageLoading(page);
+        EXPECT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
+        EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+        return view;
+    }
 
     bool attached_ = false;
     std::unique_ptr<GlibRunLoopSource> source_;
@@ -155,11 +165,8 @@ TEST_F(WebKitModuleTest, WithoutRoomForTheEnginesThreadsNothingLoadsAndTheScreen
     Loader loader;
     use(loader, WebKitModule::kEngineTasks - 1);
     int made = 0;
-    ui::WebView::whenEngineReady([&] { ++made; });
     auto page = std::make_shared<Page>();
-    auto view = pageLoading(page);
-    ASSERT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
-    EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    auto view = viewToldTheEngineFailed(page, made);
     EXPECT_EQ(loader.runs(), 0u);
     EXPECT_EQ(WebKitModule::loaded(), nullptr);
     ASSERT_NE(ui::testing::topAlert(), nullptr);
@@ -171,11 +178,8 @@ TEST_F(WebKitModuleTest, AFailedPreloadTellsEveryWaiterAndALaterScreenLoadsTheEn
     loader.failures = 1;
     use(loader, kJustRoom);
     int made = 0;
-    ui::WebView::whenEngineReady([&] { ++made; });
     auto page = std::make_shared<Page>();
-    auto view = pageLoading(page);
-    ASSERT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
-    EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    auto view = viewToldTheEngineFailed(page, made);
     EXPECT_EQ(loader.runs(), 1u);
     EXPECT_EQ(WebKitModule::loaded(), nullptr);
 
