@@ -235,6 +235,14 @@ Endpoint::Endpoint(SSL_CTX* tls) : tls_(tls) {
     // earlier requests still closing on a busy machine. The library's pool (eight threads here)
     // would let such a request queue behind the held ones until its client gave up.
     new_task_queue = [] { return new GrowingPool(kPoolThreads); };
+    // The library's own socket options share the port with any later server that asks for it
+    // too (SO_REUSEPORT): a second stand-in started on the same ports would take half of the
+    // connections and answer them with certificates the client does not trust. Only a port
+    // left in TIME_WAIT may be taken again; a port another server listens on is refused.
+    set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (tls_ != nullptr) SSL_CTX_set_client_hello_cb(tls_, noteTicketOffer, nullptr);
 }
 

@@ -89,6 +89,23 @@ TEST_F(StandinServer, MakesCertificatesOnceAndReusesThem) {
     EXPECT_EQ(server_->offeredProtocols(), std::vector<std::string>{"h2,http/1.1"});
 }
 
+TEST_F(StandinServer, PortsAnotherStandInListensOnAreRefused) {
+    // Two stand-ins on one port would share its connections, each with certificates of its own.
+    testsupport::TempDir other("standin-test");
+    for (const bool https : {true, false}) {
+        standin::Server::Options o;
+        o.dataDir = other.path().string();
+        o.httpsPort = https ? server_->httpsPort() : 0;
+        o.httpPort = https ? 0 : server_->httpPort();
+        standin::Server second(o);
+        EXPECT_FALSE(second.start()) << (https ? "https" : "http");
+        EXPECT_NE(second.lastError().find("cannot bind"), std::string::npos) << second.lastError();
+        second.stop();
+    }
+    // The first still answers.
+    EXPECT_EQ(postTo(behaviourUrl(), {}, kRequest).status, 200);
+}
+
 TEST_F(StandinServer, LogsHeadersInArrivalOrder) {
     postTo(behaviourUrl(), {"Zeta: 1", "Code: 57", "Alpha: 2"}, kRequest);
     auto got = server_->received();
