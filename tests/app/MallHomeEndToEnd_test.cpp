@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,19 @@ TEST(MallHomeEndToEnd, GuestThenSignedInThroughTheMallsLoginPrompt) {
     EXPECT_TRUE(fetched);
     EXPECT_TRUE(categories);
     EXPECT_TRUE(userRecord);
+    // The gift's brand rows: each brand's current price (律动空间 tag 5, 四方行 tag 7) beside the
+    // struck general price (tags 6 and 8) is not above it.
+    const std::string gift = testsupport::readFile(client.output() / "mallhome-gift-landscape.txt");
+    const auto price = [&gift](int tag) {
+        const std::string key = "tag=" + std::to_string(tag) + " \"";
+        const auto at = gift.find(key);
+        return at == std::string::npos ? -1 : std::atoi(gift.c_str() + at + key.size());
+    };
+    for (const auto& [current, general] : {std::pair{5, 6}, std::pair{7, 8}}) {
+        SCOPED_TRACE(current);
+        ASSERT_GT(price(current), 0) << gift;
+        EXPECT_LE(price(current), price(general)) << gift;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,15 @@ TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
     const std::string allowance =
         testsupport::readFile(client.output() / "package-allowance-landscape.txt");
     EXPECT_NE(allowance.find("140分钟/400分钟"), std::string::npos) << allowance;
+    // 套餐余量's data tab and 流量查询 show the same data total, use and share of it.
+    const std::string dataTab =
+        testsupport::readFile(client.output() / "package-allowance-data-landscape.txt");
+    for (const char* figure : {"\"72.50MB/120.75MB\"", "\"60%\""})
+        EXPECT_NE(dataTab.find(figure), std::string::npos) << figure << "\n" << dataTab;
+    const std::string dataUsage =
+        testsupport::readFile(client.output() / "package-data-usage-portrait.txt");
+    for (const char* figure : {"\"72.50\"", "\"120.75\"", "\"60%\""})
+        EXPECT_NE(dataUsage.find(figure), std::string::npos) << figure << "\n" << dataUsage;
     const std::string portrait =
         testsupport::readFile(client.output() / "package-services-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos) << portrait;
