@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +97,8 @@ std::function<void(const std::filesystem::path&)>& syncObserver() {
 }
 
 // Whether a test observes the flushes: without one, a flush takes no lock, so that a child
-// forked while another thread flushed never waits for a lock nobody holds in it.
+// forked while another thread held the observer's lock never waits for it (the holder is not
+// in the child to let it go).
 std::atomic<bool> gObserved{false};
 
 void observeSync(const std::filesystem::path& path) {

@@ -1,9 +1,9 @@
 // Answers the tests give the stand-in interface server in place of its demo answers.
 #pragma once
 
-#include <string>
-
 #include "standin/Server.h"
+
+#include <string>
 
 namespace shelltest {
 
