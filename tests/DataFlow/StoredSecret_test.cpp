@@ -1,15 +1,25 @@
 #include "DataFlow/StoredSecret.h"
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/FileWriter.h"
 #include "tests/DataFlow/TestHome.h"
+#include "tests/support/CaseCopy.h"
 
 namespace dataflow {
 namespace {
@@ -51,25 +61,66 @@ TEST_F(StoredSecretTest, DamagedKeyFileIsKeptAndReported) {
     EXPECT_EQ(core::readFileBytes(keyFile), "short");
 }
 
+// A copy of this program playing one of the processes: "INDEX HOME READY GO", the descriptors
+// it says ready on and then waits on until every process is ready.
+constexpr const char* kSealAs = "STORED_SECRET_SEAL_AS";
+
 TEST_F(StoredSecretTest, ProcessesStartingAtOnceAgreeOnOneKey) {
     // Each process seals a value with the key it finds or makes; every value must open with
-    // the one key that is left.
+    // the one key that is left. The processes are fresh copies of this program, never forks of
+    // it: a fork among this program's threads can leave the child a lock that another thread
+    // held at that moment (the memory allocator's under the sanitizers).
+    if (const char* role = std::getenv(kSealAs)) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int index = 0, ready = -1, go = -1;
+        char home[4096] = {};
+        if (std::sscanf(role, "%d %4095s %d %d", &index, home, &ready, &go) != 4) ::_exit(2);
+        core::FileWriter::shared().flush();  // this case's own home is left alone from now on
+        core::AppPaths::setHomeForTesting(home);
+        // Ready, then released with the others at once: the write end closes.
+        if (::write(ready, "r", 1) != 1) ::_exit(3);
+        ::close(ready);
+        char byte = 0;
+        while (::read(go, &byte, 1) > 0) {
+        }
+        const std::string sealed = StoredSecret::seal("v" + std::to_string(index), "slot");
+        const bool ok = core::writeFileAtomic(std::filesystem::path(home) /
+                                                  ("sealed" + std::to_string(index)),
+                                              sealed);
+        core::FileWriter::shared().flush();  // the key's flush
+        std::error_code ec;
+        std::filesystem::remove_all(dir_.path(), ec);
+        ::_exit(ok && !sealed.empty() ? 0 : 1);
+    }
     constexpr int kProcesses = 8;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe2(ready, 0), 0);
+    ASSERT_EQ(::pipe2(go, 0), 0);
+    // The copies keep the ends they use: the ready pipe's write end and the go pipe's read end.
+    ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(go[1], F_SETFD, FD_CLOEXEC);
     std::vector<pid_t> children;
     for (int i = 0; i < kProcesses; ++i) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const std::string sealed = StoredSecret::seal("v" + std::to_string(i), "slot");
-            const bool ok = core::writeFileAtomic(home_ / ("sealed" + std::to_string(i)), sealed);
-            ::_exit(ok && !sealed.empty() ? 0 : 1);
-        }
-        children.push_back(child);
+        const std::string role = std::string(kSealAs) + "=" + std::to_string(i) + " " +
+                                 home_.string() + " " + std::to_string(ready[1]) + " " +
+                                 std::to_string(go[0]);
+        const auto child = testsupport::startCaseInFreshCopy({role});
+        EXPECT_TRUE(child);
+        if (child) children.push_back(*child);
     }
+    ::close(ready[1]);
+    ::close(go[0]);
+    // Every copy says it is ready (or ends); then all go at once.
+    int readyCount = 0;
+    char byte = 0;
+    while (readyCount < int(children.size()) && ::read(ready[0], &byte, 1) == 1) ++readyCount;
+    ::close(ready[0]);
+    ::close(go[1]);
+    EXPECT_EQ(readyCount, kProcesses);
     for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const auto status = testsupport::waitForChild(child, std::chrono::seconds(120));
+        ASSERT_TRUE(status) << "a process never ended";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     }
     for (int i = 0; i < kProcesses; ++i) {
         SCOPED_TRACE(i);

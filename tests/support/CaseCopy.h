@@ -59,11 +59,11 @@ inline std::optional<int> waitForChild(pid_t pid, std::chrono::seconds bound) {
     return std::nullopt;
 }
 
-// Runs the current case again in a fresh copy of this program, with `roleEnv` ("NAME=value"
-// entries, each replacing an entry of that name) added to the environment; its wait status
-// once it has ended, or nullopt when it could not be started or was killed after `bound`.
-inline std::optional<int> runCaseInFreshCopy(const std::vector<std::string>& roleEnv,
-                                             std::chrono::seconds bound) {
+// Starts the current case again in a fresh copy of this program, with `roleEnv` ("NAME=value"
+// entries, each replacing an entry of that name) added to the environment; the copy's process,
+// or nullopt when it could not be started. The copy inherits this process's descriptors that
+// are not closed on exec.
+inline std::optional<pid_t> startCaseInFreshCopy(const std::vector<std::string>& roleEnv) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::vector<std::string> args = {
         std::filesystem::read_symlink("/proc/self/exe").string(),
@@ -86,7 +86,16 @@ inline std::optional<int> runCaseInFreshCopy(const std::vector<std::string>& rol
     pid_t pid = 0;
     if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return std::nullopt;
-    return waitForChild(pid, bound);
+    return pid;
+}
+
+// As `startCaseInFreshCopy`, then waits: the copy's wait status once it has ended, or nullopt
+// when it could not be started or was killed after `bound`.
+inline std::optional<int> runCaseInFreshCopy(const std::vector<std::string>& roleEnv,
+                                             std::chrono::seconds bound) {
+    const auto pid = startCaseInFreshCopy(roleEnv);
+    if (!pid) return std::nullopt;
+    return waitForChild(*pid, bound);
 }
 
 }  // namespace testsupport
