@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/AtomicFile.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/FileWriter.h"
 #include "tests/DataFlow/TestHome.h"
 #include "tests/support/CaseCopy.h"
