@@ -61,8 +61,9 @@ TEST_F(StoredSecretTest, DamagedKeyFileIsKeptAndReported) {
     EXPECT_EQ(core::readFileBytes(keyFile), "short");
 }
 
-// A copy of this program playing one of the processes: "INDEX HOME READY GO", the descriptors
-// it says ready on and then waits on until every process is ready.
+// A copy of this program playing one of the processes: "INDEX READY GO HOME", the descriptors
+// it says ready on and then waits on until every process is ready, then the home (last, whole
+// to the end, so that a folder name with spaces reads back as it is).
 constexpr const char* kSealAs = "STORED_SECRET_SEAL_AS";
 
 TEST_F(StoredSecretTest, ProcessesStartingAtOnceAgreeOnOneKey) {
@@ -74,7 +75,7 @@ TEST_F(StoredSecretTest, ProcessesStartingAtOnceAgreeOnOneKey) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         int index = 0, ready = -1, go = -1;
         char home[4096] = {};
-        if (std::sscanf(role, "%d %4095s %d %d", &index, home, &ready, &go) != 4) ::_exit(2);
+        if (std::sscanf(role, "%d %d %d %4095[^\n]", &index, &ready, &go, home) != 4) ::_exit(2);
         core::FileWriter::shared().flush();  // this case's own home is left alone from now on
         core::AppPaths::setHomeForTesting(home);
         // Ready, then released with the others at once: the write end closes.
@@ -102,8 +103,8 @@ TEST_F(StoredSecretTest, ProcessesStartingAtOnceAgreeOnOneKey) {
     std::vector<pid_t> children;
     for (int i = 0; i < kProcesses; ++i) {
         const std::string role = std::string(kSealAs) + "=" + std::to_string(i) + " " +
-                                 home_.string() + " " + std::to_string(ready[1]) + " " +
-                                 std::to_string(go[0]);
+                                 std::to_string(ready[1]) + " " + std::to_string(go[0]) + " " +
+                                 home_.string();
         const auto child = testsupport::startCaseInFreshCopy({role});
         EXPECT_TRUE(child);
         if (child) children.push_back(*child);
