@@ -2,7 +2,6 @@
 // system's trusted certificates plus the bundle), built once and handed to every connection,
 // and with it one libcurl share handle for the DNS cache, the public-suffix list of the
 // cookie engine and the TLS sessions that later posts resume.
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "interface/iface_transport_detail.h"
+#include "platform/curl/CurlLibrary.h"
 
 namespace iface::detail {
 
@@ -104,7 +104,7 @@ CURLcode useTrustStore(CURL*, void* sslCtx, void* userData) {
     const auto* context = static_cast<const TlsContext*>(userData);
     if (!context->store) return CURLE_SSL_CACERT_BADFILE;
     X509_STORE_up_ref(context->store.get());
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslCtx), context->store.get());  // takes it
+    curllib::setCertStore(sslCtx, context->store.get());  // the context takes it
     return CURLE_OK;
 }
 

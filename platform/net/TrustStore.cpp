@@ -1,6 +1,7 @@
 #include "platform/net/TrustStore.h"
 
-#include <openssl/ssl.h>
+#include "platform/curl/CurlLibrary.h"
+
 #include <openssl/x509.h>
 #include <sys/stat.h>
 
@@ -60,7 +61,7 @@ Stores& stores() {
 CURLcode TrustStore::install(CURL*, void* sslContext, void* bundle) {
     X509_STORE* store = stores().acquire(*static_cast<const std::string*>(bundle));
     if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
-    SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslContext), store);  // takes the reference
+    curllib::setCertStore(sslContext, store);  // the context takes the reference
     return CURLE_OK;
 }
 
