@@ -29,6 +29,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "shell/start/AppDelegate.h"
+#include "shell/start/RootViewController.h"
 
 #include <gtk/gtk.h>
 #include <malloc.h>
@@ -221,22 +222,29 @@ int runClient(int argc, char** argv) {
     // when one cannot be made: the screens' faces are readied while the client has few
     // threads, so that text set later, while requests and pictures hold threads up to a user's
     // process limit, starts none (platform/render/TextFaces.h). Without a window, before the
-    // launch; in a window, after its first frame, a face a step, ahead of the loop's other work.
-    if (headless) render::TextFaces::makeReady();
-    auto delegate = launch();
+    // launch; in a window, after the launch's first frame, a face a step, ahead of the loop's
+    // other work.
+    // A window shows the start picture first, as a tablet shows an application's launch image:
+    // the launch runs once that frame is painted, so the first frame waits for no launch.
+    std::shared_ptr<shell::AppDelegate> delegate;
     int status = 0;
     if (headless) {
+        render::TextFaces::makeReady();
+        delegate = launch();
         status = runHeadless(std::move(commands), shotFolder);
     } else {
         render::ClientWindow window("随身服务站");
-        render::TextFaces::makeReadyAfterFirstFrame(window.host().window());
         std::unique_ptr<render::ScriptDriver> driver;
-        if (options->script) {
-            watchRequests(window.stage());
-            driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,
-                                                            window.stage());
-            driver->start();
-        }
+        window.launchAfterFirstFrame(shell::RootViewController::kDefaultLandscapePicture, [&] {
+            delegate = launch();
+            render::TextFaces::makeReadyAfterFirstFrame(window.host().window());
+            if (options->script) {
+                watchRequests(window.stage());
+                driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,
+                                                                window.stage());
+                driver->start();
+            }
+        });
         // Measuring the running client: the main loop's turns, by the script command playing.
         std::unique_ptr<render::TurnReport> turns;
         if (const char* path = std::getenv("SELFSERVICE_TURN_REPORT"); path && *path) {

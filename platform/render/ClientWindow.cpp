@@ -1,14 +1,17 @@
 #include "platform/render/ClientWindow.h"
 
 #include "platform/render/ControlPainter.h"
+#include "platform/render/FrameWait.h"
 #include "platform/render/TextPainter.h"
 #include "platform/render/WebKitModule.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 
 #include <gtk/gtk.h>
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace render {
@@ -26,6 +29,30 @@ bool anyAnimating(const ui::View& view) {
 
 }  // namespace
 
+// The launch picture, shown until the launch has run, and the wait for its first frame.
+struct ClientWindow::Launch {
+    std::string picture;
+    cairo_surface_t* surface = nullptr;  // decoded at the first paint
+    std::unique_ptr<FrameWait> wait;
+
+    ~Launch() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+
+    void paint(cairo_t* cr) {
+        if (surface == nullptr) {
+            const auto path = std::filesystem::path(ui::Image::resourceDirectory()) / picture;
+            surface = cairo_image_surface_create_from_png(path.c_str());
+        }
+        // White where the picture is missing or transparent.
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+    }
+};
+
 ClientWindow::ClientWindow(const std::string& title) {
     stage_ = std::make_unique<ToolkitStage>([this] { quit(); },
                                             [this](bool portrait) {
@@ -34,6 +61,10 @@ ClientWindow::ClientWindow(const std::string& title) {
                                             });
     WindowHost::Hooks hooks;
     hooks.paint = [this](cairo_t* cr, int, int) {
+        if (launch_) {
+            launch_->paint(cr);
+            return;
+        }
         stage_->paint(cr);
         paintPreedit(cr);
     };
@@ -89,6 +120,7 @@ ClientWindow::ClientWindow(const std::string& title) {
 }
 
 ClientWindow::~ClientWindow() {
+    launch_.reset();
     if (spinnerTimer_) g_source_remove(spinnerTimer_);
     source_.reset();
     // Web views made after the window has gone stay headless.
@@ -147,6 +179,17 @@ void ClientWindow::invalidate() {
             return G_SOURCE_REMOVE;
         },
         this);
+}
+
+void ClientWindow::launchAfterFirstFrame(std::string picture, std::function<void()> launch) {
+    launch_ = std::make_unique<Launch>();
+    launch_->picture = std::move(picture);
+    launch_->wait = std::make_unique<FrameWait>(
+        host_->window(), kLatestLaunch, G_PRIORITY_HIGH, [this, launch = std::move(launch)] {
+            launch_.reset();  // the picture goes; the wait ends as this returns
+            launch();
+            invalidate();
+        });
 }
 
 void ClientWindow::run() {

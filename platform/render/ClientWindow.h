@@ -9,6 +9,7 @@
 #include "platform/render/ToolkitStage.h"
 #include "platform/render/WindowHost.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,13 @@ class ClientWindow {
     // Shows the window and runs GLib's main loop (and with it the run loop) until `quit`
     // or the window is closed.
     void run();
+    // Shows the resource picture `picture` (a plain file name) as the window's content until
+    // `launch` has run, as a tablet's system shows an application's launch image while the
+    // application starts: `launch` runs once the picture's frame has been painted (or
+    // `kLatestLaunch` milliseconds after this call when no frame comes), from the main loop,
+    // ahead of every other piece of work. The window shows the key window from then on.
+    void launchAfterFirstFrame(std::string picture, std::function<void()> launch);
+    static constexpr unsigned kLatestLaunch = 1000;
     void quit();
     // Requests a repaint.
     void invalidate();
@@ -43,6 +51,8 @@ class ClientWindow {
     unsigned spinnerTimer_ = 0;  // GLib source id while a spinner needs frames
     bool running_ = false;
     std::string preedit_;
+    struct Launch;
+    std::unique_ptr<Launch> launch_;
 };
 
 }  // namespace render

@@ -8,11 +8,11 @@
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/TextFaces.h"
 #include "platform/render/WindowHost.h"
+#include "tests/platform/render/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
 #include <cstddef>
 
 namespace {
@@ -20,19 +20,6 @@ namespace {
 bool displayForFaces() {
     static bool ok = gtk_init_check(nullptr, nullptr);
     return ok;
-}
-
-// Blocking iterations of GLib's default context until `done` holds or `limit` passes; each
-// wakes at least every 200 ms, so a lost wake-up shows as a failed expectation, not a hang.
-template <class Pred>
-bool iterateUntilOr(Pred done, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        const guint guard = g_timeout_add(200, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        if (GSource* s = g_main_context_find_source_by_id(nullptr, guard)) g_source_destroy(s);
-    }
-    return done();
 }
 
 }  // namespace
@@ -58,7 +45,7 @@ TEST(TextFacesWindow, ReadiedAfterTheFirstFrameAndBeforeTheRunLoopsNextWork) {
     render::WindowHost host("faces", hooks);
     render::TextFaces::makeReadyAfterFirstFrame(host.window());
     host.show();
-    ASSERT_TRUE(iterateUntilOr([&] { return looked; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return looked; }));
     EXPECT_EQ(readiedAtFirstFrame, 0u);
     EXPECT_TRUE(readyWhenLooked) << render::TextFaces::readiedCount() << " faces readied";
     EXPECT_TRUE(render::TextFaces::isReady());

@@ -7,13 +7,17 @@
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "tests/platform/render/MainLoopWait.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <chrono>
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,16 @@ template <class Pred>
 bool iterateUntil(Pred pred, int maxIterations = 2000) {
     for (int i = 0; i < maxIterations && !pred(); ++i) g_main_context_iteration(nullptr, FALSE);
     return pred();
+}
+
+// The colour the display shows at (x, y) of `widget`, red, green and blue from 0 to 255.
+std::array<int, 3> shownAt(GtkWidget* widget, int x, int y) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(widget), x, y, 1, 1);
+    if (shot == nullptr) return {-1, -1, -1};
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    std::array<int, 3> rgb{p[0], p[1], p[2]};
+    g_object_unref(shot);
+    return rgb;
 }
 
 GdkDevice* device(bool keyboard) {
@@ -185,4 +199,71 @@ TEST_F(WindowHostTest, InputMethodCompositionIsReportedThenCommitted) {
     EXPECT_FALSE(preedits.front().empty());
     EXPECT_TRUE(preedits.back().empty());
     EXPECT_EQ(typed, std::vector<std::string>{"é"});
+}
+
+// The launch picture is the window's first frame; the launch comes after it, ahead of other
+// work, and the window shows the application's key window from then on.
+TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterItsFrame) {
+    render::PangoTextMetrics::install();
+    testsupport::TempDir resources;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1024, 768);
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(picture, (resources.path() / "launch.png").c_str()),
+              CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(picture);
+    ui::Image::setResourceDirectory(resources.str());
+    auto& app = ui::Application::shared();
+    app.reset();
+    struct Frames {
+        int count = 0;
+        std::function<void()> atFirst;
+    } frames;
+    int framesAtLaunch = -1;
+    std::array<int, 3> shownAtLaunch{};
+    bool launched = false, otherWorkFirst = true;
+    {
+        render::ClientWindow window("test");
+        GtkWidget* area = window.host().drawingArea();
+        // Counted once the window's content is drawn.
+        g_signal_connect_after(window.host().window(), "draw",
+                               G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer f) {
+                                   auto* frames = static_cast<Frames*>(f);
+                                   if (++frames->count == 1) frames->atFirst();
+                                   return FALSE;
+                               }),
+                               &frames);
+        // The run loop's next piece of work, due as the first frame is drawn.
+        frames.atFirst = [&] { core::RunLoop::main().post([&] { otherWorkFirst = !launched; }); };
+        window.launchAfterFirstFrame("launch.png", [&] {
+            framesAtLaunch = frames.count;
+            shownAtLaunch = shownAt(area, 512, 384);
+            auto controller = std::make_shared<ui::ViewController>();
+            controller->view()->setBackgroundColor(ui::Color::red());
+            app.keyWindow()->setRootViewController(controller);
+            app.keyWindow()->makeKeyAndVisible();
+            launched = true;
+        });
+        window.host().show();
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return launched; }));
+        EXPECT_EQ(framesAtLaunch, 1);
+        EXPECT_EQ(shownAtLaunch, (std::array<int, 3>{0, 0, 255}));
+        const int atLaunch = frames.count;
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return frames.count > atLaunch; }));
+        EXPECT_EQ(shownAt(area, 512, 384), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_FALSE(otherWorkFirst);
+    }
+    app.reset();
+    ui::Image::setResourceDirectory("");
+    ui::TextMetrics::setCurrent(nullptr);
+}
+
+// A window that never paints (never shown here) still launches, a second after it was asked.
+TEST_F(WindowHostTest, ClientWindowThatPaintsNoFrameStillLaunches) {
+    bool launched = false;
+    render::ClientWindow window("test");
+    window.launchAfterFirstFrame("none.png", [&] { launched = true; });
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return launched; }));
 }
