@@ -113,6 +113,13 @@ void setCertStore(void* context, void* store) {
     if (auto f = library().name) return f(__VA_ARGS__); \
     return failure
 
+// The variadic functions take their last named parameter as libcurl declares it, an
+// enumeration, which the calling convention passes as the int it promotes to: va_start counts
+// from it as libcurl's own functions do. Clang warns of the promotion.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
