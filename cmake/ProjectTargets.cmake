@@ -246,7 +246,7 @@ function(add_project_test name)
   endif()
   set(program ${folder}_${kind}_suites)
   if(NOT TARGET ${program})
-    add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp)
     # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
     project_module_exports(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
