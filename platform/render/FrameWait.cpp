@@ -65,9 +65,12 @@ void FrameWait::watch() {
 }
 
 void FrameWait::release() {
-    if (painted_ != 0) g_signal_handler_disconnect(clock_, painted_);
+    // A window destroyed meanwhile (its dispose) has let go of every handler already.
+    if (painted_ != 0 && g_signal_handler_is_connected(clock_, painted_))
+        g_signal_handler_disconnect(clock_, painted_);
     if (clock_ != nullptr) g_object_unref(clock_);
-    if (realized_ != 0) g_signal_handler_disconnect(window_, realized_);
+    if (realized_ != 0 && g_signal_handler_is_connected(window_, realized_))
+        g_signal_handler_disconnect(window_, realized_);
     if (latest_ != 0) g_source_remove(latest_);
     if (window_ != nullptr) g_object_unref(window_);
     clock_ = nullptr;
