@@ -10,7 +10,7 @@ namespace rendertest {
 // Blocking iterations of GLib's default context until `done` holds or `limit` passes; each
 // wakes at least every 200 ms, so a lost wake-up shows as a failed expectation, not a hang.
 template <class Pred>
-bool iterateUntilOr(Pred done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+bool iterateUntilOr(Pred done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {
         const guint guard = g_timeout_add(

@@ -11,6 +11,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/WebViewRecordingEngine.h"
+#include "tests/platform/render/MainLoopWait.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -32,20 +33,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Turns of GLib's default context (as the client's main loop runs them) until `done`.
-template <class Pred>
-bool iterateUntil(Pred done, std::chrono::milliseconds timeout = 60s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        GSource* guard = g_timeout_source_new(50);
-        g_source_set_callback(guard, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-        g_source_attach(guard, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(guard);
-        g_source_unref(guard);
-    }
-    return done();
-}
 
 // A module whose views are recording engines.
 const WebKitModule& fakeModule() {
@@ -113,7 +100,7 @@ class WebKitModuleTest : public ::testing::Test {
         ui::WebView::setEngineFactory(nullptr);
         ui::WebView::setEnginePreparer(nullptr);
         WebKitModule::setLoaderForTesting(nullptr, nullptr);
-        iterateUntil([] { return false; }, 100ms);  // what the preparer's end let run
+        rendertest::iterateUntilOr([] { return false; }, 100ms);  // what the preparer's end let run
         ui::Application::shared().reset();
         source_.reset();
     }
@@ -133,7 +120,8 @@ class WebKitModuleTest : public ::testing::Test {
                                                          int& made) {
         ui::WebView::whenEngineReady([&made] { ++made; });
         auto view = pageLoading(page);
-        EXPECT_TRUE(iterateUntil([&] { return made == 1 && !page->failures.empty(); }));
+        EXPECT_TRUE(
+            rendertest::iterateUntilOr([&] { return made == 1 && !page->failures.empty(); }));
         EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
         return view;
     }
@@ -150,7 +138,8 @@ TEST_F(WebKitModuleTest, TheViewFactoryNeverLoadsTheEngineOnTheMainThread) {
     EXPECT_EQ(loader.runs(), 0u);
     EXPECT_EQ(ui::WebViewRecordingEngine::of(*view), nullptr);
     EXPECT_EQ(view->loadState(), ui::WebView::LoadState::Loading);
-    ASSERT_TRUE(iterateUntil([&] { return ui::WebViewRecordingEngine::of(*view) != nullptr; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return ui::WebViewRecordingEngine::of(*view) != nullptr; }));
     EXPECT_EQ(loader.runs(), 1u);
     EXPECT_TRUE(loader.allOffTheMainThread());
     EXPECT_NE(WebKitModule::loaded(), nullptr);
@@ -186,12 +175,13 @@ TEST_F(WebKitModuleTest, AFailedPreloadTellsEveryWaiterAndALaterScreenLoadsTheEn
     // The next screen that can show a web page tries again, and its views get the engine.
     ui::WebView::whenEngineReady([&] { ++made; });
     view->loadURL("http://pages.example/again.html");
-    ASSERT_TRUE(iterateUntil([&] { return made == 2 && ui::WebViewRecordingEngine::of(*view); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return made == 2 && ui::WebViewRecordingEngine::of(*view); }));
     EXPECT_EQ(loader.runs(), 2u);
     EXPECT_TRUE(loader.allOffTheMainThread());
     EXPECT_NE(WebKitModule::loaded(), nullptr);
     auto* engine = ui::WebViewRecordingEngine::of(*view);
-    ASSERT_TRUE(iterateUntil([&] { return !engine->loads().empty(); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return !engine->loads().empty(); }));
     EXPECT_EQ(engine->loads().back().url, "http://pages.example/again.html");
     EXPECT_EQ(page->failures.size(), 1u);
 }

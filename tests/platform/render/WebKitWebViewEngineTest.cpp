@@ -41,6 +41,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/platform/render/MainLoopWait.h"
 #include "tests/support/TestFiles.h"
 
 // X11 last: its macros would otherwise clash with the names of the headers above.
@@ -110,20 +111,6 @@ using namespace std::chrono_literals;
 bool haveDisplay() {
     static bool ok = gtk_init_check(nullptr, nullptr);
     return ok;
-}
-
-// Runs GLib (and with it the run loop) until `pred` holds or `timeout` passes.
-template <class Pred>
-bool iterateUntil(Pred pred, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    // A ticking source so that an idle GLib wakes up to look at the clock.
-    const guint tick = g_timeout_add(
-        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!pred() && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    g_source_remove(tick);
-    return pred();
 }
 
 class Recorder : public ui::WebViewDelegate {
@@ -233,7 +220,8 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         // The engine is loaded on a worker before the view is made, as a screen that leads to
         // web pages has it loaded, so that the view gets its WebKit engine at once.
         render::WebKitModule::preloadInBackground(nullptr);
-        ASSERT_TRUE(iterateUntil([] { return render::WebKitModule::loaded() != nullptr; }, 60s));
+        ASSERT_TRUE(rendertest::iterateUntilOr(
+            [] { return render::WebKitModule::loaded() != nullptr; }, 60s));
         view_ = ui::View::make<ui::WebView>(ui::Rect{35, 100, 700, 579});
         controller->view()->addSubview(view_);
         recorder_ = std::make_shared<Recorder>();
@@ -254,7 +242,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
     std::string evaluate(const std::string& script) {
         std::optional<std::string> result;
         view_->evaluateScript(script, [&](const std::string& r) { result = r; });
-        EXPECT_TRUE(iterateUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(rendertest::iterateUntilOr([&] { return result.has_value(); }));
         return result.value_or("<none>");
     }
 
@@ -279,7 +267,7 @@ class WebKitWebViewEngineTest : public DispatchFixture {
 TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScripts) {
     const std::string url = http("/pages/probe.html");
     view_->loadURL(url, kLoadTimeout);
-    ASSERT_TRUE(iterateUntil([&] {
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] {
         return recorder_->finished > 0 || !recorder_->failures.empty();
     })) << "no load event";
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
@@ -293,14 +281,14 @@ TEST_F(WebKitWebViewEngineTest, LoadsAStandInPageAtTheViewsFrameAndEvaluatesScri
 
     // The browser view lies over the window at the web view's frame.
     GtkWidget* widget = GTK_WIDGET(engine_->webView());
-    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_visible(widget); }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return gtk_widget_get_visible(widget); }, 60s));
     int w = 0, h = 0;
     gtk_widget_get_size_request(widget, &w, &h);
     EXPECT_EQ(w, 700);
     EXPECT_EQ(h, 579);
     view_->setHidden(true);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !gtk_widget_get_visible(widget); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return !gtk_widget_get_visible(widget); }, 60s));
 }
 
 TEST_F(WebKitWebViewEngineTest, PageScriptsOffKeepThePageAsWrittenWhileTheHostEvaluates) {
@@ -317,7 +305,7 @@ TEST_F(WebKitWebViewEngineTest, PageScriptsOffKeepThePageAsWrittenWhileTheHostEv
         view_->setPageScriptsEnabled(c.pageScripts);
         const int finished = recorder_->finished;
         view_->loadHTMLString(page, http("/pages/"));
-        ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }));
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > finished; }));
         EXPECT_EQ(evaluate("document.title"), c.title);
         EXPECT_EQ(evaluate("document.body.getAttribute('data-loaded') || ''"), c.loaded);
         EXPECT_EQ(evaluate("6 * 7"), "42");
@@ -329,10 +317,10 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
     view_->loadHTMLString(
         "<html><body><a id='l' href='mobilefunc:%7B%22CODE%22%3A3%3Ax%7D'>x</a></body></html>",
         base);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }));
     EXPECT_EQ(recorder_->asked.front(), base);
     evaluate("document.getElementById('l').click(); 'clicked'");
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->asked.size() >= 2; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->asked.size() >= 2; }));
     EXPECT_EQ(recorder_->asked[1], "mobilefunc:%7B%22CODE%22%3A3%3Ax%7D");
     // The page stays.
     EXPECT_EQ(view_->url(), base);
@@ -342,8 +330,8 @@ TEST_F(WebKitWebViewEngineTest, PageNavigationToABridgeSchemeIsPutToTheDelegateA
 TEST_F(WebKitWebViewEngineTest, HttpsPageOfTheConfiguredCaLoadsAfterVerification) {
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url, kLoadTimeout);
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(recorder_->started, 1);
     EXPECT_EQ(evaluate("probeValue"), "42");
@@ -353,8 +341,8 @@ TEST_F(WebKitWebViewEngineTest, HttpsPageOfAnUnknownCaFails) {
     core::Config::shared().set(core::Config::kCABundle, "");
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url, kLoadTimeout);
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
 }
@@ -366,10 +354,10 @@ TEST_F(WebKitWebViewEngineTest, PostToAHostOfTheConfiguredCaKeepsItsBody) {
                               "'><input name='money' value='50.00'>"
                               "<input name='sn' value='P1'></form></body></html>",
                           http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }, 60s));
     evaluate("document.getElementById('f').submit(); 'sent'");
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 1 || !recorder_->failures.empty(); }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 1 || !recorder_->failures.empty(); }, 60s));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(evaluate("document.body.textContent"), "money=50.00&sn=P1");
     std::vector<standin::HttpRequest> echoed;
@@ -397,7 +385,8 @@ TEST_F(WebKitWebViewEngineTest, LoadsThatCannotGoOnEndInTheirFailure) {
         const auto failed = recorder_->failures.size();
         const int finished = recorder_->finished;
         view_->loadURL(c.url, kLoadTimeout);
-        ASSERT_TRUE(iterateUntil([&] { return recorder_->failures.size() > failed; }, 60s));
+        ASSERT_TRUE(
+            rendertest::iterateUntilOr([&] { return recorder_->failures.size() > failed; }, 60s));
         EXPECT_EQ(recorder_->finished, finished);
         EXPECT_NE(view_->loadState(), ui::WebView::LoadState::Loading);
     }
@@ -408,7 +397,7 @@ TEST_F(WebKitWebViewEngineTest, LoadsThatCannotGoOnEndInTheirFailure) {
 TEST_F(WebKitWebViewEngineTest, LoadsWithoutATimeOfTheirOwnEndAtTheClientsTimeOut) {
     givePage("/given/link.html", "<html><body>link</body></html>");
     view_->loadURL(http("/given/link.html"), kLoadTimeout);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }, 60s));
     struct Case {
         const char* what;
         std::function<void()> start;
@@ -428,7 +417,8 @@ TEST_F(WebKitWebViewEngineTest, LoadsWithoutATimeOfTheirOwnEndAtTheClientsTimeOu
         const auto failed = recorder_->failures.size();
         const int finished = recorder_->finished;
         c.start();
-        ASSERT_TRUE(iterateUntil([&] { return recorder_->failures.size() > failed; }, 60s));
+        ASSERT_TRUE(
+            rendertest::iterateUntilOr([&] { return recorder_->failures.size() > failed; }, 60s));
         EXPECT_EQ(recorder_->failures.back(), "The request timed out.");
         EXPECT_EQ(recorder_->finished, finished);
         ui::WebView::setLoadTimeout({});
@@ -444,11 +434,11 @@ TEST_F(WebKitWebViewEngineTest, AViewIsPlacedOverTheWindowOnlyOnceItsFirstPageCo
     // The page's request has reached the server (the web process is up, the load under way)
     // and is held there, so the page cannot commit yet.
     GtkWidget* widget = GTK_WIDGET(engine_->webView());
-    ASSERT_TRUE(iterateUntil(
+    ASSERT_TRUE(rendertest::iterateUntilOr(
         [&] { return held_->askedSoFar() > 0 && gtk_widget_get_visible(widget); }, 60s));
     EXPECT_FALSE(engine_->isPlacedOverWindow());
     held_->letGo();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return engine_->isPlacedOverWindow(); }, 60s));
 }
 
 // A loopback port that takes connections and never says a word: a TLS handshake with it waits.
@@ -490,13 +480,15 @@ TEST_F(WebKitWebViewEngineTest, StopWhileTheCertificateIsLookedAtFailsTheLoadAtO
         if (c.pageShown) {
             const int finished = recorder_->finished;
             view_->loadURL(http("/pages/probe.html"), kLoadTimeout);
-            ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }, 60s));
+            ASSERT_TRUE(
+                rendertest::iterateUntilOr([&] { return recorder_->finished > finished; }, 60s));
         }
         const auto failed = recorder_->failures.size();
         const auto asked = recorder_->asked.size();
         view_->loadURL(held, kLoadTimeout);
         // Put to the delegate, allowed, and held for the look at the certificate.
-        ASSERT_TRUE(iterateUntil([&] { return recorder_->asked.size() > asked; }, 60s));
+        ASSERT_TRUE(
+            rendertest::iterateUntilOr([&] { return recorder_->asked.size() > asked; }, 60s));
         EXPECT_EQ(recorder_->asked.back(), held);
         EXPECT_EQ(recorder_->failures.size(), failed);
         EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loading);
@@ -510,7 +502,7 @@ TEST_F(WebKitWebViewEngineTest, StopWhileTheCertificateIsLookedAtFailsTheLoadAtO
     const auto failed = recorder_->failures.size();
     const int finished = recorder_->finished;
     view_->loadURL(http("/pages/probe.html"), kLoadTimeout);
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > finished; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > finished; }, 60s));
     EXPECT_EQ(recorder_->failures.size(), failed);
 }
 
@@ -523,7 +515,7 @@ TEST_F(WebKitWebViewEngineTest, AHostsCertificateIsLookedAtOnceInTheProcess) {
     const auto loadIn = [&](ui::WebView& view, Recorder& recorder, const std::string& url) {
         const int finished = recorder.finished;
         view.loadURL(url, kLoadTimeout);
-        EXPECT_TRUE(iterateUntil(
+        EXPECT_TRUE(rendertest::iterateUntilOr(
             [&] { return recorder.finished > finished || !recorder.failures.empty(); }, 60s));
         EXPECT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     };
@@ -552,8 +544,8 @@ TEST_F(WebKitWebViewEngineTest, AHostShowingAnotherCertificateIsLookedAtAgain) {
     const unsigned looksBefore = render::WebKitWebViewEngine::certificateLooks();
     const std::string url = https("/pages/probe.html");
     view_->loadURL(url, kLoadTimeout);
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }, 60s));
     ASSERT_TRUE(recorder_->failures.empty()) << recorder_->failures.front();
     EXPECT_EQ(render::WebKitWebViewEngine::certificateLooks(), looksBefore + 1);
 
@@ -574,7 +566,7 @@ TEST_F(WebKitWebViewEngineTest, AHostShowingAnotherCertificateIsLookedAtAgain) {
     for (int tries = 0; tries < 4 && recorder_->finished == 1; ++tries) {
         const auto failed = recorder_->failures.size();
         view_->loadURL(url, kLoadTimeout);
-        ASSERT_TRUE(iterateUntil(
+        ASSERT_TRUE(rendertest::iterateUntilOr(
             [&] { return recorder_->finished > 1 || recorder_->failures.size() > failed; }, 60s));
     }
     EXPECT_EQ(recorder_->finished, 2);
@@ -587,8 +579,8 @@ TEST_F(WebKitWebViewEngineTest, AHostShowingAnotherCertificateIsLookedAtAgain) {
 TEST_F(WebKitWebViewEngineTest, LoadStillRunningAtItsTimeOutFails) {
     server_->dispatch().setOverride("/pages/probe.html", delayed(3s));
     view_->loadURL(http("/pages/probe.html"), 300ms);
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 0 || !recorder_->failures.empty(); }));
     EXPECT_EQ(recorder_->failures.size(), 1u);
     EXPECT_EQ(recorder_->finished, 0);
 }
@@ -614,29 +606,30 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     view_->loadHTMLString(
         "<html><body style='margin:8px'><div id='d' style='height:1234px'>长页</div></body></html>",
         http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return seen->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return seen->finished > 0; }));
     ASSERT_TRUE(seen->atFinish.has_value());
     EXPECT_EQ(*seen->atFinish, ui::Size(700, 1250));
     EXPECT_EQ(view_->sizeThatFits({700, 0}), ui::Size(700, 1250));
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
-    ASSERT_TRUE(iterateUntil([&] { return view_->pageImage() != nullptr; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return view_->pageImage() != nullptr; }));
     EXPECT_EQ(view_->pageImage()->size(), ui::Size(700, 579));
 
     // The page grows by itself (the host's script): the new size is reported.
     evaluate("document.getElementById('d').style.height = '2000px'; 1");
-    ASSERT_TRUE(iterateUntil([&] { return view_->pageSize() == ui::Size(700, 2016); }));
+    ASSERT_TRUE(
+        rendertest::iterateUntilOr([&] { return view_->pageSize() == ui::Size(700, 2016); }));
 
     window_->invalidate();
-    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return engine_->isPlacedOverWindow(); }, 60s));
     // A panel drawn over part of the web view: the window shows the picture instead.
     auto panel = ui::View::make<ui::View>(ui::Rect{300, 300, 200, 100});
     panel->setBackgroundColor(ui::Color::white());
     view_->superview()->addSubview(panel);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return !engine_->isPlacedOverWindow(); }, 60s));
     panel->removeFromSuperview();
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return engine_->isPlacedOverWindow(); }, 60s));
 
     // Cut by its ancestors it stays over the window, cut to what shows: in a pane of its size
     // with rounded corners, and in one that shows half of it.
@@ -648,16 +641,16 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
     view_->setFrame({0, 0, 700, 579});
     pane->addSubview(view_);
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return engine_->isPlacedOverWindow(); }, 60s));
     pane->setFrame({35, 100, 700, 300});
     window_->invalidate();
     GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(engine_->webView()));
-    EXPECT_TRUE(iterateUntil(
+    EXPECT_TRUE(rendertest::iterateUntilOr(
         [&] { return engine_->isPlacedOverWindow() && gdk_window_is_shaped(own); }, 60s));
     // Scrolled out of its holder altogether, it leaves the window to its picture.
     view_->setFrame({0, 400, 700, 579});
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return !engine_->isPlacedOverWindow(); }, 60s));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return !engine_->isPlacedOverWindow(); }, 60s));
 }
 
 // A page loaded while its web view was hidden is placed and pictured once the view shows, even
@@ -667,14 +660,14 @@ TEST_F(WebKitWebViewEngineTest, LoadedPageIsMeasuredPicturedAndParkedWhenCovered
 TEST_F(WebKitWebViewEngineTest, APageShownWhileTheLoopIsNeverIdleIsPlacedAndPictured) {
     view_->setHidden(true);
     view_->loadHTMLString("<html><body>隐藏时载入</body></html>", http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }));
     EXPECT_EQ(view_->pageImage(), nullptr) << "a hidden page is pictured once shown";
     const guint busy = g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE - 50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; },
         nullptr, nullptr);
     view_->setHidden(false);
     window_->invalidate();
-    const bool placed = iterateUntil(
+    const bool placed = rendertest::iterateUntilOr(
         [&] { return engine_->isPlacedOverWindow() && view_->pageImage() != nullptr; }, 10s);
     g_source_remove(busy);
     EXPECT_TRUE(placed);
@@ -694,12 +687,12 @@ TEST_F(WebKitWebViewEngineTest, APageLoadedWhileHiddenIsMeasuredAtTheViewsSizeOn
             "</div>";
     view_->loadHTMLString("<html><body style='margin:0;font-size:0'>" + boxes + "</body></html>",
                           http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }));
     view_->setHidden(false);
     window_->invalidate();
     // What a script's `expect-pages` waits for.
-    ASSERT_TRUE(
-        iterateUntil([&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return !view_->isLoading() && view_->pageImage() != nullptr; }, 60s));
     EXPECT_EQ(view_->pageSize(), ui::Size(700, 20));
 }
 
@@ -712,8 +705,8 @@ TEST_F(WebKitWebViewEngineTest, ShotShowsWhatThePageWroteAfterItsLoad) {
         "<html><body style='margin:0; background: rgb(255, 255, 255)'>"
         "<p id='answers'>等待</p></body></html>",
         http("/pages/"));
-    ASSERT_TRUE(
-        iterateUntil([&] { return recorder_->finished > 0 && view_->pageImage() != nullptr; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return recorder_->finished > 0 && view_->pageImage() != nullptr; }));
     evaluate(
         "document.getElementById('answers').textContent = '四个答案';"
         "document.body.style.background = 'rgb(255, 0, 0)'; 1");
@@ -729,7 +722,7 @@ TEST_F(WebKitWebViewEngineTest, ShotShowsWhatThePageWroteAfterItsLoad) {
                                     ok = success;
                                 });
     driver.start();
-    ASSERT_TRUE(iterateUntil([&] { return finished; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return finished; }, 60s));
     ASSERT_TRUE(ok);
 
     cairo_surface_t* shot =
@@ -760,7 +753,7 @@ void contextGone(gpointer flag, GObject*) {
 // sanitizer-built copy and ended the program ("invalid vptr"). Waits for the context to go.
 TEST_F(WebKitWebViewEngineTest, ScriptContextGoesAfterAResultWithoutHarm) {
     view_->loadHTMLString("<html><body>页面</body></html>", http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }));
     struct Watch {
         bool gone = false;
         bool answered = false;
@@ -777,8 +770,8 @@ TEST_F(WebKitWebViewEngineTest, ScriptContextGoesAfterAResultWithoutHarm) {
             g_object_unref(value);
         },
         &watch);
-    ASSERT_TRUE(iterateUntil([&] { return watch.answered; }));
-    EXPECT_TRUE(iterateUntil([&] { return watch.gone; }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return watch.answered; }));
+    EXPECT_TRUE(rendertest::iterateUntilOr([&] { return watch.gone; }, 60s));
 }
 
 }  // namespace
@@ -813,9 +806,9 @@ TEST_F(WebKitWebViewEngineTest, APageTallerThanItsHolderTakesClicksWhereItShows)
     scroller->setContentOffset({0, 900});
     view_->setPageScriptsEnabled(false);
     view_->loadHTMLString(linkPage(15), http("/pages/"));
-    ASSERT_TRUE(iterateUntil([&] { return recorder_->finished > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return recorder_->finished > 0; }));
     window_->invalidate();
-    ASSERT_TRUE(iterateUntil([&] { return engine_->isPlacedOverWindow(); }, 60s));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return engine_->isPlacedOverWindow(); }, 60s));
 
     // Clicks of the display's own pointer, routed by the X server and GDK as a user's are.
     GdkWindow* top = gtk_widget_get_window(window_->host().window());
@@ -830,12 +823,14 @@ TEST_F(WebKitWebViewEngineTest, APageTallerThanItsHolderTakesClicksWhereItShows)
     };
     // A tap through the view tree, at page y 1050 (link 10).
     ui::testing::tapAt({135, 250});
-    EXPECT_TRUE(iterateUntil([&] { return wasAsked(*recorder_, "mobilefunc:link10"); }));
+    EXPECT_TRUE(
+        rendertest::iterateUntilOr([&] { return wasAsked(*recorder_, "mobilefunc:link10"); }));
     // Below the scroll view the page's frame goes on (page y 1300, link 13), cut off.
     click(135, 500);
     // In the part shown: page y 950, link 9.
     click(135, 150);
-    ASSERT_TRUE(iterateUntil([&] { return wasAsked(*recorder_, "mobilefunc:link9"); }));
+    ASSERT_TRUE(
+        rendertest::iterateUntilOr([&] { return wasAsked(*recorder_, "mobilefunc:link9"); }));
     EXPECT_FALSE(wasAsked(*recorder_, "mobilefunc:link13"));
 }
 
@@ -894,7 +889,7 @@ TEST_F(WebKitWebViewEngineTest, PagesWhoseHeightFollowsTheViewportSettle) {
         view_->setPageScriptsEnabled(false);
         view_->loadHTMLString(html, http("/pages/"));
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }, 60s))
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return fitter->atRest(*view_, widget); }, 60s))
             << "rounds " << fitter->rounds;
         EXPECT_LE(fitter->rounds, 3);
         EXPECT_LT(view_->frame().height(), 200);
@@ -920,7 +915,7 @@ TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAg
         view_->loadHTMLString(html + "</body></html>", http("/pages/"));
         // At rest first: the browser view laid out and measured at the fitted size.
         GtkWidget* widget = GTK_WIDGET(engine_->webView());
-        ASSERT_TRUE(iterateUntil([&] { return fitter->atRest(*view_, widget); }));
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return fitter->atRest(*view_, widget); }));
         ASSERT_TRUE(view_->pageSize());
         EXPECT_LT(view_->pageSize()->height, 100);
         const int rounds = fitter->rounds;
@@ -928,7 +923,7 @@ TEST_F(WebKitWebViewEngineTest, APictureArrivingAfterTheLoadHasThePageMeasuredAg
         evaluate(
             "var i = document.createElement('img'); i.src = '" + http("/pictures/promo-4.png") +
             "'; i.style.cssText = 'display:block;width:100%'; document.body.appendChild(i); 1");
-        EXPECT_TRUE(iterateUntil([&] {
+        EXPECT_TRUE(rendertest::iterateUntilOr([&] {
             return view_->pageSize() && view_->pageSize()->height > 700 &&
                    view_->frame().height() == view_->pageSize()->height + 10;
         })) << view_->pageSize().value_or(ui::Size{}).height;
@@ -942,7 +937,7 @@ TEST_F(WebKitWebViewEngineTest, MovingAPlacedPageTakesNoPicture) {
     view_->setPageScriptsEnabled(false);
     view_->loadHTMLString("<html><body>移动</body></html>", http("/pages/"));
     window_->invalidate();
-    ASSERT_TRUE(iterateUntil([&] {
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] {
         return recorder_->finished > 0 && !view_->isLoading() && engine_->isPlacedOverWindow() &&
                view_->pageImage() != nullptr;
     }));
@@ -956,12 +951,14 @@ TEST_F(WebKitWebViewEngineTest, MovingAPlacedPageTakesNoPicture) {
     for (int step = 1; step <= 5; ++step) {
         view_->setFrame({35.0 + step * 10, 100.0 + step * 7, 700, 579});
         window_->invalidate();
-        ASSERT_TRUE(iterateUntil([&] { return placedAt(35 + step * 10, 100 + step * 7); }, 60s));
+        ASSERT_TRUE(rendertest::iterateUntilOr(
+            [&] { return placedAt(35 + step * 10, 100 + step * 7); }, 60s));
     }
     EXPECT_EQ(engine_->picturesAsked(), pictures);
     view_->setFrame({85, 135, 600, 500});
     window_->invalidate();
-    EXPECT_TRUE(iterateUntil([&] { return engine_->picturesAsked() > pictures; }, 60s));
+    EXPECT_TRUE(
+        rendertest::iterateUntilOr([&] { return engine_->picturesAsked() > pictures; }, 60s));
 }
 
 }  // namespace
@@ -1003,15 +1000,15 @@ TEST_F(WebKitWebViewEngineTest, BackInTheHistoryReportsAndPicturesThePageShown) 
         };
     };
     view_->loadURL(a, kLoadTimeout);
-    ASSERT_TRUE(iterateUntil(settledAt(1, 1, {700, 1200}, 0xff0000u)));
+    ASSERT_TRUE(rendertest::iterateUntilOr(settledAt(1, 1, {700, 1200}, 0xff0000u)));
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
     evaluate("document.getElementById('next').click(); 1");
-    ASSERT_TRUE(iterateUntil(settledAt(2, 1, {700, 300}, 0x00ff00u)));
+    ASSERT_TRUE(rendertest::iterateUntilOr(settledAt(2, 1, {700, 300}, 0x00ff00u)));
     EXPECT_EQ(view_->url(), b);
     ASSERT_TRUE(view_->canGoBack());
 
     view_->goBack();
-    EXPECT_TRUE(iterateUntil(settledAt(3, 2, {700, 1200}, 0xff0000u)))
+    EXPECT_TRUE(rendertest::iterateUntilOr(settledAt(3, 2, {700, 1200}, 0xff0000u)))
         << "finished " << recorder_->finished << ", failed " << recorder_->failures.size()
         << ", page " << view_->pageSize().value_or(ui::Size{}).height << " high";
     EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);
@@ -1066,8 +1063,8 @@ TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinish
         view_->loadURL(url, kLoadTimeout);
         // The picture is held by the server until the address that cannot be shown has
         // started and failed.
-        ASSERT_TRUE(
-            iterateUntil([&] { return recorder->started >= 2 && recorder->failures.size() >= 2; }));
+        ASSERT_TRUE(rendertest::iterateUntilOr(
+            [&] { return recorder->started >= 2 && recorder->failures.size() >= 2; }));
         EXPECT_TRUE(wasAsked(*recorder, "nowhere:message"));
         if (c.pictureHeld) {
             EXPECT_EQ(held_->askedSoFar(), 1);
@@ -1082,7 +1079,7 @@ TEST_F(WebKitWebViewEngineTest, APageThatNavigatesAwayWhileLoadingStaysAndFinish
             const ui::Color px = view_->pageImage()->pixelAt(350, 200);
             return px.r() > 0.9 && px.g() < 0.1 && px.b() < 0.1;
         };
-        EXPECT_TRUE(iterateUntil(loadedAndPictured))
+        EXPECT_TRUE(rendertest::iterateUntilOr(loadedAndPictured))
             << "finished " << recorder->finished << ", failed " << recorder->failures.size()
             << ", loading " << view_->isLoading();
         EXPECT_EQ(view_->loadState(), ui::WebView::LoadState::Loaded);

@@ -29,12 +29,6 @@ bool haveDisplay() {
     return ok;
 }
 
-// Iterates GLib until `pred` holds (bounded).
-template <class Pred>
-bool iterateUntil(Pred pred, int maxIterations = 2000) {
-    for (int i = 0; i < maxIterations && !pred(); ++i) g_main_context_iteration(nullptr, FALSE);
-    return pred();
-}
 
 // The colour the display shows at (x, y) of `widget`, red, green and blue from 0 to 255.
 std::array<int, 3> shownAt(GtkWidget* widget, int x, int y) {
@@ -121,7 +115,8 @@ TEST_F(WindowHostTest, PaintsAndPassesPointerAndKeysToItsHooks) {
     render::WindowHost host("test", hooks);
     host.show();
     GtkWidget* area = host.drawingArea();
-    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_realized(area) && paintedWidth > 0; }));
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return gtk_widget_get_realized(area) && paintedWidth > 0; }));
     EXPECT_EQ(paintedWidth, 1024);
     EXPECT_EQ(paintedHeight, 768);
 
@@ -161,7 +156,7 @@ TEST_F(WindowHostTest, ClientWindowTurnsClicksAndKeysIntoToolkitInput) {
         render::ClientWindow window("test");
         window.host().show();
         GtkWidget* area = window.host().drawingArea();
-        ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_realized(area); }));
+        ASSERT_TRUE(rendertest::iterateUntilOr([&] { return gtk_widget_get_realized(area); }));
 
         sendButton(area, GDK_BUTTON_PRESS, 150, 120);
         sendButton(area, GDK_BUTTON_RELEASE, 150, 120);
@@ -178,7 +173,7 @@ TEST_F(WindowHostTest, ClientWindowTurnsClicksAndKeysIntoToolkitInput) {
         // Work posted to the run loop runs from GLib's loop.
         bool ran = false;
         core::RunLoop::main().post([&] { ran = true; });
-        EXPECT_TRUE(iterateUntil([&] { return ran; }));
+        EXPECT_TRUE(rendertest::iterateUntilOr([&] { return ran; }));
     }
     app.reset();
     ui::TextMetrics::setCurrent(nullptr);
@@ -192,7 +187,7 @@ TEST_F(WindowHostTest, InputMethodCompositionIsReportedThenCommitted) {
     render::WindowHost host("test", hooks);
     host.show();
     GtkWidget* area = host.drawingArea();
-    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_realized(area); }));
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return gtk_widget_get_realized(area); }));
     // A compose sequence: the dead key is shown as composition, the letter commits "é".
     sendKey(area, GDK_KEY_dead_acute);
     sendKey(area, GDK_KEY_e);
