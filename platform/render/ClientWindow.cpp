@@ -31,21 +31,24 @@ bool anyAnimating(const ui::View& view) {
 
 // The launch picture, shown until the launch has run, and the wait for its first frame.
 struct ClientWindow::Launch {
-    std::string path;      // the picture's file
-    ui::ImagePtr picture;  // read at the first paint
-    bool read = false;
+    std::string picture;
+    cairo_surface_t* surface = nullptr;  // decoded at the first paint
     std::unique_ptr<FrameWait> wait;
 
+    ~Launch() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+
     void paint(cairo_t* cr) {
-        if (!read) {
-            read = true;
-            picture = ui::Image::fromFile(path);
+        if (surface == nullptr) {
+            const auto path = std::filesystem::path(ui::Image::resourceDirectory()) / picture;
+            surface = cairo_image_surface_create_from_png(path.c_str());
         }
         // White where the picture is missing or transparent.
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        if (!picture) return;
-        cairo_set_source_surface(cr, picture->surface(), 0, 0);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return;
+        cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
     }
 };
@@ -180,16 +183,11 @@ void ClientWindow::invalidate() {
 
 void ClientWindow::launchAfterFirstFrame(std::string picture, std::function<void()> launch) {
     launch_ = std::make_unique<Launch>();
-    launch_->path = (std::filesystem::path(ui::Image::resourceDirectory()) / picture).string();
+    launch_->picture = std::move(picture);
     launch_->wait = std::make_unique<FrameWait>(
         host_->window(), kLatestLaunch, G_PRIORITY_HIGH, [this, launch = std::move(launch)] {
-            // The start view that the launch makes shows the same picture: it takes the one
-            // read for the first frame rather than reading it again.
-            const std::string path = launch_->path;
-            ui::Image::handToNextRead(path, std::move(launch_->picture));
-            launch_.reset();  // the wait ends as this returns
+            launch_.reset();  // the picture goes; the wait ends as this returns
             launch();
-            ui::Image::handToNextRead(path, nullptr);
             invalidate();
         });
 }

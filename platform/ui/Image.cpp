@@ -13,9 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <numbers>
-#include <string>
 #include <utility>
 
 #include "platform/core/AppPaths.h"
@@ -577,38 +575,7 @@ ImagePtr Image::fromBytes(const std::vector<std::uint8_t>& bytes) {
     return fromBytes(bytes.data(), bytes.size());
 }
 
-namespace {
-
-// The picture handed to the next read of its file (handToNextRead).
-struct HandedPicture {
-    std::mutex lock;
-    std::string path;
-    ImagePtr picture;
-};
-
-HandedPicture& handedPicture() {
-    static HandedPicture slot;
-    return slot;
-}
-
-}  // namespace
-
-void Image::handToNextRead(const std::string& path, ImagePtr picture) {
-    auto& slot = handedPicture();
-    std::lock_guard<std::mutex> hold(slot.lock);
-    slot.path = picture ? path : std::string();
-    slot.picture = std::move(picture);
-}
-
 ImagePtr Image::fromFile(const std::string& path) {
-    {
-        auto& slot = handedPicture();
-        std::lock_guard<std::mutex> hold(slot.lock);
-        if (slot.picture && slot.path == path) {
-            slot.path.clear();
-            return std::move(slot.picture);
-        }
-    }
     const auto bytes = core::readFileBytes(path);
     if (!bytes) return nullptr;
     return fromBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());

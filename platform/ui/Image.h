@@ -37,11 +37,6 @@ class Image {
     static ImagePtr namedOrPlaceholder(const std::string& name, Size placeholderSize);
     // A PNG or JPEG file at `path`; null when absent or undecodable.
     static ImagePtr fromFile(const std::string& path);
-    // Hands `picture`, just read from the file at `path`, to the next `fromFile(path)`, which
-    // takes it instead of reading the file again (once; any thread). Null lets a picture still
-    // waiting go. The window's start picture, shown before the launch, reaches the start view
-    // this way.
-    static void handToNextRead(const std::string& path, ImagePtr picture);
     // Most pixels a decoded picture may have; larger pictures are refused from their header,
     // before any pixel memory is taken (a small file can announce a huge picture).
     static constexpr std::int64_t kMaxDecodedPixels = 4096LL * 4096LL;

@@ -17,7 +17,6 @@
 #include <gtk/gtk.h>
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,7 +219,6 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
     int framesAtLaunch = -1;
     std::array<int, 3> shownAtLaunch{};
     bool launched = false, otherWorkFirst = true;
-    ui::ImagePtr handedAtLaunch;
     {
         render::ClientWindow window("test");
         GtkWidget* area = window.host().drawingArea();
@@ -237,9 +235,6 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
         window.launchAfterFirstFrame("launch.png", [&] {
             framesAtLaunch = frames.count;
             shownAtLaunch = shownAt(area, 512, 384);
-            // The launch takes the picture read for the first frame, without reading it again.
-            std::filesystem::remove(resources.path() / "launch.png");
-            handedAtLaunch = ui::Image::fromFile((resources.path() / "launch.png").string());
             auto controller = std::make_shared<ui::ViewController>();
             controller->view()->setBackgroundColor(ui::Color::red());
             app.keyWindow()->setRootViewController(controller);
@@ -250,10 +245,6 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
         ASSERT_TRUE(rendertest::iterateUntilOr([&] { return launched; }));
         EXPECT_EQ(framesAtLaunch, 1);
         EXPECT_EQ(shownAtLaunch, (std::array<int, 3>{0, 0, 255}));
-        ASSERT_TRUE(handedAtLaunch);
-        EXPECT_EQ(handedAtLaunch->size().width, 1024);
-        // Taken once, and let go after the launch.
-        EXPECT_FALSE(ui::Image::fromFile((resources.path() / "launch.png").string()));
         const int atLaunch = frames.count;
         ASSERT_TRUE(rendertest::iterateUntilOr([&] { return frames.count > atLaunch; }));
         EXPECT_EQ(shownAt(area, 512, 384), (std::array<int, 3>{255, 0, 0}));
