@@ -4,6 +4,7 @@
 // "SELFSERVICE_LIBCURL" naming a file that is not there; the counter is the copy's processor
 // time over the rest in milliseconds.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -55,7 +56,8 @@ void measureHere(benchmark::State& state) {
 
 // A fresh copy measures; its figure comes back through a file.
 void inCopy(benchmark::State& state, const char* library) {
-    const fs::path out = fs::temp_directory_path() / ("bench-client-rest-" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("bench-client-rest-" + std::to_string(::getpid()));
     double rest = -1;
     for (auto _ : state) {
         std::vector<std::string> env;
@@ -69,9 +71,15 @@ void inCopy(benchmark::State& state, const char* library) {
         argv.push_back(nullptr);
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
+        // The copy's own table stays out of this one.
+        posix_spawn_file_actions_t quiet;
+        ::posix_spawn_file_actions_init(&quiet);
+        ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
         int status = 0;
-        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0 ||
+        const int spawned = ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+        ::posix_spawn_file_actions_destroy(&quiet);
+        if (spawned != 0 ||
             ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the copy failed");
             break;
@@ -88,12 +96,14 @@ const bool registered = [] {
     } else {
         benchmark::RegisterBenchmark("ClientAtRest/with_libcurl",
                                      [](benchmark::State& s) { inCopy(s, nullptr); })
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ClientAtRest/libcurl_not_loadable",
                                      [](benchmark::State& s) {
                                          inCopy(s, "/nonexistent/libcurl.so.4");
                                      })
-            ->Iterations(1)->Unit(benchmark::kMillisecond);
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
