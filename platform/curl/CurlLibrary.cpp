@@ -85,8 +85,8 @@ const Library& library() {
             return l;
         }
         const char* missing = nullptr;
-#define CURL_LOOKUP(name)                                                    \
-    l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, #name));     \
+#define CURL_LOOKUP(name)                                                \
+    l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, #name)); \
     if (l.name == nullptr && missing == nullptr) missing = #name;
         CURL_FUNCTIONS(CURL_LOOKUP)
 #undef CURL_LOOKUP

@@ -419,7 +419,7 @@ struct HttpClient::Worker {
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
     std::atomic<RequestId> nextId{1};
 
-    // Made before the thread starts (`ensureRunning`); without it there is no thread.
+    // Made before the thread starts; without it no thread starts (`ensureRunning`).
     CURLM* multi = nullptr;
     // Wakes the worker out of its wait for the transfers' sockets (a request to start or
     // cancel, the end); one counter read takes every wake given meanwhile.
@@ -431,7 +431,8 @@ struct HttpClient::Worker {
     std::vector<RequestId> cancels;
     bool stopping = false;
     std::mutex stopMutex;  // one `stop` at a time
-    std::atomic<std::uint64_t> turns{0};  // turns of the worker's loop (tests)
+    // Turns of the worker's loop (a test tells a worker at rest by it).
+    std::atomic<std::uint64_t> turns{0};
 
     // Worker thread only (and `stop` once the thread has ended).
     std::map<RequestId, std::unique_ptr<Transfer>> active;
@@ -451,6 +452,8 @@ struct HttpClient::Worker {
     std::string lastHostKey;
 
     explicit Worker(Options o) : options(std::move(o)) {
+        // Made here, outside the list's lock: the first call may load libcurl.
+        multi = curl_multi_init();
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         // The thread starts now, before a screen may load a library on another thread (a
         // thread's start then waits on the dynamic loader); when it cannot be made, the first
@@ -476,7 +479,8 @@ struct HttpClient::Worker {
             if (stopping) return Begun::Ending;
         }
         if (started.load(std::memory_order_relaxed)) return Begun::Running;
-        // No thread reads it before the thread starts; calls that start it hold the list's lock.
+        // Tried again when it could not be made before (libcurl is loaded by then). No thread
+        // reads it before the thread starts, and the calls that start it hold the list's lock.
         if (multi == nullptr) multi = curl_multi_init();
         if (multi == nullptr) return Begun::NoTransfers;
         try {

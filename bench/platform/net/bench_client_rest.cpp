@@ -79,8 +79,8 @@ void inCopy(benchmark::State& state, const char* library) {
         int status = 0;
         const int spawned = ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&quiet);
-        if (spawned != 0 ||
-            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
             state.SkipWithError("the copy failed");
             break;
         }
@@ -98,10 +98,9 @@ const bool registered = [] {
                                      [](benchmark::State& s) { inCopy(s, nullptr); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ClientAtRest/libcurl_not_loadable",
-                                     [](benchmark::State& s) {
-                                         inCopy(s, "/nonexistent/libcurl.so.4");
-                                     })
+        benchmark::RegisterBenchmark(
+            "ClientAtRest/libcurl_not_loadable",
+            [](benchmark::State& s) { inCopy(s, "/nonexistent/libcurl.so.4"); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
