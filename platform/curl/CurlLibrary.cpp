@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 // The definitions below take the place of libcurl's own in the programs that link this
@@ -65,24 +66,39 @@ struct Library {
     CURL_FUNCTIONS(CURL_MEMBER)
 #undef CURL_MEMBER
     SetCertStore setCertStore = nullptr;
+    bool complete = false;  // every function above was found
 };
 
 // Loaded at the first call, from whichever thread makes it; never unloaded. A library that
-// lacks a function leaves that function failing.
+// lacks one of the functions is not used: half of libcurl's interface would leave a caller
+// with handles it cannot wait on (a multi handle without `curl_multi_poll` returns from every
+// wait at once), so every function fails as when no library could be loaded.
 const Library& library() {
     static const Library loaded = [] {
         Library l;
-        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        const char* file = std::getenv("SELFSERVICE_LIBCURL");
+        if (file == nullptr || *file == '\0') file = "libcurl.so.4";
+        void* handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* why = ::dlerror();
-            std::fprintf(stderr, "libcurl could not be loaded: %s\n", why ? why : "unknown");
+            std::fprintf(stderr, "%s: %s\n", curllib::kNotLoaded, why ? why : file);
             return l;
         }
-#define CURL_LOOKUP(name) l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, #name));
+        const char* missing = nullptr;
+#define CURL_LOOKUP(name)                                                \
+    l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, #name)); \
+    if (l.name == nullptr && missing == nullptr) missing = #name;
         CURL_FUNCTIONS(CURL_LOOKUP)
 #undef CURL_LOOKUP
+        if (missing != nullptr) {
+            std::fprintf(stderr, "%s: %s lacks %s\n", curllib::kNotLoaded, file, missing);
+            // Nothing of it was called: it goes again.
+            ::dlclose(handle);
+            return Library{};
+        }
         // Looked up in libcurl's own libraries: the TLS library it was built with.
         l.setCertStore = reinterpret_cast<SetCertStore>(::dlsym(handle, "SSL_CTX_set_cert_store"));
+        l.complete = true;
         return l;
     }();
     return loaded;
@@ -101,6 +117,10 @@ auto forwardOption(long option, va_list args, Call call) {
 }  // namespace
 
 namespace curllib {
+
+const char* unavailable() {
+    return library().complete ? nullptr : kNotLoaded;
+}
 
 void setCertStore(void* context, void* store) {
     if (auto f = library().setCertStore) f(context, store);
@@ -165,7 +185,7 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
 }
 
 const char* curl_easy_strerror(CURLcode code) {
-    CURL_CALL(curl_easy_strerror, "libcurl could not be loaded", code);
+    CURL_CALL(curl_easy_strerror, curllib::kNotLoaded, code);
 }
 
 char* curl_easy_escape(CURL* curl, const char* text, int length) {

@@ -24,6 +24,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/Config.h"
 #include "platform/core/RunLoop.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/net/TrustStore.h"
 
 namespace net {
@@ -418,6 +419,7 @@ struct HttpClient::Worker {
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
     std::atomic<RequestId> nextId{1};
 
+    // Made before the thread starts; without it no thread starts (`ensureRunning`).
     CURLM* multi = nullptr;
     // Wakes the worker out of its wait for the transfers' sockets (a request to start or
     // cancel, the end); one counter read takes every wake given meanwhile.
@@ -429,6 +431,8 @@ struct HttpClient::Worker {
     std::vector<RequestId> cancels;
     bool stopping = false;
     std::mutex stopMutex;  // one `stop` at a time
+    // Turns of the worker's loop (a test tells a worker at rest by it).
+    std::atomic<std::uint64_t> turns{0};
 
     // Worker thread only (and `stop` once the thread has ended).
     std::map<RequestId, std::unique_ptr<Transfer>> active;
@@ -448,6 +452,7 @@ struct HttpClient::Worker {
     std::string lastHostKey;
 
     explicit Worker(Options o) : options(std::move(o)) {
+        // Made here, outside the list's lock: the first call may load libcurl.
         multi = curl_multi_init();
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         // The thread starts now, before a screen may load a library on another thread (a
@@ -456,12 +461,14 @@ struct HttpClient::Worker {
         (void)ensureRunning();
     }
 
-    enum class Begun { Running, Ending, NoThread };
+    enum class Begun { Running, Ending, NoThread, NoTransfers };
 
     // Starts the worker's thread unless it runs. The worker joins the list of every worker
     // only once its thread runs, so that the end of the process never meets a worker that
     // failed to start (and may be gone). `Ending` once the process ends: nothing starts then.
     // `NoThread` when no thread can be made now (none left, no memory for its state).
+    // `NoTransfers` when libcurl's multi handle cannot be made (libcurl is missing or lacks a
+    // function, or no memory): the thread would have nothing to wait on, so none starts.
     Begun ensureRunning() {
         if (started.load(std::memory_order_acquire)) return Begun::Running;
         All& every = all();
@@ -472,6 +479,10 @@ struct HttpClient::Worker {
             if (stopping) return Begun::Ending;
         }
         if (started.load(std::memory_order_relaxed)) return Begun::Running;
+        // Tried again when it could not be made before (libcurl is loaded by then). No thread
+        // reads it before the thread starts, and the calls that start it hold the list's lock.
+        if (multi == nullptr) multi = curl_multi_init();
+        if (multi == nullptr) return Begun::NoTransfers;
         try {
             every.workers.reserve(every.workers.size() + 1);  // the entry below cannot fail
             stopAtExit();
@@ -622,6 +633,7 @@ struct HttpClient::Worker {
 
     void run() {
         for (;;) {
+            turns.fetch_add(1, std::memory_order_relaxed);
             std::deque<std::unique_ptr<Transfer>> starting;
             std::vector<RequestId> stopping_;
             {
@@ -710,12 +722,18 @@ RequestId HttpClient::start(HttpRequest request, Completion completion) {
         std::lock_guard lock(worker_->registry->mutex);
         worker_->registry->live.emplace(id, t->delivery);
     }
-    if (worker_->ensureRunning() == Worker::Begun::NoThread) {
-        // No thread for the transfers: the request ends as a failure, reported as any other
-        // (a later request tries the thread again).
+    if (const auto begun = worker_->ensureRunning();
+        begun == Worker::Begun::NoThread || begun == Worker::Begun::NoTransfers) {
+        // No worker for the transfers: the request ends at once as a failure, reported as any
+        // other (a later request tries again).
         HttpResult failure;
         failure.error = HttpErrorKind::Network;
-        failure.errorMessage = "no thread for the transfer";
+        if (begun == Worker::Begun::NoThread)
+            failure.errorMessage = "no thread for the transfer";
+        else if (const char* why = curllib::unavailable())
+            failure.errorMessage = why;
+        else
+            failure.errorMessage = "out of memory";
         core::RunLoop::main().post([registry = worker_->registry, id, delivery = t->delivery,
                                     failure = std::move(failure)]() mutable {
             registry->remove(id);
@@ -748,6 +766,8 @@ void HttpClient::cancel(RequestId id) {
     auto delivery = worker_->registry->remove(id);
     if (!delivery) return;
     delivery->take();  // what the completion holds goes here, on the cancelling thread
+    // A worker that never started holds none of the client's requests.
+    if (!worker_->started.load(std::memory_order_acquire)) return;
     std::lock_guard lock(worker_->mutex);
     if (worker_->stopping) return;
     worker_->cancels.push_back(id);
@@ -768,6 +788,10 @@ std::size_t HttpClient::runningEverywhere() {
         running += worker->registry->live.size();
     }
     return running;
+}
+
+std::uint64_t HttpClient::workerTurnsForTesting() const {
+    return worker_->turns.load(std::memory_order_relaxed);
 }
 
 CookieStore& HttpClient::cookies() {

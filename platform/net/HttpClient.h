@@ -12,7 +12,9 @@
 // when it goes out. The cookie store refuses the cookies an answer may not set (CookieStore.h).
 // When no thread can be made for a client's worker (none left, no memory for its state), the
 // client stands all the same: each request it cannot start ends as a `Network` failure on the
-// main run loop, and the next request tries the thread again.
+// main run loop, and the next request tries the thread again. So it does without libcurl
+// (missing, or lacking a function the client calls): no worker runs, and each request ends at
+// once as a `Network` failure saying "libcurl could not be loaded".
 // At the end of the process `shutdownAll` stops every client's worker before the libraries'
 // state goes: no transfer starts after it, and none calls back.
 // Thread rule: `start`, `cancel` and `cookies` may be called from any thread; completions run
@@ -76,6 +78,9 @@ class HttpClient {
     static std::size_t runningEverywhere();
 
     CookieStore& cookies();
+
+    // How many turns the worker's loop has taken (a test tells a worker at rest by it).
+    std::uint64_t workerTurnsForTesting() const;
 
   private:
     struct Worker;
