@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "interface/iface_transport_detail.h"
+#include "platform/curl/CurlLibrary.h"
 
 namespace {
 
@@ -194,7 +195,9 @@ std::unique_ptr<PooledHandle> newHandle(std::shared_ptr<iface::detail::TlsContex
     h->tls = std::move(tls);
     h->curl.reset(curl_easy_init());
     if (!h->curl) {
-        failed = CURLE_OUT_OF_MEMORY;
+        // Without a usable libcurl the post fails as libcurl reports a failed set-up, a network
+        // failure; otherwise a handle that could not be made is an allocation failure.
+        failed = curllib::unavailable() != nullptr ? CURLE_FAILED_INIT : CURLE_OUT_OF_MEMORY;
         return nullptr;
     }
     Options o(h->curl.get());

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "standin/TestCertificates.h"
+#include "tests/support/CaseCopy.h"
+#include "tests/support/TestFiles.h"
 #include "tests/interface/transport_fixture.h"
 
 namespace transport_test {
@@ -395,6 +397,29 @@ TEST_F(Transport, EnvironmentSelectorKeepsPathsAndPortsOnConfiguredHosts) {
     }
     ASSERT_EQ(iface_setup(cacheRoot().c_str(), sessionFolder().c_str(), 0), 0);
     EXPECT_EQ(post("57").status, 200);
+}
+
+TEST_F(Transport, WithoutLibcurlEveryPostFailsAsASetUpFailure) {
+    // Played in a fresh copy of the program whose loader is pointed at a file that does not
+    // exist, so libcurl is never loaded there: each post ends at once as the network failure
+    // libcurl reports for a set-up that failed, not as an allocation failure, and sends nothing.
+    constexpr const char* kCopy = "TRANSPORT_WITHOUT_CURL_COPY";
+    if (std::getenv(kCopy) == nullptr) {
+        const testsupport::TempDir empty;
+        const auto status = testsupport::runCaseInFreshCopy(
+            {std::string(kCopy) + "=1",
+             "SELFSERVICE_LIBCURL=" + (empty.path() / "libcurl.so.4").string()},
+            120s);
+        ASSERT_TRUE(status) << "the copy never ended";
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << "the copy's case failed (its output is above)";
+        return;
+    }
+    for (const char* code : {"5", "57"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(post(code).status, CURLE_FAILED_INIT);
+    }
+    EXPECT_TRUE(server().received().empty());
 }
 
 }  // namespace
