@@ -323,8 +323,6 @@ void MainPageViewController::viewDidLoad() {
                                          .textColor(ui::Color::white())
                                          .font(ui::Font::boldSystemFont(13))
                                          .hidden(true)));
-    // The badge only shows a count: a tap on it reaches the advert it lies over.
-    leftNumberView_->setUserInteractionEnabled(false);
     page->addSubview(leftNumberView_);
 
     // The carousel (its dots, mask and default pictures).
