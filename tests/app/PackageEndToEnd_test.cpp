@@ -54,8 +54,11 @@ std::vector<AllowanceRow> allowanceRows(const std::string& dump) {
 // The rows follow each other without overlapping and every shown part of a row, its open
 // sub-items included, ends inside it.
 void expectRowsHoldTheirParts(const std::string& dump, std::size_t count) {
-    const auto rows = allowanceRows(dump);
+    auto rows = allowanceRows(dump);
     ASSERT_EQ(rows.size(), count) << dump;
+    // The table lists its cells in no particular order: they are compared top to bottom.
+    std::sort(rows.begin(), rows.end(),
+              [](const AllowanceRow& a, const AllowanceRow& b) { return a.frame.y < b.frame.y; });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         if (r + 1 < rows.size()) EXPECT_LE(rows[r].frame.bottom(), rows[r + 1].frame.y);
