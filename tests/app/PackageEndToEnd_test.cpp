@@ -61,7 +61,9 @@ void expectRowsHoldTheirParts(const std::string& dump, std::size_t count) {
               [](const AllowanceRow& a, const AllowanceRow& b) { return a.frame.y < b.frame.y; });
     for (std::size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
-        if (r + 1 < rows.size()) EXPECT_LE(rows[r].frame.bottom(), rows[r + 1].frame.y);
+        if (r + 1 < rows.size()) {
+            EXPECT_LE(rows[r].frame.bottom(), rows[r + 1].frame.y);
+        }
         bool subItems = false;
         for (const auto& [line, part] : rows[r].parts) {
             EXPECT_LE(part.bottom(), rows[r].frame.bottom()) << line;

@@ -271,8 +271,9 @@ TEST_F(MealPage, RowsHoldTheirSubItemsAndShowOneFigureOneWay) {
                     EXPECT_LE(inRow.y() + inRow.height(), rowRect.height())
                         << part->className() << " ends below its row";
                 }
-                if (r == 0)
+                if (r == 0) {
                     EXPECT_LE(rowRect.y() + rowRect.height(), table.rectForRow({0, 1}).y());
+                }
             }
             for (int r = 0; r < 2; ++r) page->didSelectRow(table, {0, r});
         }
