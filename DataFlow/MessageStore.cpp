@@ -1,6 +1,7 @@
 #include "DataFlow/MessageStore.h"
 
 #include "DataFlow/CommonClass.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Plist.h"
 
 #include <mutex>
@@ -41,11 +42,17 @@ core::Array MessageStore::list(std::string_view key) {
 }
 
 bool MessageStore::update(const std::function<bool(core::Dictionary&)>& change) {
-    std::lock_guard lock(storeMutex());
-    core::Dictionary store = readLocked();
-    if (!change(store)) return false;
-    // Replaced by the file writer's thread a moment later; no caller waits on the disk.
-    return core::Plist::writeLater(filePath(), core::Value(std::move(store)), 0600);
+    bool written = false;
+    {
+        std::lock_guard lock(storeMutex());
+        core::Dictionary store = readLocked();
+        if (!change(store)) return false;
+        // Replaced by the file writer's thread a moment later; no caller waits on the disk.
+        written = core::Plist::writeLater(filePath(), core::Value(std::move(store)), 0600);
+    }
+    // Outside the lock: an observer may read the store again.
+    if (written) core::NotificationCenter::defaultCenter().post(kChangedNotification);
+    return written;
 }
 
 void MessageStore::insertFront(core::Array& list, core::Value entry) {

@@ -6,6 +6,9 @@
 // content still waiting in the file writer included); the file writer replaces the file
 // atomically on its own thread, so no writer's change is lost, a reader never sees half a
 // file and no caller waits on the disk.
+// Every write is announced as `kChangedNotification`, posted on the writing thread once the
+// store's lock is released: what shows counts of the store (the home page's badge) observes
+// it and counts again on the main thread.
 // Thread rule: every member may be called from any thread.
 #pragma once
 
@@ -25,6 +28,8 @@ class MessageStore {
     static constexpr const char* kFileName = "pushdata.plist";
     static constexpr const char* kGuestList = "guest";
     static constexpr std::size_t kMaxEntries = 50;
+    // Posted after every write of the store, on the thread that wrote it.
+    static constexpr const char* kChangedNotification = "pushDataChanged";
 
     // Documents/"cusionFile"/"pushdata.plist" of the current home.
     static std::filesystem::path filePath();

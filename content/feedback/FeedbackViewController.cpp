@@ -392,9 +392,14 @@ bool FeedbackViewController::shouldChangeCharactersInRange(ui::TextField&, ui::T
     return replacement[0] >= '0' && replacement[0] <= '9' && range.location < 11;
 }
 
-bool FeedbackViewController::shouldChangeTextInRange(ui::TextView&, ui::TextRange range,
+bool FeedbackViewController::shouldChangeTextInRange(ui::TextView& view, ui::TextRange range,
                                                      const std::string& replacement) {
-    return replacement.empty() || range.location < kContentLimit;
+    // The limit is on the text the change leaves, counted in UTF-16 units as its count beside
+    // it is: a character outside the basic plane (an emoji) takes two and is refused when one
+    // is left, a combining mark takes its own. Deleting is always accepted.
+    if (replacement.empty()) return true;
+    return ui::TextEditing::length(ui::TextEditing::replace(view.text(), range, replacement)) <=
+           kContentLimit;
 }
 
 void FeedbackViewController::textViewDidChange(ui::TextView& view) {

@@ -25,6 +25,11 @@ const char* const kListKeys[] = {"ResourceInfoVoiceList", "ResourceInfoGPRSList"
 const char* const kIcons[] = {"meal_voice.png", "meal_gprs.png", "meal_wlan.png", "meal_sms.png",
                               "meal_mms.png"};
 
+// A closed allowance row's height; an open row adds its sub-items to `kOpenRowExtra`: the
+// row's own 90 points, the arrow strip (10) and the panel's margin (10).
+constexpr double kClosedRowHeight = 90;
+constexpr double kOpenRowExtra = 110;
+
 bool isNewLook() {
     return shell::systemMajorVersion() >= 7;
 }
@@ -172,10 +177,12 @@ int MealViewController::numberOfRows(ui::TableView&, int section) {
 double MealViewController::heightForRow(ui::TableView&, const ui::IndexPath& ip) {
     if (ip.section != 0) return 60;
     const auto& rows = shownRows();
-    if (ip.row < 0 || ip.row >= int(rows.size())) return 90;
+    if (ip.row < 0 || ip.row >= int(rows.size())) return kClosedRowHeight;
     const core::Value& row = rows[ip.row];
-    if (textOf(row, "Expand") == "0") return 90;
-    return double(row["SecResourceList"].size()) * subItemHeight() + 90;
+    if (textOf(row, "Expand") == "0") return kClosedRowHeight;
+    // The open row holds its sub-item panel, which starts at y 100 and is 10 points taller
+    // than its sub-items, with the separator at its foot.
+    return double(row["SecResourceList"].size()) * subItemHeight() + kOpenRowExtra;
 }
 
 std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&,
@@ -252,7 +259,8 @@ std::shared_ptr<ui::TableViewCell> MealViewController::cellForRow(ui::TableView&
         cell->subView_->setHidden(true);
         cell->bgImageView_->setHidden(true);
         cell->icoBtn_->setImage(ui::Image::named("FAQ_downArrow.png"));
-        cell->segView_->setFrame({-30, 100, 485, 2});
+        // The separator at the foot of the closed row, not in the row below it.
+        cell->segView_->setFrame({-30, kClosedRowHeight - 2, 485, 2});
     } else {
         cell->subView_->setHidden(m < 1);
         cell->bgImageView_->setHidden(m < 1);

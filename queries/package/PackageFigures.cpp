@@ -23,6 +23,35 @@ long readInteger(const std::string& t) {
     return std::strtol(t.c_str(), nullptr, 10);
 }
 
+// Unit code of the megabyte amounts, whose totals the interface library writes with two
+// decimals.
+constexpr const char* kMegabytes = "99";
+
+// A text that is a plain decimal number ("100", "100.5", "-2.25"), as the server writes its
+// amounts; anything else is shown as sent.
+bool plainDecimal(const std::string& t) {
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            digit = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// A megabyte amount with two decimals, as the totals of its row are written, so that one
+// figure reads the same in a row and in its sub-item ("100.5" and "100.50" are one figure).
+std::string megabyteText(const std::string& t) {
+    if (!plainDecimal(t)) return t;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", std::strtod(t.c_str(), nullptr));
+    return buf;
+}
+
 std::string barPicture(double ratio, bool subItem) {
     const char* colour = ratio > 0.99999                          ? "red"
                          : ratio < 0.69999                        ? "blue"
@@ -71,6 +100,11 @@ AllowanceFigures allowanceFigures(const core::Value& allowance, bool subItem) {
         f.percent = static_cast<int>(usedValue * 100 / totalValue);
     }
     f.barPicture = barPicture(f.ratio, subItem);
+    if (textOf(allowance, "Unit") == kMegabytes) {
+        f.totalText = megabyteText(f.totalText);
+        f.usedText = megabyteText(f.usedText);
+        f.leftText = megabyteText(f.leftText);
+    }
     return f;
 }
 

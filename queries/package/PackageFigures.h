@@ -24,11 +24,13 @@ std::string formatted(std::string pattern, std::initializer_list<std::string> va
 // more than 15, else `now` ("yyyy-MM-dd HH:mm:ss") to the minute.
 std::string queryTime(const std::string& answerTime, const std::string& now);
 
-// One allowance (a row, or a sub-item when `subItem`) as the bars show it.
+// One allowance (a row, or a sub-item when `subItem`) as the bars show it. Megabyte amounts
+// (unit code "99") that are plain numbers are written with two decimals, as the interface
+// library writes a row's totals, so a figure shown in a row and in its sub-item reads alike.
 struct AllowanceFigures {
     std::string totalText;  // "∞" for an unlimited total
     std::string usedText;   // "∞" for an unlimited amount
-    std::string leftText;   // "SuRplus" as sent
+    std::string leftText;   // "SuRplus" as sent (megabytes: with two decimals)
     std::string unit;       // display text of the unit code
     int percent = 0;        // whole used percentage, may exceed 100
     double ratio = 0;       // used / total

@@ -1,6 +1,7 @@
 #include "shell/home/MainPageViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "DataFlow/MessageStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -200,6 +201,14 @@ void MainPageViewController::viewDidLoad() {
     provinceObserver_ = core::NotificationCenter::defaultCenter().addObserver(
         "ProvinceChange", nullptr, [weak](const core::Notification& n) {
             if (auto s = weak.lock()) s->posterDidSomething(n);
+        });
+    // The badge counts the message store whenever it changes, whichever thread wrote it: the
+    // first login's messages are stored on a worker after the login has counted the badge.
+    storeObserver_ = core::NotificationCenter::defaultCenter().addObserver(
+        dataflow::MessageStore::kChangedNotification, nullptr, [weak](const core::Notification&) {
+            core::RunLoop::main().post([weak] {
+                if (auto s = weak.lock()) s->refreshLeftNumber();
+            });
         });
     const auto& page = view();
 

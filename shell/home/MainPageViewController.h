@@ -210,6 +210,7 @@ class MainPageViewController : public OverTimeViewController,
     std::shared_ptr<core::Timer> enterTimer_;
     bool landscape_ = true;
     core::ObserverToken provinceObserver_;
+    core::ObserverToken storeObserver_;
 };
 
 }  // namespace shell

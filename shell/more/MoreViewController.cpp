@@ -97,10 +97,12 @@ void openOver(const ui::ViewController::Ptr& parent, const ui::ViewController::P
         screen->setSuperViewController(parent);
 }
 
-// The page area (930 points high in portrait, 672 in landscape) and the list in it.
+// The page area (930 points high in portrait, 672 in landscape) and the list in it, which
+// ends 10 points above the area's foot in either orientation: a list kept at its landscape
+// height in portrait would end its tint 268 points short of the area.
 const ui::Layout kMoreLayout{
     {"backgroundView", {15, 15, 742, 930}, {15, 15, 742, 672}},
-    {"moreTableView", {33, 0, 676, 662}, {33, 0, 676, 662}},
+    {"moreTableView", {33, 0, 676, 920}, {33, 0, 676, 662}},
 };
 
 }  // namespace

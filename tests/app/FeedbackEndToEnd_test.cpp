@@ -58,4 +58,23 @@ TEST(FeedbackEndToEnd, FormSendsATypeAndAPictureAndTheHistoryPages) {
     EXPECT_EQ(pages[2], "2");
 }
 
+// The count beside the text stops at its limit: an emoji with one unit left is refused, and
+// the form sends exactly the text counted.
+TEST(FeedbackEndToEnd, TextStopsAtItsLimitAndIsSentAsCounted) {
+    e2e::Client client("feedbacklimit-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("feedbacklimit.script"), 0);
+    client.expectShots({"feedback-limit.png"});
+    const std::string dump = testsupport::readFile(client.output() / "feedback-limit.txt");
+    EXPECT_NE(dump.find("\"70/70\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("71/70"), std::string::npos) << dump;
+    std::string typed;
+    for (int i = 0; i < 69; ++i) typed += "好";
+    std::vector<std::string> contents;
+    for (const auto& r : client.server().received())
+        if (r.header("Code") == "26") contents.push_back(element(r.body, "CONTENT"));
+    EXPECT_EQ(contents, std::vector<std::string>{typed + "!"});
+}
+
 }  // namespace

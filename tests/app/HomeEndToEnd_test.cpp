@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,33 @@ TEST(HomeEndToEnd, AdvertsAndTilesOfTheNationwideAndAChosenProvince) {
     for (const auto& r : client.server().received())
         picture = picture || r.path.find("/pictures/ad-home-") == 0;
     EXPECT_TRUE(picture);
+}
+
+// The line of a dump that shows the home banner's badge, or "" when there is none.
+std::string homeBadgeLine(const std::string& dump) {
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Button (962, 64, 30, 22)") != std::string::npos) return line;
+    return "";
+}
+
+// A first login on a fresh home: the one unread login notice it stores shows on the badge at
+// once and after the home page is left and chosen again.
+TEST(HomeEndToEnd, FirstLoginShowsItsUnreadNoticeOnTheBadge) {
+    e2e::Client client("homebadge-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("homebadge.script"), 0);
+    client.expectShots({"homebadge-first-login.png"});
+    for (const char* name : {"homebadge-first-login.txt", "homebadge-back-home.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string dump = testsupport::readFile(client.output() / name);
+        const std::string badge = homeBadgeLine(dump);
+        EXPECT_NE(badge.find("\"1\""), std::string::npos) << dump;
+        EXPECT_EQ(badge.find("[hidden]"), std::string::npos) << badge;
+    }
+    // The notice came with the first login's answer of code 53.
+    EXPECT_EQ(requested(client.server(), "53").size(), 1u);
 }
 
 TEST(HomeEndToEnd, CardRechargeTileOpensTheRechargeCardTab) {

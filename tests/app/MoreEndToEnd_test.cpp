@@ -7,7 +7,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,21 @@ TEST(MoreEndToEnd, SearchOpensAFunctionAndSettingsChangeASwitch) {
     client.expectShots({"search-landscape.png", "search-opened.png", "more-landscape.png",
                         "settings-landscape.png", "settings-portrait.png", "more-portrait.png",
                         "about-landscape.png", "about-portrait.png"});
+    // The list, and its tint, reach to 10 points above the page area's foot in either
+    // orientation: 662 points in landscape, 920 in portrait.
+    for (const auto& [name, height] : {std::pair<const char*, const char*>{
+                                           "more-landscape.txt", "676, 662)"},
+                                       {"more-portrait.txt", "676, 920)"}}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(client.output() / name);
+        const std::string dump{std::istreambuf_iterator<char>(in), {}};
+        bool found = false;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);)
+            found = found || (line.find("TableView (") != std::string::npos &&
+                              line.find(height) != std::string::npos);
+        EXPECT_TRUE(found) << dump;
+    }
     bool searched = false;
     for (const auto& r : client.server().received())
         searched =

@@ -60,6 +60,10 @@ const Allowed kExceptions[] = {
      "as above, the home page built by class name"},
     {"section 1", "outside", "ImageView #1000",
      "home page: the grid's footer has its designed place below the grid's 600 points"},
+    {"section 1", "covered",
+     "0, 710, 287} in View/View/View/View/View/View/ScrollView/ by Button '",
+     "home page: the unread badge (962, 64, 30, 22), shown once a message is unread, lies by "
+     "design over the banner's top right corner; the advert under it takes every tap beside it"},
     {"*", "outside", "TableView #696 {0, -4, 230, 690}",
      "mall home: the menu table starts 4 points above the pane to hide its top line"},
     {"MainPageViewController", "outside", "ImageView #1000", "as above"},

@@ -6,6 +6,8 @@
 
 #include "DataFlow/MessageStore.h"
 
+#include <thread>
+
 namespace shelltest {
 namespace {
 
@@ -196,6 +198,35 @@ TEST_F(HomePage, BadgeCountsUnreadNotices) {
                       n == 100 ? "99+" : std::to_string(n));
         }
     }
+}
+
+// A signed-in number's login notice stored on a worker after the badge was counted (as a
+// first login stores its messages) shows on the badge without another count being asked for;
+// so does the notice being read.
+TEST_F(HomePage, BadgeFollowsTheStoreWhenAWorkerWritesIt) {
+    CommonClass::setLogOnNumber(std::string("13800138000"));
+    page->refreshLeftNumber();
+    ASSERT_TRUE(page->leftNumberView()->isHidden());
+    const auto notice = [](const char* read) {
+        return core::Value::dictionary({{"PushKind", "loginPush"},
+                                        {"ReadStaus", read},
+                                        {"PushType", "2"},
+                                        {"PushId", "LP02"}});
+    };
+    std::thread worker([&] {
+        dataflow::MessageStore::addEntries("13800138000", {notice("0")}, true);
+    });
+    worker.join();
+    EXPECT_TRUE(pump([&] {
+        return !page->leftNumberView()->isHidden() &&
+               page->leftNumberView()->titleFor(ui::StateNormal) == "1";
+    }));
+
+    dataflow::MessageStore::update([&](core::Dictionary& store) {
+        store.set("13800138000", core::Value::array({notice("1")}));
+        return true;
+    });
+    EXPECT_TRUE(pump([&] { return page->leftNumberView()->isHidden(); }));
 }
 
 TEST_F(HomePage, FunctionsThatNeedALoginRecordWhereToGoOn) {

@@ -231,6 +231,28 @@ TEST_F(MorePage, PortraitPlacesTheSheetsAtTheirPortraitFrame) {
     expectLayoutFollowsRotation(*more);
 }
 
+// The list and its tint reach to 10 points above the page area's foot in either orientation,
+// in a page built in portrait and in one turned there and back.
+TEST_F(MorePage, ListFillsThePageAreaInEitherOrientation) {
+    using O = ui::InterfaceOrientation;
+    const auto fillsTheArea = [](shell::MoreViewController& page) {
+        const ui::Rect list = page.moreTableView()->frame();
+        const ui::Rect area = page.backgroundView()->frame();
+        EXPECT_EQ(list.y() + list.height(), area.height() - 10)
+            << "list " << list.height() << " in an area of " << area.height();
+    };
+    for (O o : {O::Portrait, O::LandscapeLeft, O::PortraitUpsideDown, O::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        fillsTheArea(*more);
+    }
+    ASSERT_TRUE(ui::testing::rotate(O::Portrait));
+    auto built = std::make_shared<shell::MoreViewController>();
+    show(built);
+    fillsTheArea(*built);
+    EXPECT_EQ(built->moreTableView()->frame().height(), 920);
+}
+
 // A sheet opened in one orientation and turned to the other stands exactly where one opened in
 // that orientation stands: on whole points, its border picture unblurred.
 TEST_F(MorePage, SheetsTurnedWithTheScreenStandWhereTheyOpenInThatOrientation) {

@@ -72,31 +72,45 @@ TEST_F(FeedbackForm, InputRulesOfTheNumberAndTheText) {
     auto form = openForm();
     ui::TextField& number = *form->numTextField();
     ui::TextView& text = *form->contentView();
+    // The text's rule judges the text the change leaves: `held` characters of one unit each
+    // stand in the text view before it.
     const struct {
         const char* name;
         bool numberField;
+        int held;
         ui::TextRange range;
-        const char* replacement;
+        std::string replacement;
         bool accepted;
     } cases[] = {
-        {"a digit", true, {0, 0}, "7", true},
-        {"the eleventh digit", true, {10, 0}, "8", true},
-        {"a twelfth digit", true, {11, 0}, "8", false},
-        {"a letter", true, {3, 0}, "a", false},
-        {"a pasted text starting with a digit", true, {0, 0}, "138abc", true},
-        {"a pasted text starting with a letter", true, {0, 0}, "x13800138000", false},
-        {"deleting", true, {11, 1}, "", true},
-        {"the seventieth character", false, {69, 0}, "好", true},
-        {"a seventy-first character", false, {70, 0}, "好", false},
-        {"deleting at the end", false, {70, 1}, "", true},
+        {"a digit", true, 0, {0, 0}, "7", true},
+        {"the eleventh digit", true, 0, {10, 0}, "8", true},
+        {"a twelfth digit", true, 0, {11, 0}, "8", false},
+        {"a letter", true, 0, {3, 0}, "a", false},
+        {"a pasted text starting with a digit", true, 0, {0, 0}, "138abc", true},
+        {"a pasted text starting with a letter", true, 0, {0, 0}, "x13800138000", false},
+        {"deleting", true, 0, {11, 1}, "", true},
+        {"the seventieth character", false, 69, {69, 0}, "好", true},
+        {"a seventy-first character", false, 70, {70, 0}, "好", false},
+        {"deleting at the end", false, 70, {69, 1}, "", true},
+        {"an emoji with one unit left", false, 69, {69, 0}, "\U0001F600", false},
+        {"an emoji with two units left", false, 68, {68, 0}, "\U0001F600", true},
+        {"a combining mark with one unit left", false, 69, {69, 0}, "\u0301", true},
+        {"a combining mark at the limit", false, 70, {70, 0}, "\u0301", false},
+        {"an emoji in place of two characters", false, 70, {0, 2}, "\U0001F600", true},
+        {"a paste that would pass the limit", false, 10, {0, 0}, std::string(61, 'x'), false},
+        {"a paste that reaches it", false, 10, {5, 0}, std::string(60, 'x'), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::string held;
+        for (int i = 0; i < c.held; ++i) held += "好";
+        text.setText(held);
         const bool accepted =
             c.numberField ? form->shouldChangeCharactersInRange(number, c.range, c.replacement)
                           : form->shouldChangeTextInRange(text, c.range, c.replacement);
         EXPECT_EQ(accepted, c.accepted);
     }
+    text.setText("");
     // Typed one by one: the twelfth digit and the letter are refused.
     ASSERT_TRUE(number.becomeFirstResponder());
     ASSERT_TRUE(ui::testing::typeText("139a123456789"));
@@ -106,6 +120,27 @@ TEST_F(FeedbackForm, InputRulesOfTheNumberAndTheText) {
     for (int i = 0; i < 75; ++i) seventyFive += "好";
     ASSERT_TRUE(ui::testing::typeText(seventyFive));
     EXPECT_EQ(text.text().size(), 70u * 3);  // 70 characters of three bytes each
+}
+
+// An emoji typed with one unit left is refused: the count stays at its limit and the form
+// sends the text the count stands for.
+TEST_F(FeedbackForm, EmojiPastTheLimitIsRefusedAndNeverSent) {
+    auto form = openForm();
+    form->numTextField()->setText("13912345678");
+    ui::TextView& text = *form->contentView();
+    ASSERT_TRUE(text.becomeFirstResponder());
+    std::string typed;
+    for (int i = 0; i < 69; ++i) typed += "好";
+    ASSERT_TRUE(ui::testing::typeText(typed + "\U0001F600"));
+    EXPECT_EQ(text.text(), typed);
+    EXPECT_EQ(form->contentLimitLabel()->text(), "69/70");
+    ASSERT_TRUE(ui::testing::typeText("!\U0001F600"));
+    EXPECT_EQ(form->contentLimitLabel()->text(), "70/70");
+    ASSERT_TRUE(ui::testing::tap(form->submitBtn()));
+    ASSERT_NE(alertWithTag(FeedbackViewController::kSuccessAlertTag), nullptr);
+    const auto sent = received("26");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(element(sent[0].body, "CONTENT"), typed + "!");
 }
 
 // The text's limit is shown beside it: the count of characters typed against 70, which stays

@@ -213,7 +213,7 @@ TEST_F(MealPage, TappingARowOpensAndClosesItsSubItems) {
                                        {"Unit", "01"}}));
     receive(package({std::vector<core::Value>{row("400", "140", "260", "01", subs)}}));
     auto& table = *page->infoTableView_();
-    EXPECT_EQ(page->heightForRow(table, {0, 0}), 2 * 105 + 90);
+    EXPECT_EQ(page->heightForRow(table, {0, 0}), 2 * 105 + 110);
     auto open = rowCell(0);
     EXPECT_FALSE(open->subView_->isHidden());
     EXPECT_EQ(open->subView_->frame(), ui::Rect(-30, 100, 485, 2 * 105 + 10));
@@ -223,7 +223,68 @@ TEST_F(MealPage, TappingARowOpensAndClosesItsSubItems) {
     EXPECT_EQ(page->heightForRow(table, {0, 0}), 90);
     EXPECT_TRUE(rowCell(0)->subView_->isHidden());
     page->didSelectRow(table, {0, 0});
-    EXPECT_EQ(page->heightForRow(table, {0, 0}), 2 * 105 + 90);
+    EXPECT_EQ(page->heightForRow(table, {0, 0}), 2 * 105 + 110);
+}
+
+core::Value subItem(const char* name, const char* total, const char* used, const char* left,
+                    const char* unit) {
+    return core::Value::dictionary({{"MealName", "套餐"},
+                                    {"SecResName", name},
+                                    {"MealFreeResources", total},
+                                    {"UsageAmount", used},
+                                    {"SuRplus", left},
+                                    {"Unit", unit}});
+}
+
+// Every row of a tab, open or closed, holds its parts inside its own height in either
+// orientation: an open row's sub-item panel and the separator never reach into the next row.
+// A megabyte figure shown in a row and in its only sub-item reads the same.
+TEST_F(MealPage, RowsHoldTheirSubItemsAndShowOneFigureOneWay) {
+    // The WLAN tab as the interface library delivers it: by time, then by volume.
+    receive(package(
+        {std::nullopt, std::nullopt,
+         std::vector<core::Value>{
+             row("600", "30", "570", "01",
+                 core::Value::array({subItem("WLAN时长", "600", "30", "570", "01")})),
+             row("2048.00", "100.50", "1947.50", "99",
+                 core::Value::array({subItem("WLAN流量", "2048", "100.5", "1947.5", "99")}))}}));
+    ASSERT_EQ(page->selectTab(), 3);
+    auto& table = *page->infoTableView_();
+    using O = ui::InterfaceOrientation;
+    for (O o : {O::LandscapeLeft, O::Portrait}) {
+        SCOPED_TRACE(ui::toInt(o));
+        page->willAnimateRotationToInterfaceOrientation(o, 0);
+        for (bool open : {true, false}) {
+            SCOPED_TRACE(open ? "open" : "closed");
+            table.reloadData();
+            table.layoutSubviews();
+            for (int r = 0; r < 2; ++r) {
+                SCOPED_TRACE(r);
+                auto cell = std::dynamic_pointer_cast<MealCustomCell>(table.cellForRow({0, r}));
+                ASSERT_TRUE(cell);
+                const ui::Rect rowRect = table.rectForRow({0, r});
+                EXPECT_EQ(cell->frame().height(), rowRect.height());
+                for (const ui::ViewPtr& part :
+                     std::initializer_list<ui::ViewPtr>{cell->subView_, cell->segView_}) {
+                    if (part->isHidden()) continue;
+                    const ui::Rect inRow = part->convertRectTo(part->bounds(), cell.get());
+                    EXPECT_LE(inRow.y() + inRow.height(), rowRect.height())
+                        << part->className() << " ends below its row";
+                }
+                if (r == 0) {
+                    EXPECT_LE(rowRect.y() + rowRect.height(), table.rectForRow({0, 1}).y());
+                }
+            }
+            for (int r = 0; r < 2; ++r) page->didSelectRow(table, {0, r});
+        }
+    }
+    table.reloadData();
+    table.layoutSubviews();
+    auto volume = std::dynamic_pointer_cast<MealCustomCell>(table.cellForRow({0, 1}));
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->itemTotal_->text(), "100.50MB/2048.00MB");
+    EXPECT_TRUE(ui::testing::findByText("100.50MB/2048.00MB", volume->subView_));
+    EXPECT_TRUE(ui::testing::findByText("1947.50", volume->subView_));
 }
 
 TEST_F(MealPage, TurningTheReminderOffAsksFirst) {

@@ -17,22 +17,31 @@ TEST(PackageFigures, AllowanceBarsFollowTheUsage) {
         const char *total, *used, *left, *unit;
         bool subItem;
         const char* amounts;
+        const char* leftShown;
         int percent;
         const char* bar;
     } cases[] = {
-        {"100", "60", "40", "99", false, "60MB/100MB", 60, "meal_bluePoint9.png"},
-        {"100", "80", "20", "99", false, "80MB/100MB", 80, "meal_yellowPoint9.png"},
-        {"100", "95", "5", "99", false, "95MB/100MB", 95, "meal_orangePoint9.png"},
-        {"100", "120", "0", "99", false, "120MB/100MB", 120, "meal_redPoint9.png"},
-        {"N", "30", "N", "01", false, "∞分钟/∞分钟", 0, "meal_bluePoint9.png"},
-        {"N", "30", "5", "01", false, "30分钟/∞分钟", 0, "meal_bluePoint9.png"},
-        {"300", "120", "N", "01", false, "∞分钟/300分钟", 0, "meal_bluePoint9.png"},
-        {"0", "0", "0", "02", false, "0条/0条", 0, "meal_bluePoint9.png"},
-        {"100", "5", "95", "33", false, "5KB/100KB", 5, "meal_bluePoint9.png"},
+        {"100", "60", "40", "99", false, "60.00MB/100.00MB", "40.00", 60, "meal_bluePoint9.png"},
+        {"100.00", "80.00", "20.00", "99", false, "80.00MB/100.00MB", "20.00", 80,
+         "meal_yellowPoint9.png"},
+        {"100", "95", "5", "99", false, "95.00MB/100.00MB", "5.00", 95, "meal_orangePoint9.png"},
+        {"100", "120", "0", "99", false, "120.00MB/100.00MB", "0.00", 120, "meal_redPoint9.png"},
+        {"N", "30", "N", "01", false, "∞分钟/∞分钟", "N", 0, "meal_bluePoint9.png"},
+        {"N", "30", "5", "01", false, "30分钟/∞分钟", "5", 0, "meal_bluePoint9.png"},
+        {"300", "120", "N", "01", false, "∞分钟/300分钟", "N", 0, "meal_bluePoint9.png"},
+        {"0", "0", "0", "02", false, "0条/0条", "0", 0, "meal_bluePoint9.png"},
+        {"100", "5", "95", "33", false, "5KB/100KB", "95", 5, "meal_bluePoint9.png"},
         // A sub-item shows its used amount as sent even when its left amount is unlimited.
-        {"300", "120", "N", "01", true, "120分钟/300分钟", 40, "meal_bluePoint9-2.png"},
-        {"100", "89.95", "10.05", "99", true, "89.95MB/100MB", 89, "meal_yellowPoint9-2.png"},
-        {"N", "3", "N", "02", true, "3条/∞条", 0, "meal_bluePoint9-2.png"},
+        {"300", "120", "N", "01", true, "120分钟/300分钟", "N", 40, "meal_bluePoint9-2.png"},
+        {"100", "89.95", "10.05", "99", true, "89.95MB/100.00MB", "10.05", 89,
+         "meal_yellowPoint9-2.png"},
+        {"N", "3", "N", "02", true, "3条/∞条", "N", 0, "meal_bluePoint9-2.png"},
+        // Megabytes read as their row's totals are written: two decimals; what is not a plain
+        // number stays as sent.
+        {"2048", "100.5", "1947.5", "99", true, "100.50MB/2048.00MB", "1947.50", 4,
+         "meal_bluePoint9-2.png"},
+        {"N", "7.5", "N", "99", true, "7.50MB/∞MB", "N", 0, "meal_bluePoint9-2.png"},
+        {"1e3", "1.2.3", "", "99", true, "1.2.3MB/1e3MB", "", 0, "meal_bluePoint9-2.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.total) + " " + c.used + " " + c.left);
@@ -40,7 +49,7 @@ TEST(PackageFigures, AllowanceBarsFollowTheUsage) {
         EXPECT_EQ(f.amounts(), c.amounts);
         EXPECT_EQ(f.percent, c.percent);
         EXPECT_EQ(f.barPicture, c.bar);
-        EXPECT_EQ(f.leftText, c.left);
+        EXPECT_EQ(f.leftText, c.leftShown);
     }
 }
 
