@@ -77,6 +77,10 @@ class CommonClass {
     // ---- Device and client facts -----------------------------------------------------
     // 16 hexadecimal characters made once and kept under "F000".
     static std::string getIMEI();
+    // When `getIMEI` made the identifier and it may still wait in the file writer, waits until
+    // it is on disk, so that no server sees an identifier a kill could take back. Called by the
+    // request worker before it sends; never on the main thread.
+    static void storeNewDeviceIdentifier();
     static std::string getSimIMSI();
     static std::string doDevicePlatform();
     static std::string getAppVersion();

@@ -128,6 +128,8 @@ void RequestData::run() {
     parserProcess_ = std::make_unique<ParserData>();
     const BusinessRow* row = businessRow(bussinessCode_);
     if (row != nullptr && row->call != nullptr) {
+        // A device identifier made for this request reaches the disk before a server sees it.
+        CommonClass::storeNewDeviceIdentifier();
         AnswerHeader* answer = nullptr;
         {
             iface::CancelScope scope(cancelToken_);
