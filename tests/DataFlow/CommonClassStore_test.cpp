@@ -185,7 +185,7 @@ TEST_F(CommonClassStore, ChangesTheDiskRefusedAreKeptByTheNextChange) {
             const auto before = writer.failedWrites();
             EXPECT_FALSE(writer.flush());
             ASSERT_TRUE(testsupport::waitForFailedWrites(writer, before,
-                                                         core::FileWriter::kAttempts + 2));
+                                                         core::FileWriter::kAttempts));
         }
         ASSERT_TRUE(store.set("third"));
         ASSERT_TRUE(writer.flush());

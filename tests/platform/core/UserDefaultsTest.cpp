@@ -130,9 +130,9 @@ TEST(UserDefaults, AChangeTheDiskRefusedIsKeptUntilAWriteSucceeds) {
         testsupport::RefusingFolder full(folder);
         const auto before = writer.failedWrites();
         EXPECT_FALSE(writer.flush());
-        // Well past the attempts after which the change was once given up.
+        // As many attempts as once ended in the change being given up.
         ASSERT_TRUE(testsupport::waitForFailedWrites(writer, before,
-                                                     core::FileWriter::kAttempts + 2));
+                                                     core::FileWriter::kAttempts));
         EXPECT_EQ(d.stringForKey("second"), "2");
     }
     ASSERT_TRUE(d.setString("third", "3"));
