@@ -87,19 +87,22 @@ TEST(Config, UnreadableFileIsNotOverwritten) {
 
 TEST(Config, RegisteredDefaultFillsMissingOrEmptyValue) {
     core::testing::TempHome home;
+    // Registrations stay for the process: a key of its own on every run of the case.
+    static int runs = 0;
+    const std::string key = "TestOnlyKey" + std::to_string(++runs);
     Config c(home.path() / "config.plist");
     EXPECT_EQ(c.string(Config::kAnswerCacheKey), "");
-    Config::registerDefault("TestOnlyKey", 7);
+    Config::registerDefault(key, 7);
     Config::registerDefault(Config::kAnswerCacheKey, "built-in-key");
-    EXPECT_EQ(c.integer("TestOnlyKey"), 7);
+    EXPECT_EQ(c.integer(key), 7);
     EXPECT_EQ(c.string(Config::kAnswerCacheKey), "built-in-key");
     ASSERT_TRUE(core::FileWriter::shared().flush());
     auto onDisk = core::Plist::readFile(home.path() / "config.plist");
-    EXPECT_EQ((*onDisk)["TestOnlyKey"].asInteger(), 7);
+    EXPECT_EQ((*onDisk)[key].asInteger(), 7);
     // A value the user set stays.
-    c.set("TestOnlyKey", 9);
-    Config::registerDefault("TestOnlyKey", 8);
-    EXPECT_EQ(c.integer("TestOnlyKey"), 9);
+    c.set(key, 9);
+    Config::registerDefault(key, 8);
+    EXPECT_EQ(c.integer(key), 9);
     Config::registerDefault(Config::kAnswerCacheKey, "");
 }
 
@@ -118,8 +121,10 @@ TEST(Config, LazyDefaultsAreWrittenOnceOffTheReadingThread) {
             flushers.push_back(std::this_thread::get_id());
     });
     Config c(home.path() / "config.plist");
+    static int runs = 0;
+    const std::string prefix = "LazyKey" + std::to_string(++runs) + "-";
     for (int i = 0; i < 4; ++i) {
-        const std::string key = "LazyKey" + std::to_string(i);
+        const std::string key = prefix + std::to_string(i);
         Config::registerDefault(key, i);
         EXPECT_EQ(c.integer(key), i);
     }
@@ -130,7 +135,7 @@ TEST(Config, LazyDefaultsAreWrittenOnceOffTheReadingThread) {
     for (const auto& id : flushers) EXPECT_NE(id, std::this_thread::get_id());
     const auto onDisk = core::Plist::readFile(home.path() / "config.plist");
     ASSERT_TRUE(onDisk);
-    EXPECT_EQ((*onDisk)["LazyKey3"].asInteger(), 3);
+    EXPECT_EQ((*onDisk)[prefix + "3"].asInteger(), 3);
 }
 
 TEST(DeviceInfo, FactsComeFromConfigurationAndStayStable) {
