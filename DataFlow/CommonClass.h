@@ -75,12 +75,9 @@ class CommonClass {
     static bool sysSetWrite(const core::Dictionary& values);
 
     // ---- Device and client facts -----------------------------------------------------
-    // 16 hexadecimal characters made once and kept under "F000".
+    // 16 hexadecimal characters made once and kept under "F000". A new one reaches the disk
+    // before a request sends it (`core::DeviceInfo::storeNewIdentifiers`).
     static std::string getIMEI();
-    // When `getIMEI` made the identifier and it may still wait in the file writer, waits until
-    // it is on disk, so that no server sees an identifier a kill could take back. Called by the
-    // request worker before it sends; never on the main thread.
-    static void storeNewDeviceIdentifier();
     static std::string getSimIMSI();
     static std::string doDevicePlatform();
     static std::string getAppVersion();

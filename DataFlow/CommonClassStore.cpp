@@ -10,7 +10,6 @@
 #include "platform/core/Plist.h"
 #include "platform/core/UserDefaults.h"
 
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -130,9 +129,6 @@ std::optional<std::string> provinceLookup(std::string_view match, std::size_t ma
     }
     return std::nullopt;
 }
-
-// A device identifier was made and may not be on disk yet.
-std::atomic<bool> gDeviceIdentifierWaiting{false};
 
 std::mutex& imeiMutex() {
     static std::mutex m;
@@ -281,14 +277,8 @@ std::string CommonClass::getIMEI() {
     id.resize(std::min<std::size_t>(id.size(), 16));
     defaults.setString("F000", id);
     defaults.synchronize();
-    gDeviceIdentifierWaiting.store(true);
+    core::DeviceInfo::noteNewIdentifier();
     return id;
-}
-
-void CommonClass::storeNewDeviceIdentifier() {
-    if (!gDeviceIdentifierWaiting.exchange(false)) return;
-    // On the request worker: the settings file goes to disk before the identifier is sent.
-    if (!core::FileWriter::shared().flush()) gDeviceIdentifierWaiting.store(true);
 }
 
 std::string CommonClass::getSimIMSI() {

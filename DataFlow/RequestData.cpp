@@ -3,6 +3,7 @@
 #include "DataFlow/RequestDataTable.h"
 #include "interface/iface_transport.h"
 #include "platform/core/Background.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void RequestData::run() {
     const BusinessRow* row = businessRow(bussinessCode_);
     if (row != nullptr && row->call != nullptr) {
         // A device identifier made for this request reaches the disk before a server sees it.
-        CommonClass::storeNewDeviceIdentifier();
+        core::DeviceInfo::storeNewIdentifiers();
         AnswerHeader* answer = nullptr;
         {
             iface::CancelScope scope(cancelToken_);

@@ -14,8 +14,9 @@
 namespace core::stopsignals {
 
 struct Bounds {
-    // From the first signal until the watcher ends the process itself.
-    std::chrono::milliseconds road{5000};
+    // From the first signal until the watcher ends the process itself: longer than the quit's
+    // own wait for requests still running (5 s), so that the road normally ends the process.
+    std::chrono::milliseconds road{10000};
     // The watcher's own flush of what waits.
     std::chrono::milliseconds flush{3000};
 };
