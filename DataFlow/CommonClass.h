@@ -75,7 +75,8 @@ class CommonClass {
     static bool sysSetWrite(const core::Dictionary& values);
 
     // ---- Device and client facts -----------------------------------------------------
-    // 16 hexadecimal characters made once and kept under "F000".
+    // 16 hexadecimal characters made once and kept under "F000". A new one reaches the disk
+    // before a request sends it (`core::DeviceInfo::storeNewIdentifiers`).
     static std::string getIMEI();
     static std::string getSimIMSI();
     static std::string doDevicePlatform();

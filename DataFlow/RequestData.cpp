@@ -3,6 +3,7 @@
 #include "DataFlow/RequestDataTable.h"
 #include "interface/iface_transport.h"
 #include "platform/core/Background.h"
+#include "platform/core/DeviceInfo.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
@@ -128,6 +129,8 @@ void RequestData::run() {
     parserProcess_ = std::make_unique<ParserData>();
     const BusinessRow* row = businessRow(bussinessCode_);
     if (row != nullptr && row->call != nullptr) {
+        // A device identifier made for this request reaches the disk before a server sees it.
+        core::DeviceInfo::storeNewIdentifiers();
         AnswerHeader* answer = nullptr;
         {
             iface::CancelScope scope(cancelToken_);

@@ -5,6 +5,7 @@
 //   --headless-shots DIR  runs without a window (no display needed) and writes the script's
 //                         shots and dumps into DIR
 // Without a display, a script runs headless with its shots next to the script.
+// SIGTERM, SIGINT and SIGHUP end the client as a quit does (platform/core/StopSignals.h).
 // With SELFSERVICE_TURN_REPORT=FILE in the environment, the window's main loop times its turns
 // and writes them to FILE at the end, by the script command playing (for the benchmarks).
 #include "app/AllScreens.h"
@@ -13,7 +14,9 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Background.h"
 #include "platform/core/LocalNotifications.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StopSignals.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/ClientWindow.h"
@@ -158,6 +161,11 @@ void tuneAllocator() {
 int runClient(int argc, char** argv) {
     tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
+    // A stop signal takes the quit's road on the main loop: the delegate's termination, then
+    // the exit writes what waits. The signal's status tells how the client ended.
+    if (!core::stopsignals::install(
+            [](int signal) { core::SystemHooks::exitProcess(128 + signal); }))
+        std::cerr << "selfservice: stop signals keep their default\n";
     auto options = parseOptions(argc, argv);
     if (!options) {
         usage();
@@ -253,7 +261,9 @@ int main(int argc, char** argv) {
         std::cerr << "selfservice: unexpected failure" << std::endl;
     }
     // What failed may have left work running: the workers are stopped and the process ends
-    // without the static destructors, with a failure status rather than an abort.
+    // without the static destructors, with a failure status rather than an abort. What the
+    // stores handed to the file writer is written first, bounded in time.
     net::HttpClient::shutdownAll();
+    core::FileWriter::shared().flushFor(std::chrono::seconds(3));
     std::_Exit(1);
 }

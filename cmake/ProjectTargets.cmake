@@ -246,7 +246,10 @@ function(add_project_test name)
   endif()
   set(program ${folder}_${kind}_suites)
   if(NOT TARGET ${program})
-    add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp)
+    add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp
+                              ${PROJECT_SOURCE_DIR}/tests/support/MainThreadDiskWaits.cpp)
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${program} PRIVATE platform_core)
     # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
     project_module_exports(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)

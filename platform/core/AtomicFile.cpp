@@ -13,6 +13,9 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/core/FileWriter.h"
+#include "platform/core/RunLoop.h"
+
 namespace core {
 
 namespace {
@@ -101,7 +104,35 @@ std::function<void(const std::filesystem::path&)>& syncObserver() {
 // in the child to let it go).
 std::atomic<bool> gObserved{false};
 
+thread_local int tDiskWaitAllowed = 0;
+
+#ifdef SELFSERVICE_CHECK_DISK_WAITS
+std::mutex& diskWaitHandlerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::function<void(const std::filesystem::path&)>& diskWaitHandler() {
+    static std::function<void(const std::filesystem::path&)> handler;
+    return handler;
+}
+#endif
+
+// Called before every flush to disk: the test builds report one made on the main thread.
+void checkDiskWait([[maybe_unused]] const std::filesystem::path& path) {
+#ifdef SELFSERVICE_CHECK_DISK_WAITS
+    if (tDiskWaitAllowed > 0 || !RunLoop::isMainThread()) return;
+    std::function<void(const std::filesystem::path&)> handler;
+    {
+        std::lock_guard lock(diskWaitHandlerMutex());
+        handler = diskWaitHandler();
+    }
+    if (handler) handler(path);
+#endif
+}
+
 void observeSync(const std::filesystem::path& path) {
+    checkDiskWait(path);
     if (!gObserved.load(std::memory_order_acquire)) return;
     std::function<void(const std::filesystem::path&)> observer;
     {
@@ -112,6 +143,30 @@ void observeSync(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+MainThreadDiskWaitAllowed::MainThreadDiskWaitAllowed() {
+    ++tDiskWaitAllowed;
+}
+
+MainThreadDiskWaitAllowed::~MainThreadDiskWaitAllowed() {
+    --tDiskWaitAllowed;
+}
+
+bool mainThreadDiskWaitsChecked() {
+#ifdef SELFSERVICE_CHECK_DISK_WAITS
+    return true;
+#else
+    return false;
+#endif
+}
+
+void setMainThreadDiskWaitHandler(
+    [[maybe_unused]] std::function<void(const std::filesystem::path&)> handler) {
+#ifdef SELFSERVICE_CHECK_DISK_WAITS
+    std::lock_guard lock(diskWaitHandlerMutex());
+    diskWaitHandler() = std::move(handler);
+#endif
+}
 
 void setSyncObserverForTesting(std::function<void(const std::filesystem::path&)> observer) {
     std::lock_guard lock(observerMutex());
@@ -169,22 +224,18 @@ bool PreparedFile::commit() {
 void PreparedFile::syncFolder() const {
     std::filesystem::path folder = path_.parent_path();
     if (folder.empty()) folder = ".";
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        observeSync(folder);
-        ::fsync(dir);
-        ::close(dir);
-    }
+    syncFolderAt(folder);
 }
 
-void syncFileAndFolder(const std::filesystem::path& path) {
+void syncFile(const std::filesystem::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() >= 0) {
         observeSync(path);
         ::fsync(fd.get());
     }
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
+}
+
+void syncFolderAt(const std::filesystem::path& folder) {
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) {
         observeSync(folder);
@@ -193,6 +244,10 @@ void syncFileAndFolder(const std::filesystem::path& path) {
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
+    // The main thread does not wait for the flush: the file is in place now, durable a moment
+    // later (the file writer's thread flushes it and its folder).
+    if (RunLoop::isMainThread() && tDiskWaitAllowed == 0)
+        return FileWriter::shared().replaceNow(path, bytes, mode);
     auto prepared = PreparedFile::prepare(path, bytes, mode);
     if (!prepared) return false;
     const bool changed = prepared->changes();

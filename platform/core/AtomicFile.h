@@ -3,6 +3,11 @@
 // sets its mode and renames it over the target; on any failure the previous file stays
 // whole and the temporary file is removed. A file that already holds exactly these bytes
 // with this mode is left as it is (nothing is written).
+// The main run loop thread never waits on the disk: called there, `writeFileAtomic` puts the
+// new file in place at once (whole, by a rename) and leaves its flush to disk to the file
+// writer's thread (`FileWriter::replaceNow`). In the test builds (SELFSERVICE_CHECK_DISK_WAITS)
+// every flush to disk made on the main thread outside a `MainThreadDiskWaitAllowed` scope is
+// reported to the handler the test programs install, which fails the running case.
 // Thread rule: reentrant; callers serialise writes to the same file (under their lock).
 #pragma once
 
@@ -47,8 +52,26 @@ class PreparedFile {
     std::string temp_;  // empty: the target already holds these bytes, or it was committed
 };
 
-// Flushes the file at `path` (when it is there) and its folder to disk.
-void syncFileAndFolder(const std::filesystem::path& path);
+// Flushes the file at `path` to disk (when it is there).
+void syncFile(const std::filesystem::path& path);
+// Flushes the folder `folder` to disk: the renames into it become durable.
+void syncFolderAt(const std::filesystem::path& folder);
+
+// Allows the calling thread to wait on the disk while it lives, also when it is the main
+// thread: the file writer writing on its caller when no thread of its own can be made.
+class MainThreadDiskWaitAllowed {
+  public:
+    MainThreadDiskWaitAllowed();
+    ~MainThreadDiskWaitAllowed();
+    MainThreadDiskWaitAllowed(const MainThreadDiskWaitAllowed&) = delete;
+    MainThreadDiskWaitAllowed& operator=(const MainThreadDiskWaitAllowed&) = delete;
+};
+
+// Whether this build reports flushes to disk on the main thread (the test builds).
+bool mainThreadDiskWaitsChecked();
+// The test builds: `handler` is told of every flush to disk on the main thread outside a
+// `MainThreadDiskWaitAllowed` scope, with the path flushed; an empty function stops it.
+void setMainThreadDiskWaitHandler(std::function<void(const std::filesystem::path&)> handler);
 
 // Tests: `observer` is called (on the thread that flushes) before every flush to disk, with the
 // path flushed (the temporary file, or the folder after a rename); an empty function stops it.

@@ -115,9 +115,10 @@ Value Config::defaultFor(std::string_view key, const std::filesystem::path& home
 
 void Config::loadLocked() const {
     ++gValueChanges;
+    // The file as it is, or as the file writer is about to make it.
+    auto disk = Plist::readLatest(file_);
     std::error_code ec;
-    const bool existed = std::filesystem::exists(file_, ec);
-    auto disk = Plist::readFile(file_);
+    const bool existed = disk || std::filesystem::exists(file_, ec);
     const bool readable = disk && disk->isDictionary();
     values_ = readable ? disk->asDictionary() : Dictionary{};
 
@@ -133,9 +134,12 @@ void Config::loadLocked() const {
         }
     }
     // A file that exists but cannot be read is left alone (the defaults serve in memory).
+    // The file writer replaces it a moment later on its own thread: defaults registered lazily
+    // are read on whatever thread needs them, the main thread included, and a first start
+    // registers several in a row (written once).
     if (changed && (readable || !existed)) {
         AppPaths::makeFolder(home);
-        Plist::writeFileAtomic(file_, Value(values_), kFileMode);
+        Plist::writeLater(file_, Value(values_), kFileMode);
     }
 }
 
@@ -174,7 +178,7 @@ bool Config::set(std::string key, Value value) {
     else
         values_.set(std::move(key), std::move(value));
     AppPaths::makeFolder(file_.parent_path());
-    return Plist::writeFileAtomic(file_, Value(values_), kFileMode);
+    return Plist::writeLater(file_, Value(values_), kFileMode);
 }
 
 void Config::reload() {

@@ -2,11 +2,13 @@
 
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
+#include "platform/core/FileWriter.h"
 
 namespace core {
 
@@ -16,6 +18,8 @@ constexpr const char* kMacKey = "MACAddress";
 constexpr const char* kIdentifierKey = "DeviceIdentifier";
 
 std::mutex gDeviceInfoMutex;  // makes the once-per-installation values once
+// An identifier was made and may not be on disk yet.
+std::atomic<bool> gIdentifierWaiting{false};
 
 std::string randomMac() {
     unsigned char b[6] = {};
@@ -35,6 +39,7 @@ std::string installationValue(const char* key, std::string (*make)()) {
     if (v.empty()) {
         v = make();
         config.set(key, Value(v));
+        gIdentifierWaiting.store(true);
     }
     return v;
 }
@@ -71,6 +76,15 @@ std::string DeviceInfo::macAddress() {
 
 std::string DeviceInfo::identifierForInstallation() {
     return installationValue(kIdentifierKey, &Codec::uuidString);
+}
+
+void DeviceInfo::noteNewIdentifier() {
+    gIdentifierWaiting.store(true);
+}
+
+void DeviceInfo::storeNewIdentifiers() {
+    if (!gIdentifierWaiting.exchange(false)) return;
+    if (!FileWriter::shared().flush()) gIdentifierWaiting.store(true);  // tried again next time
 }
 
 }  // namespace core

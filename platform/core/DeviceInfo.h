@@ -37,6 +37,13 @@ class DeviceInfo {
     static std::string macAddress();
     // A UUID made once per installation (configuration "DeviceIdentifier").
     static std::string identifierForInstallation();
+
+    // Identifiers made once per installation are handed to the file writer like every state
+    // file. One made by this process is on disk before any request sends it: its maker calls
+    // `noteNewIdentifier`, the request worker `storeNewIdentifiers` before it sends (it waits
+    // for the disk: never call it on the main thread).
+    static void noteNewIdentifier();
+    static void storeNewIdentifiers();
 };
 
 }  // namespace core

@@ -183,6 +183,10 @@ void FileWriter::discard(const std::filesystem::path& path) {
 }
 
 bool FileWriter::flush() {
+    return flushFor(std::chrono::milliseconds::max());
+}
+
+bool FileWriter::flushFor(std::chrono::milliseconds bound) {
     std::unique_lock lock(mutex_);
     if (!threadRunning_) {
         while (callerWriting_) written_.wait(lock);
@@ -193,7 +197,12 @@ bool FileWriter::flush() {
     const std::uint64_t target = seq_;
     flushUpTo_ = std::max(flushUpTo_, target);
     wake_.notify_all();
-    written_.wait(lock, [&] { return writtenSeq_ >= target || !threadRunning_; });
+    const auto done = [&] { return writtenSeq_ >= target || !threadRunning_; };
+    if (bound == std::chrono::milliseconds::max()) {
+        written_.wait(lock, done);
+    } else if (!written_.wait_for(lock, bound, done)) {
+        return false;
+    }
     if (writtenSeq_ < target) {  // the thread ended meanwhile
         while (callerWriting_) written_.wait(lock);
         return queue_.empty() || writeNowOnCaller(lock);
@@ -214,6 +223,16 @@ void FileWriter::failThreadStartsForTesting(std::size_t count) {
 bool FileWriter::threadRunning() const {
     std::lock_guard lock(mutex_);
     return threadRunning_;
+}
+
+void FileWriter::setRetryDelayForTesting(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    retryDelay_ = delay;
+}
+
+std::uint64_t FileWriter::failedWrites() const {
+    std::lock_guard lock(mutex_);
+    return failedWrites_;
 }
 
 void FileWriter::run() {
@@ -251,10 +270,17 @@ void FileWriter::run() {
     written_.notify_all();
 }
 
-bool FileWriter::writeOne(const EntryPtr& entry) {
+bool FileWriter::writeOne(const EntryPtr& entry, std::vector<std::filesystem::path>& folders) {
+    const auto addFolder = [&] {
+        std::filesystem::path folder = entry->path.parent_path();
+        if (folder.empty()) folder = ".";
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    };
     if (entry->flushOnly) {
         // The file was put in place by `replaceNow`: only its flush to disk is left.
-        syncFileAndFolder(entry->path);
+        syncFile(entry->path);
+        addFolder();
         return true;
     }
     auto prepared = PreparedFile::prepare(entry->path, entry->bytes, entry->mode);
@@ -262,6 +288,8 @@ bool FileWriter::writeOne(const EntryPtr& entry) {
         std::lock_guard lock(mutex_);
         return entry->dropped;  // a dropped content counts as done
     }
+    // Asked before the rename, which uses the temporary file up.
+    const bool changes = prepared->changes();
     {
         std::lock_guard commit(commitMutex_);
         {
@@ -270,7 +298,7 @@ bool FileWriter::writeOne(const EntryPtr& entry) {
         }
         if (!prepared->commit()) return false;
     }
-    if (prepared->changes()) prepared->syncFolder();
+    if (changes) addFolder();
     return true;
 }
 
@@ -282,14 +310,22 @@ void FileWriter::settleLocked(const std::vector<EntryPtr>& batch, const std::vec
         allOk = false;
         const bool replaced = std::any_of(queue_.begin(), queue_.end(),
                                           [&](const EntryPtr& q) { return q->path == e->path; });
+        ++failedWrites_;
         if (replaced) continue;  // a newer content of the file waits
-        if (++e->attempts < kAttempts && !stopping_) {
-            e->due = Clock::now() + kRetryDelay;
-            queue_.push_back(e);
-        } else {
-            std::fprintf(stderr, "could not write %s; the change is kept in memory only\n",
+        // It stays the file's content to be: readers and stores merging into it keep the
+        // change until a write succeeds (or a newer content replaces it).
+        if (++e->attempts == kAttempts) {
+            std::fprintf(stderr,
+                         "could not write %s; the change is kept and written once the disk "
+                         "takes it\n",
                          e->path.c_str());
         }
+        if (stopping_) {
+            std::fprintf(stderr, "could not write %s; the change is lost\n", e->path.c_str());
+            continue;
+        }
+        e->due = Clock::now() + retryDelay_;
+        queue_.push_back(e);
     }
     inFlight_.clear();
     lastBatchOk_ = allOk;
@@ -300,12 +336,18 @@ void FileWriter::writeWaitingLocked(std::unique_lock<std::mutex>& lock) {
     inFlight_ = batch;
     lock.unlock();
     std::vector<bool> done(batch.size(), false);
-    for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i]);
+    std::vector<std::filesystem::path> folders;
+    for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i], folders);
+    // The renames of the batch become durable together: each folder is flushed once.
+    for (const auto& folder : folders) syncFolderAt(folder);
     lock.lock();
     settleLocked(batch, done);
 }
 
 bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {
+    // The one road on which the main thread may wait on the disk: no thread of the writer
+    // could be made (or this is a forked child), and a change must not be lost for it.
+    MainThreadDiskWaitAllowed allowed;
     while (callerWriting_) written_.wait(lock);
     callerWriting_ = true;
     writeWaitingLocked(lock);

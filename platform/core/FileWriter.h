@@ -6,11 +6,15 @@
 // content is on disk, `read` gives it back, so a read-change-write cycle never sees the older
 // file. A kill leaves each file old or new and whole, and loses at most the changes of the
 // last interval (plus the write that was going on).
-// A failed write stays waiting (a newer content of the same file replaces it) and is tried
-// again after `kRetryDelay`, at most `kAttempts` times in all; then it is dropped and said on
-// the standard error output. When the writer's thread cannot be started (no thread left, no
-// memory), the writing is done at once on the calling thread, and the next change tries to
-// start the thread again: a change is never lost for want of a thread.
+// A failed write (a full or refused disk) stays waiting, readable through `pending` and `read`,
+// until a write of that file succeeds: a newer content of the same file replaces it, and it is
+// tried again every `kRetryDelay`. Stores that merge their changes into what `read` gives
+// therefore keep every change made while the disk refused them. After `kAttempts` failures
+// in a row it is said once on the standard error output. When the writer's thread cannot be
+// started (no thread left, no memory), the writing is done at once on the calling thread, and
+// the next change tries to start the thread again: a change is never lost for want of a thread.
+// A batch writes each waiting file once (in the order of its first change) and flushes each
+// folder it renamed into once, so a change waits at most behind one write of each other file.
 // Thread rule: every member may be called from any thread.
 #pragma once
 
@@ -62,6 +66,9 @@ class FileWriter {
     // Writes everything waiting now and returns once it is on disk. False when a write failed
     // (it stays waiting for its next attempt).
     bool flush();
+    // As `flush`, waiting at most `bound` for the writer's thread (the process's last words:
+    // a stop signal, a failure). False when a write failed or the bound passed first.
+    bool flushFor(std::chrono::milliseconds bound);
 
     // Tests: the interval of changes from now on.
     void setIntervalForTesting(std::chrono::milliseconds interval);
@@ -72,6 +79,10 @@ class FileWriter {
     void failThreadStartsForTesting(std::size_t count);
     // Whether the writer's thread runs.
     bool threadRunning() const;
+    // Tests: the delay before a failed write is tried again.
+    void setRetryDelayForTesting(std::chrono::milliseconds delay);
+    // Tests: the writes that failed so far.
+    std::uint64_t failedWrites() const;
 
   private:
     friend void resetSharedWriterInChild();
@@ -98,13 +109,17 @@ class FileWriter {
     // Writes everything waiting, in order, as one batch: `lock` (on `mutex_`) is let go while
     // the files are written and held again to settle the batch.
     void writeWaitingLocked(std::unique_lock<std::mutex>& lock);
-    bool writeOne(const EntryPtr& entry);
+    // Writes one file of a batch; the folder it renamed into is added to `folders` (flushed
+    // once per batch).
+    bool writeOne(const EntryPtr& entry, std::vector<std::filesystem::path>& folders);
     // After a batch: failed entries wait again (unless replaced); the caller holds `mutex_`.
     void settleLocked(const std::vector<EntryPtr>& batch, const std::vector<bool>& done);
     // Writes everything waiting on the calling thread (no writer thread).
     bool writeNowOnCaller(std::unique_lock<std::mutex>& lock);
 
     std::chrono::milliseconds interval_;
+    std::chrono::milliseconds retryDelay_ = kRetryDelay;
+    std::uint64_t failedWrites_ = 0;
     // Held around each rename and by `discard`, so that a discarded content is never renamed
     // into place after `discard` returned. Taken before `mutex_`.
     std::mutex commitMutex_;

@@ -102,6 +102,7 @@ std::optional<std::string> ComposeViewController::writeToOutbox(const std::strin
         std::snprintf(suffix, sizeof suffix, "%04d", n);
         const auto path = folder / (kind + "-" + stamp + "-" + suffix + ".plist");
         if (std::filesystem::exists(path, ec)) continue;
+        // On the main thread the file is in place at once and the file writer flushes it.
         if (core::Plist::writeFileAtomic(path, message, 0600)) return std::nullopt;
         return "the message could not be written to " + folder.string();
     }

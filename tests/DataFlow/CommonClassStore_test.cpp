@@ -3,9 +3,13 @@
 #include "DataFlow/CommonClass.h"
 #include "TestHome.h"
 #include "platform/core/FileWriter.h"
+#include "DataFlow/MessageStore.h"
 #include "platform/core/Plist.h"
+#include "tests/support/RefusingFolder.h"
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 namespace dataflow {
 namespace {
@@ -142,6 +146,57 @@ TEST_F(CommonClassStore, SysSetWritesDefaultsThenMerges) {
     const core::Dictionary now = CommonClass::sysSetRead();
     EXPECT_EQ(now.find("FontSize")->asString(), "18");
     EXPECT_EQ(now.find("IsUsePush")->asString(), "1");
+}
+
+// A change made while the disk refuses writes stays the store's content: the next change is
+// merged into it, in memory and in the file, never into the older file.
+TEST_F(CommonClassStore, ChangesTheDiskRefusedAreKeptByTheNextChange) {
+    testsupport::WriterPace pace(std::chrono::hours(1), std::chrono::milliseconds(1));
+    auto& writer = core::FileWriter::shared();
+    CommonClass::setKeyWords("13912345678", "MobileNo");
+    CommonClass::sysSetRead();  // makes the per-number file
+    std::filesystem::create_directories(MessageStore::filePath().parent_path());
+    ASSERT_TRUE(writer.flush());
+    struct Store {
+        const char* name;
+        std::filesystem::path file;
+        std::function<bool(const std::string&)> set;
+        std::function<bool(const std::string&)> holds;
+    } stores[] = {
+        {"per-number settings", documents() / "13912345678" / "SysSet.plist",
+         [](const std::string& key) { return CommonClass::sysSetWrite({{key, "1"}}); },
+         [](const std::string& key) { return CommonClass::sysSetRead().contains(key); }},
+        {"message store", MessageStore::filePath(),
+         [](const std::string& key) {
+             return MessageStore::update([&](core::Dictionary& d) {
+                 d.set(key, core::Value::array());
+                 return true;
+             });
+         },
+         [](const std::string& key) { return MessageStore::read().contains(key); }},
+    };
+    for (const auto& store : stores) {
+        SCOPED_TRACE(store.name);
+        ASSERT_TRUE(store.set("first"));
+        ASSERT_TRUE(writer.flush());
+        ASSERT_TRUE(store.set("second"));
+        {
+            testsupport::RefusingFolder full(store.file.parent_path());
+            const auto before = writer.failedWrites();
+            EXPECT_FALSE(writer.flush());
+            ASSERT_TRUE(testsupport::waitForFailedWrites(writer, before,
+                                                         core::FileWriter::kAttempts));
+        }
+        ASSERT_TRUE(store.set("third"));
+        ASSERT_TRUE(writer.flush());
+        const auto onDisk = core::Plist::readFile(store.file);
+        ASSERT_TRUE(onDisk && onDisk->isDictionary());
+        for (const char* key : {"first", "second", "third"}) {
+            SCOPED_TRACE(key);
+            EXPECT_TRUE(store.holds(key));
+            EXPECT_TRUE(onDisk->asDictionary().contains(key));
+        }
+    }
 }
 
 TEST_F(CommonClassStore, ExportFilterFromPerNumberSettings) {

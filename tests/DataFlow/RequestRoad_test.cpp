@@ -5,7 +5,9 @@
 #include "tests/support/StartFailures.h"
 #include "RequestRoadFixture.h"
 #include "platform/core/Background.h"
+#include "platform/core/Plist.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/support/RefusingFolder.h"
 
 namespace dataflow::testing {
 namespace {
@@ -304,6 +306,27 @@ TEST_F(RequestRoad, RequestsAsTheServerReceivesThem) {
     EXPECT_TRUE(receivedWithCode("32").empty());
     ASSERT_EQ(calls_["cached"].count, 1);
     EXPECT_EQ(calls_["cached"].data->CusionMess(), 200);
+}
+
+// The device identifier is made while the first request is packed; the settings file that keeps
+// it is on disk before a server sees it, so that a kill cannot hand the next start a new one.
+// The file writer's interval is far away: only the request's own wait brings it to disk.
+TEST_F(RequestRoad, TheDeviceIdentifierIsOnDiskBeforeTheFirstRequestSendsIt) {
+    testsupport::WriterPace pace(std::chrono::hours(1), core::FileWriter::kRetryDelay);
+    ASSERT_TRUE(core::UserDefaults::standard().objectForKey("F000").isNull());
+    auto screen = std::make_shared<FakeScreen>(core::Dictionary{{"busCode_", 0}});
+    CommonClass::dataRequest(1, screen, record("start"));
+    ASSERT_TRUE(allDone());
+    const auto sent = receivedWithCode("1");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string id = core::UserDefaults::standard().stringForKey("F000");
+    ASSERT_EQ(id.size(), 16u);
+    EXPECT_NE(sent[0].body.find(id), std::string::npos);
+    const auto onDisk = core::Plist::readFile(core::UserDefaults::standard().file());
+    ASSERT_TRUE(onDisk && onDisk->isDictionary());
+    const core::Value* stored = onDisk->asDictionary().find("F000");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->asString(), id);
 }
 
 }  // namespace

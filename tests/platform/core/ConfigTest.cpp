@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
+#include "platform/core/RunLoop.h"
 #include "tests/platform/core/TempHome.h"
+#include "tests/support/RefusingFolder.h"
 
 using core::Config;
 using core::Value;
@@ -14,6 +21,7 @@ TEST(Config, FirstLoadCreatesTheFileWithDefaults) {
     core::testing::TempHome home;
     Config& c = Config::shared();
     EXPECT_EQ(c.file(), home.path() / "config.plist");
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     auto onDisk = core::Plist::readFile(home.path() / "config.plist");
     ASSERT_TRUE(onDisk);
     struct Case {
@@ -58,6 +66,7 @@ TEST(Config, KeepsEditedAndUnknownKeysAndAddsMissingDefaults) {
     EXPECT_EQ(c.integer("ServicePort"), 19043);
     EXPECT_EQ(c.string("MyOwnKey"), "kept");
     EXPECT_EQ(c.string("ServiceHost"), "localhost");
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     auto onDisk = core::Plist::readFile(home.path() / "config.plist");
     EXPECT_EQ((*onDisk)["MyOwnKey"].asString(), "kept");
     EXPECT_EQ((*onDisk)["ServicePath"].asString(), "/tcpbus/mobile");
@@ -78,19 +87,55 @@ TEST(Config, UnreadableFileIsNotOverwritten) {
 
 TEST(Config, RegisteredDefaultFillsMissingOrEmptyValue) {
     core::testing::TempHome home;
+    // Registrations stay for the process: a key of its own on every run of the case.
+    static int runs = 0;
+    const std::string key = "TestOnlyKey" + std::to_string(++runs);
     Config c(home.path() / "config.plist");
     EXPECT_EQ(c.string(Config::kAnswerCacheKey), "");
-    Config::registerDefault("TestOnlyKey", 7);
+    Config::registerDefault(key, 7);
     Config::registerDefault(Config::kAnswerCacheKey, "built-in-key");
-    EXPECT_EQ(c.integer("TestOnlyKey"), 7);
+    EXPECT_EQ(c.integer(key), 7);
     EXPECT_EQ(c.string(Config::kAnswerCacheKey), "built-in-key");
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     auto onDisk = core::Plist::readFile(home.path() / "config.plist");
-    EXPECT_EQ((*onDisk)["TestOnlyKey"].asInteger(), 7);
+    EXPECT_EQ((*onDisk)[key].asInteger(), 7);
     // A value the user set stays.
-    c.set("TestOnlyKey", 9);
-    Config::registerDefault("TestOnlyKey", 8);
-    EXPECT_EQ(c.integer("TestOnlyKey"), 9);
+    c.set(key, 9);
+    Config::registerDefault(key, 8);
+    EXPECT_EQ(c.integer(key), 9);
     Config::registerDefault(Config::kAnswerCacheKey, "");
+}
+
+// Defaults registered lazily are read on whatever thread needs them, the main thread at the
+// start included: the file they add keys to is written by the file writer, once for a burst,
+// and nothing on the reading thread waits on the disk.
+TEST(Config, LazyDefaultsAreWrittenOnceOffTheReadingThread) {
+    core::testing::TempHome home;
+    testsupport::WriterPace pace(std::chrono::hours(1), core::FileWriter::kRetryDelay);
+    core::RunLoop::main();  // the test thread is the main thread
+    std::vector<std::thread::id> flushers;
+    std::mutex mutex;
+    core::setSyncObserverForTesting([&](const std::filesystem::path& path) {
+        std::lock_guard lock(mutex);
+        if (path.filename().string().find("config.plist") != std::string::npos)
+            flushers.push_back(std::this_thread::get_id());
+    });
+    Config c(home.path() / "config.plist");
+    static int runs = 0;
+    const std::string prefix = "LazyKey" + std::to_string(++runs) + "-";
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = prefix + std::to_string(i);
+        Config::registerDefault(key, i);
+        EXPECT_EQ(c.integer(key), i);
+    }
+    ASSERT_TRUE(core::FileWriter::shared().flush());
+    core::setSyncObserverForTesting({});
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(flushers.size(), 1u) << "the burst of defaults was not written once";
+    for (const auto& id : flushers) EXPECT_NE(id, std::this_thread::get_id());
+    const auto onDisk = core::Plist::readFile(home.path() / "config.plist");
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ((*onDisk)[prefix + "3"].asInteger(), 3);
 }
 
 TEST(DeviceInfo, FactsComeFromConfigurationAndStayStable) {

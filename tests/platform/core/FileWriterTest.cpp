@@ -24,6 +24,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Plist.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/SealedValue.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/platform/core/TempHome.h"
@@ -276,6 +277,138 @@ TEST(FileWriter, TheInstallationKeyIsMadeWithoutWaitingOnTheDisk) {
     EXPECT_EQ(log.files("secret.key").size(), 1u);
     EXPECT_FALSE(log.anyOn(std::this_thread::get_id()))
         << "the key was flushed to disk on the caller's thread";
+}
+
+// A batch flushes each file once and each folder it renamed into once, so that the renames
+// are durable, and a change waits behind at most one write of each other file.
+TEST(FileWriter, ABatchFlushesEachFolderOnce) {
+    testsupport::TempDir dir("filewriter");
+    std::filesystem::create_directories(dir.path() / "other");
+    SyncLog log;
+    FileWriter writer(1h);
+    for (const char* name : {"a.plist", "b.plist", "c.plist", "other/d.plist"})
+        writer.write(dir.path() / name, name, 0600);
+    ASSERT_TRUE(writer.flush());
+    const auto folder = dir.path().filename().string();
+    EXPECT_EQ(log.files(folder).size(), 1u);
+    EXPECT_EQ(log.files("other").size(), 1u);
+    for (const char* name : {"a.plist", "b.plist", "c.plist", "d.plist"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(log.files(name).size(), 1u);
+    }
+    EXPECT_EQ(testsupport::readFile(dir.path() / "other/d.plist"), "other/d.plist");
+}
+
+// The process's last words wait for the disk only so long: a writer stuck in a flush lets a
+// bounded flush return, and the content still reaches the disk once the writer goes on.
+TEST(FileWriter, ABoundedFlushReturnsWhileTheDiskIsStuck) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "state.plist";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stuck = false, letGo = false;
+    core::setSyncObserverForTesting([&](const std::filesystem::path&) {
+        std::unique_lock lock(mutex);
+        stuck = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return letGo; });
+    });
+    FileWriter writer(1h);
+    writer.write(file, "last words", 0600);
+    EXPECT_FALSE(writer.flushFor(50ms));
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(stuck);
+        letGo = true;
+        changed.notify_all();
+    }
+    EXPECT_TRUE(writer.flush());
+    core::setSyncObserverForTesting({});
+    EXPECT_EQ(testsupport::readFile(file), "last words");
+}
+
+// ---- The main thread never waits on the disk -------------------------------------------------
+
+// Records the flushes to disk the checking builds report on the main thread.
+class MainThreadDiskWaits {
+  public:
+    MainThreadDiskWaits() {
+        core::setMainThreadDiskWaitHandler([this](const std::filesystem::path& path) {
+            std::lock_guard lock(mutex_);
+            paths_.push_back(path);
+        });
+    }
+    ~MainThreadDiskWaits() {
+        // Back to the test programs' own handler: such a flush fails the case.
+        core::setMainThreadDiskWaitHandler([](const std::filesystem::path& path) {
+            ADD_FAILURE() << "the main thread waited on the disk: flush of " << path;
+        });
+    }
+    MainThreadDiskWaits(const MainThreadDiskWaits&) = delete;
+    MainThreadDiskWaits& operator=(const MainThreadDiskWaits&) = delete;
+    std::vector<std::filesystem::path> paths() const {
+        std::lock_guard lock(mutex_);
+        return paths_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::filesystem::path> paths_;
+};
+
+TEST(MainThreadDiskWait, AFlushOnTheMainThreadIsCaughtInTheCheckingBuilds) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "state.plist";
+    core::RunLoop::main();  // the test thread is the main thread
+    ASSERT_TRUE(core::RunLoop::isMainThread());
+    MainThreadDiskWaits waits;
+    {
+        std::thread worker([&] {
+            auto prepared = core::PreparedFile::prepare(file, "on a worker", 0600);
+            ASSERT_TRUE(prepared && prepared->commit());
+            core::syncFile(file);
+        });
+        worker.join();
+    }
+    EXPECT_TRUE(waits.paths().empty()) << "a worker's flush was taken for the main thread's";
+    {
+        core::MainThreadDiskWaitAllowed allowed;
+        core::syncFile(file);
+    }
+    EXPECT_TRUE(waits.paths().empty()) << "an allowed flush was reported";
+    core::syncFile(file);
+    core::syncFolderAt(dir.path());
+    const std::vector<std::filesystem::path> expected =
+        core::mainThreadDiskWaitsChecked() ? std::vector{file, dir.path()}
+                                           : std::vector<std::filesystem::path>{};
+    EXPECT_EQ(waits.paths(), expected);
+}
+
+// The atomic write called on the main thread puts the file in place at once and leaves its
+// flush to the writer's thread; elsewhere it flushes on its caller as before.
+TEST(MainThreadDiskWait, AnAtomicWriteOnTheMainThreadLeavesItsFlushToTheWriter) {
+    testsupport::TempDir dir("filewriter");
+    const auto file = dir.path() / "outbox.plist";
+    core::RunLoop::main();  // the test thread is the main thread
+    ASSERT_TRUE(core::RunLoop::isMainThread());
+    MainThreadDiskWaits waits;
+    SyncLog log;
+    ASSERT_TRUE(core::writeFileAtomic(file, std::string_view("sent"), 0600));
+    EXPECT_EQ(testsupport::readFile(file), "sent");  // in place before the call returned
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    ASSERT_TRUE(FileWriter::shared().flush());
+    EXPECT_EQ(log.files("outbox.plist").size(), 1u);
+    EXPECT_FALSE(log.anyOn(std::this_thread::get_id()));
+    EXPECT_TRUE(waits.paths().empty());
+
+    std::thread::id workerId;
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        EXPECT_TRUE(core::writeFileAtomic(file, std::string_view("again"), 0600));
+    });
+    worker.join();
+    EXPECT_TRUE(log.anyOn(workerId)) << "a worker's atomic write left its flush to others";
+    EXPECT_EQ(testsupport::readFile(file), "again");
 }
 
 // ---- A kill while the writer writes ---------------------------------------------------------

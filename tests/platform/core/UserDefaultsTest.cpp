@@ -10,6 +10,10 @@
 #include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 #include "tests/platform/core/TempHome.h"
+#include "tests/support/RefusingFolder.h"
+
+#include <chrono>
+#include <filesystem>
 
 using core::UserDefaults;
 using core::Value;
@@ -106,4 +110,40 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     UserDefaults fresh(home.path() / "UserDefaults.plist");
     EXPECT_EQ(fresh.dictionaryRepresentation().size(), 40u);
     EXPECT_EQ(fresh.integerForKey("k3_9"), 9);
+}
+
+// A change the disk refused stays the store's content until a write succeeds: the next change
+// is merged into it, not into the older file (a full disk, then room again).
+TEST(UserDefaults, AChangeTheDiskRefusedIsKeptUntilAWriteSucceeds) {
+    core::testing::TempHome home;
+    testsupport::WriterPace pace(std::chrono::hours(1), std::chrono::milliseconds(1));
+    auto& writer = core::FileWriter::shared();
+    const auto folder = home.path() / "store";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "UserDefaults.plist";
+    UserDefaults d(file);
+    ASSERT_TRUE(d.setString("first", "1"));
+    ASSERT_TRUE(writer.flush());
+
+    ASSERT_TRUE(d.setString("second", "2"));
+    {
+        testsupport::RefusingFolder full(folder);
+        const auto before = writer.failedWrites();
+        EXPECT_FALSE(writer.flush());
+        // As many attempts as once ended in the change being given up.
+        ASSERT_TRUE(testsupport::waitForFailedWrites(writer, before,
+                                                     core::FileWriter::kAttempts));
+        EXPECT_EQ(d.stringForKey("second"), "2");
+    }
+    ASSERT_TRUE(d.setString("third", "3"));
+    ASSERT_TRUE(writer.flush());
+    for (const char* key : {"first", "second", "third"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(d.contains(key));
+        const auto stored = core::Plist::readFile(file);
+        ASSERT_TRUE(stored && stored->isDictionary());
+        EXPECT_TRUE(stored->asDictionary().contains(key));
+    }
+    UserDefaults reread(file);
+    EXPECT_EQ(reread.stringForKey("second"), "2");
 }

@@ -1,4 +1,6 @@
 #include "ServiceFixture.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Plist.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Composer.h"
@@ -7,6 +9,10 @@
 #include "platform/ui/Testing.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace ui::test {
 namespace {
@@ -129,6 +135,32 @@ TEST_F(ComposerTest, TextMessageToTheServiceNumber) {
 
     configure(MessageComposeViewController::kCanSendKey, false);
     EXPECT_FALSE(MessageComposeViewController::canSendText());
+}
+
+// Sending is a tap on the main thread: the message is in the outbox when the delegate hears
+// `Sent`, and its flush to disk happens on the file writer's thread.
+TEST_F(ComposerTest, SendingLeavesTheFlushToDiskToTheWriter) {
+    std::mutex mutex;
+    std::vector<std::thread::id> flushers;
+    core::setSyncObserverForTesting([&](const std::filesystem::path& path) {
+        std::lock_guard lock(mutex);
+        if (path.filename().string().find(".plist") != std::string::npos)
+            flushers.push_back(std::this_thread::get_id());
+    });
+    auto sms = ViewController::make<MessageComposeViewController>();
+    sms->setMessageComposeDelegate(results);
+    sms->setRecipients({"40517"});
+    sms->setBody("CXYE");
+    present(sms);
+    ASSERT_TRUE(tap(findByText("发送", sms->view())));
+    ASSERT_EQ(results->sms, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+    EXPECT_EQ(onlyOutboxMessage()["body"], core::Value("CXYE"));
+    const bool flushed = core::FileWriter::shared().flush();
+    core::setSyncObserverForTesting({});
+    EXPECT_TRUE(flushed);
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(flushers.size(), 1u);
+    EXPECT_NE(flushers[0], std::this_thread::get_id());
 }
 
 TEST(Pasteboard, LastCopyWinsAndReachesTheSystemSink) {
