@@ -91,6 +91,8 @@ for run in $(seq 1 "$runs"); do
 </dict></plist>
 EOF
   chmod -R a+rwX "$work"
+  # An AddressSanitizer client's leak report at its exit (the font library's) is no outcome.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
   cmd=("$root/scripts/with-display.sh" "$client" --home "$work/home" --script "$work/road.script")
   status=0
   case "$limit" in

@@ -37,8 +37,9 @@ class WebKitModule {
     // The tasks (threads and processes) a first web page makes: the engine's threads and its
     // web and network processes with theirs.
     static constexpr long kEngineTasks = 26;
-    // The tasks a later browser view makes: the web process it starts, with its threads.
-    static constexpr long kWebProcessTasks = 12;
+    // The tasks a later browser view makes: the web process it starts, with its threads (16
+    // at most, measured on the FAQ's page), and two to spare.
+    static constexpr long kWebProcessTasks = 18;
     // Whether a process that can make `room` more tasks (none: no limit) may load the engine,
     // and how many workers may then be made ahead of the load (`workersAhead`).
     static bool roomForEngine(std::optional<long> room, std::size_t* workersAhead = nullptr);

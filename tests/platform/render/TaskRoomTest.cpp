@@ -216,6 +216,9 @@ long threadsOf(pid_t pid) {
     std::ofstream procs(folder / "cgroup.procs");
     procs << ::getpid() << std::flush;
     if (!procs) setUpFailed("cgroup.procs");
+    // A thread made and joined first: a helper the runtime starts with a process's first thread
+    // (ThreadSanitizer's) is counted with the tasks there now.
+    std::thread([] {}).join();
     const long current = std::atol(readLine(limited / "pids.current").c_str());
     std::ofstream max(limited / "pids.max");
     max << current + leaves << std::flush;
