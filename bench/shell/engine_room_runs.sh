@@ -30,6 +30,7 @@ script_for() {
 include login.inc
 tap-text 积分
 expect-text 帮助中心
+expect-text 充电宝 1号
 tap-tag 10001
 expect-text 库存:送至
 expect-idle
