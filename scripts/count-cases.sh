@@ -21,9 +21,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The skips a run expects, by the reason a case gives: the cases that need a user other than
-# root when the run is root's.
+# root when the run is root's, and those that need root (pids cgroups, another user's process
+# limit) when it is not.
 expected_skips=()
 [ "$(id -u)" -ne 0 ] || expected_skips+=("needs a user other than root")
+[ "$(id -u)" -eq 0 ] || expected_skips+=("needs root")
 
 # Every program must have been listed by the registration; its listing names its cases.
 missing_listing=0

@@ -1,16 +1,15 @@
 #include "platform/render/WebKitModule.h"
 
 #include "platform/render/BackgroundLoad.h"
+#include "platform/render/TaskRoom.h"
 #include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 
 #include <glib.h>
 #include <gtk/gtk.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,7 +104,10 @@ void loadGraphicsLibraries() {
 constexpr std::size_t kWorkersAhead = 8;
 
 std::function<const WebKitModule*()> gLoaderForTesting;
-std::function<std::optional<long>()> gRoomForTesting;
+std::function<long(long, long)> gMakeableForTesting;
+// Whether a browser view was made in this process (main thread): the first one starts the
+// engine's own threads and its network process beside its web process.
+bool gBrowserViewMade = false;
 
 // The engine cannot be started in this process now.
 struct EngineUnavailable : std::runtime_error {
@@ -115,14 +117,17 @@ struct EngineUnavailable : std::runtime_error {
 // The preload's making, on its worker: nothing is loaded without room for the engine's
 // threads and processes, and the workers made ahead leave that room.
 const WebKitModule* loadWithRoom() {
-    const std::optional<long> room =
-        gRoomForTesting ? gRoomForTesting() : WebKitModule::userTasksLeft();
+    // The engine's tasks and, beside them, the workers made ahead of the load.
+    const long want = WebKitModule::kEngineTasks + long(kWorkersAhead);
+    const long room = WebKitModule::tasksMakeable(WebKitModule::kEngineTasks, want);
     std::size_t ahead = 0;
-    if (!WebKitModule::roomForEngine(room, &ahead)) {
+    // Fewer than asked for: that is all the room there is.
+    if (!WebKitModule::roomForEngine(room < want ? std::optional<long>(room) : std::nullopt,
+                                     &ahead)) {
         std::fprintf(stderr,
-                     "web view engine not loaded: the user may start %ld more processes, a "
-                     "first web page needs %ld\n",
-                     room.value_or(0), WebKitModule::kEngineTasks);
+                     "web view engine not loaded: %ld more tasks can be made, a first web page "
+                     "needs %ld\n",
+                     room, WebKitModule::kEngineTasks);
         throw EngineUnavailable("no room for the engine's threads");
     }
     core::background::keepWorkersReady(ahead);
@@ -180,6 +185,21 @@ std::unique_ptr<ui::WebViewEngine> WebKitModule::engineFor(ui::WebView& view, Wi
                                                            bool& attached) {
     const WebKitModule* module = loaded();
     if (module == nullptr) return ui::WebView::pendingEngine(view);
+    if (!view.roomChecked()) {
+        // The view's web process (and with the first view, the engine's own threads and its
+        // network process) is started only with room for it, checked on a worker.
+        const long need = gBrowserViewMade ? kWebProcessTasks : kEngineTasks;
+        return ui::WebView::engineAfterRoomCheck(view, [need] {
+            const long room = tasksMakeable(need, need);
+            if (room >= need) return true;
+            std::fprintf(stderr,
+                         "web view not made: %ld more tasks can be made, its web process needs "
+                         "%ld\n",
+                         room, need);
+            return false;
+        });
+    }
+    gBrowserViewMade = true;
     if (!attached) {
         attached = true;
         module->attach_(host);
@@ -199,42 +219,16 @@ bool WebKitModule::roomForEngine(std::optional<long> room, std::size_t* workersA
     return enough;
 }
 
-std::optional<long> WebKitModule::userTasksLeft() {
-    // Root is not held to the limit.
-    if (geteuid() == 0) return std::nullopt;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::nullopt;
-    // The limit counts the tasks (processes and their threads) of the real user.
-    const uid_t user = getuid();
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return std::nullopt;  // nothing to count with: as without a limit
-    long inUse = 0;
-    while (const dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-        const std::string path = std::string("/proc/") + entry->d_name + "/status";
-        FILE* status = std::fopen(path.c_str(), "re");
-        if (status == nullptr) continue;  // ended meanwhile
-        char line[256];
-        long uid = -1;
-        long threads = 0;
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            if (std::strncmp(line, "Uid:", 4) == 0) uid = std::strtol(line + 4, nullptr, 10);
-            else if (std::strncmp(line, "Threads:", 8) == 0)
-                threads = std::strtol(line + 8, nullptr, 10);
-        }
-        std::fclose(status);
-        if (uid == long(user)) inUse += std::max(threads, 1L);
-    }
-    closedir(proc);
-    const long cap = limit.rlim_cur > rlim_t(LONG_MAX) ? LONG_MAX : long(limit.rlim_cur);
-    return cap - inUse;
+long WebKitModule::tasksMakeable(long need, long want) {
+    return gMakeableForTesting ? std::min(want, gMakeableForTesting(need, want))
+                               : TaskRoom::makeable(need, want);
 }
 
 void WebKitModule::setLoaderForTesting(std::function<const WebKitModule*()> load,
-                                       std::function<std::optional<long>()> room) {
+                                       std::function<long(long, long)> makeable) {
     gLoaderForTesting = std::move(load);
-    gRoomForTesting = std::move(room);
+    gMakeableForTesting = std::move(makeable);
+    gBrowserViewMade = false;
     moduleLoads().push_back(std::make_unique<BackgroundLoad<const WebKitModule*>>(loadWithRoom));
     gPreload = Preload::Idle;
     ++gAttempt;

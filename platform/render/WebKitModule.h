@@ -7,10 +7,14 @@
 // (`preloadInBackground`); a web view asked for before then waits for it (the view factory
 // gives it `ui::WebView::pendingEngine`), and a screen that opens with a web page makes its
 // view once the loading has ended (`ui::WebView::whenEngineReady`).
-// The engine and its web process start threads and processes of the user's as they show a
-// first page, and die when one cannot be made: the module is loaded only while the user's
-// process limit leaves room for them (`kEngineTasks`), else the load ends in its failure.
-// Thread rule: main thread only, but for `loaded` (any thread).
+// The engine and its web processes start threads and processes as they show a page, and die
+// when one cannot be made: the module is loaded only while the kernel's limits leave room for
+// the tasks a first page makes (`kEngineTasks`), else the load ends in its failure; and each
+// browser view is made only once a check on a worker has found room for the web process it
+// starts (`kWebProcessTasks`), else its load ends in its failure. The room is what
+// `TaskRoom` finds under every limit a new task meets (the user's process limit, the pids
+// cgroup, the system's thread and PID maximums).
+// Thread rule: main thread only, but for `loaded` and `tasksMakeable` (any thread).
 #pragma once
 
 #include <cstddef>
@@ -30,21 +34,25 @@ class WebKitModule {
   public:
     // The module once a preload has loaded it, else null; never loads it, never waits.
     static const WebKitModule* loaded();
-    // The user's processes (threads included) a first web page makes: the engine's threads
-    // and its web and network processes with theirs.
+    // The tasks (threads and processes) a first web page makes: the engine's threads and its
+    // web and network processes with theirs.
     static constexpr long kEngineTasks = 26;
-    // Whether a process with `room` more tasks left to the user (none: no limit) may load the
-    // engine, and how many workers may then be made ahead of the load (`workersAhead`).
+    // The tasks a later browser view makes: the web process it starts, with its threads (16
+    // at most, measured on the FAQ's page), and two to spare.
+    static constexpr long kWebProcessTasks = 18;
+    // Whether a process that can make `room` more tasks (none: no limit) may load the engine,
+    // and how many workers may then be made ahead of the load (`workersAhead`).
     static bool roomForEngine(std::optional<long> room, std::size_t* workersAhead = nullptr);
-    // How many more processes and threads the user may start (RLIMIT_NPROC less the user's
-    // tasks running, read from /proc); none when unlimited (no limit set, or root).
-    static std::optional<long> userTasksLeft();
+    // How many of `want` more tasks this process can make now (`TaskRoom::makeable`, or the
+    // tests' stand-in); at least `need` for the answer to be more than the kernel's files show.
+    // Blocks while it counts: never on the main thread.
+    static long tasksMakeable(long need, long want);
     // Loads the module on a worker, then the graphics libraries (EGL, GLES, the software
     // rasteriser's driver) WebKit's first browser view opens; a library not found is skipped.
     // The load begins when the main loop is next idle after `window`'s next frame (after the
     // calling screen's turn, its layout and its first frame); without a window, when the loop
     // is next idle. At the latest, a quarter of a second after the call.
-    // First, on the worker, the room the user's process limit leaves is checked; then workers
+    // First, on the worker, the room the kernel's limits leave is checked; then workers
     // for other work are made (`core::background::keepWorkersReady`), as many as the room
     // leaves beside the engine's, so that none starts a thread while the module loads. Reports
     // the engine ready to the web views (`ui::WebView::engineDidBecomeReady`, on the main
@@ -53,15 +61,18 @@ class WebKitModule {
     // worker could be made, after which a later call tries again. True when this call began it.
     static bool preloadInBackground(GtkWidget* window);
 
-    // Tests: what loads the module and what tells the room left, in place of the real ones
-    // (null: the real one); resets the preload's state to nothing loaded.
+    // Tests: what loads the module and what tells how many of `want` tasks can be made, in
+    // place of the real ones (null: the real one); resets the preload's state to nothing
+    // loaded and no browser view made.
     static void setLoaderForTesting(std::function<const WebKitModule*()> load,
-                                    std::function<std::optional<long>()> room);
+                                    std::function<long(long need, long want)> makeable);
 
-    // The view factory's engine for `view` in `host`'s web view layer: the module's once a
-    // preload has loaded it (letting its views follow `host`'s repaints the first time, which
-    // `attached` records for the window), else `ui::WebView::pendingEngine`, which waits for
-    // the preload. Never loads the module, never waits for it.
+    // The view factory's engine for `view` in `host`'s web view layer: before a preload has
+    // loaded the module, `ui::WebView::pendingEngine`, which waits for the preload; then, until
+    // a check on a worker has found room for the view's web process (the first view's: for
+    // all a first page makes), `ui::WebView::engineAfterRoomCheck`, which holds the view's load
+    // meanwhile; then the module's (letting its views follow `host`'s repaints the first time,
+    // which `attached` records for the window). Never loads the module, never waits for it.
     static std::unique_ptr<ui::WebViewEngine> engineFor(ui::WebView& view, WindowHost* host,
                                                         bool& attached);
 

@@ -1,5 +1,6 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/core/Background.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MainThread.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -64,7 +66,9 @@ void runWaitingForEngine(EnginePreparer& preparer) {
 
 }  // namespace
 
-// Holds what a view made before the engine was ready is asked, until the engine is ready.
+// Holds what a view is asked until it gets its engine: a view made before the engine was ready
+// until it is ready, or a view whose engine may start a process of its own until a check on a
+// worker has found room for it.
 class PendingWebViewEngine : public WebViewEngine {
   public:
     struct Load {
@@ -74,18 +78,52 @@ class PendingWebViewEngine : public WebViewEngine {
         std::chrono::milliseconds timeout{};
     };
 
-    explicit PendingWebViewEngine(WebView& view) : view_(view) {
+    // Waits for the engine to be ready.
+    explicit PendingWebViewEngine(WebView& view) : view_(view), waitsForEngine_(true) {
         pendingViews().insert(&view_);
         // A view made before any screen readied the engine readies it; after a failure only a
         // screen's readying tries again (a failed view's own load would retry without end).
         if (!enginePreparer().failed) WebView::prepareEngine();
     }
+    // Waits for `check`, run on a worker, to find room for the view's engine.
+    PendingWebViewEngine(WebView& view, std::function<bool()> check)
+        : view_(view), waitsForEngine_(false) {
+        try {
+            core::background::run([check = std::move(check), alive = alive_, this] {
+                bool room = false;
+                try {
+                    room = check();
+                } catch (...) {
+                    room = false;  // nothing thrown leaves the worker: no room known
+                }
+                core::RunLoop::main().post([alive, this, room] {
+                    if (*alive) checked(room);
+                });
+            });
+        } catch (const std::system_error&) {
+            refused_ = true;  // no worker for the check: no room known
+        }
+    }
     ~PendingWebViewEngine() override {
-        pendingViews().erase(&view_);
+        if (waitsForEngine_) pendingViews().erase(&view_);
         *alive_ = false;
     }
 
+    bool waitsForEngine() const { return waitsForEngine_; }
     std::optional<Load> take() { return std::exchange(load_, std::nullopt); }
+
+    // Gives `view` its engine in place of the pending one and the load `held` by it.
+    static void install(WebView& view, std::unique_ptr<WebViewEngine> engine,
+                        std::optional<Load> held) {
+        if (!engine) engine = std::make_unique<WebViewRecordingEngine>(view);
+        view.engine_ = std::move(engine);
+        view.engine_->settingsChanged();
+        if (!held) return;
+        if (held->html)
+            view.engine_->loadHTML(held->content, held->url);
+        else
+            view.engine_->loadURL(held->url, held->timeout);
+    }
 
     // The engine could not be made: the held load ends in its failure on a later turn.
     void failHeld() {
@@ -122,7 +160,21 @@ class PendingWebViewEngine : public WebViewEngine {
   private:
     void hold(Load load) {
         load_ = std::move(load);
-        if (enginePreparer().failed) failHeld();
+        if (waitsForEngine_ ? enginePreparer().failed : refused_) failHeld();
+    }
+    // The room check's answer (main thread): the view asks the factory again for its engine,
+    // or its loads fail. Replaces this engine when there is room.
+    void checked(bool room) {
+        if (!room) {
+            refused_ = true;
+            failHeld();
+            return;
+        }
+        WebView& view = view_;
+        view.roomChecked_ = true;
+        auto held = take();
+        const auto& factory = engineFactory();
+        install(view, factory ? factory(view) : nullptr, std::move(held));  // ends this engine
     }
     void later(std::function<void()> task) {
         core::RunLoop::main().post([alive = alive_, task = std::move(task)] {
@@ -131,6 +183,8 @@ class PendingWebViewEngine : public WebViewEngine {
     }
 
     WebView& view_;
+    const bool waitsForEngine_;
+    bool refused_ = false;  // the room check found no room
     std::optional<Load> load_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -140,21 +194,22 @@ std::unique_ptr<WebViewEngine> WebView::pendingEngine(WebView& view) {
     return std::make_unique<PendingWebViewEngine>(view);
 }
 
+std::unique_ptr<WebViewEngine> WebView::engineAfterRoomCheck(WebView& view,
+                                                             std::function<bool()> check) {
+    assertMainThread();
+    return std::make_unique<PendingWebViewEngine>(view, std::move(check));
+}
+
 void WebView::takeReadyEngine() {
     auto* pending = dynamic_cast<PendingWebViewEngine*>(engine_.get());
-    if (pending == nullptr) return;
+    if (pending == nullptr || !pending->waitsForEngine()) return;
     const auto& factory = engineFactory();
     auto engine = factory ? factory(*this) : nullptr;
-    if (dynamic_cast<PendingWebViewEngine*>(engine.get()) != nullptr) return;  // not ready yet
-    if (!engine) engine = std::make_unique<WebViewRecordingEngine>(*this);
-    const auto held = pending->take();
-    engine_ = std::move(engine);
-    engine_->settingsChanged();
-    if (!held) return;
-    if (held->html)
-        engine_->loadHTML(held->content, held->url);
-    else
-        engine_->loadURL(held->url, held->timeout);
+    // Not ready yet. An engine that waits for its room check holds the load instead.
+    if (auto* next = dynamic_cast<PendingWebViewEngine*>(engine.get());
+        next != nullptr && next->waitsForEngine())
+        return;
+    PendingWebViewEngine::install(*this, std::move(engine), pending->take());
 }
 
 std::chrono::milliseconds WebView::loadTimeout() {

@@ -89,6 +89,17 @@ class WebView : public View {
     // the view's latest load (the view shows it as under way) and hands it to the view's own
     // engine once the engine is ready; when it cannot be made, the held load fails.
     static std::unique_ptr<WebViewEngine> pendingEngine(WebView& view);
+    // The engine the view factory gives a view whose engine may start a process of its own
+    // (a browser view starts its web process): `check` runs on a worker (`core::background`)
+    // while the view's latest load is held, as `pendingEngine` holds it; when it finds room,
+    // the view counts as checked (`roomChecked`), the factory is asked again for the view's
+    // engine and the held load goes to it; without room, or without a worker for the check,
+    // the held load and every later one of the view fail as when the engine cannot be made,
+    // the user told by the same alert. A view made later is checked again.
+    static std::unique_ptr<WebViewEngine> engineAfterRoomCheck(WebView& view,
+                                                               std::function<bool()> check);
+    // Whether a room check found room for this view's engine.
+    bool roomChecked() const { return roomChecked_; }
     // The error a load ends with when the engine could not be made.
     static constexpr const char* kEngineUnavailable = "The web engine could not be started.";
     // What the user is told then (the system-or-network sentence).
@@ -184,6 +195,7 @@ class WebView : public View {
     bool bounces_ = true;
     bool pageScripts_ = true;
     LoadState loadState_ = LoadState::None;
+    bool roomChecked_ = false;
     bool requested_ = false;     // a load asked for has not started yet
     unsigned loadRequests_ = 0;  // loads asked for so far
     LoadState stateBeforeRequest_ = LoadState::None;

@@ -1,6 +1,7 @@
 // The web engine's preload and the view factory: the engine loads on a worker only while the
-// user's process limit leaves room for its threads; a preload that fails tells every view and
-// screen waiting for it and lets a later screen try again; the factory never loads it.
+// kernel's limits leave room for its threads, and each browser view is made only once a worker
+// found room for its web process; a preload that fails tells every view and screen waiting for
+// it and lets a later screen try again; the factory never loads it.
 #include "platform/render/WebKitModule.h"
 
 #include "platform/core/Background.h"
@@ -15,9 +16,9 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -106,7 +107,7 @@ class WebKitModuleTest : public ::testing::Test {
     }
     void use(Loader& loader, std::optional<long> room) {
         WebKitModule::setLoaderForTesting([&loader] { return loader.load(); },
-                                          [room] { return room; });
+                                          [room](long, long want) { return room.value_or(want); });
     }
     std::shared_ptr<ui::WebView> pageLoading(const std::shared_ptr<Page>& page) {
         auto view = ui::View::make<ui::WebView>(ui::Rect{0, 0, 500, 400});
@@ -186,6 +187,81 @@ TEST_F(WebKitModuleTest, AFailedPreloadTellsEveryWaiterAndALaterScreenLoadsTheEn
     EXPECT_EQ(page->failures.size(), 1u);
 }
 
+TEST_F(WebKitModuleTest, ALaterWebViewIsMadeOnlyOnceAWorkerFoundRoomForItsWebProcess) {
+    Loader loader;
+    // The tasks that can be made, and what each check asked for and where it ran.
+    std::atomic<long> room = WebKitModule::kEngineTasks;
+    std::mutex mutex;
+    std::vector<long> needs;
+    std::vector<std::thread::id> threads;
+    WebKitModule::setLoaderForTesting([&loader] { return loader.load(); },
+                                      [&](long need, long want) {
+                                          std::lock_guard lock(mutex);
+                                          needs.push_back(need);
+                                          threads.push_back(std::this_thread::get_id());
+                                          return std::min(want, room.load());
+                                      });
+    auto asked = [&] {
+        std::lock_guard lock(mutex);
+        return needs;
+    };
+    auto first = std::make_shared<Page>();
+    auto firstView = pageLoading(first);
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return ui::WebViewRecordingEngine::of(*firstView) != nullptr; }));
+    // The preload's check, then the first view's, for all a first page starts.
+    EXPECT_EQ(asked(), (std::vector<long>{WebKitModule::kEngineTasks, WebKitModule::kEngineTasks}));
+
+    // A later view's web process finds one task too few: its load fails and the user is told.
+    room = WebKitModule::kWebProcessTasks - 1;
+    auto second = std::make_shared<Page>();
+    auto secondView = pageLoading(second);
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return !second->failures.empty(); }));
+    EXPECT_EQ(second->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    EXPECT_EQ(ui::WebViewRecordingEngine::of(*secondView), nullptr);
+    EXPECT_EQ(secondView->loadState(), ui::WebView::LoadState::Failed);
+    ASSERT_NE(ui::testing::topAlert(), nullptr);
+    EXPECT_EQ(ui::testing::topAlert()->message(), ui::WebView::kEngineUnavailableMessage);
+    ui::testing::topAlert()->dismissWithClickedButtonIndex(0, false);
+    // Its next load fails as well, without another check.
+    const auto checks = asked().size();
+    secondView->loadURL("http://pages.example/again.html");
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return second->failures.size() == 2; }));
+    EXPECT_EQ(asked().size(), checks);
+
+    // With just the room it needs, the next view gets the engine and its load.
+    room = WebKitModule::kWebProcessTasks;
+    auto third = std::make_shared<Page>();
+    auto thirdView = pageLoading(third);
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return ui::WebViewRecordingEngine::of(*thirdView) != nullptr; }));
+    ASSERT_EQ(ui::WebViewRecordingEngine::of(*thirdView)->loads().size(), 1u);
+    EXPECT_EQ(ui::WebViewRecordingEngine::of(*thirdView)->loads()[0].url,
+              "http://pages.example/offer.html");
+    EXPECT_TRUE(third->failures.empty());
+    EXPECT_EQ(asked(), (std::vector<long>{WebKitModule::kEngineTasks, WebKitModule::kEngineTasks,
+                                          WebKitModule::kWebProcessTasks,
+                                          WebKitModule::kWebProcessTasks}));
+    std::lock_guard lock(mutex);
+    for (const auto& id : threads) EXPECT_NE(id, loader.mainThread);
+    EXPECT_EQ(loader.runs(), 1u);
+}
+
+TEST_F(WebKitModuleTest, AViewWhoseRoomCheckGetsNoWorkerFailsItsLoad) {
+    Loader loader;
+    use(loader, kJustRoom);
+    auto first = std::make_shared<Page>();
+    auto firstView = pageLoading(first);
+    ASSERT_TRUE(rendertest::iterateUntilOr(
+        [&] { return ui::WebViewRecordingEngine::of(*firstView) != nullptr; }));
+    core::background::failNextRunsForTesting(1);
+    auto page = std::make_shared<Page>();
+    auto view = pageLoading(page);
+    ASSERT_TRUE(rendertest::iterateUntilOr([&] { return !page->failures.empty(); }));
+    EXPECT_EQ(page->failures, std::vector<std::string>{ui::WebView::kEngineUnavailable});
+    EXPECT_EQ(ui::WebViewRecordingEngine::of(*view), nullptr);
+}
+
 TEST(WebKitModuleRoom, TheEngineLoadsOnlyWithRoomForItsTasksAndWorkersLeaveIt) {
     constexpr long need = WebKitModule::kEngineTasks;
     struct Case {
@@ -202,15 +278,6 @@ TEST(WebKitModuleRoom, TheEngineLoadsOnlyWithRoomForItsTasksAndWorkersLeaveIt) {
         std::size_t ahead = 99;
         EXPECT_EQ(WebKitModule::roomForEngine(c.room, &ahead), c.loads);
         EXPECT_EQ(ahead, c.ahead);
-    }
-    // The user's tasks are counted against the limit (root is held to none).
-    const auto left = WebKitModule::userTasksLeft();
-    if (geteuid() == 0) {
-        EXPECT_FALSE(left.has_value());
-    } else if (left) {
-        rlimit limit{};
-        ASSERT_EQ(getrlimit(RLIMIT_NPROC, &limit), 0);
-        EXPECT_LT(*left, long(limit.rlim_cur));  // this process's own threads at least
     }
 }
 

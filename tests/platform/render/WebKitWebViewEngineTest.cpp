@@ -218,7 +218,8 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         window_ = std::make_unique<render::ClientWindow>("web view test");
         window_->host().show();
         // The engine is loaded on a worker before the view is made, as a screen that leads to
-        // web pages has it loaded, so that the view gets its WebKit engine at once.
+        // web pages has it loaded; the view gets its WebKit engine once a worker has found room
+        // for its web process.
         render::WebKitModule::preloadInBackground(nullptr);
         ASSERT_TRUE(rendertest::iterateUntilOr(
             [] { return render::WebKitModule::loaded() != nullptr; }, 60s));
@@ -226,6 +227,11 @@ class WebKitWebViewEngineTest : public DispatchFixture {
         controller->view()->addSubview(view_);
         recorder_ = std::make_shared<Recorder>();
         view_->setDelegate(recorder_);
+        ASSERT_TRUE(rendertest::iterateUntilOr(
+            [this] {
+                return dynamic_cast<render::WebKitWebViewEngine*>(&view_->engine()) != nullptr;
+            },
+            60s));
         engine_ = dynamic_cast<render::WebKitWebViewEngine*>(&view_->engine());
         ASSERT_NE(engine_, nullptr);
     }
