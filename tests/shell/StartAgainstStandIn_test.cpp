@@ -130,7 +130,8 @@ TEST_F(StartAgainstStandIn, ServersStartPictureIsStoredInTheCacheRoot) {
     launchWithTheRealRoad();
     ASSERT_TRUE(
         pump([] { return CommonClass::getCommonDict().get("StartImgList").size() == 1; }, 60s));
-    const core::Value record = CommonClass::getCommonDict().get("StartImgList")[size_t(0)];
+    const core::Value list = CommonClass::getCommonDict().get("StartImgList");
+    const core::Value& record = list[size_t(0)];
     EXPECT_EQ(record["fileName"].toString(), "Default-1@2x.png");
     EXPECT_EQ(record["StartImgUrl"].toString(), server->httpRoot() + "/pictures/start-1.jpg");
     EXPECT_EQ(CommonClass::getCommonDict().string("UILaunchImageFile"), "Default-1@2x.png");
