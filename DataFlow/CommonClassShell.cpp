@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <iostream>
-#include <mutex>
 
 namespace dataflow {
 
@@ -89,11 +88,11 @@ std::shared_ptr<const ui::Image> CommonClass::shareImg() {
 }
 
 std::string CommonClass::clientDownloadPage() {
-    // The operator's web host is a deployment fact; the default is the local stand-in.
-    static std::once_flag once;
-    std::call_once(
-        once, [] { core::Config::registerDefault(kShareWebHostKey, "http://localhost:8080"); });
-    std::string host = core::Config::shared().string(kShareWebHostKey);
+    // The operator's web host is a deployment fact; unset, the page is the dispatch server's,
+    // at the address and port the configuration names for it (the stand-in in the demo).
+    const core::Config& config = core::Config::shared();
+    std::string host = config.string(kShareWebHostKey);
+    if (host.empty()) host = config.string(core::Config::kDispatchPlainURL);
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/vetcclient/";
 }

@@ -4,12 +4,15 @@
 
 namespace standin {
 
-std::string withPicturesAddress(std::string body, const std::string& address) {
-    const std::string marker = kPicturesMarker;
+std::string withAddress(std::string body, const std::string& marker, const std::string& address) {
     for (auto at = body.find(marker); at != std::string::npos;
          at = body.find(marker, at + address.size()))
         body.replace(at, marker.size(), address);
     return body;
+}
+
+std::string withPicturesAddress(std::string body, const std::string& address) {
+    return withAddress(std::move(body), kPicturesMarker, address);
 }
 
 void addContentAddresses(InterfaceService& service, std::function<int()> httpPort) {
@@ -18,9 +21,9 @@ void addContentAddresses(InterfaceService& service, std::function<int()> httpPor
         if (!inner) continue;
         service.addResponder(code, [inner, httpPort](const InterfaceRequest& request) {
             InterfaceReply reply = inner(request);
-            const std::string address =
-                "http://localhost:" + std::to_string(httpPort()) + "/pictures/";
-            reply.body = withPicturesAddress(std::move(reply.body), address);
+            const std::string root = "http://localhost:" + std::to_string(httpPort());
+            reply.body = withAddress(std::move(reply.body), kPicturesMarker, root + "/pictures/");
+            reply.body = withAddress(std::move(reply.body), kPagesMarker, root + "/pages/");
             return reply;
         });
     }

@@ -129,6 +129,7 @@ void DispatchService::addRoutes(Server& server) {
     server.addRoute(Scheme::Http, kGuidePath, route, Method::Get);
     server.addRoute(Scheme::Http, kFaqPath, route, Method::Get);
     server.addRoute(Scheme::Both, "/zone/report", route, Method::Get);
+    server.addRoute(Scheme::Http, kClientPagePath, route, Method::Get);
     server.addRoute(Scheme::Https, kAuthorizePath, route, Method::Get);
     server.addRoute(Scheme::Both, "/echo", route);
     server.addRoute(Scheme::Both, "/echo", route, Method::Get);
@@ -176,6 +177,7 @@ HttpAnswer DispatchService::route(const HttpRequest& request) {
     if (path == kGuidePath) return pageWithAddresses("guide.html");
     if (path == kFaqPath) return file("pages", "faq.html");
     if (path == "/zone/report") return text(204, "");
+    if (path == kClientPagePath) return file("pages", "vetcclient.html");
     if (path == kAuthorizePath) return authorizePage(request);
     if (path == "/echo") return text(200, request.body);
     if (path.rfind("/status/", 0) == 0) {

@@ -7,7 +7,8 @@
 // was received), the service guide and
 // the FAQ at the operator's paths (plain HTTP), the report of the bridge test pages
 // ("/zone/report", which only logs), the microblog service's authorisation page (HTTPS,
-// "/2/oauth2/authorize"), and a few routes for
+// "/2/oauth2/authorize"), the operator's client page that shares of the client link to (plain
+// HTTP, "/vetcclient/"), and a few routes for
 // the HTTP client's tests ("/echo", "/status/<code>", "/cookies/set", "/cookies/show").
 // Tests change an answer by path with `setOverride` (status, body, delay); every request is
 // in the server's `received()` log.
@@ -44,6 +45,8 @@ class DispatchService {
     static constexpr const char* kGuidePath = "/comsMobile/pages/busSvcInfo.jsp";
     static constexpr const char* kFaqPath = "/comsMobile/pages/busFaqInfo/busFaqInfo_list.jsp";
     static constexpr const char* kAuthorizePath = "/2/oauth2/authorize";
+    // The operator's client page, the link of every share of the client (plain HTTP).
+    static constexpr const char* kClientPagePath = "/vetcclient/";
 
     explicit DispatchService(std::string demoDir);
 

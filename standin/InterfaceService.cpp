@@ -126,12 +126,15 @@ std::string InterfaceService::xmlEscape(const std::string& text) {
 
 std::string InterfaceService::filledWithFields(const std::string& text,
                                                const InterfaceRequest& request) {
-    static const std::string pictures =
-        std::string(kPicturesMarker).substr(2, std::strlen(kPicturesMarker) - 3);
+    static const auto nameOf = [](const char* marker) {
+        return std::string(marker).substr(2, std::strlen(marker) - 3);
+    };
+    static const std::string pictures = nameOf(kPicturesMarker), pages = nameOf(kPagesMarker);
     return fillPlaceholders(
         text, [&request](const std::string& name) -> std::optional<std::string> {
-            // The pictures' marker stays for the answer's own address (ContentAddresses).
-            if (name == pictures) return std::nullopt;
+            // The pictures' and pages' markers stay for the answer's own address
+            // (ContentAddresses).
+            if (name == pictures || name == pages) return std::nullopt;
             auto it = request.fields.find(name);
             return it != request.fields.end() ? escapeText(it->second) : std::string();
         });

@@ -71,7 +71,8 @@ class InterfaceService {
     // A text escaped for an XML element.
     static std::string xmlEscape(const std::string& text);
     // `text` (a demo answer) with each "${NAME}" replaced by the request's element NAME,
-    // escaped (empty when the request has none); the pictures' marker "${PICTURES}" stays.
+    // escaped (empty when the request has none); the pictures' and pages' markers
+    // ("${PICTURES}", "${PAGES}") stay.
     static std::string filledWithFields(const std::string& text, const InterfaceRequest& request);
 
   private:

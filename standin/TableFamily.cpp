@@ -56,6 +56,23 @@ std::string now() {
     return text;
 }
 
+// The first day of this month, and the last day of next year, as the start pictures' days.
+std::string startPictureBegins() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-01 00:00:00", &local);
+    return text;
+}
+
+std::string startPictureEnds() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return std::to_string(local.tm_year + 1900 + 1) + "-12-31 23:59:59";
+}
+
 // The demo data, loaded once.
 struct DemoData {
     Json subscribers;  // number -> subscriber
@@ -137,14 +154,16 @@ InterfaceReply startClient(const DemoData& data, const InterfaceRequest& request
         {"NEW_LOGIN_URL", ""},
         {"CLIENT_VER", "1.0.0"},
         {"DOWN_TYPE", "2"},  // "2": no update, so the demo client goes on to the home page
-        {"DOWN_URL", "https://localhost/download/client"},
+        {"DOWN_URL", "${PAGES}download.html"},
         {"UPDATE_MSG", "当前已是最新版本"},
-        {"NEW_USER_URL", "https://localhost/guide"},
+        {"NEW_USER_URL", "${PAGES}newuser.html"},
         {"PUSH_ITEM", pushItems()},
+        // One start picture, shown from the first day of this month to the end of next year,
+        // so that it has always begun and the day it begins names it for a whole month.
         {"START_IMG_ITEM",
-         Json::array({{{"START_IMG_URL", "https://localhost/start/1.jpg"},
-                       {"START_IMG_DATETIEM", "2026-12-01 00:00:00"},
-                       {"END_IMG_DATETIEM", "2026-12-31 23:59:59"}}})},
+         Json::array({{{"START_IMG_URL", "${PICTURES}start-1.jpg"},
+                       {"START_IMG_DATETIEM", startPictureBegins()},
+                       {"END_IMG_DATETIEM", startPictureEnds()}}})},
     };
     if (login) {
         addProfile(body, *subscriber);

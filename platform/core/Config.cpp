@@ -32,6 +32,7 @@ const Dictionary& builtInDefaults() {
         {Config::kMallAssetURL, "http://localhost:8080"},
         {Config::kMallTimeoutSeconds, 30},
         {Config::kDispatchPlainURL, "http://localhost:8080"},
+        {Config::kShareWebHost, ""},
         {Config::kPaymentURL, "https://localhost:9043"},
         {Config::kPaymentSignSuffix, "qodr#%&+lesvBXnol"},
         {Config::kWebBridgeHosts, "localhost"},

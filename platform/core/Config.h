@@ -38,6 +38,9 @@ class Config {
     static constexpr const char* kMallTimeoutSeconds = "MallTimeoutSeconds";
     // The dispatch server's plain-HTTP address (picture uploads on port 8080).
     static constexpr const char* kDispatchPlainURL = "DispatchPlainURL";
+    // The operator's web host of the client page that shares link to ("/vetcclient/"); empty:
+    // the dispatch server's plain address (`kDispatchPlainURL`).
+    static constexpr const char* kShareWebHost = "ShareWebHost";
     // The operator's web payment site and the suffix its requests are signed with.
     static constexpr const char* kPaymentURL = "PaymentURL";
     static constexpr const char* kPaymentSignSuffix = "PaymentSignSuffix";

@@ -1,7 +1,6 @@
 #include "shell/more/TwoDimensionCodeScannerViewController.h"
 
 #include "DataFlow/CommonClass.h"
-#include "platform/core/Config.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
@@ -10,11 +9,8 @@ namespace shell {
 using dataflow::CommonClass;
 
 std::string TwoDimensionCodeScannerViewController::downloadAddress() {
-    // The same configured host as the share text's client page.
-    core::Config::registerDefault(CommonClass::kShareWebHostKey, "http://localhost:8080");
-    std::string host = core::Config::shared().string(CommonClass::kShareWebHostKey);
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + "/vetcclient/";
+    // The same client page as the share text's.
+    return CommonClass::clientDownloadPage();
 }
 
 void TwoDimensionCodeScannerViewController::viewDidLoad() {

@@ -57,7 +57,7 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
         if (auto m = core::Plist::readFile(f.path())) sent.push_back(*m);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["recipients"], core::Value::array({"40517"}));
-    EXPECT_EQ(sent[0]["body"], core::Value("发送 CXHF 到 40517"));
+    EXPECT_EQ(sent[0]["body"], core::Value("CXHF"));
 }
 
 }  // namespace

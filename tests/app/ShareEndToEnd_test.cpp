@@ -1,12 +1,19 @@
 // The share panel in the running client against the stand-in: opened from the query menu's
 // share button in both orientations, the compose panel of microblog 2, microblog 1 through
-// the stand-in's authorisation page to a post, and the QR-code page from its row. The
+// the stand-in's authorisation page to a post, and the QR-code page from its row; the client
+// shared by mail from the "more" section, with a link the stand-in answers. The
 // authorisation page is a real web page over the window: what it did is read from the
 // stand-in's request log.
 #include "tests/app/EndToEnd.h"
+#include "platform/core/Plist.h"
 #include "standin/DispatchService.h"
+#include "tests/standin/PlainRequest.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -44,6 +51,30 @@ TEST(ShareEndToEnd, PanelFromTheQueryMenuComposeAndQrPage) {
     // The QR-code page is open.
     const std::string qr = testsupport::readFile(client.output() / "share-qr-landscape.txt");
     EXPECT_NE(qr.find("扫描上方二维码"), std::string::npos);
+}
+
+// "分享本应用" by mail: the mail sent holds the share text, whose link is the client page at
+// the stand-in's configured plain-HTTP port, and the stand-in answers that page.
+TEST(ShareEndToEnd, ClientSharedByMailLinksToAPageTheStandInAnswers) {
+    e2e::Client client("sharemail-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    EXPECT_EQ(client.play("sharemail.script"), 0);
+    client.expectShots({"sharemail-panel-landscape.png", "sharemail-composer-landscape.png",
+                        "sharemail-sent-landscape.png"});
+    std::vector<core::Value> sent;
+    for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))
+        if (auto m = core::Plist::readFile(f.path())) sent.push_back(*m);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["to"], core::Value::array({"friend@example.com"}));
+    const std::string body = sent[0]["body"].toString();
+    EXPECT_EQ(body.rfind("我正在使用#澜川通信随身服务站#", 0), 0u) << body;
+    const std::string link = client.server().httpRoot() + "/vetcclient/";
+    ASSERT_EQ(body.substr(body.size() - std::min(body.size(), link.size())), link) << body;
+
+    const auto page = standintest::plainRequest(link);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("澜川通信随身服务站HD"), std::string::npos);
 }
 
 }  // namespace

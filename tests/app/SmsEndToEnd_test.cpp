@@ -25,7 +25,7 @@ void demoDataWithoutTheLastText(const std::filesystem::path& folder) {
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     std::string json = text.str();
-    const std::string last = "\"SMS_CMD\": \"发送 JFDH 到 40517\"";
+    const std::string last = "\"SMS_CMD\": \"JFDH\"";
     const auto at = json.find(last);
     ASSERT_NE(at, std::string::npos);
     json.replace(at, last.size(), "\"SMS_CMD\": \"\"");
@@ -65,7 +65,8 @@ TEST(SmsEndToEnd, DraggedToTheEndInPortraitEveryRowSendsAndNoPagePastTheLast) {
     for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))
         if (auto m = core::Plist::readFile(f.path())) sent.push_back(*m);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0]["body"], core::Value("发送 QXZY 到 40517"));
+    EXPECT_EQ(sent[0]["body"], core::Value("QXZY"));
+    EXPECT_EQ(sent[0]["recipients"], core::Value::array({"40517"}));
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ TEST_F(PlaceOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
              call(iface_query_app_list, iface_query_app_list_free, r, [](AppListAnswer& a) {
                  ASSERT_NE(a.body.apps, nullptr);
                  ASSERT_NE(a.body.apps->next, nullptr);
-                 EXPECT_STREQ(a.body.apps->next->DOWN_URL, "https://localhost/apps/a02");
+                 EXPECT_TRUE(std::string(a.body.apps->next->DOWN_URL)
+                                 .ends_with("/pages/download.html?app=a02"))
+                     << a.body.apps->next->DOWN_URL;
              });
          },
          "<ROOT>\n<TEL_NO>13800138000</TEL_NO>\n<IMEI>352</IMEI>\n</ROOT>\n"},
@@ -150,7 +152,8 @@ TEST_F(PlaceOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
              put(r.SECH_TYPE, "1");
              call(iface_query_product_detail, iface_query_product_detail_free, r,
                   [](ProductDetailAnswer& a) {
-                      EXPECT_EQ(str(a.body.URL_ADDRESS), "https://localhost/detail/f32001");
+                      EXPECT_TRUE(str(a.body.URL_ADDRESS).ends_with("/pages/detail.html?item=f32001"))
+                          << str(a.body.URL_ADDRESS);
                   });
          },
          "<ROOT>\n<PRODUCT_ID>F32001</PRODUCT_ID>\n<SECH_TYPE>1</SECH_TYPE>\n</ROOT>\n"},
@@ -173,7 +176,7 @@ TEST_F(PlaceOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
              call(iface_query_sms_commands, iface_query_sms_commands_free, r,
                   [](SmsCommandListAnswer& a) {
                       ASSERT_NE(a.body.commands, nullptr);
-                      EXPECT_EQ(str(a.body.commands->SMS_CMD), "发送 CXHF 到 40517");
+                      EXPECT_EQ(str(a.body.commands->SMS_CMD), "CXHF");
                   });
          },
          "<ROOT>\n<LOC_CITY>1101</LOC_CITY>\n<LOC_PROVINCE>11</LOC_PROVINCE>\n<CUR_PAGE>1</CUR_PAGE>\n</ROOT>\n"},

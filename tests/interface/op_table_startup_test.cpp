@@ -38,12 +38,13 @@ TEST_F(StartupOperations, ClientStartSendsTheDeviceAndFeedsTheVersionStore) {
     call(iface_start_client, iface_start_client_free, startRequest("1"), [&](StartupAnswer& a) {
         EXPECT_EQ(a.header.status, 200);
         EXPECT_STREQ(a.header.messageText, "提交成功！");
-        EXPECT_EQ(str(a.body.DOWN_URL), "https://localhost/download/client");
+        EXPECT_TRUE(str(a.body.DOWN_URL).ends_with("/pages/download.html")) << str(a.body.DOWN_URL);
         EXPECT_EQ(str(a.body.CLIENT_NAME), "");
         ASSERT_NE(a.body.pushItems, nullptr);
         EXPECT_EQ(str(a.body.pushItems->PUSH_INFO), "欢迎使用随身服务站");
         ASSERT_NE(a.body.startImages, nullptr);
-        EXPECT_EQ(str(a.body.startImages->START_IMG_URL), "https://localhost/start/1.jpg");
+        EXPECT_TRUE(str(a.body.startImages->START_IMG_URL).ends_with("/pictures/start-1.jpg"))
+            << str(a.body.startImages->START_IMG_URL);
         char date[kServerDateBytes];
         iface_get_server_date(date, sizeof date);
         EXPECT_EQ(std::string(date), str(a.body.CURSYS_DATE_TIME).substr(0, 23));

@@ -1,8 +1,13 @@
 // The "more" section's requests through the real request road against the stand-in server
-// in this process: the password change (2501) with its success and its refusal.
+// in this process: the password change (2501) with its success and its refusal; the shared
+// client page, which the stand-in configured for the client answers.
 #include "MoreStandInFixture.h"
+#include "FakeScreens.h"
 
+#include "platform/net/HttpClient.h"
+#include "shell/ShellScreens.h"
 #include "shell/login/ChangePasswordViewController.h"
+#include "shell/more/MoreViewController.h"
 
 namespace shelltest {
 namespace {
@@ -72,6 +77,30 @@ TEST_F(MoreAgainstStandIn, RefusedChangeKeepsThePasswordAndThePage) {
     // The server's refusal clears no field: the user corrects what was typed.
     for (const auto& field : {page->oldPwdField(), page->textNewPswd_(), page->confirmPwdField()})
         EXPECT_FALSE(field->text().empty());
+}
+
+// "分享本应用" links to the client page on the dispatch server the configuration names (here
+// the stand-in on its own port, not the default one), and that page answers.
+TEST_F(MoreAgainstStandIn, SharedClientPageIsOnTheConfiguredServerAndAnswers) {
+    auto share = std::make_shared<FakeSharePanel>();
+    shell::ShellScreens::shared().sharePanel = [share] { return share; };
+    auto more = std::make_shared<shell::MoreViewController>();
+    show(more);
+    select(*more->moreTableView(), 1, 2);
+    ASSERT_EQ(share->codes, std::vector<int>{-1});
+    const std::string content = CommonClass::getLocCommonDict().string("shareContent");
+    const auto at = content.find("http");
+    ASSERT_NE(at, std::string::npos) << content;
+    const std::string link = content.substr(at);
+    EXPECT_EQ(link, server->httpRoot() + "/vetcclient/");
+
+    std::optional<net::HttpResult> fetched;
+    net::HttpClient::shared().start(net::HttpRequest::get(link),
+                                    [&fetched](net::HttpResult& r) { fetched = std::move(r); });
+    ASSERT_TRUE(pump([&] { return fetched.has_value(); }, 60s));
+    EXPECT_TRUE(fetched->ok()) << fetched->errorMessage;
+    EXPECT_EQ(fetched->response.status, 200);
+    EXPECT_NE(fetched->response.body.find("<html"), std::string::npos);
 }
 
 }  // namespace

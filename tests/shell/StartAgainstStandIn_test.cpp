@@ -1,13 +1,18 @@
 // The start through the real request road against the stand-in interface server in this
 // process: the order of the requests it receives, the refused automatic login, the update
-// flag of the server's own answer.
+// flag of the server's own answer, the server's start picture downloaded and stored.
 #include "ShellFixture.h"
 #include "tests/shell/ShellStandIn.h"
 #include "StandInAnswers.h"
 
 #include "DataFlow/RequestData.h"
 #include "platform/core/Background.h"
+#include "shell/start/NetPictureQueue.h"
 #include "standin/Server.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace shelltest {
 namespace {
@@ -114,6 +119,28 @@ TEST_F(StartAgainstStandIn, ServersForcedUpdateQuitsOnEveryButton) {
     ui::testing::answerAlert(0);
     EXPECT_EQ(exits, std::vector<int>{0});
     EXPECT_FALSE(root()->homeEntered());
+}
+
+// The stand-in's own client-start answer offers a start picture at its own address: it is
+// downloaded into the cache root, recorded, and named the picture of the next start.
+TEST_F(StartAgainstStandIn, ServersStartPictureIsStoredInTheCacheRoot) {
+    // The client's own downloads, not the fixture's queue that tests finish by hand.
+    shell::RootViewController::setPictureQueueFactory(
+        [] { return std::make_shared<shell::NetPictureQueue>(); });
+    launchWithTheRealRoad();
+    ASSERT_TRUE(
+        pump([] { return CommonClass::getCommonDict().get("StartImgList").size() == 1; }, 60s));
+    const core::Value list = CommonClass::getCommonDict().get("StartImgList");
+    const core::Value& record = list[size_t(0)];
+    EXPECT_EQ(record["fileName"].toString(), "Default-1@2x.png");
+    EXPECT_EQ(record["StartImgUrl"].toString(), server->httpRoot() + "/pictures/start-1.jpg");
+    EXPECT_EQ(CommonClass::getCommonDict().string("UILaunchImageFile"), "Default-1@2x.png");
+    const auto path = CommonClass::getCusionFilePath("Default-1@2x.png");
+    ASSERT_TRUE(path.has_value());
+    std::ifstream in(*path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8") << "a JPEG as the stand-in serves it";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The stand-in's demo answers as a new user meets them: every home advert opens, the search
 // answers by the text asked, each payment gets its own serial, and the account figures agree
-// with each other and with today's month, no notice or offer is online after today, and every
-// picture the demo data name is one the stand-in serves.
+// with each other and with today's month, no notice or offer is online after today, every
+// picture the demo data name is one the stand-in serves, and every address an answer hands out
+// answers.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -370,6 +371,95 @@ TEST_F(DemoAnswers, AnswersNameTheirPicturesAtTheStandIn) {
         }
     }
     EXPECT_GT(fetched, 20);
+}
+
+// Every address the interface answers hand out is one the stand-in answers: every business code
+// of the demo files (each variant of an answer chosen by a request field, each demo number's
+// account answers) and of the stand-in's own responders is asked, and each web address in the
+// answers is fetched, over HTTPS trusting the stand-in's CA. The client page that shares of the
+// client link to is asked beside them.
+TEST_F(DemoAnswers, EveryAddressInTheAnswersIsServed) {
+    const std::filesystem::path data = STANDIN_DEMO_DATA;
+    const auto json = [&](const char* file) {
+        return nlohmann::json::parse(demoReadFile(data / file), nullptr, false);
+    };
+    // (code, request elements beside the demo number and the province).
+    std::vector<std::pair<std::string, std::string>> requests;
+    for (const char* file : {"interface/codes.json", "interface/codes-direct.json",
+                             "interface/codes-table.json", "interface/table/content.json"}) {
+        const nlohmann::json answers = json(file)["answers"];
+        ASSERT_TRUE(answers.is_object()) << file;
+        for (const auto& [code, answer] : answers.items()) {
+            if (!answer.is_object() || !answer.contains("$by")) {
+                requests.emplace_back(code, "");
+                continue;
+            }
+            const std::string by = answer["$by"];
+            for (const auto& [key, variant] : answer["$answers"].items())
+                requests.emplace_back(code, "<" + by + ">" + key + "</" + by + ">\n");
+        }
+    }
+    const nlohmann::json accounts = json("interface/table/accounts.json")["accounts"];
+    ASSERT_TRUE(accounts.contains("13800138000"));
+    for (const auto& [code, answer] : accounts["13800138000"].items())
+        requests.emplace_back(code, "<QUERY_DATE>" + demoThisMonth("%m") + "</QUERY_DATE>\n");
+    // Answered by the stand-in's own responders: the client start, the special zone, the
+    // adverts of every province list, the share texts.
+    for (const char* code : {"1", "91", "96"}) requests.emplace_back(code, "");
+    for (const char* province : {"11", "31"})
+        requests.emplace_back("97", std::string("<LOC_PROVINCE>") + province + "</LOC_PROVINCE>\n");
+    for (const char* function : {"DF000", "DF006", "BF001"})
+        requests.emplace_back("101", std::string("<FUN_CODE>") + function + "</FUN_CODE>\n");
+
+    const std::regex address(R"(https?://[^<>"'\s]+)");
+    std::set<std::string> urls;
+    std::set<std::string> answeredCodes;
+    for (const auto& [code, elements] : requests) {
+        SCOPED_TRACE(code + " " + elements);
+        const DemoReply answer =
+            ask(code, kDemoNumber + "<LOC_PROVINCE>9999</LOC_PROVINCE>\n" + elements);
+        ASSERT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.body.find("${"), std::string::npos) << answer.body;
+        for (auto it = std::sregex_iterator(answer.body.begin(), answer.body.end(), address);
+             it != std::sregex_iterator(); ++it) {
+            std::string url = it->str();
+            for (auto at = url.find("&amp;"); at != std::string::npos; at = url.find("&amp;"))
+                url.replace(at, 5, "&");
+            urls.insert(url);
+            answeredCodes.insert(code);
+        }
+    }
+    // The roaming countries' flag base (code 72) is a folder the answer's file names are added
+    // to, not a page.
+    urls.erase("http://localhost:" + std::to_string(server_->httpPort()) + "/pictures/");
+    urls.insert(base() + "/vetcclient/");
+    // The answers that name pages and pictures are among those walked.
+    for (const char* code : {"1", "17", "30", "31", "33", "91", "97", "101"})
+        EXPECT_TRUE(answeredCodes.count(code)) << code;
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        const DemoReply reply = standintest::plainRequest(url, {}, nullptr, server_->caCertPath());
+        EXPECT_GE(reply.status, 200);
+        EXPECT_LT(reply.status, 300);
+        EXPECT_FALSE(reply.body.empty());
+    }
+}
+
+// The common SMS instructions' texts to send are the commands themselves (the number they go to
+// is the composer's), on every page.
+TEST_F(DemoAnswers, SmsInstructionsAreTheCommandsToSend) {
+    const std::regex command("[A-Z0-9]+");
+    int commands = 0;
+    for (const char* page : {"1", "2", "3"}) {
+        SCOPED_TRACE(page);
+        const DemoReply answer = ask("49", std::string("<CUR_PAGE>") + page + "</CUR_PAGE>\n");
+        ASSERT_FALSE(demoRefused(answer)) << answer.headers;
+        for (const std::string& text : demoElements(answer.body, "SMS_CMD")) {
+            EXPECT_TRUE(std::regex_match(text, command)) << text;
+            ++commands;
+        }
+    }
+    EXPECT_EQ(commands, 30);
 }
 
 }  // namespace

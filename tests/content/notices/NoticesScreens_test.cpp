@@ -365,7 +365,7 @@ TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
     ASSERT_TRUE(pump([&] { return page->isFirstLoading() == 1; }, 60s));
     EXPECT_FALSE(page->view()->isHidden());
     ASSERT_EQ(page->ServiceTypeArray_().size(), 10u);
-    EXPECT_EQ(page->ServiceCodeArray_()[0], "发送 CXHF 到 40517");
+    EXPECT_EQ(page->ServiceCodeArray_()[0], "CXHF");
     EXPECT_EQ(page->editCount_(), std::vector<std::string>(10, "0"));
     EXPECT_EQ(page->totalCount_(), 30);
     EXPECT_EQ(page->selectCount_(), -1);
@@ -575,7 +575,7 @@ TEST_F(SmsPage, SendingHandsTheRowsTextToTheComposer) {
     const auto message = core::Plist::readFile(outbox[0]);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ((*message)["recipients"], core::Value::array({"40517"}));
-    EXPECT_EQ((*message)["body"], core::Value("发送 CXLL 到 40517"));
+    EXPECT_EQ((*message)["body"], core::Value("CXLL"));
     ui::testing::finishAnimations();
     EXPECT_EQ(page->presentedViewController(), nullptr);
     EXPECT_EQ(row->button()->titleForState(ui::StateNormal), std::optional<std::string>("已发送"));

@@ -155,7 +155,8 @@ TEST_F(DetailPresentViewControllerTest, TappedLinksOpenInTheSystemAndTheLotteryA
     engine().navigate("movablemobile:a%3A1%2Cid%3A103");
     EXPECT_TRUE(pageShown());
     EXPECT_EQ(CommonClass::getLocCommonDict().string("loginType"), "2");
-    EXPECT_EQ(core::SystemHooks::openedURLs().back(), "https://localhost/detail/m31001");
+    EXPECT_TRUE(core::SystemHooks::openedURLs().back().ends_with("/pages/detail.html?item=m31001"))
+        << core::SystemHooks::openedURLs().back();
 }
 
 TEST_F(DetailPresentViewControllerTest, ProductOrderedAfterConfirmation) {
