@@ -243,7 +243,7 @@ int runClient(int argc, char** argv) {
         if (const char* path = std::getenv("SELFSERVICE_FRAME_REPORT"); path && *path) {
             const char* text = std::getenv("SELFSERVICE_FRAME_TEXT");
             frames = std::make_unique<render::FrameReport>(
-                path, window.host().drawingArea(), [&] { return launched; },
+                path, window.host().window(), [&] { return launched; },
                 [&window, text = std::string(text ? text : "")] {
                     return !text.empty() && window.stage().showsText(text);
                 });

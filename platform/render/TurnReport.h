@@ -51,7 +51,7 @@ class TurnReport {
 
 // FrameReport: when the running client's first frames are painted, for measuring its start
 // (the client keeps one when SELFSERVICE_FRAME_REPORT names a file). Three frames of the
-// drawing area `area` are reported: the first ("launch-picture", the launch picture painted
+// widget `area` (the window: its drawing area ends the draw signal it handles) are reported: the first ("launch-picture", the launch picture painted
 // before the application runs), the first painted once `launched()` holds ("application", the
 // application's own first frame) and the first painted on which `content()` holds
 // ("content", what a user waits for, such as the home page's text). Each is a line
