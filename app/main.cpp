@@ -226,7 +226,9 @@ int runClient(int argc, char** argv) {
     } else {
         render::ClientWindow window("随身服务站");
         std::unique_ptr<render::ScriptDriver> driver;
+        bool launched = false;
         window.launchAfterFirstFrame(shell::RootViewController::kDefaultLandscapePicture, [&] {
+            launched = true;
             delegate = launch();
             render::TextFaces::makeReadyAfterFirstFrame(window.host().window());
             if (options->script) {
@@ -242,6 +244,17 @@ int runClient(int argc, char** argv) {
             turns = std::make_unique<render::TurnReport>(
                 path, [&] { return driver ? int(driver->commandsBegun()) : 0; },
                 [&](int n) { return driver ? driver->whereOf(size_t(n)) : std::string(); });
+        }
+        // Measuring the start: when the launch picture, the application's first frame and the
+        // first frame on which a user sees SELFSERVICE_FRAME_TEXT were painted.
+        std::unique_ptr<render::FrameReport> frames;
+        if (const char* path = std::getenv("SELFSERVICE_FRAME_REPORT"); path && *path) {
+            const char* text = std::getenv("SELFSERVICE_FRAME_TEXT");
+            frames = std::make_unique<render::FrameReport>(
+                path, window.host().window(), [&] { return launched; },
+                [&window, text = std::string(text ? text : "")] {
+                    return !text.empty() && window.stage().showsText(text);
+                });
         }
         window.run();
         if (turns && !turns->write()) std::cerr << "the turn report was not written\n";

@@ -1,22 +1,30 @@
 // Start of the client under a real X server beside a bare GTK window (bench_bare_window), on
-// the same display, interleaved: for each program the time from its spawn to its first frame
-// (the first time its mapped window shows more than one colour, read back from the X server
-// at each damage report), and its memory: the client at the home page (reached by a script
-// against the in-process stand-in), the bare window one second after its first frame. The bare
-// window runs twice: as GTK starts it by default (GDK opening GL on the display to choose its
-// visuals) and with GDK_GL=disable, as the client starts it. Every program starts as the first
-// GTK client on the display (GDK's saved choice of visuals is removed before each). Medians and 75th percentiles; the
-// memory of the last run split by mapping (library, heap, ...), the largest 24 of a client, 12 of
-// a bare window.
+// the same display, interleaved. For the bare window: the time from its spawn to its first
+// frame (the first time its mapped window shows more than one colour, read back from the X
+// server at each damage report). For the client, three frames, each timed from its spawn:
+//   launch picture   the window's launch picture, painted before the application runs (read
+//                    back from the X server as above; also as the client painted it);
+//   application      the application's own first frame (the start view it builds);
+//   home content     the first frame on which a user sees the home page's "我的账单" (not
+//                    under the start picture),
+// the last two as the client reports them (SELFSERVICE_FRAME_REPORT: the monotonic time each
+// frame was painted). Memory: the client's at the home page (reached by a script against the
+// in-process stand-in, read once the home's content has been painted and its shot taken), the
+// bare window's one second after its first frame. The bare window runs twice: as GTK starts
+// it by default (GDK opening GL on the display to choose its visuals) and with
+// GDK_GL=disable, as the client starts it. Every program starts as the first GTK client on
+// the display (GDK's saved choice of visuals is removed before each). Medians and 75th
+// percentiles; the memory of the last run split by mapping (library, heap, ...), the largest
+// 24 of a client, 12 of a bare window.
 // Each client run starts with a new home folder (a first start) unless --later is given: then
 // every run starts on the home the run before left (a later start, what users do most; one
 // unmeasured run makes the home first).
 // With --before, the client also runs as it started before: WebKitGTK loaded at start and GDK
 // left to open GL. With --client PATH, the client program at PATH (another build of it) runs as
-// well, interleaved with the others.
-// Besides the medians, each client's first frame is set against the bare window's of the same
-// round (the runs of a round follow each other, so a busy machine slows both): the median and
-// the range of those ratios.
+// well, interleaved with the others (it must write the frame report too).
+// Besides the medians, each client frame is set against the bare window's first frame of the
+// same round (the runs of a round follow each other, so a busy machine slows both): the median
+// and the range of those ratios.
 //   bench_start_window [RUNS [--before] [--later] [--client PATH]]   (needs DISPLAY: run it
 //   under scripts/with-display.sh)
 #include <string>
@@ -92,6 +100,7 @@ bool showsAFrame(XConnection& d, Window window) {
 
 struct Started {
     pid_t pid = -1;
+    Clock::time_point spawned{};
     double firstFrameMs = -1;
 };
 
@@ -106,6 +115,7 @@ Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
     XSync(d.x, True);
     Started s;
     const auto start = Clock::now();
+    s.spawned = start;
     s.pid = benchclient::spawnWith(std::move(args), env);
     if (s.pid < 0) return s;
     Window window = 0;
@@ -133,6 +143,23 @@ Started startAndWaitForFrame(XConnection& d, std::vector<std::string> args,
         ::poll(&p, 1, 5);
     }
     return s;
+}
+
+// The client's frame report: each frame's name and the milliseconds from `spawned` to its
+// paint.
+std::map<std::string, double> readFrames(const fs::path& report, Clock::time_point spawned) {
+    std::map<std::string, double> frames;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        long long ns = 0;
+        if (!(fields >> name >> ns)) continue;
+        const Clock::time_point at{std::chrono::duration_cast<Clock::duration>(
+            std::chrono::nanoseconds(ns))};
+        frames[name] = std::chrono::duration<double, std::milli>(at - spawned).count();
+    }
+    return frames;
 }
 
 void stop(pid_t pid) {
@@ -189,11 +216,18 @@ double quantile(std::vector<double> v, double q) {
 }
 
 struct Series {
-    std::vector<double> frameMs, rssMiB, pssMiB;
+    // The first frame seen on the X server (a client's: its launch picture); a client's frames
+    // as it painted them: the launch picture, its own first frame, the home with its content.
+    std::vector<double> frameMs, launchPaintedMs, applicationMs, contentMs, rssMiB, pssMiB;
     std::vector<int> libraries;
     Memory last;
-    void add(const Started& s, const Memory& m) {
+    void add(const Started& s, const Memory& m, const std::map<std::string, double>& frames) {
         frameMs.push_back(s.firstFrameMs);
+        if (!frames.empty()) {
+            launchPaintedMs.push_back(frames.at("launch-picture"));
+            applicationMs.push_back(frames.at("application"));
+            contentMs.push_back(frames.at("content"));
+        }
         rssMiB.push_back(m.rssMiB);
         pssMiB.push_back(m.pssMiB);
         libraries.push_back(m.libraries);
@@ -257,7 +291,7 @@ int main(int argc, char** argv) {
         std::string path = SELFSERVICE_CLIENT;
     };
     std::vector<Program> programs = {
-        {"client (memory at home)", true, {}, {}},
+        {"client", true, {}, {}},
         {"bare window", false, {}, {}},
         {"bare window, GDK_GL=disable", false, {"GDK_GL=disable"}, {}},
     };
@@ -269,8 +303,10 @@ int main(int argc, char** argv) {
     }
     if (!otherClient.empty())
         programs.push_back({"client " + otherClient, true, {}, {}, otherClient});
+    const fs::path frameReport = folder / "frames.txt";
     auto run = [&](Program& p) {
         const fs::path home = folder / "home";
+        std::vector<std::string> env = p.env;
         std::vector<std::string> args = {SELFSERVICE_BARE_WINDOW, "30"};
         if (p.client) {
             fs::remove(folder / "at-home.png");
@@ -282,17 +318,27 @@ int main(int argc, char** argv) {
             args = {p.path, "--home", home.string(), "--script",
                     (folder / (laterStart ? "later.script" : "first.script"))
                         .string()};
+            fs::remove(frameReport);
+            env.push_back("SELFSERVICE_FRAME_REPORT=" + frameReport.string());
+            env.push_back("SELFSERVICE_FRAME_TEXT=我的账单");
         }
-        const Started s = startAndWaitForFrame(d, args, p.env);
+        const Started s = startAndWaitForFrame(d, args, env);
         if (s.firstFrameMs < 0) {
             std::fprintf(stderr, "%s: no frame\n", p.name.c_str());
             std::exit(1);
         }
+        std::map<std::string, double> frames;
         if (p.client) {
+            // The home page shows: its content painted (the report's last line) and the
+            // script's shot of it taken, a second later.
             const auto deadline = Clock::now() + std::chrono::seconds(30);
-            while (!fs::exists(folder / "at-home.png") && Clock::now() < deadline)
+            while (Clock::now() < deadline) {
+                frames = readFrames(frameReport, s.spawned);
+                if (frames.count("content") && fs::exists(folder / "at-home.png")) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!fs::exists(folder / "at-home.png")) {
+            }
+            if (!frames.count("content") || !frames.count("application") ||
+                !fs::exists(folder / "at-home.png")) {
                 std::fprintf(stderr, "%s: the home page was not reached\n", p.name.c_str());
                 std::exit(1);
             }
@@ -300,7 +346,7 @@ int main(int argc, char** argv) {
         } else {
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
-        p.series.add(s, memoryOf(s.pid));
+        p.series.add(s, memoryOf(s.pid), frames);
         stop(s.pid);
     };
     if (later) {
@@ -314,30 +360,46 @@ int main(int argc, char** argv) {
     }
     std::printf("%d runs, interleaved, %s\n", runs,
                 later ? "later starts (the home kept)" : "first starts (a new home each run)");
+    auto figure = [](const char* what, const std::vector<double>& v) {
+        std::printf("  %-34s %7.1f ms (p75 %7.1f, %.1f-%.1f)\n", what, quantile(v, 0.5),
+                    quantile(v, 0.75), quantile(v, 0), quantile(v, 1));
+    };
     for (const auto& p : programs) {
         const Series& s = p.series;
-        std::printf("%-28s first frame %6.1f ms (p75 %6.1f, %.1f-%.1f)  rss %6.1f MiB (p75 %6.1f)  "
-                    "pss %6.1f MiB  libraries %d\n",
-                    p.name.c_str(), quantile(s.frameMs, 0.5), quantile(s.frameMs, 0.75),
-                    quantile(s.frameMs, 0), quantile(s.frameMs, 1),
-                    quantile(s.rssMiB, 0.5), quantile(s.rssMiB, 0.75), quantile(s.pssMiB, 0.5),
-                    s.libraries.empty() ? 0 : s.libraries.back());
+        std::printf("%s: rss %6.1f MiB (p75 %6.1f)  pss %6.1f MiB  libraries %d%s\n",
+                    p.name.c_str(), quantile(s.rssMiB, 0.5), quantile(s.rssMiB, 0.75),
+                    quantile(s.pssMiB, 0.5), s.libraries.empty() ? 0 : s.libraries.back(),
+                    p.client ? " (at the home page)" : "");
+        if (!p.client) {
+            figure("first frame (seen)", s.frameMs);
+            continue;
+        }
+        figure("launch picture (seen)", s.frameMs);
+        figure("launch picture (painted)", s.launchPaintedMs);
+        figure("application's first frame (painted)", s.applicationMs);
+        figure("home with its content (painted)", s.contentMs);
     }
     for (const auto& c : programs) {
         if (!c.client) continue;
         for (const auto& b : programs) {
             if (b.client) continue;
-            // The same round's runs, set against each other.
-            std::vector<double> paired;
-            for (std::size_t i = 0; i < c.series.frameMs.size() && i < b.series.frameMs.size(); ++i)
-                paired.push_back(c.series.frameMs[i] / b.series.frameMs[i]);
-            std::printf("%s / %s: first frame %.2fx (p75 %.2fx; by round %.2fx, %.2f-%.2fx), rss "
-                        "%.2fx\n",
-                        c.name.c_str(), b.name.c_str(),
-                        quantile(c.series.frameMs, 0.5) / quantile(b.series.frameMs, 0.5),
-                        quantile(c.series.frameMs, 0.75) / quantile(b.series.frameMs, 0.75),
-                        quantile(paired, 0.5), quantile(paired, 0), quantile(paired, 1),
+            std::printf("%s / %s (first frame %.1f ms), rss %.2fx:\n", c.name.c_str(),
+                        b.name.c_str(), quantile(b.series.frameMs, 0.5),
                         quantile(c.series.rssMiB, 0.5) / quantile(b.series.rssMiB, 0.5));
+            const std::pair<const char*, const std::vector<double>*> figures[] = {
+                {"launch picture (seen)", &c.series.frameMs},
+                {"application's first frame", &c.series.applicationMs},
+                {"home with its content", &c.series.contentMs}};
+            for (const auto& [what, series] : figures) {
+                // The same round's runs, set against each other.
+                std::vector<double> paired;
+                for (std::size_t i = 0; i < series->size() && i < b.series.frameMs.size(); ++i)
+                    paired.push_back((*series)[i] / b.series.frameMs[i]);
+                std::printf("  %-28s %.2fx (p75 %.2fx; by round %.2fx, %.2f-%.2fx)\n", what,
+                            quantile(*series, 0.5) / quantile(b.series.frameMs, 0.5),
+                            quantile(*series, 0.75) / quantile(b.series.frameMs, 0.75),
+                            quantile(paired, 0.5), quantile(paired, 0), quantile(paired, 1));
+            }
         }
     }
     for (const auto& p : programs) printTop(p.name.c_str(), p.series.last, p.client ? 24 : 12);

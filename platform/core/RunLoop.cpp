@@ -300,6 +300,18 @@ std::chrono::milliseconds RunLoop::timeUntilNextTimer() const {
     return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
 
+std::size_t RunLoop::oneShotTimersDueWithin(std::chrono::milliseconds horizon) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto until = Clock::now() + horizon;
+    std::size_t n = 0;
+    // By due time: the walk ends at the first timer past the horizon.
+    for (const auto& [key, state] : impl_->timers) {
+        if (key.first > until) break;
+        if (!state->repeats) ++n;
+    }
+    return n;
+}
+
 void RunLoop::setWaker(std::function<void()> waker) {
     std::lock_guard lock(impl_->mutex);
     impl_->waker = std::move(waker);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,10 @@ public:
     // The time until the next timer is due (for a host loop such as GLib's that drives this
     // loop); nullopt-like max() when no timer is scheduled.
     std::chrono::milliseconds timeUntilNextTimer() const;
+    // One-shot timers still to fire that are due within `horizon` from now: work the program
+    // has scheduled for itself (a pause before a request, a delayed step), which a script
+    // waiting for rest waits for. Repeating timers never end and are not counted.
+    std::size_t oneShotTimersDueWithin(std::chrono::milliseconds horizon) const;
     // A host loop registers a waker that is called (from any thread) when work is posted,
     // so that it can call `runOnce` on the main thread.
     void setWaker(std::function<void()> waker);

@@ -44,7 +44,7 @@ void Occlusion::walk(const ui::View& view, double x, double y, Box clip, bool op
     const ui::Color& bg = view.backgroundColor();
     if (allowed && view.cornerRadius() <= 0 && !bg.patternImage() && bg.alpha() >= 1) {
         const Box box = intersect(own, clip);
-        if (!box.empty()) opaque_.push_back({index, box});
+        if (!box.empty()) opaque_.push_back({index, box, &view});
     }
     // An image view's picture paints its opaque part over the view's own fill, at the view's
     // place in the order: a wholly opaque picture its whole rectangle; a plain one the part
@@ -71,7 +71,7 @@ void Occlusion::walk(const ui::View& view, double x, double y, Box clip, bool op
                                                part.height()),
                                         clip);
                     if (view.clipsToBounds()) box = intersect(box, own);
-                    if (!box.empty()) opaque_.push_back({index, box});
+                    if (!box.empty()) opaque_.push_back({index, box, &view});
                 }
             }
     if (view.clipsToBounds()) {
@@ -134,6 +134,15 @@ Occlusion::Cover Occlusion::cover(const ui::View& view, const Box& area, const B
     }
     if (left) cairo_region_destroy(left);
     return result;
+}
+
+const ui::View* Occlusion::paintedOverBy(const ui::View& view, const Box& area) const {
+    std::vector<Box> showing;
+    if (cover(view, area, area, true, showing) != Cover::Whole) return nullptr;
+    const int after = places_.at(&view).last;
+    for (const auto& o : opaque_)
+        if (o.index > after && !intersect(o.box, area).empty()) return o.view;
+    return nullptr;
 }
 
 void clipToBoxes(cairo_t* cr, const std::vector<Occlusion::Box>& boxes, double dx, double dy) {

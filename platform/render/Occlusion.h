@@ -40,6 +40,10 @@ class Occlusion {
     // drawn in the walked tree is never covered.
     Cover cover(const ui::View& view, const Box& area, const Box& extent, bool afterSubtree,
                 std::vector<Box>& showing) const;
+    // The view whose opaque paint hides what `view` and its subviews draw within `area`
+    // (device pixels) wholly; of several that hide it together, the first of them drawn.
+    // Null when some pixel of the area still shows (an area left empty hides nothing either).
+    const ui::View* paintedOverBy(const ui::View& view, const Box& area) const;
 
   private:
     struct Place {
@@ -49,6 +53,7 @@ class Occlusion {
     struct Opaque {
         int index;
         Box box;
+        const ui::View* view;  // the view painting it
     };
     void walk(const ui::View& view, double x, double y, Box clip, bool opaqueAllowed);
 

@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Occlusion.h"
 #include "platform/render/WebViewClip.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Application.h"
@@ -39,6 +40,42 @@ bool pageOnItsWay(const ui::WebView& web) {
     return web.isLoading() || web.loadState() == State::Loading ||
            (web.loadState() == State::Loaded && !web.pageImage());
 }
+
+// What a user sees of the key window. A view shows where part of it, inside the screen and
+// the views that clip it, is left uncovered by the opaque paint of views drawn after it and
+// its subviews (a picture, an opaque background): a label whose frame shows in part counts
+// as shown. A view with a clear background and no picture (a touch catcher) hides nothing.
+class Sight {
+  public:
+    enum class Seen { Shown, OffScreen, PaintedOver };
+
+    explicit Sight(const ui::ViewPtr& window)
+        : window_(window),
+          occlusion_(*window, int(std::lround(window->bounds().width())),
+                     int(std::lround(window->bounds().height()))) {}
+
+    // Whether `view` (visible: itself and its superviews not hidden) shows; `by` receives
+    // the view painted over it.
+    Seen look(const ui::ViewPtr& view, const ui::View** by = nullptr) const {
+        // The part inside the screen and the views that clip it, as a touch is aimed.
+        ui::Rect r = view->frameInWindow().intersection(window_->bounds());
+        for (auto a = view->superview(); a && !r.isEmpty(); a = a->superview())
+            if (a->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(a.get()))
+                r = r.intersection(a->frameInWindow());
+        if (r.isEmpty()) return Seen::OffScreen;
+        const Occlusion::Box area{int(std::lround(r.x())), int(std::lround(r.y())),
+                                  int(std::lround(r.x() + r.width())),
+                                  int(std::lround(r.y() + r.height()))};
+        if (area.empty()) return Seen::OffScreen;
+        const ui::View* over = occlusion_.paintedOverBy(*view, area);
+        if (by) *by = over;
+        return over ? Seen::PaintedOver : Seen::Shown;
+    }
+
+  private:
+    ui::ViewPtr window_;
+    Occlusion occlusion_;
+};
 
 }  // namespace
 
@@ -78,9 +115,31 @@ static bool aimable(const ui::View& v) {
 
 bool ScriptTarget::tapText(const std::string& text, std::string& error) {
     std::vector<ui::ViewPtr> showing;
-    for (const auto& v : visibleViews())
-        if (ui::testing::textIs(*v, text) && std::string(v->className()) != "AlertView")
-            showing.push_back(v);
+    const ui::View* paintedOver = nullptr;  // what hides the first view found unseen
+    const auto views = visibleViews();
+    const Sight sight(ui::Application::shared().keyWindow());
+    for (const auto& v : views) {
+        if (!ui::testing::textIs(*v, text) || std::string(v->className()) == "AlertView")
+            continue;
+        // A view a user cannot see is not aimed at, though a touch might reach it.
+        const ui::View* by = nullptr;
+        switch (sight.look(v, &by)) {
+            case Sight::Seen::Shown:
+                showing.push_back(v);
+                break;
+            case Sight::Seen::PaintedOver:
+                if (!paintedOver) paintedOver = by;
+                break;
+            case Sight::Seen::OffScreen:
+                break;
+        }
+    }
+    if (showing.empty() && paintedOver) {
+        // Named as a cover, so that a tap made while the screen is still busy is aimed again.
+        error = "the view showing \"" + text + "\" is covered by " +
+                ui::testing::describe(*paintedOver) + " (painted over)";
+        return false;
+    }
     if (showing.empty()) {
         error = "no visible view shows \"" + text + "\"";
         return false;
@@ -146,8 +205,13 @@ bool ScriptTarget::open(const std::string& name, std::string& error) {
 }
 
 bool ScriptTarget::showsText(const std::string& text) {
-    for (const auto& v : visibleViews())
-        if (ui::testing::textIs(*v, text)) return true;
+    const auto views = visibleViews();
+    std::optional<Sight> sight;  // made once a view holds the text
+    for (const auto& v : views) {
+        if (!ui::testing::textIs(*v, text)) continue;
+        if (!sight) sight.emplace(ui::Application::shared().keyWindow());
+        if (sight->look(v) == Sight::Seen::Shown) return true;
+    }
     return false;
 }
 
@@ -183,6 +247,10 @@ std::size_t ScriptTarget::workInFlight() {
     return net::HttpClient::runningEverywhere() + (workCount_ ? workCount_() : 0);
 }
 
+std::size_t ScriptTarget::scheduledWork() {
+    return core::RunLoop::main().oneShotTimersDueWithin(kScheduledHorizon);
+}
+
 std::size_t ScriptTarget::picturesOnTheirWay() {
     std::size_t n = 0;
     for (const auto& v : visibleViews())
@@ -194,6 +262,8 @@ std::string ScriptTarget::stillBusy() {
     if (!isSettled()) return "an animation or transition is pending";
     if (isBusy()) return "a busy wheel turns or a page loads";
     if (const auto n = workInFlight()) return std::to_string(n) + " request(s) on their way";
+    if (const auto n = scheduledWork())
+        return std::to_string(n) + " timer(s) due to fire (work scheduled, not begun)";
     if (const auto n = picturesOnTheirWay())
         return std::to_string(n) + " picture(s) shown still on their way";
     return {};
@@ -295,6 +365,7 @@ std::string ScriptTarget::screenText() {
     window->layoutIfNeeded();
     std::ostringstream os;
     using State = ui::testing::Reach::State;
+    const Sight sight(window);
     std::function<void(const ui::ViewPtr&, int)> walk = [&](const ui::ViewPtr& v, int depth) {
         const bool hidden = v->isHidden() || v->alpha() < 0.01;
         os << std::string(size_t(depth) * 2, ' ') << v->className() << " " << v->frameInWindow();
@@ -308,8 +379,14 @@ std::string ScriptTarget::screenText() {
         if (v != window) {
             const auto r = ui::testing::reach(v);
             if (r.state == State::OffScreen) os << " [off-screen]";
+            // A view that shows a text and lies wholly under another's opaque paint: a user
+            // cannot see it (`expect-text` and `tap-text` do not count it).
+            const ui::View* by = nullptr;
+            const bool unseen = r.state != State::OffScreen && ui::testing::hasText(*v) &&
+                                sight.look(v, &by) == Sight::Seen::PaintedOver;
+            if (unseen) os << " [painted over by " << ui::testing::describe(*by) << "]";
             // Only what a user could aim at counts as covered, not decoration under content.
-            if (r.state == State::Covered && aimable(*v))
+            if (!unseen && r.state == State::Covered && aimable(*v))
                 os << " [covered by " << (r.cover ? ui::testing::describe(*r.cover) : "nothing")
                    << "]";
         }

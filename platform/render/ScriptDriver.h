@@ -30,6 +30,12 @@
 // view moving in or a transition's cover is never taken for where the screen comes to rest;
 // a target found covered while the client is still busy (data on its way) or moving is aimed
 // again until the client is at rest (at most `kExpectTimeout`), and only then judged covered.
+// What counts as shown is what a user sees: `expect-text` and `tap-text` take a view only
+// when part of it shows inside the screen and its clips and is not painted over by an opaque
+// view drawn after it (the start picture over the home page is not the home page); the dump
+// marks such a view "[painted over by ...]". `expect-idle` also waits for one-shot timers due
+// within `kScheduledHorizon`: work a screen has scheduled but not begun, such as the start's
+// pause before its requests.
 // Thread rule: main thread only.
 #pragma once
 
@@ -64,8 +70,9 @@ class ScriptTarget {
     // The screen read as text. The defaults act on the toolkit's key window, which is what
     // both the window and the headless run show.
     // Taps the first view showing `text` (a label's text, a button's title, a field's text)
-    // that a tap can reach (`ui::testing::reach`); false when none shows it visibly, or with
-    // the covering view named when every one is covered.
+    // that a user can see (as `showsText`) and a tap can reach (`ui::testing::reach`); false
+    // when none shows it visibly, or with the covering view named when every one is covered
+    // (painted over, or a touch going to another view).
     virtual bool tapText(const std::string& text, std::string& error);
     // The same for the view with `tag`: the point where a tap reaches it.
     virtual bool pointOfTag(int tag, double& x, double& y, std::string& error);
@@ -78,7 +85,9 @@ class ScriptTarget {
     virtual void release();
     // `open NAME` through the installed open hooks (`ui::OpenHook`).
     virtual bool open(const std::string& name, std::string& error);
-    // Whether a visible view shows `text`.
+    // Whether a view a user can see shows `text`: visible, inside the screen and its clips,
+    // and not wholly under the opaque paint (a picture, an opaque background) of views drawn
+    // after it; some of it showing is enough. A clear view over it hides nothing.
     virtual bool showsText(const std::string& text);
     // Whether the client is at rest: no animation, transition or completion pending.
     virtual bool isSettled();
@@ -88,13 +97,19 @@ class ScriptTarget {
     // Requests on their way: by default the HTTP transfers of every client; the application
     // adds its own (`setWorkInFlight`).
     virtual std::size_t workInFlight();
+    // One-shot timers of the run loop due within `kScheduledHorizon`: what a screen has
+    // scheduled and not begun yet (the start's pause before its requests, a request sent
+    // after a delay).
+    virtual std::size_t scheduledWork();
+    static constexpr std::chrono::milliseconds kScheduledHorizon{5000};
     // Visible views (in the window, none of them hidden) whose picture from a web address is
     // still on its way: downloading, waiting its turn or being decoded.
     virtual std::size_t picturesOnTheirWay();
     // Counts the requests the application has on their way besides the HTTP transfers.
     void setWorkInFlight(std::function<std::size_t()> count) { workCount_ = std::move(count); }
     // What keeps the client from rest (moving, a busy wheel or a loading page, requests on
-    // their way, pictures shown still on their way), or "" when it is at rest.
+    // their way, work scheduled on a timer, pictures shown still on their way), or "" when it
+    // is at rest.
     std::string stillBusy();
     // The address of a visible web view whose page has not loaded yet; "" when every one has.
     virtual std::string pageStillLoading();

@@ -1,6 +1,7 @@
 #include "platform/render/TurnReport.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <fstream>
@@ -61,6 +62,59 @@ bool TurnReport::write() const {
             << '\t' << turns.over50 << '\t' << (describe_ ? describe_(phase) : std::string())
             << '\n';
     return bool(out);
+}
+
+namespace {
+
+gboolean framePainted(GtkWidget*, cairo_t*, gpointer report) {
+    static_cast<FrameReport*>(report)->painted();
+    return FALSE;
+}
+
+}  // namespace
+
+FrameReport::FrameReport(std::string path, GtkWidget* area, std::function<bool()> launched,
+                         std::function<bool()> content)
+    : path_(std::move(path)),
+      area_(area),
+      launched_(std::move(launched)),
+      content_(std::move(content)) {
+    std::ofstream(path_, std::ios::trunc);  // a report of this run only
+    g_object_ref(area_);  // held, so that the handler can be taken off a closed window's area
+    handler_ = g_signal_connect_after(area_, "draw", G_CALLBACK(framePainted), this);
+}
+
+FrameReport::~FrameReport() {
+    if (handler_ != 0) g_signal_handler_disconnect(area_, handler_);
+    g_object_unref(area_);
+}
+
+void FrameReport::painted() {
+    // One frame can be both the application's first and the one showing the content.
+    if (stage_ == Stage::Launch) {
+        // The launch picture, unless the launch ran before any frame came (it then shows the
+        // application already).
+        write("launch-picture");
+        stage_ = Stage::Application;
+        if (!launched_()) return;
+    }
+    if (stage_ == Stage::Application && launched_()) {
+        write("application");
+        stage_ = Stage::Content;
+    }
+    if (stage_ == Stage::Content && content_()) {
+        write("content");
+        stage_ = Stage::Done;
+        g_signal_handler_disconnect(area_, handler_);
+        handler_ = 0;
+    }
+}
+
+void FrameReport::write(const char* name) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::ofstream out(path_, std::ios::app);
+    out << name << '\t' << std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()
+        << '\n';
 }
 
 }  // namespace render

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace render {
 
 class TurnReport {
@@ -45,6 +47,40 @@ class TurnReport {
     std::map<int, Turns> phases_;
     std::chrono::steady_clock::time_point polled_{};
     void* previous_ = nullptr;
+};
+
+// FrameReport: when the running client's first frames are painted, for measuring its start
+// (the client keeps one when SELFSERVICE_FRAME_REPORT names a file). Three frames of the
+// widget `area` (the window: its drawing area ends the draw signal it handles) are reported: the first ("launch-picture", the launch picture painted
+// before the application runs), the first painted once `launched()` holds ("application", the
+// application's own first frame) and the first painted on which `content()` holds
+// ("content", what a user waits for, such as the home page's text). Each is a line
+// "NAME<TAB>NANOSECONDS" of the monotonic clock (the clock of std::chrono::steady_clock, the
+// same in every process of the machine), written as soon as that frame has been painted, so
+// that a measuring program reads it while the client runs.
+// Thread rule: main thread only; one at a time.
+class FrameReport {
+  public:
+    FrameReport(std::string path, GtkWidget* area, std::function<bool()> launched,
+                std::function<bool()> content);
+    ~FrameReport();
+    FrameReport(const FrameReport&) = delete;
+    FrameReport& operator=(const FrameReport&) = delete;
+
+    // After each paint of the area (GTK's "draw" signal, connected after the painting).
+    void painted();
+    // Whether every frame has been reported.
+    bool complete() const { return stage_ == Stage::Done; }
+
+  private:
+    enum class Stage { Launch, Application, Content, Done };
+    void write(const char* name);
+
+    std::string path_;
+    GtkWidget* area_;
+    unsigned long handler_ = 0;
+    std::function<bool()> launched_, content_;
+    Stage stage_ = Stage::Launch;
 };
 
 }  // namespace render

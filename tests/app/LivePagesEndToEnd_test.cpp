@@ -84,7 +84,8 @@ TEST(LivePagesEndToEnd, LongNoticeScrolledToItsLotteryLinkOpensTheLottery) {
     ASSERT_TRUE(turnedBody);
     EXPECT_LE(turnedBody->bottom(), tall->bottom());
     // The tap on the link opened the lottery.
-    EXPECT_NE(dump("livenotice-lottery.txt").find("幸运抽奖"), std::string::npos);
+    // (The home page's "幸运抽奖" tile lies under it, painted over: the lottery's own button.)
+    EXPECT_NE(dump("livenotice-lottery.txt").find("\"中奖详情\""), std::string::npos);
 }
 
 TEST(LivePagesEndToEnd, LongGiftDescriptionScrolledToItsLinkFollowsIt) {

@@ -51,6 +51,10 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     const std::string promotions =
         testsupport::readFile(client.output() / "promotions-landscape.txt");
     EXPECT_NE(promotions.find("积分换话费"), std::string::npos);
+    // The grid's second page came in below its end (off-screen until the grid is scrolled).
+    const std::string secondPage =
+        testsupport::readFile(client.output() / "promotions-second-page-landscape.txt");
+    EXPECT_NE(secondPage.find("\"话费满减\""), std::string::npos);
     // The first instruction went to the outbox, addressed to the service number.
     std::vector<core::Value> sent;
     for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))

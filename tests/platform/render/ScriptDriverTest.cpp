@@ -503,3 +503,65 @@ TEST(ScriptDriver, ExpectIdleWaitsUntilNoRequestIsOnItsWay) {
         }
     }
 }
+
+namespace {
+
+// A client at rest with nothing on its way, whose looks at the timers it has scheduled are
+// recorded ("timers N"); the timers are the run loop's.
+class SchedulingClient : public Recorder {
+  public:
+    bool isSettled() override { return true; }
+    bool isBusy() override { return false; }
+    std::size_t workInFlight() override { return 0; }
+    std::size_t scheduledWork() override {
+        const std::size_t n = ScriptTarget::scheduledWork();
+        calls.push_back("timers " + std::to_string(n));
+        return n;
+    }
+};
+
+}  // namespace
+
+// `expect-idle` waits for a request a screen has scheduled on a one-shot timer and not sent
+// yet (as the start's pause before its requests); a repeating timer, which never ends, and a
+// timer due past the horizon do not hold it.
+TEST(ScriptDriver, ExpectIdleWaitsForTheTimersAScreenHasScheduled) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds delay;
+        bool repeats;
+        bool waitsForIt;
+    } cases[] = {
+        {"a request sent after a pause", 300ms, false, true},
+        {"a repeating timer", 50ms, true, false},
+        {"a timer past the horizon", render::ScriptTarget::kScheduledHorizon + 60s, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchedulingClient target;
+        auto timer = core::RunLoop::main().scheduleTimer(c.delay, c.repeats, [&](core::Timer&) {
+            if (target.calls.empty() || target.calls.back() != "request sent")
+                target.calls.push_back("request sent");
+        });
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands("expect-idle\ntap 1 1\n"), "", target,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                    });
+        driver.start();
+        ASSERT_TRUE(core::RunLoop::main().runUntil([&] { return finished; }, 60s));
+        timer->invalidate();
+        EXPECT_TRUE(ok);
+        const auto tap = std::find(target.calls.begin(), target.calls.end(), "tap 1 1");
+        ASSERT_NE(tap, target.calls.end());
+        const bool sentBefore = std::find(target.calls.begin(), tap, "request sent") != tap;
+        if (c.waitsForIt) {
+            EXPECT_TRUE(sentBefore) << "idle before the scheduled request went";
+            EXPECT_NE(std::find(target.calls.begin(), tap, "timers 1"), tap);
+        } else {
+            EXPECT_EQ(std::find(target.calls.begin(), tap, "timers 1"), tap);
+        }
+        EXPECT_EQ(*(tap - 1), "timers 0");
+    }
+}
