@@ -16,8 +16,8 @@
 //   grey       progressive 2048 x 1536 grey JPEGs of a photograph at quality 97 (the control
 //              of rstgrey)
 //   rstgrey    the grey photograph followed by copies of its DC refinement that restart at
-//              every block and hold nothing but their restart markers (98 KB a scan), 70
-//              scans in all (7.7 MB)
+//              every block and hold nothing but their restart markers (98 KB a scan), 60
+//              scans in all (7.6 MB, within the body bound)
 //   rst420     the jpeg kind's photograph followed by copies of its interleaved DC refinement
 //              that restart at every unit of 6 blocks and hold nothing but their restart
 //              markers (24 KB a scan), 200 scans in all (7.5 MB)
@@ -93,7 +93,7 @@ std::string pictureOf(const std::string& kind) {
                                            256);
     if (kind == "grey") return testsupport::plainJpeg(2048, 1536, 1, 97, true, Grain{48});
     if (kind == "rstgrey")
-        return testsupport::restartScanJpeg(testsupport::RestartScans::GreyDc, 2048, 1536, 70,
+        return testsupport::restartScanJpeg(testsupport::RestartScans::GreyDc, 2048, 1536, 60,
                                             Grain{48}, 97);
     if (kind == "rst420")
         return testsupport::restartScanJpeg(testsupport::RestartScans::Colour420Dc, 2048, 1536,
