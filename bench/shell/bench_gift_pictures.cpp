@@ -13,6 +13,14 @@
 //              body bound; each scan's decoding as costly as a whole ordinary picture's)
 //   dc444      progressive 2048 x 1536 4:4:4 JPEGs whose interleaved DC first scan repeats to
 //              256 scans (4.6 MB; each scan a pass over every block coding a coefficient)
+//   grey       progressive 2048 x 1536 grey JPEGs of a photograph at quality 97 (the control
+//              of rstgrey)
+//   rstgrey    the grey photograph followed by copies of its DC refinement that restart at
+//              every block and hold nothing but their restart markers (98 KB a scan), 60
+//              scans in all (7.6 MB, within the body bound)
+//   rst420     the jpeg kind's photograph followed by copies of its interleaved DC refinement
+//              that restart at every unit of 6 blocks and hold nothing but their restart
+//              markers (24 KB a scan), 200 scans in all (7.5 MB)
 // Two runs of the client, each a process of its own on one home: first with the mall's
 // pictures on (the gift page, its thumbnail strip flicked, the pager opened and swiped through
 // nine pages and turned; then the mall's picture setting turned off), then, as after a restart,
@@ -24,7 +32,8 @@
 // views' work included): the viewer's from the pager's tap to the end, the gift page's from the
 // gift's tap until then. The client's processor time is its own threads' over the whole run.
 // Usage: bench_gift_pictures [--runs N]
-//                            [--kinds png,tall,jpeg,inflating,huge,scans,arith,dc444]
+//                            [--kinds png,tall,jpeg,inflating,huge,scans,arith,dc444,grey,
+//                                     rstgrey,rst420]
 #include "bench/shell/Spawn.h"
 #include "standin/MallService.h"
 #include "tests/shell/StandInAnswers.h"
@@ -82,6 +91,13 @@ std::string pictureOf(const std::string& kind) {
     if (kind == "dc444")
         return testsupport::narrowScanJpeg(testsupport::NarrowScans::ColourDcFirst, 2048, 1536,
                                            256);
+    if (kind == "grey") return testsupport::plainJpeg(2048, 1536, 1, 97, true, Grain{48});
+    if (kind == "rstgrey")
+        return testsupport::restartScanJpeg(testsupport::RestartScans::GreyDc, 2048, 1536, 60,
+                                            Grain{48}, 97);
+    if (kind == "rst420")
+        return testsupport::restartScanJpeg(testsupport::RestartScans::Colour420Dc, 2048, 1536,
+                                            200, Grain{48}, 97);
     if (kind == "huge")  // the stand-in answers these names with a picture of the same kind
         return testsupport::plainPng(4096, 4096, 1, [](std::uint32_t, std::uint32_t y, int) {
             return int(0xB0 + (y / 512) * 4);
@@ -228,7 +244,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& kind : kinds) {
-        if (std::string(",png,tall,jpeg,inflating,huge,scans,arith,dc444,")
+        if (std::string(",png,tall,jpeg,inflating,huge,scans,arith,dc444,grey,rstgrey,rst420,")
                 .find("," + kind + ",") == std::string::npos) {
             std::fprintf(stderr, "unknown kind: %s\n", kind.c_str());
             return 2;

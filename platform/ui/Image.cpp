@@ -328,17 +328,40 @@ struct JpegProgress {
 };
 
 // The work of one row of blocks of the scan being read: its blocks (every component's in an
-// interleaved scan) times the pass over a block and the coefficients each carries in the scan.
+// interleaved scan) times the pass over a block and the coefficients each carries in the scan,
+// and each restart the scan makes within the row (its own work and the scan's coefficients
+// once more: a restart ends any end-of-band run, so that the interval's first unit is decoded
+// coefficient by coefficient). A scan's restarts are counted over its units (a block of a
+// scan of one component, an interleaved scan's unit of every component's blocks) in the order
+// they are coded, an interval at a time as the scan's restart interval (its DRI marker, which
+// may change from scan to scan) says; the first interval of a scan starts without one.
 std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
     std::uint64_t blocks = 0;
+    std::uint64_t unitsPerRow = 0, rowsOfUnits = 1;
     if (cinfo->comps_in_scan == 1) {
         const jpeg_component_info* comp = cinfo->cur_comp_info[0];
         blocks = std::uint64_t(comp->width_in_blocks) * std::uint64_t(comp->v_samp_factor);
+        unitsPerRow = comp->width_in_blocks;
+        rowsOfUnits = std::uint64_t(std::max(comp->v_samp_factor, 1));
     } else {
         blocks = std::uint64_t(cinfo->MCUs_per_row) * std::uint64_t(cinfo->blocks_in_MCU);
+        unitsPerRow = cinfo->MCUs_per_row;
     }
     const int coefficients = std::clamp(cinfo->Se - cinfo->Ss + 1, 1, DCTSIZE2);
-    return blocks * std::uint64_t(Image::kJpegScanPassWork + coefficients);
+    std::uint64_t work = blocks * std::uint64_t(Image::kJpegScanPassWork + coefficients);
+    if (const std::uint64_t interval = cinfo->restart_interval; interval > 0) {
+        const std::uint64_t firstRow = std::uint64_t(cinfo->input_iMCU_row) * rowsOfUnits;
+        const std::uint64_t endRow =
+            std::min(firstRow + rowsOfUnits, std::uint64_t(cinfo->MCU_rows_in_scan));
+        if (endRow > firstRow) {
+            // Intervals starting at a unit of [first, end), the scan's first unit excepted.
+            const std::uint64_t first = firstRow * unitsPerRow, end = endRow * unitsPerRow;
+            const std::uint64_t restarts =
+                end == 0 ? 0 : (end - 1) / interval - (first == 0 ? 0 : (first - 1) / interval);
+            work += restarts * std::uint64_t(Image::kJpegRestartWork + coefficients);
+        }
+    }
+    return work;
 }
 
 void jpegProgress(j_common_ptr common) {
@@ -359,8 +382,23 @@ void jpegProgress(j_common_ptr common) {
         (*common->err->error_exit)(common);
 }
 
+// One row of CMYK samples as cairo RGB24 pixels: each colour is what is left of the paper's
+// white under its ink and the black ink. `inverted`: the samples are stored as 255 minus the
+// ink (0 full ink).
+void inksToRgb(const JSAMPLE* cmyk, std::uint32_t* rgb, int width, bool inverted) {
+    const auto lit = [](unsigned a, unsigned b) { return (a * b + 127) / 255; };
+    for (int x = 0; x < width; ++x, cmyk += 4) {
+        const unsigned flip = inverted ? 0 : 255;  // the ink's complement: the light it lets by
+        const unsigned k = cmyk[3] ^ flip;
+        const unsigned r = lit(cmyk[0] ^ flip, k), g = lit(cmyk[1] ^ flip, k),
+                       b = lit(cmyk[2] ^ flip, k);
+        rgb[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
 // Decodes straight into a cairo RGB24 surface: libjpeg writes each row in the surface's own
-// byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture.
+// byte order (the unused byte set to 0xFF), with no intermediate RGB copy of the picture; a
+// picture in printing inks (CMYK or YCCK) goes through one row of inks at a time.
 // With a `cover` size, libjpeg scales down by itself (1/2, 1/4 or 1/8) while the result still
 // covers it, so that a large picture shown small never takes its full pixel memory.
 // Every scan of a progressive picture is decoded over the whole picture, so their number is
@@ -376,6 +414,7 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
     JpegError err;
     JpegProgress progress;
     cairo_surface_t* volatile surface = nullptr;
+    JSAMPLE* volatile inkRow = nullptr;  // a row of a CMYK or YCCK picture, as CMYK
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegErrorExit;
     err.mgr.emit_message = jpegSilence;
@@ -384,6 +423,7 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         if (surface != nullptr) cairo_surface_destroy(surface);
+        std::free(inkRow);
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
@@ -412,33 +452,53 @@ cairo_surface_t* decodeJpeg(const std::uint8_t* data, size_t size, std::int64_t 
         cinfo.scale_num = 1;
         cinfo.scale_denom = denom;
     }
-    // A cairo RGB24 pixel is a native 32-bit 0xXXRRGGBB.
+    // A cairo RGB24 pixel is a native 32-bit 0xXXRRGGBB. Printing inks (CMYK, or YCCK, which
+    // libjpeg turns into CMYK) come out as CMYK and are turned into RGB a row at a time.
+    const bool inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    // Pictures with an Adobe marker store their inks inverted (0 full ink, 255 none), as the
+    // programs that write CMYK pictures do; others store them as they are.
+    const bool invertedInks = cinfo.saw_Adobe_marker;
+    if (inks) {
+        cinfo.out_color_space = JCS_CMYK;
+    } else {
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    cinfo.out_color_space = JCS_EXT_BGRX;
+        cinfo.out_color_space = JCS_EXT_BGRX;
 #else
-    cinfo.out_color_space = JCS_EXT_XRGB;
+        cinfo.out_color_space = JCS_EXT_XRGB;
 #endif
+    }
     jpeg_start_decompress(&cinfo);
     const int w = int(cinfo.output_width), h = int(cinfo.output_height);
     if (w <= 0 || h <= 0) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
+    if (inks) {
+        inkRow = static_cast<JSAMPLE*>(std::malloc(size_t(w) * 4));
+        if (inkRow == nullptr) {
+            jpeg_destroy_decompress(&cinfo);
+            return nullptr;
+        }
+    }
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         jpeg_destroy_decompress(&cinfo);
         cairo_surface_destroy(surface);
+        std::free(inkRow);
         return nullptr;
     }
     cairo_surface_flush(surface);
     unsigned char* px = cairo_image_surface_get_data(surface);
     const size_t stride = size_t(cairo_image_surface_get_stride(surface));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = px + size_t(cinfo.output_scanline) * stride;
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        unsigned char* out = px + size_t(cinfo.output_scanline) * stride;
+        JSAMPROW row = inks ? inkRow : out;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) == 1 && inks)
+            inksToRgb(inkRow, reinterpret_cast<std::uint32_t*>(out), w, invertedInks);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    std::free(inkRow);
     cairo_surface_mark_dirty(surface);
     return surface;
 }

@@ -65,11 +65,19 @@ class Image {
     // coefficient, a run of empty bands) costs as much as some twenty coefficients of an AC
     // refinement.
     static constexpr int kJpegScanPassWork = 20;
+    // The decoding work of each restart a scan makes (every restart interval but its first),
+    // besides the scan's coefficients counted once more for it: the decoder looks for the
+    // restart marker, reads it and starts its entropy decoder afresh (its DC predictions and
+    // its end-of-band run reset, so that the interval's first unit is decoded coefficient by
+    // coefficient). With an interval of one unit, a scan of restart markers alone (two bytes a
+    // unit) decodes every block of its band, where a scan without them is one end-of-band run.
+    static constexpr int kJpegRestartWork = 20;
     // Most decoding work a grey JPEG may take, for each 8 x 8 block of the picture: each scan
     // costs kJpegScanPassWork for each block it passes over plus a unit for each coefficient it
-    // codes in each, a coefficient counted once for each of its successive-approximation steps.
-    // A sequential picture costs 84 a block, libjpeg's standard progression 311, a script of 60
-    // scans (a coefficient a scan for most) 1,328.
+    // codes in each, a coefficient counted once for each of its successive-approximation steps,
+    // and kJpegRestartWork plus its coefficients for each restart. A sequential picture costs
+    // 84 a block, libjpeg's standard progression 311 (some 620 with a restart at every block), a
+    // script of 60 scans (a coefficient a scan for most) 1,328.
     static constexpr int kMaxJpegWorkPerBlock = 1536;
     // The same for a picture of several components. Only its DC scans may cover them all at
     // once; its other scans share the components, so that each block sees fewer of them: the

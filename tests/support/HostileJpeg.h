@@ -24,7 +24,7 @@ namespace testsupport {
 
 // How `codedJpeg` writes a picture besides its size and samples.
 struct JpegCoding {
-    int channels = 1;  // 1 grey, 3 RGB (coded as YCbCr)
+    int channels = 1;  // 1 grey, 3 RGB (coded as YCbCr), 4 CMYK (samples as the file stores them)
     int quality = 75;
     bool progressive = true;
     bool arithmetic = false;
@@ -34,6 +34,12 @@ struct JpegCoding {
     bool optimize = false;
     // The scans of a progressive picture; empty: libjpeg's standard progression.
     std::vector<jpeg_scan_info> script = {};
+    // Units (MCUs) of each restart interval, in every scan; 0: no restart markers.
+    unsigned restartInterval = 0;
+    // CMYK: coded as YCCK in place of CMYK; with the Adobe marker (which libjpeg writes for
+    // both) or without it (CMYK only).
+    bool ycck = false;
+    bool adobeMarker = true;
 };
 
 // A JPEG of `width` x `height` coded as `coding` says, each sample `sample(x, y, channel)`
@@ -51,8 +57,11 @@ std::string codedJpeg(int width, int height, const JpegCoding& coding, Sample sa
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = channels;
-    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
+    if (channels == 4 && coding.ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+    if (channels == 4 && !coding.adobeMarker) cinfo.write_Adobe_marker = FALSE;
+    cinfo.restart_interval = coding.restartInterval;
     jpeg_set_quality(&cinfo, coding.quality, TRUE);
     if (coding.fullChroma && channels == 3) {
         cinfo.comp_info[0].h_samp_factor = 1;
@@ -133,6 +142,64 @@ inline std::string withScanRepeated(std::string file, std::size_t which, std::si
     }
     file.insert(end, repeated);
     return file;
+}
+
+// `file` followed by copies of its scan `which` (counted from 0) until it has `scans` scans
+// (at least those it had), each copy restarting at every unit and holding nothing but its
+// restart markers (two bytes a unit): the copies are taken from `restarted`, the same picture
+// coded with a restart interval of 1, stripped of their coded data, and a DRI marker of 1 goes
+// before them (the file's own scans keep whatever interval they had).
+inline std::string withRestartOnlyScans(std::string file, const std::string& restarted,
+                                        std::size_t which, std::size_t scans) {
+    const std::vector<std::size_t> have = jpegScanStarts(file);
+    const std::vector<std::size_t> starts = jpegScanStarts(restarted);
+    which = std::min(which, starts.size() - 1);
+    const auto byte = [&](std::size_t i) { return std::uint8_t(restarted[i]); };
+    const std::size_t data =
+        starts[which] + 2 + ((std::size_t(byte(starts[which] + 2)) << 8) | byte(starts[which] + 3));
+    const std::size_t end = jpegScanEnd(restarted, starts[which]);
+    std::string scan = restarted.substr(starts[which], data - starts[which]);
+    for (std::size_t at = data; at + 1 < end; ++at)
+        if (byte(at) == 0xFF && byte(at + 1) >= 0xD0 && byte(at + 1) <= 0xD7) {
+            scan += restarted.substr(at, 2);
+            ++at;
+        }
+    std::string extra("\xFF\xDD\x00\x04\x00\x01", 6);
+    for (std::size_t i = have.size(); i < scans; ++i) extra += scan;
+    file.insert(file.rfind("\xFF\xD9"), extra);
+    return file;
+}
+
+// Pictures whose extra scans restart at every unit, each scan nothing but its restart markers:
+// an ordinary progressive photograph (libjpeg's standard progression) followed by such copies
+// of one of its scans.
+enum class RestartScans {
+    GreyDc,          // grey, its DC refinement: a restart a block
+    GreyAc,          // grey, its last AC refinement (coefficients 1-63): a restart a block
+    Colour420Dc,     // 4:2:0 colour, its interleaved DC refinement: a restart every 6 blocks
+    Colour420LumaAc  // 4:2:0 colour, the luminance's last AC refinement: a restart a block
+};
+
+// The picture of `form` (`width` x `height`, at `quality`) with extra scans until it has
+// `scans` scans; with `scans` 0, the photograph alone.
+template <typename Sample>
+std::string restartScanJpeg(RestartScans form, int width, int height, std::size_t scans,
+                            Sample sample, int quality = 75) {
+    const bool grey = form == RestartScans::GreyDc || form == RestartScans::GreyAc;
+    JpegCoding coding{.channels = grey ? 1 : 3, .quality = quality};
+    const std::string file = codedJpeg(width, height, coding, sample);
+    if (scans == 0) return file;
+    coding.restartInterval = 1;
+    const std::string restarted = codedJpeg(width, height, coding, sample);
+    // The scans of libjpeg's standard progression: grey DC first, AC 1-5, 6-63, AC refinement
+    // 1-63 (to bit 1), DC refinement, AC refinement 1-63; colour DC first, the luminance's
+    // AC 1-5, the chrominances' AC scans, the luminance's AC 6-63 and its refinement to bit 1,
+    // DC refinement, the chrominances' and then the luminance's last AC refinements.
+    const std::size_t which = form == RestartScans::GreyDc        ? 4
+                              : form == RestartScans::GreyAc      ? 5
+                              : form == RestartScans::Colour420Dc ? 6
+                                                                  : 9;
+    return withRestartOnlyScans(file, restarted, which, scans);
 }
 
 // The pictures `repeatedScanJpeg` makes.

@@ -17,6 +17,13 @@
 //     repeating a scan of end-of-band runs; each as its encoder wrote it (its own floor, grey
 //     noise in libjpeg's standard progression), repeated as far as the budget admits
 //     (accepted: the most such a picture costs), and to the scan bound (256 scans, refused);
+//   - the restart forms (testsupport::RestartScans): a grey and a 4:2:0 photograph as
+//     above (BM_FloorGrey, BM_Floor420 are their floors) followed by extra scans that restart
+//     at every unit and hold nothing but their restart markers: copies of the DC refinement
+//     (a restart a block for grey, every 6 blocks for the interleaved 4:2:0 one) or of the
+//     last AC refinement (grey, 4:2:0 luminance), as many as the budget admits (accepted) and
+//     to the scan bound (refused); and the floors coded with an interval of one unit in
+//     every scan;
 //   - what an encoder's scan script of 60 scans (testsupport::bandedScript) costs the flat
 //     pictures of the narrow forms, beside their standard progression: their own floor is
 //     out of reach for any budget that admits such scripts.
@@ -205,6 +212,82 @@ void BM_GreyEndOfBandRunsAtTheBudget(benchmark::State& state) {
 void BM_GreyEndOfBandRunsToTheBound(benchmark::State& state) {
     narrowForm(state, NarrowScans::GreyEndOfBandRuns, "bound");
 }
+// The floors coded with a restart interval of one unit in every scan.
+void BM_FloorGreyRestartEveryUnit(benchmark::State& state) {
+    static const std::string jpeg = testsupport::codedJpeg(
+        kWidth, kHeight, JpegCoding{.restartInterval = 1}, testsupport::PhotoGrain{});
+    decode(state, jpeg, true);
+}
+BENCHMARK(BM_FloorGreyRestartEveryUnit)->Unit(benchmark::kMillisecond);
+
+void BM_Floor420RestartEveryUnit(benchmark::State& state) {
+    static const std::string jpeg = testsupport::codedJpeg(
+        kWidth, kHeight, JpegCoding{.channels = 3, .restartInterval = 1},
+        testsupport::PhotoGrain{});
+    decode(state, jpeg, true);
+}
+BENCHMARK(BM_Floor420RestartEveryUnit)->Unit(benchmark::kMillisecond);
+
+// The most scans of a restart form the budget admits (found once, decoding as the client does).
+std::string restartFile(testsupport::RestartScans form, std::size_t scans) {
+    return testsupport::restartScanJpeg(form, kWidth, kHeight, scans, testsupport::PhotoGrain{});
+}
+
+std::size_t admittedRestartScans(testsupport::RestartScans form) {
+    std::size_t low = 1, high = ui::Image::kMaxJpegScans;  // accepted / refused
+    while (high - low > 1) {
+        const std::size_t mid = (low + high) / 2;
+        const std::string jpeg = restartFile(form, mid);
+        const bool accepted =
+            ui::Image::downloaded(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(),
+                                  {1024, 768}) != nullptr;
+        (accepted ? low : high) = mid;
+    }
+    return low;
+}
+
+void restartForm(benchmark::State& state, testsupport::RestartScans form, bool atTheBudget) {
+    static std::string jpegs[4][2];
+    std::string& jpeg = jpegs[int(form)][atTheBudget ? 0 : 1];
+    if (jpeg.empty())
+        jpeg = restartFile(form, atTheBudget ? admittedRestartScans(form)
+                                             : std::size_t(ui::Image::kMaxJpegScans));
+    decode(state, jpeg, atTheBudget);
+}
+
+void BM_GreyDcRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyDc, true);
+}
+void BM_GreyDcRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyDc, false);
+}
+void BM_GreyAcRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyAc, true);
+}
+void BM_GreyAcRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyAc, false);
+}
+void BM_Colour420DcRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420Dc, true);
+}
+void BM_Colour420DcRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420Dc, false);
+}
+void BM_Colour420LumaAcRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420LumaAc, true);
+}
+void BM_Colour420LumaAcRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420LumaAc, false);
+}
+BENCHMARK(BM_GreyDcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyDcRestartsToTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyAcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyAcRestartsToTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420DcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420DcRestartsToTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420LumaAcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420LumaAcRestartsToTheBound)->Unit(benchmark::kMillisecond);
+
 void BM_Colour444Bands60(benchmark::State& state) {
     static const std::string jpeg = testsupport::codedJpeg(
         kWidth, kHeight,

@@ -499,6 +499,168 @@ TEST_F(ImageTest, DownloadedArithmeticCodedJpegIsRefused) {
     }
 }
 
+// A scan's restarts are paid for as the decoder makes them: one for each restart interval of
+// the scan but its first, counted over the scan's units (a block of a scan of one component,
+// the six blocks of an interleaved 4:2:0 scan's unit) across its rows, whatever the interval,
+// each its own work and the scan's coefficients again. Pictures coded with restart markers
+// show. 64 x 48 in libjpeg's standard progression: grey, 6 scans of 48 blocks; 4:2:0, 2
+// interleaved DC scans of 12 units, 4 luminance scans of 48 blocks and 4 chrominance scans of
+// 12.
+TEST_F(ImageTest, JpegRestartsArePaidForEachInterval) {
+    using testsupport::JpegCoding;
+    struct Scan {
+        std::uint64_t units, coefficients;
+    };
+    const std::vector<Scan> grey = {{48, 1}, {48, 5}, {48, 58}, {48, 63}, {48, 1}, {48, 63}};
+    const std::vector<Scan> colour = {{12, 1},  {48, 5},  {12, 63}, {12, 63}, {48, 58},
+                                      {48, 63}, {12, 1},  {12, 63}, {12, 63}, {48, 63}};
+    for (const int channels : {1, 3}) {
+        const auto work = [&](unsigned interval) {
+            const std::string jpeg = testsupport::codedJpeg(
+                64, 48, JpegCoding{.channels = channels, .restartInterval = interval},
+                [](std::uint32_t x, std::uint32_t y, int c) {
+                    return int((x * 3 + y * 2 + std::uint32_t(c) * 50) % 256);
+                });
+            std::uint64_t counted = 0;
+            Image::setDecodeStepHookForTesting(
+                [&](std::uint64_t w) { counted = std::max(counted, w); });
+            const auto image = Image::downloaded(
+                reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), {64, 48});
+            EXPECT_NE(image, nullptr);
+            if (image) {
+                const Color expected = channels == 1
+                                           ? Color(80 / 255.0, 80 / 255.0, 80 / 255.0, 1)
+                                           : Color(80 / 255.0, 130 / 255.0, 180 / 255.0, 1);
+                EXPECT_TRUE(near(image->pixelAt(20, 10), expected, 0.08));
+            }
+            return counted;
+        };
+        const std::uint64_t without = work(0);
+        ASSERT_GT(without, 0u);
+        for (const unsigned interval : {1u, 3u, 7u, 100u}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, interval " +
+                         std::to_string(interval));
+            std::uint64_t restarts = 0;
+            for (const Scan& scan : channels == 1 ? grey : colour)
+                restarts += (scan.units - 1) / interval *  // every interval but the first
+                            (Image::kJpegRestartWork + scan.coefficients);
+            EXPECT_EQ(work(interval), without + restarts);
+        }
+    }
+}
+
+// Scans of nothing but restart markers, an interval of one unit each, are paid for each
+// restart besides their pass over the blocks: a photograph followed by such copies of its DC
+// refinement or its last AC refinement (grey; 4:2:0 interleaved DC, luminance AC) passes while
+// the work stays within its budget, and is refused from the scan that passes it, long before
+// the scan bound, before the rows past the budget are read.
+TEST_F(ImageTest, JpegScansOfRestartMarkersArePaidForTheirRestarts) {
+    using testsupport::RestartScans;
+    struct Form {
+        const char* name;
+        RestartScans form;
+        std::uint64_t blocks, units, coefficients;  // of each extra scan
+        std::uint64_t budget;                       // of the 64 x 48 picture
+        std::uint64_t rowWork;                      // the most a row of an extra scan costs
+    };
+    constexpr std::uint64_t kGrey = 48 * Image::kMaxJpegWorkPerBlock,
+                            kColour = 72 * Image::kMaxColourJpegWorkPerBlock;
+    constexpr std::uint64_t kPass = Image::kJpegScanPassWork, kRestart = Image::kJpegRestartWork;
+    const Form forms[] = {
+        {"grey DC", RestartScans::GreyDc, 48, 48, 1, kGrey, 8 * (kPass + kRestart + 2)},
+        {"grey AC", RestartScans::GreyAc, 48, 48, 63, kGrey, 8 * (kPass + kRestart + 126)},
+        {"4:2:0 DC", RestartScans::Colour420Dc, 72, 12, 1, kColour,
+         24 * (kPass + 1) + 4 * (kRestart + 1)},
+        {"4:2:0 luminance AC", RestartScans::Colour420LumaAc, 48, 48, 63, kColour,
+         16 * (kPass + kRestart + 126)},
+    };
+    const auto decode = [](const std::string& jpeg, std::uint64_t* work) {
+        *work = 0;
+        Image::setDecodeStepHookForTesting([work](std::uint64_t w) { *work = std::max(*work, w); });
+        const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+        const bool downloaded = Image::downloaded(data, jpeg.size(), {64, 48}) != nullptr;
+        EXPECT_EQ(Image::fromBytes(data, jpeg.size()) != nullptr, downloaded);
+        return downloaded;
+    };
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        const auto file = [&](std::size_t scans) {
+            return testsupport::restartScanJpeg(f.form, 64, 48, scans, testsupport::PhotoGrain{});
+        };
+        const std::string photo = file(0);
+        const std::size_t own = testsupport::jpegScanStarts(photo).size();
+        std::uint64_t photoWork = 0;
+        ASSERT_TRUE(decode(photo, &photoWork));
+        const std::uint64_t extra =
+            f.blocks * (kPass + f.coefficients) + (f.units - 1) * (kRestart + f.coefficients);
+        const std::size_t admitted = own + std::size_t((f.budget - photoWork) / extra);
+        ASSERT_LT(admitted, std::size_t(Image::kMaxJpegScans));
+        std::uint64_t work = 0;
+        EXPECT_TRUE(decode(file(own + 1), &work));  // a single one is paid for its restarts
+        EXPECT_EQ(work, photoWork + extra);
+        EXPECT_TRUE(decode(file(admitted), &work)) << admitted << " scans";
+        for (const std::size_t scans : {admitted + 1, std::size_t(Image::kMaxJpegScans)}) {
+            EXPECT_FALSE(decode(file(scans), &work)) << scans << " scans";
+            EXPECT_LE(work, f.budget + f.rowWork);
+        }
+    }
+}
+
+// Pictures in printing inks show in their colours, downloaded or the user's own: CMYK as
+// stored (no Adobe marker), CMYK stored inverted as the Adobe marker says, and YCCK (inverted
+// too), baseline and progressive, at full size and scaled down for a small view. Each
+// quarter of the picture is one ink: magenta and yellow (red), cyan and magenta (blue), half
+// the black (grey), none (white).
+TEST_F(ImageTest, CmykAndYcckJpegsShowInTheirColours) {
+    using testsupport::JpegCoding;
+    struct Quarter {
+        std::array<int, 4> ink;  // C, M, Y, K: 255 full ink
+        Color shown;
+    };
+    const Quarter quarters[2][2] = {
+        {{{0, 255, 255, 0}, Color(1, 0, 0, 1)}, {{255, 255, 0, 0}, Color(0, 0, 1, 1)}},
+        {{{0, 0, 0, 128}, Color(127 / 255.0, 127 / 255.0, 127 / 255.0, 1)},
+         {{0, 0, 0, 0}, Color(1, 1, 1, 1)}}};
+    struct Form {
+        const char* name;
+        bool ycck, adobe;
+    };
+    for (const Form& form : {Form{"CMYK", false, false}, Form{"CMYK, Adobe (inverted)", false, true},
+                             Form{"YCCK, Adobe (inverted)", true, true}}) {
+        for (const bool progressive : {false, true}) {
+            SCOPED_TRACE(std::string(form.name) + (progressive ? ", progressive" : ", baseline"));
+            const std::string jpeg = testsupport::codedJpeg(
+                64, 48,
+                JpegCoding{.channels = 4,
+                           .quality = 90,
+                           .progressive = progressive,
+                           .ycck = form.ycck,
+                           .adobeMarker = form.adobe},
+                [&](std::uint32_t x, std::uint32_t y, int c) {
+                    const int ink = quarters[y / 24][x / 32].ink[std::size_t(c)];
+                    return form.adobe ? 255 - ink : ink;
+                });
+            const auto* data = reinterpret_cast<const std::uint8_t*>(jpeg.data());
+            for (const Size shownAt : {Size{64, 48}, Size{16, 12}}) {
+                SCOPED_TRACE(shownAt.width);
+                const auto image = Image::downloaded(data, jpeg.size(), shownAt);
+                ASSERT_NE(image, nullptr);
+                EXPECT_EQ(image->size(), shownAt);
+                const double scale = shownAt.width / 64;
+                for (int qy = 0; qy < 2; ++qy)
+                    for (int qx = 0; qx < 2; ++qx)
+                        EXPECT_TRUE(near(image->pixelAt(int((16 + 32 * qx) * scale),
+                                                        int((12 + 24 * qy) * scale)),
+                                         quarters[qy][qx].shown, 0.04))
+                            << "quarter " << qx << ", " << qy;
+            }
+            const auto own = Image::fromBytes(data, jpeg.size());
+            ASSERT_NE(own, nullptr);
+            EXPECT_TRUE(near(own->pixelAt(16, 12), quarters[0][0].shown, 0.04));
+        }
+    }
+}
+
 // A cancel set while a decoding runs stops it at its next row or scan: the decoding takes no
 // further step and gives nothing, where it would have gone on.
 TEST_F(ImageTest, DownloadedDecodingStopsInItsMiddleOnceCancelled) {
