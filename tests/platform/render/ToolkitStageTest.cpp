@@ -282,8 +282,9 @@ TEST_F(ToolkitStageTest, TapTagAndTapTextActOnlyOnTheViewATouchWouldReach) {
     const Case cases[] = {
         {21, "可见", true, "", ""},
         {22, "隐藏项", false, outside, "no visible view shows \"隐藏项\""},
-        {23, "屏幕外", false, outside, outside},
-        {24, "滚出", false, outside, outside},
+        // Text a user cannot see is not looked for at all.
+        {23, "屏幕外", false, outside, "no visible view shows \"屏幕外\""},
+        {24, "滚出", false, outside, "no visible view shows \"滚出\""},
         {25, "被盖住", false, "the view with tag 25 is covered by View tag=99",
          "the view showing \"被盖住\" is covered by View tag=99"},
     };

@@ -142,9 +142,12 @@ TEST_F(ComposerTest, TextMessageToTheServiceNumber) {
 TEST_F(ComposerTest, SendingLeavesTheFlushToDiskToTheWriter) {
     std::mutex mutex;
     std::vector<std::thread::id> flushers;
+    // Only the outbox's files: writes other cases left waiting may be flushed meanwhile.
+    const std::filesystem::path outbox = ComposeViewController::outboxFolder();
     core::setSyncObserverForTesting([&](const std::filesystem::path& path) {
         std::lock_guard lock(mutex);
-        if (path.filename().string().find(".plist") != std::string::npos)
+        if (path.parent_path() == outbox &&
+            path.filename().string().find(".plist") != std::string::npos)
             flushers.push_back(std::this_thread::get_id());
     });
     auto sms = ViewController::make<MessageComposeViewController>();
