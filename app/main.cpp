@@ -34,6 +34,7 @@
 #include "shell/start/AppDelegate.h"
 #include "shell/start/RootViewController.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
 
@@ -157,15 +158,34 @@ void tuneAllocator() {
     mallopt(M_ARENA_MAX, 2);
 }
 
+// A stop signal takes the quit's road on the main loop: the delegate's termination, then the
+// exit writes what waits. The signal's status tells how the client ended. In a window, the GLib
+// loop watches for the signal itself, so no thread of the client waits for one: a user's
+// process limit leaves that task to pango, whose threads GLib cannot do without.
+void installStopSignals(bool headless) {
+    core::stopsignals::FdWatch glibWatch;
+    if (!headless) {
+        glibWatch = [](int fd, std::function<bool()> readable) {
+            g_unix_fd_add_full(
+                G_PRIORITY_HIGH, fd, G_IO_IN,
+                [](int, GIOCondition, gpointer data) -> gboolean {
+                    return (*static_cast<std::function<bool()>*>(data))() ? G_SOURCE_CONTINUE
+                                                                          : G_SOURCE_REMOVE;
+                },
+                new std::function<bool()>(std::move(readable)),
+                [](gpointer data) { delete static_cast<std::function<bool()>*>(data); });
+        };
+    }
+    if (!core::stopsignals::install(
+            [](int signal) { core::SystemHooks::exitProcess(128 + signal); }, {},
+            std::move(glibWatch)))
+        std::cerr << "selfservice: stop signals keep their default\n";
+}
+
 // The client from its options to its end (which `terminate` makes).
 int runClient(int argc, char** argv) {
     tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
-    // A stop signal takes the quit's road on the main loop: the delegate's termination, then
-    // the exit writes what waits. The signal's status tells how the client ended.
-    if (!core::stopsignals::install(
-            [](int signal) { core::SystemHooks::exitProcess(128 + signal); }))
-        std::cerr << "selfservice: stop signals keep their default\n";
     auto options = parseOptions(argc, argv);
     if (!options) {
         usage();
@@ -217,6 +237,7 @@ int runClient(int argc, char** argv) {
     // other work.
     // A window shows the start picture first, as a tablet shows an application's launch image:
     // the launch runs once that frame is painted, so the first frame waits for no launch.
+    installStopSignals(headless);
     std::shared_ptr<shell::AppDelegate> delegate;
     int status = 0;
     if (headless) {

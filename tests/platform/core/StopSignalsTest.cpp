@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/core/FileWriter.h"
@@ -22,6 +25,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The threads of this process.
+long threadsOfStoppedCopy() {
+    std::error_code ec;
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task", ec);
+    return ec ? -1 : long(std::distance(tasks, std::filesystem::directory_iterator()));
+}
 using core::FileWriter;
 
 constexpr char kRole[] = "SELFSERVICE_STOP_SIGNAL_ROLE";
@@ -35,21 +45,32 @@ constexpr int kQuitElsewhere = 12;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     core::RunLoop::main();  // this thread is the main thread
     FileWriter::shared().setIntervalForTesting(1h);
+    // "host-…": a host loop watches the signals' pipe; installing starts no thread then.
+    const bool host = role.rfind("host-", 0) == 0;
+    const std::string road = host ? role.substr(5) : role;
     core::stopsignals::Bounds bounds;
-    bounds.road = role == "stuck" ? 100ms : 60s;
+    bounds.road = road == "stuck" ? 100ms : 60s;
+    std::function<bool()> noticed;
+    core::stopsignals::FdWatch watch;
+    if (host) watch = [&noticed](int, std::function<bool()> readable) { noticed = readable; };
+    const auto threads = threadsOfStoppedCopy();
     core::stopsignals::install(
-        [role](int) {
-            if (role != "road") return;  // a road that does not end the process
+        [road](int) {
+            if (road != "road") return;  // a road that does not end the process
             FileWriter::shared().flush();
             ::_exit(core::RunLoop::isMainThread() ? kQuitOnMainThread : kQuitElsewhere);
         },
-        bounds);
+        bounds, watch);
+    if (host && threadsOfStoppedCopy() != threads) ::_exit(2);  // a thread waits for signals
     FileWriter::shared().write(file, "the last change", 0600);
-    if (role == "second") {
+    if (road == "second") {
         ::raise(SIGINT);
         ::raise(SIGINT);
     } else {
         ::raise(SIGTERM);
+    }
+    // The host loop sees the pipe readable and calls back until the signal is taken.
+    while (noticed && noticed()) {
     }
     core::RunLoop::main().runUntil([] { return false; }, 60s);
     ::_exit(1);  // the signal did not end the process
@@ -67,6 +88,9 @@ TEST(StopSignals, AStopSignalEndsTheProcessAndWritesWhatWaits) {
         {"stuck", 128 + SIGTERM},
         // A second signal ends it at once.
         {"second", 128 + SIGINT},
+        // The same with a host loop watching for the signals instead of a waiting thread.
+        {"host-road", kQuitOnMainThread},
+        {"host-stuck", 128 + SIGTERM},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role);
