@@ -47,6 +47,17 @@ class ComposerTest : public ServiceFixture {
         root->presentModal(composer, false);
         ASSERT_TRUE(finishAnimations());
     }
+    // The text "CXYE" to the service number, sent with a tap.
+    void sendSmsToServiceNumber() {
+        auto sms = ViewController::make<MessageComposeViewController>();
+        sms->setMessageComposeDelegate(results);
+        sms->setRecipients({"40517"});
+        sms->setBody("CXYE");
+        present(sms);
+        ASSERT_TRUE(tap(findByText("发送", sms->view())));
+        ASSERT_EQ(results->sms, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+    }
+
     core::Value onlyOutboxMessage() {
         auto files = ComposeViewController::outbox();
         EXPECT_EQ(files.size(), 1u);
@@ -121,13 +132,7 @@ TEST_F(ComposerTest, CancelSendsNothingAndAnUnwritableOutboxFails) {
 
 TEST_F(ComposerTest, TextMessageToTheServiceNumber) {
     ASSERT_TRUE(MessageComposeViewController::canSendText());
-    auto sms = ViewController::make<MessageComposeViewController>();
-    sms->setMessageComposeDelegate(results);
-    sms->setRecipients({"40517"});
-    sms->setBody("CXYE");
-    present(sms);
-    ASSERT_TRUE(tap(findByText("发送", sms->view())));
-    ASSERT_EQ(results->sms, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+    ASSERT_NO_FATAL_FAILURE(sendSmsToServiceNumber());
     const core::Value m = onlyOutboxMessage();
     EXPECT_EQ(m["kind"], core::Value("sms"));
     EXPECT_EQ(m["recipients"], core::Value::array({"40517"}));
@@ -150,13 +155,7 @@ TEST_F(ComposerTest, SendingLeavesTheFlushToDiskToTheWriter) {
             path.filename().string().find(".plist") != std::string::npos)
             flushers.push_back(std::this_thread::get_id());
     });
-    auto sms = ViewController::make<MessageComposeViewController>();
-    sms->setMessageComposeDelegate(results);
-    sms->setRecipients({"40517"});
-    sms->setBody("CXYE");
-    present(sms);
-    ASSERT_TRUE(tap(findByText("发送", sms->view())));
-    ASSERT_EQ(results->sms, std::vector<MessageComposeResult>{MessageComposeResult::Sent});
+    ASSERT_NO_FATAL_FAILURE(sendSmsToServiceNumber());
     EXPECT_EQ(onlyOutboxMessage()["body"], core::Value("CXYE"));
     const bool flushed = core::FileWriter::shared().flush();
     core::setSyncObserverForTesting({});
