@@ -490,17 +490,18 @@ TEST_F(GiftDetail, ThumbnailPutsItsPictureOnTheMainPicture) {
 
 TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
     core::UserDefaults::standard().setInteger("mallImageMode", 0);
-    net::ImageCache::shared().remove(ROZavuHDGiftDetialVC::pictureURL("ware03.jpg", "_110"));
-    net::ImageCache::shared().remove(ROZavuHDGiftDetialVC::pictureURL("ware03.jpg", "_240"));
-    server_->clearReceived();
-    open("W0002", "三张图");
+    // Pictures no other case asks for: a download an earlier case cancelled may still reach
+    // the server during this one, so only these names are counted there.
+    server_->mall().setGiftPictureTrial("hold", 3);
+    auto& cache = net::ImageCache::shared();
+    auto downloads = [&] { return cache.runningDownloads() + cache.heldFetches(); };
     auto pictureGets = [&] {
         Strings out;
         for (const auto& r : server_->received())
-            if (r.path.rfind("/pic/ware/", 0) == 0) out.push_back(r.path);
+            if (r.path.rfind("/pic/ware/hold-", 0) == 0) out.push_back(r.path);
         return out;
     };
-    EXPECT_TRUE(pictureGets().empty());  // nothing downloaded without a hold
+    open("W0002", "三张图");
     auto thumbButton = screen->myDetailImageScrollView()->viewWithTag(101);
     ASSERT_TRUE(thumbButton);
     // The cache is read off the main thread; the holds come when it is found not to hold them.
@@ -508,28 +509,28 @@ TEST_F(GiftDetail, HoldLoadsWhateverThePictureSetting) {
         auto main = screen->myDetailImageView()->viewWithTag(10000);
         return !thumbButton->holdRecognizers().empty() && main && !main->holdRecognizers().empty();
     }));
+    EXPECT_TRUE(pictureGets().empty());  // nothing downloaded without a hold
     ASSERT_EQ(thumbButton->holdRecognizers().size(), 1u);
     EXPECT_EQ(thumbButton->holdRecognizers()[0].minimumSeconds, 1.0);
     // One hold on the main picture, however many thumbnails wait for theirs.
     ASSERT_TRUE(screen->myDetailImageView()->viewWithTag(10000));
     EXPECT_EQ(screen->myDetailImageView()->viewWithTag(10000)->holdRecognizers().size(), 1u);
+    // The thumbnail's hold downloads its own picture, and only that one.
     thumbButton->holdRecognizers()[0].action(*thumbButton);
-    ASSERT_TRUE(pump([&] { return pictureGets().size() == 1; }));
-    EXPECT_EQ(pictureGets()[0], "/pic/ware/ware03_110.jpg");
-    // The main picture's hold, after its thumbnail put picture 1 on it.
+    EXPECT_EQ(downloads(), 1u);
+    ASSERT_TRUE(pump([&] { return !pictureGets().empty(); }));
+    EXPECT_EQ(pictureGets(), Strings{"/pic/ware/hold-0001_110.jpg"});
+    // The main picture's hold, after its thumbnail put picture 1 on it: the large picture
+    // and the thumbnail again.
     ASSERT_TRUE(ui::testing::tap(thumbButton));
     auto mainButton = screen->myDetailImageView()->viewWithTag(10001);
     ASSERT_TRUE(mainButton);
-    if (!ui::RemoteImage::cachedImage(screen->imageDetailArray()[1])) {
-        ASSERT_EQ(mainButton->holdRecognizers().size(), 1u);
-        mainButton->holdRecognizers()[0].action(*mainButton);
-        ASSERT_TRUE(pump([&] {
-            const auto g = pictureGets();
-            return std::find(g.begin(), g.end(), "/pic/ware/ware03_240.jpg") != g.end();
-        }));
-    }
-    ASSERT_TRUE(pump(
-        [&] { return net::ImageCache::shared().cachedPath(screen->imageArray()[1]).has_value(); }));
+    ASSERT_TRUE(pump([&] { return !mainButton->holdRecognizers().empty(); }));
+    mainButton->holdRecognizers()[0].action(*mainButton);
+    ASSERT_TRUE(pump([&] {
+        const auto g = pictureGets();
+        return std::find(g.begin(), g.end(), "/pic/ware/hold-0001_240.jpg") != g.end();
+    }));
 }
 
 TEST_F(GiftDetail, ThumbnailsHoldAndAskForTheirPicturesOnlyNearTheStripsView) {
