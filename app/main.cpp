@@ -232,11 +232,10 @@ int runClient(int argc, char** argv) {
     // Pango starts threads of its own for each face it meets first, and GLib ends the process
     // when one cannot be made: the screens' faces are readied while the client has few
     // threads, so that text set later, while requests and pictures hold threads up to a user's
-    // process limit, starts none (platform/render/TextFaces.h). Without a window, before the
-    // launch; in a window, after the launch's first frame, a face a step, ahead of the loop's
-    // other work.
-    // A window shows the start picture first, as a tablet shows an application's launch image:
-    // the launch runs once that frame is painted, so the first frame waits for no launch.
+    // process limit, starts none (platform/render/TextFaces.h). Both ways before the launch:
+    // a window shows the start picture first, as a tablet shows an application's launch
+    // image, then readies the faces and launches (render::ClientWindow), so the first frame
+    // waits for neither.
     installStopSignals(headless);
     std::shared_ptr<shell::AppDelegate> delegate;
     int status = 0;
@@ -251,7 +250,6 @@ int runClient(int argc, char** argv) {
         window.launchAfterFirstFrame(shell::RootViewController::kDefaultLandscapePicture, [&] {
             launched = true;
             delegate = launch();
-            render::TextFaces::makeReadyAfterFirstFrame(window.host().window());
             if (options->script) {
                 watchRequests(window.stage());
                 driver = std::make_unique<render::ScriptDriver>(std::move(commands), shotFolder,

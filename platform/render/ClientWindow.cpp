@@ -2,6 +2,7 @@
 
 #include "platform/render/ControlPainter.h"
 #include "platform/render/FrameWait.h"
+#include "platform/render/TextFaces.h"
 #include "platform/render/TextPainter.h"
 #include "platform/render/WebKitModule.h"
 #include "platform/ui/Application.h"
@@ -186,6 +187,9 @@ void ClientWindow::launchAfterFirstFrame(std::string picture, std::function<void
     launch_->picture = std::move(picture);
     launch_->wait = std::make_unique<FrameWait>(
         host_->window(), kLatestLaunch, G_PRIORITY_HIGH, [this, launch = std::move(launch)] {
+            // The faces first, while the process has few threads: the launch sets text and
+            // starts the client's own threads (platform/render/TextFaces.h).
+            TextFaces::makeReady();
             launch_.reset();  // the picture goes; the wait ends as this returns
             launch();
             invalidate();

@@ -27,9 +27,10 @@ class ClientWindow {
     void run();
     // Shows the resource picture `picture` (a plain file name) as the window's content until
     // `launch` has run, as a tablet's system shows an application's launch image while the
-    // application starts: `launch` runs once the picture's frame has been painted (or
-    // `kLatestLaunch` milliseconds after this call when no frame comes), from the main loop,
-    // ahead of every other piece of work. The window shows the key window from then on.
+    // application starts: once the picture's frame has been painted (or `kLatestLaunch`
+    // milliseconds after this call when no frame comes), from the main loop, ahead of every
+    // other piece of work, the text faces are readied (`TextFaces::makeReady`) and `launch`
+    // runs. The window shows the key window from then on.
     void launchAfterFirstFrame(std::string picture, std::function<void()> launch);
     static constexpr unsigned kLatestLaunch = 1000;
     void quit();

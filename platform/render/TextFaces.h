@@ -8,9 +8,9 @@
 // languages, and those fonts' own descriptions, with which pango measures their metrics):
 // later text in a readied face starts no thread, however many threads the client's own work
 // holds then (a user's process limit counts them all).
-// The running client readies them after its window's first frame, one face a step of GLib's
-// main loop, ahead of every other piece of work of the loop (`makeReadyAfterFirstFrame`), so
-// that its start to the first frame does not pay for faces the frame does not show.
+// The running client readies them before its launch: its window's first frame (the launch
+// picture) comes first, then the faces, then the launch, which sets the first texts and starts
+// the client's own threads (render::ClientWindow::launchAfterFirstFrame).
 // Thread rule: main thread only (each thread sets text with a pango context of its own, and
 // only the main thread's is readied); `faces` and `sampleLine` from any thread.
 #pragma once
@@ -20,8 +20,6 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-
-typedef struct _GtkWidget GtkWidget;
 
 namespace render::TextFaces {
 
@@ -35,26 +33,10 @@ const std::string& sampleLine();
 // Readies `face`: measures `sampleLine()` and a line height in it with the main thread's pango
 // context, so that pango makes its threads for it now.
 void makeReady(const ui::Font& face);
-// Readies every face of `faces()` not readied yet, now (a run without a window).
+// Readies every face of `faces()` not readied yet, now.
 void makeReady();
-// Readies the faces not readied yet one per step of GLib's default main context, each step a
-// source dispatch of its own at `kStepPriority`; the first step runs at the context's next
-// iteration.
-void makeReadyInSteps();
-// Begins `makeReadyInSteps` once `window`'s first frame has been painted (and flushed to the
-// display), or at the latest `kLatestBegin` after this call (a window never painted). A window
-// that has no frame clock yet gets one when it is realized.
-void makeReadyAfterFirstFrame(GtkWidget* window);
 // How many faces of `faces()` have been readied, and whether all have.
 std::size_t readiedCount();
 bool isReady();
-
-// The steps' priority: above core::RunLoop's GLib source and GDK's events (both
-// G_PRIORITY_DEFAULT). While a face is left, GLib dispatches no timer, posted task, answer or
-// tap of the client: nothing the client does starts a thread of its own between the first
-// frame and the last face.
-constexpr int kStepPriority = -1;  // G_PRIORITY_DEFAULT - 1
-// The latest the steps begin when no frame has been painted, in milliseconds.
-constexpr unsigned kLatestBegin = 1000;
 
 }  // namespace render::TextFaces

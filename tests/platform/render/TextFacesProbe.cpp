@@ -3,20 +3,14 @@
 // once the client's own threads fill it, and measures and draws the texts of the start, home
 // and login pages in their faces. Exit status 0 when all of it was set; pango's GLib ends the
 // process when it cannot start a thread it needs. How it readies them, by its argument:
-//   (none)  all at once, as a run without a window does;
-//   steps   in steps of GLib's main loop, as the client's window does after its first frame,
-//           with the run loop's work waiting beside them: a task posted and a timer due
-//           before the steps began; each must find every face readied when it runs, and the
-//           first step must ready one face alone (exit status 4 and 5 otherwise);
+//   (none)  all at once, as the client does before its launch;
 //   cold    not at all.
 #include "platform/core/RunLoop.h"
-#include "platform/render/GlibRunLoopSource.h"
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/TextFaces.h"
 #include "platform/render/TextPainter.h"
 
 #include <cairo.h>
-#include <glib.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -27,7 +21,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,28 +84,7 @@ int main(int argc, char** argv) {
     render::PangoTextMetrics::install();
     // The context is made first in every run: only the faces differ between them.
     render::TextPainter::context();
-    if (mode == "steps") {
-        render::GlibRunLoopSource source([] {});
-        int ranReady = 0, ranEarly = 0;
-        auto look = [&] { ++(render::TextFaces::isReady() ? ranReady : ranEarly); };
-        core::RunLoop::main().post(look);
-        core::RunLoop::main().after(std::chrono::milliseconds(0), look);
-        render::TextFaces::makeReadyInSteps();
-        g_main_context_iteration(nullptr, FALSE);
-        if (render::TextFaces::readiedCount() != 1) {
-            std::fprintf(stderr, "the first step readied %zu faces\n",
-                         render::TextFaces::readiedCount());
-            _exit(5);
-        }
-        while (ranReady + ranEarly < 2) g_main_context_iteration(nullptr, TRUE);
-        if (ranEarly > 0) {
-            std::fprintf(stderr, "%d of the run loop's tasks ran before the faces were ready\n",
-                         ranEarly);
-            _exit(4);
-        }
-    } else if (mode != "cold") {
-        render::TextFaces::makeReady();
-    }
+    if (mode != "cold") render::TextFaces::makeReady();
     if (!refuseThreads()) {
         std::perror("seccomp");
         _exit(3);

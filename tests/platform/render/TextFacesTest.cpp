@@ -27,7 +27,7 @@ struct TextFacesProbeRun {
     std::string out, err;
 };
 
-// Runs the probe with `argument` ("", "steps" or "cold"), its output and errors in files; waits for
+// Runs the probe with `argument` ("" or "cold"), its output and errors in files; waits for
 // its end (bounded).
 TextFacesProbeRun runTextFacesProbe(const std::string& argument) {
     TextFacesProbeRun run;
@@ -80,16 +80,4 @@ TEST(TextFaces, ReadiedFacesSetTheStartAndLoginTextsWithNoThreadToBeHad) {
     EXPECT_FALSE(WIFEXITED(cold.status) && WEXITSTATUS(cold.status) == 0);
     EXPECT_EQ(cold.out, "");
     EXPECT_NE(cold.err.find("[pango]"), std::string::npos) << cold.err;
-}
-
-// The window's way: a face a step of GLib's main loop, ahead of the run loop's work. A task
-// posted and a timer due before the steps began run only once every face is ready (the
-// client's work, which may fill the process limit with its threads, comes after the last
-// face), and a step readies one face, so that no step holds the loop for all of them.
-TEST(TextFaces, FacesReadiedInStepsAheadOfTheRunLoopSetTheTextsWithNoThreadToBeHad) {
-    core::RunLoop::main();
-    const auto steps = runTextFacesProbe("steps");
-    ASSERT_TRUE(WIFEXITED(steps.status)) << steps.err;
-    EXPECT_EQ(WEXITSTATUS(steps.status), 0) << steps.err;
-    EXPECT_EQ(steps.out, "set\n");
 }

@@ -5,6 +5,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
+#include "platform/render/TextFaces.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -197,7 +198,8 @@ TEST_F(WindowHostTest, InputMethodCompositionIsReportedThenCommitted) {
 }
 
 // The launch picture is the window's first frame; the launch comes after it, ahead of other
-// work, and the window shows the application's key window from then on.
+// work, with the text faces readied (the launch starts the client's threads), and the window
+// shows the application's key window from then on.
 TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterItsFrame) {
     render::PangoTextMetrics::install();
     testsupport::TempDir resources;
@@ -218,7 +220,7 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
     } frames;
     int framesAtLaunch = -1;
     std::array<int, 3> shownAtLaunch{};
-    bool launched = false, otherWorkFirst = true;
+    bool launched = false, otherWorkFirst = true, facesReadyAtLaunch = false;
     {
         render::ClientWindow window("test");
         GtkWidget* area = window.host().drawingArea();
@@ -234,6 +236,7 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
         frames.atFirst = [&] { core::RunLoop::main().post([&] { otherWorkFirst = !launched; }); };
         window.launchAfterFirstFrame("launch.png", [&] {
             framesAtLaunch = frames.count;
+            facesReadyAtLaunch = render::TextFaces::isReady();
             shownAtLaunch = shownAt(area, 512, 384);
             auto controller = std::make_shared<ui::ViewController>();
             controller->view()->setBackgroundColor(ui::Color::red());
@@ -244,6 +247,7 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
         window.host().show();
         ASSERT_TRUE(rendertest::iterateUntilOr([&] { return launched; }));
         EXPECT_EQ(framesAtLaunch, 1);
+        EXPECT_TRUE(facesReadyAtLaunch);
         EXPECT_EQ(shownAtLaunch, (std::array<int, 3>{0, 0, 255}));
         const int atLaunch = frames.count;
         ASSERT_TRUE(rendertest::iterateUntilOr([&] { return frames.count > atLaunch; }));
@@ -255,10 +259,16 @@ TEST_F(WindowHostTest, ClientWindowShowsTheLaunchPictureFirstAndLaunchesAfterIts
     ui::TextMetrics::setCurrent(nullptr);
 }
 
-// A window that never paints (never shown here) still launches, a second after it was asked.
+// A window that never paints (never shown here) still launches, a second after it was asked,
+// its faces readied first.
 TEST_F(WindowHostTest, ClientWindowThatPaintsNoFrameStillLaunches) {
     bool launched = false;
     render::ClientWindow window("test");
-    window.launchAfterFirstFrame("none.png", [&] { launched = true; });
+    bool facesReady = false;
+    window.launchAfterFirstFrame("none.png", [&] {
+        facesReady = render::TextFaces::isReady();
+        launched = true;
+    });
     EXPECT_TRUE(rendertest::iterateUntilOr([&] { return launched; }));
+    EXPECT_TRUE(facesReady);
 }
