@@ -122,7 +122,14 @@ EOF
       refused=$(awk '{print $2}' "$group/pids.events" 2>/dev/null)
       read -r most web <"$work/sampled" || true
       peak="most tasks $most, a web process's threads at most $web, tasks refused ${refused:-?}"
-      rmdir "$group" 2>/dev/null
+      # The web processes may still be ending: the group goes once they have, and with it the
+      # sampler.
+      for _ in $(seq 1 100); do
+        rmdir "$group" 2>/dev/null && break
+        kill -9 $(cat "$group/cgroup.procs" 2>/dev/null) 2>/dev/null
+        sleep 0.1
+      done
+      kill "$sampler" 2>/dev/null
       wait "$sampler" 2>/dev/null
       ;;
     nproc:*)

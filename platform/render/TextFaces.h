@@ -33,8 +33,12 @@ const std::string& sampleLine();
 // Readies `face`: measures `sampleLine()` and a line height in it with the main thread's pango
 // context, so that pango makes its threads for it now.
 void makeReady(const ui::Font& face);
-// Readies every face of `faces()` not readied yet, now.
+// Readies every face of `faces()` not readied yet, now, one after the other: each face waits
+// (at most some milliseconds) for the threads pango made for the face before it to have
+// ended, so that the faces never need more tasks than one face's two threads.
 void makeReady();
+// The calling process's threads now, as the kernel counts them (any thread).
+std::size_t threadsNow();
 // How many faces of `faces()` have been readied, and whether all have.
 std::size_t readiedCount();
 bool isReady();

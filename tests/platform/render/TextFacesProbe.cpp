@@ -4,6 +4,8 @@
 // and login pages in their faces. Exit status 0 when all of it was set; pango's GLib ends the
 // process when it cannot start a thread it needs. How it readies them, by its argument:
 //   (none)  all at once, as the client does before its launch;
+//   tight   the same, as a user no one else is (needs root) under a process limit that leaves
+//           room for two threads beside the probe's own, one face's pango threads;
 //   cold    not at all.
 #include "platform/core/RunLoop.h"
 #include "platform/render/PangoTextMetrics.h"
@@ -17,6 +19,7 @@
 #include <sched.h>
 #include <stddef.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -53,6 +56,18 @@ bool refuseThreads() {
            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+// Becomes a user no one else is (the user's tasks are this process's alone) under a process
+// limit that leaves room for two threads beside the probe's own, once the fontconfig thread
+// pango started with its context has ended.
+bool limitToOneFacesThreads() {
+    for (int i = 0; i < 5000 && render::TextFaces::threadsNow() > 1; ++i) usleep(1000);
+    const uid_t user = uid_t(2000000000u + unsigned(getpid()));
+    if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) return false;
+    const rlim_t limit = rlim_t(render::TextFaces::threadsNow() + 2);
+    const rlimit nproc{limit, limit};
+    return setrlimit(RLIMIT_NPROC, &nproc) == 0;
+}
+
 struct ProbeText {
     ui::Font font;
     const char* text;
@@ -84,6 +99,10 @@ int main(int argc, char** argv) {
     render::PangoTextMetrics::install();
     // The context is made first in every run: only the faces differ between them.
     render::TextPainter::context();
+    if (mode == "tight" && !limitToOneFacesThreads()) {
+        std::perror("process limit");
+        _exit(3);
+    }
     if (mode != "cold") render::TextFaces::makeReady();
     if (!refuseThreads()) {
         std::perror("seccomp");

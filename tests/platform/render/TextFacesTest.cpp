@@ -27,7 +27,7 @@ struct TextFacesProbeRun {
     std::string out, err;
 };
 
-// Runs the probe with `argument` ("" or "cold"), its output and errors in files; waits for
+// Runs the probe with `argument` ("", "tight" or "cold"), its output and errors in files; waits for
 // its end (bounded).
 TextFacesProbeRun runTextFacesProbe(const std::string& argument) {
     TextFacesProbeRun run;
@@ -80,4 +80,16 @@ TEST(TextFaces, ReadiedFacesSetTheStartAndLoginTextsWithNoThreadToBeHad) {
     EXPECT_FALSE(WIFEXITED(cold.status) && WEXITSTATUS(cold.status) == 0);
     EXPECT_EQ(cold.out, "");
     EXPECT_NE(cold.err.find("[pango]"), std::string::npos) << cold.err;
+}
+
+// The faces readied one after the other never need more than one face's two pango threads:
+// under a process limit that leaves room for just those two, every face is readied (a face's
+// threads may still be ending when the next face begins; it waits for them).
+TEST(TextFaces, FacesReadiedUnderALimitOfOneFacesThreads) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: runs the probe as another user";
+    core::RunLoop::main();
+    const auto tight = runTextFacesProbe("tight");
+    ASSERT_TRUE(WIFEXITED(tight.status)) << tight.err;
+    EXPECT_EQ(WEXITSTATUS(tight.status), 0) << tight.err;
+    EXPECT_EQ(tight.out, "set\n");
 }
