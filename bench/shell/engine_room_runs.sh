@@ -19,7 +19,8 @@ limit=$3
 runs=${4:-1}
 client="$build/app/selfservice"
 standin="$build/standin/standin"
-alert="尊敬的用户，由于系统或网络原因"
+# The system-or-network alert, in the interface's words and in the mall's.
+alert="尊敬的用户，由于系统或(者)?网络原因"
 
 script_for() {
   local dir=$1
@@ -145,8 +146,12 @@ EOF
   kill "$standin_pid" 2>/dev/null
   wait "$standin_pid" 2>/dev/null
   outcome="went through"
-  if grep -qs "$alert" "$work"/*.txt; then outcome="failure alert"; fi
-  [ -n "$(ls "$work"/*.txt 2>/dev/null)" ] || outcome="no dump"
+  if grep -Eqs "$alert" "$work"/*.txt; then outcome="failure alert"; fi
+  if [ -z "$(ls "$work"/*.txt 2>/dev/null)" ]; then
+    # The script ended before its dump: the screen it printed then.
+    outcome="no dump"
+    grep -Eqs "$alert" "$work/client.log" && outcome="failure alert (the script ended at it)"
+  fi
   notes=""
   grep -qs "terminate called" "$work/client.log" && notes+=" std::terminate"
   grep -qs "readPIDFromPeer\|Unexpected short read" "$work/client.log" && notes+=" readPIDFromPeer"

@@ -23,8 +23,8 @@ const std::vector<ui::Font>& allFaces() {
 }
 
 // A face's pango threads end by themselves just after it has been measured, and the next
-// face's pair may be made before they have gone: under a limit that counts every task (a
-// user's process limit) the faces would then need more than the pair of one face. Each face
+// face's threads may be made before they have gone: under a limit that counts every task (a
+// user's process limit) the faces would then need the threads of two faces at once. Each face
 // therefore waits for the process's threads to be back to the count before the faces, for at
 // most this long (a thread that came meanwhile, not pango's, is counted from then on).
 constexpr auto kPangoThreadsGone = std::chrono::milliseconds(250);

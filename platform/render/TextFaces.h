@@ -35,7 +35,7 @@ const std::string& sampleLine();
 void makeReady(const ui::Font& face);
 // Readies every face of `faces()` not readied yet, now, one after the other: each face waits
 // (at most some milliseconds) for the threads pango made for the face before it to have
-// ended, so that the faces never need more tasks than one face's two threads.
+// ended, so that the faces never need more tasks than one face's threads.
 void makeReady();
 // The calling process's threads now, as the kernel counts them (any thread).
 std::size_t threadsNow();

@@ -5,7 +5,8 @@
 // process when it cannot start a thread it needs. How it readies them, by its argument:
 //   (none)  all at once, as the client does before its launch;
 //   tight   the same, as a user no one else is (needs root) under a process limit that leaves
-//           room for two threads beside the probe's own, one face's pango threads;
+//           room for four threads beside the probe's own: the two pairs pango may make while
+//           one face is measured;
 //   cold    not at all.
 #include "platform/core/RunLoop.h"
 #include "platform/render/PangoTextMetrics.h"
@@ -57,13 +58,13 @@ bool refuseThreads() {
 }
 
 // Becomes a user no one else is (the user's tasks are this process's alone) under a process
-// limit that leaves room for two threads beside the probe's own, once the fontconfig thread
+// limit that leaves room for four threads beside the probe's own, once the fontconfig thread
 // pango started with its context has ended.
 bool limitToOneFacesThreads() {
     for (int i = 0; i < 5000 && render::TextFaces::threadsNow() > 1; ++i) usleep(1000);
     const uid_t user = uid_t(2000000000u + unsigned(getpid()));
     if (setresgid(user, user, user) != 0 || setresuid(user, user, user) != 0) return false;
-    const rlim_t limit = rlim_t(render::TextFaces::threadsNow() + 2);
+    const rlim_t limit = rlim_t(render::TextFaces::threadsNow() + 4);
     const rlimit nproc{limit, limit};
     return setrlimit(RLIMIT_NPROC, &nproc) == 0;
 }

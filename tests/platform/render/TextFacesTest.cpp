@@ -82,9 +82,10 @@ TEST(TextFaces, ReadiedFacesSetTheStartAndLoginTextsWithNoThreadToBeHad) {
     EXPECT_NE(cold.err.find("[pango]"), std::string::npos) << cold.err;
 }
 
-// The faces readied one after the other never need more than one face's two pango threads:
-// under a process limit that leaves room for just those two, every face is readied (a face's
-// threads may still be ending when the next face begins; it waits for them).
+// The faces readied one after the other never need more tasks than one face's pango threads
+// (two pairs, made one after the other while the face is measured): under a process limit that
+// leaves room for just those four, every face is readied. The client counts on it under a
+// process limit of 10, with the display server, its shell and its own three threads counted.
 TEST(TextFaces, FacesReadiedUnderALimitOfOneFacesThreads) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: runs the probe as another user";
     core::RunLoop::main();
