@@ -244,9 +244,9 @@ class CommonClass {
     static std::shared_ptr<const ui::Image> shareImg();
     // The default share text with the client's page on the configured web host.
     static std::string defaultShareText();
-    // The address of the client's download page on the configured web host.
+    // The address of the client's download page on the configured web host
+    // (`core::Config::kShareWebHost`).
     static std::string clientDownloadPage();
-    static constexpr const char* kShareWebHostKey = "ShareWebHost";
 
     // A login asked for by a points-mall screen: nothing when a user is signed in with the
     // service password ("loginType" "1"); otherwise "loginType" = "2", the screen is kept

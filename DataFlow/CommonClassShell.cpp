@@ -91,7 +91,7 @@ std::string CommonClass::clientDownloadPage() {
     // The operator's web host is a deployment fact; unset, the page is the dispatch server's,
     // at the address and port the configuration names for it (the stand-in in the demo).
     const core::Config& config = core::Config::shared();
-    std::string host = config.string(kShareWebHostKey);
+    std::string host = config.string(core::Config::kShareWebHost);
     if (host.empty()) host = config.string(core::Config::kDispatchPlainURL);
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + "/vetcclient/";

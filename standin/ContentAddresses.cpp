@@ -11,10 +11,6 @@ std::string withAddress(std::string body, const std::string& marker, const std::
     return body;
 }
 
-std::string withPicturesAddress(std::string body, const std::string& address) {
-    return withAddress(std::move(body), kPicturesMarker, address);
-}
-
 void addContentAddresses(InterfaceService& service, std::function<int()> httpPort) {
     for (const std::string& code : service.codes()) {
         InterfaceService::Responder inner = service.responder(code);

@@ -26,9 +26,6 @@ inline constexpr const char* kPagesMarker = "${PAGES}";
 // pages' addresses; `httpPort` gives the plain-HTTP port (read when answering).
 void addContentAddresses(InterfaceService& service, std::function<int()> httpPort);
 
-// `body` with every pictures' marker replaced by `address`.
-std::string withPicturesAddress(std::string body, const std::string& address);
-
 // `body` with every `marker` replaced by `address`.
 std::string withAddress(std::string body, const std::string& marker, const std::string& address);
 

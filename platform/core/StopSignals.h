@@ -1,10 +1,10 @@
 // StopSignals: SIGTERM, SIGINT and SIGHUP end the process the way a quit does. The signal
 // handler only writes the signal's number into a pipe (all it may safely do); a watcher thread
-// (or the host loop, see `FdWatch`) reads it and posts `quit(signal)` to the main run loop, whose road (the application's
-// termination, then the exit, which writes what waits) ends the process. When that road has
-// not ended the process within the bound, or a second stop signal comes, the watcher writes
-// what waits in the file writer (bounded as well) and ends the process at once with status
-// 128 + the signal's number.
+// (or the host loop, see `FdWatch`) reads it and posts `quit(signal)` to the main run loop,
+// whose road (the application's termination, then the exit, which writes what waits) ends the
+// process. When that road has not ended the process within the bound, or a second stop signal
+// comes, the watcher writes what waits in the file writer (bounded as well) and ends the
+// process at once with status 128 + the signal's number.
 // Thread rule: `install` once, from any thread; `quit` runs on the main thread.
 #pragma once
 

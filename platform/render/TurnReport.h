@@ -51,10 +51,11 @@ class TurnReport {
 
 // FrameReport: when the running client's first frames are painted, for measuring its start
 // (the client keeps one when SELFSERVICE_FRAME_REPORT names a file). Three frames of the
-// widget `area` (the window: its drawing area ends the draw signal it handles) are reported: the first ("launch-picture", the launch picture painted
-// before the application runs), the first painted once `launched()` holds ("application", the
-// application's own first frame) and the first painted on which `content()` holds
-// ("content", what a user waits for, such as the home page's text). Each is a line
+// widget `area` (the window, whose "draw" signal comes once its drawing area has painted) are
+// reported: the first ("launch-picture", the launch picture painted before the application
+// runs), the first painted once `launched()` holds ("application", the application's own first
+// frame) and the first painted on which `content()` holds ("content", what a user waits for,
+// such as the home page's text). Each is a line
 // "NAME<TAB>NANOSECONDS" of the monotonic clock (the clock of std::chrono::steady_clock, the
 // same in every process of the machine), written as soon as that frame has been painted, so
 // that a measuring program reads it while the client runs.

@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RemoteImage.h"
 #include "tests/platform/net/DispatchFixture.h"
+#include "tests/support/InertScriptTarget.h"
 
 #include <memory>
 #include <string>
@@ -19,12 +20,8 @@ using namespace std::chrono_literals;
 // A client at rest in every other way (nothing moves, no wheel turns, no request counts): only
 // the pictures of the window's views can hold `expect-idle`. A shot records which views still
 // show their placeholder.
-class PictureClient : public render::ScriptTarget {
+class PictureClient : public testsupport::InertScriptTarget {
   public:
-    bool tap(double, double, std::string&) override { return true; }
-    bool tapTag(int, std::string&) override { return true; }
-    bool type(const std::string&, std::string&) override { return true; }
-    bool rotate(std::string&) override { return true; }
     bool shot(const std::string&, std::string&) override {
         std::size_t waiting = 0;
         for (const auto& v : views)
@@ -32,7 +29,6 @@ class PictureClient : public render::ScriptTarget {
         placeholdersAtShot.push_back(waiting);
         return true;
     }
-    void quit() override {}
     bool isSettled() override { return true; }
     bool isBusy() override { return false; }
     std::size_t workInFlight() override { return 0; }

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/InertScriptTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@ using ui::Rect;
 namespace {
 
 // The default target's reading of the key window; the actions themselves record nothing.
-class Screen : public render::ScriptTarget {
-  public:
-    bool tap(double, double, std::string&) override { return true; }
-    bool tapTag(int, std::string&) override { return true; }
-    bool type(const std::string&, std::string&) override { return true; }
-    bool rotate(std::string&) override { return true; }
-    bool shot(const std::string&, std::string&) override { return true; }
-    void quit() override {}
-};
+using Screen = testsupport::InertScriptTarget;
 
 class ScriptSight : public ::testing::Test {
   protected:
