@@ -35,7 +35,7 @@ void copyAtMost(char (&field)[N], const char* text, std::size_t limit) {
 
 // A session value as text; nullopt when absent.
 std::optional<std::string> sessionText(std::string_view key);
-// A coordinate as "%f".
+// A coordinate as "%f" writes it in the C locale ("39.921900").
 std::string coordinateText(double value);
 // Text trimmed of spaces and tabs at both ends.
 std::string trimmed(std::string_view text);

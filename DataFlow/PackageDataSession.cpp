@@ -4,9 +4,9 @@
 #include "interface/iface.h"
 #include "platform/core/Config.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/UserDefaults.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -25,9 +25,7 @@ std::optional<std::string> sessionText(std::string_view key) {
 }
 
 std::string coordinateText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    return core::numbers::fixed(value, 6);
 }
 
 std::string trimmed(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "content/web/WebRules.h"
 
 #include "DataFlow/ParserDataFields.h"
+#include "platform/core/Numbers.h"
 #include "platform/net/HttpRequest.h"
 
 #include <algorithm>
@@ -148,12 +149,9 @@ bool isLoadablePageURL(std::string_view url) {
 }
 
 std::string viewportScript(double width) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "document.getElementsByName(\"viewport\")[0].content = \"width=%f, "
-                  "initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no\"",
-                  width);
-    return buffer;
+    return "document.getElementsByName(\"viewport\")[0].content = \"width=" +
+           core::numbers::fixed(width, 6) +
+           ", initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no\"";
 }
 
 std::string transparentBackgroundScript() {
@@ -262,8 +260,8 @@ std::optional<std::string> bridgeAnswer(char function, const BridgeFacts& facts)
             return answerObject(function,
                                 {{"APPVERSIONCODE", facts.appVersion}, {"OSTYPE", "ios"}});
         case '2': {
-            char size[64];
-            std::snprintf(size, sizeof size, "%.0f*%.0f", facts.screenWidth, facts.screenHeight);
+            const std::string size = core::numbers::fixed(facts.screenWidth, 0) + "*" +
+                                     core::numbers::fixed(facts.screenHeight, 0);
             return answerObject(function,
                                 {{"RESLOUTION", size}, {"SYSVERSION", facts.systemVersion}});
         }

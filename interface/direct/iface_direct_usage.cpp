@@ -10,6 +10,7 @@
 #include "interface/direct/iface_direct_codec.h"
 #include "interface/iface_envelope.h"
 #include "interface/iface_operation.h"
+#include "platform/core/Numbers.h"
 
 namespace iface_direct {
 namespace {
@@ -122,7 +123,7 @@ bool addDetail(Category& category, const char* mealName, const UsageDetail& sour
     const char* amounts[3] = {source.MealFreeResources, source.UsageAmount, source.SuRplus};
     for (int i = 0; i < 3; ++i) {
         if (category.fractions)
-            category.fraction[i] += std::strtod(amounts[i], nullptr);
+            category.fraction[i] += core::numbers::toDouble(amounts[i]);
         else
             category.whole[i] += leadingDigits(amounts[i]);
     }
@@ -137,7 +138,8 @@ void writeTotals(const Category& category) {
         if (category.marked)
             std::snprintf(places[i], sizeof totals->free, "N");
         else if (category.fractions)
-            std::snprintf(places[i], sizeof totals->free, "%.2f", category.fraction[i]);
+            std::snprintf(places[i], sizeof totals->free, "%s",
+                          core::numbers::fixed(category.fraction[i], 2).c_str());
         else
             std::snprintf(places[i], sizeof totals->free, "%llu", category.whole[i]);
     }

@@ -3,6 +3,7 @@
 // Every pin carries the place it stands for, so a pin opens exactly its own place.
 #include "DataFlow/CommonClass.h"
 #include "places/halls/HallWlanViewController.h"
+#include "platform/core/Numbers.h"
 #include "platform/ui/MapAnnotation.h"
 
 namespace places {
@@ -18,7 +19,7 @@ std::string mapTextOf(const core::Value* v) {
 // The place's coordinate as the server's texts give it, read in single precision.
 ui::Coordinate placeCoordinate(const core::Dictionary& place) {
     const auto read = [&](const char* key) {
-        return static_cast<double>(std::strtof(mapTextOf(place.find(key)).c_str(), nullptr));
+        return static_cast<double>(core::numbers::toFloat(mapTextOf(place.find(key))));
     };
     return {read("Latitude"), read("Longitude")};
 }

@@ -1,6 +1,7 @@
 #include "places/halls/HallWlanViewController.h"
 
 #include "places/halls/HallWlanDetailViewController.h"
+#include "platform/core/Numbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace places {
 
@@ -120,16 +121,9 @@ int HallWlanViewController::cityIndex(int province, const std::string& code) con
 }
 
 std::string HallWlanViewController::distanceText(double d) {
-    char buf[32];
     if (d > 10000) return "";
-    if (d > 1000) {
-        std::snprintf(buf, sizeof buf, "%.1fkm", d / 1000);
-        return buf;
-    }
-    if (d >= 101) {
-        std::snprintf(buf, sizeof buf, "%dm", static_cast<int>(d / 50) * 50 + 50);
-        return buf;
-    }
+    if (d > 1000) return core::numbers::fixed(d / 1000, 1) + "km";
+    if (d >= 101) return std::to_string(static_cast<int>(d / 50) * 50 + 50) + "m";
     return "100m";
 }
 

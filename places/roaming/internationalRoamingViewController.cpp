@@ -680,7 +680,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
     }
     if (hasFlag) {
         // The hot list's English names sit a little further in from system version 7.0 on.
-        const bool from7 = std::atof(core::DeviceInfo::systemVersion().c_str()) >= 7.0;
+        const bool from7 = core::DeviceInfo::systemVersionNumber() >= 7.0;
         const size_t a = hot ? (from7 ? 20 : 22) : 13, b = hot ? (from7 ? 29 : 28) : 16;
         cell->textLabel()->setText(std::string(a, ' ') + r->localeName());
         cell->detailTextLabel()->setText(std::string(b, ' ') + r->localeEnglishName());

@@ -9,6 +9,7 @@
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
 #include "platform/core/FileWriter.h"
+#include "platform/core/Numbers.h"
 
 namespace core {
 
@@ -60,6 +61,10 @@ std::string DeviceInfo::systemName() {
 
 std::string DeviceInfo::systemVersion() {
     return Config::shared().string(Config::kSystemVersion);
+}
+
+double DeviceInfo::systemVersionNumber() {
+    return numbers::toDouble(systemVersion());
 }
 
 ScreenSize DeviceInfo::screenSize() {

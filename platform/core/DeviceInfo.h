@@ -29,6 +29,8 @@ class DeviceInfo {
     static std::string systemName();
     // Configuration "SystemVersion" (default "6.1").
     static std::string systemVersion();
+    // The system version as a number ("6.1" gives 6.1), for the looks that change with it.
+    static double systemVersionNumber();
     // The screen in portrait-independent points: 1024 x 768.
     static ScreenSize screenSize();
     // The interfaces with hardware addresses (one, "en0", stable per installation).

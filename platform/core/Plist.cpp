@@ -9,6 +9,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileWriter.h"
+#include "platform/core/Numbers.h"
 
 namespace core {
 
@@ -160,6 +161,9 @@ plist_t toNode(const Value& v) {
 std::optional<Value> Plist::parse(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
+    // The library's XML reader reads a real with the C library's atof, which follows the
+    // locale the toolkit set ("39.9219" would read 39 where the decimal mark is a comma).
+    const numbers::CNumbers cNumbers;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     if (!root) return std::nullopt;
@@ -204,7 +208,11 @@ std::string Plist::toXml(const Value& value) {
     if (!node) return {};
     char* xml = nullptr;
     std::uint32_t len = 0;
-    plist_to_xml(node.get(), &xml, &len);
+    {
+        // Reals are written with the C library's printf: in the C form whatever the locale.
+        const numbers::CNumbers cNumbers;
+        plist_to_xml(node.get(), &xml, &len);
+    }
     if (!xml) return {};
     std::string out(xml, len);
     plist_to_xml_free(xml);

@@ -1,5 +1,7 @@
 #include "platform/core/Value.h"
 
+#include "platform/core/Numbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -112,7 +114,7 @@ double Value::asReal() const {
         case Type::Integer: return static_cast<double>(std::get<std::int64_t>(v_));
         case Type::Real: return std::get<double>(v_);
         case Type::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
-        case Type::String: return std::strtod(std::get<std::string>(v_).c_str(), nullptr);
+        case Type::String: return numbers::toDouble(std::get<std::string>(v_));
         default: return 0.0;
     }
 }

@@ -100,7 +100,7 @@ public:
     // as messaging nil gave nil, 0 or NO.
     const std::string& asString() const;
     std::int64_t asInteger() const;  // integers, reals (truncated), bools, decimal texts
-    double asReal() const;           // numbers, bools, decimal texts
+    double asReal() const;           // numbers, bools, decimal texts (in the C form)
     bool asBool() const;             // bools, non-zero numbers, texts "1"/"true"/"YES"
     Date asDate() const;
     const Bytes& asData() const;

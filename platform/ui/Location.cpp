@@ -2,12 +2,12 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/DeviceInfo.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/RunLoop.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -41,10 +41,7 @@ void registerLocationDefaults() {
 
 bool isNumber(const core::Value& v) {
     if (v.isNumber()) return true;
-    if (!v.isString() || v.asString().empty()) return false;
-    char* end = nullptr;
-    std::strtod(v.asString().c_str(), &end);
-    return *end == '\0';
+    return v.isString() && core::numbers::wholeDouble(v.asString());
 }
 
 AuthorizationStatus statusFrom(std::int64_t n) {
@@ -129,7 +126,7 @@ void LocationManager::startUpdatingLocation() {
         // Before system version 8 the system asks the user itself the first time an
         // application starts updates (the answer delivers the position to every updating
         // manager); later versions wait for the application's own request.
-        if (std::atof(core::DeviceInfo::systemVersion().c_str()) < 8)
+        if (core::DeviceInfo::systemVersionNumber() < 8)
             requestAuthorization(device().answer);
         return;
     }

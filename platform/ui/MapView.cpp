@@ -1,12 +1,12 @@
 #include "platform/ui/MapView.h"
 
+#include "platform/core/Numbers.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace ui {
 
@@ -52,13 +52,8 @@ std::pair<double, std::string> roundDistance(double metres) {
     double pick = steps[0];
     for (double s : steps)
         if (s <= metres) pick = s;
-    char text[32];
-    if (pick >= 1000) {
-        std::snprintf(text, sizeof text, "%g km", pick / 1000);
-    } else {
-        std::snprintf(text, sizeof text, "%g m", pick);
-    }
-    return {pick, text};
+    return {pick, pick >= 1000 ? core::numbers::general(pick / 1000) + " km"
+                               : core::numbers::general(pick) + " m"};
 }
 
 // The callout of a selected annotation view: a white panel with the title, the subtitle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/core/Numbers.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
@@ -33,11 +34,8 @@ int& pendingCount() {
 double animationScale() {
     static const double scale = [] {
         const char* text = std::getenv("SELFSERVICE_ANIMATION_SCALE");
-        char* end = nullptr;
-        const double value = text != nullptr ? std::strtod(text, &end) : -1;
-        const bool valid = text != nullptr && *text != '\0' && *end == '\0' && value >= 0 &&
-                           value <= 1;
-        return valid ? value : 1.0;
+        const auto value = core::numbers::wholeDouble(text != nullptr ? text : "");
+        return value && *value >= 0 && *value <= 1 ? *value : 1.0;
     }();
     return scale;
 }

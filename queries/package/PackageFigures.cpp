@@ -1,9 +1,9 @@
 #include "queries/package/PackageFigures.h"
 
 #include "DataFlow/CommonClass.h"
+#include "platform/core/Numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace queries::package {
@@ -15,7 +15,7 @@ constexpr const char* kInfinity = "∞";
 
 // Single-precision decimal reading of a text, as the bars use it ("∞" reads 0).
 float readFloat(const std::string& t) {
-    return std::strtof(t.c_str(), nullptr);
+    return core::numbers::toFloat(t);
 }
 
 // Integer reading of a text: its leading decimal digits ("60.25" reads 60).
@@ -47,9 +47,7 @@ bool plainDecimal(const std::string& t) {
 // figure reads the same in a row and in its sub-item ("100.5" and "100.50" are one figure).
 std::string megabyteText(const std::string& t) {
     if (!plainDecimal(t)) return t;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", std::strtod(t.c_str(), nullptr));
-    return buf;
+    return core::numbers::fixed(core::numbers::toDouble(t), 2);
 }
 
 std::string barPicture(double ratio, bool subItem) {
@@ -162,13 +160,11 @@ std::vector<TabSlot> layoutTabs(const std::vector<bool>& shown) {
 }
 
 std::string twoDecimals(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    return buf;
+    return core::numbers::fixed(value, 2);
 }
 
 double readNumber(const std::string& t) {
-    return std::strtod(t.c_str(), nullptr);
+    return core::numbers::toDouble(t);
 }
 
 DialFigures dialFigures(const std::string& totalText, const std::string& usedText) {
@@ -179,9 +175,7 @@ DialFigures dialFigures(const std::string& totalText, const std::string& usedTex
         return d;
     }
     const double ratio = readNumber(usedText) / total;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f%%", ratio * 100);
-    d.percentText = buf;
+    d.percentText = core::numbers::fixed(ratio * 100, 0) + "%";
     d.angle = ratio * 120 - 60;
     return d;
 }

@@ -1,11 +1,11 @@
 #include "queries/pay/PayActionViewController.h"
 
 #include "DataFlow/CommonClass.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpRequest.h"
 #include "queries/pay/RechargePageRequest.h"
 
-#include <cstdio>
 
 namespace queries {
 
@@ -118,12 +118,10 @@ void PayActionViewController::webViewDidStartLoad(ui::WebView&) {
 void PayActionViewController::webViewDidFinishLoad(ui::WebView& webView) {
     CommonClass::disappearLoading();
     // The page is laid out for the view's width and cannot be zoomed.
-    char script[256];
-    std::snprintf(script, sizeof script,
-                  "document.getElementsByName(\"viewport\")[0].content = \"width=%f, "
-                  "initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no\"",
-                  webView.frame().width());
-    webView.evaluateScript(script);
+    webView.evaluateScript(
+        "document.getElementsByName(\"viewport\")[0].content = \"width=" +
+        core::numbers::fixed(webView.frame().width(), 6) +
+        ", initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no\"");
 }
 
 void PayActionViewController::webViewDidFailLoad(ui::WebView&, const std::string&) {

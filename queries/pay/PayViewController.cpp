@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "shell/ShellScreens.h"
 #include "platform/core/Background.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -12,7 +13,6 @@
 #include "shell/SystemVersion.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -359,12 +359,9 @@ void PayViewController::receivePaySum(std::shared_ptr<dataflow::DataStruct> data
     const core::Value& amount = receiveDic_value_[prepaid ? "Balance" : "PayAmount"];
     payAmountLabel_->setText(amount.isString() ? amount.asString() + "元" : "0.00元");
     if (prepaid && amount.asInteger() < 0) CommonClass::settingValued(core::Value("OWE"), 9);
-    if (!prepaid && amount.isString() && std::atof(amount.asString().c_str()) >= 10 &&
-        textField_value_->text().empty()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", std::atof(amount.asString().c_str()));
-        textField_value_->setText(text);
-    }
+    const double due = core::numbers::toDouble(amount.asString());
+    if (!prepaid && amount.isString() && due >= 10 && textField_value_->text().empty())
+        textField_value_->setText(core::numbers::fixed(due, 2));
     payBtn_->setTitle("充值");
     loadDirectionView();
     view()->setHidden(false);
@@ -602,10 +599,8 @@ void PayViewController::payBtnPressed() {
         return;
     }
     const std::string text = (otherNumber() ? cardPwdTextField_value_ : textField_value_)->text();
-    const double amount = std::atof(text.c_str());
-    char money[32];
-    std::snprintf(money, sizeof money, "%.2f", amount);
-    payActionView_value_->setPayMoney_(money);
+    const double amount = core::numbers::toDouble(text);
+    payActionView_value_->setPayMoney_(core::numbers::fixed(amount, 2));
     if (text.empty() || amount < 10 || amount > 500) {
         showAlert("对不起，请输入10到500之间的充值金额。", "确定");
         return;

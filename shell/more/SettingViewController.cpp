@@ -3,6 +3,7 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateFormat.h"
+#include "platform/core/Numbers.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "shell/ScreenKit.h"
@@ -67,9 +68,7 @@ bool SettingViewController::switchSetting(int type) {
 std::string SettingViewController::cacheSizeText(std::int64_t bytes) {
     const std::int64_t k = bytes / 1024;
     if (k == 0) return "已使用0.0MB";
-    char text[64];
-    std::snprintf(text, sizeof text, "已使用%.1fMB", double(k) / 1024.0);
-    return text;
+    return "已使用" + core::numbers::fixed(double(k) / 1024.0, 1) + "MB";
 }
 
 bool SettingViewController::isPushWindowOpen(const std::string& activity,

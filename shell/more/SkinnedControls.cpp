@@ -10,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace shell {
@@ -22,11 +21,6 @@ namespace {
 ui::ImagePtr stretchable(const std::string& name, int left, int top) {
     auto image = ui::Image::named(name);
     return image ? image->stretchableImage(left, top) : nullptr;
-}
-
-// The system version as a number ("6.1" -> 6.1); the alert's message offsets changed with 6.0.
-double systemVersionNumber() {
-    return std::atof(core::DeviceInfo::systemVersion().c_str());
 }
 
 // Pictures of an alert button; caps: half the width (rounded up) across, none down.
@@ -73,7 +67,8 @@ void skinAlert(ui::AlertView& alert) {
     bool twoButtons = false;
     for (const auto& v : alert.subviews())
         if (v->tag() == 2) twoButtons = true;
-    const bool before6 = systemVersionNumber() < 6.0;
+    // The alert's message offsets changed with 6.0.
+    const bool before6 = core::DeviceInfo::systemVersionNumber() < 6.0;
     // The bottom of the skinned background; buttons before any picture view keep B = 0's
     // geometry relative to the alert's own height.
     double bottom = alert.bounds().height() + 30;

@@ -5,6 +5,7 @@
 #include "DataFlow/TollIndexSlot.h"
 #include "interface/iface.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
@@ -605,7 +606,7 @@ void LandScapeViewController::accountBalanceReturnData(std::shared_ptr<DataStruc
     const std::string balance = result->arrayReturnData()["Balance"].toString();
     if (balance.empty()) return;
     balanceTextLabel_->setText(balance);
-    if (std::atof(balance.c_str()) < 0)
+    if (core::numbers::toDouble(balance) < 0)
         CommonClass::settingValued("OWE", dataflow::SettingIsArrearage);
 }
 

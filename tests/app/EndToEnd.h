@@ -24,19 +24,31 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace e2e {
 
-// Runs a program and waits for it; its exit status, or -1.
-inline int run(std::vector<std::string> args) {
+// Runs a program and waits for it; its exit status, or -1. `settings` ("NAME=value") are
+// added to the test's environment, over a variable of the same name.
+inline int run(std::vector<std::string> args, std::vector<std::string> settings = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view variable(*e);
+        const auto name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& s : settings) replaced = replaced || s.rfind(name, 0) == 0;
+        if (!replaced) envp.push_back(*e);
+    }
+    for (auto& s : settings) envp.push_back(s.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -111,8 +123,8 @@ class Client {
 
     // Plays the script of tests/app named `script` in the client; the client's exit status.
     // The shared steps of tests/app (*.inc) are copied beside it, so that its `include`s find
-    // them.
-    int play(const std::string& script) {
+    // them. `settings` ("NAME=value") are added to the client's environment.
+    int play(const std::string& script, std::vector<std::string> settings = {}) {
         const auto copy = dir_.path() / script;
         std::filesystem::copy_file(std::string(SELFSERVICE_E2E_DIR) + "/" + script, copy,
                                    std::filesystem::copy_options::overwrite_existing);
@@ -122,7 +134,8 @@ class Client {
                                            std::filesystem::copy_options::overwrite_existing);
         // A virtual display of its own, so that suites may play at the same time.
         return run({SELFSERVICE_DISPLAY_RUN, SELFSERVICE_CLIENT, "--home", home().string(),
-                    "--script", copy.string()});
+                    "--script", copy.string()},
+                   std::move(settings));
     }
 
     testsupport::StandIn& server() { return *server_; }

@@ -4,13 +4,12 @@
 #include "mall/frame/protocol/MallInterfaceCatalogue.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/Config.h"
+#include "platform/core/Numbers.h"
 
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
@@ -129,10 +128,9 @@ std::optional<double> mallNumber(const nlohmann::json& value) {
     } else if (value.is_number_float()) {
         d = value.get<double>();
     } else if (value.is_string()) {
-        const char* start = value.get_ref<const std::string&>().c_str();
-        char* end = nullptr;
-        d = std::strtod(start, &end);
-        if (end == start) return std::nullopt;
+        const auto read = core::numbers::readDouble(value.get_ref<const std::string&>());
+        if (!read) return std::nullopt;
+        d = read->value;
     } else {
         return std::nullopt;
     }
@@ -196,9 +194,7 @@ std::string mallIdText(const nlohmann::json& value) {
     const double d = value.get<double>();
     if (std::isfinite(d) && std::floor(d) == d) {
         // A whole number prints without exponent or fraction, however large.
-        char digits[400];
-        std::snprintf(digits, sizeof digits, "%.0f", d);
-        return digits;
+        return core::numbers::fixed(d, 0);
     }
     return value.dump();
 }

@@ -8,12 +8,12 @@
 #include "mall/frame/protocol/MallServerProtocol.h"
 
 #include "platform/core/AppPaths.h"
+#include "platform/core/Numbers.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace mall::gift {
 
@@ -28,13 +28,9 @@ const ui::Color kGrey153 = ui::Color::rgb255(153, 153, 153);
 std::optional<double> pageNumber(const Json& record, const char* key) {
     if (!record.is_object() || !record.contains(key)) return std::nullopt;
     const Json& v = record[key];
-    if (v.is_string()) {
-        // The whole text must be the number.
-        const std::string& t = v.get_ref<const std::string&>();
-        char* end = nullptr;
-        std::strtod(t.c_str(), &end);
-        if (t.empty() || end != t.c_str() + t.size()) return std::nullopt;
-    }
+    // The whole text must be the number.
+    if (v.is_string() && !core::numbers::wholeDouble(v.get_ref<const std::string&>()))
+        return std::nullopt;
     return frame::mallNumber(v);
 }
 

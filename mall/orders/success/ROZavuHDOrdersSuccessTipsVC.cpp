@@ -1,12 +1,12 @@
 #include "mall/orders/success/ROZavuHDOrdersSuccessTipsVC.h"
 
 #include "mall/frame/protocol/MallServerProtocol.h"
+#include "platform/core/Numbers.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Look.h"
 #include "platform/ui/TextMetrics.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace mall::orders {
@@ -35,9 +35,8 @@ const char* const kSuccessBoxText =
 // The reminder page: the server's HTML body in a page of its own with the font size given
 // ("%f", so 16.000000).
 std::string successReminderPage(const std::string& remind, double fontSize) {
-    char size[64];
-    std::snprintf(size, sizeof size, "%f", fontSize);
-    return std::string("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-size: ") + size +
+    return std::string("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-size: ") +
+           core::numbers::fixed(fontSize, 6) +
            "; }\n</style> \n</head> \n<body>" + remind + "</body> \n</html>";
 }
 

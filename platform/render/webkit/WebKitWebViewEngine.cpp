@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Config.h"
+#include "platform/core/Numbers.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/WebViewClip.h"
 #include "platform/render/WindowHost.h"
@@ -589,13 +590,17 @@ void WebKitWebViewEngine::measureRelayout() {
 }
 
 void WebKitWebViewEngine::pageMeasured(const std::string& answer, bool relaidOut) {
-    double width = 0, height = 0;
-    if (std::sscanf(answer.c_str(), "%lf %lf", &width, &height) != 2) return;
+    // "width height", as the measure writes them (JavaScript's numbers, with a point).
+    const auto width = core::numbers::readDouble(answer);
+    const auto height =
+        width ? core::numbers::readDouble(std::string_view(answer).substr(width->length))
+              : std::nullopt;
+    if (!height) return;
     // A page zoomed to fit shows at its zoom.
     const double zoom = webkit_web_view_get_zoom_level(web_);
     // The delegate told of a change may let the web view (and this engine) go.
     const auto alive = alive_;
-    const ui::Size size(std::ceil(width * zoom), std::ceil(height * zoom));
+    const ui::Size size(std::ceil(width->value * zoom), std::ceil(height->value * zoom));
     // Laid out anew the page is pictured anew; a report of the size it had changes nothing.
     const bool changed = relaidOut || size != measured_;
     measured_ = size;
@@ -707,7 +712,7 @@ void WebKitWebViewEngine::fitPageToWidth() {
     evaluateScript("document.documentElement.scrollWidth",
                    [this, alive, width](const std::string& r) {
                        if (!*alive) return;
-                       const double pageWidth = std::atof(r.c_str());
+                       const double pageWidth = core::numbers::toDouble(r);
                        const double zoom = pageWidth > width && width > 0 ? width / pageWidth : 1.0;
                        webkit_web_view_set_zoom_level(web_, zoom);
                    });
