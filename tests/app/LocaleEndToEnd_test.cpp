@@ -57,10 +57,12 @@ void expectNumbersInTheCForm(const std::string& name, std::vector<std::string> s
     const std::string map = dump("locale-halls-map.txt");
     const auto pins = linesWith(map, "PinAnnotationView");
     EXPECT_FALSE(pins.empty()) << map;
-    for (const std::string& pin : pins) EXPECT_EQ(pin.find("[off-screen]"), std::string::npos) << pin;
+    for (const std::string& pin : pins)
+        EXPECT_EQ(pin.find("[off-screen]"), std::string::npos) << pin;
     const auto callouts = linesWith(map, "CalloutView");
-    ASSERT_EQ(callouts.size(), 1u) << map;
-    EXPECT_EQ(callouts[0].find("[off-screen]"), std::string::npos) << callouts[0];
+    EXPECT_EQ(callouts.size(), 1u) << map;
+    for (const std::string& callout : callouts)
+        EXPECT_EQ(callout.find("[off-screen]"), std::string::npos) << callout;
     EXPECT_NE(map.find("\"朝阳门营业厅\""), std::string::npos) << map;
 
     // The list's first search and the map's search send the configured position as "%f" in
