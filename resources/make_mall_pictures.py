@@ -81,8 +81,11 @@ def main():
     framed(40, 44, (64, 150, 220, 255), DARK_BLUE, bottom=(22, 104, 180, 255)).save(
         "button-blue-320.png")
 
-    # Backgrounds: address list, category list, brand list.
-    framed(40, 40, WHITE, EDGE, r=4).save("rozavuHD_addresslist_bg.png")
+    # Backgrounds: address list, category list, brand list. The address panel's is drawn at
+    # the size of every panel that shows it (550 x 560): the address view fills its panel with
+    # it as a pattern, whose one tile must then cover the panel, or its frame lines repeat
+    # through the panel's labels; the list, the forms and the order-success page show it whole.
+    framed(550, 560, WHITE, EDGE, r=4).save("rozavuHD_addresslist_bg.png")
     framed(40, 40, WHITE, EDGE, r=4).save("rozavu_giftcategorylist_bg.png")
     framed(40, 40, LIGHT, EDGE, r=4).save("rozavu_brandList_backview.png")
 

@@ -64,10 +64,14 @@ def main():
     on.circle(11, 11, 5, BLUE)
     on.save("radio_selected.png")
 
-    # Catalogue product buttons (stretched by the flow) and its default pictures.
+    # Catalogue product buttons (stretched with caps of half their size) and its default
+    # pictures. The chosen product's button keeps a light field under the buttons' grey title
+    # (4.5:1 at its darkest) and shows the choice by a two-point blue edge.
     framed(40, 45, (248, 249, 251, 255), EDGE, bottom=(230, 234, 239, 255)).save("packageBtn.png")
-    framed(40, 45, (64, 150, 220, 255), DARK_BLUE, bottom=(22, 104, 180, 255)).save(
-        "packageBtnPressed.png")
+    chosen = framed(40, 45, BLUE, BLUE)
+    chosen.rounded(2, 2, 38, 43, 4, (238, 246, 253, 255))
+    chosen.vgradient(3, 22, 37, 42, (238, 246, 253, 255), (226, 239, 251, 255))
+    chosen.save("packageBtnPressed.png")
     save_jpeg(placeholder(742, 672, (246, 248, 251, 255), (226, 231, 238, 255), (180, 188, 200, 255)),
               "bussniess_default.jpg")
     save_jpeg(placeholder(742, 925, (246, 248, 251, 255), (226, 231, 238, 255), (180, 188, 200, 255)),

@@ -16,6 +16,8 @@ using dataflow::CommonClass;
 
 namespace {
 
+constexpr double kPageHeight = 672;
+
 std::string hallDetailTextOf(const core::Value& v) {
     return v.isNull() ? std::string() : v.toString();
 }
@@ -113,8 +115,12 @@ void HallWlanDetailViewController::refreshScr() {
 
 void HallWlanDetailViewController::viewDidLoad() {
     OverTimeViewController::viewDidLoad();
+    // The page lies over the halls page's tabs, as high as the query section's panel (672) and
+    // with that height in both orientations: its own rotation changes nothing, and the halls
+    // page growing or shrinking by a turn does not stretch it.
     auto root = view();
-    root->setFrame({0, 0, 492, 676});
+    root->setFrame({0, 0, 492, kPageHeight});
+    root->setAutoresizingMask(ui::AutoresizingNone);
     root->setBackgroundColor(ui::Color::white());
     const bool hall = bussCode_ == 50;
 
@@ -137,7 +143,7 @@ void HallWlanDetailViewController::viewDidLoad() {
     });
     root->addSubview(rightBt_);
 
-    rows_ = std::make_shared<ui::View>(ui::Rect{0, 0, 492, 676});
+    rows_ = std::make_shared<ui::View>(ui::Rect{0, 0, 492, kPageHeight});
     rows_->setBackgroundColor(ui::Color::clear());
     root->addSubview(rows_);
     // The rows' view spans the page; the two buttons stay above it so they can be tapped.

@@ -40,6 +40,15 @@ ui::Color businessGrey(double g) {
     return {g, g, g, 1};
 }
 
+// A product button's picture ("packageBtnPressed.png" for the chosen product), stretched
+// with caps of half its size: its rounded edge keeps its one or two points whatever the
+// title's width, instead of widening with the button up to the title's first and last letter.
+ui::ImagePtr productButtonPicture(bool chosen) {
+    const auto picture = ui::Image::named(chosen ? "packageBtnPressed.png" : "packageBtn.png");
+    if (!picture) return nullptr;
+    return picture->stretchableImage(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
+}
+
 // Forwards the button flow's scrolling to the screen without keeping it alive.
 class FlowScrollDelegate : public ui::ScrollViewDelegate {
   public:
@@ -392,8 +401,7 @@ void BussinessViewController::buildButtons() {
         auto button = ui::Button::create(ui::ButtonType::Custom, frames[i]);
         button->setTitle(text(secondLevel_[i], "ProductName"));
         button->setTag(int(secondLevel_[i]["ProductId"].asInteger()));
-        button->setBackgroundImage(
-            ui::Image::named(i == 0 ? "packageBtnPressed.png" : "packageBtn.png"));
+        button->setBackgroundImage(productButtonPicture(i == 0));
         button->setTitleColor(businessGrey(0.4));
         button->titleLabel()->setFont(font);
         button->setBackgroundColor(ui::Color::clear());
@@ -430,8 +438,7 @@ void BussinessViewController::detailButtonPressed(const std::shared_ptr<ui::Butt
     manageDetailView_->setHidden(true);
     requestDetail(std::to_string(buttonTag_value_), button->currentTitle());
     for (const auto& b : btnContainerArray_)
-        b->setBackgroundImage(ui::Image::named(
-            b->tag() == buttonTag_value_ ? "packageBtnPressed.png" : "packageBtn.png"));
+        b->setBackgroundImage(productButtonPicture(b->tag() == buttonTag_value_));
 }
 
 void BussinessViewController::receiveThirdLevelData(std::shared_ptr<dataflow::DataStruct> data) {

@@ -21,15 +21,13 @@ namespace {
 // The vertical offset of the previous scroll, shared by every records page.
 double previousOffsetY = 0;
 
+// The paper picture behind the records starts 5 points above the table and ends 5 points
+// below it, inside the page: 850 (590) high from y 94 it ran past the page's foot.
 const ui::Layout kNoticeDetailLayout{
     {"view", {0, 6, 495, 913}, {0, 6, 495, 660}},
-    {"picture", {0, 94, 490, 850}, {0, 94, 490, 590}},
+    {"picture", {0, 94, 490, 814}, {0, 94, 490, 566}},
     {"table", {10, 99, 470, 804}, {10, 99, 470, 556}},
 };
-
-bool portraitNow() {
-    return ui::isPortrait(ui::Application::shared().statusBarOrientation());
-}
 
 }  // namespace
 
@@ -134,13 +132,9 @@ void NoticeDetailViewController::placeBackTopBar() {
 }
 
 void NoticeDetailViewController::Screen_adaptation() {
-    if (portraitNow()) {
-        imagess->setFrame({0, 94, 490, 840});
-        _TableView->setFrame({9, 99, 470, 804});
-    } else {
-        imagess->setFrame({0, 94, 490, 590});
-        _TableView->setFrame({9, 99, 470, 556});
-    }
+    const auto o = ui::Application::shared().statusBarOrientation();
+    imagess->setFrame(kNoticeDetailLayout.find("picture")->frameFor(o));
+    _TableView->setFrame(ui::isPortrait(o) ? ui::Rect{9, 99, 470, 804} : ui::Rect{9, 99, 470, 556});
 }
 
 void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation,

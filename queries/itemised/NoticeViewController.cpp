@@ -27,10 +27,13 @@ bool readYearMonth(const std::string& text, int& year, int& month) {
 
 namespace {
 
+// The page is 3 (8) points higher than the query section's panel of 925 (672) that shows it.
+// The paper picture behind the type list ends at the panel's foot, its lower edge in sight:
+// as high as its holder, it ran past the panel by as much.
 const ui::Layout kNoticeLayout{
     {"view", {19, 0, 480, 928}, {19, 0, 480, 680}},
     {"back", {0, 100, 480, 828}, {0, 100, 480, 580}},
-    {"picture", {0, 0, 480, 828}, {0, 0, 480, 580}},
+    {"picture", {0, 0, 480, 825}, {0, 0, 480, 572}},
     {"table", {8, 2, 465, 808}, {8, 2, 465, 560}},
 };
 

@@ -206,7 +206,9 @@ void LoginViewController::buildViews() {
     fatherView_->addSubview(lanchuanLogoImgView_);
     fatherView_->addSubview(segmentImgView_);
 
-    const ui::Look field = looks::inputField().font(ui::Font::systemFont(18));
+    // The input fields' own 16 points: the SMS mode's password field is 170 wide, and its
+    // nine-character placeholder must fit whole between the field's 10-point insets.
+    const ui::Look field = looks::inputField();
     userNumbers_ = part(
         "userNumbers", ui::makeTextField(field.tag(kNumberFieldTag).placeholder("请输入手机号码")));
     userPwd_ = part("userPwd", ui::makeTextField(field.tag(kPasswordFieldTag)));

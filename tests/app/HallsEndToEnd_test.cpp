@@ -26,7 +26,7 @@ TEST(HallsEndToEnd, HallsListMapAndDetailInBothOrientations) {
     EXPECT_EQ(client.play("halls.script"), 0);
     client.expectShots({"halls-list-landscape.png", "halls-map-landscape.png",
                         "halls-map-portrait.png", "halls-detail-portrait.png",
-                        "halls-detail-landscape.png"});
+                        "halls-detail-landscape.png", "halls-detail-opened-landscape.png"});
     // The list search, the map's search and the hall detail.
     std::set<std::string> codes;
     for (const auto& r : client.server().received()) codes.insert(r.header("Code"));

@@ -1,7 +1,7 @@
 // The layout audit. The client is launched against the stand-in, a demo subscriber logs in,
 // and then every screen is built in both orientations with the stand-in's demo answers:
 // the client's own window in every section (side panel, section container, the section
-// pages), the login page, and every screen registered by class name in
+// pages), the login page in both its modes, and every screen registered by class name in
 // shell::FeatureScreens after every subsystem's registration has run — so screens that
 // later changes register are audited without an edit here. On each, every visible control
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
@@ -9,9 +9,10 @@
 // lying over it, while no other control takes the taps at its corners or the middles of its
 // edges (unless a scroll view holding it can still move it clear); and no control drawn over
 // a label's text or a button's title hides part of it (also one put into the button itself,
-// such as a badge, which takes no touches). The query section's pages
-// are audited again inside the section, under its share button, at the top and scrolled to
-// their ends. The few allowed findings are in the exceptions table with their reasons.
+// such as a badge, which takes no touches), and an empty field's placeholder fits whole
+// between the field's insets. The query section's pages are audited again inside the
+// section, under its share button, at the top and scrolled to their ends. The few allowed
+// findings are in the exceptions table with their reasons.
 #include "app/AllScreens.h"
 #include "DataFlow/RequestData.h"
 #include "mall/frame/base/DetailViewController.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
@@ -43,7 +46,7 @@ using dataflow::CommonClass;
 using ui::InterfaceOrientation;
 
 // A finding the audit allows: on `screen` ("*" any), of `check` ("size", "outside",
-// "covered", "over text"), for the view whose description contains `view`.
+// "covered", "over text", "cut text"), for the view whose description contains `view`.
 struct Allowed {
     const char* screen;
     const char* check;
@@ -250,6 +253,7 @@ class Auditor {
         if (auto label = std::dynamic_pointer_cast<const ui::Label>(v);
             label && !label->text().empty())
             checkText(*label, *v);
+        if (auto field = std::dynamic_pointer_cast<const ui::TextField>(v)) checkPlaceholder(*field);
         if (auto button = std::dynamic_pointer_cast<ui::Button>(v);
             button && !button->currentTitle().empty() && button->titleLabel() &&
             shown(*button->titleLabel())) {
@@ -332,6 +336,20 @@ class Auditor {
             where << " by " << describe(*cover) << " at (" << at.x << ", " << at.y << ")";
             add("over text", owner, where.str());
             return;
+        }
+    }
+
+    // An empty field's placeholder is read whole: a field draws one line and cuts what runs
+    // past its placeholder rectangle (its bounds less its insets and side views). A typed
+    // text may run on, the field keeps its end in view.
+    void checkPlaceholder(const ui::TextField& field) {
+        if (!field.text().empty() || field.placeholder().empty() || coveredOnly) return;
+        const double room = field.placeholderRectForBounds(field.bounds()).width();
+        const double needs = ui::TextMetrics::current().widthOf(field.placeholder(), field.font());
+        if (needs > room + 0.5) {
+            std::ostringstream more;
+            more << " needs " << needs << " in " << room;
+            add("cut text", field, more.str());
         }
     }
 
@@ -642,6 +660,10 @@ TEST_F(LayoutAudit, LoginPageInBothOrientations) {
             settle();
         }
         record("LoginViewController", o, page()->view(), before);
+        // The SMS mode places its fields and buttons anew.
+        page()->smsPwdLogin();
+        settle();
+        record("LoginViewController", o, page()->view(), before, ", SMS mode");
         page()->backToMainView();
         settle();
     }

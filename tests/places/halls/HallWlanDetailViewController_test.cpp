@@ -135,6 +135,34 @@ TEST_F(PlaceDetail, AddressRowShowsThePlaceOnTheMapAndCloses) {
     EXPECT_EQ(detail->parentViewController(), nullptr);
 }
 
+// The detail lies over the halls page inside the query section's panel: as high as the panel
+// is in landscape, whichever orientation it opened in, and so after each turn of the page
+// under it (its own layout stays as it is in both orientations).
+TEST_F(PlaceDetail, StaysAsHighAsTheSectionsPanel) {
+    using O = ui::InterfaceOrientation;
+    const double panel =
+        shell::QueryViewController::layoutTable().find("backgroundView")->landscape.height();
+    for (O opened : {O::LandscapeRight, O::Portrait}) {
+        SCOPED_TRACE("opened in " + std::to_string(ui::toInt(opened)));
+        ui::Application::shared().setStatusBarOrientation(opened);
+        auto p = shownPage(5);
+        p->dispatchWillAnimateRotation(opened, 0);
+        p->openPlace(HallWlanViewController::kResultTable, 0);
+        ASSERT_TRUE(settled());
+        auto detail = p->detailPage();
+        EXPECT_EQ(detail->view()->frame(), (ui::Rect{0, 0, 492, panel}));
+        const O turned = ui::isPortrait(opened) ? O::LandscapeRight : O::Portrait;
+        for (O o : {turned, opened}) {
+            SCOPED_TRACE(ui::toInt(o));
+            ui::Application::shared().setStatusBarOrientation(o);
+            p->dispatchWillRotate(o, 0);
+            p->dispatchWillAnimateRotation(o, 0);
+            EXPECT_EQ(detail->view()->frame(), (ui::Rect{0, 0, 492, panel}));
+        }
+        detail->backView();
+    }
+}
+
 // The query menu hides its share button while a place's detail lies over the page; every way
 // out of the detail brings it back, also after another place was opened in between.
 TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {

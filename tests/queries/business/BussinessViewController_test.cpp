@@ -3,10 +3,18 @@
 #include "tests/shell/KitChecks.h"
 #include "queries/business/BussinessViewController.h"
 
+#include "platform/render/Renderer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/WebViewRecordingEngine.h"
 #include "shell/widgets/BusinessViewCell.h"
 #include "tests/places/FailureAnswers.h"
 #include "tests/shell/LoginStandInFixture.h"
+
+#include <cairo.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -153,6 +161,87 @@ TEST_F(BussinessViewControllerTest, OpensTheFirstDirectoryItsButtonsAndTheFirstP
     idle();
     EXPECT_EQ(screen->buttonTag(), 1001);
     EXPECT_EQ(screen->SecondLevelListArray().size(), 8u);
+}
+
+// The relative luminance of an sRGB colour (components 0..1).
+double luminance(double r, double g, double b) {
+    const auto linear = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// A product button's background picture as the button draws it, on the catalogue's white.
+class DrawnBackground {
+  public:
+    explicit DrawnBackground(const ui::Button& button) {
+        ui::ImageView picture(button.bounds());
+        picture.setImage(button.currentBackgroundImage());
+        surface_ = render::Renderer().renderToSurface(picture, int(button.bounds().width()),
+                                                      int(button.bounds().height()),
+                                                      ui::Color::white());
+    }
+    // Red, green and blue (0..255) at a pixel.
+    std::array<int, 3> at(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+        const auto v = *reinterpret_cast<const uint32_t*>(
+            data + y * cairo_image_surface_get_stride(surface_.get()) + x * 4);
+        return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+    }
+
+  private:
+    render::SurfacePtr surface_;
+};
+
+// Every product button, the chosen one and the others: the title reads at 4.5:1 at least
+// against every pixel of the picture under it, and the picture's edge stays out of the two
+// points beside the title (a picture scaled as a whole widens its edge up to the title).
+TEST_F(BussinessViewControllerTest, ProductButtonTitlesReadOnTheirPictureClearOfItsEdge) {
+    openCatalogue();
+    const auto checkButtons = [&](std::size_t chosen) {
+        const auto& buttons = screen->btnContainerArray();
+        ASSERT_GT(buttons.size(), chosen);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const auto& button = buttons[i];
+            SCOPED_TRACE(button->currentTitle() + (i == chosen ? " (chosen)" : ""));
+            ASSERT_TRUE(button->currentBackgroundImage());
+            EXPECT_EQ(button->currentBackgroundImage()->name(),
+                      i == chosen ? "packageBtnPressed.png" : "packageBtn.png");
+            button->layoutIfNeeded();
+            const ui::Rect title = button->titleLabel()->frame();
+            const DrawnBackground drawn(*button);
+            const ui::Color ink = button->currentTitleColor();
+            const double inkLight = luminance(ink.r(), ink.g(), ink.b());
+            double lowest = 21;
+            int edgePixels = 0;
+            const int middle = int(button->bounds().width() / 2);
+            for (int y = int(title.minY()); y < int(std::ceil(title.maxY())); ++y) {
+                for (int x = int(title.minX()); x < int(std::ceil(title.maxX())); ++x) {
+                    const auto p = drawn.at(x, y);
+                    const double light = luminance(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
+                    lowest = std::min(lowest, (std::max(light, inkLight) + 0.05) /
+                                                  (std::min(light, inkLight) + 0.05));
+                }
+                // Beside the title the picture shows its field, as in its middle.
+                const auto field = drawn.at(middle, y);
+                for (int x : {int(title.minX()) - 2, int(title.minX()) - 1,
+                              int(std::ceil(title.maxX())), int(std::ceil(title.maxX())) + 1}) {
+                    const auto p = drawn.at(x, y);
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(p[c] - field[c]) > 24) {
+                            ++edgePixels;
+                            break;
+                        }
+                }
+            }
+            EXPECT_GE(lowest, 4.5);
+            EXPECT_EQ(edgePixels, 0);
+        }
+    };
+    checkButtons(0);
+    screen->detailButtonPressed(screen->btnContainerArray()[2]);
+    idle();
+    checkButtons(2);
 }
 
 TEST_F(BussinessViewControllerTest, FirstLevelRowsAreBusinessViewCellsWithTopAlignedSecondLine) {

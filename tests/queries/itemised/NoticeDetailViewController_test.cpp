@@ -204,6 +204,28 @@ TEST_F(Records, FailedAnswersShowTheFailureAlertNotTheNoRecordsNotice) {
     }
 }
 
+// The paper picture behind the records holds the table and ends inside the page, whichever
+// orientation the page opened in and after each turn.
+TEST_F(Records, PaperHoldsTheTableInsideThePage) {
+    using O = ui::InterfaceOrientation;
+    for (O opened : {O::LandscapeRight, O::Portrait}) {
+        SCOPED_TRACE("opened in " + std::to_string(ui::toInt(opened)));
+        ui::Application::shared().rotateTo(opened);
+        auto page = openCalls(3);
+        const O turned = ui::isPortrait(opened) ? O::LandscapeRight : O::Portrait;
+        for (O o : {opened, turned, opened}) {
+            SCOPED_TRACE(ui::toInt(o));
+            ui::Application::shared().setStatusBarOrientation(o);
+            page->dispatchWillRotate(o, 0);
+            page->dispatchWillAnimateRotation(o, 0);
+            const ui::Rect paper = page->imagess->frame();
+            EXPECT_LE(paper.maxY(), page->view()->bounds().height());
+            EXPECT_TRUE(paper.contains(page->_TableView->frame()));
+        }
+        page->goBack();
+    }
+}
+
 TEST_F(Records, ClosingPostsTheGestureNoticeAndLeavesTheParent) {
     int posts = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver(

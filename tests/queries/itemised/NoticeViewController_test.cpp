@@ -80,6 +80,25 @@ TEST_F(BillPage, RotationGivesThePageItsTableFramesAndTheRecordsPageToo) {
     shelltest::expectLayoutFollowsRotation(*records);
 }
 
+// The page is designed a few points higher than the query section's panel that shows it; the
+// paper behind its type list holds the list and ends at the panel's foot at the latest, its
+// lower edge in sight, in both orientations.
+TEST_F(BillPage, PaperEndsInsideTheSectionsPanel) {
+    using O = ui::InterfaceOrientation;
+    auto page = open("2026-12-05 10:00");
+    for (O o : {O::Portrait, O::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ui::Application::shared().setStatusBarOrientation(o);
+        page->dispatchWillRotate(o, 0);
+        page->dispatchWillAnimateRotation(o, 0);
+        const double panel =
+            shell::QueryViewController::layoutTable().find("backgroundView")->frameFor(o).height();
+        const ui::Rect paper = page->imagess->convertRectTo(page->imagess->bounds(), page->view().get());
+        EXPECT_LE(page->view()->frame().y() + paper.maxY(), panel);
+        EXPECT_TRUE(page->imagess->frame().contains(page->TableView_->frame()));
+    }
+}
+
 TEST_F(BillPage, MonthTapActsOnTouchDown) {
     auto page = open("2026-12-05 10:00");
     auto b = month(*page, 113);

@@ -478,6 +478,25 @@ TEST_F(AddressList, ViewShowsFiveLinesAndAsksBeforeEachAction) {
     }
 }
 
+// The panel's background is the address picture as a pattern. One tile covers the whole
+// panel in both orientations, so the picture's frame runs once around the panel; a smaller
+// tile repeats its frame lines across the panel, through the captions and values.
+TEST_F(AddressList, ViewPanelShowsItsFramePictureOnce) {
+    auto list = listOf("13800138000", "123456");
+    auto view = openRow(list, 1);
+    ASSERT_TRUE(view);
+    const auto& tile = view->backView()->backgroundColor().patternImage();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->name(), "rozavuHD_addresslist_bg.png");
+    for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        const ui::Size panel = view->backView()->bounds().size;
+        EXPECT_GE(tile->size().width, panel.width);
+        EXPECT_GE(tile->size().height, panel.height);
+    }
+}
+
 TEST_F(AddressList, TheDefaultAddressIsKeptWhileOthersExist) {
     struct Case {
         const char* what;
