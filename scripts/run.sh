@@ -2,12 +2,41 @@
 # Sets everything up, builds, starts the stand-in servers on loopback and runs the client
 # against them. Without a display the client runs under Xvfb. Extra arguments go to the client.
 set -euo pipefail
+usage() {
+  cat <<'USAGE'
+usage: scripts/run.sh [--script FILE] [--headless-shots DIR] [-h|--help]
+
+Installs the Debian packages that are missing, builds the client and the stand-in servers,
+starts the stand-in on loopback and opens the client against it (under Xvfb when there is
+no display). Every argument goes to the client:
+  --script FILE          play a driver script; shots and dumps are written beside it
+  --headless-shots DIR   run without a window, writing the script's shots into DIR
+  -h, --help             print this and do nothing else
+
+The home is $SELFSERVICE_HOME, else $XDG_DATA_HOME/selfservice, else
+~/.local/share/selfservice; it holds the stand-in's data (<home>/standin) and, unless one
+is there already, the demo's address book (<home>/AddressBook.plist).
+USAGE
+}
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help)
+      usage
+      exit 0
+      ;;
+  esac
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" client
 bin="$root/build/release"
 home=${SELFSERVICE_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/selfservice}
 mkdir -p "$home"
+# A fresh home has no contacts: the demo's address book (the other demo subscribers) lets
+# the roads that pick a contact be finished. A book already there is the user's and is kept.
+if [ ! -e "$home/AddressBook.plist" ]; then
+  cp "$root/standin/data/AddressBook.plist" "$home/AddressBook.plist"
+fi
 standin_pid=""
 if [ -x "$bin/standin/standin" ]; then
   # A ready file left by a stand-in that did not stop cleanly says nothing about this one.

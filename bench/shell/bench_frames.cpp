@@ -38,27 +38,28 @@ const char* kHome =
     "expect-text 我的账单\n"
     "expect-text 详单查询\n"
     "wait 1.5\n";
-// The bill in portrait (the query menu's column shows the tab there), as the end-to-end script.
+// The bill in portrait, on the end-to-end script's road: the query menu's column shows the
+// bill's tab only once the screen is turned, so the menu is waited for by a tab landscape shows.
 const char* kBill =
     "include opening.inc\n"
-    "wait 0.5\n"
+    "expect-idle\n"
     "tap-text 查询\n"
-    "expect-text 我的账单\n"
+    "expect-text 国际及港澳台漫游\n"
     "rotate\n"
-    "wait 0.5\n"
+    "expect-text 我的账单\n"
     "tap-text 我的账单\n"
     "expect-text 服务密码登录\n"
     "tap-tag 1097\n"
-    "wait 0.5\n"
+    "expect-idle\n"
     "tap 460 372\n"
     "type 13600136000\n"
     "tap 460 425\n"
     "type 246810\n"
     "tap-text 登录\n"
-    "wait 2\n"
+    "expect-idle\n"
     "tap-text 我的账单\n"
     "expect-text 账单总额\n"
-    "wait 0.5\n";
+    "expect-idle\n";
 const char* kItemised =
     "include login.inc\n"
     "expect-text 话费余额:\n"

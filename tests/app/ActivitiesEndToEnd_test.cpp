@@ -1,8 +1,6 @@
 // The lottery end to end: opened from the home page after login, a winning draw followed to
-// the prize, the prize given to a number taken from the address book, and the prizes won;
-// shots in both orientations.
-#include "platform/core/Plist.h"
-#include "platform/core/Value.h"
+// the prize, the prize given to a number taken from the demo's address book, and the prizes
+// won; shots in both orientations.
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +17,11 @@ using e2e::requested;
 TEST(ActivitiesEndToEnd, DrawFollowThePrizeAndGiveItToAContact) {
     e2e::Client client("activities-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+    // The demo's address book, put in the home as scripts/run.sh puts it in a fresh one.
     std::filesystem::create_directories(client.home());
-    const core::Value book = core::Value::array({core::Value::dictionary(
-        {{"name", "王芳"},
-         {"phones", core::Value::array({core::Value::dictionary(
-                        {{"label", "手机"}, {"value", "139-1234-5678"}})})}})});
-    ASSERT_TRUE(core::Plist::writeFileAtomic(client.home() / "AddressBook.plist", book));
+    std::filesystem::copy_file(
+        std::string(SELFSERVICE_E2E_DIR) + "/../../standin/data/AddressBook.plist",
+        client.home() / "AddressBook.plist");
 
     EXPECT_EQ(client.play("activities.script"), 0);
     client.expectShots({"lottery-landscape.png", "lottery-portrait.png", "lottery-drawn.png",

@@ -32,7 +32,11 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     EXPECT_GE(asked["31"], 2);
     EXPECT_GE(asked["32"], 1);
     EXPECT_EQ(asked["35"], 1);
-    EXPECT_EQ(asked["36"], 1);
+    // The promotion opened is the tile the script saw come in: the second page's first.
+    const auto promotion = e2e::requested(client.server(), "36");
+    ASSERT_EQ(promotion.size(), 1u);
+    EXPECT_NE(promotion[0].find("<PRODUCT_ID>F32011</PRODUCT_ID>"), std::string::npos)
+        << promotion[0];
     EXPECT_GE(asked["49"], 1);
     // The notice's body: its page loaded and the web view as high as its page (beside the
     // picture it was left 1 point high before).
@@ -51,10 +55,6 @@ TEST(NoticesEndToEnd, NoticesPromotionsAndSmsInstructionsFromTheirOpeners) {
     const std::string promotions =
         testsupport::readFile(client.output() / "promotions-landscape.txt");
     EXPECT_NE(promotions.find("积分换话费"), std::string::npos);
-    // The grid's second page came in below its end (off-screen until the grid is scrolled).
-    const std::string secondPage =
-        testsupport::readFile(client.output() / "promotions-second-page-landscape.txt");
-    EXPECT_NE(secondPage.find("\"话费满减\""), std::string::npos);
     // The first instruction went to the outbox, addressed to the service number.
     std::vector<core::Value> sent;
     for (const auto& f : std::filesystem::directory_iterator(client.home() / "Outbox"))

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "standin/TestCertificates.h"
 #include "tests/support/CaseCopy.h"
@@ -378,6 +381,46 @@ TEST_F(Transport, ProxySettingRules) {
     }
     iface_set_proxy("", "");
     proxy.stop();
+}
+
+TEST_F(Transport, ProxyPassesOverTheHostsNoProxyNames) {
+    // The proxy handed over serves every request but those to a host the environment's
+    // no_proxy names, which libcurl reads beside a proxy set by hand: the stand-in on loopback
+    // stays reachable behind a proxy that cannot reach it (here none listens on port 1).
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        ::unsetenv(name);
+    }
+    struct Case {
+        const char* noProxy;  // nullptr: unset
+        bool reachesServer;
+    };
+    iface_set_proxy("127.0.0.1", "1");
+    for (const Case& c : {Case{nullptr, false}, Case{"localhost,127.0.0.1", true},
+                          Case{"elsewhere.test", false}}) {
+        SCOPED_TRACE(c.noProxy ? c.noProxy : "(unset)");
+        if (c.noProxy) ::setenv("no_proxy", c.noProxy, 1);
+        for (const char* code : {"5", "57"}) {  // the HTTPS and the plain endpoint
+            SCOPED_TRACE(code);
+            server().clearReceived();
+            const PostResult r = post(code);
+            EXPECT_EQ(r.status == 200, c.reachesServer) << r.status;
+            EXPECT_EQ(server().received().size(), c.reachesServer ? 1u : 0u);
+        }
+    }
+    iface_set_proxy("", "");
+    for (const Saved& s : saved) {
+        if (s.value)
+            ::setenv(s.name, s.value->c_str(), 1);
+        else
+            ::unsetenv(s.name);
+    }
 }
 
 TEST_F(Transport, EnvironmentSelectorKeepsPathsAndPortsOnConfiguredHosts) {
