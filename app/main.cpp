@@ -88,13 +88,19 @@ bool drainRequests() {
 }
 
 // Ends the client: the delegate's termination, then the process. Used for the start's
-// alerts that quit and after the window closed. The HTTP clients' workers are stopped and
-// joined first: a transfer still going (a mall request, a picture) would otherwise set up TLS
-// on its worker while the exit releases the TLS library's state.
+// alerts that quit, after the window closed and for a stop signal. The HTTP clients' workers
+// are stopped and joined first: a transfer still going (a mall request, a picture) would
+// otherwise set up TLS on its worker while the exit releases the TLS library's state. What
+// waits in the file writer is put in place, then flushed to disk, before the process ends; a
+// change the disk refused is named on stderr as lost, and a quit that lost one ends with
+// `FileWriter::kLostStatus` instead of 0.
 [[noreturn]] void terminate(const std::shared_ptr<shell::AppDelegate>& delegate, int status) {
     const bool drained = drainRequests();
     if (delegate) delegate->applicationWillTerminate();
     net::HttpClient::shutdownAll();
+    auto& writer = core::FileWriter::shared();
+    writer.flushForExit(std::chrono::milliseconds::max());
+    status = writer.exitStatus(status);
     if (!drained) std::_Exit(status);  // a worker still runs: skip the static destructors
     std::exit(status);
 }
@@ -294,8 +300,9 @@ int main(int argc, char** argv) {
     }
     // What failed may have left work running: the workers are stopped and the process ends
     // without the static destructors, with a failure status rather than an abort. What the
-    // stores handed to the file writer is written first, bounded in time.
+    // stores handed to the file writer is put in place first, and flushed to disk for at most
+    // 3 s more.
     net::HttpClient::shutdownAll();
-    core::FileWriter::shared().flushFor(std::chrono::seconds(3));
+    core::FileWriter::shared().flushForExit(std::chrono::seconds(3));
     std::_Exit(1);
 }

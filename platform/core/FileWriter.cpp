@@ -29,7 +29,7 @@ bool isAtOrUnder(const std::filesystem::path& path, const std::filesystem::path&
 FileWriter* gShared = nullptr;
 
 void flushSharedAtExit() {
-    if (gShared) gShared->flush();
+    if (gShared) gShared->flushForExit(std::chrono::milliseconds::max());
 }
 
 }  // namespace
@@ -183,10 +183,10 @@ void FileWriter::discard(const std::filesystem::path& path) {
 }
 
 bool FileWriter::flush() {
-    return flushFor(std::chrono::milliseconds::max());
+    return flushWithin(std::chrono::milliseconds::max());
 }
 
-bool FileWriter::flushFor(std::chrono::milliseconds bound) {
+bool FileWriter::flushWithin(std::chrono::milliseconds bound) {
     std::unique_lock lock(mutex_);
     if (!threadRunning_) {
         while (callerWriting_) written_.wait(lock);
@@ -208,6 +208,77 @@ bool FileWriter::flushFor(std::chrono::milliseconds bound) {
         return queue_.empty() || writeNowOnCaller(lock);
     }
     return lastBatchOk_;
+}
+
+bool FileWriter::flushForExit(std::chrono::milliseconds bound) {
+    const auto start = Clock::now();
+    const bool bounded = bound != std::chrono::milliseconds::max();
+    const auto passed = [&] { return bounded && Clock::now() - start >= bound; };
+    // The process ends: its last writes may wait on the disk on any thread, the main one too.
+    MainThreadDiskWaitAllowed allowed;
+    std::vector<std::filesystem::path> files, folders, lost;
+    const auto toFlush = [&](const std::filesystem::path& path) {
+        std::filesystem::path folder = path.parent_path();
+        if (folder.empty()) folder = ".";
+        if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    };
+    {
+        // Held while the contents are put in place: the batch on its way cannot rename an older
+        // content over a newer one meanwhile, and readers never see the older file.
+        std::lock_guard commit(commitMutex_);
+        std::lock_guard lock(mutex_);
+        std::vector<EntryPtr> waiting;
+        for (const auto& e : inFlight_)
+            if (!e->dropped) waiting.push_back(e);
+        waiting.insert(waiting.end(), queue_.begin(), queue_.end());
+        std::sort(waiting.begin(), waiting.end(),
+                  [](const EntryPtr& a, const EntryPtr& b) { return a->seq < b->seq; });
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            const EntryPtr& e = waiting[i];
+            if (e->flushOnly) {  // in place already (`replaceNow`)
+                toFlush(e->path);
+                continue;
+            }
+            const bool newer = std::any_of(waiting.begin() + i + 1, waiting.end(),
+                                           [&](const EntryPtr& later) {
+                                               return later->path == e->path && !later->flushOnly;
+                                           });
+            if (newer) continue;  // a batch still held it; the newer content replaces it
+            auto prepared = PreparedFile::prepare(e->path, e->bytes, e->mode, false);
+            if (prepared && prepared->commit())
+                toFlush(e->path);
+            else
+                lost.push_back(e->path);
+        }
+        // What a batch still holds is done: it renames none of it, and says nothing of it.
+        for (const auto& e : inFlight_) e->dropped = true;
+        queue_.clear();
+        lostChanges_ += lost.size();
+        wake_.notify_all();
+    }
+    for (const auto& path : lost)
+        std::fprintf(stderr, "could not write %s; the change is lost\n", path.c_str());
+    // The renames are done; making them durable takes what is left of the bound.
+    for (const auto& file : files) {
+        if (passed()) return lost.empty();
+        syncFile(file);
+    }
+    for (const auto& folder : folders) {
+        if (passed()) return lost.empty();
+        syncFolderAt(folder);
+    }
+    return lost.empty();
+}
+
+std::uint64_t FileWriter::lostChanges() const {
+    std::lock_guard lock(mutex_);
+    return lostChanges_;
+}
+
+int FileWriter::exitStatus(int status) const {
+    return status == 0 && lostChanges() > 0 ? kLostStatus : status;
 }
 
 void FileWriter::setIntervalForTesting(std::chrono::milliseconds interval) {

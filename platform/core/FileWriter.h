@@ -15,6 +15,9 @@
 // the next change tries to start the thread again: a change is never lost for want of a thread.
 // A batch writes each waiting file once (in the order of its first change) and flushes each
 // folder it renamed into once, so a change waits at most behind one write of each other file.
+// A process about to end calls `flushForExit`: it does not wait for the writer's thread (which
+// may be deep in a batch of slow flushes) but puts every waiting content in place itself, then
+// flushes for as long as its bound allows; what it cannot put in place is said to be lost.
 // Thread rule: every member may be called from any thread.
 #pragma once
 
@@ -39,8 +42,11 @@ class FileWriter {
     static constexpr std::chrono::milliseconds kRetryDelay{2000};
     static constexpr int kAttempts = 3;
 
+    // The status of a quit that lost a change (see `exitStatus`).
+    static constexpr int kLostStatus = 1;
+
     // The writer of the process's state files. It writes what waits when the process ends
-    // through `std::exit`; the client's quit also calls `flush`.
+    // through `std::exit` (`flushForExit` without bound); the client's quit calls it first.
     static FileWriter& shared();
 
     explicit FileWriter(std::chrono::milliseconds interval = kDefaultInterval);
@@ -66,9 +72,22 @@ class FileWriter {
     // Writes everything waiting now and returns once it is on disk. False when a write failed
     // (it stays waiting for its next attempt).
     bool flush();
-    // As `flush`, waiting at most `bound` for the writer's thread (the process's last words:
-    // a stop signal, a failure). False when a write failed or the bound passed first.
-    bool flushFor(std::chrono::milliseconds bound);
+    // The process's last writes, on the calling thread whatever the writer's thread is doing:
+    // every waiting content is put in place at once (temporary file and rename, without the
+    // flush to disk: the process's end cannot undo a rename, only a crash of the system can),
+    // then the files and folders are flushed to disk until `bound` has passed (max: all of
+    // them). A flush begun before the bound may end after it, so the call returns within
+    // `bound` plus one flush (plus the writing of the waiting contents, which waits on no
+    // flush). A content that cannot be put in place (a full or refused disk) is said on the
+    // standard error output, "could not write <file>; the change is lost", and dropped: its
+    // process ends. The writer's thread, if any, goes on, and renames none of the older
+    // contents it may still hold. False when a change was lost.
+    bool flushForExit(std::chrono::milliseconds bound);
+    // How many changes `flushForExit` has lost in this process so far.
+    std::uint64_t lostChanges() const;
+    // The status a process ending with `status` ends with: `kLostStatus` instead of 0 once a
+    // change was lost, else `status` (a signal's 128 + its number, a failure's own, stay).
+    int exitStatus(int status) const;
 
     // Tests: the interval of changes from now on.
     void setIntervalForTesting(std::chrono::milliseconds interval);
@@ -105,6 +124,8 @@ class FileWriter {
     using EntryPtr = std::shared_ptr<Entry>;
 
     bool startThreadLocked();
+    // As `flush`, waiting at most `bound` for the writer's thread.
+    bool flushWithin(std::chrono::milliseconds bound);
     void run();
     // Writes everything waiting, in order, as one batch: `lock` (on `mutex_`) is let go while
     // the files are written and held again to settle the batch.
@@ -120,6 +141,7 @@ class FileWriter {
     std::chrono::milliseconds interval_;
     std::chrono::milliseconds retryDelay_ = kRetryDelay;
     std::uint64_t failedWrites_ = 0;
+    std::uint64_t lostChanges_ = 0;
     // Held around each rename and by `discard`, so that a discarded content is never renamed
     // into place after `discard` returned. Taken before `mutex_`.
     std::mutex commitMutex_;

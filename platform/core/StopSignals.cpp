@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -22,24 +25,93 @@ namespace core::stopsignals {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The last bound's timer signal. The client has no other use for it: libcurl, which would
+// take it for its name look-ups, is told not to (CURLOPT_NOSIGNAL).
+constexpr int kBoundSignal = SIGALRM;
 
 int gPipe[2] = {-1, -1};
-// Set once a thread waits for the road's bound; until then a second signal ends the process
-// at once, as the signal's default would.
+// Set once a thread waits for the road's bound.
 std::atomic<bool> gBounded{false};
 std::atomic<int> gSignals{0};
+// When the first signal came (CLOCK_MONOTONIC, ns), and the status the last bound ends with.
+std::atomic<std::int64_t> gFirstAt{0};
+std::atomic<int> gEndStatus{0};
+// The last bound: made at install, armed by the handler.
+timer_t gTimer{};
+std::atomic<bool> gTimerMade{false};
+std::int64_t gRoadNs = 0;
+std::int64_t gFlushNs = 0;
+
+std::int64_t nanos(const timespec& t) {
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t monotonicNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return nanos(now);
+}
+
+// Async-signal-safe: the timer's expiry `ns` from now.
+void armBound(std::int64_t ns) {
+    itimerspec when{};
+    ns = std::max<std::int64_t>(ns, 1);
+    when.it_value.tv_sec = time_t(ns / 1000000000);
+    when.it_value.tv_nsec = long(ns % 1000000000);
+    ::timer_settime(gTimer, 0, &when, nullptr);
+}
 
 extern "C" void onStopSignal(int signal) {
-    if (gSignals.fetch_add(1) >= 1 && !gBounded.load()) {
+    const int saved = errno;
+    const int before = gSignals.fetch_add(1);
+    if (before == 0) {
+        gFirstAt.store(monotonicNow());
+        gEndStatus.store(128 + signal);
+        if (gTimerMade.load()) armBound(gRoadNs + gFlushNs);
+    } else if (!gTimerMade.load() && !gBounded.load()) {
+        // Nothing would bound the road: a second signal ends the process at once, as the
+        // signal's default would.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
-        return;
+    } else if (before == 1 && gTimerMade.load()) {
+        // The flush after a second signal: the last bound comes forward, never goes back.
+        itimerspec left{};
+        const bool armed =
+            ::timer_gettime(gTimer, &left) == 0 && nanos(left.it_value) > 0;
+        if (!armed || nanos(left.it_value) > gFlushNs) {
+            gEndStatus.store(128 + signal);
+            armBound(gFlushNs);
+        }
     }
-    const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe means signals are already waiting: this one adds nothing.
     [[maybe_unused]] const ssize_t n = ::write(gPipe[1], &byte, 1);
     errno = saved;
+}
+
+// The last bound passed: the process ends here, whatever its threads are doing.
+extern "C" void onBoundPassed(int signal) {
+    const int status = gEndStatus.load();
+    if (status == 0) {  // not our timer's: the signal's default
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    // Formatted by hand: no formatting function may be called here.
+    char text[128];
+    std::size_t size = 0;
+    const auto append = [&](const char* part) {
+        while (*part && size < sizeof text) text[size++] = *part++;
+    };
+    char number[4] = {};
+    const int signalNumber = (status - 128) % 1000;
+    int digits = signalNumber >= 100 ? 3 : signalNumber >= 10 ? 2 : 1;
+    for (int i = digits - 1, v = signalNumber; i >= 0; --i, v /= 10) number[i] = char('0' + v % 10);
+    append("stopping on signal ");
+    append(number);
+    append(": its bound passed; what was not written yet is lost\n");
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, size);
+    ::_exit(status);
 }
 
 // The next signal's number, waiting at most `bound` (-1: for ever); 0 when none came.
@@ -57,16 +129,15 @@ int nextSignal(int bound) {
     }
 }
 
-int millis(std::chrono::milliseconds d) {
-    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(d.count(), 1 << 30));
-}
-
-// The road ends the process; past its bound, or at a second signal, it ends here.
+// The road ends the process; past its bound (counted from the first signal), or at a second
+// signal, it ends here: what waits is put in place, then flushed for at most `bounds.flush`.
 [[noreturn]] void bound(int first, Bounds bounds) {
-    const int second = nextSignal(millis(bounds.road));
+    const std::int64_t left = gRoadNs - (monotonicNow() - gFirstAt.load());
+    const int waitMs = int(std::clamp<std::int64_t>(left / 1000000, 0, 1 << 30));
+    const int second = nextSignal(waitMs);
     const int signal = second != 0 ? second : first;
     std::fprintf(stderr, "stopping on signal %d: writing what waits\n", signal);
-    FileWriter::shared().flushFor(bounds.flush);
+    FileWriter::shared().flushForExit(bounds.flush);
     ::_exit(128 + signal);
 }
 
@@ -87,10 +158,24 @@ bool noticed(const std::function<void(int)>& quit, Bounds bounds) {
         watcher.detach();
         gBounded.store(true);
     } catch (const std::system_error&) {
-        // No thread: the quit's road alone ends the process, and a second signal at once.
+        // No thread: the quit's road ends the process, or the last bound's timer does.
     }
     RunLoop::main().post([quit, first] { quit(first); });
     return false;
+}
+
+// The timer of the last bound, with its expiry's handler; false when none could be made.
+bool makeBoundTimer() {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = kBoundSignal;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &gTimer) != 0) return false;
+    struct sigaction action {};
+    action.sa_handler = &onBoundPassed;
+    sigfillset(&action.sa_mask);
+    ::sigaction(kBoundSignal, &action, nullptr);
+    gTimerMade.store(true);
+    return true;
 }
 
 }  // namespace
@@ -98,6 +183,8 @@ bool noticed(const std::function<void(int)>& quit, Bounds bounds) {
 bool install(std::function<void(int)> quit, Bounds bounds, FdWatch hostWatch) {
     if (gPipe[0] >= 0) return false;  // once per process
     if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    gRoadNs = std::chrono::nanoseconds(bounds.road).count();
+    gFlushNs = std::chrono::nanoseconds(bounds.flush).count();
     if (hostWatch) {
         hostWatch(gPipe[0], [quit = std::move(quit), bounds] { return noticed(quit, bounds); });
     } else {
@@ -113,9 +200,13 @@ bool install(std::function<void(int)> quit, Bounds bounds, FdWatch hostWatch) {
             return false;
         }
     }
+    // Without a timer (the process's timers used up) the watcher alone bounds the road.
+    makeBoundTimer();
     struct sigaction action {};
     action.sa_handler = &onStopSignal;
+    // One handler at a time on a thread: a second signal never interrupts the first's arming.
     sigemptyset(&action.sa_mask);
+    for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     for (const int signal : kSignals) ::sigaction(signal, &action, nullptr);
     return true;

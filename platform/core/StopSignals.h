@@ -1,10 +1,17 @@
 // StopSignals: SIGTERM, SIGINT and SIGHUP end the process the way a quit does. The signal
-// handler only writes the signal's number into a pipe (all it may safely do); a watcher thread
-// (or the host loop, see `FdWatch`) reads it and posts `quit(signal)` to the main run loop,
-// whose road (the application's termination, then the exit, which writes what waits) ends the
-// process. When that road has not ended the process within the bound, or a second stop signal
-// comes, the watcher writes what waits in the file writer (bounded as well) and ends the
-// process at once with status 128 + the signal's number.
+// handler writes the signal's number into a pipe and arms the process's last bound, nothing
+// else (all it may safely do); a watcher thread (or the host loop, see `FdWatch`) reads the
+// pipe and posts `quit(signal)` to the main run loop, whose road (the application's
+// termination, then the exit, which writes what waits) ends the process. When that road has not
+// ended the process `road` after the first signal, or a second stop signal comes, the watcher
+// puts what waits in the file writer in place and flushes it for at most `flush`
+// (`FileWriter::flushForExit`), then ends the process with status 128 + the signal's number.
+// Whatever the process is doing meanwhile (a main thread that never turns, no watcher, a flush
+// that does not return), it ends `road` + `flush` after the first signal, or `flush` after the
+// second, at the latest: the first signal's handler arms a timer for that moment, which a second
+// one brings forward, and the timer's expiry ends the process with the status of the signal that
+// set it. Changes not yet put in place then are lost (the expiry says so, without their names:
+// nothing more may be done there).
 // Thread rule: `install` once, from any thread; `quit` runs on the main thread.
 #pragma once
 
@@ -17,7 +24,7 @@ struct Bounds {
     // From the first signal until the watcher ends the process itself: longer than the quit's
     // own wait for requests still running (5 s), so that the road normally ends the process.
     std::chrono::milliseconds road{10000};
-    // The watcher's own flush of what waits.
+    // The watcher's own flush of what waits, once the files are in place.
     std::chrono::milliseconds flush{3000};
 };
 
@@ -28,8 +35,10 @@ using FdWatch = std::function<void(int fd, std::function<bool()> readable)>;
 // False when the pipe or the watcher could not be made (the signals keep their default).
 // With `watch`, no thread waits for a signal: the host loop notices the first one, posts the
 // quit and only then starts the watcher that bounds the road (every thread counts against a
-// user's process limit, and GLib ends the process when one of its own cannot be made). A
-// second signal before the first was noticed ends the process at once.
+// user's process limit, and GLib ends the process when one of its own cannot be made). The
+// bounds still count from the signal itself, however late the loop notices it; a second signal
+// that comes first is taken by that watcher at once. Without a timer (none could be made), the
+// watcher alone bounds the road.
 bool install(std::function<void(int signal)> quit, Bounds bounds = {}, FdWatch watch = {});
 
 }  // namespace core::stopsignals

@@ -255,8 +255,9 @@ void AppDelegate::applicationWillTerminate() {
                               std::to_string(iface_get_failure_count()));
     iface_shutdown();
     // The stores hand their files to the file writer, which writes them a moment later: what
-    // still waits goes to disk now, before the process ends.
-    core::FileWriter::shared().flush();
+    // still waits is put in place now, before the process ends, without waiting behind the
+    // writer's flushes of other files, then flushed to disk.
+    core::FileWriter::shared().flushForExit(std::chrono::milliseconds::max());
 }
 
 std::shared_ptr<LoginPage> AppDelegate::loginVC() {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -299,32 +300,111 @@ TEST(FileWriter, ABatchFlushesEachFolderOnce) {
     EXPECT_EQ(testsupport::readFile(dir.path() / "other/d.plist"), "other/d.plist");
 }
 
-// The process's last words wait for the disk only so long: a writer stuck in a flush lets a
-// bounded flush return, and the content still reaches the disk once the writer goes on.
-TEST(FileWriter, ABoundedFlushReturnsWhileTheDiskIsStuck) {
+// ---- The process's last writes -------------------------------------------------------------
+
+// The writer's thread is deep in a batch of slow flushes (here: stuck in its first one) when the
+// process ends: the exit flush does not wait behind it but puts every waiting content in place
+// itself, the newest of each file, and the batch never renames its older content over it.
+TEST(FileWriterExit, WhatWaitsIsPutInPlaceWhileTheWritersBatchIsStuck) {
     testsupport::TempDir dir("filewriter");
-    const auto file = dir.path() / "state.plist";
+    std::filesystem::create_directories(dir.path() / "cache");
+    const auto ahead = dir.path() / "cache" / "pushdata.plist";
+    const auto settings = dir.path() / "UserDefaults.plist";
+    const auto later = dir.path() / "40517_data.conf";
     std::mutex mutex;
     std::condition_variable changed;
     bool stuck = false, letGo = false;
-    core::setSyncObserverForTesting([&](const std::filesystem::path&) {
+    core::setSyncObserverForTesting([&](const std::filesystem::path& path) {
+        const std::string name = path.filename().string();
+        if (name.empty() || name[0] != '.') return;  // the exit's own flushes go through
         std::unique_lock lock(mutex);
         stuck = true;
         changed.notify_all();
         changed.wait(lock, [&] { return letGo; });
     });
     FileWriter writer(1h);
-    writer.write(file, "last words", 0600);
-    EXPECT_FALSE(writer.flushFor(50ms));
+    writer.write(ahead, "messages", 0600);
+    writer.write(settings, "older", 0600);
+    std::thread flusher([&] { writer.flush(); });
     {
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(stuck);
+        ASSERT_TRUE(changed.wait_for(lock, 60s, [&] { return stuck; }));
+    }
+    writer.write(settings, "newer", 0600);  // waits behind the batch holding "older"
+    writer.write(later, "saved", 0600);
+    const bool inPlace = writer.flushForExit(60s);
+    // In place before the batch moved on.
+    EXPECT_EQ(testsupport::readFile(ahead), "messages");
+    EXPECT_EQ(testsupport::readFile(settings), "newer");
+    EXPECT_EQ(testsupport::readFile(later), "saved");
+    {
+        std::lock_guard lock(mutex);
         letGo = true;
         changed.notify_all();
     }
-    EXPECT_TRUE(writer.flush());
+    flusher.join();
     core::setSyncObserverForTesting({});
-    EXPECT_EQ(testsupport::readFile(file), "last words");
+    EXPECT_TRUE(inPlace);
+    EXPECT_EQ(writer.lostChanges(), 0u);
+    EXPECT_EQ(testsupport::readFile(settings), "newer") << "the batch renamed an older content";
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+// Without a thread of its own the writer writes on its caller, and the exit flush then stops
+// flushing at its bound: the contents are all in place first, and no flush begins after the
+// bound has passed (a disk whose every flush outlasts the bound allows one).
+TEST(FileWriterExit, WithoutAThreadTheFlushesStopAtTheBound) {
+    testsupport::TempDir dir("filewriter");
+    const std::vector<std::filesystem::path> files = {dir.path() / "a" / "UserDefaults.plist",
+                                                      dir.path() / "b" / "40517_data.conf"};
+    FileWriter writer(1h);
+    writer.setRetryDelayForTesting(1h);
+    writer.failThreadStartsForTesting(1000);
+    // Their folders are missing: the caller's writes fail and the contents wait.
+    for (const auto& file : files) writer.write(file, file.filename().string(), 0600);
+    ASSERT_FALSE(writer.threadRunning());
+    for (const auto& file : files) {
+        ASSERT_EQ(writer.pending(file), file.filename().string());
+        std::filesystem::create_directories(file.parent_path());
+    }
+    std::atomic<int> flushes{0};
+    core::setSyncObserverForTesting([&](const std::filesystem::path&) {
+        ++flushes;
+        std::this_thread::sleep_for(300ms);  // a slow disk: longer than the bound
+    });
+    const bool inPlace = writer.flushForExit(100ms);
+    core::setSyncObserverForTesting({});
+    EXPECT_TRUE(inPlace);
+    EXPECT_LE(flushes.load(), 1) << "flushes began after the bound";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(testsupport::readFile(file), file.filename().string());
+        EXPECT_EQ(writer.pending(file), std::nullopt);
+    }
+}
+
+// A change the disk still refuses when the process ends is lost: it is named as such, last,
+// and the quit's status says so; a signal's status stays.
+TEST(FileWriterExit, AChangeTheDiskRefusesIsNamedAsLostAndTheQuitFails) {
+    testsupport::TempDir dir("filewriter");
+    const auto written = dir.path() / "UserDefaults.plist";
+    testsupport::writeFile(dir.path() / "full", "a file where a folder should be");
+    const auto refused = dir.path() / "full" / "40517_data.conf";
+    FileWriter writer(1h);
+    writer.write(written, "kept", 0600);
+    EXPECT_EQ(writer.exitStatus(0), 0);
+    writer.write(refused, "lost", 0600);
+    ::testing::internal::CaptureStderr();
+    const bool inPlace = writer.flushForExit(std::chrono::milliseconds::max());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(inPlace);
+    EXPECT_EQ(said, "could not write " + refused.string() + "; the change is lost\n");
+    EXPECT_EQ(testsupport::readFile(written), "kept");
+    EXPECT_EQ(writer.lostChanges(), 1u);
+    EXPECT_EQ(writer.exitStatus(0), FileWriter::kLostStatus);
+    EXPECT_NE(FileWriter::kLostStatus, 0);
+    EXPECT_EQ(writer.exitStatus(128 + SIGTERM), 128 + SIGTERM);
+    EXPECT_EQ(writer.pending(refused), std::nullopt);  // dropped: nothing retries it
 }
 
 // ---- The main thread never waits on the disk -------------------------------------------------
