@@ -331,10 +331,12 @@ struct JpegProgress {
 // interleaved scan) times the pass over a block and the coefficients each carries in the scan,
 // and each restart the scan makes within the row (its own work and the scan's coefficients
 // once more: a restart ends any end-of-band run, so that the interval's first unit is decoded
-// coefficient by coefficient). A scan's restarts are counted over its units (a block of a
-// scan of one component, an interleaved scan's unit of every component's blocks) in the order
-// they are coded, an interval at a time as the scan's restart interval (its DRI marker, which
-// may change from scan to scan) says; the first interval of a scan starts without one.
+// coefficient by coefficient; a first AC scan's coefficients weigh
+// Image::kJpegFirstAcRestartCoefficientWork each). A scan's restarts are counted over its
+// units (a block of a scan of one component, an interleaved scan's unit of every component's
+// blocks) in the order they are coded, an interval at a time as the scan's restart interval
+// (its DRI marker, which may change from scan to scan) says; the first interval of a scan
+// starts without one.
 std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
     std::uint64_t blocks = 0;
     std::uint64_t unitsPerRow = 0, rowsOfUnits = 1;
@@ -358,7 +360,10 @@ std::uint64_t jpegRowWork(j_decompress_ptr cinfo) {
             const std::uint64_t first = firstRow * unitsPerRow, end = endRow * unitsPerRow;
             const std::uint64_t restarts =
                 end == 0 ? 0 : (end - 1) / interval - (first == 0 ? 0 : (first - 1) / interval);
-            work += restarts * std::uint64_t(Image::kJpegRestartWork + coefficients);
+            const bool firstAc = cinfo->Ss > 0 && cinfo->Ah == 0;
+            const int restartCoefficients =
+                coefficients * (firstAc ? Image::kJpegFirstAcRestartCoefficientWork : 1);
+            work += restarts * std::uint64_t(Image::kJpegRestartWork + restartCoefficients);
         }
     }
     return work;

@@ -72,12 +72,21 @@ class Image {
     // coefficient). With an interval of one unit, a scan of restart markers alone (two bytes a
     // unit) decodes every block of its band, where a scan without them is one end-of-band run.
     static constexpr int kJpegRestartWork = 20;
+    // The work each coefficient of a first AC scan (coefficients past the DC, at their first
+    // precision) costs a restart, where the other scans' coefficients count one. An interval
+    // that is nothing but its restart marker leaves the decoder the zero bits it pads missing
+    // data with, and in a first AC scan each code of those bits may stand for one coefficient
+    // of its own (a Huffman symbol, the bits of its value and its store in the block) rather
+    // than a correction bit or the end of the band: every coefficient of the band is decoded
+    // at some three times the cost of an AC refinement's.
+    static constexpr int kJpegFirstAcRestartCoefficientWork = 3;
     // Most decoding work a grey JPEG may take, for each 8 x 8 block of the picture: each scan
     // costs kJpegScanPassWork for each block it passes over plus a unit for each coefficient it
     // codes in each, a coefficient counted once for each of its successive-approximation steps,
-    // and kJpegRestartWork plus its coefficients for each restart. A sequential picture costs
-    // 84 a block, libjpeg's standard progression 311 (some 620 with a restart at every block), a
-    // script of 60 scans (a coefficient a scan for most) 1,328.
+    // and kJpegRestartWork plus its coefficients (kJpegFirstAcRestartCoefficientWork each in a
+    // first AC scan) for each restart. A sequential picture costs 84 a block, libjpeg's
+    // standard progression 311 (some 750 with a restart at every block), a script of 60 scans
+    // (a coefficient a scan for most) 1,328.
     static constexpr int kMaxJpegWorkPerBlock = 1536;
     // The same for a picture of several components. Only its DC scans may cover them all at
     // once; its other scans share the components, so that each block sees fewer of them: the

@@ -174,10 +174,14 @@ inline std::string withRestartOnlyScans(std::string file, const std::string& res
 // an ordinary progressive photograph (libjpeg's standard progression) followed by such copies
 // of one of its scans.
 enum class RestartScans {
-    GreyDc,          // grey, its DC refinement: a restart a block
-    GreyAc,          // grey, its last AC refinement (coefficients 1-63): a restart a block
-    Colour420Dc,     // 4:2:0 colour, its interleaved DC refinement: a restart every 6 blocks
-    Colour420LumaAc  // 4:2:0 colour, the luminance's last AC refinement: a restart a block
+    GreyDc,           // grey, its DC refinement: a restart a block
+    GreyAc,           // grey, its last AC refinement (coefficients 1-63): a restart a block
+    Colour420Dc,      // 4:2:0 colour, its interleaved DC refinement: a restart every 6 blocks
+    Colour420LumaAc,  // 4:2:0 colour, the luminance's last AC refinement: a restart a block
+    // The first scans of coefficients 6-63 (grey; 4:2:0 luminance): a restart a block, and
+    // each restarted block decodes its whole band, a coefficient at a time.
+    GreyAcFirst,
+    Colour420LumaAcFirst
 };
 
 // The picture of `form` (`width` x `height`, at `quality`) with extra scans until it has
@@ -185,7 +189,8 @@ enum class RestartScans {
 template <typename Sample>
 std::string restartScanJpeg(RestartScans form, int width, int height, std::size_t scans,
                             Sample sample, int quality = 75) {
-    const bool grey = form == RestartScans::GreyDc || form == RestartScans::GreyAc;
+    const bool grey = form == RestartScans::GreyDc || form == RestartScans::GreyAc ||
+                      form == RestartScans::GreyAcFirst;
     JpegCoding coding{.channels = grey ? 1 : 3, .quality = quality};
     const std::string file = codedJpeg(width, height, coding, sample);
     if (scans == 0) return file;
@@ -195,10 +200,12 @@ std::string restartScanJpeg(RestartScans form, int width, int height, std::size_
     // 1-63 (to bit 1), DC refinement, AC refinement 1-63; colour DC first, the luminance's
     // AC 1-5, the chrominances' AC scans, the luminance's AC 6-63 and its refinement to bit 1,
     // DC refinement, the chrominances' and then the luminance's last AC refinements.
-    const std::size_t which = form == RestartScans::GreyDc        ? 4
-                              : form == RestartScans::GreyAc      ? 5
-                              : form == RestartScans::Colour420Dc ? 6
-                                                                  : 9;
+    const std::size_t which = form == RestartScans::GreyDc            ? 4
+                              : form == RestartScans::GreyAc          ? 5
+                              : form == RestartScans::Colour420Dc     ? 6
+                              : form == RestartScans::Colour420LumaAc ? 9
+                              : form == RestartScans::GreyAcFirst     ? 2
+                                                                      : 4;
     return withRestartOnlyScans(file, restarted, which, scans);
 }
 

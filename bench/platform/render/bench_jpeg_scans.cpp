@@ -20,10 +20,10 @@
 //   - the restart forms (testsupport::RestartScans): a grey and a 4:2:0 photograph as
 //     above (BM_FloorGrey, BM_Floor420 are their floors) followed by extra scans that restart
 //     at every unit and hold nothing but their restart markers: copies of the DC refinement
-//     (a restart a block for grey, every 6 blocks for the interleaved 4:2:0 one) or of the
-//     last AC refinement (grey, 4:2:0 luminance), as many as the budget admits (accepted) and
-//     to the scan bound (refused); and the floors coded with an interval of one unit in
-//     every scan;
+//     (a restart a block for grey, every 6 blocks for the interleaved 4:2:0 one), of the
+//     last AC refinement or of the first scan of coefficients 6-63 (grey, 4:2:0 luminance; a
+//     restart a block), as many as the budget admits (accepted) and to the scan bound
+//     (refused); and the floors coded with an interval of one unit in every scan;
 //   - what an encoder's scan script of 60 scans (testsupport::bandedScript) costs the flat
 //     pictures of the narrow forms, beside their standard progression: their own floor is
 //     out of reach for any budget that admits such scripts.
@@ -247,7 +247,7 @@ std::size_t admittedRestartScans(testsupport::RestartScans form) {
 }
 
 void restartForm(benchmark::State& state, testsupport::RestartScans form, bool atTheBudget) {
-    static std::string jpegs[4][2];
+    static std::string jpegs[6][2];
     std::string& jpeg = jpegs[int(form)][atTheBudget ? 0 : 1];
     if (jpeg.empty())
         jpeg = restartFile(form, atTheBudget ? admittedRestartScans(form)
@@ -279,6 +279,18 @@ void BM_Colour420LumaAcRestartsAtTheBudget(benchmark::State& state) {
 void BM_Colour420LumaAcRestartsToTheBound(benchmark::State& state) {
     restartForm(state, testsupport::RestartScans::Colour420LumaAc, false);
 }
+void BM_GreyAcFirstRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyAcFirst, true);
+}
+void BM_GreyAcFirstRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::GreyAcFirst, false);
+}
+void BM_Colour420LumaAcFirstRestartsAtTheBudget(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420LumaAcFirst, true);
+}
+void BM_Colour420LumaAcFirstRestartsToTheBound(benchmark::State& state) {
+    restartForm(state, testsupport::RestartScans::Colour420LumaAcFirst, false);
+}
 BENCHMARK(BM_GreyDcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GreyDcRestartsToTheBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GreyAcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
@@ -287,6 +299,10 @@ BENCHMARK(BM_Colour420DcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colour420DcRestartsToTheBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colour420LumaAcRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colour420LumaAcRestartsToTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyAcFirstRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyAcFirstRestartsToTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420LumaAcFirstRestartsAtTheBudget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Colour420LumaAcFirstRestartsToTheBound)->Unit(benchmark::kMillisecond);
 
 void BM_Colour444Bands60(benchmark::State& state) {
     static const std::string jpeg = testsupport::codedJpeg(

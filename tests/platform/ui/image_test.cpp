@@ -502,18 +502,21 @@ TEST_F(ImageTest, DownloadedArithmeticCodedJpegIsRefused) {
 // A scan's restarts are paid for as the decoder makes them: one for each restart interval of
 // the scan but its first, counted over the scan's units (a block of a scan of one component,
 // the six blocks of an interleaved 4:2:0 scan's unit) across its rows, whatever the interval,
-// each its own work and the scan's coefficients again. Pictures coded with restart markers
-// show. 64 x 48 in libjpeg's standard progression: grey, 6 scans of 48 blocks; 4:2:0, 2
-// interleaved DC scans of 12 units, 4 luminance scans of 48 blocks and 4 chrominance scans of
-// 12.
+// each its own work and the scan's coefficients again, a first AC scan's at their heavier
+// weight. Pictures coded with restart markers show. 64 x 48 in libjpeg's standard
+// progression: grey, 6 scans of 48 blocks; 4:2:0, 2 interleaved DC scans of 12 units, 4
+// luminance scans of 48 blocks and 4 chrominance scans of 12.
 TEST_F(ImageTest, JpegRestartsArePaidForEachInterval) {
     using testsupport::JpegCoding;
     struct Scan {
         std::uint64_t units, coefficients;
+        bool firstAc = false;
     };
-    const std::vector<Scan> grey = {{48, 1}, {48, 5}, {48, 58}, {48, 63}, {48, 1}, {48, 63}};
-    const std::vector<Scan> colour = {{12, 1},  {48, 5},  {12, 63}, {12, 63}, {48, 58},
-                                      {48, 63}, {12, 1},  {12, 63}, {12, 63}, {48, 63}};
+    const std::vector<Scan> grey = {{48, 1},  {48, 5, true}, {48, 58, true},
+                                    {48, 63}, {48, 1},       {48, 63}};
+    const std::vector<Scan> colour = {{12, 1},        {48, 5, true}, {12, 63, true}, {12, 63, true},
+                                      {48, 58, true}, {48, 63},      {12, 1},        {12, 63},
+                                      {12, 63},       {48, 63}};
     for (const int channels : {1, 3}) {
         const auto work = [&](unsigned interval) {
             const std::string jpeg = testsupport::codedJpeg(
@@ -543,7 +546,9 @@ TEST_F(ImageTest, JpegRestartsArePaidForEachInterval) {
             std::uint64_t restarts = 0;
             for (const Scan& scan : channels == 1 ? grey : colour)
                 restarts += (scan.units - 1) / interval *  // every interval but the first
-                            (Image::kJpegRestartWork + scan.coefficients);
+                            (Image::kJpegRestartWork +
+                             scan.coefficients *
+                                 (scan.firstAc ? Image::kJpegFirstAcRestartCoefficientWork : 1));
             EXPECT_EQ(work(interval), without + restarts);
         }
     }
@@ -551,28 +556,35 @@ TEST_F(ImageTest, JpegRestartsArePaidForEachInterval) {
 
 // Scans of nothing but restart markers, an interval of one unit each, are paid for each
 // restart besides their pass over the blocks: a photograph followed by such copies of its DC
-// refinement or its last AC refinement (grey; 4:2:0 interleaved DC, luminance AC) passes while
-// the work stays within its budget, and is refused from the scan that passes it, long before
-// the scan bound, before the rows past the budget are read.
+// refinement, its last AC refinement or its first scan of coefficients 6-63 (grey; 4:2:0
+// interleaved DC, luminance AC), where each restart decodes the block's whole band, passes
+// while the work stays within its budget, and is refused from the scan that passes it, long
+// before the scan bound, before the rows past the budget are read.
 TEST_F(ImageTest, JpegScansOfRestartMarkersArePaidForTheirRestarts) {
     using testsupport::RestartScans;
     struct Form {
         const char* name;
         RestartScans form;
         std::uint64_t blocks, units, coefficients;  // of each extra scan
+        std::uint64_t restartCoefficients;          // what its coefficients weigh at a restart
         std::uint64_t budget;                       // of the 64 x 48 picture
         std::uint64_t rowWork;                      // the most a row of an extra scan costs
     };
     constexpr std::uint64_t kGrey = 48 * Image::kMaxJpegWorkPerBlock,
                             kColour = 72 * Image::kMaxColourJpegWorkPerBlock;
     constexpr std::uint64_t kPass = Image::kJpegScanPassWork, kRestart = Image::kJpegRestartWork;
+    constexpr std::uint64_t kFirstAc = 58 * Image::kJpegFirstAcRestartCoefficientWork;
     const Form forms[] = {
-        {"grey DC", RestartScans::GreyDc, 48, 48, 1, kGrey, 8 * (kPass + kRestart + 2)},
-        {"grey AC", RestartScans::GreyAc, 48, 48, 63, kGrey, 8 * (kPass + kRestart + 126)},
-        {"4:2:0 DC", RestartScans::Colour420Dc, 72, 12, 1, kColour,
+        {"grey DC", RestartScans::GreyDc, 48, 48, 1, 1, kGrey, 8 * (kPass + kRestart + 2)},
+        {"grey AC", RestartScans::GreyAc, 48, 48, 63, 63, kGrey, 8 * (kPass + kRestart + 126)},
+        {"grey AC first", RestartScans::GreyAcFirst, 48, 48, 58, kFirstAc, kGrey,
+         8 * (kPass + kRestart + 58 + kFirstAc)},
+        {"4:2:0 DC", RestartScans::Colour420Dc, 72, 12, 1, 1, kColour,
          24 * (kPass + 1) + 4 * (kRestart + 1)},
-        {"4:2:0 luminance AC", RestartScans::Colour420LumaAc, 48, 48, 63, kColour,
+        {"4:2:0 luminance AC", RestartScans::Colour420LumaAc, 48, 48, 63, 63, kColour,
          16 * (kPass + kRestart + 126)},
+        {"4:2:0 luminance AC first", RestartScans::Colour420LumaAcFirst, 48, 48, 58, kFirstAc,
+         kColour, 16 * (kPass + kRestart + 58 + kFirstAc)},
     };
     const auto decode = [](const std::string& jpeg, std::uint64_t* work) {
         *work = 0;
@@ -591,8 +603,8 @@ TEST_F(ImageTest, JpegScansOfRestartMarkersArePaidForTheirRestarts) {
         const std::size_t own = testsupport::jpegScanStarts(photo).size();
         std::uint64_t photoWork = 0;
         ASSERT_TRUE(decode(photo, &photoWork));
-        const std::uint64_t extra =
-            f.blocks * (kPass + f.coefficients) + (f.units - 1) * (kRestart + f.coefficients);
+        const std::uint64_t extra = f.blocks * (kPass + f.coefficients) +
+                                    (f.units - 1) * (kRestart + f.restartCoefficients);
         const std::size_t admitted = own + std::size_t((f.budget - photoWork) / extra);
         ASSERT_LT(admitted, std::size_t(Image::kMaxJpegScans));
         std::uint64_t work = 0;
