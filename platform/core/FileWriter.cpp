@@ -183,10 +183,6 @@ void FileWriter::discard(const std::filesystem::path& path) {
 }
 
 bool FileWriter::flush() {
-    return flushWithin(std::chrono::milliseconds::max());
-}
-
-bool FileWriter::flushWithin(std::chrono::milliseconds bound) {
     std::unique_lock lock(mutex_);
     if (!threadRunning_) {
         while (callerWriting_) written_.wait(lock);
@@ -197,12 +193,7 @@ bool FileWriter::flushWithin(std::chrono::milliseconds bound) {
     const std::uint64_t target = seq_;
     flushUpTo_ = std::max(flushUpTo_, target);
     wake_.notify_all();
-    const auto done = [&] { return writtenSeq_ >= target || !threadRunning_; };
-    if (bound == std::chrono::milliseconds::max()) {
-        written_.wait(lock, done);
-    } else if (!written_.wait_for(lock, bound, done)) {
-        return false;
-    }
+    written_.wait(lock, [&] { return writtenSeq_ >= target || !threadRunning_; });
     if (writtenSeq_ < target) {  // the thread ended meanwhile
         while (callerWriting_) written_.wait(lock);
         return queue_.empty() || writeNowOnCaller(lock);

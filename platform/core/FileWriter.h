@@ -83,7 +83,7 @@ class FileWriter {
     // process ends. The writer's thread, if any, goes on, and renames none of the older
     // contents it may still hold. False when a change was lost.
     bool flushForExit(std::chrono::milliseconds bound);
-    // How many changes `flushForExit` has lost in this process so far.
+    // How many changes `flushForExit` of this writer has lost so far.
     std::uint64_t lostChanges() const;
     // The status a process ending with `status` ends with: `kLostStatus` instead of 0 once a
     // change was lost, else `status` (a signal's 128 + its number, a failure's own, stay).
@@ -124,8 +124,6 @@ class FileWriter {
     using EntryPtr = std::shared_ptr<Entry>;
 
     bool startThreadLocked();
-    // As `flush`, waiting at most `bound` for the writer's thread.
-    bool flushWithin(std::chrono::milliseconds bound);
     void run();
     // Writes everything waiting, in order, as one batch: `lock` (on `mutex_`) is let go while
     // the files are written and held again to settle the batch.

@@ -105,7 +105,7 @@ extern "C" void onBoundPassed(int signal) {
     };
     char number[4] = {};
     const int signalNumber = (status - 128) % 1000;
-    int digits = signalNumber >= 100 ? 3 : signalNumber >= 10 ? 2 : 1;
+    const int digits = signalNumber >= 100 ? 3 : signalNumber >= 10 ? 2 : 1;
     for (int i = digits - 1, v = signalNumber; i >= 0; --i, v /= 10) number[i] = char('0' + v % 10);
     append("stopping on signal ");
     append(number);

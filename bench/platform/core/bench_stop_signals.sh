@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The running client's end under stop signals and a hostile disk, each run on a virtual display
+# of its own with a fresh home, against a stand-in on free ports. A demo subscriber logs in and
+# the settings page turns the month-end reminder off ("pushBillNotification" "0" in
+# "UserDefaults.plist", handed to the file writer); then, by mode:
+#   double  every fsync slowed to 1 s (strace fault injection): SIGTERM 50 ms after the switch
+#           and a second one 2-20 ms later (Ctrl-C pressed twice). Prints the status, the time
+#           from the first signal to the end and whether the switch is in the file.
+#   stuck   the main thread stuck for 15 s (its next poll delayed by strace, attached to it
+#           alone) once the settings page shows, SIGTERM 0.2 s later: the time to the end.
+#   full    the home on a 16 MiB tmpfs (root), filled once the settings page shows: the switch
+#           cannot be written and the script quits. Prints the status and stderr's last line.
+#   bench_stop_signals.sh BUILD_DIR [double|stuck|full] [RUNS]
+set -uo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+mode=${2:-double}
+runs=${3:-10}
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+tmp=$(mktemp -d)
+standin_pid=""
+cleanup() {
+    [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null && wait "$standin_pid" 2>/dev/null
+    mountpoint -q "$tmp/home" && umount "$tmp/home"
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+"$build/standin/standin" --data "$tmp/standin" --https-port 0 --http-port 0 >"$tmp/standin.log" 2>&1 &
+standin_pid=$!
+until [ -f "$tmp/standin/ready" ]; do
+    kill -0 "$standin_pid" 2>/dev/null || { cat "$tmp/standin.log" >&2; exit 1; }
+    sleep 0.1
+done
+read -r https http <"$tmp/standin/ready"
+
+config() {  # the client's configuration, pointing at the stand-in
+    local s="https://localhost:$https" p="http://localhost:$http"
+    cat <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>ServiceHost</key><string>localhost</string><key>ServicePort</key><integer>$https</integer>
+<key>BehaviourHost</key><string>localhost</string><key>BehaviourPort</key><integer>$http</integer>
+<key>CABundle</key><string>$tmp/standin/ca.pem</string>
+<key>DispatchURL</key><string>$s</string><key>DispatchPlainURL</key><string>$p</string>
+<key>PaymentURL</key><string>$s</string><key>WebBridgeHosts</key><string>localhost</string>
+<key>MallURL</key><string>$s</string><key>MallPlainURL</key><string>$p</string>
+<key>MallWebURL</key><string>$p</string><key>MallAssetURL</key><string>$p</string>
+</dict></plist>
+EOF
+}
+
+# The settings page, shown (shot "ready.png"); then the switch, then the mode's end.
+script() {
+    printf 'include %s\n' "$root/tests/app/login.inc"
+    printf 'tap-text 更多\nexpect-text 检测新版本\ntap-text 设置\nexpect-text 月末套餐余量提醒通知\nexpect-idle\n'
+    printf 'shot ready.png\n'
+    [ "$mode" = full ] && printf 'wait 2\n'          # the home fills meanwhile
+    [ "$mode" = stuck ] && printf 'wait 600\n'      # the signal ends it
+    printf 'tap 686 468\nexpect-text 取消\ntap-text 确定\nexpect-text 清除缓存\nshot switched.png\n'
+    [ "$mode" = double ] && printf 'wait 600\n'
+    printf 'quit\n'
+}
+
+switched() {  # whether the switch reached the settings file
+    python3 - "$1" <<'EOF'
+import plistlib, sys
+try:
+    d = plistlib.load(open(sys.argv[1], 'rb'))
+except Exception:
+    d = {}
+print('kept' if d.get('pushBillNotification') == '0' else 'LOST')
+EOF
+}
+
+now() { date +%s.%N; }
+waitfor() { until [ -e "$1" ]; do kill -0 "$2" 2>/dev/null || return 1; sleep 0.001; done; }
+
+kept=0
+for run in $(seq 1 "$runs"); do
+    dir="$tmp/run$run"
+    home="$tmp/home"
+    mkdir -p "$dir" "$home"
+    [ "$mode" = full ] && mount -t tmpfs -o size=16m tmpfs "$home"
+    config >"$home/config.plist"
+    chmod 600 "$home/config.plist"
+    script >"$dir/stop.script"
+    wrap=()
+    [ "$mode" = double ] && wrap=(strace -f --seccomp-bpf -qq -o /dev/null
+                                  -e trace=fsync,fdatasync
+                                  -e inject=fsync,fdatasync:delay_exit=1000000)
+    "$root/scripts/with-display.sh" "${wrap[@]}" bash -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" \
+        "$build/app/selfservice" --home "$home" --script "$dir/stop.script" \
+        >"$dir/out" 2>"$dir/err" &
+    shell=$!
+    until [ -s "$dir/pid" ]; do sleep 0.01; done
+    pid=$(cat "$dir/pid")
+    case "$mode" in
+    double)
+        waitfor "$dir/switched.png" "$pid" || { echo "run $run: ended before the switch"; wait $shell; continue; }
+        sleep 0.05
+        first=$(now)
+        kill -TERM "$pid"
+        sleep "0.0$(printf '%02d' $((2 + RANDOM % 19)))"
+        kill -TERM "$pid" 2>/dev/null
+        ;;
+    stuck)
+        waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
+        strace -p "$pid" -qq -o /dev/null -e trace=poll,ppoll \
+            -e inject=poll,ppoll:delay_enter=15000000:when=1 &
+        tracer=$!
+        sleep 0.2
+        first=$(now)
+        kill -TERM "$pid"
+        ;;
+    full)
+        waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
+        dd if=/dev/zero of="$home/filler" bs=64k 2>/dev/null
+        first=$(now)
+        ;;
+    esac
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+    ended=$(now)
+    wait $shell
+    status=$?
+    [ "$mode" = stuck ] && { kill "$tracer" 2>/dev/null; wait "$tracer" 2>/dev/null; }
+    took=$(awk "BEGIN {printf \"%.2f\", $ended - $first}")
+    case "$mode" in
+    double)
+        result=$(switched "$home/UserDefaults.plist")
+        [ "$result" = kept ] && kept=$((kept + 1))
+        echo "run $run: status $status, ended ${took} s after the first signal, switch $result"
+        ;;
+    stuck) echo "run $run: status $status, ended ${took} s after the signal" ;;
+    full) echo "run $run: status $status; stderr's last line: $(tail -n 1 "$dir/err")" ;;
+    esac
+    mountpoint -q "$home" && umount "$home"
+    rm -rf "$home"
+done
+[ "$mode" = double ] && echo "switch kept in $kept of $runs runs"
+exit 0
