@@ -277,7 +277,7 @@ std::string CommonClass::getIMEI() {
     id.resize(std::min<std::size_t>(id.size(), 16));
     defaults.setString("F000", id);
     defaults.synchronize();
-    core::DeviceInfo::noteNewIdentifier();
+    core::DeviceInfo::noteNewIdentifier(defaults.file());
     return id;
 }
 

@@ -129,7 +129,8 @@ void RequestData::run() {
     parserProcess_ = std::make_unique<ParserData>();
     const BusinessRow* row = businessRow(bussinessCode_);
     if (row != nullptr && row->call != nullptr) {
-        // A device identifier made for this request reaches the disk before a server sees it.
+        // A device identifier this process made reaches the disk before a server sees it: every
+        // request waits for its file (one the disk refused is tried again by the next request).
         core::DeviceInfo::storeNewIdentifiers();
         AnswerHeader* answer = nullptr;
         {

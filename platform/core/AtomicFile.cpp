@@ -221,12 +221,6 @@ bool PreparedFile::commit() {
     return false;
 }
 
-void PreparedFile::syncFolder() const {
-    std::filesystem::path folder = path_.parent_path();
-    if (folder.empty()) folder = ".";
-    syncFolderAt(folder);
-}
-
 void syncFile(const std::filesystem::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (fd.get() >= 0) {
@@ -244,17 +238,12 @@ void syncFolderAt(const std::filesystem::path& folder) {
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
-    // The main thread does not wait for the flush: the file is in place now, durable a moment
-    // later (the file writer's thread flushes it and its folder).
+    // Through the file writer, so that a content of the same file waiting there never lands
+    // over this newer one. The main thread does not wait for the flush: the file is in place
+    // now, durable a moment later (the writer's thread flushes it and its folder).
     if (RunLoop::isMainThread() && tDiskWaitAllowed == 0)
         return FileWriter::shared().replaceNow(path, bytes, mode);
-    auto prepared = PreparedFile::prepare(path, bytes, mode);
-    if (!prepared) return false;
-    const bool changed = prepared->changes();
-    if (!prepared->commit()) return false;
-    // Make the rename itself durable.
-    if (changed) prepared->syncFolder();
-    return true;
+    return FileWriter::shared().replaceAndFlush(path, bytes, mode);
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsigned mode) {

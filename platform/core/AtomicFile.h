@@ -2,7 +2,9 @@
 // `writeFileAtomic` writes to a temporary file in the same folder, flushes it to disk,
 // sets its mode and renames it over the target; on any failure the previous file stays
 // whole and the temporary file is removed. A file that already holds exactly these bytes
-// with this mode is left as it is (nothing is written).
+// with this mode is left as it is (nothing is written). It takes the file writer's road
+// (`FileWriter::replaceAndFlush`): a content of the file handed to the writer earlier never
+// lands over it, and it never lands over a newer one.
 // The main run loop thread never waits on the disk: called there, `writeFileAtomic` puts the
 // new file in place at once (whole, by a rename) and leaves its flush to disk to the file
 // writer's thread (`FileWriter::replaceNow`). In the test builds (SELFSERVICE_CHECK_DISK_WAITS)
@@ -27,7 +29,7 @@ bool writeFileAtomic(const std::filesystem::path& path, const Bytes& bytes, unsi
 
 // `writeFileAtomic` in its two steps, for a writer that decides at the last moment whether the
 // new file still replaces the old one. `prepare` writes the temporary file and flushes it to
-// disk (the slow part); `commit` renames it over the target (the quick part); `syncFolder`
+// disk (the slow part); `commit` renames it over the target (the quick part); `syncFolderAt`
 // makes the rename durable. A prepared file that is never committed is removed when it goes.
 class PreparedFile {
   public:
@@ -42,7 +44,6 @@ class PreparedFile {
     ~PreparedFile();
     // Renames the temporary file over the target; false (old file untouched) when it failed.
     bool commit();
-    void syncFolder() const;
     // False when the target already held these bytes (nothing to rename).
     bool changes() const { return !temp_.empty(); }
 

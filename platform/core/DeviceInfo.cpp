@@ -3,8 +3,11 @@
 #include <openssl/rand.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
@@ -19,8 +22,16 @@ constexpr const char* kMacKey = "MACAddress";
 constexpr const char* kIdentifierKey = "DeviceIdentifier";
 
 std::mutex gDeviceInfoMutex;  // makes the once-per-installation values once
-// An identifier was made and may not be on disk yet.
+
+// Files holding an identifier that may not be on disk yet, each with the number of its latest
+// note. Guarded by gWaitingMutex; gIdentifierWaiting says whether there is any.
+std::mutex gWaitingMutex;
+std::map<std::filesystem::path, std::uint64_t> gWaitingFiles;
+std::uint64_t gNotes = 0;
 std::atomic<bool> gIdentifierWaiting{false};
+std::function<void()> gStoreWaitObserver;
+// Held by the worker storing the identifiers: the others wait for its store.
+std::mutex gStoreMutex;
 
 std::string randomMac() {
     unsigned char b[6] = {};
@@ -40,7 +51,7 @@ std::string installationValue(const char* key, std::string (*make)()) {
     if (v.empty()) {
         v = make();
         config.set(key, Value(v));
-        gIdentifierWaiting.store(true);
+        DeviceInfo::noteNewIdentifier(config.file());
     }
     return v;
 }
@@ -83,13 +94,48 @@ std::string DeviceInfo::identifierForInstallation() {
     return installationValue(kIdentifierKey, &Codec::uuidString);
 }
 
-void DeviceInfo::noteNewIdentifier() {
+void DeviceInfo::noteNewIdentifier(const std::filesystem::path& file) {
+    std::lock_guard lock(gWaitingMutex);
+    gWaitingFiles[file] = ++gNotes;
     gIdentifierWaiting.store(true);
 }
 
-void DeviceInfo::storeNewIdentifiers() {
-    if (!gIdentifierWaiting.exchange(false)) return;
-    if (!FileWriter::shared().flush()) gIdentifierWaiting.store(true);  // tried again next time
+bool DeviceInfo::storeNewIdentifiers() {
+    if (!gIdentifierWaiting.load()) return true;
+    std::unique_lock store(gStoreMutex, std::try_to_lock);
+    if (!store.owns_lock()) {
+        std::function<void()> observer;
+        {
+            std::lock_guard lock(gWaitingMutex);
+            observer = gStoreWaitObserver;
+        }
+        if (observer) observer();
+        store.lock();  // the store under way ends; what it left (a failed file) is tried here
+    }
+    std::map<std::filesystem::path, std::uint64_t> files;
+    {
+        std::lock_guard lock(gWaitingMutex);
+        files = gWaitingFiles;
+    }
+    bool stored = true;
+    for (const auto& [file, note] : files) {
+        // The identifier's own file, written and flushed ahead of whatever else waits.
+        if (!FileWriter::shared().flushFile(file)) {
+            stored = false;
+            continue;
+        }
+        std::lock_guard lock(gWaitingMutex);
+        const auto it = gWaitingFiles.find(file);
+        if (it != gWaitingFiles.end() && it->second == note) gWaitingFiles.erase(it);
+    }
+    std::lock_guard lock(gWaitingMutex);
+    if (gWaitingFiles.empty()) gIdentifierWaiting.store(false);
+    return stored;
+}
+
+void DeviceInfo::setStoreWaitObserverForTesting(std::function<void()> observer) {
+    std::lock_guard lock(gWaitingMutex);
+    gStoreWaitObserver = std::move(observer);
 }
 
 }  // namespace core

@@ -5,6 +5,8 @@
 // Thread rule: every member may be called from any thread.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,17 @@ class DeviceInfo {
 
     // Identifiers made once per installation are handed to the file writer like every state
     // file. One made by this process is on disk before any request sends it: its maker calls
-    // `noteNewIdentifier`, the request worker `storeNewIdentifiers` before it sends (it waits
-    // for the disk: never call it on the main thread).
-    static void noteNewIdentifier();
-    static void storeNewIdentifiers();
+    // `noteNewIdentifier` with the file that keeps it, and every request worker calls
+    // `storeNewIdentifiers` before it sends. That writes and flushes those files alone, ahead
+    // of the writer's queue; a worker that comes while another stores them waits for that
+    // store, and an identifier counts as stored only once its file is on disk. It waits for
+    // the disk: never call it on the main thread. False when a file could not be written (it
+    // is tried again by the next request).
+    static void noteNewIdentifier(const std::filesystem::path& file);
+    static bool storeNewIdentifiers();
+    // Tests: `observer` is called on a thread that starts waiting for the identifiers another
+    // thread is storing; an empty function stops it.
+    static void setStoreWaitObserverForTesting(std::function<void()> observer);
 };
 
 }  // namespace core

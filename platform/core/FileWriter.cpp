@@ -26,6 +26,12 @@ bool isAtOrUnder(const std::filesystem::path& path, const std::filesystem::path&
            (p[f.size()] == '/' || f == "/");
 }
 
+// The folder a rename into `path` changes.
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 FileWriter* gShared = nullptr;
 
 void flushSharedAtExit() {
@@ -76,6 +82,7 @@ void FileWriter::resetInChild() {
     callerWriting_ = false;
     inForkedChild_ = true;
     inFlight_.clear();
+    direct_.clear();
 }
 
 bool FileWriter::startThreadLocked() {
@@ -126,19 +133,12 @@ void FileWriter::write(const std::filesystem::path& path, std::string bytes, uns
 
 bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view bytes,
                             unsigned mode) {
-    auto prepared = PreparedFile::prepare(path, bytes, mode, false);
-    if (!prepared) return false;
-    {
-        std::lock_guard commit(commitMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            std::erase_if(queue_, [&](const EntryPtr& e) { return e->path == path; });
-            for (const auto& e : inFlight_) {
-                if (e->path == path) e->dropped = true;
-            }
-        }
-        if (!prepared->commit()) return false;
-    }
+    const EntryPtr content = beginDirect(path, mode);
+    const Placed placed = place(content, bytes, false);
+    endDirect(content);
+    if (placed == Placed::Failed) return false;
+    // A newer content was put in place meanwhile: its own road flushes it.
+    if (placed == Placed::Superseded) return true;
     std::unique_lock lock(mutex_);
     auto entry = std::make_shared<Entry>();
     entry->path = path;
@@ -152,6 +152,55 @@ bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view 
         return true;
     }
     wake_.notify_all();
+    return true;
+}
+
+bool FileWriter::replaceAndFlush(const std::filesystem::path& path, std::string_view bytes,
+                                 unsigned mode) {
+    const EntryPtr content = beginDirect(path, mode);
+    const Placed placed = place(content, bytes, true);
+    endDirect(content);
+    if (placed == Placed::Failed) return false;
+    // Make the rename itself durable (a newer content's road flushes that one).
+    if (placed == Placed::Renamed) syncFolderAt(folderOf(path));
+    return true;
+}
+
+bool FileWriter::flushFile(const std::filesystem::path& path) {
+    EntryPtr copy;             // the newest content of `path` waiting, written here
+    bool inPlaceWaits = false;  // a content `replaceNow` put in place waits for its flush
+    {
+        std::lock_guard lock(mutex_);
+        const Entry* newest = nullptr;
+        for (const auto* list : {&queue_, &inFlight_}) {
+            for (const auto& e : *list) {
+                if (e->path != path || e->dropped) continue;
+                if (e->flushOnly)
+                    inPlaceWaits = true;
+                else if (newest == nullptr || e->seq > newest->seq)
+                    newest = e.get();
+            }
+        }
+        if (newest != nullptr) {
+            // The waiting entry stays where it is until this copy is in place (a failed write
+            // leaves it waiting, and a flush of the whole writer still waits for it); once the
+            // copy is in place it is dropped as done.
+            copy = std::make_shared<Entry>(*newest);
+            copy->dropped = false;
+            copy->copyOfWaiting = true;
+            direct_.push_back(copy);
+        }
+    }
+    if (!copy && !inPlaceWaits) return true;  // nothing of it waits: it is on disk as it stands
+    Placed placed = Placed::Superseded;
+    if (copy) {
+        placed = place(copy, copy->bytes, true);
+        endDirect(copy);
+        if (placed == Placed::Failed) return false;
+    }
+    // Unless this call renamed its own flushed file, what is in place may not be on disk yet.
+    if (placed != Placed::Renamed) syncFile(path);
+    syncFolderAt(folderOf(path));
     return true;
 }
 
@@ -178,6 +227,9 @@ void FileWriter::discard(const std::filesystem::path& path) {
     std::erase_if(queue_, [&](const EntryPtr& e) { return isAtOrUnder(e->path, path); });
     for (const auto& e : inFlight_) {
         if (isAtOrUnder(e->path, path)) e->dropped = true;
+    }
+    for (const auto& e : direct_) {
+        if (e->copyOfWaiting && isAtOrUnder(e->path, path)) e->dropped = true;
     }
     wake_.notify_all();  // a flush may be waiting for what was dropped
 }
@@ -297,6 +349,73 @@ std::uint64_t FileWriter::failedWrites() const {
     return failedWrites_;
 }
 
+void FileWriter::setBeforeCommitHookForTesting(
+    std::function<void(const std::filesystem::path&)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeCommitHook_ = std::move(hook);
+}
+
+FileWriter::EntryPtr FileWriter::beginDirect(const std::filesystem::path& path, unsigned mode) {
+    auto entry = std::make_shared<Entry>();
+    entry->path = path;
+    entry->mode = mode;
+    std::lock_guard lock(mutex_);
+    entry->seq = ++seq_;
+    direct_.push_back(entry);
+    return entry;
+}
+
+void FileWriter::endDirect(const EntryPtr& entry) {
+    std::lock_guard lock(mutex_);
+    std::erase(direct_, entry);
+}
+
+FileWriter::Placed FileWriter::place(const EntryPtr& entry, std::string_view bytes,
+                                     bool flushData) {
+    for (;;) {
+        // Counted before the file is looked at: a rename made after that point may have
+        // replaced the bytes the file was found to hold.
+        const std::uint64_t renamesBefore = renames_.load();
+        auto prepared = PreparedFile::prepare(entry->path, bytes, entry->mode, flushData);
+        std::function<void(const std::filesystem::path&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            if (!prepared) return entry->dropped ? Placed::Superseded : Placed::Failed;
+            hook = beforeCommitHook_;
+        }
+        if (hook) hook(entry->path);
+        std::lock_guard commit(commitMutex_);
+        {
+            std::lock_guard lock(mutex_);
+            if (entry->dropped) return Placed::Superseded;  // the temporary file goes unused
+        }
+        if (!prepared->changes()) {
+            if (renames_.load() != renamesBefore) continue;  // look at the file again
+            std::lock_guard lock(mutex_);
+            dropOlderLocked(*entry);
+            return Placed::Unchanged;
+        }
+        if (!prepared->commit()) return Placed::Failed;
+        renames_.fetch_add(1);
+        std::lock_guard lock(mutex_);
+        dropOlderLocked(*entry);
+        return Placed::Renamed;
+    }
+}
+
+void FileWriter::dropOlderLocked(const Entry& entry) {
+    const auto older = [&](const EntryPtr& e) {
+        return e.get() != &entry && e->path == entry.path && !e->flushOnly && e->seq <= entry.seq;
+    };
+    std::erase_if(queue_, older);
+    for (const auto* list : {&inFlight_, &direct_}) {
+        for (const auto& e : *list) {
+            if (older(e)) e->dropped = true;
+        }
+    }
+    wake_.notify_all();  // a flush may be waiting for what was dropped
+}
+
 void FileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -334,8 +453,7 @@ void FileWriter::run() {
 
 bool FileWriter::writeOne(const EntryPtr& entry, std::vector<std::filesystem::path>& folders) {
     const auto addFolder = [&] {
-        std::filesystem::path folder = entry->path.parent_path();
-        if (folder.empty()) folder = ".";
+        std::filesystem::path folder = folderOf(entry->path);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(std::move(folder));
     };
@@ -345,22 +463,16 @@ bool FileWriter::writeOne(const EntryPtr& entry, std::vector<std::filesystem::pa
         addFolder();
         return true;
     }
-    auto prepared = PreparedFile::prepare(entry->path, entry->bytes, entry->mode);
-    if (!prepared) {
-        std::lock_guard lock(mutex_);
-        return entry->dropped;  // a dropped content counts as done
+    switch (place(entry, entry->bytes, true)) {
+        case Placed::Renamed:
+            addFolder();
+            return true;
+        case Placed::Failed:
+            return false;
+        case Placed::Unchanged:
+        case Placed::Superseded:  // a dropped content counts as done
+            break;
     }
-    // Asked before the rename, which uses the temporary file up.
-    const bool changes = prepared->changes();
-    {
-        std::lock_guard commit(commitMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            if (entry->dropped) return true;  // the temporary file goes with `prepared`
-        }
-        if (!prepared->commit()) return false;
-    }
-    if (changes) addFolder();
     return true;
 }
 

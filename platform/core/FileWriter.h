@@ -15,17 +15,23 @@
 // the next change tries to start the thread again: a change is never lost for want of a thread.
 // A batch writes each waiting file once (in the order of its first change) and flushes each
 // folder it renamed into once, so a change waits at most behind one write of each other file.
+// Whichever road puts a content in place (`write`, `replaceNow`, `replaceAndFlush`,
+// `flushFile`), the newest content of a file wins: a rename takes the commit lock and is left
+// out when a newer content of the file is in place by then, and once a content is in place the
+// older ones of that file still waiting are dropped. A rename that fails drops nothing.
 // A process about to end calls `flushForExit`: it does not wait for the writer's thread (which
 // may be deep in a batch of slow flushes) but puts every waiting content in place itself, then
 // flushes for as long as its bound allows; what it cannot put in place is said to be lost.
 // Thread rule: every member may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,8 +66,19 @@ class FileWriter {
     // Replaces `path` with `bytes` at once (temporary file and rename, so that this process and
     // others read the new file from now on, whole after a kill), and leaves the flush to disk
     // of the file and its folder to the writer's thread. A content of `path` still waiting is
-    // dropped (this one is newer). False when the file could not be replaced.
+    // dropped once this one is in place (this one is newer). False when the file could not be
+    // replaced; what waited then still waits.
     bool replaceNow(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+    // As `replaceNow`, and flushes the file and its folder to disk on the calling thread before
+    // it returns (`writeFileAtomic` off the main thread). It waits on the disk.
+    bool replaceAndFlush(const std::filesystem::path& path, std::string_view bytes,
+                         unsigned mode);
+    // Writes the content waiting for `path` on the calling thread, ahead of the queue, and
+    // flushes the file and its folder to disk: once it returns true, the content `path` held or
+    // had waiting when it was called is on disk. Nothing else the writer holds is written or
+    // waited for, so neither a long queue nor another file the disk refuses holds it back.
+    // False when the write failed: the content then stays waiting. It waits on the disk.
+    bool flushFile(const std::filesystem::path& path);
     // The content waiting to be written to `path`, when one waits.
     std::optional<std::string> pending(const std::filesystem::path& path) const;
     // The content `path` will have: the waiting one, else the file's; nullopt when neither.
@@ -102,6 +119,10 @@ class FileWriter {
     void setRetryDelayForTesting(std::chrono::milliseconds delay);
     // Tests: the writes that failed so far.
     std::uint64_t failedWrites() const;
+    // Tests: `hook` is called with the file's path on the thread about to rename a content into
+    // place (its temporary file written), before it takes the commit lock, on every road; an
+    // empty function stops it.
+    void setBeforeCommitHookForTesting(std::function<void(const std::filesystem::path&)> hook);
 
   private:
     friend void resetSharedWriterInChild();
@@ -118,10 +139,17 @@ class FileWriter {
         std::uint64_t seq = 0;  // the latest change it holds
         Clock::time_point due;
         int attempts = 0;
-        bool dropped = false;  // discarded while being written
+        bool dropped = false;  // discarded or replaced by a newer content while being written
         bool flushOnly = false;  // the file is in place: only flush it and its folder
+        bool copyOfWaiting = false;  // `flushFile`'s copy of a waiting content
     };
     using EntryPtr = std::shared_ptr<Entry>;
+    enum class Placed {
+        Renamed,     // the content was renamed into place
+        Unchanged,   // the file held these bytes already
+        Superseded,  // a newer content of the file was put in place first (or it was discarded)
+        Failed,      // nothing changed
+    };
 
     bool startThreadLocked();
     void run();
@@ -135,6 +163,16 @@ class FileWriter {
     void settleLocked(const std::vector<EntryPtr>& batch, const std::vector<bool>& done);
     // Writes everything waiting on the calling thread (no writer thread).
     bool writeNowOnCaller(std::unique_lock<std::mutex>& lock);
+    // Puts `bytes`, the content of `entry`, in place: the temporary file (flushed to disk when
+    // `flushData`), then, under the commit lock, the rename, unless `entry` was dropped by then.
+    // Once it is in place, the older contents of the file still waiting are dropped.
+    Placed place(const EntryPtr& entry, std::string_view bytes, bool flushData);
+    // Drops every content of `entry`'s file that is older than `entry` (or the same change), so
+    // that none is renamed over it. The caller holds `mutex_`.
+    void dropOlderLocked(const Entry& entry);
+    // A content a caller puts in place on its own thread, as the newest change of `path`.
+    EntryPtr beginDirect(const std::filesystem::path& path, unsigned mode);
+    void endDirect(const EntryPtr& entry);
 
     std::chrono::milliseconds interval_;
     std::chrono::milliseconds retryDelay_ = kRetryDelay;
@@ -148,6 +186,11 @@ class FileWriter {
     std::condition_variable written_;
     std::vector<EntryPtr> queue_;     // waiting, in the order of their first change
     std::vector<EntryPtr> inFlight_;  // being written by a batch
+    std::vector<EntryPtr> direct_;    // being put in place by callers on their own threads
+    // Renames into place so far (made under `commitMutex_`): a file found holding a content
+    // still holds it when none was made since.
+    std::atomic<std::uint64_t> renames_{0};
+    std::function<void(const std::filesystem::path&)> beforeCommitHook_;
     std::uint64_t seq_ = 0;
     std::uint64_t writtenSeq_ = 0;  // every change up to it was tried
     std::uint64_t flushUpTo_ = 0;   // write at once every change up to it

@@ -13,7 +13,12 @@
 namespace core {
 
 namespace {
-std::atomic<std::thread::id> gMainThread{};
+// Made at its first use, so that a static initialiser of another file may already name the
+// main thread (the test programs do).
+std::atomic<std::thread::id>& mainThread() {
+    static std::atomic<std::thread::id> id{};
+    return id;
+}
 constexpr std::chrono::milliseconds kMinRepeatInterval{1};
 }  // namespace
 
@@ -117,18 +122,18 @@ RunLoop& RunLoop::main() {
     // Never destroyed: workers may still post while the process exits.
     static RunLoop* loop = [] {
         std::thread::id none{};
-        gMainThread.compare_exchange_strong(none, std::this_thread::get_id());
+        mainThread().compare_exchange_strong(none, std::this_thread::get_id());
         return new RunLoop();
     }();
     return *loop;
 }
 
 bool RunLoop::isMainThread() {
-    return gMainThread.load() == std::this_thread::get_id();
+    return mainThread().load() == std::this_thread::get_id();
 }
 
 void RunLoop::adoptCurrentThreadAsMain() {
-    gMainThread.store(std::this_thread::get_id());
+    mainThread().store(std::this_thread::get_id());
 }
 
 void RunLoop::post(Task task) {

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +29,10 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/SealedValue.h"
 #include "platform/core/UserDefaults.h"
+#include "tests/platform/core/SyncLog.h"
 #include "tests/platform/core/TempHome.h"
+#include "tests/support/CaseCopy.h"
+#include "tests/support/RefusingFolder.h"
 #include "tests/support/TestFiles.h"
 
 extern char** environ;
@@ -37,49 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using core::FileWriter;
-
-// Records every flush to disk: which file (the target of a temporary file, or a folder) and on
-// which thread.
-class SyncLog {
-  public:
-    SyncLog() {
-        core::setSyncObserverForTesting([this](const std::filesystem::path& path) {
-            std::lock_guard lock(mutex_);
-            std::string name = path.filename().string();
-            // ".<name>.XXXXXX" is the temporary file of <name>.
-            if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
-                name = name.substr(1, name.size() - 8);
-            files_.push_back(name);
-            threads_.push_back(std::this_thread::get_id());
-        });
-    }
-    ~SyncLog() { core::setSyncObserverForTesting({}); }
-    SyncLog(const SyncLog&) = delete;
-    SyncLog& operator=(const SyncLog&) = delete;
-
-    std::vector<std::string> files(const std::string& only = "") const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& f : files_)
-            if (only.empty() || f == only) out.push_back(f);
-        return out;
-    }
-    bool anyOn(std::thread::id thread) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& t : threads_)
-            if (t == thread) return true;
-        return false;
-    }
-    std::size_t count() const {
-        std::lock_guard lock(mutex_);
-        return files_.size();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> files_;
-    std::vector<std::thread::id> threads_;
-};
+using core::testing::SyncLog;
 
 // The names of the temporary files in `folder` (hidden, ".<name>.XXXXXX").
 std::vector<std::string> hiddenFiles(const std::filesystem::path& folder) {
@@ -407,6 +369,207 @@ TEST(FileWriterExit, AChangeTheDiskRefusesIsNamedAsLostAndTheQuitFails) {
     EXPECT_EQ(writer.pending(refused), std::nullopt);  // dropped: nothing retries it
 }
 
+// ---- One file ahead of the queue ----------------------------------------------------------
+
+// Runs `work` on a thread of its own (not the main thread, which never waits on the disk).
+template <typename Work>
+auto onWorker(Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    return result.get();
+}
+
+// A file's own flush writes it and flushes its folder, and nothing else the writer holds.
+TEST(FileWriter, FlushFileWritesOneFileAndItsFolderAheadOfTheQueue) {
+    testsupport::TempDir dir("filewriter");
+    for (const char* folder : {"ids", "other"}) std::filesystem::create_directories(dir.path() / folder);
+    const auto id = dir.path() / "ids" / "UserDefaults.plist";
+    const auto other = dir.path() / "other" / "SysSet.plist";
+    const auto beside = dir.path() / "ids" / "40517_data.conf";
+    FileWriter writer(1h);
+    writer.write(other, "other", 0600);
+    writer.write(id, "F000", 0600);
+    writer.write(beside, "saved", 0600);
+    SyncLog log;
+    EXPECT_TRUE(onWorker([&] { return writer.flushFile(id); }));
+    EXPECT_EQ(testsupport::readFile(id), "F000");
+    EXPECT_EQ(log.files(), (std::vector<std::string>{"UserDefaults.plist", "ids"}));
+    EXPECT_EQ(writer.pending(id), std::nullopt);
+    EXPECT_EQ(writer.pending(other), "other");
+    EXPECT_EQ(writer.pending(beside), "saved");
+
+    // The writer's own batch writes the others and not the file again.
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(log.files("UserDefaults.plist").size(), 1u);
+    EXPECT_EQ(testsupport::readFile(other), "other");
+
+    // Nothing of the file waits any more: its own flush does nothing.
+    const std::size_t settled = log.count();
+    EXPECT_TRUE(onWorker([&] { return writer.flushFile(id); }));
+    EXPECT_EQ(log.count(), settled);
+}
+
+// ---- The newest content wins whichever road put it in place --------------------------------
+
+// Holds the first rename of a content of `file` (on whichever road and thread) between its
+// temporary file and its rename, until `release`: a writer slowed at the worst moment.
+class CommitGate {
+  public:
+    explicit CommitGate(std::filesystem::path file) : state_(std::make_shared<State>()) {
+        state_->file = std::move(file);
+        FileWriter::shared().setBeforeCommitHookForTesting(
+            [state = state_](const std::filesystem::path& p) {
+                std::unique_lock lock(state->mutex);
+                if (p != state->file || state->calls++ > 0) return;
+                state->held = true;
+                state->changed.notify_all();
+                state->changed.wait(lock, [&] { return state->released; });
+            });
+    }
+    ~CommitGate() {
+        release();
+        FileWriter::shared().setBeforeCommitHookForTesting({});
+    }
+    CommitGate(const CommitGate&) = delete;
+    CommitGate& operator=(const CommitGate&) = delete;
+    bool waitHeld() {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, 60s, [&] { return state_->held; });
+    }
+    void release() {
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+
+  private:
+    struct State {
+        std::filesystem::path file;
+        std::mutex mutex;
+        std::condition_variable changed;
+        int calls = 0;
+        bool held = false, released = false;
+    };
+    std::shared_ptr<State> state_;
+};
+
+enum class Road { Write, ReplaceNow, WriteFileAtomic, FlushFile };
+
+// Puts `bytes` into `file` through `road`, on the calling thread (call it off the main thread,
+// where `writeFileAtomic` takes the road of a worker). `Write` only hands the content over;
+// `FlushFile` hands it over and writes it ahead of the queue.
+bool putThrough(Road road, const std::filesystem::path& file, const std::string& bytes) {
+    FileWriter& writer = FileWriter::shared();
+    switch (road) {
+        case Road::Write:
+            writer.write(file, bytes, 0600);
+            return true;
+        case Road::ReplaceNow:
+            return writer.replaceNow(file, bytes, 0600);
+        case Road::WriteFileAtomic:
+            return core::writeFileAtomic(file, std::string_view(bytes), 0600);
+        case Road::FlushFile:
+            writer.write(file, bytes, 0600);
+            return writer.flushFile(file);
+    }
+    return false;
+}
+
+TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
+    testsupport::WriterPace pace(1h, 1h);  // only the case's own flushes write
+    struct Case {
+        const char* what;
+        Road older;
+        Road newer;
+        const char* newerBytes;  // "before": the bytes the file held before the older content
+        bool newerHeld;  // the newer content is held after it looked at the file (else the older)
+    } cases[] = {
+        {"replaceNow of the bytes the file held, while the writer renames a waiting write",
+         Road::Write, Road::ReplaceNow, "before", true},
+        {"writeFileAtomic of the bytes the file held, while the writer renames a waiting write",
+         Road::Write, Road::WriteFileAtomic, "before", true},
+        {"replaceNow while the writer is about to rename an older write", Road::Write,
+         Road::ReplaceNow, "newest", false},
+        {"writeFileAtomic while the writer is about to rename an older write", Road::Write,
+         Road::WriteFileAtomic, "newest", false},
+        {"a write while writeFileAtomic is about to rename an older content",
+         Road::WriteFileAtomic, Road::Write, "newest", false},
+        {"a write while replaceNow is about to rename an older content", Road::ReplaceNow,
+         Road::Write, "newest", false},
+        {"replaceNow while a file's own flush is about to rename an older write",
+         Road::FlushFile, Road::ReplaceNow, "newest", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir("filewriter-roads");
+        const auto file = dir.path() / "state.plist";
+        testsupport::writeFile(file, "before");
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+        FileWriter& writer = FileWriter::shared();
+        const std::string newer = c.newerBytes;
+        {
+            CommitGate gate(file);
+            if (c.newerHeld) {
+                // The older content waits in the writer; the newer one looks at the file and is
+                // held before its rename while the writer renames the older one.
+                ASSERT_TRUE(putThrough(c.older, file, "older"));
+                auto newerDone =
+                    std::async(std::launch::async, [&] { return putThrough(c.newer, file, newer); });
+                const bool held = gate.waitHeld();
+                if (held) EXPECT_TRUE(writer.flush());
+                gate.release();
+                EXPECT_TRUE(newerDone.get());
+                ASSERT_TRUE(held);
+            } else {
+                // The older content is held between its temporary file and its rename while the
+                // newer one is put in place.
+                std::future<bool> olderDone;
+                if (c.older == Road::Write) {
+                    writer.write(file, "older", 0600);
+                    olderDone = std::async(std::launch::async, [&] { return writer.flush(); });
+                } else {
+                    olderDone = std::async(std::launch::async,
+                                           [&] { return putThrough(c.older, file, "older"); });
+                }
+                const bool held = gate.waitHeld();
+                if (held) {
+                    EXPECT_TRUE(onWorker([&] { return putThrough(c.newer, file, newer); }));
+                    if (c.newer == Road::Write) EXPECT_TRUE(writer.flush());
+                }
+                gate.release();
+                EXPECT_TRUE(olderDone.get());
+                ASSERT_TRUE(held);
+            }
+        }
+        ASSERT_TRUE(writer.flush());
+        EXPECT_EQ(testsupport::readFile(file), newer);
+        EXPECT_EQ(writer.pending(file), std::nullopt);
+        EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    }
+}
+
+// A rename that fails leaves the content that waited for the file waiting.
+TEST(FileWriterRoads, AFailedRenameLeavesTheWaitingContentWaiting) {
+    testsupport::WriterPace pace(1h, 1h);
+    for (const Road road : {Road::ReplaceNow, Road::WriteFileAtomic, Road::FlushFile}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        testsupport::TempDir dir("filewriter-roads");
+        const auto file = dir.path() / "state.plist";
+        // A folder in the file's place: every rename over it fails.
+        std::filesystem::create_directories(file / "in the way");
+        FileWriter& writer = FileWriter::shared();
+        writer.write(file, "waiting", 0600);
+        if (road == Road::FlushFile) {
+            EXPECT_FALSE(onWorker([&] { return writer.flushFile(file); }));
+        } else {
+            EXPECT_FALSE(onWorker([&] { return putThrough(road, file, "newer"); }));
+        }
+        EXPECT_EQ(writer.pending(file), "waiting");
+        writer.discard(file);
+        EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    }
+}
+
 // ---- The main thread never waits on the disk -------------------------------------------------
 
 // Records the flushes to disk the checking builds report on the main thread.
@@ -462,6 +625,32 @@ TEST(MainThreadDiskWait, AFlushOnTheMainThreadIsCaughtInTheCheckingBuilds) {
         core::mainThreadDiskWaitsChecked() ? std::vector{file, dir.path()}
                                            : std::vector<std::filesystem::path>{};
     EXPECT_EQ(waits.paths(), expected);
+}
+
+constexpr char kFirstCallerRole[] = "SELFSERVICE_MAIN_THREAD_FIRST_CALLER";
+
+// The test programs name the process's own main thread before any case runs: a worker that
+// reaches the run loop first (here, in a fresh copy of the program where nothing did before) is
+// not taken for the main thread, and the check stays on for the real one.
+TEST(MainThreadDiskWait, TheProcessesMainThreadIsMainThoughAWorkerReachesTheLoopFirst) {
+    if (std::getenv(kFirstCallerRole) != nullptr) {
+        bool workerIsMain = true;
+        std::thread([&] {
+            core::RunLoop::main();
+            workerIsMain = core::RunLoop::isMainThread();
+        }).join();
+        EXPECT_FALSE(workerIsMain);
+        EXPECT_TRUE(core::RunLoop::isMainThread());
+        testsupport::TempDir dir("filewriter");
+        MainThreadDiskWaits waits;
+        core::syncFolderAt(dir.path());
+        EXPECT_EQ(waits.paths().size(), core::mainThreadDiskWaitsChecked() ? 1u : 0u);
+        return;
+    }
+    const auto status = testsupport::runCaseInFreshCopy({std::string(kFirstCallerRole) + "=1"},
+                                                        std::chrono::seconds(60));
+    ASSERT_TRUE(status) << "the copy did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
 // The atomic write called on the main thread puts the file in place at once and leaves its
