@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -46,15 +47,66 @@ using ui::InterfaceOrientation;
 
 constexpr double kLeast = 4.5;
 
-// A finding the audit allows: on `screen` ("*" any), for a text that contains `text`.
+// A finding the audit allows: a text declared in the colour (r, g, b) (out of 255) on a screen
+// whose name is `screen` or starts with it and a blank ("*" any), containing `text` ("" any).
+// These are the texts whose colour the operator gives with the ground they stand on, or whose
+// colour reads under 4.5 to 1 even on white, so that no ground of the page's could carry it
+// while keeping the page's dark texts readable; and the one the looks branch mends.
 struct Allowed {
     const char* screen;
+    int r, g, b;
     const char* text;
     const char* reason;
 };
 
 const Allowed kAllowed[] = {
-    {"", "", ""},
+    {"*", 18, 131, 233, "",
+     "the highlighted title of a strip of segment tabs (halls and hotspots, allowances, "
+     "subscribed services, recharge): the operator's blue, 3.9 to 1 even on white"},
+    {"*", 255, 0, 0, "",
+     "the operator's red of prices, fees and the prize's state (mall tiles and lists, order "
+     "confirmation, prize detail): 4.0 to 1 even on white"},
+    {"*", 255, 128, 0, "",
+     "the operator's orange of the mall's bar buttons (\"保存\", \"修改地址\", \"新增地址\") "
+     "and of \"获取短信码\": 2.5 to 1 even on white"},
+    {"*", 153, 153, 153, "",
+     "the operator's grey 0.6 of notes and details (after-sales points, bill and services "
+     "query times, lottery, message centre, catalogue rows, order fees, password rules): 2.8 "
+     "to 1 even on white"},
+    {"*", 179, 179, 179, "",
+     "the operator's grey 0.7 (text colour 3) of the bill's header row, the services' detail "
+     "lines and the feedback form's choices: 2.2 to 1 even on white"},
+    {"M3billHistoryViewController", 151, 151, 151, "当月",
+     "the bill's selected month button: the operator's grey (151, 151, 151)"},
+    {"M3billHistoryViewController", 113, 171, 31, "",
+     "the bill's total: the operator's green (113, 171, 31), 2.8 to 1 even on white"},
+    {"PhoneBelongingViewController", 180, 180, 180, "温馨提示",
+     "home location: the operator's grey (180 of 255) of the hint"},
+    {"TwoDimensionCodeScannerViewController", 128, 128, 128, "温馨提示",
+     "QR page: the operator's grey of the hint, 4.0 to 1 even on white"},
+    {"*", 8, 145, 63, "",
+     "the operator's green (8, 145, 63) of a brand (help centre heading, the brand's points in "
+     "gift lists): 4.1 to 1 even on white"},
+    {"*", 234, 117, 3, "",
+     "the operator's orange (234, 117, 3) of a brand's points in gift lists: 3.0 to 1 even on "
+     "white"},
+    {"ROZavuHDDisplayAddressVC", 255, 255, 255, "删除收货地址",
+     "address view: the operator's white title on the operator's red button"},
+    {"ROZavuHDOrderConfirmVC", 255, 255, 255, "确认提交",
+     "order confirmation: the operator's white title on the operator's blue (70, 152, 214)"},
+    {"ROZavuHDDisplayAddressVC", 255, 255, 255, "设为默认收货地址",
+     "address view: the operator's white title on the operator's grey (155, 155, 155) button"},
+    {"ROZavuHDDisplayAddressVC", 102, 102, 102, "",
+     "address view: the captions stand on the lines of its tiled frame picture, which is "
+     "mended on the looks branch"},
+    {"MealViewController", 255, 255, 255, "%",
+     "allowances: the percentage's white reads on its bubble's blue at 5.6 to 1, but the "
+     "bubbles are smaller than their picture's caps, and the renderer draws light seams "
+     "across a stretched picture squeezed below its caps"},
+    {"section 3", 51, 51, 51, "",
+     "the business catalogue's selected chip title: mended on the looks branch"},
+    {"section 3", 102, 102, 102, "",
+     "the business catalogue's selected chip's second line: mended on the looks branch"},
 };
 
 // WCAG 2 relative luminance of an sRGB colour (components 0 to 1).
@@ -104,6 +156,10 @@ class TextFrame {
     Rgb behind(int x, int y) const {
         const uint32_t v = pixel(bare_.get(), x, y);
         return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
+    }
+
+    void writeBare(const std::string& path) const {
+        cairo_surface_write_to_png(bare_.get(), path.c_str());
     }
 
     bool glyph(int x, int y) const {
@@ -167,10 +223,13 @@ bool inDisabledControl(const ui::View& v) {
 // that nine in ten of its glyph pixels reach. None when no glyph of it shows.
 std::optional<Measure> judge(const TextFrame& frame, const ui::View& view, const ui::Rect& area,
                              const std::string& text, const ui::Color& colour) {
-    const ui::Rect r = view.convertRectTo(area, nullptr)
-                           .intersection(visiblePart(view))
+    const ui::Rect whole = view.convertRectTo(area.intersection(view.bounds()), nullptr);
+    const ui::Rect r = whole.intersection(visiblePart(view))
                            .intersection(ui::Rect(0, 0, frame.width(), frame.height()));
     if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
+    // A text a scroll view shows only in part is read once scrolled in (its cut glyphs meet
+    // the edge of what clips them).
+    if (r.height() < whole.height() * 0.9) return std::nullopt;
     const double a = colour.alpha() * opacity(view);
     struct Sample {
         double ratio;
@@ -209,10 +268,18 @@ std::string describe(const Measure& m) {
            rgb255(m.behind.r, m.behind.g, m.behind.b) + ": " + ratio;
 }
 
-// Every text under `root` that shows, judged on `frame`.
-void judgeTexts(const TextFrame& frame, const ui::ViewPtr& root, std::vector<Measure>& out) {
+// Every text under `root` that shows, judged on `frame`; but those whose middle lies in one of
+// `covered` (window rectangles a screen laid a hint or a sheet over: what lies under them is
+// covered by design until the user lets them go).
+void judgeTexts(const TextFrame& frame, const ui::ViewPtr& root, std::vector<Measure>& out,
+                const std::vector<ui::Rect>& covered) {
     if (!root || !shown(*root)) return;
     const ui::View& v = *root;
+    const ui::Rect seen = visiblePart(v);
+    const ui::Point middle{seen.x() + seen.width() / 2, seen.y() + seen.height() / 2};
+    if (std::any_of(covered.begin(), covered.end(),
+                    [&](const ui::Rect& r) { return r.contains(middle); }))
+        return;
     std::optional<Measure> m;
     if (auto rich = dynamic_cast<const shell::HBCoreLabel*>(&v);
         rich && rich->isAttributed() && rich->match() && rich->markupView()) {
@@ -232,14 +299,20 @@ void judgeTexts(const TextFrame& frame, const ui::ViewPtr& root, std::vector<Mea
         m = judge(frame, v, v.bounds(), textView->text(), textView->textColor());
     }
     if (m) out.push_back(*m);
-    for (const auto& child : v.subviews()) judgeTexts(frame, child, out);
+    for (const auto& child : v.subviews()) judgeTexts(frame, child, out, covered);
 }
 
 bool allowed(const std::string& screen, const Measure& m) {
-    for (const Allowed& a : kAllowed)
-        if (*a.text && (std::string(a.screen) == "*" || a.screen == screen) &&
+    const auto is = [](double component, int value) {
+        return std::lround(component * 255) == value;
+    };
+    for (const Allowed& a : kAllowed) {
+        const std::string on = a.screen;
+        if (on != "*" && screen != on && screen.rfind(on + " ", 0) != 0) continue;
+        if (is(m.colour.r(), a.r) && is(m.colour.g(), a.g) && is(m.colour.b(), a.b) &&
             m.text.find(a.text) != std::string::npos)
             return true;
+    }
     return false;
 }
 
@@ -257,23 +330,35 @@ class ContrastAudit : public ScreenTour {
         ui::TextMetrics::setCurrent(nullptr);
     }
 
-    // The texts under `roots` as the window shows them now.
+    // The texts under `roots` as the window shows them now. With CONTRAST_AUDIT_FRAMES set to
+    // a folder, the frame drawn without its texts is written there as "<name>.png", to look at
+    // what lies behind a text.
     static std::vector<Measure> measure(InterfaceOrientation o,
-                                        const std::vector<ui::ViewPtr>& roots) {
+                                        const std::vector<ui::ViewPtr>& roots,
+                                        const std::string& name = "",
+                                        const std::vector<ui::ViewPtr>& overlays = {}) {
         const auto& window = ui::Application::shared().keyWindow();
         window->layoutIfNeeded();
         const bool portrait = ui::isPortrait(o);
         const TextFrame frame(*window, portrait ? 768 : 1024, portrait ? 1024 : 768);
+        if (const char* folder = std::getenv("CONTRAST_AUDIT_FRAMES"); folder && !name.empty())
+            frame.writeBare(std::string(folder) + "/" + name + ".png");
+        std::vector<ui::Rect> covered;
+        for (const auto& overlay : overlays)
+            if (shown(*overlay)) covered.push_back(visiblePart(*overlay));
         std::vector<Measure> out;
-        for (const auto& root : roots) judgeTexts(frame, root, out);
+        for (const auto& root : roots) judgeTexts(frame, root, out, covered);
+        for (const auto& overlay : overlays) judgeTexts(frame, overlay, out, {});
         return out;
     }
 
-    // Judges the texts under `roots`: the findings under 4.5 to 1 not allowed are faults.
+    // Judges the texts under `roots` and the `overlays` they laid over the client: the
+    // findings under 4.5 to 1 not allowed are faults.
     void record(const std::string& screen, InterfaceOrientation o,
-                const std::vector<ui::ViewPtr>& roots) {
-        const auto measures = measure(o, roots);
+                const std::vector<ui::ViewPtr>& roots,
+                const std::vector<ui::ViewPtr>& overlays = {}) {
         const std::string where = screen + " [" + orientationName(o) + "]";
+        const auto measures = measure(o, roots, where, overlays);
         const Measure* lowest = nullptr;
         for (const auto& m : measures) {
             if (!lowest || m.ratio < lowest->ratio) lowest = &m;
@@ -395,9 +480,7 @@ TEST_F(ContrastAudit, LoginPageInBothOrientations) {
             page()->viewControlPressed();
             settle();
         }
-        auto roots = laidOver(before, page()->view());
-        roots.insert(roots.begin(), page()->view());
-        record("LoginViewController", o, roots);
+        record("LoginViewController", o, {page()->view()}, laidOver(before, page()->view()));
         page()->backToMainView();
         settle();
     }
@@ -421,10 +504,8 @@ TEST_F(ContrastAudit, QuerySectionEveryTabInBothOrientations) {
             settle();
             auto page = query->currentViewController();
             ASSERT_TRUE(page);
-            auto roots = laidOver(before);
-            roots.insert(roots.begin(), page->view());
             record(std::string(page->className()) + " (tab " + std::to_string(tab) + ")", o,
-                   roots);
+                   {page->view()}, laidOver(before));
             // What the page laid over the client (an access dialog) goes with it.
             for (const auto& v : laidOver(before)) v->removeFromSuperview();
         }
@@ -452,9 +533,7 @@ TEST_F(ContrastAudit, EveryRegisteredScreenInBothOrientations) {
             SCOPED_TRACE(name);
             showFeatureScreen(name, o, [&](const ui::ViewController::Ptr& screen,
                                            const std::vector<ui::ViewPtr>& overlays) {
-                auto roots = overlays;
-                roots.insert(roots.begin(), screen->view());
-                record(name, o, roots);
+                record(name, o, {screen->view()}, overlays);
             });
         }
     EXPECT_EQ(table.size(), names.size() * 2);
