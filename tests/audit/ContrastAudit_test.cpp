@@ -1,8 +1,9 @@
 // The contrast audit: every text of the client read against what is drawn behind it. The
 // screens are toured as the layout audit tours them (the client's window in every section,
-// the side panel in landscape and in the portrait popover, the login page, and every screen
-// registered by class name), in both orientations, with the texts measured as the running
-// client draws them (pango metrics and faces). Each frame is drawn twice by the renderer:
+// the side panel in landscape and in the portrait popover, the login page, the query
+// section's pages inside the section, and every other screen registered by class name), in
+// both orientations, with the texts measured as the running client draws them (pango
+// metrics and faces). Each frame is drawn twice by the renderer:
 // once with every text left out, which is what lies behind the texts, and once with every
 // text in one ink, which tells where each text's glyphs lie. Each label's text (a button's
 // title is one), marked-up label, typed field text and text view is then judged at its glyph
@@ -10,7 +11,8 @@
 // behind it, by the WCAG 2 contrast of relative luminances. A text passes when it reaches 4.5
 // to 1 over nine in ten of its glyph pixels (a stray line or picture edge under a few glyphs
 // does not decide). The text of a disabled control is not judged, as WCAG has it; nor is a
-// field's placeholder, which the toolkit draws in its own grey. The few allowed findings are
+// field's placeholder, which the toolkit draws in its own grey; nor a text that a hint or
+// sheet the screen laid over the client covers, or that a scroll view shows only in part. The few allowed findings are
 // in the table below with their reasons; every screen's count of texts and its lowest ratio
 // are printed.
 #include "platform/render/PangoTextMetrics.h"
@@ -469,47 +471,22 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
 }
 
 TEST_F(ContrastAudit, LoginPageInBothOrientations) {
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        const auto before = topLevel();
-        panel()->goLoginView(-1);
-        settle();
-        ASSERT_TRUE(pageShown());
-        // The first-use guide lies over the whole page until it is tapped away.
-        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
-            page()->viewControlPressed();
-            settle();
-        }
-        record("LoginViewController", o, {page()->view()}, laidOver(before, page()->view()));
-        page()->backToMainView();
-        settle();
-    }
+    for (InterfaceOrientation o : kOrientations)
+        showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
+            record("LoginViewController", o, {page()->view()}, overlays);
+        });
     expectNoFaults();
 }
 
 // The query section's pages where the user meets them: inside the section, on its page area.
 TEST_F(ContrastAudit, QuerySectionEveryTabInBothOrientations) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        sidePanel()->tabPressed(2);
-        settle();
-        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
-            shell::ShellServices::shared().section(2));
-        ASSERT_TRUE(query);
-        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
-            SCOPED_TRACE("tab " + std::to_string(tab));
-            const auto before = topLevel();
-            query->tabPressed(tab);
-            settle();
-            auto page = query->currentViewController();
-            ASSERT_TRUE(page);
+    for (InterfaceOrientation o : kOrientations)
+        showQueryTabs(o, [&](int tab, const ui::ViewController::Ptr& page,
+                             const std::vector<ui::ViewPtr>& before) {
             record(std::string(page->className()) + " (tab " + std::to_string(tab) + ")", o,
                    {page->view()}, laidOver(before));
-            // What the page laid over the client (an access dialog) goes with it.
-            for (const auto& v : laidOver(before)) v->removeFromSuperview();
-        }
-    }
+        });
     EXPECT_EQ(table.size(), 2u * shell::QueryViewController::kTabCount);
     expectNoFaults();
 }

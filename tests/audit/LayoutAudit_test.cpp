@@ -17,7 +17,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "shell/query/QueryViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "tests/audit/ScreenTour.h"
 
@@ -514,21 +513,10 @@ class LayoutAudit : public ScreenTour {
 };
 
 TEST_F(LayoutAudit, LoginPageInBothOrientations) {
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        const auto before = topLevel();
-        panel()->goLoginView(-1);
-        settle();
-        ASSERT_TRUE(pageShown());
-        // The first-use guide lies over the whole page until it is tapped away.
-        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
-            page()->viewControlPressed();
-            settle();
-        }
-        record("LoginViewController", o, page()->view(), laidOver(before, page()->view()));
-        page()->backToMainView();
-        settle();
-    }
+    for (InterfaceOrientation o : kOrientations)
+        showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
+            record("LoginViewController", o, page()->view(), overlays);
+        });
     expectNoFaults();
 }
 
@@ -554,32 +542,15 @@ TEST_F(LayoutAudit, ClientWindowInEverySection) {
 // registered screens; here whether anything covers its controls.
 TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
-        root()->landScapeViewController());
-    ASSERT_TRUE(panel);
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        panel->tabPressed(2);
-        settle();
-        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
-            shell::ShellServices::shared().section(2));
-        ASSERT_TRUE(query);
-        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
-            SCOPED_TRACE("tab " + std::to_string(tab));
-            const auto before = topLevel();
-            query->tabPressed(tab);
-            settle();
-            auto page = query->currentViewController();
-            ASSERT_TRUE(page);
+    for (InterfaceOrientation o : kOrientations)
+        showQueryTabs(o, [&](int tab, const ui::ViewController::Ptr& page,
+                             const std::vector<ui::ViewPtr>& before) {
             const std::string where = ", section 2 tab " + std::to_string(tab);
             record(page->className(), o, ui::testing::root(), laidOver(before), where, true);
             if (scrollToEnds(page->view()))
                 record(page->className(), o, ui::testing::root(), laidOver(before),
                        where + " at its end", true);
-            // What the page laid over the client (an access dialog) goes with it.
-            for (const auto& v : laidOver(before)) v->removeFromSuperview();
-        }
-    }
+        });
     expectNoFaults();
 }
 

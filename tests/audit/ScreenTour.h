@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
+#include "shell/query/QueryViewController.h"
 #include "tests/shell/LoginStandInFixture.h"
 
 #include <algorithm>
@@ -100,6 +101,52 @@ class ScreenTour : public shelltest::LoginStandInFixture {
             if (v != besides && std::find(before.begin(), before.end(), v) == before.end())
                 out.push_back(v);
         return out;
+    }
+
+    // Opens the login page from the side panel in `o` (its first-use guide let go), lets
+    // `look` at it with what it laid over the client, and closes it again.
+    void showLoginPage(ui::InterfaceOrientation o,
+                       const std::function<void(const std::vector<ui::ViewPtr>&)>& look) {
+        turn(o);
+        const auto before = topLevel();
+        panel()->goLoginView(-1);
+        settle();
+        ASSERT_TRUE(pageShown());
+        // The first-use guide lies over the whole page until it is tapped away.
+        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
+            page()->viewControlPressed();
+            settle();
+        }
+        look(laidOver(before, page()->view()));
+        page()->backToMainView();
+        settle();
+    }
+
+    // Shows each of the query section's pages in `o` where the user meets them, inside the
+    // section, and lets `look` at it (`before`: the top levels before the page was shown);
+    // what the page laid over the client (an access dialog) goes with it afterwards.
+    void showQueryTabs(ui::InterfaceOrientation o,
+                       const std::function<void(int tab, const ui::ViewController::Ptr& page,
+                                                const std::vector<ui::ViewPtr>& before)>& look) {
+        turn(o);
+        auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+            root()->landScapeViewController());
+        ASSERT_TRUE(panel);
+        panel->tabPressed(2);
+        settle();
+        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
+            shell::ShellServices::shared().section(2));
+        ASSERT_TRUE(query);
+        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
+            SCOPED_TRACE("tab " + std::to_string(tab));
+            const auto before = topLevel();
+            query->tabPressed(tab);
+            settle();
+            auto page = query->currentViewController();
+            ASSERT_TRUE(page);
+            look(tab, page, before);
+            for (const auto& v : laidOver(before)) v->removeFromSuperview();
+        }
     }
 
     // What the tour hands the audit of a shown screen: the screen and what it laid over the
