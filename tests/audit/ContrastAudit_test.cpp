@@ -49,33 +49,43 @@ using ui::InterfaceOrientation;
 
 constexpr double kLeast = 4.5;
 
-// A finding the audit allows: a text declared in the colour (r, g, b) (out of 255) on a screen
-// whose name is `screen` or starts with it and a blank ("*" any), containing `text` ("" any).
-// These are the texts whose colour the operator gives with the ground they stand on, or whose
-// colour reads under 4.5 to 1 even on white, so that no ground of the page's could carry it
-// while keeping the page's dark texts readable; and the one the looks branch mends.
+// A finding the audit allows: a text declared in the colour (r, g, b) (out of 255) on one of
+// `screens` (comma-separated: a screen's class name, a query page's without its tab, or
+// "section N"), containing `text` ("" any). These are the texts whose colour the operator gives
+// with the ground they stand on, or whose colour reads under 4.5 to 1 even on white, so that no
+// ground of the page's could carry it while keeping the page's dark texts readable; and those
+// the looks branch mends.
 struct Allowed {
-    const char* screen;
+    const char* screens;
     int r, g, b;
     const char* text;
     const char* reason;
 };
 
 const Allowed kAllowed[] = {
-    {"*", 18, 131, 233, "",
+    {"HallWlanViewController,MealViewController,M3UserBussinessViewController,section 4", 18,
+     131, 233, "",
      "the highlighted title of a strip of segment tabs (halls and hotspots, allowances, "
      "subscribed services, recharge): the operator's blue, 3.9 to 1 even on white"},
-    {"*", 255, 0, 0, "",
-     "the operator's red of prices, fees and the prize's state (mall tiles and lists, order "
-     "confirmation, prize detail): 4.0 to 1 even on white"},
-    {"*", 255, 128, 0, "",
+    {"ActivityDetailViewController,ROZavuHDOrderConfirmVC,ROZavuHDSearchGiftVC,"
+     "ROZavuHDDetailViewController,ROZavuHDGiftListSortVC,section 5",
+     255, 0, 0, "",
+     "the operator's red of the prize's state, of the points of gift tiles and lists and of the "
+     "order's fee: 4.0 to 1 even on white"},
+    {"ROZavuHDAddAddressVC,ROZavuHDEditAddressVC,ROZavuHDDisplayAddressVC,ROZavuHDMyAddressVC,"
+     "ROZavuHDOrderConfirmVC",
+     255, 128, 0, "",
      "the operator's orange of the mall's bar buttons (\"保存\", \"修改地址\", \"新增地址\") "
      "and of \"获取短信码\": 2.5 to 1 even on white"},
-    {"*", 153, 153, 153, "",
-     "the operator's grey 0.6 of notes and details (after-sales points, bill and services "
-     "query times, lottery, message centre, catalogue rows, order fees, password rules): 2.8 "
-     "to 1 even on white"},
-    {"*", 179, 179, 179, "",
+    {"AfterpointViewController,M3billHistoryViewController,M3UserBussinessViewController,"
+     "MealViewController,LotteryViewController,MessageCenterViewController,"
+     "ROZavuHDOrderConfirmVC,ChangePasswordViewController,section 3",
+     153, 153, 153, "",
+     "the operator's grey 0.6 of notes and details (after-sales points, query times of bills, "
+     "services and allowances, lottery, message centre, catalogue rows, order fees, password "
+     "rules): 2.8 to 1 even on white"},
+    {"M3billHistoryViewController,M3UserBussinessViewController,FeedbackViewController", 179,
+     179, 179, "",
      "the operator's grey 0.7 (text colour 3) of the bill's header row, the services' detail "
      "lines and the feedback form's choices: 2.2 to 1 even on white"},
     {"M3billHistoryViewController", 151, 151, 151, "当月",
@@ -86,21 +96,21 @@ const Allowed kAllowed[] = {
      "home location: the operator's grey (180 of 255) of the hint"},
     {"TwoDimensionCodeScannerViewController", 128, 128, 128, "温馨提示",
      "QR page: the operator's grey of the hint, 4.0 to 1 even on white"},
-    {"*", 8, 145, 63, "",
+    {"ROZavuHDHelpDetailVC,ROZavuHDGiftListSortVC", 8, 145, 63, "",
      "the operator's green (8, 145, 63) of a brand (help centre heading, the brand's points in "
      "gift lists): 4.1 to 1 even on white"},
-    {"*", 234, 117, 3, "",
+    {"ROZavuHDGiftListSortVC", 234, 117, 3, "",
      "the operator's orange (234, 117, 3) of a brand's points in gift lists: 3.0 to 1 even on "
      "white"},
     {"ROZavuHDDisplayAddressVC", 255, 255, 255, "删除收货地址",
      "address view: the operator's white title on the operator's red button"},
-    {"ROZavuHDOrderConfirmVC", 255, 255, 255, "确认提交",
-     "order confirmation: the operator's white title on the operator's blue (70, 152, 214)"},
     {"ROZavuHDDisplayAddressVC", 255, 255, 255, "设为默认收货地址",
      "address view: the operator's white title on the operator's grey (155, 155, 155) button"},
     {"ROZavuHDDisplayAddressVC", 102, 102, 102, "",
      "address view: the captions stand on the lines of its tiled frame picture, which is "
      "mended on the looks branch"},
+    {"ROZavuHDOrderConfirmVC", 255, 255, 255, "确认提交",
+     "order confirmation: the operator's white title on the operator's blue (70, 152, 214)"},
     {"MealViewController", 255, 255, 255, "%",
      "allowances: the percentage's white reads on its bubble's blue at 5.6 to 1, but the "
      "bubbles are smaller than their picture's caps, and the renderer draws light seams "
@@ -270,17 +280,18 @@ std::string describe(const Measure& m) {
            rgb255(m.behind.r, m.behind.g, m.behind.b) + ": " + ratio;
 }
 
-// Every text under `root` that shows, judged on `frame`; but those whose middle lies in one of
-// `covered` (window rectangles a screen laid a hint or a sheet over: what lies under them is
-// covered by design until the user lets them go).
+// Every text under `root` that shows, judged on `frame`; but those whose middle lies under one
+// of `covers` (a hint or a sheet a screen laid over the client, drawn over the text: what lies
+// under it is covered by design until the user lets it go).
 void judgeTexts(const TextFrame& frame, const ui::ViewPtr& root, std::vector<Measure>& out,
-                const std::vector<ui::Rect>& covered) {
+                const std::vector<ui::ViewPtr>& covers) {
     if (!root || !shown(*root)) return;
     const ui::View& v = *root;
     const ui::Rect seen = visiblePart(v);
     const ui::Point middle{seen.x() + seen.width() / 2, seen.y() + seen.height() / 2};
-    if (std::any_of(covered.begin(), covered.end(),
-                    [&](const ui::Rect& r) { return r.contains(middle); }))
+    if (std::any_of(covers.begin(), covers.end(), [&](const ui::ViewPtr& cover) {
+            return visiblePart(*cover).contains(middle) && drawnAbove(*cover, v);
+        }))
         return;
     std::optional<Measure> m;
     if (auto rich = dynamic_cast<const shell::HBCoreLabel*>(&v);
@@ -301,17 +312,20 @@ void judgeTexts(const TextFrame& frame, const ui::ViewPtr& root, std::vector<Mea
         m = judge(frame, v, v.bounds(), textView->text(), textView->textColor());
     }
     if (m) out.push_back(*m);
-    for (const auto& child : v.subviews()) judgeTexts(frame, child, out, covered);
+    for (const auto& child : v.subviews()) judgeTexts(frame, child, out, covers);
 }
 
 bool allowed(const std::string& screen, const Measure& m) {
     const auto is = [](double component, int value) {
         return std::lround(component * 255) == value;
     };
+    // A query page is named with its tab: "MealViewController (tab 7)".
+    const std::string name = screen.substr(0, screen.find(" ("));
     for (const Allowed& a : kAllowed) {
-        const std::string on = a.screen;
-        if (on != "*" && screen != on && screen.rfind(on + " ", 0) != 0) continue;
-        if (is(m.colour.r(), a.r) && is(m.colour.g(), a.g) && is(m.colour.b(), a.b) &&
+        std::stringstream screens(a.screens);
+        bool listed = false;
+        for (std::string one; std::getline(screens, one, ',');) listed = listed || one == name;
+        if (listed && is(m.colour.r(), a.r) && is(m.colour.g(), a.g) && is(m.colour.b(), a.b) &&
             m.text.find(a.text) != std::string::npos)
             return true;
     }
@@ -345,20 +359,21 @@ class ContrastAudit : public ScreenTour {
         const TextFrame frame(*window, portrait ? 768 : 1024, portrait ? 1024 : 768);
         if (const char* folder = std::getenv("CONTRAST_AUDIT_FRAMES"); folder && !name.empty())
             frame.writeBare(std::string(folder) + "/" + name + ".png");
-        std::vector<ui::Rect> covered;
+        std::vector<ui::ViewPtr> covers;
         for (const auto& overlay : overlays)
-            if (shown(*overlay)) covered.push_back(visiblePart(*overlay));
+            if (shown(*overlay)) covers.push_back(overlay);
         std::vector<Measure> out;
-        for (const auto& root : roots) judgeTexts(frame, root, out, covered);
+        for (const auto& root : roots) judgeTexts(frame, root, out, covers);
         for (const auto& overlay : overlays) judgeTexts(frame, overlay, out, {});
         return out;
     }
 
     // Judges the texts under `roots` and the `overlays` they laid over the client: the
     // findings under 4.5 to 1 not allowed are faults.
-    void record(const std::string& screen, InterfaceOrientation o,
-                const std::vector<ui::ViewPtr>& roots,
-                const std::vector<ui::ViewPtr>& overlays = {}) {
+    // Returns how many texts were judged.
+    size_t record(const std::string& screen, InterfaceOrientation o,
+                  const std::vector<ui::ViewPtr>& roots,
+                  const std::vector<ui::ViewPtr>& overlays = {}) {
         const std::string where = screen + " [" + orientationName(o) + "]";
         const auto measures = measure(o, roots, where, overlays);
         const Measure* lowest = nullptr;
@@ -371,6 +386,7 @@ class ContrastAudit : public ScreenTour {
         row << where << ": " << measures.size() << " texts";
         if (lowest) row << ", lowest " << describe(*lowest);
         table.push_back(row.str());
+        return measures.size();
     }
 
     // Prints the screens' rows and the excused findings, and fails on the faults.
@@ -464,7 +480,8 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
             turn(o);
             sidePanel()->tabPressed(section);
             settle();
-            record("section " + std::to_string(section), o, {ui::testing::root()});
+            EXPECT_GT(record("section " + std::to_string(section), o, {ui::testing::root()}), 10u)
+                << "section " << section << "'s texts were judged";
         }
     EXPECT_EQ(table.size(), 12u);
     expectNoFaults();
@@ -473,7 +490,8 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
 TEST_F(ContrastAudit, LoginPageInBothOrientations) {
     for (InterfaceOrientation o : kOrientations)
         showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
-            record("LoginViewController", o, {page()->view()}, overlays);
+            EXPECT_GT(record("LoginViewController", o, {page()->view()}, overlays), 5u)
+                << "the login page's texts were judged";
         });
     expectNoFaults();
 }

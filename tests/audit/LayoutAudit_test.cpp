@@ -379,27 +379,6 @@ class Auditor {
         return picture && button->currentImage() && holds(*picture, picture->bounds());
     }
 
-    // Whether `a` is drawn after (over) `b`; neither contains the other.
-    static bool drawnAbove(const ui::View& a, const ui::View& b) {
-        const auto chain = [](const ui::View& v) {
-            std::vector<const ui::View*> out;
-            for (const ui::View* p = &v; p; p = p->superview().get()) out.push_back(p);
-            std::reverse(out.begin(), out.end());
-            return out;
-        };
-        const auto ca = chain(a), cb = chain(b);
-        size_t i = 0;
-        while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
-        if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
-        const auto& siblings = ca[i - 1]->subviews();
-        const auto index = [&](const ui::View* v) {
-            return std::find_if(siblings.begin(), siblings.end(),
-                                [v](const ui::ViewPtr& s) { return s.get() == v; }) -
-                   siblings.begin();
-        };
-        return index(ca[i]) > index(cb[i]);
-    }
-
     // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:
     // on towards its end when `at` lies in the lower half of what it shows, back towards its
     // start in the upper half. A user scrolls such a control clear of what lies over it.
