@@ -217,7 +217,7 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# add_project_test(name SOURCES ... LIBS ... [THREADED] [COST seconds])
+# add_project_test(name SOURCES ... LIBS ... [THREADED] [COST seconds] [TIMEOUT seconds])
 # The suites of one call: an object library `name` (a folder may still give it compile
 # definitions of its own). Its objects go into one GoogleTest program per top-level test folder
 # and kind, "<folder>_unit_suites" or "<folder>_threaded_suites" (tests/queries/bills ->
@@ -226,9 +226,10 @@ endfunction()
 # THREADED suites are also run under ThreadSanitizer; with THREADED_ONLY the others are not
 # configured. COST (given by the call that makes the program) is the rough time of one of its
 # tests: CTest starts costlier tests first when it has no times of its own yet, as on a fresh
-# clone, so long tests do not stretch the end of a parallel run.
+# clone, so long tests do not stretch the end of a parallel run. TIMEOUT (given by the same call)
+# is a case's time limit (default 60 s).
 function(add_project_test name)
-  cmake_parse_arguments(T "THREADED" "COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "COST;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(THREADED_ONLY AND NOT T_THREADED)
     return()
   endif()
@@ -256,7 +257,7 @@ function(add_project_test name)
     if(T_THREADED)
       add_dependencies(threaded_tests ${program})
     endif()
-    project_suite_tests(${program} COST ${T_COST}
+    project_suite_tests(${program} COST ${T_COST} TIMEOUT ${T_TIMEOUT}
       PROPERTIES LABELS "${kind}"
                  ENVIRONMENT "SELFSERVICE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()

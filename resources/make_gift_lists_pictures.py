@@ -45,7 +45,8 @@ def no_image_button():
 def blue_button():
     c = Canvas(320, 40)
     c.rounded(0, 0, 320, 40, 8, BLUE_BOTTOM)
-    c.vgradient(2, 2, 318, 38, BLUE_TOP, BLUE_BOTTOM)
+    # Its white title reads at 5 to 1 and more.
+    c.vgradient(2, 2, 318, 38, (30, 110, 196, 255), (22, 92, 170, 255))
     c.save("rozavuHD_button-blue-320.png")
 
 

@@ -138,7 +138,8 @@ def main():
     shadow.save("home_shadow.png")
 
     badge = Canvas(30, 22)
-    badge.rounded(0, 0, 30, 22, 11, (230, 40, 40, 255))
+    # The count's white reads on its red at 5.7 to 1.
+    badge.rounded(0, 0, 30, 22, 11, (200, 30, 30, 255))
     badge.save("home_badge.png")
 
     # The province panel: stretched with caps 140 x 70, so at least 281 x 141.

@@ -12,6 +12,7 @@ GREY_DARK = (110, 116, 124, 255)
 WHITE = (255, 255, 255, 255)
 BLUE_TOP = (52, 142, 226, 255)
 BLUE_BOTTOM = (22, 98, 186, 255)
+BUTTON_BLUE = (32, 118, 206, 255)
 
 
 def panel(name, w, h, radius, border, fill=WHITE):
@@ -63,8 +64,10 @@ def main():
     panel("more_closeBtn_pressed.png", 62, 35, 8, GREY_LINE, (222, 226, 232, 255))
     panel("bt_click_bg.png", 11, 11, 4, GREY_LINE, (246, 247, 249, 255))
     panel("bt_click_bg_pressed.png", 11, 11, 4, GREY_LINE, (222, 226, 232, 255))
-    blue_button("button_blue.png", BLUE_TOP, BLUE_BOTTOM)
-    blue_button("button_blue_select.png", BLUE_BOTTOM, (14, 72, 146, 255))
+    # One blue without a gradient: the lottery's prize page titles these buttons in white and
+    # in black, and both read on it at 4.5 to 1.
+    blue_button("button_blue.png", BUTTON_BLUE, BUTTON_BLUE)
+    blue_button("button_blue_select.png", (24, 104, 188, 255), (24, 104, 188, 255))
 
 if __name__ == "__main__":
     main()

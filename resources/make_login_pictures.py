@@ -3,15 +3,23 @@
 section icons and the highlighted section bar, the login and switch-account marks, the
 brand avatars, the points units, the refresh and VIP marks, the login page's switches and
 logo, and the content pane's background. Run it again after changing a picture here; the
-PNG files are kept in the repository."""
+PNG files are kept in the repository.
+
+The side panel is dark (make_pictures.PANEL): its marks are drawn light, and the highlighted
+section's bar is a blue on which the panel's white titles read at 6 to 1."""
 import math
 
 from make_pictures import Canvas, mark
 
-INK = (38, 52, 72, 255)
 BLUE = (18, 131, 233, 255)
 WHITE = (255, 255, 255, 255)
 GOLD = (230, 170, 40, 255)
+# The marks on the side panel, and the login mark while pressed.
+INK = (236, 242, 250, 255)
+PRESSED = (120, 190, 255, 255)
+# The highlighted section's bar and its edge.
+CARD = (18, 96, 184, 255)
+CARD_EDGE = (110, 180, 250, 255)
 
 
 def house(c):
@@ -20,7 +28,7 @@ def house(c):
         for x in range(int(13 - half), int(13 + half) + 1):
             c.blend(x, y, INK)
     c.rect(6, 12, 20, 23, INK)
-    c.rect(11, 16, 15, 23, WHITE)
+    c.erase(11, 16, 15, 23)
 
 
 def magnifier(c):
@@ -36,8 +44,8 @@ def manage(c):
 
 def charge(c):
     c.rounded(2, 5, 24, 21, 3, INK)
-    c.rect(2, 9, 24, 12, WHITE)
-    c.rect(15, 15, 21, 18, WHITE)
+    c.erase(2, 9, 24, 12)
+    c.erase(15, 15, 21, 18)
 
 
 def star(c, cx=13, cy=13, r=11, colour=INK):
@@ -76,12 +84,12 @@ def main():
         c.save(name)
 
     bar = Canvas(250, 46)
-    bar.rect(0, 0, 250, 46, (200, 220, 245, 255))
-    bar.rect(0, 0, 5, 46, BLUE)
+    bar.rect(0, 0, 250, 46, CARD)
+    bar.rect(0, 0, 5, 46, CARD_EDGE)
     bar.save("cardSelected.png")
 
-    for name, colour in (("ico_login.png", INK), ("ico_loginpressed.png", BLUE),
-                         ("ico_switchlogin.png", INK), ("ico_switchloginpressed.png", BLUE)):
+    for name, colour in (("ico_login.png", INK), ("ico_loginpressed.png", PRESSED),
+                         ("ico_switchlogin.png", INK), ("ico_switchloginpressed.png", PRESSED)):
         c = Canvas(22, 22)
         person(c, 22, colour)
         if "switch" in name:
@@ -107,7 +115,7 @@ def main():
 
     refresh = Canvas(22, 22)
     refresh.circle(11, 11, 8, INK, ring=2.2)
-    refresh.rect(11, 0, 22, 9, (0, 0, 0, 0))
+    refresh.erase(11, 0, 22, 9)
     for y in range(2, 9):  # the arrow head
         for x in range(13 + (y - 2) // 2, 20 - (y - 2) // 2):
             refresh.blend(x, y, INK)

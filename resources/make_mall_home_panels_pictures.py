@@ -63,7 +63,8 @@ def no_image(name, w, h):
 def main():
     papered("rozavu_background-papered.jpg")
     search_background("rozavuHD_Home_SearchBg.png")
-    button("rozavuHD_button_p9.png", (80, 150, 220, 255), (40, 105, 180, 255))
+    # White titles read on both at 5 to 1 and more.
+    button("rozavuHD_button_p9.png", (30, 110, 196, 255), (22, 92, 170, 255))
     button("rozavuHD_button_pressed_p9.png", (40, 105, 180, 255), (25, 75, 140, 255))
     no_image("rozavuHD_noImage_460_160.png", 460, 190)
 

@@ -78,7 +78,8 @@ def arrow(w, h, points, col=GREY, width=2.5):
 
 def main():
     # Buttons.
-    framed(40, 44, (64, 150, 220, 255), DARK_BLUE, bottom=(22, 104, 180, 255)).save(
+    # Its white title reads at 5 to 1 and more.
+    framed(40, 44, (30, 110, 196, 255), DARK_BLUE, bottom=(22, 92, 170, 255)).save(
         "button-blue-320.png")
 
     # Backgrounds: address list, category list, brand list. The address panel's is drawn at

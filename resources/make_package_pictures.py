@@ -121,7 +121,8 @@ def main():
     bar("meal_progressbackground1d.png", (228, 232, 238, 255), 16)
     bar("meal_progressbackground2d.png", (228, 232, 238, 255), 13)
     panel("meal_secondback_P9.png", 40, 30, (242, 245, 249, 255), (242, 245, 249, 255), 4)
-    panel("meal_percentBubble.png", 20, 19, BLUE, BLUE, 6)
+    # The bubble's white figure reads on its blue at 5.6 to 1.
+    panel("meal_percentBubble.png", 20, 19, (24, 104, 188, 255), (24, 104, 188, 255), 6)
     line("meal_secondArrow.png", 10, 10, (242, 245, 249, 255))
     for glyph, colour in (("voice", (70, 160, 90, 255)), ("gprs", BLUE), ("wlan", (120, 90, 200, 255)),
                           ("sms", (240, 150, 30, 255)), ("mms", (220, 80, 110, 255))):
@@ -132,7 +133,8 @@ def main():
     arrow("grid_upArrow_bill.png", True)
     line("share_segmentLine.png", 4, 2)
     line("FAQ_segmentLine.png", 4, 2)
-    panel("smallbtP9.png", 20, 30, BLUE, DARK_BLUE, 5)
+    # The small buttons' white titles read on its blue at 5.6 to 1.
+    panel("smallbtP9.png", 20, 30, (24, 104, 188, 255), DARK_BLUE, 5)
     panel("smallbtP9_pressed.png", 20, 30, DARK_BLUE, DARK_BLUE, 5)
     panel("recipe.png", 40, 40, WHITE, GREY_LINE, 8)
     dial("tablePic.png")
@@ -142,10 +144,12 @@ def main():
     shadow = Canvas(68, 68)
     shadow.circle(34, 36, 30, (0, 0, 0, 50))
     shadow.save("GPRS_BtnShadow.png")
-    panel("more_GPRS.png", 110, 32, (245, 140, 30, 255), (220, 120, 20, 255), 6)
-    panel("more_GPRSPressed.png", 110, 32, (220, 120, 20, 255), (220, 120, 20, 255), 6)
-    panel("GPRS_hintUp.png", 172, 124, (30, 130, 220, 220), WHITE, 10)
-    panel("GPRS_hintDown.png", 73, 85, BLUE, WHITE, 10)
+    # A dark amber: the button's white title reads on it at 4.6 to 1.
+    panel("more_GPRS.png", 110, 32, (176, 96, 0, 255), (150, 80, 0, 255), 6)
+    panel("more_GPRSPressed.png", 110, 32, (150, 80, 0, 255), (150, 80, 0, 255), 6)
+    # The first-use hint's white texts read on these blues at 5.6 to 1 and more.
+    panel("GPRS_hintUp.png", 172, 124, (24, 104, 188, 255), WHITE, 10)
+    panel("GPRS_hintDown.png", 73, 85, (24, 104, 188, 255), WHITE, 10)
 
 
 if __name__ == "__main__":

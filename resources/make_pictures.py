@@ -27,6 +27,12 @@ class Canvas:
             p[i] = round((c[i] * a + p[i] * p[3] / 255.0 * (1 - a)) / out_a)
         p[3] = round(out_a * 255)
 
+    def erase(self, x0, y0, x1, y1):
+        """Makes a rectangle transparent again (a cut-out)."""
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                self.px[y * self.w + x] = [0, 0, 0, 0]
+
     def rect(self, x0, y0, x1, y1, c):
         for y in range(max(0, y0), min(self.h, y1)):
             for x in range(max(0, x0), min(self.w, x1)):
@@ -92,6 +98,11 @@ class Canvas:
 BLUE_TOP = (18, 110, 200, 255)
 BLUE_BOTTOM = (8, 70, 150, 255)
 WHITE = (255, 255, 255, 255)
+# The side panel's ground (the panel's own background in landscape, the popover's body in
+# portrait; LandScapeViewController paints the same colour): dark, so that the panel's white
+# section titles read on it at more than 12 to 1.
+PANEL = (31, 52, 84, 255)
+PANEL_EDGE = (12, 26, 46, 240)
 
 
 def mark(c, cx, cy, s):
@@ -160,12 +171,12 @@ def main():
 
     # The side panel's popover frame: stretched with caps 120 x 80, so at least 241 x 161.
     pop = Canvas(260, 200)
-    pop.rounded(4, 28, 256, 196, 10, (20, 40, 70, 235))
-    pop.rounded(10, 34, 250, 190, 6, (236, 240, 245, 255))
+    pop.rounded(4, 28, 256, 196, 10, PANEL_EDGE)
+    pop.rounded(10, 34, 250, 190, 6, PANEL)
     for y in range(0, 30):  # the arrow at the top, left of the middle
         half = y * 0.7
         for x in range(int(86 - half), int(86 + half) + 1):
-            pop.blend(x, y, (20, 40, 70, 235))
+            pop.blend(x, y, PANEL_EDGE)
     pop.save("popMenuPic.png")
 
     # The loading panel: a white rounded box, stretched with caps at half its size.

@@ -149,6 +149,13 @@ def main():
         icon(kind, GREY).save(normal)
         icon(kind, WHITE).save(selected)
 
+    # The highlighted tab of the query menu: its white title reads on the blue at 5.6 to 1
+    # and more.
+    selected = Canvas(238, 90)
+    selected.rounded(4, 4, 234, 86, 8, (16, 84, 160, 255))
+    selected.vgradient(5, 5, 233, 85, (24, 104, 188, 255), (16, 88, 170, 255))
+    selected.save("ico2nd_selected.png")
+
     seg = Canvas(200, 2)
     seg.rect(0, 0, 200, 1, (210, 214, 220, 255))
     seg.rect(0, 1, 200, 2, (255, 255, 255, 255))

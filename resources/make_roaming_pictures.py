@@ -138,9 +138,10 @@ def main():
     for name in country_flags():
         draw_flag(name)
 
-    # Rank badge of the hot list (the number is the button's title).
+    # Rank badge of the hot list (the number is the button's white title, which reads on its
+    # dark amber at 4.6 to 1).
     badge = Canvas(44, 44)
-    badge.circle(22, 22, 20, GOLD)
+    badge.circle(22, 22, 20, (176, 96, 0, 255))
     badge.circle(22, 22, 20, (255, 255, 255, 120), ring=2)
     badge.save("hotArrange_icon@2x.png")
 
@@ -203,8 +204,11 @@ def main():
         "btn_title_bg.png")
     button(20, 40, (246, 247, 249, 255), (228, 231, 236, 255), (196, 201, 209, 255)).save(
         "title_bg_btn.png")
-    button(20, 40, (64, 150, 220, 255), (22, 104, 180, 255), (16, 84, 150, 255)).save(
-        "title_bg_btn_pressed.png")
+    # The pressed or selected tab: pale, with a blue foot, so that the selected title's blue
+    # (0, 102, 204) reads on it at 4.8 to 1 and the grey one at 10 to 1.
+    pressed = button(20, 40, (232, 242, 253, 255), (228, 240, 252, 255), (16, 84, 150, 255))
+    pressed.rect(0, 36, 20, 40, (16, 84, 150, 255))
+    pressed.save("title_bg_btn_pressed.png")
 
     # Separators: a vertical hair line of the tariff rows, the catalogue's second line.
     v = Canvas(2, 40)

@@ -254,7 +254,8 @@ std::shared_ptr<ui::TableViewCell> GMSViewController::cellForRow(ui::TableView& 
     button->setFrame(
         ui::Rect{kSendX, (rowHeight - kSendSize.height) / 2, kSendSize.width, kSendSize.height});
     button->setTitle(sent ? kSentTitle : kSendTitle);
-    button->setTitleColor(ui::Color::rgb255(20, 112, 200));
+    // A deep blue: the title reads on the list's pale rows at more than 5 to 1.
+    button->setTitleColor(ui::Color::rgb255(0, 90, 170));
     button->titleLabel()->setFont(ui::Font::systemFont(16));
     button->setUserInteractionEnabled(!sent);
     button->removeAllTargets();

@@ -173,7 +173,8 @@ std::shared_ptr<ui::TableViewCell> RoamHotPointViewController::cellForRow(ui::Ta
     const bool filled = !remindInfo_.empty() && !textOf(destination, "CountryName").empty();
     if (filled) {
         label_->setText(remindInfo_);
-        label_->setTextColor(ui::Color::white(139.0 / 255, 1));
+        // A grey that reads on the page at more than 5 to 1.
+        label_->setTextColor(ui::Color::white(102.0 / 255, 1));
     }
     if (ip.row == 0) {
         if (filled) {

@@ -47,6 +47,9 @@ constexpr std::array<Continent, 6> kContinents{{
 }};
 const char* const kAllKey = "countryCategoryArray_";
 const ui::Color kRoamingGrey = ui::Color::white(0.2, 1);
+// The English names under the Chinese ones: a grey that reads on the page at 5 to 1 (the
+// rows' default grey read at 3.6).
+const ui::Color kEnglishNameGrey = ui::Color::rgb255(102, 102, 102);
 
 const char* const kHotlineNote =
     "    "
@@ -633,6 +636,7 @@ std::shared_ptr<ui::TableViewCell> internationalRoamingViewController::cellForRo
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, reuse);
         cell->textLabel()->setBackgroundColor(ui::Color::clear());
+        cell->detailTextLabel()->setTextColor(kEnglishNameGrey);
     }
     cell->setBackgroundColor(ui::Color::clear());
     const CountryNameWrapper* r =

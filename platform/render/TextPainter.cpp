@@ -105,6 +105,9 @@ double TextPainter::lineHeight(const ui::Font& font) {
 
 namespace {
 
+// The ink of this thread's InkScope, when one lives.
+thread_local std::optional<ui::Color> tInk;
+
 struct LineKey {
     std::string text, font;
     double size;
@@ -136,11 +139,30 @@ PangoLayout* TextPainter::cachedLine(const std::string& whole, const ui::Font& f
     return cache.emplace(std::move(key), lineLayout(text, font)).first->second.get();
 }
 
+ui::Color TextPainter::ink(const ui::Color& declared) {
+    return tInk ? *tInk : declared;
+}
+
+bool TextPainter::inkOverridden() {
+    return tInk.has_value();
+}
+
+TextPainter::InkScope::InkScope(const ui::Color& ink) : previous_(tInk) {
+    tInk = ink;
+}
+
+TextPainter::InkScope::~InkScope() {
+    tInk = previous_;
+}
+
 void TextPainter::drawText(cairo_t* cr, const std::string& text, const ui::Rect& rect,
                            const ui::Font& font, const ui::Color& color,
                            ui::TextAlignment alignment, ui::LineBreakMode mode, int maxLines,
                            bool centerVertically, const TextShadow* shadow) {
     if (text.empty() || color.isClear()) return;
+    const ui::Color drawn = ink(color);
+    if (drawn.isClear()) return;
+    if (tInk) shadow = nullptr;
     const ui::TextMetrics& metrics = ui::TextMetrics::current();
     ui::TextLayout laid = metrics.layout(text, font, rect.width(), mode, maxLines);
     if (laid.lines.empty()) return;
@@ -168,7 +190,7 @@ void TextPainter::drawText(cairo_t* cr, const std::string& text, const ui::Rect&
             cairo_move_to(cr, x + shadow->offset.width, top + shadow->offset.height);
             pango_cairo_show_layout(cr, layout);
         }
-        cairo_set_source_rgba(cr, color.r(), color.g(), color.b(), color.alpha());
+        cairo_set_source_rgba(cr, drawn.r(), drawn.g(), drawn.b(), drawn.alpha());
         cairo_move_to(cr, x, top);
         pango_cairo_show_layout(cr, layout);
         y += advance;

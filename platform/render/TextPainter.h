@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,27 @@ class TextPainter {
                          const ui::Font& font, const ui::Color& color, ui::TextAlignment alignment,
                          ui::LineBreakMode mode, int maxLines, bool centerVertically,
                          const TextShadow* shadow = nullptr);
+
+    // The colour a text declared in `declared` is drawn in on this thread: `declared`, unless
+    // an InkScope lives (then its ink; clear: the text is left out). Painters that set text
+    // with pango themselves ask it too.
+    static ui::Color ink(const ui::Color& declared);
+    // Whether an InkScope lives on this thread (texts are drawn without their shadows then).
+    static bool inkOverridden();
+
+    // While it lives, every text this thread draws is drawn in one colour without its shadow,
+    // or left out when that colour is clear. A frame drawn both ways tells where each text's
+    // glyphs lie and what is drawn behind them: how well a text stands out is measured so.
+    class InkScope {
+      public:
+        explicit InkScope(const ui::Color& ink);
+        ~InkScope();
+        InkScope(const InkScope&) = delete;
+        InkScope& operator=(const InkScope&) = delete;
+
+      private:
+        std::optional<ui::Color> previous_;
+    };
 };
 
 }  // namespace render

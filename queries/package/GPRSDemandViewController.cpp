@@ -25,6 +25,11 @@ using dataflow::CommonClass;
 
 namespace {
 
+// The figures' captions and the warning: a grey and a red that read on the page's white at
+// more than 5 to 1.
+const ui::Color kCaptionGrey{0.4, 0.4, 0.4, 1};
+const ui::Color kWarningRed = ui::Color::rgb255(186, 60, 20);
+
 constexpr double kPi = 3.14;  // the dial turns by this approximation of π
 constexpr double kPointerHeight = 120;
 
@@ -96,7 +101,9 @@ void GPRSDemandViewController::loadView() {
     table_View = std::make_shared<ui::View>(ui::Rect{-3, -9.5, 410, 230});
     tableImgview = ui::makeImageView(ui::Look(), ui::Rect{30, 30, 347, 173});
     table_View->addSubview(tableImgview);
-    percentLabel = ui::makeLabel(figure(18, blue), ui::Rect{145, 78, 53, 26});
+    // A deep blue: the percentage stands on the dial's light blue and reads on it at 5 to 1.
+    percentLabel =
+        ui::makeLabel(figure(18, ui::Color::rgb255(10, 50, 110)), ui::Rect{145, 78, 53, 26});
     table_View->addSubview(percentLabel);
     backgroundView->addSubview(table_View);
     titleLabel = ui::makeLabel(figure(16, dark), ui::Rect{0, 0, 410, 22});
@@ -107,7 +114,7 @@ void GPRSDemandViewController::loadView() {
                                     "超出套餐(MB)", "日均使用(MB)", "建议日均(MB)"};
     for (int i = 0; i < 6; ++i)
         backgroundView->addSubview(
-            ui::makeLabel(figure(14, ui::Color{0.6, 0.6, 0.6, 1}).text(captions[i]),
+            ui::makeLabel(figure(14, kCaptionGrey).text(captions[i]),
                           ui::Rect{20.0 + i % 3 * 130, i < 3 ? 232.0 : 284.0, 130, 18}));
     usedLabel = ui::makeLabel(figure(20, blue), ui::Rect{20, 252, 130, 24});
     remainLabel = ui::makeLabel(figure(20, blue), ui::Rect{150, 252, 130, 24});
@@ -142,10 +149,10 @@ void GPRSDemandViewController::loadView() {
     alertLabel =
         ui::makeLabel(looks::greyLabel(14, 0).text("温馨提示：具体流量使用以出账账单为准。"),
                       ui::Rect{20, 400, 400, 40});
-    alertLabel->setTextColor(ui::Color::rgb255(220, 80, 40));
+    alertLabel->setTextColor(kWarningRed);
     alertLabel->setNumberOfLines(0);
     disTinLabel =
-        ui::makeLabel(looks::greyLabel(13, 0.6).text("以上数据仅供参考，不作为收费依据。"),
+        ui::makeLabel(looks::greyLabel(13, 0.4).text("以上数据仅供参考，不作为收费依据。"),
                       ui::Rect{20, 441, 400, 20});
     backgroundView->addSubview(alertLabel);
     backgroundView->addSubview(disTinLabel);

@@ -15,6 +15,9 @@ namespace looks = shell::looks;
 
 namespace {
 
+// The grey of what is left: it reads on the rows' pale ground at more than 5 to 1.
+constexpr double kLeftGrey = 0.4;
+
 const char* const kSubIcons[] = {"meal_voice-2.png", "meal_gprs-2.png", "meal_wlan-2.png",
                                  "meal_sms-2.png", "meal_mms-2.png"};
 
@@ -52,8 +55,8 @@ std::shared_ptr<MealCustomCell> MealCustomCell::fromInterfaceFile() {
         ui::makeLabel(looks::greyLabel(15, 0.4).text("已使用:"), ui::Rect{16, 10, 60, 20});
     cell->itemTotal_ = ui::makeLabel(looks::greyLabel(15, 0.2), ui::Rect{76, 10, 230, 20});
     content->addSubview(
-        ui::makeLabel(looks::greyLabel(13, 0.6).text("剩余:"), ui::Rect{300, 10, 40, 20}));
-    cell->itemLeft_ = ui::makeLabel(looks::greyLabel(13, 0.6), ui::Rect{340, 10, 60, 20});
+        ui::makeLabel(looks::greyLabel(13, kLeftGrey).text("剩余:"), ui::Rect{300, 10, 40, 20}));
+    cell->itemLeft_ = ui::makeLabel(looks::greyLabel(13, kLeftGrey), ui::Rect{340, 10, 60, 20});
     cell->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
     cell->textLable_ = ui::makeLabel(looks::greyLabel(15, 0.2), ui::Rect{16, 10, 200, 20});
     cell->textLable_->setHidden(true);
@@ -86,8 +89,8 @@ std::shared_ptr<MealContentView> MealContentView::fromInterfaceFile(double heigh
     view->itemUsed_ = ui::makeLabel(looks::greyLabel(13, 0.4), ui::Rect{290, 44, 80, 16});
     view->itemUsed_->setHidden(true);
     view->addSubview(
-        ui::makeLabel(looks::greyLabel(13, 0.6).text("剩余:"), ui::Rect{370, 44, 40, 16}));
-    view->itemLeft_ = ui::makeLabel(looks::greyLabel(13, 0.6), ui::Rect{410, 44, 50, 16});
+        ui::makeLabel(looks::greyLabel(13, kLeftGrey).text("剩余:"), ui::Rect{370, 44, 40, 16}));
+    view->itemLeft_ = ui::makeLabel(looks::greyLabel(13, kLeftGrey), ui::Rect{410, 44, 50, 16});
     view->itemLeft_->setTextAlignment(ui::TextAlignment::Right);
     view->imageTotal_ = ui::makeImageView(ui::Look(), ui::Rect{46, height - 30, 330, 13});
     view->segView_ =

@@ -31,7 +31,9 @@ namespace {
 
 constexpr const char* kPassWordTime = "passWordTime";
 const ui::Color kGrey{0.4, 0.4, 0.4, 1};
-const ui::Color kModeBlue = ui::Color::rgb255(18, 131, 233);
+// The mode blue: the selected mode's title reads on the page at 5.4 to 1, and the white titles
+// on it at 6.3.
+const ui::Color kModeBlue = ui::Color::rgb255(0, 96, 180);
 
 // The page's frames in service-password mode. The root view, the guide over it, the card (its
 // picture and its content view) and the cancel button follow the orientation; the card's
@@ -256,7 +258,7 @@ void LoginViewController::buildViews() {
     actIndicator_->setHidden(true);
     alertLabel_ =
         part("alertLabel",
-             ui::makeLabel(looks::textLabel(14).textColor(ui::Color(0.6, 0.6, 0.6, 1)).lines(2)));
+             ui::makeLabel(looks::textLabel(14).textColor(ui::Color(0.4, 0.4, 0.4, 1)).lines(2)));
     fatherView_->addSubview(BT_Login_value_);
     fatherView_->addSubview(actIndicator_);
     fatherView_->addSubview(alertLabel_);

@@ -62,11 +62,16 @@ const ui::Layout kPanelLayout{
 // Where the settings sheet the panel opens stands.
 const ui::LayoutRow kSettingsSheet{"settingsSheet", {118, 266, 532, 630}, {245, 100, 532, 630}};
 
-const ui::Color kCardText = ui::Color::rgb255(38, 52, 72);
-const ui::Color kCardGrey = ui::Color::rgb255(110, 118, 130);
+// The panel's own ground, the colour of the popover's body in portrait ("popMenuPic.png"):
+// dark, so that the white section titles read on it at more than 12 to 1, and the pale texts
+// of the card at more than 6 to 1.
+const ui::Color kPanelGround = ui::Color::rgb255(31, 52, 84);
+const ui::Color kCardText = ui::Color::white();
+const ui::Color kCardSoft = ui::Color::rgb255(220, 228, 240);
+const ui::Color kCardGrey = ui::Color::rgb255(176, 190, 210);
 // The card's texts: the name, the number, the last-login line, the figures' names and values.
 const ui::Look kCardName = ui::Look().font(ui::Font::boldSystemFont(18)).textColor(kCardText);
-const ui::Look kCardNumber = ui::Look().font(ui::Font::systemFont(15)).textColor(kCardText);
+const ui::Look kCardNumber = ui::Look().font(ui::Font::systemFont(15)).textColor(kCardSoft);
 const ui::Look kCardNote = ui::Look().font(ui::Font::systemFont(13)).textColor(kCardGrey);
 const ui::Look kFigureName = ui::Look().font(ui::Font::systemFont(15)).textColor(kCardGrey);
 const ui::Look kFigureValue = ui::Look().font(ui::Font::boldSystemFont(17)).textColor(kCardText);
@@ -106,7 +111,7 @@ void LandScapeViewController::loadView() {
     root->setClipsToBounds(true);
     popMenuImgView_ = std::make_shared<ui::ImageView>(nullptr);
     popMenuImgView_->setFrame(root->bounds());
-    popMenuImgView_->setBackgroundColor(ui::Color::rgb255(228, 233, 240));
+    popMenuImgView_->setBackgroundColor(kPanelGround);
     popMenuImgView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     root->addSubview(popMenuImgView_);
     remindView_ = std::make_shared<ui::View>(kRemindGuest);

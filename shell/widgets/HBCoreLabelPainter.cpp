@@ -23,11 +23,12 @@ void paintMarkup(cairo_t* cr, const HBCoreLabel::MarkupView& view, const ui::Rec
     cairo_clip(cr);
 
     const ui::Font& font = parser.attrString().font;
-    const ui::Color color = parser.attrString().foregroundColor.value_or(ui::Color::black());
+    const ui::Color declared = parser.attrString().foregroundColor.value_or(ui::Color::black());
+    const ui::Color color = declared.isClear() ? declared : render::TextPainter::ink(declared);
     for (size_t index : drawing.lines) {
         const MatchParser::TextLine& line = parser.ctFrame().lines[index];
         for (const MatchParser::GlyphRun& run : line.runs) {
-            if (run.placeholder || run.text.empty()) continue;
+            if (run.placeholder || run.text.empty() || color.isClear()) continue;
             PangoLayout* layout = render::TextPainter::cachedLine(run.text, font);
             const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
             render::ImagePainter::setSource(cr, color);

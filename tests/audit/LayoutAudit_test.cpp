@@ -13,25 +13,15 @@
 // between the field's insets. The query section's pages are audited again inside the
 // section, under its share button, at the top and scrolled to their ends. The few allowed
 // findings are in the exceptions table with their reasons.
-#include "app/AllScreens.h"
-#include "DataFlow/RequestData.h"
-#include "mall/frame/base/DetailViewController.h"
-#include "mall/frame/base/MallOrderSuccessInput.h"
-#include "mall/frame/base/ROZavuHDBaseViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
-#include "platform/ui/Window.h"
-#include "shell/DetailBaseViewController.h"
-#include "shell/FeatureScreens.h"
-#include "shell/query/QueryViewController.h"
 #include "shell/start/LandScapeViewController.h"
-#include "tests/shell/LoginStandInFixture.h"
+#include "tests/audit/ScreenTour.h"
 
 #include <algorithm>
 #include <utility>
@@ -154,17 +144,6 @@ const Allowed kExceptions[] = {
      "background and runs 80 points past its foot, which does not clip; the panel and the "
      "reminder box in it end 40 points above the background's foot"},
 };
-
-// The inputs some screens' openers hand over before showing them: demo ones, so that every
-// part such a screen builds from its input is audited.
-void giveDemoInput(const ui::ViewController::Ptr& screen) {
-    if (auto in = std::dynamic_pointer_cast<mall::frame::MallOrderSuccessInput>(screen))
-        in->setOrderSuccessDict({{"ordSeq", "DD2026121300017"},
-                                 {"userScore", "4180"},
-                                 {"hasSuccessRemind", "1"},
-                                 {"successRemind", "<p>积分已扣除，请留意短信。</p>"},
-                                 {"ishasremindSecond", "0"}});
-}
 
 struct Finding {
     std::string screen, orientation, check, view;
@@ -418,27 +397,6 @@ class Auditor {
         return picture && button->currentImage() && holds(*picture, picture->bounds());
     }
 
-    // Whether `a` is drawn after (over) `b`; neither contains the other.
-    static bool drawnAbove(const ui::View& a, const ui::View& b) {
-        const auto chain = [](const ui::View& v) {
-            std::vector<const ui::View*> out;
-            for (const ui::View* p = &v; p; p = p->superview().get()) out.push_back(p);
-            std::reverse(out.begin(), out.end());
-            return out;
-        };
-        const auto ca = chain(a), cb = chain(b);
-        size_t i = 0;
-        while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
-        if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
-        const auto& siblings = ca[i - 1]->subviews();
-        const auto index = [&](const ui::View* v) {
-            return std::find_if(siblings.begin(), siblings.end(),
-                                [v](const ui::ViewPtr& s) { return s.get() == v; }) -
-                   siblings.begin();
-        };
-        return index(ca[i]) > index(cb[i]);
-    }
-
     // Whether a scroll view holding `v` (and not `cover`) can still move `v` away from `at`:
     // on towards its end when `at` lies in the lower half of what it shows, back towards its
     // start in the upper half. A user scrolls such a control clear of what lies over it.
@@ -492,119 +450,26 @@ bool allowed(const Finding& f) {
     return false;
 }
 
-class LayoutAudit : public shelltest::LoginStandInFixture {
+class LayoutAudit : public ScreenTour {
   protected:
-    void SetUp() override {
-        LoginStandInFixture::SetUp();
-        app::registerAllScreens();
-        ASSERT_NO_FATAL_FAILURE(launchToHome());
-    }
-
-    // A demo subscriber logs in through the login page.
-    void logIn() {
-        ASSERT_NO_FATAL_FAILURE(serviceLogin("13800138000", "123456"));
-        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
-        settle();
-    }
-
-    // Lets the requests finish, answers the alerts they raised, and lets the animations end.
-    void settle() {
-        for (int round = 0; round < 5; ++round) {
-            pump([] { return dataflow::RequestData::inFlight() == 0; }, 10000ms);
-            core::RunLoop::main().runUntil([] { return false; }, 50ms);
-            ui::testing::finishAnimations();
-            bool answered = false;
-            while (auto alert = ui::testing::topAlert()) {
-                answered = true;
-                ui::testing::answerAlert(
-                    alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
-            }
-            if (!answered && dataflow::RequestData::inFlight() == 0) break;
-        }
-        CommonClass::disappearLoading();
-        ui::testing::finishAnimations();
-    }
-
-    void turn(InterfaceOrientation o) {
-        ui::testing::rotate(o);
-        settle();
-    }
-
-    // The views at the window's level and the level below it (the navigation container's).
-    static std::vector<ui::ViewPtr> topLevel() {
-        std::vector<ui::ViewPtr> out;
-        for (const auto& v : ui::Application::shared().keyWindow()->subviews()) {
-            out.push_back(v);
-            for (const auto& w : v->subviews()) out.push_back(w);
-        }
-        return out;
-    }
-
     void record(const std::string& screen, InterfaceOrientation o, const ui::ViewPtr& root,
-                const std::vector<ui::ViewPtr>& before = {}, const std::string& where = "",
+                const std::vector<ui::ViewPtr>& overlays = {}, const std::string& where = "",
                 bool coveredOnly = false) {
         Auditor auditor(screen, o, where);
         auditor.coveredOnly = coveredOnly;
-        if (!before.empty())
-            for (const auto& v : topLevel())
-                if (v != root && std::find(before.begin(), before.end(), v) == before.end())
-                    auditor.overlays.push_back(v);
+        auditor.overlays = overlays;
         auditor.audit(root);
         for (const auto& overlay : auditor.overlays) auditor.audit(overlay);
         for (auto& f : auditor.findings) (allowed(f) ? excused : faults).push_back(f.text());
         ++audited;
     }
 
-    // Builds the feature screen `name` the way its openers show it, over the shown section.
+    // Builds the feature screen `name` the way its openers show it and audits it.
     void auditFeatureScreen(const std::string& name, InterfaceOrientation o) {
-        turn(o);
-        const std::vector<ui::ViewPtr> before = topLevel();
-        auto parent = shell::ShellServices::shared().currentSection();
-        ASSERT_TRUE(parent) << name;
-        auto screen = shell::FeatureScreens::make(name);
-        ASSERT_TRUE(screen) << name;
-        giveDemoInput(screen);
-        // A points-mall page lives in the mall section's own navigation container (bar
-        // hidden), as the mall frame shows it; it hides the bar of the navigation it is in, which
-        // must not be the client's.
-        auto clientNav = std::dynamic_pointer_cast<ui::NavigationController>(
-            ui::Application::shared().keyWindow()->rootViewController());
-        ASSERT_TRUE(clientNav);
-        const bool barHidden = clientNav->isNavigationBarHidden();
-        ui::ViewController::Ptr hosted = screen;
-        if (std::dynamic_pointer_cast<mall::frame::ROZavuHDBaseViewController>(screen)) {
-            auto nav = ui::NavigationController::create(screen);
-            nav->setNavigationBarHidden(true);
-            nav->view()->setFrame(
-                mall::frame::DetailViewController::layoutTable().find("navigation")->frameFor(o));
-            hosted = nav;
-        }
-        if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
-            detail->enterFromFather(parent);
-        } else {
-            parent->addChildViewController(hosted);
-            parent->view()->addSubview(hosted->view());
-            hosted->beginAppearance(true, false);
-            hosted->endAppearance(false);
-        }
-        settle();
-        record(name, o, screen->view(), before);
-        if (auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen)) {
-            detail->goBack();
-        } else {
-            hosted->beginAppearance(false, false);
-            hosted->endAppearance(false);
-            hosted->removeFromParentViewController();
-            hosted->view()->removeFromSuperview();
-        }
-        while (screen->presentedViewController()) screen->dismissModal(false);
-        settle();
-        // The client's bar (and so every later page's place below it) is left as it was.
-        EXPECT_EQ(clientNav->isNavigationBarHidden(), barHidden) << name;
-        // What the screen left over the window (overlays, sheets) goes with it.
-        for (const auto& v : topLevel())
-            if (std::find(before.begin(), before.end(), v) == before.end())
-                v->removeFromSuperview();
+        showFeatureScreen(name, o, [&](const ui::ViewController::Ptr& screen,
+                                       const std::vector<ui::ViewPtr>& overlays) {
+            record(name, o, screen->view(), overlays);
+        });
     }
 
     // Scrolls every scroll view under `root` that is taller than what it shows to the end of
@@ -644,29 +509,15 @@ class LayoutAudit : public shelltest::LoginStandInFixture {
     int audited = 0;
 };
 
-const InterfaceOrientation kOrientations[] = {InterfaceOrientation::LandscapeRight,
-                                              InterfaceOrientation::Portrait};
-
 TEST_F(LayoutAudit, LoginPageInBothOrientations) {
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        const auto before = topLevel();
-        panel()->goLoginView(-1);
-        settle();
-        ASSERT_TRUE(pageShown());
-        // The first-use guide lies over the whole page until it is tapped away.
-        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
-            page()->viewControlPressed();
+    for (InterfaceOrientation o : kOrientations)
+        showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
+            record("LoginViewController", o, page()->view(), overlays);
+            // The SMS mode places its fields and buttons anew.
+            page()->smsPwdLogin();
             settle();
-        }
-        record("LoginViewController", o, page()->view(), before);
-        // The SMS mode places its fields and buttons anew.
-        page()->smsPwdLogin();
-        settle();
-        record("LoginViewController", o, page()->view(), before, ", SMS mode");
-        page()->backToMainView();
-        settle();
-    }
+            record("LoginViewController", o, page()->view(), overlays, ", SMS mode");
+        });
     expectNoFaults();
 }
 
@@ -692,34 +543,15 @@ TEST_F(LayoutAudit, ClientWindowInEverySection) {
 // registered screens; here whether anything covers its controls.
 TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
-        root()->landScapeViewController());
-    ASSERT_TRUE(panel);
-    for (InterfaceOrientation o : kOrientations) {
-        turn(o);
-        panel->tabPressed(2);
-        settle();
-        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
-            shell::ShellServices::shared().section(2));
-        ASSERT_TRUE(query);
-        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
-            SCOPED_TRACE("tab " + std::to_string(tab));
-            const auto before = topLevel();
-            query->tabPressed(tab);
-            settle();
-            auto page = query->currentViewController();
-            ASSERT_TRUE(page);
+    for (InterfaceOrientation o : kOrientations)
+        showQueryTabs(o, [&](int tab, const ui::ViewController::Ptr& page,
+                             const std::vector<ui::ViewPtr>& before) {
             const std::string where = ", section 2 tab " + std::to_string(tab);
-            record(page->className(), o, ui::testing::root(), before, where, true);
+            record(page->className(), o, ui::testing::root(), laidOver(before), where, true);
             if (scrollToEnds(page->view()))
-                record(page->className(), o, ui::testing::root(), before, where + " at its end",
-                       true);
-            // What the page laid over the client (an access dialog) goes with it.
-            for (const auto& v : topLevel())
-                if (std::find(before.begin(), before.end(), v) == before.end())
-                    v->removeFromSuperview();
-        }
-    }
+                record(page->className(), o, ui::testing::root(), laidOver(before),
+                       where + " at its end", true);
+        });
     expectNoFaults();
 }
 

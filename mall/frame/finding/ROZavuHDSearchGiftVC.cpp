@@ -45,7 +45,8 @@ const ui::Layout kSearchLayout{
 
 const ui::Color kGreyBorder(196 / 255.0, 196 / 255.0, 196 / 255.0, 1);
 const ui::Color kCaptionText(51 / 255.0, 51 / 255.0, 51 / 255.0, 1);
-const ui::Color kFieldText(153 / 255.0, 153 / 255.0, 153 / 255.0, 1);
+// The choices' texts: a grey that reads on white at more than 5 to 1.
+const ui::Color kFieldText(102 / 255.0, 102 / 255.0, 102 / 255.0, 1);
 const ui::Color kNameText(17 / 255.0, 17 / 255.0, 17 / 255.0, 1);
 const ui::Color kPagerPriceBlue(37 / 255.0, 96 / 255.0, 156 / 255.0, 1);
 const ui::Color kHeadingGrey(238 / 255.0, 238 / 255.0, 238 / 255.0, 1);

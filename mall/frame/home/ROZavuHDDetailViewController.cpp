@@ -440,7 +440,7 @@ std::shared_ptr<ui::TableViewCell> ROZavuHDDetailViewController::cellForRow(
     auto desc = ui::makeLabel(ui::Look()
                                   .text(description)
                                   .font(ui::Font::systemFont(12))
-                                  .textColor(ui::Color(158 / 255.0, 158 / 255.0, 158 / 255.0, 1))
+                                  .textColor(ui::Color(102 / 255.0, 102 / 255.0, 102 / 255.0, 1))
                                   .tag(3),
                               ui::Rect(60, 30, 140, descHeight));
     desc->setNumberOfLines(0);

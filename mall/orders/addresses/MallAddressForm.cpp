@@ -99,7 +99,8 @@ void MallAddressForm::viewDidLoad() {
     locationLabel = ui::makeLabel(ui::Look()
                                       .text("  请选择所在地区")
                                       .font(ui::Font::systemFont(16))
-                                      .textColor(ui::Color::rgb255(178, 178, 178))
+                                      // A prompt's grey that reads on white at 5.7 to 1.
+                                      .textColor(ui::Color::rgb255(102, 102, 102))
                                       .backgroundColor(ui::Color::clear()),
                                   ui::Rect(0, 0, 280, 47));
     locationLabel->setUserInteractionEnabled(false);

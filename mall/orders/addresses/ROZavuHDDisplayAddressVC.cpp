@@ -36,7 +36,8 @@ ui::Look captionLook(const char* text, int tag) {
     return ui::Look()
         .text(text)
         .font(ui::Font::systemFont(18))
-        .textColor(ui::Color::rgb255(178, 178, 178))
+        // A grey that reads on the address's white panel at 5.7 to 1.
+        .textColor(ui::Color::rgb255(102, 102, 102))
         .alignment(ui::TextAlignment::Right)
         .backgroundColor(ui::Color::clear())
         .tag(tag);

@@ -142,3 +142,40 @@ TEST(TextPainter, LineHeightIsRememberedPerFont) {
     EXPECT_EQ(render::TextPainter::lineHeight(ui::Font::systemFont(12)), small);
     EXPECT_GE(render::TextPainter::lineHeight(ui::Font::boldSystemFont(12)), small);
 }
+
+// While an ink scope lives, every text is drawn in its ink without its shadow, or left out for
+// a clear ink; the text's own colour comes back when the scope ends.
+TEST(TextPainter, InkScopeDrawsEveryTextInOneInkOrNone) {
+    auto root = ui::View::make(Rect{0, 0, 120, 40});
+    root->setBackgroundColor(Color::white());
+    auto label = std::make_shared<ui::Label>(Rect{0, 0, 120, 40});
+    label->setText("MMMM");
+    label->setFont(ui::Font::boldSystemFont(30));
+    label->setTextColor(Color::black());
+    label->setShadowColor(Color::red());
+    label->setShadowOffset({3, 3});
+    root->addSubview(label);
+    const Rect text{0, 0, 120, 40};
+    const auto count = [&](const Canvas& c, int r, int g, int b) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (c.at(x, y).near(r, g, b, 40)) ++n;
+        return n;
+    };
+    {
+        render::TextPainter::InkScope none(Color::clear());
+        Canvas c(*root, 120, 40);
+        EXPECT_EQ(c.countDifferent(text, 255, 255, 255), 0) << "no glyph and no shadow";
+    }
+    {
+        render::TextPainter::InkScope ink(Color(0, 0, 1, 1));
+        Canvas c(*root, 120, 40);
+        EXPECT_GT(count(c, 0, 0, 255), 40) << "the glyphs in the ink";
+        EXPECT_EQ(count(c, 0, 0, 0), 0);
+        EXPECT_EQ(count(c, 255, 0, 0), 0) << "no shadow";
+    }
+    Canvas after(*root, 120, 40);
+    EXPECT_GT(count(after, 0, 0, 0), 40) << "the text's own colour again";
+    EXPECT_GT(count(after, 255, 0, 0), 10) << "and its shadow";
+}

@@ -1,0 +1,231 @@
+// The tour the audits take: the client launched against the stand-in in this process, every
+// subsystem's screens registered, and each screen built the way its openers show it (over the
+// shown section, a points-mall page in a navigation container of its own, a full page entered
+// from its section), settled, looked at, and taken away again with what it laid over the
+// window.
+#pragma once
+
+#include "app/AllScreens.h"
+#include "DataFlow/RequestData.h"
+#include "mall/frame/base/DetailViewController.h"
+#include "mall/frame/base/MallOrderSuccessInput.h"
+#include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "shell/DetailBaseViewController.h"
+#include "shell/FeatureScreens.h"
+#include "shell/query/QueryViewController.h"
+#include "tests/shell/LoginStandInFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace audittest {
+
+inline constexpr ui::InterfaceOrientation kOrientations[] = {
+    ui::InterfaceOrientation::LandscapeRight, ui::InterfaceOrientation::Portrait};
+
+inline std::string orientationName(ui::InterfaceOrientation o) {
+    return ui::isPortrait(o) ? "portrait" : "landscape";
+}
+
+// The inputs some screens' openers hand over before showing them: demo ones, so that every
+// part such a screen builds from its input is audited.
+inline void giveDemoInput(const ui::ViewController::Ptr& screen) {
+    if (auto in = std::dynamic_pointer_cast<mall::frame::MallOrderSuccessInput>(screen))
+        in->setOrderSuccessDict({{"ordSeq", "DD2026121300017"},
+                                 {"userScore", "4180"},
+                                 {"hasSuccessRemind", "1"},
+                                 {"successRemind", "<p>积分已扣除，请留意短信。</p>"},
+                                 {"ishasremindSecond", "0"}});
+}
+
+// Whether `a` is drawn after (over) `b`; neither contains the other.
+inline bool drawnAbove(const ui::View& a, const ui::View& b) {
+    const auto chain = [](const ui::View& v) {
+        std::vector<const ui::View*> out;
+        for (const ui::View* p = &v; p; p = p->superview().get()) out.push_back(p);
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+    const auto ca = chain(a), cb = chain(b);
+    size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == 0 || i >= ca.size() || i >= cb.size()) return false;
+    const auto& siblings = ca[i - 1]->subviews();
+    const auto index = [&](const ui::View* v) {
+        return std::find_if(siblings.begin(), siblings.end(),
+                            [v](const ui::ViewPtr& s) { return s.get() == v; }) -
+               siblings.begin();
+    };
+    return index(ca[i]) > index(cb[i]);
+}
+
+class ScreenTour : public shelltest::LoginStandInFixture {
+  protected:
+    void SetUp() override {
+        LoginStandInFixture::SetUp();
+        app::registerAllScreens();
+        ASSERT_NO_FATAL_FAILURE(launchToHome());
+    }
+
+    // A demo subscriber logs in through the login page.
+    void logIn() {
+        ASSERT_NO_FATAL_FAILURE(serviceLogin("13800138000", "123456"));
+        ASSERT_TRUE(pump([] { return !dataflow::CommonClass::isGuest(); }, std::chrono::seconds(60)));
+        settle();
+    }
+
+    // Lets the requests finish, answers the alerts they raised, and lets the animations end.
+    void settle() {
+        for (int round = 0; round < 5; ++round) {
+            pump([] { return dataflow::RequestData::inFlight() == 0; },
+                 std::chrono::milliseconds(10000));
+            core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+            ui::testing::finishAnimations();
+            bool answered = false;
+            while (auto alert = ui::testing::topAlert()) {
+                answered = true;
+                ui::testing::answerAlert(
+                    alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
+            }
+            if (!answered && dataflow::RequestData::inFlight() == 0) break;
+        }
+        dataflow::CommonClass::disappearLoading();
+        ui::testing::finishAnimations();
+    }
+
+    void turn(ui::InterfaceOrientation o) {
+        ui::testing::rotate(o);
+        settle();
+    }
+
+    // The views at the window's level and the level below it (the navigation container's).
+    static std::vector<ui::ViewPtr> topLevel() {
+        std::vector<ui::ViewPtr> out;
+        for (const auto& v : ui::Application::shared().keyWindow()->subviews()) {
+            out.push_back(v);
+            for (const auto& w : v->subviews()) out.push_back(w);
+        }
+        return out;
+    }
+
+    // The views at the top levels now that were not there `before` (what a screen laid over
+    // the client: a first-use hint, a sheet).
+    static std::vector<ui::ViewPtr> laidOver(const std::vector<ui::ViewPtr>& before,
+                                             const ui::ViewPtr& besides = nullptr) {
+        std::vector<ui::ViewPtr> out;
+        for (const auto& v : topLevel())
+            if (v != besides && std::find(before.begin(), before.end(), v) == before.end())
+                out.push_back(v);
+        return out;
+    }
+
+    // Opens the login page from the side panel in `o` (its first-use guide let go), lets
+    // `look` at it with what it laid over the client, and closes it again.
+    void showLoginPage(ui::InterfaceOrientation o,
+                       const std::function<void(const std::vector<ui::ViewPtr>&)>& look) {
+        turn(o);
+        const auto before = topLevel();
+        panel()->goLoginView(-1);
+        settle();
+        ASSERT_TRUE(pageShown());
+        // The first-use guide lies over the whole page until it is tapped away.
+        if (ui::testing::findByTag(shell::LoginViewController::kGuideTag)) {
+            page()->viewControlPressed();
+            settle();
+        }
+        look(laidOver(before, page()->view()));
+        page()->backToMainView();
+        settle();
+    }
+
+    // Shows each of the query section's pages in `o` where the user meets them, inside the
+    // section, and lets `look` at it (`before`: the top levels before the page was shown);
+    // what the page laid over the client (an access dialog) goes with it afterwards.
+    void showQueryTabs(ui::InterfaceOrientation o,
+                       const std::function<void(int tab, const ui::ViewController::Ptr& page,
+                                                const std::vector<ui::ViewPtr>& before)>& look) {
+        turn(o);
+        auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+            root()->landScapeViewController());
+        ASSERT_TRUE(panel);
+        panel->tabPressed(2);
+        settle();
+        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
+            shell::ShellServices::shared().section(2));
+        ASSERT_TRUE(query);
+        for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
+            SCOPED_TRACE("tab " + std::to_string(tab));
+            const auto before = topLevel();
+            query->tabPressed(tab);
+            settle();
+            auto page = query->currentViewController();
+            ASSERT_TRUE(page);
+            look(tab, page, before);
+            for (const auto& v : laidOver(before)) v->removeFromSuperview();
+        }
+    }
+
+    // What the tour hands the audit of a shown screen: the screen and what it laid over the
+    // client.
+    using Look = std::function<void(const ui::ViewController::Ptr& screen,
+                                    const std::vector<ui::ViewPtr>& overlays)>;
+
+    // Builds the feature screen `name` the way its openers show it, over the shown section,
+    // lets `look` at it, and takes it away again.
+    void showFeatureScreen(const std::string& name, ui::InterfaceOrientation o, const Look& look) {
+        turn(o);
+        const std::vector<ui::ViewPtr> before = topLevel();
+        auto parent = shell::ShellServices::shared().currentSection();
+        ASSERT_TRUE(parent) << name;
+        auto screen = shell::FeatureScreens::make(name);
+        ASSERT_TRUE(screen) << name;
+        giveDemoInput(screen);
+        // A points-mall page lives in the mall section's own navigation container (bar
+        // hidden), as the mall frame shows it; it hides the bar of the navigation it is in,
+        // which must not be the client's.
+        auto clientNav = std::dynamic_pointer_cast<ui::NavigationController>(
+            ui::Application::shared().keyWindow()->rootViewController());
+        ASSERT_TRUE(clientNav);
+        const bool barHidden = clientNav->isNavigationBarHidden();
+        ui::ViewController::Ptr hosted = screen;
+        if (std::dynamic_pointer_cast<mall::frame::ROZavuHDBaseViewController>(screen)) {
+            auto nav = ui::NavigationController::create(screen);
+            nav->setNavigationBarHidden(true);
+            nav->view()->setFrame(
+                mall::frame::DetailViewController::layoutTable().find("navigation")->frameFor(o));
+            hosted = nav;
+        }
+        auto detail = std::dynamic_pointer_cast<shell::DetailBaseViewController>(screen);
+        if (detail) {
+            detail->enterFromFather(parent);
+        } else {
+            parent->addChildViewController(hosted);
+            parent->view()->addSubview(hosted->view());
+            hosted->beginAppearance(true, false);
+            hosted->endAppearance(false);
+        }
+        settle();
+        look(screen, laidOver(before, screen->view()));
+        if (detail) {
+            detail->goBack();
+        } else {
+            hosted->beginAppearance(false, false);
+            hosted->endAppearance(false);
+            hosted->removeFromParentViewController();
+            hosted->view()->removeFromSuperview();
+        }
+        while (screen->presentedViewController()) screen->dismissModal(false);
+        settle();
+        // The client's bar (and so every later page's place below it) is left as it was.
+        EXPECT_EQ(clientNav->isNavigationBarHidden(), barHidden) << name;
+        // What the screen left over the window (overlays, sheets) goes with it.
+        for (const auto& v : laidOver(before)) v->removeFromSuperview();
+    }
+};
+
+}  // namespace audittest
