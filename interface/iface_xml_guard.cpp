@@ -118,6 +118,18 @@ class Tally {
     std::size_t startedAt_ = 0;  // where in the text that child began
 };
 
+// True when the text the parser reads ends inside a reference. The parser reads the text as a
+// C string, up to its first NUL byte, and when that string ends inside a character reference
+// ("…&#", "…&#x4", "…&#12") it reads on past the end of its buffer. A well-formed document
+// ends with markup ('>', then blanks at most), so a '&' after the last '>' already makes the
+// text one the parser refuses: refusing it here loses no document.
+bool endsInsideReference(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    const std::size_t lastClose = text.rfind('>');
+    return text.find('&', lastClose == std::string_view::npos ? 0 : lastClose + 1) !=
+           std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int iface_xml_within_budget(const char* text, std::size_t length,
@@ -125,6 +137,7 @@ extern "C" int iface_xml_within_budget(const char* text, std::size_t length,
     if (text == nullptr || budget == nullptr) return 0;
     if (budget->maxDepth >= std::numeric_limits<std::size_t>::max() / 2) return 0;
     const std::string_view t(text, length);
+    if (endsInsideReference(t)) return 0;
     Tally tally(*budget);
     std::size_t depth = 0;
     std::size_t i = 0;

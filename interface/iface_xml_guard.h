@@ -40,7 +40,8 @@ inline constexpr IfaceXmlBudget kIfaceAnswerBudget = {kIfaceMaxXmlDepth, kIfaceM
 // than maxDepth levels, at most maxNodes nodes, at most maxWork parse work), 0 otherwise (and
 // for a null text or budget). Comments, processing instructions and the document type are
 // skipped, quoted attribute values are not read; whether the text is well-formed is left to
-// the parser.
+// the parser, but for one case it cannot read safely: a text (up to its first NUL byte) that
+// ends inside a reference, that is one with a '&' after its last '>', is refused.
 int iface_xml_within_budget(const char* text, std::size_t length, const IfaceXmlBudget* budget);
 
 // The depth rule alone: 1 when no element is nested deeper than `maxDepth` levels.

@@ -1,6 +1,8 @@
 // Hostile answers: bodies past the size limit (plain and as a gzip bomb), nesting too deep
-// or answers too wide for the XML reader, and status-header names hidden inside other headers.
+// or answers too wide for the XML reader, texts ending inside a reference, and status-header
+// names hidden inside other headers.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interface/iface_envelope.h"
@@ -11,6 +13,7 @@ namespace transport_test {
 namespace {
 
 using TransportBounds = TransportTest;
+using namespace std::string_view_literals;
 
 TEST_F(TransportBounds, AnswerSizeLimitHasItsOwnStatus) {
     constexpr std::size_t kLimit = 64 * 1024;
@@ -199,6 +202,35 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
          false},
     };
     for (const Case& c : answers) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
+                  c.accepted);
+        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
+        EXPECT_EQ(static_cast<bool>(doc), c.accepted);
+    }
+}
+
+TEST_F(TransportBounds, TextEndingInsideAReferenceIsNotXml) {
+    // The XML library reads past the end of a text that ends inside a character reference; a
+    // NUL byte ends the text it reads. Such texts are refused before it sees them; references
+    // that end, and texts ending in blanks after their last element, still parse.
+    const std::string list = "<TLIST>\n<ITEM>\n<CODE>A1</CODE>\n<NAME>营业厅";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"ends after &#", list + "&#", false},
+        {"ends inside a hexadecimal reference", list + "&#x4", false},
+        {"ends inside a decimal reference", list + "&#12", false},
+        {"a NUL byte ends it after &#", list + std::string("&#\0\0\0amp;</NAME></ITEM></TLIST>"sv),
+         false},
+        {"ends inside an attribute's reference", "<R a=\">&#", false},
+        {"references that end", "<R>&#65;&#x42;&amp;<a b=\"&lt;\"/></R>", true},
+        {"blanks after the last element", "<R>&#65;</R>\n \t", true},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
                   c.accepted);
