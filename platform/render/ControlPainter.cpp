@@ -393,17 +393,21 @@ void paintPicker(cairo_t* cr, const ui::PickerView& picker, const Rect& local) {
 
 void paintCell(cairo_t* cr, const ui::TableViewCell& cell, const Rect& local) {
     const bool selected = cell.isSelected() || cell.isHighlighted();
+    const bool blue = cell.selectionStyle() == ui::TableViewCellSelectionStyle::Blue;
     if (selected && !cell.selectedBackgroundView() &&
         cell.selectionStyle() != ui::TableViewCellSelectionStyle::None) {
-        Color c = cell.selectionStyle() == ui::TableViewCellSelectionStyle::Gray
-                      ? Color::rgb255(217, 217, 217)
-                      : Color::rgb255(4, 137, 244);
+        // A selected cell's labels keep their own colours (none of the client's labels has a
+        // highlighted colour), mostly dark greys: the blue is light enough for them to read
+        // on it (grey 0.2 at 9.8 to 1).
+        Color c = blue ? Color::rgb255(204, 229, 255) : Color::rgb255(217, 217, 217);
         fillRounded(cr, local, 0, c);
     }
     if (cell.accessoryView()) return;  // a view of its own draws itself
     Rect r = cell.accessoryRect().offsetBy(-cell.bounds().x(), -cell.bounds().y());
     if (r.isEmpty()) return;
-    Color mark = selected ? Color::white() : Color::rgb255(199, 199, 204);
+    Color mark = !selected ? Color::rgb255(199, 199, 204)
+                 : blue    ? Color::rgb255(0, 102, 204)
+                           : Color::white();
     switch (cell.accessoryType()) {
         case ui::TableViewCellAccessoryType::DisclosureIndicator:
             chevron(cr, r, mark);

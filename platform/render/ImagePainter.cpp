@@ -380,6 +380,25 @@ bool drawWhole(cairo_t* cr, cairo_surface_t* surface, const double (&srcX)[4],
     return true;
 }
 
+// Moves the edges where a stretchable picture's slices meet onto whole device pixels (the
+// picture's own outer edges stay). Two slices that share a pixel each cover part of it, and
+// the second is blended over the first and the ground together, so the ground would show
+// through as a light seam between them. Only for a drawing neither turned nor sheared.
+void snapInnerEdges(cairo_t* cr, double (&dstX)[4], double (&dstY)[4]) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return;
+    const auto snap = [](double (&edges)[4], double scale, double offset) {
+        for (int i = 1; i <= 2; ++i) {
+            const double device = std::round(edges[i] * scale + offset);
+            edges[i] = std::clamp((device - offset) / scale, edges[0], edges[3]);
+        }
+        edges[2] = std::max(edges[1], edges[2]);
+    };
+    snap(dstX, m.xx, m.x0);
+    snap(dstY, m.yy, m.y0);
+}
+
 }  // namespace
 
 void ImagePainter::draw(cairo_t* cr, const ui::Image& image, const ui::Rect& rect, double alpha) {
@@ -408,8 +427,9 @@ void ImagePainter::draw(cairo_t* cr, const ui::Image& image, const ui::Rect& rec
     double dl = l * sx, dr = r * sx, dt = t * sy, db = b * sy;
     const double srcX[4] = {0, l, w - r, w};
     const double srcY[4] = {0, t, h - b, h};
-    const double dstX[4] = {rect.x(), rect.x() + dl, rect.maxX() - dr, rect.maxX()};
-    const double dstY[4] = {rect.y(), rect.y() + dt, rect.maxY() - db, rect.maxY()};
+    double dstX[4] = {rect.x(), rect.x() + dl, rect.maxX() - dr, rect.maxX()};
+    double dstY[4] = {rect.y(), rect.y() + dt, rect.maxY() - db, rect.maxY()};
+    snapInnerEdges(cr, dstX, dstY);
     if (!drawWhole(cr, surface, srcX, srcY, dstX, dstY, alpha))
         drawSlices(cr, surface, srcX, srcY, dstX, dstY, alpha);
 }

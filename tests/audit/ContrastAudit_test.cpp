@@ -53,8 +53,7 @@ constexpr double kLeast = 4.5;
 // `screens` (comma-separated: a screen's class name, a query page's without its tab, or
 // "section N"), containing `text` ("" any). These are the texts whose colour the operator gives
 // with the ground they stand on, or whose colour reads under 4.5 to 1 even on white, so that no
-// ground of the page's could carry it while keeping the page's dark texts readable; and those
-// the looks branch mends.
+// ground of the page's could carry it while keeping the page's dark texts readable.
 struct Allowed {
     const char* screens;
     int r, g, b;
@@ -106,19 +105,8 @@ const Allowed kAllowed[] = {
      "address view: the operator's white title on the operator's red button"},
     {"ROZavuHDDisplayAddressVC", 255, 255, 255, "设为默认收货地址",
      "address view: the operator's white title on the operator's grey (155, 155, 155) button"},
-    {"ROZavuHDDisplayAddressVC", 102, 102, 102, "",
-     "address view: the captions stand on the lines of its tiled frame picture, which is "
-     "mended on the looks branch"},
     {"ROZavuHDOrderConfirmVC", 255, 255, 255, "确认提交",
      "order confirmation: the operator's white title on the operator's blue (70, 152, 214)"},
-    {"MealViewController", 255, 255, 255, "%",
-     "allowances: the percentage's white reads on its bubble's blue at 5.6 to 1, but the "
-     "bubbles are smaller than their picture's caps, and the renderer draws light seams "
-     "across a stretched picture squeezed below its caps"},
-    {"section 3", 51, 51, 51, "",
-     "the business catalogue's selected chip title: mended on the looks branch"},
-    {"section 3", 102, 102, 102, "",
-     "the business catalogue's selected chip's second line: mended on the looks branch"},
 };
 
 // WCAG 2 relative luminance of an sRGB colour (components 0 to 1).

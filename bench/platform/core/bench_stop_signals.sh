@@ -6,8 +6,9 @@
 #   double  every fsync slowed to 1 s (strace fault injection): SIGTERM 50 ms after the switch
 #           and a second one 2-20 ms later (Ctrl-C pressed twice). Prints the status, the time
 #           from the first signal to the end and whether the switch is in the file.
-#   stuck   the main thread stuck for 15 s (its next poll delayed by strace, attached to it
-#           alone) once the settings page shows, SIGTERM 0.2 s later: the time to the end.
+#   stuck   the main thread busy for 15 s once the settings page shows (a preloaded poll()
+#           spins on it; a tracer would hold the signal's handler back as well), SIGTERM
+#           0.2 s later: the time to the end.
 #   full    the home on a 16 MiB tmpfs (root), filled once the settings page shows: the switch
 #           cannot be written and the script quits. Prints the status and stderr's last line.
 #   bench_stop_signals.sh BUILD_DIR [double|stuck|full] [RUNS]
@@ -76,6 +77,32 @@ EOF
 now() { date +%s.%N; }
 waitfor() { until [ -e "$1" ]; do kill -0 "$2" 2>/dev/null || return 1; sleep 0.001; done; }
 
+# The stuck mode's stall: the main thread's next poll() after "$STALL_FILE" appears spins for
+# 15 s, taking signals as a busy thread does.
+if [ "$mode" = stuck ]; then
+    cat >"$tmp/stall.c" <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+int poll(struct pollfd* fds, nfds_t count, int timeout) {
+    static int (*real)(struct pollfd*, nfds_t, int);
+    if (!real) real = (int (*)(struct pollfd*, nfds_t, int))dlsym(RTLD_NEXT, "poll");
+    const char* stall = getenv("STALL_FILE");
+    if (stall && syscall(SYS_gettid) == getpid() && unlink(stall) == 0) {
+        struct timespec from, now;
+        clock_gettime(CLOCK_MONOTONIC, &from);
+        do clock_gettime(CLOCK_MONOTONIC, &now); while (now.tv_sec - from.tv_sec < 15);
+    }
+    return real(fds, count, timeout);
+}
+EOF
+    cc -shared -fPIC -O2 -o "$tmp/stall.so" "$tmp/stall.c" -ldl || exit 1
+fi
+
 kept=0
 for run in $(seq 1 "$runs"); do
     dir="$tmp/run$run"
@@ -86,6 +113,7 @@ for run in $(seq 1 "$runs"); do
     chmod 600 "$home/config.plist"
     script >"$dir/stop.script"
     wrap=()
+    [ "$mode" = stuck ] && wrap=(env LD_PRELOAD="$tmp/stall.so" STALL_FILE="$dir/stall")
     [ "$mode" = double ] && wrap=(strace -f --seccomp-bpf -qq -o /dev/null
                                   -e trace=fsync,fdatasync
                                   -e inject=fsync,fdatasync:delay_exit=1000000)
@@ -106,9 +134,8 @@ for run in $(seq 1 "$runs"); do
         ;;
     stuck)
         waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
-        strace -p "$pid" -qq -o /dev/null -e trace=poll,ppoll \
-            -e inject=poll,ppoll:delay_enter=15000000:when=1 &
-        tracer=$!
+        touch "$dir/stall"
+        while [ -e "$dir/stall" ]; do sleep 0.005; done
         sleep 0.2
         first=$(now)
         kill -TERM "$pid"
@@ -123,7 +150,6 @@ for run in $(seq 1 "$runs"); do
     ended=$(now)
     wait $shell
     status=$?
-    [ "$mode" = stuck ] && { kill "$tracer" 2>/dev/null; wait "$tracer" 2>/dev/null; }
     took=$(awk "BEGIN {printf \"%.2f\", $ended - $first}")
     case "$mode" in
     double)

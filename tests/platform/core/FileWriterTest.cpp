@@ -516,7 +516,9 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
                 auto newerDone =
                     std::async(std::launch::async, [&] { return putThrough(c.newer, file, newer); });
                 const bool held = gate.waitHeld();
-                if (held) EXPECT_TRUE(writer.flush());
+                if (held) {
+                    EXPECT_TRUE(writer.flush());
+                }
                 gate.release();
                 EXPECT_TRUE(newerDone.get());
                 ASSERT_TRUE(held);
@@ -534,7 +536,9 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
                 const bool held = gate.waitHeld();
                 if (held) {
                     EXPECT_TRUE(onWorker([&] { return putThrough(c.newer, file, newer); }));
-                    if (c.newer == Road::Write) EXPECT_TRUE(writer.flush());
+                    if (c.newer == Road::Write) {
+                        EXPECT_TRUE(writer.flush());
+                    }
                 }
                 gate.release();
                 EXPECT_TRUE(olderDone.get());

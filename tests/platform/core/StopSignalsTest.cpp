@@ -191,7 +191,9 @@ TEST(StopSignals, AStopSignalEndsTheProcessAndWritesWhatWaits) {
         ASSERT_TRUE(status) << "the copy did not end";
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by a signal: " << WTERMSIG(*status);
         EXPECT_EQ(WEXITSTATUS(*status), c.status);
-        if (c.written) EXPECT_EQ(testsupport::readFile(file), "the last change");
+        if (c.written) {
+            EXPECT_EQ(testsupport::readFile(file), "the last change");
+        }
         const std::string said = testsupport::readFile(err);
         if (c.lastWords) {
             const std::string last = lastLine(said);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -534,6 +535,40 @@ TEST_F(RendererTest, PictureSqueezedBelowItsCapsLeavesLaterViewsDrawn) {
         Canvas c(*tree, 700, 120);
         EXPECT_TRUE(c.at(300, 30).near(0, 0, 255)) << "the picture itself";
         EXPECT_TRUE(c.at(10, 90).near(255, 0, 0)) << "the view drawn after the picture";
+    }
+    render::ImagePainter::setKeepsScaled(true);
+}
+
+// A one-colour stretchable picture draws in its colour wherever it lies: its slices meet on
+// whole pixels, so no lighter seam of the ground shows where two slices share a pixel (a
+// picture squeezed below its caps, at a fractional place, scaled).
+TEST_F(RendererTest, StretchedPictureShowsNoSeamBetweenItsSlices) {
+    const struct {
+        const char* name;
+        Rect frame;
+        int capX, capY;
+    } cases[] = {
+        {"squeezed below its caps", {10, 10, 37.3, 29.6}, 20, 26},
+        {"squeezed at a fractional place", {10.5, 10.25, 31, 27}, 20, 26},
+        {"stretched at a fractional place", {10.5, 10.5, 120, 80}, 20, 26},
+        {"stretched to a fractional size", {10, 10, 120.7, 80.3}, 20, 26},
+    };
+    for (bool keeps : {true, false}) {
+        render::ImagePainter::setKeepsScaled(keeps);
+        for (const auto& cs : cases) {
+            SCOPED_TRACE(std::string(cs.name) + (keeps ? ", kept scaled" : ", scaled in place"));
+            auto tree = box(Rect{0, 0, 200, 120}, Color::white());
+            auto iv = ui::View::make<ui::ImageView>(cs.frame);
+            iv->setImage(ui::Image::filled({40, 52}, Color(0.1, 0.3, 0.7))
+                             ->stretchableImage(cs.capX, cs.capY));
+            tree->addSubview(iv);
+            Canvas c(*tree, 200, 120);
+            // Every pixel wholly inside the frame, in the picture's colour.
+            const Rect inside{std::ceil(cs.frame.minX()), std::ceil(cs.frame.minY()),
+                              std::floor(cs.frame.maxX()) - std::ceil(cs.frame.minX()),
+                              std::floor(cs.frame.maxY()) - std::ceil(cs.frame.minY())};
+            EXPECT_EQ(c.countDifferent(inside, 26, 77, 179, 3), 0);
+        }
     }
     render::ImagePainter::setKeepsScaled(true);
 }
