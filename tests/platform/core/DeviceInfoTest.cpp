@@ -67,8 +67,8 @@ TEST_F(DeviceIdentifiers, TheStoreWritesTheIdentifiersOwnFileAheadOfTheQueue) {
     core::testing::SyncLog log;
     EXPECT_TRUE(storeOnWorker());
     EXPECT_EQ(testsupport::readFile(identifier), "F000");
-    EXPECT_EQ(log.files(), (std::vector<std::string>{"UserDefaults.plist",
-                                                     home_.path().filename().string()}));
+    EXPECT_EQ(log.files(),
+              (std::vector<std::string>{"UserDefaults.plist", home_.path().filename().string()}));
     EXPECT_EQ(writer.pending(other), "saved");
     EXPECT_EQ(writer.pending(refused), "messages");
 
