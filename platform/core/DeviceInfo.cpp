@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
+#include "platform/core/Background.h"
 #include "platform/core/Codec.h"
 #include "platform/core/Config.h"
 #include "platform/core/FileWriter.h"
@@ -131,6 +133,15 @@ bool DeviceInfo::storeNewIdentifiers() {
     std::lock_guard lock(gWaitingMutex);
     if (gWaitingFiles.empty()) gIdentifierWaiting.store(false);
     return stored;
+}
+
+void DeviceInfo::storeNewIdentifiersAhead() {
+    if (!gIdentifierWaiting.load()) return;
+    try {
+        background::run([] { storeNewIdentifiers(); });
+    } catch (const std::system_error&) {
+        // No worker: each request stores the identifiers before it sends.
+    }
 }
 
 void DeviceInfo::setStoreWaitObserverForTesting(std::function<void()> observer) {

@@ -52,6 +52,9 @@ class DeviceInfo {
     // is tried again by the next request).
     static void noteNewIdentifier(const std::filesystem::path& file);
     static bool storeNewIdentifiers();
+    // Starts `storeNewIdentifiers` on a worker when an identifier waits, so that the requests
+    // that follow find it on disk; when no worker can be had they store it themselves.
+    static void storeNewIdentifiersAhead();
     // Tests: `observer` is called on a thread that starts waiting for the identifiers another
     // thread is storing; an empty function stops it.
     static void setStoreWaitObserverForTesting(std::function<void()> observer);

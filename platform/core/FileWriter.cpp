@@ -133,9 +133,7 @@ void FileWriter::write(const std::filesystem::path& path, std::string bytes, uns
 
 bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view bytes,
                             unsigned mode) {
-    const EntryPtr content = beginDirect(path, mode);
-    const Placed placed = place(content, bytes, false);
-    endDirect(content);
+    const Placed placed = placeNew(path, bytes, mode, false);
     if (placed == Placed::Failed) return false;
     // A newer content was put in place meanwhile: its own road flushes it.
     if (placed == Placed::Superseded) return true;
@@ -157,9 +155,7 @@ bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view 
 
 bool FileWriter::replaceAndFlush(const std::filesystem::path& path, std::string_view bytes,
                                  unsigned mode) {
-    const EntryPtr content = beginDirect(path, mode);
-    const Placed placed = place(content, bytes, true);
-    endDirect(content);
+    const Placed placed = placeNew(path, bytes, mode, true);
     if (placed == Placed::Failed) return false;
     // Make the rename itself durable (a newer content's road flushes that one).
     if (placed == Placed::Renamed) syncFolderAt(folderOf(path));
@@ -167,7 +163,7 @@ bool FileWriter::replaceAndFlush(const std::filesystem::path& path, std::string_
 }
 
 bool FileWriter::flushFile(const std::filesystem::path& path) {
-    EntryPtr copy;             // the newest content of `path` waiting, written here
+    EntryPtr copy;              // the newest content of `path` waiting, written here
     bool inPlaceWaits = false;  // a content `replaceNow` put in place waits for its flush
     {
         std::lock_guard lock(mutex_);
@@ -355,14 +351,19 @@ void FileWriter::setBeforeCommitHookForTesting(
     beforeCommitHook_ = std::move(hook);
 }
 
-FileWriter::EntryPtr FileWriter::beginDirect(const std::filesystem::path& path, unsigned mode) {
+FileWriter::Placed FileWriter::placeNew(const std::filesystem::path& path, std::string_view bytes,
+                                        unsigned mode, bool flushData) {
     auto entry = std::make_shared<Entry>();
     entry->path = path;
     entry->mode = mode;
-    std::lock_guard lock(mutex_);
-    entry->seq = ++seq_;
-    direct_.push_back(entry);
-    return entry;
+    {
+        std::lock_guard lock(mutex_);
+        entry->seq = ++seq_;
+        direct_.push_back(entry);
+    }
+    const Placed placed = place(entry, bytes, flushData);
+    endDirect(entry);
+    return placed;
 }
 
 void FileWriter::endDirect(const EntryPtr& entry) {

@@ -71,8 +71,7 @@ class FileWriter {
     bool replaceNow(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
     // As `replaceNow`, and flushes the file and its folder to disk on the calling thread before
     // it returns (`writeFileAtomic` off the main thread). It waits on the disk.
-    bool replaceAndFlush(const std::filesystem::path& path, std::string_view bytes,
-                         unsigned mode);
+    bool replaceAndFlush(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
     // Writes the content waiting for `path` on the calling thread, ahead of the queue, and
     // flushes the file and its folder to disk: once it returns true, the content `path` held or
     // had waiting when it was called is on disk. Nothing else the writer holds is written or
@@ -139,8 +138,8 @@ class FileWriter {
         std::uint64_t seq = 0;  // the latest change it holds
         Clock::time_point due;
         int attempts = 0;
-        bool dropped = false;  // discarded or replaced by a newer content while being written
-        bool flushOnly = false;  // the file is in place: only flush it and its folder
+        bool dropped = false;        // discarded or replaced by a newer content while being written
+        bool flushOnly = false;      // the file is in place: only flush it and its folder
         bool copyOfWaiting = false;  // `flushFile`'s copy of a waiting content
     };
     using EntryPtr = std::shared_ptr<Entry>;
@@ -170,8 +169,10 @@ class FileWriter {
     // Drops every content of `entry`'s file that is older than `entry` (or the same change), so
     // that none is renamed over it. The caller holds `mutex_`.
     void dropOlderLocked(const Entry& entry);
-    // A content a caller puts in place on its own thread, as the newest change of `path`.
-    EntryPtr beginDirect(const std::filesystem::path& path, unsigned mode);
+    // Puts `bytes` in place on the calling thread as the newest change of `path`.
+    Placed placeNew(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
+                    bool flushData);
+    // `entry`, put in place by a caller, is no longer under way.
     void endDirect(const EntryPtr& entry);
 
     std::chrono::milliseconds interval_;

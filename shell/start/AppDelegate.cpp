@@ -170,6 +170,12 @@ void AppDelegate::appInit() {
                                   previous["startTime"].asString());
     CommonClass::setTollIndex(dataflow::TollIndexStartTime, std::nullopt);
 
+    // The device identifier every request sends: made now when the installation has none yet
+    // (a first start) and stored on a worker while the start runs, so that the start's
+    // requests, which wait until it is on disk, find it there.
+    CommonClass::getIMEI();
+    core::DeviceInfo::storeNewIdentifiersAhead();
+
     // The reachability monitor: the interface server's host, measured now and then; a
     // change is announced through the change notification.
     std::weak_ptr<AppDelegate> self = weakSelf();

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Background.h"
 #include "platform/core/FileWriter.h"
 #include "tests/platform/core/SyncLog.h"
 #include "tests/platform/core/TempHome.h"
@@ -66,8 +67,8 @@ TEST_F(DeviceIdentifiers, TheStoreWritesTheIdentifiersOwnFileAheadOfTheQueue) {
     core::testing::SyncLog log;
     EXPECT_TRUE(storeOnWorker());
     EXPECT_EQ(testsupport::readFile(identifier), "F000");
-    EXPECT_EQ(log.files(), (std::vector<std::string>{"UserDefaults.plist",
-                                                     home_.path().filename().string()}));
+    EXPECT_EQ(log.files(),
+              (std::vector<std::string>{"UserDefaults.plist", home_.path().filename().string()}));
     EXPECT_EQ(writer.pending(other), "saved");
     EXPECT_EQ(writer.pending(refused), "messages");
 
@@ -133,6 +134,39 @@ TEST_F(DeviceIdentifiers, ARequestThatComesDuringTheStoreWaitsUntilItIsOnDisk) {
     EXPECT_TRUE(onDiskAtSecondsReturn)
         << "a request went on while the identifier's file was not on disk yet";
     EXPECT_EQ(testsupport::readFile(identifier), "F000");
+}
+
+// A store started ahead (at the client's start) puts the identifier on disk on a worker of its
+// own, so that the requests find it there; without a worker the requests store it themselves.
+TEST_F(DeviceIdentifiers, AStoreAheadPutsTheIdentifierOnDiskOnAWorker) {
+    const auto identifier = home_.path() / "UserDefaults.plist";
+    for (const bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "with a worker" : "without a worker");
+        FileWriter::shared().write(identifier, worker ? "F000 ahead" : "F000 by the request", 0600);
+        DeviceInfo::noteNewIdentifier(identifier);
+        core::testing::SyncLog log;
+        if (!worker) core::background::failNextRunsForTesting(1);
+        DeviceInfo::storeNewIdentifiersAhead();
+        core::background::failNextRunsForTesting(0);
+        if (worker) {
+            // The worker's flush of the identifier's file has begun.
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (log.files("UserDefaults.plist").empty() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            ASSERT_EQ(log.files("UserDefaults.plist").size(), 1u);
+        }
+        std::thread::id request;
+        EXPECT_TRUE(std::async(std::launch::async, [&] {
+                        request = std::this_thread::get_id();
+                        return DeviceInfo::storeNewIdentifiers();
+                    }).get());
+        EXPECT_EQ(testsupport::readFile(identifier), worker ? "F000 ahead" : "F000 by the request");
+        EXPECT_EQ(log.files(), (std::vector<std::string>{"UserDefaults.plist",
+                                                         home_.path().filename().string()}));
+        EXPECT_EQ(log.anyOn(request), !worker);
+        EXPECT_FALSE(log.anyOn(std::this_thread::get_id()));
+    }
 }
 
 }  // namespace

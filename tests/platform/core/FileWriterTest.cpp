@@ -381,7 +381,8 @@ auto onWorker(Work work) {
 // A file's own flush writes it and flushes its folder, and nothing else the writer holds.
 TEST(FileWriter, FlushFileWritesOneFileAndItsFolderAheadOfTheQueue) {
     testsupport::TempDir dir("filewriter");
-    for (const char* folder : {"ids", "other"}) std::filesystem::create_directories(dir.path() / folder);
+    for (const char* folder : {"ids", "other"})
+        std::filesystem::create_directories(dir.path() / folder);
     const auto id = dir.path() / "ids" / "UserDefaults.plist";
     const auto other = dir.path() / "other" / "SysSet.plist";
     const auto beside = dir.path() / "ids" / "40517_data.conf";
@@ -491,20 +492,20 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
          Road::ReplaceNow, "newest", false},
         {"writeFileAtomic while the writer is about to rename an older write", Road::Write,
          Road::WriteFileAtomic, "newest", false},
-        {"a write while writeFileAtomic is about to rename an older content",
-         Road::WriteFileAtomic, Road::Write, "newest", false},
+        {"a write while writeFileAtomic is about to rename an older content", Road::WriteFileAtomic,
+         Road::Write, "newest", false},
         {"a write while replaceNow is about to rename an older content", Road::ReplaceNow,
          Road::Write, "newest", false},
-        {"replaceNow while a file's own flush is about to rename an older write",
-         Road::FlushFile, Road::ReplaceNow, "newest", false},
+        {"replaceNow while a file's own flush is about to rename an older write", Road::FlushFile,
+         Road::ReplaceNow, "newest", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir("filewriter-roads");
         const auto file = dir.path() / "state.plist";
         testsupport::writeFile(file, "before");
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         FileWriter& writer = FileWriter::shared();
         const std::string newer = c.newerBytes;
         {
@@ -513,8 +514,8 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
                 // The older content waits in the writer; the newer one looks at the file and is
                 // held before its rename while the writer renames the older one.
                 ASSERT_TRUE(putThrough(c.older, file, "older"));
-                auto newerDone =
-                    std::async(std::launch::async, [&] { return putThrough(c.newer, file, newer); });
+                auto newerDone = std::async(std::launch::async,
+                                            [&] { return putThrough(c.newer, file, newer); });
                 const bool held = gate.waitHeld();
                 if (held) {
                     EXPECT_TRUE(writer.flush());
