@@ -9,9 +9,12 @@
 #   stuck   the main thread busy for 15 s once the settings page shows (a preloaded poll()
 #           spins on it; a tracer would hold the signal's handler back as well), SIGTERM
 #           0.2 s later: the time to the end.
-#   full    the home on a 16 MiB tmpfs (root), filled once the settings page shows: the switch
-#           cannot be written and the script quits. Prints the status and stderr's last line.
-#   bench_stop_signals.sh BUILD_DIR [double|stuck|full] [RUNS]
+#   full    the home on a 16 MiB tmpfs (root), filled once the settings page shows and kept
+#           full (what the client removes stays held by a second link): the switch cannot be
+#           written and the script quits. Prints the status, stderr's last line and whether the
+#           switch is in the file.
+#   readonly  the same with the home's tmpfs remounted read-only instead.
+#   bench_stop_signals.sh BUILD_DIR [double|stuck|full|readonly] [RUNS]
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 mode=${2:-double}
@@ -56,7 +59,7 @@ script() {
     printf 'include %s\n' "$root/tests/app/login.inc"
     printf 'tap-text 更多\nexpect-text 检测新版本\ntap-text 设置\nexpect-text 月末套餐余量提醒通知\nexpect-idle\n'
     printf 'shot ready.png\n'
-    [ "$mode" = full ] && printf 'wait 2\n'          # the home fills meanwhile
+    [ "$mode" = full ] || [ "$mode" = readonly ] && printf 'wait 2\n'  # it refuses from now
     [ "$mode" = stuck ] && printf 'wait 600\n'      # the signal ends it
     printf 'tap 686 468\nexpect-text 取消\ntap-text 确定\nexpect-text 清除缓存\nshot switched.png\n'
     [ "$mode" = double ] && printf 'wait 600\n'
@@ -108,7 +111,7 @@ for run in $(seq 1 "$runs"); do
     dir="$tmp/run$run"
     home="$tmp/home"
     mkdir -p "$dir" "$home"
-    [ "$mode" = full ] && mount -t tmpfs -o size=16m tmpfs "$home"
+    [ "$mode" = full ] || [ "$mode" = readonly ] && mount -t tmpfs -o size=16m tmpfs "$home"
     config >"$home/config.plist"
     chmod 600 "$home/config.plist"
     script >"$dir/stop.script"
@@ -142,7 +145,23 @@ for run in $(seq 1 "$runs"); do
         ;;
     full)
         waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
+        # Every file of the home is held by a second link, so that a file the client removes
+        # or replaces (the session's files at the quit) gives no room back.
+        mkdir -p "$home/.held"
+        hold() {
+            find "$home" -path "$home/.held" -prune -o -type f -printf '%i %p\n' |
+                while read -r inode path; do ln -f "$path" "$home/.held/$inode" 2>/dev/null; done
+        }
+        hold
         dd if=/dev/zero of="$home/filler" bs=64k 2>/dev/null
+        ( n=0; while kill -0 "$pid" 2>/dev/null; do
+              hold; dd if=/dev/zero of="$home/filler.$((n++))" bs=4k 2>/dev/null; sleep 0.01
+          done ) &
+        first=$(now)
+        ;;
+    readonly)
+        waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
+        mount -o remount,ro "$home"
         first=$(now)
         ;;
     esac
@@ -158,7 +177,8 @@ for run in $(seq 1 "$runs"); do
         echo "run $run: status $status, ended ${took} s after the first signal, switch $result"
         ;;
     stuck) echo "run $run: status $status, ended ${took} s after the signal" ;;
-    full) echo "run $run: status $status; stderr's last line: $(tail -n 1 "$dir/err")" ;;
+    full | readonly) echo "run $run: status $status, switch $(switched "$home/UserDefaults.plist");" \
+               "stderr's last line: $(tail -n 1 "$dir/err")" ;;
     esac
     mountpoint -q "$home" && umount "$home"
     rm -rf "$home"
