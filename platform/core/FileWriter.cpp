@@ -257,8 +257,7 @@ bool FileWriter::flushForExit(std::chrono::milliseconds bound) {
     MainThreadDiskWaitAllowed allowed;
     std::vector<std::filesystem::path> files, folders, lost;
     const auto toFlush = [&](const std::filesystem::path& path) {
-        std::filesystem::path folder = path.parent_path();
-        if (folder.empty()) folder = ".";
+        std::filesystem::path folder = folderOf(path);
         if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(std::move(folder));
@@ -280,10 +279,9 @@ bool FileWriter::flushForExit(std::chrono::milliseconds bound) {
                 toFlush(e->path);
                 continue;
             }
-            const bool newer = std::any_of(waiting.begin() + i + 1, waiting.end(),
-                                           [&](const EntryPtr& later) {
-                                               return later->path == e->path && !later->flushOnly;
-                                           });
+            const bool newer = std::any_of(
+                waiting.begin() + i + 1, waiting.end(),
+                [&](const EntryPtr& later) { return later->path == e->path && !later->flushOnly; });
             if (newer) continue;  // a batch still held it; the newer content replaces it
             auto prepared = PreparedFile::prepare(e->path, e->bytes, e->mode, false);
             if (prepared && prepared->commit())

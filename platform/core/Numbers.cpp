@@ -33,8 +33,10 @@ bool belowOne(std::string_view number) {
             nonZero = nonZero || c != '0';
             if (nonZero) ++place;
         } else if (!nonZero) {
-            if (c != '0') nonZero = true;
-            else --place;
+            if (c != '0')
+                nonZero = true;
+            else
+                --place;
         }
     }
     long long exponent = 0;
@@ -66,7 +68,8 @@ std::optional<Reading<T>> read(std::string_view text) {
     if (error == std::errc::invalid_argument) return std::nullopt;
     if (error == std::errc::result_out_of_range) {
         const bool negative = *first == '-';
-        const std::string_view digits(first + negative, static_cast<std::size_t>(end - first) - negative);
+        const std::string_view digits(first + negative,
+                                      static_cast<std::size_t>(end - first) - negative);
         value = belowOne(digits) ? T(0) : std::numeric_limits<T>::infinity();
         if (negative) value = -value;
     }

@@ -52,13 +52,13 @@ std::string general(double value, int significant = 6);
 // library's own functions, for a library that reads them so (libplist's XML reader reads a
 // real with atof). Without the C locale object (no memory) the thread keeps its locale.
 class CNumbers {
-public:
+  public:
     CNumbers();
     ~CNumbers();
     CNumbers(const CNumbers&) = delete;
     CNumbers& operator=(const CNumbers&) = delete;
 
-private:
+  private:
     locale_t previous_ = nullptr;
 };
 

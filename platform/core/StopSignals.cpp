@@ -76,8 +76,7 @@ extern "C" void onStopSignal(int signal) {
     } else if (before == 1 && gTimerMade.load()) {
         // The flush after a second signal: the last bound comes forward, never goes back.
         itimerspec left{};
-        const bool armed =
-            ::timer_gettime(gTimer, &left) == 0 && nanos(left.it_value) > 0;
+        const bool armed = ::timer_gettime(gTimer, &left) == 0 && nanos(left.it_value) > 0;
         if (!armed || nanos(left.it_value) > gFlushNs) {
             gEndStatus.store(128 + signal);
             armBound(gFlushNs);

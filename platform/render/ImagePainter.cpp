@@ -388,7 +388,7 @@ void snapInnerEdges(cairo_t* cr, double (&dstX)[4], double (&dstY)[4]) {
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return;
-    const auto snap = [](double (&edges)[4], double scale, double offset) {
+    const auto snap = [](double(&edges)[4], double scale, double offset) {
         for (int i = 1; i <= 2; ++i) {
             const double device = std::round(edges[i] * scale + offset);
             edges[i] = std::clamp((device - offset) / scale, edges[0], edges[3]);

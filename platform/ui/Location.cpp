@@ -126,8 +126,7 @@ void LocationManager::startUpdatingLocation() {
         // Before system version 8 the system asks the user itself the first time an
         // application starts updates (the answer delivers the position to every updating
         // manager); later versions wait for the application's own request.
-        if (core::DeviceInfo::systemVersionNumber() < 8)
-            requestAuthorization(device().answer);
+        if (core::DeviceInfo::systemVersionNumber() < 8) requestAuthorization(device().answer);
         return;
     }
     postPosition();

@@ -6,7 +6,6 @@
 #include "platform/net/HttpRequest.h"
 #include "queries/pay/RechargePageRequest.h"
 
-
 namespace queries {
 
 using dataflow::CommonClass;

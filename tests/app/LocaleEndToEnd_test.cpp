@@ -85,9 +85,9 @@ void expectNumbersInTheCForm(const std::string& name, std::vector<std::string> s
 TEST(LocaleEndToEnd, DecimalCommaLocaleShowsAndSendsNumbersInTheCForm) {
     const std::filesystem::path& locales = testsupport::decimalCommaLocales();
     ASSERT_FALSE(locales.empty());
-    expectNumbersInTheCForm("locale-comma-e2e",
-                            {std::string("LC_ALL=") + testsupport::kDecimalCommaLocale,
-                             "LOCPATH=" + locales.string()});
+    expectNumbersInTheCForm(
+        "locale-comma-e2e",
+        {std::string("LC_ALL=") + testsupport::kDecimalCommaLocale, "LOCPATH=" + locales.string()});
 }
 
 // The same road under C.UTF-8, where the C library itself writes the point.

@@ -12,9 +12,9 @@
 // to 1 over nine in ten of its glyph pixels (a stray line or picture edge under a few glyphs
 // does not decide). The text of a disabled control is not judged, as WCAG has it; nor is a
 // field's placeholder, which the toolkit draws in its own grey; nor a text that a hint or
-// sheet the screen laid over the client covers, or that a scroll view shows only in part. The few allowed findings are
-// in the table below with their reasons; every screen's count of texts and its lowest ratio
-// are printed.
+// sheet the screen laid over the client covers, or that a scroll view shows only in part. The few
+// allowed findings are in the table below with their reasons; every screen's count of texts and its
+// lowest ratio are printed.
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextPainter.h"
@@ -62,8 +62,8 @@ struct Allowed {
 };
 
 const Allowed kAllowed[] = {
-    {"HallWlanViewController,MealViewController,M3UserBussinessViewController,section 4", 18,
-     131, 233, "",
+    {"HallWlanViewController,MealViewController,M3UserBussinessViewController,section 4", 18, 131,
+     233, "",
      "the highlighted title of a strip of segment tabs (halls and hotspots, allowances, "
      "subscribed services, recharge): the operator's blue, 3.9 to 1 even on white"},
     {"ActivityDetailViewController,ROZavuHDOrderConfirmVC,ROZavuHDSearchGiftVC,"
@@ -83,8 +83,8 @@ const Allowed kAllowed[] = {
      "the operator's grey 0.6 of notes and details (after-sales points, query times of bills, "
      "services and allowances, lottery, message centre, catalogue rows, order fees, password "
      "rules): 2.8 to 1 even on white"},
-    {"M3billHistoryViewController,M3UserBussinessViewController,FeedbackViewController", 179,
-     179, 179, "",
+    {"M3billHistoryViewController,M3UserBussinessViewController,FeedbackViewController", 179, 179,
+     179, "",
      "the operator's grey 0.7 (text colour 3) of the bill's header row, the services' detail "
      "lines and the feedback form's choices: 2.2 to 1 even on white"},
     {"M3billHistoryViewController", 151, 151, 151, "当月",
@@ -242,8 +242,8 @@ std::optional<Measure> judge(const TextFrame& frame, const ui::View& view, const
             const Rgb bg = frame.behind(x, y);
             const Rgb fg{a * colour.r() + (1 - a) * bg.r, a * colour.g() + (1 - a) * bg.g,
                          a * colour.b() + (1 - a) * bg.b};
-            samples.push_back({contrast(luminance(fg.r, fg.g, fg.b), luminance(bg.r, bg.g, bg.b)),
-                               bg});
+            samples.push_back(
+                {contrast(luminance(fg.r, fg.g, fg.b), luminance(bg.r, bg.g, bg.b)), bg});
         }
     // A few pixels are an edge of a glyph showing past what covers the rest.
     constexpr size_t kFewest = 4;
@@ -425,9 +425,9 @@ TEST_F(ContrastAudit, SidePanelReadsInBothOrientations) {
         for (const auto& m : measures) {
             if (m.ratio < kLeast)
                 low.push_back(orientationName(o) + " " + describe(m) +
-                              (highlighted ? ", section " + std::to_string(highlighted) +
-                                                 " highlighted"
-                                           : ""));
+                              (highlighted
+                                   ? ", section " + std::to_string(highlighted) + " highlighted"
+                                   : ""));
             for (int n = 1; n <= 6; ++n) {
                 if (m.text != titles[n - 1]) continue;
                 double& r = seen[orientationName(o) + " " + m.text][n == highlighted];
@@ -451,10 +451,10 @@ TEST_F(ContrastAudit, SidePanelReadsInBothOrientations) {
     for (InterfaceOrientation o : kOrientations)
         for (const char* title : titles) {
             const auto& r = seen[orientationName(o) + " " + title];
-            ASSERT_EQ(r.size(), 2u) << orientationName(o) << " " << title
-                                    << ": not measured both highlighted and not";
-            std::printf("side panel %s %s: %.2f, highlighted %.2f\n",
-                        orientationName(o).c_str(), title, r.at(false), r.at(true));
+            ASSERT_EQ(r.size(), 2u)
+                << orientationName(o) << " " << title << ": not measured both highlighted and not";
+            std::printf("side panel %s %s: %.2f, highlighted %.2f\n", orientationName(o).c_str(),
+                        title, r.at(false), r.at(true));
         }
     std::string all;
     for (const auto& l : low) all += "\n  " + l;
@@ -514,10 +514,11 @@ TEST_F(ContrastAudit, EveryRegisteredScreenInBothOrientations) {
     for (const std::string& name : names)
         for (InterfaceOrientation o : kOrientations) {
             SCOPED_TRACE(name);
-            showFeatureScreen(name, o, [&](const ui::ViewController::Ptr& screen,
-                                           const std::vector<ui::ViewPtr>& overlays) {
-                record(name, o, {screen->view()}, overlays);
-            });
+            showFeatureScreen(name, o,
+                              [&](const ui::ViewController::Ptr& screen,
+                                  const std::vector<ui::ViewPtr>& overlays) {
+                                  record(name, o, {screen->view()}, overlays);
+                              });
         }
     EXPECT_EQ(table.size(), names.size() * 2);
     expectNoFaults();

@@ -466,10 +466,11 @@ class LayoutAudit : public ScreenTour {
 
     // Builds the feature screen `name` the way its openers show it and audits it.
     void auditFeatureScreen(const std::string& name, InterfaceOrientation o) {
-        showFeatureScreen(name, o, [&](const ui::ViewController::Ptr& screen,
-                                       const std::vector<ui::ViewPtr>& overlays) {
-            record(name, o, screen->view(), overlays);
-        });
+        showFeatureScreen(
+            name, o,
+            [&](const ui::ViewController::Ptr& screen, const std::vector<ui::ViewPtr>& overlays) {
+                record(name, o, screen->view(), overlays);
+            });
     }
 
     // Scrolls every scroll view under `root` that is taller than what it shows to the end of

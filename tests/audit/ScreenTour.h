@@ -75,7 +75,8 @@ class ScreenTour : public shelltest::LoginStandInFixture {
     // A demo subscriber logs in through the login page.
     void logIn() {
         ASSERT_NO_FATAL_FAILURE(serviceLogin("13800138000", "123456"));
-        ASSERT_TRUE(pump([] { return !dataflow::CommonClass::isGuest(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(
+            pump([] { return !dataflow::CommonClass::isGuest(); }, std::chrono::seconds(60)));
         settle();
     }
 

@@ -402,8 +402,8 @@ TEST_F(Transport, ProxyPassesOverTheHostsNoProxyNames) {
         bool reachesServer;
     };
     iface_set_proxy("127.0.0.1", "1");
-    for (const Case& c : {Case{nullptr, false}, Case{"localhost,127.0.0.1", true},
-                          Case{"elsewhere.test", false}}) {
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"localhost,127.0.0.1", true}, Case{"elsewhere.test", false}}) {
         SCOPED_TRACE(c.noProxy ? c.noProxy : "(unset)");
         if (c.noProxy) ::setenv("no_proxy", c.noProxy, 1);
         for (const char* code : {"5", "57"}) {  // the HTTPS and the plain endpoint

@@ -28,8 +28,9 @@ inline const std::filesystem::path& decimalCommaLocales() {
         const std::string target = (folder.path() / kDecimalCommaLocale).string();
         std::string program = "localedef", input = "-i", source = "de_DE", charset = "-f",
                     encoding = "UTF-8";
-        char* argv[] = {program.data(), input.data(), source.data(), charset.data(),
-                        encoding.data(), const_cast<char*>(target.c_str()), nullptr};
+        char* argv[] = {program.data(), input.data(),    source.data(),
+                        charset.data(), encoding.data(), const_cast<char*>(target.c_str()),
+                        nullptr};
         pid_t pid = 0;
         int status = -1;
         if (posix_spawnp(&pid, "localedef", nullptr, nullptr, argv, environ) == 0)

@@ -36,8 +36,8 @@ const char* const kSuccessBoxText =
 // ("%f", so 16.000000).
 std::string successReminderPage(const std::string& remind, double fontSize) {
     return std::string("<html> \n<head> \n<style type=\"text/css\"> \nbody {font-size: ") +
-           core::numbers::fixed(fontSize, 6) +
-           "; }\n</style> \n</head> \n<body>" + remind + "</body> \n</html>";
+           core::numbers::fixed(fontSize, 6) + "; }\n</style> \n</head> \n<body>" + remind +
+           "</body> \n</html>";
 }
 
 // Texts are measured within 480 x 2000, wrapping at words.

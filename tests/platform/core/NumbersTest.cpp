@@ -24,7 +24,7 @@ using namespace core::numbers;
 // The C library's numeric locale is the decimal-comma one during each case (LOCPATH points at
 // the made locale); both come back as they were after it.
 class DecimalCommaNumbers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::filesystem::path& folder = testsupport::decimalCommaLocales();
         ASSERT_FALSE(folder.empty());
@@ -51,7 +51,7 @@ protected:
         return text;
     }
 
-private:
+  private:
     std::string previousLocale_;
     std::optional<std::string> previousPath_;
 };
@@ -66,19 +66,14 @@ TEST_F(DecimalCommaNumbers, ReadsThePointFormAsTheCLocaleReadsIt) {
     const Case cases[] = {
         {"72.50MB", 72.5, 5},     // a prefix, the rest left
         {" \t-3.5e2x", -350, 8},  // white space, a sign, an exponent
-        {"+120.75", 120.75, 7},
-        {"39.9042", 39.9042, 7},
-        {".5", 0.5, 2},
-        {"1e", 1, 1},             // an exponent without digits is not taken
-        {"1e400", inf, 5},        // past the range: an infinity, as strtod gives it
-        {"-1e400", -inf, 6},
-        {"1e-400", 0, 6},         // below it: 0
-        {"0x1A", 0, 1},           // hexadecimal forms are not read
-        {"72,50", 72, 2},         // a comma ends the number
-        {"abc", std::nullopt, 0},
-        {"", std::nullopt, 0},
-        {"+-4", std::nullopt, 0},
-        {"--4", std::nullopt, 0},
+        {"+120.75", 120.75, 7},   {"39.9042", 39.9042, 7},
+        {".5", 0.5, 2},           {"1e", 1, 1},  // an exponent without digits is not taken
+        {"1e400", inf, 5},                       // past the range: an infinity, as strtod gives it
+        {"-1e400", -inf, 6},      {"1e-400", 0, 6},  // below it: 0
+        {"0x1A", 0, 1},                              // hexadecimal forms are not read
+        {"72,50", 72, 2},                            // a comma ends the number
+        {"abc", std::nullopt, 0}, {"", std::nullopt, 0},
+        {"+-4", std::nullopt, 0}, {"--4", std::nullopt, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,11 +96,11 @@ TEST_F(DecimalCommaNumbers, WritesThePointFormAsPrintfDoesInTheCLocale) {
         std::string written, expected;
     };
     const Case cases[] = {
-        {fixed(72.5, 2), "72.50"},       {fixed(0.125, 2), "0.12"},
-        {fixed(39.9219, 6), "39.921900"}, {fixed(99.5, 0), "100"},
+        {fixed(72.5, 2), "72.50"},           {fixed(0.125, 2), "0.12"},
+        {fixed(39.9219, 6), "39.921900"},    {fixed(99.5, 0), "100"},
         {fixed(1234567.25, 1), "1234567.2"},  // no grouping
-        {fixed(2.5, -1), "2.500000"},    {general(2500), "2500"},
-        {general(0.0001234), "0.0001234"}, {general(1e20), "1e+20"},
+        {fixed(2.5, -1), "2.500000"},        {general(2500), "2500"},
+        {general(0.0001234), "0.0001234"},   {general(1e20), "1e+20"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected);
     EXPECT_EQ(fixed(-1e308, 0).size(), 310u);  // every digit of the largest doubles
