@@ -88,8 +88,12 @@ TEST_F(AppDelegateTest, LaunchSweepsStaleTemporaryFilesAndKeepsItsFoldersPrivate
         EXPECT_EQ(fs::status(documents / name).permissions(), fs::perms::owner_all) << name;
     }
 
-    // Folders made afresh are private too.
+    // Folders made afresh are private too. What the launch still has to write lands first,
+    // so nothing is written into the folder while it is removed.
+    ASSERT_TRUE(core::background::drain(60000ms));
     delegate.reset();
+    core::LocalNotifications::shared().flush();
+    core::FileWriter::shared().flush();
     fs::remove_all(documents);
     launch();
     for (const char* name : {"cusionFile", "checkFilePath"}) {
