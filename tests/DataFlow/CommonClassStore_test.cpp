@@ -31,6 +31,8 @@ class CommonClassStore : public TestHome {
 TEST_F(CommonClassStore, NilValueStillRewritesTheSavedFile) {
     CommonClass::setKeyWords("13900000000", "F001-1");
     // Someone else's copy of the file is stale: a nil set must bring back the whole state.
+    // The first write is on disk before the file goes, or the writer would bring it back.
+    ASSERT_TRUE(core::FileWriter::shared().flush());
     std::filesystem::remove(documents() / "40517_data.conf");
     CommonClass::setKeyWords(core::Value(), "F001-1");
     EXPECT_EQ(savedFile(), core::Value::dictionary({{"F001-1", "13900000000"}}));
