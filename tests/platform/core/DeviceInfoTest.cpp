@@ -150,21 +150,19 @@ TEST_F(DeviceIdentifiers, AStoreAheadPutsTheIdentifierOnDiskOnAWorker) {
         core::background::failNextRunsForTesting(0);
         if (worker) {
             // The worker's flush of the identifier's file has begun.
-            const auto deadline = std::chrono::steady_clock::now() + 60s;
-            while (log.files("UserDefaults.plist").empty() &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
+            ASSERT_TRUE(log.waitForFile("UserDefaults.plist", 60s));
             ASSERT_EQ(log.files("UserDefaults.plist").size(), 1u);
         }
-        std::thread::id request;
-        EXPECT_TRUE(std::async(std::launch::async, [&] {
-                        request = std::this_thread::get_id();
+        // The request's thread is marked, not named by its id: the worker may have ended by
+        // now, and a new thread may take its id.
+        EXPECT_TRUE(std::async(std::launch::async, [] {
+                        core::testing::SyncLog::markThisThread();
                         return DeviceInfo::storeNewIdentifiers();
                     }).get());
         EXPECT_EQ(testsupport::readFile(identifier), worker ? "F000 ahead" : "F000 by the request");
         EXPECT_EQ(log.files(), (std::vector<std::string>{"UserDefaults.plist",
                                                          home_.path().filename().string()}));
-        EXPECT_EQ(log.anyOn(request), !worker);
+        EXPECT_EQ(log.anyOnMarked(), !worker);
         EXPECT_FALSE(log.anyOn(std::this_thread::get_id()));
     }
 }

@@ -3,6 +3,8 @@
 // which thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -24,6 +26,8 @@ class SyncLog {
                 name = name.substr(1, name.size() - 8);
             files_.push_back(name);
             threads_.push_back(std::this_thread::get_id());
+            marked_.push_back(markedThread());
+            logged_.notify_all();
         });
     }
     ~SyncLog() { core::setSyncObserverForTesting({}); }
@@ -43,15 +47,39 @@ class SyncLog {
             if (t == thread) return true;
         return false;
     }
+    // Marks the calling thread for `anyOnMarked`: a thread that has ended may hand its id to
+    // a thread made later, its mark goes with it.
+    static void markThisThread() { markedThread() = true; }
+    bool anyOnMarked() const {
+        std::lock_guard lock(mutex_);
+        for (const bool m : marked_)
+            if (m) return true;
+        return false;
+    }
+    // Waits until a flush of `name` is logged; false if none came within `limit`.
+    bool waitForFile(const std::string& name, std::chrono::milliseconds limit) const {
+        std::unique_lock lock(mutex_);
+        return logged_.wait_for(lock, limit, [&] {
+            for (const auto& f : files_)
+                if (f == name) return true;
+            return false;
+        });
+    }
     std::size_t count() const {
         std::lock_guard lock(mutex_);
         return files_.size();
     }
 
   private:
+    static bool& markedThread() {
+        thread_local bool marked = false;
+        return marked;
+    }
     mutable std::mutex mutex_;
+    mutable std::condition_variable logged_;
     std::vector<std::string> files_;
     std::vector<std::thread::id> threads_;
+    std::vector<bool> marked_;
 };
 
 }  // namespace core::testing
