@@ -15,6 +15,24 @@ namespace {
 using TransportBounds = TransportTest;
 using namespace std::string_view_literals;
 
+// An answer's text and whether the reader takes it.
+struct TextCase {
+    const char* name;
+    std::string text;
+    bool accepted;
+};
+
+// Each text passes the answers' pre-scan and parses, or is refused by both.
+void expectReadAsAnswers(const std::vector<TextCase>& cases) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
+                  c.accepted);
+        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
+        EXPECT_EQ(static_cast<bool>(doc), c.accepted);
+    }
+}
+
 TEST_F(TransportBounds, AnswerSizeLimitHasItsOwnStatus) {
     constexpr std::size_t kLimit = 64 * 1024;
     struct Case {
@@ -72,12 +90,7 @@ std::string nested(std::size_t depth, const std::string& inner = "x") {
 }
 
 TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
-    struct Case {
-        const char* name;
-        std::string text;
-        bool accepted;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TextCase> cases = {
         {"at the limit", nested(kIfaceMaxXmlDepth), true},
         {"one level more", nested(kIfaceMaxXmlDepth + 1), false},
         {"far too deep", nested(100000), false},
@@ -105,7 +118,7 @@ TEST_F(TransportBounds, NestingDeeperThanTheLimitIsNotXml) {
                     "<A t=\"<<<<>\"><!-- <a><b><c> --><![CDATA[<d><e><f>]]></A>"),
          true},
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(iface_xml_depth_ok(c.text.data(), c.text.size(), kIfaceMaxXmlDepth) == 1,
                   c.accepted);
@@ -139,13 +152,8 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
     // siblings before it, each weighed by its subtree (a bare element 2, one holding a short
     // text 4, two bare children 5; text weighs a node per 128 bytes).
     const IfaceXmlBudget small = {8, 10, 20};
-    struct Case {
-        const char* name;
-        std::string text;
-        bool accepted;
-    };
     const std::string longText(1024, 'x');
-    const std::vector<Case> counted = {
+    const std::vector<TextCase> counted = {
         {"four siblings: work 1 + 1+3+5+7", "<R>" + repeated("<a/>", 4) + "</R>", true},
         {"five siblings: work 26", "<R>" + repeated("<a/>", 5) + "</R>", false},
         {"text runs are children", "<R>" + repeated("x<a/>", 3) + "</R>", false},
@@ -163,7 +171,7 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
         {"siblings after a short text: work 1 + 1+1 + 5+7", "<R><a>x</a><b/><b/></R>", true},
         {"a long text weighs its element", "<R><a>" + longText + "</a><b/><b/></R>", false},
     };
-    for (const Case& c : counted) {
+    for (const TextCase& c : counted) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &small) == 1, c.accepted);
     }
@@ -172,7 +180,7 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
 
     // The answers' budget: wide texts up to the answer size limit are refused before the
     // parser sees them; the protocol's long lists are parsed.
-    const std::vector<Case> answers = {
+    const std::vector<TextCase> answers = {
         {"4,000 list items of two fields",
          "<ROOT><LIST>" + repeated("<ITEM><A>1</A><B>2</B></ITEM>", 4000) + "</LIST></ROOT>", true},
         {"4,000 records of eight fields (a month of calls)",
@@ -201,13 +209,7 @@ TEST_F(TransportBounds, WidthBeyondTheParseBudgetIsNotXml) {
              "</ROOT>",
          false},
     };
-    for (const Case& c : answers) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
-                  c.accepted);
-        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
-        EXPECT_EQ(static_cast<bool>(doc), c.accepted);
-    }
+    expectReadAsAnswers(answers);
 }
 
 TEST_F(TransportBounds, TextEndingInsideAReferenceIsNotXml) {
@@ -215,12 +217,7 @@ TEST_F(TransportBounds, TextEndingInsideAReferenceIsNotXml) {
     // NUL byte ends the text it reads. Such texts are refused before it sees them; references
     // that end, and texts ending in blanks after their last element, still parse.
     const std::string list = "<TLIST>\n<ITEM>\n<CODE>A1</CODE>\n<NAME>营业厅";
-    struct Case {
-        const char* name;
-        std::string text;
-        bool accepted;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<TextCase> cases = {
         {"ends after &#", list + "&#", false},
         {"ends inside a hexadecimal reference", list + "&#x4", false},
         {"ends inside a decimal reference", list + "&#12", false},
@@ -230,13 +227,7 @@ TEST_F(TransportBounds, TextEndingInsideAReferenceIsNotXml) {
         {"references that end", "<R>&#65;&#x42;&amp;<a b=\"&lt;\"/></R>", true},
         {"blanks after the last element", "<R>&#65;</R>\n \t", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(iface_xml_within_budget(c.text.data(), c.text.size(), &kIfaceAnswerBudget) == 1,
-                  c.accepted);
-        IfaceDocument doc(iface_parse_text(c.text.data(), c.text.size()));
-        EXPECT_EQ(static_cast<bool>(doc), c.accepted);
-    }
+    expectReadAsAnswers(cases);
 }
 
 TEST_F(TransportBounds, StatusHeaderNamesInsideOtherHeadersAreIgnored) {
