@@ -90,10 +90,7 @@ TEST_F(AppDelegateTest, LaunchSweepsStaleTemporaryFilesAndKeepsItsFoldersPrivate
 
     // Folders made afresh are private too. What the launch still has to write lands first,
     // so nothing is written into the folder while it is removed.
-    ASSERT_TRUE(core::background::drain(60000ms));
-    delegate.reset();
-    core::LocalNotifications::shared().flush();
-    core::FileWriter::shared().flush();
+    ASSERT_TRUE(testsupport::settleClient(delegate, 60000ms));
     fs::remove_all(documents);
     launch();
     for (const char* name : {"cusionFile", "checkFilePath"}) {

@@ -37,18 +37,26 @@ inline void startClientOn(const std::filesystem::path& home) {
     net::HttpClient::shared().cookies().clear();
 }
 
-// Lets the client go: the work it left on its threads ends first (it writes into its home),
-// then `delegate` goes, the toolkit is reset, the notifications it scheduled are cancelled,
-// it is signed out and the home is let go. False when background work was still running
+// Ends what the client has under way in its home, which it keeps: the work it left on its
+// threads ends first (it writes into the home), then `delegate` goes, the toolkit is reset,
+// the notifications it scheduled are cancelled and what they and the writer hold is on disk.
+// Nothing writes into the home afterwards. False when background work was still running
 // after `drainFor`.
-inline bool endClient(std::shared_ptr<shell::AppDelegate>& delegate,
-                      std::chrono::milliseconds drainFor) {
+inline bool settleClient(std::shared_ptr<shell::AppDelegate>& delegate,
+                         std::chrono::milliseconds drainFor) {
     const bool drained = core::background::drain(drainFor);
     delegate.reset();
     ui::Application::shared().reset();
     core::LocalNotifications::shared().cancelAll();
     core::LocalNotifications::shared().flush();  // written into the home before it goes
     core::FileWriter::shared().flush();          // so are the state files
+    return drained;
+}
+
+// Lets the client go: it is settled (above), signed out and the home is let go.
+inline bool endClient(std::shared_ptr<shell::AppDelegate>& delegate,
+                      std::chrono::milliseconds drainFor) {
+    const bool drained = settleClient(delegate, drainFor);
     dataflow::CommonClass::setLogOnNumber(std::nullopt);
     core::AppPaths::setHomeForTesting({});
     return drained;
