@@ -1,8 +1,12 @@
 #include "platform/core/FileWriter.h"
 
 #include <pthread.h>
+#include <semaphore.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -32,23 +36,32 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-FileWriter* gShared = nullptr;
+std::atomic<FileWriter*> gShared{nullptr};
 
 void flushSharedAtExit() {
-    if (gShared) gShared->flushForExit(std::chrono::milliseconds::max());
+    if (FileWriter* shared = gShared.load()) shared->flushForExit(std::chrono::milliseconds::max());
 }
+
+// The shared writer's files whose newest content is not in place, for a signal handler: the
+// names one a line, under a sequence number that is odd while they change (a seqlock: the
+// handler may interrupt the very thread that changes them, and can neither wait nor lock).
+constexpr std::size_t kUnplacedSize = 8192;
+std::atomic<char> gUnplaced[kUnplacedSize];
+std::atomic<std::size_t> gUnplacedLength{0};
+std::atomic<std::uint64_t> gUnplacedSeq{0};
+constexpr char kMoreUnplaced[] = "\u2026\n";
 
 }  // namespace
 
 void resetSharedWriterInChild() {
-    if (gShared) gShared->resetInChild();
+    if (FileWriter* shared = gShared.load()) shared->resetInChild();
 }
 
 FileWriter& FileWriter::shared() {
     static FileWriter* instance = [] {
         // Never destroyed: workers may still hand over files while the process ends.
         auto* writer = new FileWriter();
-        gShared = writer;
+        gShared.store(writer);
         std::atexit(&flushSharedAtExit);
         ::pthread_atfork(nullptr, nullptr, &resetSharedWriterInChild);
         return writer;
@@ -56,26 +69,30 @@ FileWriter& FileWriter::shared() {
     return *instance;
 }
 
-FileWriter::FileWriter(std::chrono::milliseconds interval) : interval_(interval) {}
+FileWriter::FileWriter(std::chrono::milliseconds interval) : interval_(interval) {
+    ::sem_init(&wakeSem_, 0, 0);
+}
 
 FileWriter::~FileWriter() {
     std::unique_ptr<std::thread> thread;
     {
         std::unique_lock lock(mutex_);
         stopping_ = true;
-        wake_.notify_all();
+        wake();
         thread = std::move(thread_);
     }
     if (thread && thread->joinable()) thread->join();
     std::unique_lock lock(mutex_);
     if (!queue_.empty()) writeNowOnCaller(lock);
+    lock.unlock();
+    ::sem_destroy(&wakeSem_);
 }
 
 void FileWriter::resetInChild() {
     // Only this thread runs in the child; locks held by others at the fork are made anew.
     new (&commitMutex_) std::mutex;
     new (&mutex_) std::mutex;
-    new (&wake_) std::condition_variable;
+    ::sem_init(&wakeSem_, 0, 0);
     new (&written_) std::condition_variable;
     (void)thread_.release();  // it belongs to the parent
     threadRunning_ = false;
@@ -124,11 +141,12 @@ void FileWriter::write(const std::filesystem::path& path, std::string bytes, uns
         entry->due = Clock::now() + interval_;
         queue_.push_back(std::move(entry));
     }
+    publishUnplacedLocked();
     if (!threadRunning_ && !startThreadLocked()) {
         writeNowOnCaller(lock);
         return;
     }
-    wake_.notify_all();
+    wake();
 }
 
 bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view bytes,
@@ -149,7 +167,7 @@ bool FileWriter::replaceNow(const std::filesystem::path& path, std::string_view 
         writeNowOnCaller(lock);
         return true;
     }
-    wake_.notify_all();
+    wake();
     return true;
 }
 
@@ -185,6 +203,7 @@ bool FileWriter::flushFile(const std::filesystem::path& path) {
             copy->dropped = false;
             copy->copyOfWaiting = true;
             direct_.push_back(copy);
+            publishUnplacedLocked();
         }
     }
     if (!copy && !inPlaceWaits) return true;  // nothing of it waits: it is on disk as it stands
@@ -227,7 +246,8 @@ void FileWriter::discard(const std::filesystem::path& path) {
     for (const auto& e : direct_) {
         if (e->copyOfWaiting && isAtOrUnder(e->path, path)) e->dropped = true;
     }
-    wake_.notify_all();  // a flush may be waiting for what was dropped
+    publishUnplacedLocked();
+    wake();  // a flush may be waiting for what was dropped
 }
 
 bool FileWriter::flush() {
@@ -240,7 +260,7 @@ bool FileWriter::flush() {
     if (queue_.empty() && inFlight_.empty()) return true;
     const std::uint64_t target = seq_;
     flushUpTo_ = std::max(flushUpTo_, target);
-    wake_.notify_all();
+    wake();
     written_.wait(lock, [&] { return writtenSeq_ >= target || !threadRunning_; });
     if (writtenSeq_ < target) {  // the thread ended meanwhile
         while (callerWriting_) written_.wait(lock);
@@ -263,37 +283,43 @@ bool FileWriter::flushForExit(std::chrono::milliseconds bound) {
             folders.push_back(std::move(folder));
     };
     {
-        // Held while the contents are put in place: the batch on its way cannot rename an older
-        // content over a newer one meanwhile, and readers never see the older file.
+        // Held while the contents are put in place: neither the batch on its way nor a caller
+        // placing a content itself can rename an older content over a newer one meanwhile, and
+        // readers never see the older file.
         std::lock_guard commit(commitMutex_);
         std::lock_guard lock(mutex_);
-        std::vector<EntryPtr> waiting;
-        for (const auto& e : inFlight_)
-            if (!e->dropped) waiting.push_back(e);
-        waiting.insert(waiting.end(), queue_.begin(), queue_.end());
-        std::sort(waiting.begin(), waiting.end(),
-                  [](const EntryPtr& a, const EntryPtr& b) { return a->seq < b->seq; });
+        for (const auto* list : {&queue_, &inFlight_})
+            for (const auto& e : *list)
+                if (e->flushOnly && !e->dropped) toFlush(e->path);  // in place already
+        const std::vector<EntryPtr> waiting = unplacedLocked();
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             const EntryPtr& e = waiting[i];
-            if (e->flushOnly) {  // in place already (`replaceNow`)
-                toFlush(e->path);
-                continue;
-            }
-            const bool newer = std::any_of(
-                waiting.begin() + i + 1, waiting.end(),
-                [&](const EntryPtr& later) { return later->path == e->path && !later->flushOnly; });
-            if (newer) continue;  // a batch still held it; the newer content replaces it
+            const bool newer =
+                std::any_of(waiting.begin() + std::ptrdiff_t(i) + 1, waiting.end(),
+                            [&](const EntryPtr& later) { return later->path == e->path; });
+            // Done, whether the newer content replaces it or it is put in place here: neither a
+            // batch nor a caller still holding it renames it now, nor finds the file unchanged.
+            e->dropped = true;
+            if (newer) continue;
             auto prepared = PreparedFile::prepare(e->path, e->bytes, e->mode, false);
-            if (prepared && prepared->commit())
+            if (prepared && prepared->commit()) {
+                renames_.fetch_add(1);
+                e->placed = true;
                 toFlush(e->path);
-            else
+            } else {
                 lost.push_back(e->path);
+                // A caller's own content it could not put in place stays the caller's: its road
+                // may still put it in place, and reports its own failure otherwise.
+                if (std::find(direct_.begin(), direct_.end(), e) != direct_.end())
+                    e->dropped = false;
+            }
         }
         // What a batch still holds is done: it renames none of it, and says nothing of it.
         for (const auto& e : inFlight_) e->dropped = true;
         queue_.clear();
         lostChanges_ += lost.size();
-        wake_.notify_all();
+        publishUnplacedLocked();
+        wake();
     }
     for (const auto& path : lost)
         std::fprintf(stderr, "could not write %s; the change is lost\n", path.c_str());
@@ -353,11 +379,14 @@ FileWriter::Placed FileWriter::placeNew(const std::filesystem::path& path, std::
                                         unsigned mode, bool flushData) {
     auto entry = std::make_shared<Entry>();
     entry->path = path;
+    // Kept, so that an exit or a stop under way meanwhile can put this content in place itself.
+    entry->bytes = std::string(bytes);
     entry->mode = mode;
     {
         std::lock_guard lock(mutex_);
         entry->seq = ++seq_;
         direct_.push_back(entry);
+        publishUnplacedLocked();
     }
     const Placed placed = place(entry, bytes, flushData);
     endDirect(entry);
@@ -367,11 +396,16 @@ FileWriter::Placed FileWriter::placeNew(const std::filesystem::path& path, std::
 void FileWriter::endDirect(const EntryPtr& entry) {
     std::lock_guard lock(mutex_);
     std::erase(direct_, entry);
+    publishUnplacedLocked();
 }
 
 FileWriter::Placed FileWriter::place(const EntryPtr& entry, std::string_view bytes,
                                      bool flushData) {
     for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (entry->dropped) return Placed::Superseded;  // no temporary file to write
+        }
         // Counted before the file is looked at: a rename made after that point may have
         // replaced the bytes the file was found to hold.
         const std::uint64_t renamesBefore = renames_.load();
@@ -391,12 +425,14 @@ FileWriter::Placed FileWriter::place(const EntryPtr& entry, std::string_view byt
         if (!prepared->changes()) {
             if (renames_.load() != renamesBefore) continue;  // look at the file again
             std::lock_guard lock(mutex_);
+            entry->placed = true;
             dropOlderLocked(*entry);
             return Placed::Unchanged;
         }
         if (!prepared->commit()) return Placed::Failed;
         renames_.fetch_add(1);
         std::lock_guard lock(mutex_);
+        entry->placed = true;
         dropOlderLocked(*entry);
         return Placed::Renamed;
     }
@@ -412,7 +448,8 @@ void FileWriter::dropOlderLocked(const Entry& entry) {
             if (older(e)) e->dropped = true;
         }
     }
-    wake_.notify_all();  // a flush may be waiting for what was dropped
+    publishUnplacedLocked();
+    wake();  // a flush may be waiting for what was dropped
 }
 
 void FileWriter::run() {
@@ -422,13 +459,14 @@ void FileWriter::run() {
             written_.wait(lock);
             continue;
         }
+        if (stopSignalled_.load()) placeForStop(lock);
         if (queue_.empty()) {
             // Nothing waits and nothing is in flight: every change so far was written or
             // discarded, so a flush waiting for a discarded change ends too.
             writtenSeq_ = seq_;
             written_.notify_all();
             if (stopping_) break;
-            wake_.wait(lock);
+            waitForWork(lock, nullptr);
             continue;
         }
         const bool now = stopping_ || flushUpTo_ > writtenSeq_;
@@ -436,7 +474,7 @@ void FileWriter::run() {
             Clock::time_point due = queue_.front()->due;
             for (const auto& e : queue_) due = std::min(due, e->due);
             if (Clock::now() < due) {
-                wake_.wait_until(lock, due);
+                waitForWork(lock, &due);
                 continue;
             }
         }
@@ -502,6 +540,7 @@ void FileWriter::settleLocked(const std::vector<EntryPtr>& batch, const std::vec
     }
     inFlight_.clear();
     lastBatchOk_ = allOk;
+    publishUnplacedLocked();
 }
 
 void FileWriter::writeWaitingLocked(std::unique_lock<std::mutex>& lock) {
@@ -510,11 +549,152 @@ void FileWriter::writeWaitingLocked(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     std::vector<bool> done(batch.size(), false);
     std::vector<std::filesystem::path> folders;
-    for (std::size_t i = 0; i < batch.size(); ++i) done[i] = writeOne(batch[i], folders);
+    // After a stop signal, what waits (the rest of this batch too) is put in place before the
+    // next flush begins; the writer's thread looks before each file (a caller writing what
+    // waits leaves it to the exit).
+    const bool onThread = !callerWriting_;
+    const auto stopLook = [&] {
+        if (!onThread || !stopSignalled_.load()) return;
+        lock.lock();
+        placeForStop(lock);
+        lock.unlock();
+    };
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        stopLook();
+        done[i] = writeOne(batch[i], folders);
+    }
     // The renames of the batch become durable together: each folder is flushed once.
-    for (const auto& folder : folders) syncFolderAt(folder);
+    for (const auto& folder : folders) {
+        stopLook();
+        syncFolderAt(folder);
+    }
     lock.lock();
     settleLocked(batch, done);
+}
+
+std::vector<FileWriter::EntryPtr> FileWriter::unplacedLocked() const {
+    std::vector<EntryPtr> out;
+    for (const auto* list : {&inFlight_, &direct_})
+        for (const auto& e : *list)
+            if (!e->dropped && !e->placed && !e->flushOnly) out.push_back(e);
+    for (const auto& e : queue_)
+        if (!e->flushOnly) out.push_back(e);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const EntryPtr& a, const EntryPtr& b) { return a->seq < b->seq; });
+    return out;
+}
+
+std::vector<FileWriter::EntryPtr> FileWriter::newestCopiesLocked(
+    const std::vector<EntryPtr>& unplaced) {
+    std::vector<EntryPtr> copies;
+    for (auto e = unplaced.rbegin(); e != unplaced.rend(); ++e) {
+        const auto& path = (*e)->path;
+        if (std::any_of(copies.begin(), copies.end(),
+                        [&](const EntryPtr& c) { return c->path == path; }))
+            continue;  // an older content: the copy of the newest replaces it
+        auto copy = std::make_shared<Entry>(**e);
+        copy->copyOfWaiting = true;
+        direct_.push_back(copy);
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+void FileWriter::placeForStop(std::unique_lock<std::mutex>& lock) {
+    const std::vector<EntryPtr> copies = newestCopiesLocked(unplacedLocked());
+    if (copies.empty()) return;
+    lock.unlock();
+    // Each through the roads' own step, so that the newest content wins against a caller
+    // placing one meanwhile; once in place, the contents it replaces are done.
+    std::vector<std::filesystem::path> placed;
+    for (const auto& copy : copies) {
+        const Placed result = place(copy, copy->bytes, false);
+        endDirect(copy);
+        if (result == Placed::Renamed || result == Placed::Unchanged) placed.push_back(copy->path);
+        // A failure leaves the content waiting, for its next attempt or the exit.
+    }
+    lock.lock();
+    for (const auto& path : placed) {
+        // Flushed to disk in the writer's next batch, as `replaceNow` leaves it.
+        auto entry = std::make_shared<Entry>();
+        entry->path = path;
+        entry->seq = ++seq_;
+        entry->due = Clock::now();
+        entry->flushOnly = true;
+        queue_.push_back(std::move(entry));
+    }
+}
+
+void FileWriter::waitForWork(std::unique_lock<std::mutex>& lock,
+                             const Clock::time_point* until) {
+    lock.unlock();
+    if (until == nullptr) {
+        while (::sem_wait(&wakeSem_) != 0 && errno == EINTR) {
+        }
+    } else {
+        // The steady clock is the monotonic one.
+        const auto since = until->time_since_epoch();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+        timespec at{};
+        at.tv_sec = time_t(seconds.count());
+        at.tv_nsec = long(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+        while (::sem_clockwait(&wakeSem_, CLOCK_MONOTONIC, &at) != 0 && errno == EINTR) {
+        }
+    }
+    // One look at the state serves every wake made so far.
+    while (::sem_trywait(&wakeSem_) == 0) {
+    }
+    lock.lock();
+}
+
+void FileWriter::wake() noexcept {
+    ::sem_post(&wakeSem_);
+}
+
+void FileWriter::stopSignalled() noexcept {
+    FileWriter* shared = gShared.load();
+    if (shared == nullptr) return;
+    shared->stopSignalled_.store(true);
+    shared->wake();
+}
+
+void FileWriter::publishUnplacedLocked() const {
+    if (this != gShared.load(std::memory_order_relaxed)) return;
+    std::string names;
+    std::vector<const std::filesystem::path*> named;
+    for (const auto& e : unplacedLocked()) {
+        if (std::any_of(named.begin(), named.end(), [&](const auto* p) { return *p == e->path; }))
+            continue;
+        named.push_back(&e->path);
+        std::string line = e->path.string() + "\n";
+        if (names.size() + line.size() + sizeof kMoreUnplaced > kUnplacedSize) {
+            names += kMoreUnplaced;
+            break;
+        }
+        names += line;
+    }
+    const std::uint64_t seq = gUnplacedSeq.load(std::memory_order_relaxed);
+    gUnplacedSeq.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        gUnplaced[i].store(names[i], std::memory_order_relaxed);
+    gUnplacedLength.store(names.size(), std::memory_order_relaxed);
+    gUnplacedSeq.store(seq + 2, std::memory_order_release);
+}
+
+long FileWriter::unplacedForSignal(char* out, std::size_t size) noexcept {
+    // A few tries: the handler may have interrupted a change of the names on another thread.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::uint64_t before = gUnplacedSeq.load(std::memory_order_acquire);
+        if (before % 2 != 0) continue;
+        std::size_t length = std::min(gUnplacedLength.load(std::memory_order_relaxed), size);
+        for (std::size_t i = 0; i < length; ++i) out[i] = gUnplaced[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (gUnplacedSeq.load(std::memory_order_relaxed) != before) continue;
+        while (length > 0 && out[length - 1] != '\n') --length;  // whole lines only
+        return long(length);
+    }
+    return -1;
 }
 
 bool FileWriter::writeNowOnCaller(std::unique_lock<std::mutex>& lock) {

@@ -20,10 +20,20 @@
 // out when a newer content of the file is in place by then, and once a content is in place the
 // older ones of that file still waiting are dropped. A rename that fails drops nothing.
 // A process about to end calls `flushForExit`: it does not wait for the writer's thread (which
-// may be deep in a batch of slow flushes) but puts every waiting content in place itself, then
-// flushes for as long as its bound allows; what it cannot put in place is said to be lost.
+// may be deep in a batch of slow flushes) but puts every waiting content in place itself (those
+// other threads are placing on their own roads too), then flushes for as long as its bound
+// allows; what it cannot put in place is said to be lost.
+// A stop signal (`stopSignalled`, called by the signal's handler) turns the shared writer's
+// thread to the exit's order of work at once, whatever the main loop is doing: at its next step
+// (a flush under way ends first) it puts the newest waiting content of every file in place
+// without flushing it, and each content handed over later as soon as it comes, and only then
+// flushes them; so a bound that ends the process finds every change in place. The files whose
+// newest content is not in place yet are kept where a signal handler may read them
+// (`unplacedForSignal`).
 // Thread rule: every member may be called from any thread.
 #pragma once
+
+#include <semaphore.h>
 
 #include <atomic>
 #include <chrono>
@@ -99,6 +109,13 @@ class FileWriter {
     // process ends. The writer's thread, if any, goes on, and renames none of the older
     // contents it may still hold. False when a change was lost.
     bool flushForExit(std::chrono::milliseconds bound);
+    // The process is stopping (async-signal-safe: the stop signal's handler calls it): the
+    // shared writer's thread, woken, puts what waits in place before it flushes anything more.
+    static void stopSignalled() noexcept;
+    // Async-signal-safe: the shared writer's files whose newest content is not in place, one a
+    // line ("\n" after each), copied into `out` (at most `size` bytes, whole lines; a last line
+    // "…" when more did not fit). Its length; -1 when it could not be read consistently.
+    static long unplacedForSignal(char* out, std::size_t size) noexcept;
     // How many changes `flushForExit` of this writer has lost so far.
     std::uint64_t lostChanges() const;
     // The status a process ending with `status` ends with: `kLostStatus` instead of 0 once a
@@ -140,7 +157,8 @@ class FileWriter {
         int attempts = 0;
         bool dropped = false;        // discarded or replaced by a newer content while being written
         bool flushOnly = false;      // the file is in place: only flush it and its folder
-        bool copyOfWaiting = false;  // `flushFile`'s copy of a waiting content
+        bool copyOfWaiting = false;  // a copy of a waiting content, put in place ahead of it
+        bool placed = false;         // renamed into place (or the file held it already)
     };
     using EntryPtr = std::shared_ptr<Entry>;
     enum class Placed {
@@ -174,6 +192,24 @@ class FileWriter {
                     bool flushData);
     // `entry`, put in place by a caller, is no longer under way.
     void endDirect(const EntryPtr& entry);
+    // The contents not in place yet, wherever they are (waiting, in a batch, being put in place
+    // by a caller), oldest first. The caller holds `mutex_`.
+    std::vector<EntryPtr> unplacedLocked() const;
+    // Copies of the newest content of each file among `unplaced`, to be put in place ahead of
+    // them (`flushFile`'s road). The caller holds `mutex_`; each copy is under way (`direct_`).
+    std::vector<EntryPtr> newestCopiesLocked(const std::vector<EntryPtr>& unplaced);
+    // After a stop signal, on the writer's thread: the newest content of every file not in
+    // place yet is put in place without a flush, and its flush is queued. `lock` (on `mutex_`)
+    // is held on entry and on return, let go meanwhile.
+    void placeForStop(std::unique_lock<std::mutex>& lock);
+    // The writer's thread sleeps until woken (`wake`), until `until` when given. `lock` is let
+    // go meanwhile.
+    void waitForWork(std::unique_lock<std::mutex>& lock, const Clock::time_point* until);
+    // Wakes the writer's thread; async-signal-safe.
+    void wake() noexcept;
+    // The shared writer: the names of its files not in place, for `unplacedForSignal`. The
+    // caller holds `mutex_`.
+    void publishUnplacedLocked() const;
 
     std::chrono::milliseconds interval_;
     std::chrono::milliseconds retryDelay_ = kRetryDelay;
@@ -183,7 +219,9 @@ class FileWriter {
     // into place after `discard` returned. Taken before `mutex_`.
     std::mutex commitMutex_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    // The writer's thread sleeps on a semaphore: posting to it is what a signal handler may do.
+    sem_t wakeSem_{};
+    std::atomic<bool> stopSignalled_{false};
     std::condition_variable written_;
     std::vector<EntryPtr> queue_;     // waiting, in the order of their first change
     std::vector<EntryPtr> inFlight_;  // being written by a batch

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -68,6 +69,9 @@ extern "C" void onStopSignal(int signal) {
         gFirstAt.store(monotonicNow());
         gEndStatus.store(128 + signal);
         if (gTimerMade.load()) armBound(gRoadNs + gFlushNs);
+        // The writer's thread puts what waits in place now, whether or not the main loop ever
+        // turns again to take the quit's road.
+        FileWriter::stopSignalled();
     } else if (!gTimerMade.load() && !gBounded.load()) {
         // Nothing would bound the road: a second signal ends the process at once, as the
         // signal's default would.
@@ -97,19 +101,38 @@ extern "C" void onBoundPassed(int signal) {
         return;
     }
     // Formatted by hand: no formatting function may be called here.
-    char text[128];
-    std::size_t size = 0;
-    const auto append = [&](const char* part) {
-        while (*part && size < sizeof text) text[size++] = *part++;
+    const auto say = [](const char* text, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(STDERR_FILENO, text, size);
+            if (n <= 0) return;
+            text += n;
+            size -= std::size_t(n);
+        }
     };
+    const auto sayText = [&](const char* text) { say(text, std::strlen(text)); };
     char number[4] = {};
     const int signalNumber = (status - 128) % 1000;
     const int digits = signalNumber >= 100 ? 3 : signalNumber >= 10 ? 2 : 1;
     for (int i = digits - 1, v = signalNumber; i >= 0; --i, v /= 10) number[i] = char('0' + v % 10);
-    append("stopping on signal ");
-    append(number);
-    append(": its bound passed; what was not written yet is lost\n");
-    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, text, size);
+    sayText("stopping on signal ");
+    sayText(number);
+    // The files whose newest content is not in place are lost: each is named, as the exit
+    // names what it could not write; nothing is said of loss when every change is in place.
+    static char unplaced[8192];
+    const long length = FileWriter::unplacedForSignal(unplaced, sizeof unplaced);
+    if (length < 0) {
+        sayText(": its bound passed; what was not written yet may be lost\n");
+        ::_exit(status);
+    }
+    sayText(": its bound passed\n");
+    for (long start = 0; start < length;) {
+        long end = start;
+        while (end < length && unplaced[end] != '\n') ++end;
+        sayText("could not write ");
+        say(unplaced + start, std::size_t(end - start));
+        sayText("; the change is lost\n");
+        start = end + 1;
+    }
     ::_exit(status);
 }
 

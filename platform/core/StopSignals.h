@@ -10,8 +10,10 @@
 // that does not return), it ends `road` + `flush` after the first signal, or `flush` after the
 // second, at the latest: the first signal's handler arms a timer for that moment, which a second
 // one brings forward, and the timer's expiry ends the process with the status of the signal that
-// set it. Changes not yet put in place then are lost (the expiry says so, without their names:
-// nothing more may be done there).
+// set it. The first signal's handler also turns the file writer's thread to putting what waits
+// in place at once (`FileWriter::stopSignalled`), so that the timer finds every change in place
+// though the main loop never turned; a file whose newest content is not in place by then is
+// named as lost, and nothing is said of loss when none was.
 // Thread rule: `install` once, from any thread; `quit` runs on the main thread.
 #pragma once
 

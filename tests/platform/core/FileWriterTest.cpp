@@ -553,6 +553,89 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
     }
 }
 
+// The process's exit runs while another thread is placing a content itself, held between its
+// temporary file and its rename: the file ends with the newest content (the exit's, or the held
+// one put in place by the exit), the held content is never renamed after the exit, and what the
+// exit could not put in place is counted, named and fails the quit's status.
+TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRename) {
+    testsupport::WriterPace pace(1h, 1h);  // only the case's own steps write
+    struct Case {
+        const char* what;
+        Road held;          // the road held before its rename
+        const char* heldBytes;
+        const char* queued;  // a content waiting in the writer (before the held one, else after)
+        bool queuedFirst;
+        const char* newest;  // what the file holds at the end (null: the exit lost it)
+    } cases[] = {
+        {"a file's own flush holds an older copy, a newer write waits", Road::FlushFile, "v1",
+         "v2", false, "v2"},
+        {"writeFileAtomic holds an older content, a newer write waits", Road::WriteFileAtomic,
+         "v1", "v2", false, "v2"},
+        {"replaceNow holds an older content, a newer write waits", Road::ReplaceNow, "v1", "v2",
+         false, "v2"},
+        {"writeFileAtomic of the bytes the file held, an older write waits",
+         Road::WriteFileAtomic, "before", "B", true, "before"},
+        {"writeFileAtomic holds the newest content, an older write waits", Road::WriteFileAtomic,
+         "newest", "older", true, "newest"},
+        {"the held newest content cannot be put in place", Road::WriteFileAtomic, "newest",
+         "older", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir("filewriter-exit-roads");
+        const auto file = dir.path() / "state.plist";
+        testsupport::writeFile(file, "before");
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        FileWriter& writer = FileWriter::shared();
+        const std::uint64_t lostBefore = writer.lostChanges();
+        bool exitInPlace = false;
+        std::string said;
+        {
+            CommitGate gate(file);
+            if (c.queuedFirst) writer.write(file, c.queued, 0600);
+            auto heldDone = std::async(std::launch::async,
+                                       [&] { return putThrough(c.held, file, c.heldBytes); });
+            const bool held = gate.waitHeld();
+            if (held) {
+                if (!c.queuedFirst) writer.write(file, c.queued, 0600);
+                if (!c.newest) {
+                    // A folder in the file's place: no rename over it succeeds.
+                    std::filesystem::remove(file);
+                    std::filesystem::create_directories(file / "in the way");
+                }
+                ::testing::internal::CaptureStderr();
+                exitInPlace = writer.flushForExit(std::chrono::milliseconds::max());
+                said = ::testing::internal::GetCapturedStderr();
+                if (c.newest) {
+                    EXPECT_EQ(testsupport::readFile(file), c.newest) << "right after the exit";
+                }
+            }
+            gate.release();
+            const bool heldOk = heldDone.get();
+            ASSERT_TRUE(held);
+            // The held road reports its own failure only where nothing could be put in place.
+            EXPECT_EQ(heldOk, c.newest != nullptr);
+        }
+        if (c.newest) {
+            EXPECT_TRUE(exitInPlace);
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(writer.lostChanges(), lostBefore);
+            EXPECT_EQ(testsupport::readFile(file), c.newest) << "an older content landed after";
+            ASSERT_TRUE(writer.flush());
+            EXPECT_EQ(testsupport::readFile(file), c.newest);
+        } else {
+            EXPECT_FALSE(exitInPlace);
+            EXPECT_EQ(said, "could not write " + file.string() + "; the change is lost\n");
+            EXPECT_EQ(writer.lostChanges(), lostBefore + 1);
+            EXPECT_EQ(writer.exitStatus(0), FileWriter::kLostStatus);
+            writer.discard(file);
+        }
+        EXPECT_EQ(writer.pending(file), std::nullopt);
+        EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+    }
+}
+
 // A rename that fails leaves the content that waited for the file waiting.
 TEST(FileWriterRoads, AFailedRenameLeavesTheWaitingContentWaiting) {
     testsupport::WriterPace pace(1h, 1h);

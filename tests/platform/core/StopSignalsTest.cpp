@@ -68,9 +68,11 @@ bool isTemporary(const std::filesystem::path& path) {
     // "road": the quit's road ends the process; "slow": it waits for the writer, as the
     // client's termination does; any other: it does not end the process.
     const bool ends = road == "road" || road == "slow";
+    // "busy…": a main thread that never turns, so only the last bound's timer ends the process.
+    const bool busy = road.rfind("busy", 0) == 0;
     core::stopsignals::Bounds bounds;
-    bounds.road = road == "road" || road == "slow" ? 60s : 100ms;
-    bounds.flush = road == "busy" ? 100ms : 60s;
+    bounds.road = road == "road" || road == "slow" ? 60s : busy ? 3s : 100ms;
+    bounds.flush = busy ? 3s : 60s;
     std::function<bool()> noticed;
     core::stopsignals::FdWatch watch;
     if (host) watch = [&noticed](int, std::function<bool()> readable) { noticed = readable; };
@@ -102,6 +104,24 @@ bool isTemporary(const std::filesystem::path& path) {
         std::thread([] { FileWriter::shared().flush(); }).detach();
         stuck.wait(false);
     }
+    if (road == "busy-queue" || road == "busy-queue-second") {
+        // A slow disk (each flush takes half a second) and a queue of files ahead of the change:
+        // the writer's batch would reach the change long after the bound.
+        static std::atomic<bool> flushing{false};
+        core::setSyncObserverForTesting([](const std::filesystem::path&) {
+            flushing.store(true);
+            flushing.notify_all();
+            std::this_thread::sleep_for(500ms);
+        });
+        const auto home = file.parent_path().parent_path();
+        for (int i = 0; i < 20; ++i) {
+            const auto folder = home / ("folder" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            writer.write(folder / "state.plist", "ahead", 0600);
+        }
+        std::thread([] { FileWriter::shared().flush(); }).detach();
+        flushing.wait(false);
+    }
     if (road == "threadless") {
         // No thread for the writer: its caller writes. The change waits for its next attempt
         // (its folder was missing at the first), and the next write of it would never get
@@ -119,14 +139,14 @@ bool isTemporary(const std::filesystem::path& path) {
     if (road == "second") {
         ::raise(SIGINT);
         ::raise(SIGINT);
-    } else if (road == "slow") {  // Ctrl-C pressed twice
+    } else if (road == "slow" || road == "busy-queue-second") {  // Ctrl-C pressed twice
         ::raise(SIGTERM);
         ::raise(SIGTERM);
     } else {
         ::raise(SIGTERM);
     }
     // A main thread that never turns: the loop never sees the signal.
-    if (road == "busy")
+    if (busy)
         for (;;) std::this_thread::sleep_for(1h);
     // The host loop sees the pipe readable and calls back until the signal is taken.
     while (noticed && noticed()) {
@@ -169,8 +189,15 @@ TEST(StopSignals, AStopSignalEndsTheProcessAndWritesWhatWaits) {
         // A disk that refuses the change at the end: it is named as lost, the last word.
         {"refused", 128 + SIGTERM, false, "UserDefaults.plist; the change is lost"},
         // A main thread that never turns, so no watcher was started: the process still ends
-        // within its bound (the change waited only in memory, and is lost).
-        {"host-busy", 128 + SIGTERM, false, "its bound passed; what was not written yet is lost"},
+        // within its bound, and the writer's thread, woken by the signal, put the change in
+        // place meanwhile; nothing is said of loss.
+        {"host-busy", 128 + SIGTERM, true, "stopping on signal 15: its bound passed"},
+        // The same with a slow disk and a queue of files ahead of the change in the writer's
+        // batch, after one signal and after two.
+        {"host-busy-queue", 128 + SIGTERM, true, "stopping on signal 15: its bound passed"},
+        {"host-busy-queue-second", 128 + SIGTERM, true, "stopping on signal 15: its bound passed"},
+        // A change the disk refuses until the bound: the file is named as lost.
+        {"host-busy-refused", 128 + SIGTERM, false, "UserDefaults.plist; the change is lost"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role);
@@ -178,7 +205,7 @@ TEST(StopSignals, AStopSignalEndsTheProcessAndWritesWhatWaits) {
         const std::string role = c.role;
         auto file = dir.path() / "settings" / "UserDefaults.plist";
         std::filesystem::create_directories(file.parent_path());
-        if (role == "refused") {
+        if (role.ends_with("refused")) {
             // A file in the folder's place: every write into it fails, as on a full disk.
             std::filesystem::remove(file.parent_path());
             testsupport::writeFile(file.parent_path(), "in the way");
