@@ -546,13 +546,13 @@ void FileWriter::settleLocked(const std::vector<EntryPtr>& batch, const std::vec
 void FileWriter::writeWaitingLocked(std::unique_lock<std::mutex>& lock) {
     std::vector<EntryPtr> batch = std::exchange(queue_, {});
     inFlight_ = batch;
-    lock.unlock();
-    std::vector<bool> done(batch.size(), false);
-    std::vector<std::filesystem::path> folders;
     // After a stop signal, what waits (the rest of this batch too) is put in place before the
     // next flush begins; the writer's thread looks before each file (a caller writing what
     // waits leaves it to the exit).
     const bool onThread = !callerWriting_;
+    lock.unlock();
+    std::vector<bool> done(batch.size(), false);
+    std::vector<std::filesystem::path> folders;
     const auto stopLook = [&] {
         if (!onThread || !stopSignalled_.load()) return;
         lock.lock();
@@ -625,8 +625,7 @@ void FileWriter::placeForStop(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-void FileWriter::waitForWork(std::unique_lock<std::mutex>& lock,
-                             const Clock::time_point* until) {
+void FileWriter::waitForWork(std::unique_lock<std::mutex>& lock, const Clock::time_point* until) {
     lock.unlock();
     if (until == nullptr) {
         while (::sem_wait(&wakeSem_) != 0 && errno == EINTR) {
@@ -637,7 +636,8 @@ void FileWriter::waitForWork(std::unique_lock<std::mutex>& lock,
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
         timespec at{};
         at.tv_sec = time_t(seconds.count());
-        at.tv_nsec = long(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
+        at.tv_nsec =
+            long(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
         while (::sem_clockwait(&wakeSem_, CLOCK_MONOTONIC, &at) != 0 && errno == EINTR) {
         }
     }
@@ -688,7 +688,8 @@ long FileWriter::unplacedForSignal(char* out, std::size_t size) noexcept {
         const std::uint64_t before = gUnplacedSeq.load(std::memory_order_acquire);
         if (before % 2 != 0) continue;
         std::size_t length = std::min(gUnplacedLength.load(std::memory_order_relaxed), size);
-        for (std::size_t i = 0; i < length; ++i) out[i] = gUnplaced[i].load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = gUnplaced[i].load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (gUnplacedSeq.load(std::memory_order_relaxed) != before) continue;
         while (length > 0 && out[length - 1] != '\n') --length;  // whole lines only

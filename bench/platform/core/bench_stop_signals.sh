@@ -9,12 +9,16 @@
 #   stuck   the main thread busy for 15 s once the settings page shows (a preloaded poll()
 #           spins on it; a tracer would hold the signal's handler back as well), SIGTERM
 #           0.2 s later: the time to the end.
+#   stalled every fsync slowed to 1 s, the main thread busy for 15 s once the switch is made,
+#           SIGTERM 0.2 s into it; stalled-double: a second SIGTERM 2-20 ms after the first.
+#           Prints the status, the time to the end, whether the switch is in the file and
+#           stderr's last line.
 #   full    the home on a 16 MiB tmpfs (root), filled once the settings page shows and kept
 #           full (what the client removes stays held by a second link): the switch cannot be
 #           written and the script quits. Prints the status, stderr's last line and whether the
 #           switch is in the file.
 #   readonly  the same with the home's tmpfs remounted read-only instead.
-#   bench_stop_signals.sh BUILD_DIR [double|stuck|full|readonly] [RUNS]
+#   bench_stop_signals.sh BUILD_DIR [double|stuck|stalled|stalled-double|full|readonly] [RUNS]
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 mode=${2:-double}
@@ -62,7 +66,7 @@ script() {
     [ "$mode" = full ] || [ "$mode" = readonly ] && printf 'wait 2\n'  # it refuses from now
     [ "$mode" = stuck ] && printf 'wait 600\n'      # the signal ends it
     printf 'tap 686 468\nexpect-text 取消\ntap-text 确定\nexpect-text 清除缓存\nshot switched.png\n'
-    [ "$mode" = double ] && printf 'wait 600\n'
+    case "$mode" in double | stalled*) printf 'wait 600\n' ;; esac
     printf 'quit\n'
 }
 
@@ -82,7 +86,7 @@ waitfor() { until [ -e "$1" ]; do kill -0 "$2" 2>/dev/null || return 1; sleep 0.
 
 # The stuck mode's stall: the main thread's next poll() after "$STALL_FILE" appears spins for
 # 15 s, taking signals as a busy thread does.
-if [ "$mode" = stuck ]; then
+if [ "$mode" = stuck ] || [[ "$mode" = stalled* ]]; then
     cat >"$tmp/stall.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -117,9 +121,11 @@ for run in $(seq 1 "$runs"); do
     script >"$dir/stop.script"
     wrap=()
     [ "$mode" = stuck ] && wrap=(env LD_PRELOAD="$tmp/stall.so" STALL_FILE="$dir/stall")
-    [ "$mode" = double ] && wrap=(strace -f --seccomp-bpf -qq -o /dev/null
-                                  -e trace=fsync,fdatasync
-                                  -e inject=fsync,fdatasync:delay_exit=1000000)
+    slow=(strace -f --seccomp-bpf -qq -o /dev/null -e trace=fsync,fdatasync
+          -e inject=fsync,fdatasync:delay_exit=1000000)
+    [ "$mode" = double ] && wrap=("${slow[@]}")
+    [[ "$mode" = stalled* ]] && wrap=("${slow[@]}" env LD_PRELOAD="$tmp/stall.so"
+                                      STALL_FILE="$dir/stall")
     "$root/scripts/with-display.sh" "${wrap[@]}" bash -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" \
         "$build/app/selfservice" --home "$home" --script "$dir/stop.script" \
         >"$dir/out" 2>"$dir/err" &
@@ -142,6 +148,18 @@ for run in $(seq 1 "$runs"); do
         sleep 0.2
         first=$(now)
         kill -TERM "$pid"
+        ;;
+    stalled*)
+        waitfor "$dir/switched.png" "$pid" || { echo "run $run: ended before the switch"; wait $shell; continue; }
+        touch "$dir/stall"
+        while [ -e "$dir/stall" ]; do sleep 0.005; done
+        sleep 0.2
+        first=$(now)
+        kill -TERM "$pid"
+        if [ "$mode" = stalled-double ]; then
+            sleep "0.0$(printf '%02d' $((2 + RANDOM % 19)))"
+            kill -TERM "$pid" 2>/dev/null
+        fi
         ;;
     full)
         waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
@@ -171,10 +189,11 @@ for run in $(seq 1 "$runs"); do
     status=$?
     took=$(awk "BEGIN {printf \"%.2f\", $ended - $first}")
     case "$mode" in
-    double)
+    double | stalled*)
         result=$(switched "$home/UserDefaults.plist")
         [ "$result" = kept ] && kept=$((kept + 1))
-        echo "run $run: status $status, ended ${took} s after the first signal, switch $result"
+        echo "run $run: status $status, ended ${took} s after the first signal, switch $result;" \
+             "stderr's last line: $(tail -n 1 "$dir/err")"
         ;;
     stuck) echo "run $run: status $status, ended ${took} s after the signal" ;;
     full | readonly) echo "run $run: status $status, switch $(switched "$home/UserDefaults.plist");" \
@@ -183,5 +202,5 @@ for run in $(seq 1 "$runs"); do
     mountpoint -q "$home" && umount "$home"
     rm -rf "$home"
 done
-[ "$mode" = double ] && echo "switch kept in $kept of $runs runs"
+case "$mode" in double | stalled*) echo "switch kept in $kept of $runs runs" ;; esac
 exit 0

@@ -561,24 +561,24 @@ TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRenam
     testsupport::WriterPace pace(1h, 1h);  // only the case's own steps write
     struct Case {
         const char* what;
-        Road held;          // the road held before its rename
+        Road held;  // the road held before its rename
         const char* heldBytes;
         const char* queued;  // a content waiting in the writer (before the held one, else after)
         bool queuedFirst;
         const char* newest;  // what the file holds at the end (null: the exit lost it)
     } cases[] = {
-        {"a file's own flush holds an older copy, a newer write waits", Road::FlushFile, "v1",
+        {"a file's own flush holds an older copy, a newer write waits", Road::FlushFile, "v1", "v2",
+         false, "v2"},
+        {"writeFileAtomic holds an older content, a newer write waits", Road::WriteFileAtomic, "v1",
          "v2", false, "v2"},
-        {"writeFileAtomic holds an older content, a newer write waits", Road::WriteFileAtomic,
-         "v1", "v2", false, "v2"},
         {"replaceNow holds an older content, a newer write waits", Road::ReplaceNow, "v1", "v2",
          false, "v2"},
-        {"writeFileAtomic of the bytes the file held, an older write waits",
-         Road::WriteFileAtomic, "before", "B", true, "before"},
+        {"writeFileAtomic of the bytes the file held, an older write waits", Road::WriteFileAtomic,
+         "before", "B", true, "before"},
         {"writeFileAtomic holds the newest content, an older write waits", Road::WriteFileAtomic,
          "newest", "older", true, "newest"},
-        {"the held newest content cannot be put in place", Road::WriteFileAtomic, "newest",
-         "older", true, nullptr},
+        {"the held newest content cannot be put in place", Road::WriteFileAtomic, "newest", "older",
+         true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
