@@ -141,16 +141,11 @@ for run in $(seq 1 "$runs"); do
         sleep "0.0$(printf '%02d' $((2 + RANDOM % 19)))"
         kill -TERM "$pid" 2>/dev/null
         ;;
-    stuck)
-        waitfor "$dir/ready.png" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
-        touch "$dir/stall"
-        while [ -e "$dir/stall" ]; do sleep 0.005; done
-        sleep 0.2
-        first=$(now)
-        kill -TERM "$pid"
-        ;;
-    stalled*)
-        waitfor "$dir/switched.png" "$pid" || { echo "run $run: ended before the switch"; wait $shell; continue; }
+    stuck | stalled*)
+        # The stall begins once the settings page shows (stuck) or the switch is made (stalled).
+        shown=ready.png
+        [ "$mode" = stuck ] || shown=switched.png
+        waitfor "$dir/$shown" "$pid" || { echo "run $run: ended early"; wait $shell; continue; }
         touch "$dir/stall"
         while [ -e "$dir/stall" ]; do sleep 0.005; done
         sleep 0.2
