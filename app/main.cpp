@@ -21,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
+#include "platform/render/RealTimeRoads.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/TextFaces.h"
@@ -190,6 +191,9 @@ void installStopSignals(bool headless) {
 
 // The client from its options to its end (which `terminate` makes).
 int runClient(int argc, char** argv) {
+    // Before any thread: no thread of the client or of the web engine's processes may run in a
+    // real-time class (platform/render/RealTimeRoads.h).
+    render::realtime::closeRoads();
     tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
     auto options = parseOptions(argc, argv);
