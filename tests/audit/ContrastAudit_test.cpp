@@ -511,6 +511,7 @@ class ContrastAudit : public ScreenTour {
         const auto measures = measure(o, roots, where, overlays);
         const Measure* lowest = nullptr;
         for (const auto& m : measures) {
+            if (m.least != kLeast) pictures.push_back(where + " " + describe(m));
             if (!lowest || m.ratio < lowest->ratio) lowest = &m;
             if (m.ratio >= m.least) continue;
             (allowed(screen, m) ? excused : faults).push_back(where + " " + describe(m));
@@ -525,6 +526,7 @@ class ContrastAudit : public ScreenTour {
     // Prints the screens' rows and the excused findings, and fails on the faults.
     void expectNoFaults() {
         for (const auto& row : table) std::cout << "contrast: " << row << "\n";
+        for (const auto& p : pictures) std::cout << "contrast picture: " << p << "\n";
         for (const auto& e : excused) std::cout << "contrast allowed: " << e << "\n";
         std::string all;
         for (const auto& f : faults) all += "\n  " + f;
@@ -553,7 +555,7 @@ class ContrastAudit : public ScreenTour {
         return measures;
     }
 
-    std::vector<std::string> table, faults, excused;
+    std::vector<std::string> table, faults, excused, pictures;
 };
 
 // The six section titles, white on the panel's picture and on the highlighted section's
@@ -632,6 +634,15 @@ TEST_F(ContrastAudit, LoginPageInBothModesAndOrientations) {
             ASSERT_TRUE(ui::testing::isVisible(*page()->checkCodeButton()));
             EXPECT_GT(record("LoginViewController (SMS mode)", o, {page()->view()}, overlays), 5u)
                 << "the SMS mode's texts were judged";
+            // The code button's title, at rest and pressed, is among them.
+            size_t code = 0;
+            for (const auto& m : measure(o, {page()->checkCodeButton()}, "", overlays))
+                if (m.text.starts_with("点击获取")) {
+                    ++code;
+                    std::cout << "contrast: code button [" << orientationName(o)
+                              << "] " << describe(m) << "\n";
+                }
+            EXPECT_EQ(code, 2u) << "the code button was read at rest and pressed";
             page()->servPwdLogin();
             settle();
         });
