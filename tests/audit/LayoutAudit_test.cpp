@@ -520,7 +520,15 @@ class LayoutAudit : public ScreenTour {
         Auditor auditor(screen, o, where);
         auditor.coveredOnly = coveredOnly;
         auditor.overlays = overlays;
-        if (!coveredOnly && root) auditor.ground = groundOf(*root);
+        if (!coveredOnly && root) {
+            auditor.ground = groundOf(*root);
+            // On a page with a ground of its own, its lists' rows are read too: they make them
+            // when they lay out, as they do before they are drawn.
+            if (auditor.ground) {
+                root->layoutIfNeeded();
+                auditor.ground = groundOf(*root);
+            }
+        }
         auditor.audit(root);
         for (const auto& overlay : auditor.overlays) auditor.audit(overlay);
         for (auto& f : auditor.findings) (allowed(f) ? excused : faults).push_back(f.text());

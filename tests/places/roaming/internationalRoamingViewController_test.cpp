@@ -405,11 +405,13 @@ TEST_F(RoamingCountries, TariffPageCoversThePageToItsFoot) {
         ASSERT_TRUE(turn(c.opened));
         page->didSelectRow(hot, {0, 0});
         ASSERT_TRUE(page->roamChargeView_());
+        // As opened, then turned and turned back.
+        bool opened = true;
         for (InterfaceOrientation o : {c.opened, c.turned, c.opened}) {
             SCOPED_TRACE(std::string(ui::isPortrait(c.opened) ? "opened in portrait"
                                                               : "opened in landscape") +
                          (ui::isPortrait(o) ? ", portrait" : ", landscape"));
-            ASSERT_TRUE(turn(o));
+            if (!std::exchange(opened, false)) ASSERT_TRUE(turn(o));
             // The page is 926 points high in portrait and 672 in landscape.
             const double foot = ui::isPortrait(o) ? 926 : 672;
             EXPECT_EQ(page->roamChargeView_()->view()->frame(), ui::Rect(0, 3, 500, foot - 3));
