@@ -411,7 +411,9 @@ TEST_F(RoamingCountries, TariffPageCoversThePageToItsFoot) {
             SCOPED_TRACE(std::string(ui::isPortrait(c.opened) ? "opened in portrait"
                                                               : "opened in landscape") +
                          (ui::isPortrait(o) ? ", portrait" : ", landscape"));
-            if (!std::exchange(opened, false)) ASSERT_TRUE(turn(o));
+            if (!std::exchange(opened, false)) {
+                ASSERT_TRUE(turn(o));
+            }
             // The page is 926 points high in portrait and 672 in landscape.
             const double foot = ui::isPortrait(o) ? 926 : 672;
             EXPECT_EQ(page->roamChargeView_()->view()->frame(), ui::Rect(0, 3, 500, foot - 3));
