@@ -63,11 +63,13 @@ def main():
     panel("more_closeBtn.png", 62, 35, 8, GREY_LINE, (246, 247, 249, 255))
     panel("more_closeBtn_pressed.png", 62, 35, 8, GREY_LINE, (222, 226, 232, 255))
     panel("bt_click_bg.png", 11, 11, 4, GREY_LINE, (246, 247, 249, 255))
-    panel("bt_click_bg_pressed.png", 11, 11, 4, GREY_LINE, (222, 226, 232, 255))
+    # Pressed, the code button's grey 0.4 title still reads at 4.8 to 1.
+    panel("bt_click_bg_pressed.png", 11, 11, 4, GREY_LINE, (232, 235, 240, 255))
     # One blue without a gradient: the lottery's prize page titles these buttons in white and
-    # in black, and both read on it at 4.5 to 1.
+    # in black, and both read on it at 4.5 to 1, pressed too (a deeper, purer blue of the same
+    # lightness: black 4.6 to 1, white 4.57 to 1).
     blue_button("button_blue.png", BUTTON_BLUE, BUTTON_BLUE)
-    blue_button("button_blue_select.png", (24, 104, 188, 255), (24, 104, 188, 255))
+    blue_button("button_blue_select.png", (0, 122, 198, 255), (0, 122, 198, 255))
 
 if __name__ == "__main__":
     main()

@@ -133,7 +133,9 @@ def main():
     seg.save("segmentLine.png")
     framed("more_frame.png", 80, 182, (242, 245, 249, 255), (120, 130, 145, 255), 14)
     button("more_closeBtn.png", 62, 35, (252, 252, 253, 255), (218, 222, 228, 255))
-    button("more_closeBtn_pressed.png", 62, 35, (218, 222, 228, 255), (196, 200, 208, 255))
+    # Pressed, the sheets' grey 0.4 titles ("关闭", the feedback form's buttons) still read at
+    # 4.7 to 1 on its darkest row.
+    button("more_closeBtn_pressed.png", 62, 35, (240, 242, 245, 255), (230, 233, 238, 255))
     button("LoginView_LoginBtn.png", 11, 45, (40, 140, 225, 255), BLUE_DARK)
     button("LoginView_LoginBtnPressed.png", 11, 45, BLUE_DARK, (6, 60, 130, 255))
     arrow("rightArrow.png")

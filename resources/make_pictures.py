@@ -173,9 +173,12 @@ def main():
     pop = Canvas(260, 200)
     pop.rounded(4, 28, 256, 196, 10, PANEL_EDGE)
     pop.rounded(10, 34, 250, 190, 6, PANEL)
-    for y in range(0, 30):  # the arrow at the top, left of the middle
+    # The arrow at the top, in the left cap: the popover stands 10 points from the screen's
+    # left edge and the picture 6 points left of it, so its tip at x 41 points at x 45, the
+    # middle of the menu button it opens from, clear of the province button beside it.
+    for y in range(0, 30):
         half = y * 0.7
-        for x in range(int(86 - half), int(86 + half) + 1):
+        for x in range(int(41 - half), int(41 + half) + 1):
             pop.blend(x, y, PANEL_EDGE)
     pop.save("popMenuPic.png")
 

@@ -20,6 +20,7 @@ YELLOW = (252, 209, 22, 255)
 BLACK = (20, 20, 20, 255)
 GREY = (150, 156, 164, 255)
 GOLD = (236, 160, 24, 255)
+TAB_BLUE = (0, 102, 204, 255)
 
 FW, FH = 60, 40  # flag size (shown at 30 x 20)
 
@@ -148,15 +149,16 @@ def main():
     # Favourite buttons: a star outline (add), a filled star (remove), and the tab icon.
     for name, col, filled in (("addfavarite.png", GREY, False), ("cancelfavarite.png", GOLD, True),
                               ("favariteicon.png", GREY, True),
-                              ("favariteicon_pressed.png", WHITE, True)):
+                              ("favariteicon_pressed.png", TAB_BLUE, True)):
         c = Canvas(40, 40)
         star(c, 20, 21, 16, col)
         if filled:
             c.circle(20, 21, 8, col)
         c.save(name)
 
-    # Map and list tab icons (grey normal, white pressed).
-    for suffix, col in (("", GREY), ("_pressed", WHITE)):
+    # Map and list tab icons (grey normal; the selected tab's in the blue of its title, which
+    # shows on the pale selected tab at 4.7 to 1 and on the tab bar at 5.2 to 1).
+    for suffix, col in (("", GREY), ("_pressed", TAB_BLUE)):
         m = Canvas(40, 40)
         m.circle(20, 15, 10, col)
         m.line(11, 19, 20, 35, 3.5, col)

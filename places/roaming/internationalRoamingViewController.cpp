@@ -148,6 +148,10 @@ const ui::Layout kRoamingLayout{
     {"searchTable", {0, 200, 495, 725}, {0, 200, 495, 470}},
     {"showView", {0, 0, 492, 926}, {0, 0, 492, 672}},
 };
+
+// The open tariff page: 3 points below the page's top and down to its foot, so that nothing of
+// the list under it shows. Opening it and every rotation place it here.
+const ui::LayoutRow kTariffPage{"tariffPage", {0, 3, 500, 923}, {0, 3, 500, 669}};
 }  // namespace
 
 internationalRoamingViewController::internationalRoamingViewController()
@@ -777,7 +781,7 @@ void internationalRoamingViewController::openTariffs(const std::string& productI
     view()->addSubview(charges->view());
     addChildViewController(charges);
     charges->RoamingChargesRequest();
-    charges->view()->setFrame({0, 3, 500, view()->frame().height() - 6});
+    charges->view()->setFrame(kTariffPage.frameFor(interfaceOrientation()));
 }
 
 void internationalRoamingViewController::textFieldDidBeginEditing(ui::TextField&) {
@@ -831,7 +835,7 @@ void internationalRoamingViewController::willAnimateRotationToInterfaceOrientati
     const ui::Rect t = table_->frame();
     table_->setFrame({t.x(), t.y(), t.width(), h - t.y()});
     if (roamChargeView_value_) {
-        roamChargeView_value_->view()->setFrame({0, 3, 500, h - 3});
+        roamChargeView_value_->view()->setFrame(kTariffPage.frameFor(o));
         auto again = ui::Button::create(ui::ButtonType::Custom, {});
         again->setTag(roamChargeView_value_->currentCount_());
         roamChargeView_value_->chooseTouch(*again);

@@ -99,16 +99,6 @@ ui::Look loginTextButton(const char* title, double size) {
         ui::Font::systemFont(size));
 }
 
-// The white titles of the login and the code button on the mode blue.
-ui::Look loginBlueButton(const char* title, double size) {
-    return ui::Look()
-        .title(title)
-        .textColor(ui::Color::white())
-        .pressedTextColor(ui::Color::white())
-        .font(ui::Font::systemFont(size))
-        .backgroundColor(kModeBlue);
-}
-
 // The guide's texts, white, centred and wrapping.
 ui::Look guideText(const char* text) {
     return ui::Look()
@@ -222,11 +212,14 @@ void LoginViewController::buildViews() {
     }
     userPwd_->setReturnKeyType(ui::ReturnKeyType::Go);
 
-    // Its row is in the SMS mode's table only: the service mode hides it where it was.
+    // Its row is in the SMS mode's table only: the service mode hides it where it was. Its
+    // pictures are pale, so its title is the page's grey (as on the itemised bill's code
+    // button), in every state: pressed, selected and counting down.
     const auto codePressed = ui::Picture::stretched("bt_click_bg_pressed.png", 5, 5);
     checkCodeButton_ =
         part("checkCodeButton",
-             ui::makeButton(loginBlueButton("点击获取", 16)
+             ui::makeButton(loginTextButton("点击获取", 16)
+                                .selectedTextColor(kGrey)
                                 .background(ui::Picture::stretched("bt_click_bg.png", 5, 5))
                                 .pressedBackground(codePressed)
                                 .selectedBackground(codePressed)

@@ -68,8 +68,10 @@ class MoreViewController : public OverTimeViewController,
     // Frames of the modal pages other than the common form sheet (`kFormSheet`): settings.
     // The feedback sheet in landscape (the client's screen has a scale of 1).
     static inline const ui::Rect kFeedbackLandscape{245, 128, 532, 532};
-    static inline const ui::Rect kSettingsPortrait{118, 266, 532, 606};
-    static inline const ui::Rect kSettingsLandscape{245, 100, 532, 606};
+    // The settings sheet stands where the side panel opens it: 630 high, so that its lists
+    // and the hours picker sliding in at its foot (375 + 255) lie on it.
+    static inline const ui::Rect kSettingsPortrait{118, 266, 532, 630};
+    static inline const ui::Rect kSettingsLandscape{245, 100, 532, 630};
 
   private:
     // Records the entry on the side panel and opens the login page.

@@ -96,16 +96,17 @@ std::shared_ptr<ui::MicroblogKit> SettingViewController::microblogKit() const {
 }
 
 void SettingViewController::loadView() {
-    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 606));
+    // As large as the sheet both openers place it in.
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 532, 630));
     root->setBackgroundColor(ui::Color::clear());
     setView(root);
 }
 
 void SettingViewController::viewDidLoad() {
     SheetFrame f = buildSheetFrame(*view(), "设置", 646);
-    // The border is as high as it is wide (the page's width grown by 14 on every side).
-    const double w = view()->bounds().width();
-    f.backgroundImgView->setFrame(ui::Rect(-14, -14, w + 28, w + 28));
+    // The border goes round the whole page, grown by 14 on every side, and follows the sheet
+    // it is shown in: the lists' last rows lie on its ground, never on the dimmed page.
+    f.backgroundImgView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     backgroundImgView_ = f.backgroundImgView;
     backgroundView_ = f.backgroundView;
     titleLabel_ = f.titleLabel;

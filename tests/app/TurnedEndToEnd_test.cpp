@@ -44,10 +44,10 @@ bool overlaps(const Line& a, double x, double y, double maxX, double maxY) {
            std::max(a.y, y) < std::min(a.maxY(), maxY);
 }
 
-// The outermost view of a sheet's size (532 wide, 532 or 606 high): the sheet itself.
+// The outermost view of a sheet's size (532 wide, 532 or 630 high): the sheet itself.
 std::optional<Line> sheetOf(const std::vector<Line>& lines) {
     for (const Line& l : lines)
-        if (l.kind == "View" && l.w == 532 && (l.h == 532 || l.h == 606)) return l;
+        if (l.kind == "View" && l.w == 532 && (l.h == 532 || l.h == 630)) return l;
     return std::nullopt;
 }
 

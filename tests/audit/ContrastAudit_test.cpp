@@ -15,10 +15,17 @@
 // sheet the screen laid over the client covers, or that a scroll view shows only in part. The few
 // allowed findings are in the table below with their reasons; every screen's count of texts and its
 // lowest ratio are printed.
+// A button's title that stands on a picture is read in every look a user meets: besides the look
+// it shows at rest, pressed (its pressed picture) or, where it has only a selected picture,
+// selected. A selected tab's picture (the icon a tab button shows while its tab is current) is
+// read against what lies behind it at 3 to 1, as WCAG asks of a picture that carries meaning.
 #include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextPainter.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popover.h"
 #include "platform/ui/ScrollView.h"
@@ -27,6 +34,7 @@
 #include "shell/query/QueryViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "shell/widgets/HBCoreLabel.h"
+#include "shell/widgets/UICustomTabButton.h"
 #include "tests/audit/ScreenTour.h"
 
 #include <cairo.h>
@@ -48,6 +56,8 @@ namespace {
 using ui::InterfaceOrientation;
 
 constexpr double kLeast = 4.5;
+// What a picture that carries meaning (a selected tab's icon) must reach against its ground.
+constexpr double kLeastPicture = 3.0;
 
 // A finding the audit allows: a text declared in the colour (r, g, b) (out of 255) on one of
 // `screens` (comma-separated: a screen's class name, a query page's without its tab, or
@@ -188,6 +198,7 @@ struct Measure {
     ui::Color colour;
     Rgb behind;  // the background pixel at the judged glyph
     double ratio = 0;
+    double least = kLeast;  // what it must reach
 };
 
 bool shown(const ui::View& v) {
@@ -252,6 +263,112 @@ std::optional<Measure> judge(const TextFrame& frame, const ui::View& view, const
     std::nth_element(samples.begin(), samples.begin() + long(tenth), samples.end(),
                      [](const Sample& x, const Sample& y) { return x.ratio < y.ratio; });
     return Measure{text, colour, samples[tenth].behind, samples[tenth].ratio};
+}
+
+// The views under `root` that show: shown themselves and in every view above them up to `root`.
+template <typename Pred>
+void collectShown(const ui::ViewPtr& root, const Pred& pred, std::vector<ui::ViewPtr>& out) {
+    if (!root || !shown(*root)) return;
+    if (pred(*root)) out.push_back(root);
+    for (const auto& child : root->subviews()) collectShown(child, pred, out);
+}
+
+// The icons of the current tabs under `roots`: a tab button's picture while it shows the
+// button's selected picture.
+std::vector<std::shared_ptr<ui::ImageView>> selectedTabIcons(const std::vector<ui::ViewPtr>& roots) {
+    std::vector<ui::ViewPtr> tabs;
+    for (const auto& root : roots)
+        collectShown(root,
+                     [](const ui::View& v) {
+                         auto tab = dynamic_cast<const shell::UICustomTabButton*>(&v);
+                         if (!tab || !tab->hilightName_() || !tab->titleView_()) return false;
+                         const auto& icon = tab->titleView_()->image();
+                         return icon && shown(*tab->titleView_()) &&
+                                icon->name() == *tab->hilightName_();
+                     },
+                     tabs);
+    std::vector<std::shared_ptr<ui::ImageView>> out;
+    for (const auto& t : tabs)
+        out.push_back(static_cast<const shell::UICustomTabButton&>(*t).titleView_());
+    return out;
+}
+
+// Judges the picture `icon` shows against `behind`, the window drawn without it: its opaque
+// pixels' colour, as drawn over what lies behind each, by the contrast nine in ten of them reach.
+std::optional<Measure> judgePicture(const ui::ImageView& icon, const TextFrame& behind) {
+    const ui::ImagePtr image = icon.displayedImage();
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return std::nullopt;
+    const ui::Rect drawn = icon.imageRect();
+    const double sx = drawn.width() / image->pixelWidth(), sy = drawn.height() / image->pixelHeight();
+    const ui::Rect seen = visiblePart(icon);
+    const double a0 = opacity(icon);
+    struct Sample {
+        double ratio;
+        Rgb behind;
+        ui::Color colour;
+    };
+    std::vector<Sample> samples;
+    for (int py = 0; py < image->pixelHeight(); ++py)
+        for (int px = 0; px < image->pixelWidth(); ++px) {
+            const ui::Color c = image->pixelAt(px, py);
+            if (c.alpha() < 0.9) continue;
+            const ui::Point at = icon.convertPointTo(
+                {drawn.x() + (px + 0.5) * sx, drawn.y() + (py + 0.5) * sy}, nullptr);
+            if (!seen.contains(at) || at.x < 0 || at.y < 0 || at.x >= behind.width() ||
+                at.y >= behind.height())
+                continue;
+            const Rgb bg = behind.behind(int(at.x), int(at.y));
+            const double a = c.alpha() * a0;
+            const Rgb fg{a * c.r() + (1 - a) * bg.r, a * c.g() + (1 - a) * bg.g,
+                         a * c.b() + (1 - a) * bg.b};
+            samples.push_back(
+                {contrast(luminance(fg.r, fg.g, fg.b), luminance(bg.r, bg.g, bg.b)), bg, c});
+        }
+    if (samples.size() < 4) return std::nullopt;
+    const size_t tenth = samples.size() / 10;
+    std::nth_element(samples.begin(), samples.begin() + long(tenth), samples.end(),
+                     [](const Sample& x, const Sample& y) { return x.ratio < y.ratio; });
+    const Sample& s = samples[tenth];
+    return Measure{"picture " + image->name(), s.colour, s.behind, s.ratio, kLeastPicture};
+}
+
+// The enabled buttons under `roots` with a title on a picture that a touch changes: pressed to
+// their own pressed picture or, with only a selected picture, selected (when not already).
+// `press` puts each into that look, or back.
+struct PictureButton {
+    std::shared_ptr<ui::Button> button;
+    bool byHighlight;
+};
+std::vector<PictureButton> pictureButtons(const std::vector<ui::ViewPtr>& roots) {
+    std::vector<ui::ViewPtr> found;
+    for (const auto& root : roots)
+        collectShown(root,
+                     [](const ui::View& v) {
+                         auto b = dynamic_cast<const ui::Button*>(&v);
+                         if (!b || !b->isEnabled() || b->isHighlighted() ||
+                             b->currentTitle().empty() || inDisabledControl(v))
+                             return false;
+                         return b->backgroundImageForState(ui::StateHighlighted) != nullptr ||
+                                (!b->isSelected() &&
+                                 b->backgroundImageForState(ui::StateSelected) != nullptr);
+                     },
+                     found);
+    std::vector<PictureButton> out;
+    for (const auto& v : found) {
+        auto b = std::static_pointer_cast<ui::Button>(v);
+        out.push_back({b, b->backgroundImageForState(ui::StateHighlighted) != nullptr});
+    }
+    return out;
+}
+
+void press(const std::vector<PictureButton>& buttons, bool on) {
+    for (const auto& p : buttons) {
+        if (p.byHighlight)
+            p.button->setHighlighted(on);
+        else
+            p.button->setSelected(on);
+        p.button->layoutIfNeeded();
+    }
 }
 
 std::string rgb255(double r, double g, double b) {
@@ -353,6 +470,34 @@ class ContrastAudit : public ScreenTour {
         std::vector<Measure> out;
         for (const auto& root : roots) judgeTexts(frame, root, out, covers);
         for (const auto& overlay : overlays) judgeTexts(frame, overlay, out, {});
+
+        // The current tabs' icons, against the window drawn without them.
+        std::vector<ui::ViewPtr> all = roots;
+        all.insert(all.end(), covers.begin(), covers.end());
+        if (const auto icons = selectedTabIcons(all); !icons.empty()) {
+            for (const auto& icon : icons) icon->setHidden(true);
+            const TextFrame without(*window, frame.width(), frame.height());
+            for (const auto& icon : icons) icon->setHidden(false);
+            for (const auto& icon : icons)
+                if (auto m = judgePicture(*icon, without)) out.push_back(*m);
+        }
+
+        // The titles on pictures once more, as a touch shows them.
+        if (const auto buttons = pictureButtons(all); !buttons.empty()) {
+            press(buttons, true);
+            window->layoutIfNeeded();
+            const TextFrame pressed(*window, frame.width(), frame.height());
+            std::vector<ui::ViewPtr> pressedRoots;
+            for (const auto& p : buttons) pressedRoots.push_back(p.button);
+            std::vector<Measure> again;
+            for (const auto& b : pressedRoots) judgeTexts(pressed, b, again, covers);
+            press(buttons, false);
+            window->layoutIfNeeded();
+            for (auto& m : again) {
+                m.text += " (pressed)";
+                out.push_back(m);
+            }
+        }
         return out;
     }
 
@@ -366,8 +511,9 @@ class ContrastAudit : public ScreenTour {
         const auto measures = measure(o, roots, where, overlays);
         const Measure* lowest = nullptr;
         for (const auto& m : measures) {
+            if (m.least != kLeast) pictures.push_back(where + " " + describe(m));
             if (!lowest || m.ratio < lowest->ratio) lowest = &m;
-            if (m.ratio >= kLeast) continue;
+            if (m.ratio >= m.least) continue;
             (allowed(screen, m) ? excused : faults).push_back(where + " " + describe(m));
         }
         std::ostringstream row;
@@ -380,6 +526,7 @@ class ContrastAudit : public ScreenTour {
     // Prints the screens' rows and the excused findings, and fails on the faults.
     void expectNoFaults() {
         for (const auto& row : table) std::cout << "contrast: " << row << "\n";
+        for (const auto& p : pictures) std::cout << "contrast picture: " << p << "\n";
         for (const auto& e : excused) std::cout << "contrast allowed: " << e << "\n";
         std::string all;
         for (const auto& f : faults) all += "\n  " + f;
@@ -408,7 +555,7 @@ class ContrastAudit : public ScreenTour {
         return measures;
     }
 
-    std::vector<std::string> table, faults, excused;
+    std::vector<std::string> table, faults, excused, pictures;
 };
 
 // The six section titles, white on the panel's picture and on the highlighted section's
@@ -475,11 +622,29 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
     expectNoFaults();
 }
 
-TEST_F(ContrastAudit, LoginPageInBothOrientations) {
+// The login page in both its modes: the SMS mode shows the code button and places its fields
+// and buttons anew.
+TEST_F(ContrastAudit, LoginPageInBothModesAndOrientations) {
     for (InterfaceOrientation o : kOrientations)
         showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
             EXPECT_GT(record("LoginViewController", o, {page()->view()}, overlays), 5u)
                 << "the login page's texts were judged";
+            page()->smsPwdLogin();
+            settle();
+            ASSERT_TRUE(ui::testing::isVisible(*page()->checkCodeButton()));
+            EXPECT_GT(record("LoginViewController (SMS mode)", o, {page()->view()}, overlays), 5u)
+                << "the SMS mode's texts were judged";
+            // The code button's title, at rest and pressed, is among them.
+            size_t code = 0;
+            for (const auto& m : measure(o, {page()->checkCodeButton()}, "", overlays))
+                if (m.text.starts_with("点击获取")) {
+                    ++code;
+                    std::cout << "contrast: code button [" << orientationName(o)
+                              << "] " << describe(m) << "\n";
+                }
+            EXPECT_EQ(code, 2u) << "the code button was read at rest and pressed";
+            page()->servPwdLogin();
+            settle();
         });
     expectNoFaults();
 }

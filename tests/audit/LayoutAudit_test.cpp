@@ -11,8 +11,11 @@
 // a label's text or a button's title hides part of it (also one put into the button itself,
 // such as a badge, which takes no touches), and an empty field's placeholder fits whole
 // between the field's insets. The query section's pages are audited again inside the
-// section, under its share button, at the top and scrolled to their ends. The few allowed
-// findings are in the exceptions table with their reasons.
+// section, under its share button, at the top and scrolled to their ends. A page that draws its
+// own ground (a sheet's page: a clear view with its frame picture) holds every control on that
+// ground, so that none lies over the dimmed page around the sheet; the sheets are audited so
+// again as their openers present them (the "more" section's and the side panel's). The few
+// allowed findings are in the exceptions table with their reasons.
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMetrics.h"
+#include "shell/more/MoreViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "tests/audit/ScreenTour.h"
 
@@ -79,8 +83,8 @@ const Allowed kExceptions[] = {
     {"SettingViewController", "outside", "ImageView {-14, -14,",
      "settings sheet: its frame picture reaches 14 points past the sheet on every side"},
     {"SettingViewController", "outside", "TableView {30, 57, 472, 606}",
-     "settings sheet: the designed list is as high as the sheet and starts under its title; "
-     "its rows end inside the sheet"},
+     "settings sheet: the designed list is 606 high and starts under its title, 33 points "
+     "past the 630-point sheet, which clips it; its rows end at 580, on the sheet's ground"},
     {"ChangePasswordViewController", "outside", "ImageView {-14, -14,",
      "password change sheet: its frame picture reaches 14 points past the sheet on every side, "
      "as the settings sheet's does"},
@@ -92,6 +96,9 @@ const Allowed kExceptions[] = {
      "view, which does not clip; its six 61-point rows end inside it"},
     {"FeedbackViewController", "outside", "ImageView {-14, -14,",
      "feedback form: its frame picture reaches 14 points past the sheet on every side, as the "
+     "settings sheet's does"},
+    {"AboutUsViewController", "outside", "ImageView {-14, -14,",
+     "About sheet: its frame picture reaches 14 points past the sheet on every side, as the "
      "settings sheet's does"},
     {"FAQ_iPadViewController", "outside", "ImageView {-14, -14,",
      "FAQ sheet: its frame picture reaches 14 points past the sheet on every side, as the "
@@ -210,6 +217,32 @@ ui::Rect visiblePart(const ui::View& v) {
     return r;
 }
 
+// Whether the view paints an area of its own: a picture, or a background that hides what is
+// behind it.
+bool paints(const ui::View& v) {
+    if (auto image = dynamic_cast<const ui::ImageView*>(&v); image && image->image()) return true;
+    return v.backgroundColor().alpha() > 0.5;
+}
+
+// The ground a page draws for its controls, in window coordinates, when it draws one: a page
+// whose own background is clear and which frames itself with a picture round its whole width
+// (a sheet's page). The ground is what the page and its direct parts paint, as far as what clips
+// the page shows it. None for a page that stands on the ground of the page under it.
+std::optional<std::vector<ui::Rect>> groundOf(const ui::View& page) {
+    if (page.backgroundColor().alpha() > 0.5) return std::nullopt;
+    bool framed = false;
+    std::vector<ui::Rect> ground;
+    for (const auto& part : page.subviews()) {
+        if (!shown(*part) || !paints(*part)) continue;
+        const ui::Rect f = part->frame();
+        framed = framed || (dynamic_cast<const ui::ImageView*>(part.get()) && f.x() <= 0 &&
+                            f.y() <= 0 && f.maxX() >= page.bounds().width());
+        ground.push_back(visiblePart(*part));
+    }
+    if (!framed) return std::nullopt;
+    return ground;
+}
+
 class Auditor {
   public:
     Auditor(std::string screen, InterfaceOrientation o, std::string where = "")
@@ -224,6 +257,9 @@ class Auditor {
     std::vector<ui::ViewPtr> overlays;
     // Only whether controls are covered (a screen whose sizes and places another audit checks).
     bool coveredOnly = false;
+    // The ground the page draws for its controls (window coordinates), when it draws one: each
+    // control that shows must lie on it.
+    std::optional<std::vector<ui::Rect>> ground;
     std::vector<Finding> findings;
 
   private:
@@ -258,6 +294,7 @@ class Auditor {
         if (!isRoot && !coveredOnly)
             if (auto parent = v.superview(); parent && !inside(f, allowedArea(*parent)))
                 add("outside", v);
+        if (!isRoot && ground) checkGround(v);
         if (!takesTouches(v)) return;
         const ui::Rect seen = visiblePart(v);
         if (seen.width() <= 0 || seen.height() <= 0) return;  // scrolled away
@@ -281,6 +318,31 @@ class Auditor {
             std::ostringstream where;
             where << " by " << describe(*hit) << " at (" << at.x << ", " << at.y << ")";
             add("covered", v, where.str());
+            return;
+        }
+    }
+
+    // What shows of the control lies on the page's ground: its middle and its corners (a
+    // point in). A list is judged by its rows, a part of the ground by nothing.
+    void checkGround(const ui::View& v) {
+        if (dynamic_cast<const ui::ScrollView*>(&v)) return;
+        for (const ui::Rect& g : *ground)
+            if (g == visiblePart(v) && paints(v)) return;
+        const ui::Rect seen = visiblePart(v);
+        if (seen.width() <= 0 || seen.height() <= 0) return;
+        const double inX = std::min(1.0, seen.width() / 2), inY = std::min(1.0, seen.height() / 2);
+        const ui::Point points[] = {{seen.midX(), seen.midY()},
+                                    {seen.x() + inX, seen.y() + inY},
+                                    {seen.maxX() - inX, seen.y() + inY},
+                                    {seen.x() + inX, seen.maxY() - inY},
+                                    {seen.maxX() - inX, seen.maxY() - inY}};
+        for (const ui::Point& at : points) {
+            const bool onGround = std::any_of(ground->begin(), ground->end(),
+                                              [&](const ui::Rect& g) { return g.contains(at); });
+            if (onGround) continue;
+            std::ostringstream where;
+            where << " at (" << at.x << ", " << at.y << ")";
+            add("off ground", v, where.str());
             return;
         }
     }
@@ -458,6 +520,15 @@ class LayoutAudit : public ScreenTour {
         Auditor auditor(screen, o, where);
         auditor.coveredOnly = coveredOnly;
         auditor.overlays = overlays;
+        if (!coveredOnly && root) {
+            auditor.ground = groundOf(*root);
+            // On a page with a ground of its own, its lists' rows are read too: they make them
+            // when they lay out, as they do before they are drawn.
+            if (auditor.ground) {
+                root->layoutIfNeeded();
+                auditor.ground = groundOf(*root);
+            }
+        }
         auditor.audit(root);
         for (const auto& overlay : auditor.overlays) auditor.audit(overlay);
         for (auto& f : auditor.findings) (allowed(f) ? excused : faults).push_back(f.text());
@@ -553,6 +624,47 @@ TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
                 record(page->className(), o, ui::testing::root(), laidOver(before),
                        where + " at its end", true);
         });
+    expectNoFaults();
+}
+
+// The sheets as their openers present them over the dimmed client: the "more" section's five
+// and the settings sheet the side panel opens. Each holds its controls on its own ground.
+TEST_F(LayoutAudit, SheetsAsPresentedInBothOrientations) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
+        root()->landScapeViewController());
+    ASSERT_TRUE(panel);
+    // The "more" list's rows that present a sheet: password change, settings, feedback, About,
+    // FAQ.
+    const ui::IndexPath rows[] = {{0, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 1}};
+    for (InterfaceOrientation o : kOrientations) {
+        turn(o);
+        panel->tabPressed(6);
+        settle();
+        auto more = std::dynamic_pointer_cast<shell::MoreViewController>(
+            shell::ShellServices::shared().section(6));
+        ASSERT_TRUE(more);
+        const auto audit = [&](const ui::ViewController::Ptr& presenter, const std::string& from) {
+            auto sheet = presenter->presentedViewController();
+            ASSERT_TRUE(sheet) << from;
+            ASSERT_TRUE(sheet->modalSheetView()) << from;
+            // The sheet's page holds a ground of its own.
+            ASSERT_TRUE(groundOf(*sheet->view())) << sheet->className() << " " << from;
+            record(sheet->className(), o, sheet->view(), {}, ", presented " + from);
+            presenter->dismissModal(false);
+            settle();
+        };
+        for (const auto& ip : rows) {
+            SCOPED_TRACE("row " + std::to_string(ip.section) + "." + std::to_string(ip.row));
+            more->didSelectRow(*more->moreTableView(), ip);
+            settle();
+            audit(more, "from the more section");
+        }
+        panel->goSettingView();
+        settle();
+        audit(root()->detailViewController()->controller(), "from the side panel");
+    }
+    EXPECT_EQ(audited, 12);
     expectNoFaults();
 }
 

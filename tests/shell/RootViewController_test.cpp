@@ -65,6 +65,54 @@ TEST_F(RootLayout, PortraitMovesTheSidePanelIntoThePopoverAndBack) {
     EXPECT_EQ(keys, (std::vector<std::string>{"UP OR DOWN", "LEFT OR RIGHT", "UP OR DOWN"}));
 }
 
+// The popover's arrow, part of its frame's picture, points at the menu button it opens from and
+// lies clear of the province button's title beside it.
+TEST_F(RootLayout, PopoverArrowPointsAtTheMenuButtonClearOfTheProvince) {
+    ASSERT_TRUE(ui::testing::rotate(ui::InterfaceOrientation::Portrait));
+    ASSERT_TRUE(ui::testing::tap(root()->navBarBt()));
+    ASSERT_TRUE(root()->barButtonItemPopover()->isPopoverVisible());
+    std::shared_ptr<shell::CusPopoverBackgroundView> frame;
+    for (const auto& v : root()->barButtonItemPopover()->panelView()->subviews())
+        if (auto f = std::dynamic_pointer_cast<shell::CusPopoverBackgroundView>(v)) frame = f;
+    ASSERT_TRUE(frame);
+    const auto& picture = frame->imageView()->image();
+    ASSERT_TRUE(picture);
+    // The arrow: the opaque pixels above the frame's body (its top arrow-height rows). They lie
+    // in the picture's left cap, which is drawn at its own size.
+    const int arrowRows = int(shell::CusPopoverBackgroundView::kArrowHeight) - 2;
+    int minX = picture->pixelWidth(), maxX = -1;
+    double tipX = -1;
+    for (int y = 0; y < arrowRows; ++y) {
+        int rowMin = picture->pixelWidth(), rowMax = -1;
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            if (picture->pixelAt(x, y).alpha() > 0.5) {
+                rowMin = std::min(rowMin, x);
+                rowMax = std::max(rowMax, x);
+            }
+        if (rowMax < 0) continue;
+        if (tipX < 0) tipX = (rowMin + rowMax + 1) / 2.0;
+        minX = std::min(minX, rowMin);
+        maxX = std::max(maxX, rowMax + 1);
+    }
+    ASSERT_GE(tipX, 0) << "the picture has an arrow";
+    ASSERT_LE(maxX, picture->leftCapWidth()) << "the arrow lies in the left cap";
+    const ui::Rect drawn = frame->imageView()->frameInWindow();
+    const ui::Rect arrow(drawn.x() + minX, drawn.y(), maxX - minX, arrowRows);
+    const double tip = drawn.x() + tipX;
+
+    const ui::Rect menu = root()->navBarBt()->frameInWindow();
+    EXPECT_GT(tip, menu.x());
+    EXPECT_LT(tip, menu.maxX());
+    const auto& province = root()->provinceBt()->titleLabel();
+    root()->provinceBt()->layoutIfNeeded();
+    const ui::Rect title = province->convertRectTo(province->textRectForBounds(province->bounds()),
+                                                   nullptr);
+    ASSERT_GT(title.width(), 0);
+    EXPECT_FALSE(arrow.intersects(title))
+        << "arrow x " << arrow.x() << " to " << arrow.maxX() << ", province title x " << title.x()
+        << " to " << title.maxX();
+}
+
 TEST_F(RootLayout, LoadingFrameShowsOnceAndItsCloseButtonCancels) {
     int cancels = 0;
     auto token = core::NotificationCenter::defaultCenter().addObserver(

@@ -4,6 +4,7 @@
 #include "MoreSectionFixture.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/Switch.h"
+#include "shell/more/MoreViewController.h"
 #include "shell/more/SettingViewController.h"
 #include "shell/widgets/MoreViewCell.h"
 
@@ -217,14 +218,29 @@ TEST_F(SettingsPage, BoundMicroblogCanBeUnbound) {
     EXPECT_EQ(row(2, 0)->titleLabel()->text(), "绑定新浪微博");
 }
 
-TEST_F(SettingsPage, BorderIsAsHighAsItIsWide) {
+// The border goes round the whole page, the sheet it is shown in included, so that the list's
+// last row lies on the sheet's own ground.
+TEST_F(SettingsPage, BorderGoesRoundTheWholeSheet) {
     std::shared_ptr<ui::ImageView> border;
     for (const auto& v : page->view()->subviews())
         if (auto image = std::dynamic_pointer_cast<ui::ImageView>(v); image && !border)
             border = image;
     ASSERT_TRUE(border);
-    // The page's 532 points when it is built, grown by 14 on every side.
-    EXPECT_EQ(border->frame(), ui::Rect(-14, -14, 560, 560));
+    // Placed as its openers place it, 532 x 630: the sheet grown by 14 on every side.
+    page->placeModalSheet(ui::LayoutRow{"sheet", shell::MoreViewController::kSettingsPortrait,
+                                        shell::MoreViewController::kSettingsLandscape},
+                          ui::InterfaceOrientation::LandscapeRight);
+    ASSERT_EQ(page->view()->bounds().size, ui::Size(532, 630));
+    EXPECT_EQ(border->frame(), ui::Rect(-14, -14, 560, 658));
+    // The last row ends above the border's foot.
+    page->view()->layoutIfNeeded();
+    auto& table = *page->settingTableView();
+    const ui::Rect last =
+        table.convertRectTo(table.rectForRow(ui::IndexPath{2, 0}), page->view().get());
+    EXPECT_LT(last.maxY(), border->frame().maxY() - 14);
+    // A sheet of another height takes the border with it.
+    page->view()->setFrame(ui::Rect(0, 0, 532, 700));
+    EXPECT_EQ(border->frame(), ui::Rect(-14, -14, 560, 728));
 }
 
 }  // namespace

@@ -384,6 +384,43 @@ TEST_F(RoamingCountries, ChoosingARowOpensThatDestinationsTariffs) {
     EXPECT_EQ(first->view()->superview(), nullptr);
 }
 
+// The tariff page lies over the list down to the page's foot, opened in either orientation and
+// turned with the screen: no strip of the list shows under it.
+TEST_F(RoamingCountries, TariffPageCoversThePageToItsFoot) {
+    using ui::InterfaceOrientation;
+    open();
+    auto& hot = *page->hotArrangeTableView();
+    // Turns the screen as the query menu hands a rotation to its page.
+    const auto turn = [&](InterfaceOrientation o) {
+        ui::Application::shared().setStatusBarOrientation(o);
+        page->dispatchWillRotate(o, 0);
+        page->dispatchWillAnimateRotation(o, 0);
+        return true;
+    };
+    const struct {
+        InterfaceOrientation opened, turned;
+    } cases[] = {{InterfaceOrientation::LandscapeRight, InterfaceOrientation::Portrait},
+                 {InterfaceOrientation::Portrait, InterfaceOrientation::LandscapeLeft}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(turn(c.opened));
+        page->didSelectRow(hot, {0, 0});
+        ASSERT_TRUE(page->roamChargeView_());
+        // As opened, then turned and turned back.
+        bool opened = true;
+        for (InterfaceOrientation o : {c.opened, c.turned, c.opened}) {
+            SCOPED_TRACE(std::string(ui::isPortrait(c.opened) ? "opened in portrait"
+                                                              : "opened in landscape") +
+                         (ui::isPortrait(o) ? ", portrait" : ", landscape"));
+            if (!std::exchange(opened, false)) {
+                ASSERT_TRUE(turn(o));
+            }
+            // The page is 926 points high in portrait and 672 in landscape.
+            const double foot = ui::isPortrait(o) ? 926 : 672;
+            EXPECT_EQ(page->roamChargeView_()->view()->frame(), ui::Rect(0, 3, 500, foot - 3));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace placestest
 
