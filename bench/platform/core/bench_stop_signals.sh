@@ -188,7 +188,7 @@ for run in $(seq 1 "$runs"); do
         result=$(switched "$home/UserDefaults.plist")
         [ "$result" = kept ] && kept=$((kept + 1))
         echo "run $run: status $status, ended ${took} s after the first signal, switch $result;" \
-             "stderr's last line: $(tail -n 1 "$dir/err")"
+             "stderr's last line: $(grep -v '^strace: ' "$dir/err" | tail -n 1)"
         ;;
     stuck) echo "run $run: status $status, ended ${took} s after the signal" ;;
     full | readonly) echo "run $run: status $status, switch $(switched "$home/UserDefaults.plist");" \

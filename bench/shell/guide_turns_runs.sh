@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The service guide's road in the running client, its main loop and its scheduling watched: the
+# client (with its display server and the web engine's processes) on one core, or on two cores
+# kept busy by a spinning loop each, against a stand-in of its own on the other cores, opens
+# "更多", then "服务渠道指南" (whose demo page follows its own link 600 ms after it shows) and
+# stays 2 s on it. For each run it prints the longest main-loop turn (SELFSERVICE_TURN_REPORT),
+# the longest stretch in which the main thread was runnable but did not run (sampled every
+# 50 ms from /proc: its state and its scheduler statistics), and every thread of the client or
+# of its engine processes seen in a real-time class (SCHED_FIFO or SCHED_RR); then the median,
+# 95th percentile and maximum of the longest turns.
+# Usage (root, for the engine's own promotions): bench/shell/guide_turns_runs.sh BUILD_DIR
+#   one-core|two-busy [RUNS]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?build folder}" && pwd)
+mode=${2:-one-core}
+runs=${3:-10}
+case "$mode" in
+  one-core) cores=0 ;;
+  two-busy) cores=0,1 ;;
+  *) echo "mode: one-core or two-busy" >&2; exit 2 ;;
+esac
+tmp=$(mktemp -d)
+standin_pid=""
+busy=()
+cleanup() {
+  [ "${#busy[@]}" -eq 0 ] || kill "${busy[@]}" 2>/dev/null
+  [ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null && wait "$standin_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+all=$(nproc)
+others=$(seq -s, 2 $((all - 1)))
+taskset -c "${others:-0}" "$build/standin/standin" --data "$tmp/standin" --https-port 0 \
+  --http-port 0 >"$tmp/standin.log" 2>&1 &
+standin_pid=$!
+until [ -f "$tmp/standin/ready" ]; do
+  kill -0 "$standin_pid" 2>/dev/null || { cat "$tmp/standin.log" >&2; exit 1; }
+  sleep 0.1
+done
+read -r https http <"$tmp/standin/ready"
+if [ "$mode" = two-busy ]; then
+  for core in 0 1; do
+    taskset -c "$core" sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
+fi
+
+cp "$root/tests/app/opening.inc" "$tmp/"
+cat >"$tmp/guide.script" <<'EOF'
+include opening.inc
+tap-text 更多
+expect-text 服务渠道指南
+expect-idle
+tap-text 服务渠道指南
+expect-text 营业时间
+expect-pages
+wait 2
+quit
+EOF
+
+# Samples the main thread (its pid) every 50 ms until it ends; prints the longest stretch it was
+# runnable without running, and the real-time threads of it and its descendants.
+cat >"$tmp/watch.py" <<'EOF'
+import os, sys, time
+pid = int(sys.argv[1])
+def stat(path):
+    with open(path) as f:
+        text = f.read()
+    name = text[text.index('(') + 1:text.rindex(')')]
+    return name, text[text.rindex(')') + 2:].split()
+def family():
+    kids = {}
+    for p in os.listdir('/proc'):
+        if p.isdigit():
+            try:
+                kids.setdefault(int(stat(f'/proc/{p}/stat')[1][1]), []).append(int(p))
+            except (OSError, ValueError, IndexError):
+                pass
+    out, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo += kids.get(p, [])
+    return out
+longest = stretch = 0.0
+last = None
+realtime = set()
+next_family = 0.0
+while True:
+    now = time.monotonic()
+    try:
+        _, fields = stat(f'/proc/{pid}/task/{pid}/stat')
+        with open(f'/proc/{pid}/task/{pid}/schedstat') as f:
+            ran = int(f.read().split()[0])
+    except (OSError, ValueError):
+        break
+    state = fields[0]
+    if last and state == 'R' and last[1] == 'R' and ran - last[2] < 5_000_000:
+        stretch += now - last[0]
+        longest = max(longest, stretch)
+    else:
+        stretch = 0.0
+    last = (now, state, ran)
+    if now >= next_family:
+        next_family = now + 0.25
+        for p in family():
+            try:
+                for t in os.listdir(f'/proc/{p}/task'):
+                    name, f = stat(f'/proc/{p}/task/{t}/stat')
+                    if int(f[38]) in (1, 2):
+                        realtime.add(f'{name}:{"FIFO" if f[38] == "1" else "RR"}')
+            except (OSError, ValueError, IndexError):
+                pass
+    time.sleep(0.05)
+print(f'{longest * 1000:.0f} {",".join(sorted(realtime)) or "none"}')
+EOF
+
+results=()
+for run in $(seq 1 "$runs"); do
+  dir="$tmp/run$run"
+  mkdir -p "$dir/home"
+  cat >"$dir/home/config.plist" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>ServiceHost</key><string>localhost</string><key>ServicePort</key><integer>$https</integer>
+<key>BehaviourHost</key><string>localhost</string><key>BehaviourPort</key><integer>$http</integer>
+<key>CABundle</key><string>$tmp/standin/ca.pem</string>
+<key>DispatchURL</key><string>https://localhost:$https</string>
+<key>DispatchPlainURL</key><string>http://localhost:$http</string>
+<key>PaymentURL</key><string>https://localhost:$https</string>
+<key>WebBridgeHosts</key><string>localhost</string>
+<key>MallURL</key><string>https://localhost:$https</string>
+<key>MallPlainURL</key><string>http://localhost:$http</string>
+<key>MallWebURL</key><string>http://localhost:$http</string>
+<key>MallAssetURL</key><string>http://localhost:$http</string>
+</dict></plist>
+EOF
+  cp "$tmp/guide.script" "$tmp/opening.inc" "$dir/"
+  SELFSERVICE_TURN_REPORT="$dir/turns.tsv" taskset -c "$cores" "$root/scripts/with-display.sh" \
+    bash -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" "$build/app/selfservice" --home "$dir/home" \
+    --script "$dir/guide.script" >"$dir/out" 2>"$dir/err" &
+  shell=$!
+  until [ -s "$dir/pid" ]; do sleep 0.01; done
+  watched=$(python3 "$tmp/watch.py" "$(cat "$dir/pid")")
+  wait "$shell"
+  status=$?
+  turn=$(awk -F'\t' '$3 + 0 > most {most = $3 + 0; what = $6} END {printf "%.0f %s", most, what}' \
+    "$dir/turns.tsv" 2>/dev/null)
+  read -r starved realtime <<<"$watched"
+  echo "run $run: exit $status, longest turn ${turn%% *} ms (${turn#* }), runnable without" \
+    "running at most $starved ms, real-time threads: $realtime"
+  results+=("${turn%% *}")
+done
+printf '%s\n' "${results[@]}" | sort -n | awk '{v[NR] = $1} END {
+  if (NR == 0) exit
+  p95 = int(NR * 0.95 + 0.999); if (p95 > NR) p95 = NR
+  printf "longest turns over %d runs: median %s ms, p95 %s ms, maximum %s ms\n",
+    NR, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[p95], v[NR]}'
