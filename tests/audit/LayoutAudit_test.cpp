@@ -3,7 +3,9 @@
 // the client's own window in every section (side panel, section container, the section
 // pages), the login page in both its modes, and every screen registered by class name in
 // shell::FeatureScreens after every subsystem's registration has run — so screens that
-// later changes register are audited without an edit here. On each, every visible control
+// later changes register are audited without an edit here. Each is laid out before it is read,
+// as it is before it is drawn, so that its lists' visible rows are built and read with their
+// parts. On each, every visible control
 // (button, field, switch, labelled text, picture, list) must have a size, lie inside its
 // parent (or its scroll content), and receive a tap at its centre rather than a later view
 // lying over it, while no other control takes the taps at its corners or the middles of its
@@ -150,6 +152,48 @@ const Allowed kExceptions[] = {
      "order-success page: the designed scroll view starts 80 points down its 560-point "
      "background and runs 80 points past its foot, which does not clip; the panel and the "
      "reminder box in it end 40 points above the background's foot"},
+    // Parts of list rows, read since every page is laid out before the audit (its lists' rows
+    // built). Each reaches past the row or holder it lies in by design and ends where the list
+    // clips it, or lies where the row's holder does not clip it; none hides a text.
+    {"GPRSDemandViewController", "outside", "ImageView {0, 0, 485, 1} in ",
+     "data usage list: the designed top line of a 400-point row is 485 points long; the "
+     "400-point list clips it at its edge, where the line ends as the row's separator"},
+    {"GPRSDemandViewController", "outside", "ImageView {0, 38, 485, 1} in ",
+     "data usage list: the last row's designed closing line (0, 38, 485, 1) is clipped by the "
+     "400-point list as the top line is"},
+    {"M3UserBussinessViewController", "outside",
+     ", 480, 2} in View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/",
+     "subscribed services: the last row's designed closing line lies one point below the row "
+     "(at its height + 1, 2 high), under the list's last row, which does not clip it; it is "
+     "the list's foot line"},
+    {"MealViewController", "outside", "ImageView {-22, 10, 30, 30} in ",
+     "allowances: the resource icon lies at x -22 in the row's holder, which the row moves 34 "
+     "points in and which does not clip; the icon shows whole at 12 in the row"},
+    {"MealViewController", "outside",
+     ", 485, 2} in View/View/View/View/View/View/TableView/MealCustomCell/View/",
+     "allowances: the row's designed separator (-30, 485 long) runs from 4 points in the row "
+     "to 10 past the 479-point list's right edge, where the list clips it"},
+    {"MealViewController", "outside", "ImageView {-30, 90, 485, 10} in ",
+     "allowances: the strip over an open row's sub-items spans the row as its separator does "
+     "(-30, 485 long); the list clips its last 10 points, stretched ground without a mark"},
+    {"MealViewController", "outside", "ImageView {0, 45, 480, 2} in ",
+     "allowances: the query-time header's designed line lies at y 45, the foot of the "
+     "45-point header, and so on the top 2 points of the reminder row it separates"},
+    {"*", "outside", "{150, 10, 600, 30} in ",
+     "gift rows: the designed name label (150, 10, 600, 30) reaches 8 points past the "
+     "742-point row, where the list clips it; a name ends inside the row unless it is longer "
+     "than 592 points"},
+    {"*", "outside", "{150, 40, 600, 20} in ",
+     "gift rows: the designed description label (150, 40, 600, 20) reaches 8 points past the "
+     "row as the name does"},
+    {"ROZavuHDHelpDetailVC", "outside", "{10, 5, 500, 50} in ",
+     "help centre: the designed section title (10, 5, 500, 50) ends 5 points below its "
+     "50-point header; its one centred line ends about 10 points above the header's foot"},
+    {"TwoDimensionCodeScannerViewController", "over text",
+     "Label '温馨提示：扫描上方二维码，即可下载。更多请登录' {59, 554, 672, 20}",
+     "QR page: the designed hint (59, 554) and the link after it (392, 554, 250 wide, its "
+     "address centred) read as one line; the address begins where the hint's last glyph ends, "
+     "their text boxes meeting within a point, with no glyph over another"},
 };
 
 struct Finding {
@@ -520,15 +564,12 @@ class LayoutAudit : public ScreenTour {
         Auditor auditor(screen, o, where);
         auditor.coveredOnly = coveredOnly;
         auditor.overlays = overlays;
-        if (!coveredOnly && root) {
-            auditor.ground = groundOf(*root);
-            // On a page with a ground of its own, its lists' rows are read too: they make them
-            // when they lay out, as they do before they are drawn.
-            if (auditor.ground) {
-                root->layoutIfNeeded();
-                auditor.ground = groundOf(*root);
-            }
-        }
+        // Every page is read as it is drawn: laid out first, so that its lists have made their
+        // visible rows (a list makes them when it lays out, before it is drawn) and their cells'
+        // parts are read too.
+        if (root) root->layoutIfNeeded();
+        for (const auto& overlay : overlays) overlay->layoutIfNeeded();
+        if (!coveredOnly && root) auditor.ground = groundOf(*root);
         auditor.audit(root);
         for (const auto& overlay : auditor.overlays) auditor.audit(overlay);
         for (auto& f : auditor.findings) (allowed(f) ? excused : faults).push_back(f.text());
