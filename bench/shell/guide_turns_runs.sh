@@ -4,10 +4,12 @@
 # kept busy by a spinning loop each, against a stand-in of its own on the other cores, opens
 # "更多", then "服务渠道指南" (whose demo page follows its own link 600 ms after it shows) and
 # stays 2 s on it. For each run it prints the longest main-loop turn (SELFSERVICE_TURN_REPORT),
-# the longest stretch in which the main thread was runnable but did not run (sampled every
-# 50 ms from /proc: its state and its scheduler statistics), and every thread of the client or
-# of its engine processes seen in a real-time class (SCHED_FIFO or SCHED_RR); then the median,
-# 95th percentile and maximum of the longest turns.
+# the longest stretches in which the main thread was runnable but starved (sampled every 50 ms
+# from /proc: its state and the time it ran; "starved": it did not run at all, "crowded": it ran
+# less than a tenth of the time, its fair share among a dozen runnable threads or less), and
+# every thread of the client or of its engine processes seen in a real-time class (SCHED_FIFO or
+# SCHED_RR); then the median, 95th percentile and maximum of the longest turns and of the longest
+# starved stretches.
 # Usage (root, for the engine's own promotions): bench/shell/guide_turns_runs.sh BUILD_DIR
 #   one-core|two-busy [RUNS]
 set -uo pipefail
@@ -59,8 +61,8 @@ wait 2
 quit
 EOF
 
-# Samples the main thread (its pid) every 50 ms until it ends; prints the longest stretch it was
-# runnable without running, and the real-time threads of it and its descendants.
+# Samples the main thread (its pid) every 50 ms until it ends; prints the longest stretches it
+# was runnable and starved, and crowded, and the real-time threads of it and its descendants.
 cat >"$tmp/watch.py" <<'EOF'
 import os, sys, time
 pid = int(sys.argv[1])
@@ -84,6 +86,7 @@ def family():
         todo += kids.get(p, [])
     return out
 longest = stretch = 0.0
+starved = starving = 0.0
 last = None
 realtime = set()
 next_family = 0.0
@@ -96,11 +99,17 @@ while True:
     except (OSError, ValueError):
         break
     state = fields[0]
-    if last and state == 'R' and last[1] == 'R' and ran - last[2] < 5_000_000:
+    runnable = last and state == 'R' and last[1] == 'R'
+    if runnable and ran - last[2] < (now - last[0]) * 1e8:
         stretch += now - last[0]
         longest = max(longest, stretch)
     else:
         stretch = 0.0
+    if runnable and ran == last[2]:
+        starving += now - last[0]
+        starved = max(starved, starving)
+    else:
+        starving = 0.0
     last = (now, state, ran)
     if now >= next_family:
         next_family = now + 0.25
@@ -113,10 +122,11 @@ while True:
             except (OSError, ValueError, IndexError):
                 pass
     time.sleep(0.05)
-print(f'{longest * 1000:.0f} {",".join(sorted(realtime)) or "none"}')
+print(f'{starved * 1000:.0f} {longest * 1000:.0f} {",".join(sorted(realtime)) or "none"}')
 EOF
 
 results=()
+starvations=()
 for run in $(seq 1 "$runs"); do
   dir="$tmp/run$run"
   mkdir -p "$dir/home"
@@ -148,13 +158,18 @@ EOF
   status=$?
   turn=$(awk -F'\t' '$3 + 0 > most {most = $3 + 0; what = $6} END {printf "%.0f %s", most, what}' \
     "$dir/turns.tsv" 2>/dev/null)
-  read -r starved realtime <<<"$watched"
-  echo "run $run: exit $status, longest turn ${turn%% *} ms (${turn#* }), runnable without" \
-    "running at most $starved ms, real-time threads: $realtime"
+  read -r starved crowded realtime <<<"$watched"
+  echo "run $run: exit $status, longest turn ${turn%% *} ms (${turn#* }), main thread runnable:" \
+    "starved at most $starved ms, crowded at most $crowded ms; real-time threads: $realtime"
   results+=("${turn%% *}")
+  starvations+=("$starved")
 done
-printf '%s\n' "${results[@]}" | sort -n | awk '{v[NR] = $1} END {
-  if (NR == 0) exit
-  p95 = int(NR * 0.95 + 0.999); if (p95 > NR) p95 = NR
-  printf "longest turns over %d runs: median %s ms, p95 %s ms, maximum %s ms\n",
-    NR, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[p95], v[NR]}'
+summary() {
+  sort -n | awk -v what="$1" '{v[NR] = $1} END {
+    if (NR == 0) exit
+    p95 = int(NR * 0.95 + 0.999); if (p95 > NR) p95 = NR
+    printf "%s over %d runs: median %s ms, p95 %s ms, maximum %s ms\n", what,
+      NR, (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[p95], v[NR]}'
+}
+printf '%s\n' "${results[@]}" | summary "longest turns"
+printf '%s\n' "${starvations[@]}" | summary "longest starved stretches"

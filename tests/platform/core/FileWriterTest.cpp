@@ -563,7 +563,8 @@ TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRenam
         const char* what;
         Road held;  // the road held before its rename
         const char* heldBytes;
-        const char* queued;  // a content waiting in the writer (before the held one, else after)
+        const char* queued;  // a content waiting in the writer (before the held one, else
+                             // after; null: none)
         bool queuedFirst;
         const char* newest;  // what the file holds at the end (null: the exit lost it)
     } cases[] = {
@@ -577,8 +578,8 @@ TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRenam
          "before", "B", true, "before"},
         {"writeFileAtomic holds the newest content, an older write waits", Road::WriteFileAtomic,
          "newest", "older", true, "newest"},
-        {"the held newest content cannot be put in place", Road::WriteFileAtomic, "newest", "older",
-         true, nullptr},
+        {"the held content, alone, cannot be put in place", Road::WriteFileAtomic, "newest",
+         nullptr, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -593,12 +594,12 @@ TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRenam
         std::string said;
         {
             CommitGate gate(file);
-            if (c.queuedFirst) writer.write(file, c.queued, 0600);
+            if (c.queued && c.queuedFirst) writer.write(file, c.queued, 0600);
             auto heldDone = std::async(std::launch::async,
                                        [&] { return putThrough(c.held, file, c.heldBytes); });
             const bool held = gate.waitHeld();
             if (held) {
-                if (!c.queuedFirst) writer.write(file, c.queued, 0600);
+                if (c.queued && !c.queuedFirst) writer.write(file, c.queued, 0600);
                 if (!c.newest) {
                     // A folder in the file's place: no rename over it succeeds.
                     std::filesystem::remove(file);
