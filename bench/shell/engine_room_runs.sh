@@ -17,6 +17,7 @@ build=$1
 road=$2
 limit=$3
 runs=${4:-1}
+. "$root/bench/standin.sh"
 client="$build/app/selfservice"
 standin="$build/standin/standin"
 # The system-or-network alert, in the interface's words and in the mall's.
@@ -69,29 +70,8 @@ for run in $(seq 1 "$runs"); do
   chmod 755 "$work"
   mkdir -p "$work/home" "$work/standin"
   script_for "$work"
-  "$standin" --data "$work/standin" --https-port 0 --http-port 0 --gift-pictures huge:900 \
-    2>"$work/standin.log" &
-  standin_pid=$!
-  until [ -f "$work/standin/ready" ] || ! kill -0 "$standin_pid" 2>/dev/null; do sleep 0.1; done
-  read -r https http <"$work/standin/ready"
-  ca=$(sed -n 's/.*(CA \(.*\)).*/\1/p' "$work/standin.log")
-  cat >"$work/home/config.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-<key>ServiceHost</key><string>localhost</string><key>ServicePort</key><integer>$https</integer>
-<key>BehaviourHost</key><string>localhost</string><key>BehaviourPort</key><integer>$http</integer>
-<key>CABundle</key><string>$ca</string>
-<key>DispatchURL</key><string>https://localhost:$https</string>
-<key>DispatchPlainURL</key><string>http://localhost:$http</string>
-<key>PaymentURL</key><string>https://localhost:$https</string>
-<key>WebBridgeHosts</key><string>localhost</string>
-<key>MallURL</key><string>https://localhost:$https</string>
-<key>MallPlainURL</key><string>http://localhost:$http</string>
-<key>MallWebURL</key><string>http://localhost:$http</string>
-<key>MallAssetURL</key><string>http://localhost:$http</string>
-</dict></plist>
-EOF
+  start_standin "$standin" "$work/standin" --gift-pictures huge:900
+  client_config "$work/standin" >"$work/home/config.plist"
   chmod -R a+rwX "$work"
   # An AddressSanitizer client's leak report at its exit (the font library's) is no outcome.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

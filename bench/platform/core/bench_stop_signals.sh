@@ -33,30 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/standin/standin" --data "$tmp/standin" --https-port 0 --http-port 0 >"$tmp/standin.log" 2>&1 &
-standin_pid=$!
-until [ -f "$tmp/standin/ready" ]; do
-    kill -0 "$standin_pid" 2>/dev/null || { cat "$tmp/standin.log" >&2; exit 1; }
-    sleep 0.1
-done
-read -r https http <"$tmp/standin/ready"
-
-config() {  # the client's configuration, pointing at the stand-in
-    local s="https://localhost:$https" p="http://localhost:$http"
-    cat <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-<key>ServiceHost</key><string>localhost</string><key>ServicePort</key><integer>$https</integer>
-<key>BehaviourHost</key><string>localhost</string><key>BehaviourPort</key><integer>$http</integer>
-<key>CABundle</key><string>$tmp/standin/ca.pem</string>
-<key>DispatchURL</key><string>$s</string><key>DispatchPlainURL</key><string>$p</string>
-<key>PaymentURL</key><string>$s</string><key>WebBridgeHosts</key><string>localhost</string>
-<key>MallURL</key><string>$s</string><key>MallPlainURL</key><string>$p</string>
-<key>MallWebURL</key><string>$p</string><key>MallAssetURL</key><string>$p</string>
-</dict></plist>
-EOF
-}
+. "$root/bench/standin.sh"
+start_standin "$build/standin/standin" "$tmp/standin"
 
 # The settings page, shown (shot "ready.png"); then the switch, then the mode's end.
 script() {
@@ -116,7 +94,7 @@ for run in $(seq 1 "$runs"); do
     home="$tmp/home"
     mkdir -p "$dir" "$home"
     [ "$mode" = full ] || [ "$mode" = readonly ] && mount -t tmpfs -o size=16m tmpfs "$home"
-    config >"$home/config.plist"
+    client_config "$tmp/standin" >"$home/config.plist"
     chmod 600 "$home/config.plist"
     script >"$dir/stop.script"
     wrap=()
