@@ -33,14 +33,9 @@ cleanup() {
 trap cleanup EXIT
 all=$(nproc)
 others=$(seq -s, 2 $((all - 1)))
-taskset -c "${others:-0}" "$build/standin/standin" --data "$tmp/standin" --https-port 0 \
-  --http-port 0 >"$tmp/standin.log" 2>&1 &
-standin_pid=$!
-until [ -f "$tmp/standin/ready" ]; do
-  kill -0 "$standin_pid" 2>/dev/null || { cat "$tmp/standin.log" >&2; exit 1; }
-  sleep 0.1
-done
-read -r https http <"$tmp/standin/ready"
+. "$root/bench/standin.sh"
+start_standin "$build/standin/standin" "$tmp/standin"
+taskset -apc "${others:-0}" "$standin_pid" >/dev/null  # off the client's cores
 if [ "$mode" = two-busy ]; then
   for core in 0 1; do
     taskset -c "$core" sh -c 'while :; do :; done' &
@@ -130,23 +125,7 @@ starvations=()
 for run in $(seq 1 "$runs"); do
   dir="$tmp/run$run"
   mkdir -p "$dir/home"
-  cat >"$dir/home/config.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-<key>ServiceHost</key><string>localhost</string><key>ServicePort</key><integer>$https</integer>
-<key>BehaviourHost</key><string>localhost</string><key>BehaviourPort</key><integer>$http</integer>
-<key>CABundle</key><string>$tmp/standin/ca.pem</string>
-<key>DispatchURL</key><string>https://localhost:$https</string>
-<key>DispatchPlainURL</key><string>http://localhost:$http</string>
-<key>PaymentURL</key><string>https://localhost:$https</string>
-<key>WebBridgeHosts</key><string>localhost</string>
-<key>MallURL</key><string>https://localhost:$https</string>
-<key>MallPlainURL</key><string>http://localhost:$http</string>
-<key>MallWebURL</key><string>http://localhost:$http</string>
-<key>MallAssetURL</key><string>http://localhost:$http</string>
-</dict></plist>
-EOF
+  client_config "$tmp/standin" >"$dir/home/config.plist"
   cp "$tmp/guide.script" "$tmp/opening.inc" "$dir/"
   SELFSERVICE_TURN_REPORT="$dir/turns.tsv" taskset -c "$cores" "$root/scripts/with-display.sh" \
     bash -c 'echo $$ >"$0"; exec "$@"' "$dir/pid" "$build/app/selfservice" --home "$dir/home" \
