@@ -672,18 +672,13 @@ TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
 // and the settings sheet the side panel opens. Each holds its controls on its own ground.
 TEST_F(LayoutAudit, SheetsAsPresentedInBothOrientations) {
     ASSERT_NO_FATAL_FAILURE(logIn());
-    auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
-        root()->landScapeViewController());
-    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel());
     // The "more" list's rows that present a sheet: password change, settings, feedback, About,
     // FAQ.
     const ui::IndexPath rows[] = {{0, 0}, {0, 1}, {1, 1}, {2, 0}, {2, 1}};
     for (InterfaceOrientation o : kOrientations) {
         turn(o);
-        panel->tabPressed(6);
-        settle();
-        auto more = std::dynamic_pointer_cast<shell::MoreViewController>(
-            shell::ShellServices::shared().section(6));
+        auto more = openSection<shell::MoreViewController>(6);
         ASSERT_TRUE(more);
         const auto audit = [&](const ui::ViewController::Ptr& presenter, const std::string& from) {
             auto sheet = presenter->presentedViewController();
@@ -701,7 +696,7 @@ TEST_F(LayoutAudit, SheetsAsPresentedInBothOrientations) {
             settle();
             audit(more, "from the more section");
         }
-        panel->goSettingView();
+        panel()->goSettingView();
         settle();
         audit(root()->detailViewController()->controller(), "from the side panel");
     }

@@ -144,6 +144,16 @@ class ScreenTour : public shelltest::LoginStandInFixture {
         settle();
     }
 
+    // Opens the section of the side panel's tab `tab`, as a tap on it does; its controller as
+    // `Section`, null when the panel or the section is missing or of another class.
+    template <typename Section>
+    std::shared_ptr<Section> openSection(int tab) {
+        if (!panel()) return nullptr;
+        panel()->tabPressed(tab);
+        settle();
+        return std::dynamic_pointer_cast<Section>(shell::ShellServices::shared().section(tab));
+    }
+
     // Shows each of the query section's pages in `o` where the user meets them, inside the
     // section, and lets `look` at it (`before`: the top levels before the page was shown);
     // what the page laid over the client (an access dialog) goes with it afterwards.
@@ -151,13 +161,7 @@ class ScreenTour : public shelltest::LoginStandInFixture {
                        const std::function<void(int tab, const ui::ViewController::Ptr& page,
                                                 const std::vector<ui::ViewPtr>& before)>& look) {
         turn(o);
-        auto panel = std::dynamic_pointer_cast<shell::LandScapeViewController>(
-            root()->landScapeViewController());
-        ASSERT_TRUE(panel);
-        panel->tabPressed(2);
-        settle();
-        auto query = std::dynamic_pointer_cast<shell::QueryViewController>(
-            shell::ShellServices::shared().section(2));
+        auto query = openSection<shell::QueryViewController>(2);
         ASSERT_TRUE(query);
         for (int tab = 1; tab <= shell::QueryViewController::kTabCount; ++tab) {
             SCOPED_TRACE("tab " + std::to_string(tab));

@@ -475,6 +475,16 @@ bool putThrough(Road road, const std::filesystem::path& file, const std::string&
     return false;
 }
 
+// A state file in `dir` holding "before", with the mode the roads write (0600), so that a road
+// writing those bytes finds the file unchanged.
+std::filesystem::path stateFileHoldingBefore(const testsupport::TempDir& dir) {
+    const auto file = dir.path() / "state.plist";
+    testsupport::writeFile(file, "before");
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    return file;
+}
+
 TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
     testsupport::WriterPace pace(1h, 1h);  // only the case's own flushes write
     struct Case {
@@ -502,10 +512,7 @@ TEST(FileWriterRoads, TheNewestContentWinsWhileAnOlderOneIsBeingRenamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir("filewriter-roads");
-        const auto file = dir.path() / "state.plist";
-        testsupport::writeFile(file, "before");
-        std::filesystem::permissions(
-            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const auto file = stateFileHoldingBefore(dir);
         FileWriter& writer = FileWriter::shared();
         const std::string newer = c.newerBytes;
         {
@@ -584,10 +591,7 @@ TEST(FileWriterRoads, TheExitKeepsTheNewestContentAgainstARoadHeldBeforeItsRenam
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir dir("filewriter-exit-roads");
-        const auto file = dir.path() / "state.plist";
-        testsupport::writeFile(file, "before");
-        std::filesystem::permissions(
-            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const auto file = stateFileHoldingBefore(dir);
         FileWriter& writer = FileWriter::shared();
         const std::uint64_t lostBefore = writer.lostChanges();
         bool exitInPlace = false;
