@@ -1,7 +1,6 @@
 #include "platform/core/SystemHooks.h"
 
 #include <arpa/inet.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -22,8 +21,7 @@
 #include "platform/core/Background.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-
-extern char** environ;
+#include "platform/core/UserPrograms.h"
 
 namespace core {
 
@@ -118,11 +116,11 @@ bool spawnXdgOpen(const std::string& url) {
     } catch (const std::system_error&) {
         return false;
     }
-    // The URL is one argument of its own; no shell sees it.
-    std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    const bool launched = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+    // The URL is one argument of its own; no shell sees it. The opener, and the program it
+    // starts, get the user's environment and limits, not the ones the client set for its web
+    // engine (platform/core/UserPrograms.h).
+    const pid_t pid = userprograms::spawn({"xdg-open", url});
+    const bool launched = pid > 0;
     {
         std::lock_guard lock(child->mutex);
         child->pid = launched ? pid : -1;

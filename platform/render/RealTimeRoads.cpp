@@ -1,5 +1,7 @@
 #include "platform/render/RealTimeRoads.h"
 
+#include "platform/core/UserPrograms.h"
+
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -14,9 +16,15 @@ namespace render::realtime {
 
 namespace {
 
+// Only the soft limit is lowered, the one the kernel holds a thread to: the hard limit stays
+// as the client was started, so that a program started for the user gets its limit back
+// (platform/core/UserPrograms.h).
 bool limitPriority() {
-    const rlimit none{0, 0};
-    if (setrlimit(RLIMIT_RTPRIO, &none) == 0) return true;
+    core::userprograms::keepLimit(RLIMIT_RTPRIO);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) != 0) limit.rlim_max = 0;
+    limit.rlim_cur = 0;
+    if (setrlimit(RLIMIT_RTPRIO, &limit) == 0) return true;
     std::fprintf(stderr, "selfservice: RLIMIT_RTPRIO not lowered\n");
     return false;
 }
@@ -58,6 +66,8 @@ bool portalForced() {
 }
 
 bool closeBus() {
+    core::userprograms::keepVariable("DBUS_SYSTEM_BUS_ADDRESS");
+    core::userprograms::keepVariable("WEBKIT_USE_PORTAL");
     const bool bus = setenv("DBUS_SYSTEM_BUS_ADDRESS", kNoSystemBus, 1) == 0;
     const bool portal = !portalForced() && setenv("WEBKIT_USE_PORTAL", "0", 1) == 0;
     return bus && portal;

@@ -10,8 +10,9 @@
 // core, so a receive queue spinning on the JavaScript heap's lock stopped the window for about a
 // second, until the kernel's real-time throttling stopped the spinner. Nothing in the client
 // needs a real-time thread, so each road is closed before any thread starts:
-//   - RLIMIT_RTPRIO is set to 0 (soft and hard): the limit a process without CAP_SYS_NICE is
-//     held to; the engine's processes inherit it.
+//   - RLIMIT_RTPRIO's soft limit is set to 0: the limit a process without CAP_SYS_NICE is
+//     held to; the engine's processes inherit it. The hard limit stays, for the programs the
+//     client opens for the user.
 //   - CAP_SYS_NICE leaves the main thread's effective, permitted, inheritable and ambient sets
 //     and the bounding set, so that neither the client's threads nor a program it starts (the
 //     engine's processes, started as root) holds it.
@@ -23,13 +24,17 @@
 // Nothing else in the client uses the system bus; the engine's own users of it fall back
 // (network state through netlink; the geolocation and power-profile services are not reached,
 // and web pages get no location from the client anyway).
+// A program the client opens for the user (core::SystemHooks' system opener) is started with
+// the variables and the limit as the client was started (platform/core/UserPrograms.h); only
+// what the kernel cannot give back stays closed to it: for root, CAP_SYS_NICE, out of the
+// bounding set.
 #pragma once
 
 namespace render::realtime {
 
 // What closing the roads left.
 struct Roads {
-    bool priorityLimitClosed = false;  // RLIMIT_RTPRIO is 0, soft and hard
+    bool priorityLimitClosed = false;  // RLIMIT_RTPRIO's soft limit is 0
     bool capabilityClosed = false;     // CAP_SYS_NICE in none of the thread's sets nor bounding
     bool busClosed = false;            // the system bus address names no bus; no portal asked
 };

@@ -109,8 +109,19 @@ TEST(RealTimeEndToEnd, NoThreadOfTheClientOrItsEngineProcessesRunsInARealTimeCla
     e2e::Client client("realtime");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
     auto played = std::async(std::launch::async, [&] { return client.play("realtime.script"); });
-    // The script holds the loaded page open once its dump is written; a script that fails
-    // before ends the client at once.
+    // The script ends with the loaded page open once its dump is written, and the client stays
+    // until this case ends it with a stop signal; a script that fails before ends the client at
+    // once. Should the case stop before its signal, the client is ended all the same.
+    struct EndsTheClient {
+        fs::path home;
+        std::future<int>& played;
+        ~EndsTheClient() {
+            if (!played.valid() ||
+                played.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                return;
+            if (const pid_t pid = clientProcess(home); pid > 0) ::kill(pid, SIGKILL);
+        }
+    } endsTheClient{client.home(), played};
     const fs::path pageDump = client.output() / "realtime-page.txt";
     while (!fs::exists(pageDump) &&
            played.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {

@@ -1,9 +1,14 @@
 // Closing the roads to a real-time scheduling class, played in a fresh copy of the program
 // (it changes the process for good): afterwards neither the process's threads nor a program it
-// starts can enter SCHED_RR or SCHED_FIFO, whether the process ran as root or with a raised
-// RLIMIT_RTPRIO, and the system bus, where RealtimeKit would be asked, is out of reach even
-// when one listens.
+// starts as the web engine does can enter SCHED_RR or SCHED_FIFO, whether the process ran as
+// root or with a raised RLIMIT_RTPRIO, and the system bus, where RealtimeKit would be asked, is
+// out of reach even when one listens. A program the client opens for the user (the system
+// opener's xdg-open) starts with the variables and the limit the client was started with.
 #include "platform/render/RealTimeRoads.h"
+
+#include "platform/core/RunLoop.h"
+#include "platform/core/SystemHooks.h"
+#include "tests/support/TestFiles.h"
 
 #include "tests/support/CaseCopy.h"
 
@@ -23,6 +28,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +78,8 @@ TEST(RealTimeRoads, NoThreadNorStartedProgramEntersARealTimeClassAndNoBusIsReach
     } else {
         setrlimit(RLIMIT_RTPRIO, &raised);
     }
+    rlimit started{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &started), 0);
 
     // A system bus of the desktop session's kind: a socket that listens.
     const std::string folder = testing::TempDir() + "realtime-roads-" + std::to_string(getpid());
@@ -94,7 +103,7 @@ TEST(RealTimeRoads, NoThreadNorStartedProgramEntersARealTimeClassAndNoBusIsReach
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &limit), 0);
     EXPECT_EQ(limit.rlim_cur, 0u);
-    EXPECT_EQ(limit.rlim_max, 0u);
+    EXPECT_EQ(limit.rlim_max, started.rlim_max);  // kept for the programs opened for the user
     EXPECT_EQ(askForRoundRobin(), EPERM);
     int fromThread = 0;
     std::thread([&] { fromThread = askForRoundRobin(); }).join();
@@ -118,6 +127,106 @@ TEST(RealTimeRoads, NoThreadNorStartedProgramEntersARealTimeClassAndNoBusIsReach
     unlink(socketPath.c_str());
     rmdir(folder.c_str());
     EXPECT_STREQ(std::getenv("WEBKIT_USE_PORTAL"), "0");
+}
+
+// How the client was started: the system bus address and WEBKIT_USE_PORTAL (nullptr: not
+// set) and RLIMIT_RTPRIO (raised to soft 10, hard 50 where the process may; else as it is).
+struct StartState {
+    const char* name;
+    const char* bus;
+    const char* portal;
+    bool raiseLimit;
+};
+const StartState kStarts[] = {
+    {"bus address, no portal setting", "unix:path=/run/dbus/system_bus_socket", nullptr, true},
+    {"no bus address, portal set", nullptr, "1", false},
+};
+
+constexpr const char* kOpenerCopy = "REALTIME_ROADS_OPENER_ROW";
+
+// What a started program saw, as the stand-in opener below records it: "bus=…", "portal=…"
+// ("<none>" when not set) and "rtprio=SOFT HARD", under a line "program=ARG".
+std::string seen(const std::string& record, const std::string& argument) {
+    const auto start = record.find("program=" + argument + "\n");
+    if (start == std::string::npos) return {};
+    const auto end = record.find("end\n", start);
+    return end == std::string::npos ? std::string() : record.substr(start, end - start);
+}
+
+std::string expectedSight(const std::string& argument, const char* bus, const char* portal,
+                          const rlimit& limit) {
+    std::ostringstream s;
+    s << "program=" << argument << "\nbus=" << (bus ? bus : "<none>")
+      << "\nportal=" << (portal ? portal : "<none>") << "\nrtprio=" << limit.rlim_cur << " "
+      << limit.rlim_max << "\n";
+    return s.str();
+}
+
+TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
+    if (std::getenv(kOpenerCopy) == nullptr) {
+        using namespace std::chrono_literals;
+        for (std::size_t row = 0; row < std::size(kStarts); ++row) {
+            SCOPED_TRACE(kStarts[row].name);
+            const auto status = testsupport::runCaseInFreshCopy(
+                {std::string(kOpenerCopy) + "=" + std::to_string(row)}, 120s);
+            ASSERT_TRUE(status) << "the copy never ended";
+            ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+            EXPECT_EQ(WEXITSTATUS(*status), 0) << "the copy's case failed (its output is above)";
+        }
+        return;
+    }
+    const StartState& start = kStarts[std::atoi(std::getenv(kOpenerCopy))];
+    if (start.bus) ASSERT_EQ(setenv("DBUS_SYSTEM_BUS_ADDRESS", start.bus, 1), 0);
+    else ASSERT_EQ(unsetenv("DBUS_SYSTEM_BUS_ADDRESS"), 0);
+    if (start.portal) ASSERT_EQ(setenv("WEBKIT_USE_PORTAL", start.portal, 1), 0);
+    else ASSERT_EQ(unsetenv("WEBKIT_USE_PORTAL"), 0);
+    if (start.raiseLimit) {
+        const rlimit raised{10, 50};
+        setrlimit(RLIMIT_RTPRIO, &raised);  // as far as the process may
+    }
+    rlimit started{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &started), 0);
+
+    // A stand-in for xdg-open (and for an engine process below) that records what it started
+    // with.
+    testsupport::TempDir bin("realtime-opener");
+    const auto record = bin.path() / "record";
+    const auto tool = bin.path() / "xdg-open";
+    testsupport::writeFile(
+        tool, "#!/bin/sh\n{ printf 'program=%s\\nbus=%s\\nportal=%s\\n' \"$1\" "
+              "\"${DBUS_SYSTEM_BUS_ADDRESS-<none>}\" \"${WEBKIT_USE_PORTAL-<none>}\"\n"
+              "  awk '/^Max realtime priority/ {print \"rtprio=\" $4 \" \" $5}' /proc/$$/limits\n"
+              "  echo end; } >> \"" + record.string() + "\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_EQ(setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1), 0);
+
+    render::realtime::closeRoads();
+
+    // The engine's road: a program started from the client's own environment keeps every
+    // road closed.
+    std::string engine = "engine";
+    std::string toolPath = tool.string();
+    char* argv[] = {toolPath.data(), engine.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(seen(testsupport::readFile(record), engine),
+              expectedSight(engine, render::realtime::kNoSystemBus, "0",
+                            rlimit{0, started.rlim_max}));
+
+    // The user's road: the system opener.
+    core::SystemHooks::installSystemOpener();
+    const std::string url = "https://localhost/page";
+    ASSERT_TRUE(core::SystemHooks::openURL(url));
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(core::RunLoop::main().runUntil(
+        [&] { return !seen(testsupport::readFile(record), url).empty(); }, 60s));
+    EXPECT_EQ(seen(testsupport::readFile(record), url),
+              expectedSight(url, start.bus, start.portal, started));
+    core::SystemHooks::resetForTesting();
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
