@@ -100,7 +100,7 @@ void addAccountQueryResponders(InterfaceService& service) {
     // The parsed file is shared with the process's other servers, and no one changes it.
     auto file = demoJson(service.demoDir() + "/interface/account-queries/accounts.json");
     const Json* accounts = &demoMember(*file, "accounts");
-    for (const std::string code : {"1101", "1301", "1401"}) {
+    for (const std::string code : {"1101", "1301", "1401", "67"}) {
         InterfaceService::Responder before = service.responder(code);
         service.addResponder(code, [file, accounts, code, before](const InterfaceRequest& request) {
             auto number = accounts->find(field(request, "TEL_NO"));

@@ -1,7 +1,9 @@
 // The stand-in interface server's answers to the account pages of the demo subscribers in
 // "interface/account-queries/accounts.json": the monthly bill (1101, by the two-digit month
-// asked for), the payment history (1301) and the account information (1401). Numbers that
-// file does not list are answered as before (the table family's data).
+// asked for), the payment history (1301), the account information (1401) and the customer
+// value (67, "01" for a VIP, as the account information's VIP entry says). A number that
+// file does not list, or a code it does not list for the number, is answered as before (the
+// table or direct family's data).
 //
 // Data format, per number and code: an answer written element by element as the table family
 // writes it, or {"refuse": "<message code>"} for a business refusal. The bill keeps one entry

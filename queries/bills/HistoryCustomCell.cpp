@@ -9,6 +9,9 @@ namespace looks = shell::looks;
 
 namespace {
 const ui::Color kTextColour = ui::Color::rgb255(51, 51, 51);
+// The payment's time under its date: a lighter grey that still reads at 4.5 to 1 on the
+// list's alternate rows.
+const ui::Color kTimeColour = ui::Color::rgb255(102, 102, 102);
 }  // namespace
 
 std::shared_ptr<HistoryCustomCell> HistoryCustomCell::fromInterfaceFile(
@@ -20,8 +23,8 @@ std::shared_ptr<HistoryCustomCell> HistoryCustomCell::fromInterfaceFile(
     const auto& content = cell->contentView();
     const ui::Color text = kTextColour;
     cell->date_ = ui::makeLabel(looks::textLabel(15).textColor(text), ui::Rect{20, 4, 150, 18});
-    cell->time_ = ui::makeLabel(looks::textLabel(13).textColor(ui::Color::rgb255(131, 131, 131)),
-                                ui::Rect{20, 23, 150, 18});
+    cell->time_ =
+        ui::makeLabel(looks::textLabel(13).textColor(kTimeColour), ui::Rect{20, 23, 150, 18});
     cell->channel_ =
         ui::makeLabel(looks::textLabel(16).textColor(text), ui::Rect{190, 12, 150, 21});
     cell->amount_ = ui::makeLabel(looks::textLabel(16).textColor(text), ui::Rect{350, 12, 110, 21});

@@ -1,8 +1,9 @@
 // The monthly bill in the running client against the stand-in: reached through the side
 // panel's query section and the query menu's tab after the login, its current month, a month
 // without bill data and an unfolded fee category, in both orientations; the current month raised
-// to its end, "充值交费" opens the recharge section from its right end. The first demo
-// subscriber's bill names its fee categories.
+// to its end, "充值交费" opens the recharge section from its right end; then the account page
+// with its gold VIP card and rows. The first demo subscriber's bill names its fee categories.
+#include "tests/app/AccountPage.h"
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     EXPECT_EQ(client.play("bill.script"), 0);
     client.expectShots({"bill-portrait.png", "bill-nodata-portrait.png",
                         "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
-                        "bill-landscape.png", "bill-raised-landscape.png"});
+                        "bill-landscape.png", "bill-raised-landscape.png",
+                        "bill-account-portrait.png", "bill-account-landscape.png"});
     const std::string portrait = testsupport::readFile(client.output() / "bill-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
     EXPECT_NE(portrait.find("13600136000"), std::string::npos);
@@ -29,6 +31,11 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     size_t bills = 0;
     for (const auto& r : client.server().received()) bills += r.header("Code") == "1101" ? 1 : 0;
     EXPECT_EQ(bills, 3u);
+    for (const char* dump : {"bill-account-portrait.txt", "bill-account-landscape.txt"}) {
+        SCOPED_TRACE(dump);
+        e2e::expectAccountPage(testsupport::readFile(client.output() / dump),
+                               e2e::kWangFangAccount);
+    }
 }
 
 // The stand-in sends each bill entry's category as its code; the page names it, in the

@@ -1,7 +1,9 @@
 // Screens reached as a user reaches them, against the stand-in: the query column opened from
-// the home page's bill tile and tapped at a tab it cuts, the recharge section and the "more"
-// list in both orientations, the recharge amount typed in landscape, the new-version guide
-// opened in portrait. The dumps say where the tabs and the pictures lie.
+// the home page's bill tile and tapped at a tab it cuts, the account page beside that tab, the
+// recharge section and the "more" list in both orientations, the recharge amount typed in
+// landscape, the new-version guide opened in portrait. The dumps say where the tabs and the
+// pictures lie, and what the account page shows.
+#include "tests/app/AccountPage.h"
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +68,21 @@ void expectTabWhole(const std::string& dump, const std::string& title, const Fra
     EXPECT_LE(tab->y + tab->h, column.y + column.h) << dump;
 }
 
-TEST(ScreensEndToEnd, QueryTabsShownWholeAndRechargeAndMoreInBothOrientations) {
+TEST(ScreensEndToEnd, QueryTabsShownWholeAccountRechargeAndMoreInBothOrientations) {
     e2e::Client client("screens-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     ASSERT_EQ(client.play("screens.script"), 0);
     client.expectShots({"screens-bill-landscape.png", "screens-sms-landscape.png",
+                        "screens-account-landscape.png", "screens-account-portrait.png",
                         "screens-pay-landscape.png", "screens-pay-portrait.png",
                         "screens-more-landscape.png", "screens-more-portrait.png"});
+    // The README's demo subscriber: the regular card and every row.
+    for (const char* dump : {"screens-account-landscape.txt", "screens-account-portrait.txt"}) {
+        SCOPED_TRACE(dump);
+        e2e::expectAccountPage(testsupport::readFile(client.output() / dump),
+                               e2e::kZhangMingAccount);
+    }
     // The query column in landscape: 672 points high, 15 below the top of the menu.
     const std::string bill = testsupport::readFile(client.output() / "screens-bill-landscape.txt");
     const auto column = frameIn(bill, "ScrollView (265, ");

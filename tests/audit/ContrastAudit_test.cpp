@@ -86,13 +86,13 @@ const Allowed kAllowed[] = {
      255, 128, 0, "",
      "the operator's orange of the mall's bar buttons (\"保存\", \"修改地址\", \"新增地址\") "
      "and of \"获取短信码\": 2.5 to 1 even on white"},
-    {"AfterpointViewController,M3billHistoryViewController,M3UserBussinessViewController,"
-     "MealViewController,LotteryViewController,MessageCenterViewController,"
-     "ROZavuHDOrderConfirmVC,ChangePasswordViewController,section 3",
+    {"AfterpointViewController,M3billHistoryViewController,M3PayHistoryViewController,"
+     "M3UserBussinessViewController,MealViewController,LotteryViewController,"
+     "MessageCenterViewController,ROZavuHDOrderConfirmVC,ChangePasswordViewController,section 3",
      153, 153, 153, "",
      "the operator's grey 0.6 of notes and details (after-sales points, query times of bills, "
-     "services and allowances, lottery, message centre, catalogue rows, order fees, password "
-     "rules): 2.8 to 1 even on white"},
+     "payments, services and allowances, the payment list's header row, lottery, message "
+     "centre, catalogue rows, order fees, password rules): 2.8 to 1 even on white"},
     {"M3billHistoryViewController,M3UserBussinessViewController,FeedbackViewController", 179, 179,
      179, "",
      "the operator's grey 0.7 (text colour 3) of the bill's header row, the services' detail "

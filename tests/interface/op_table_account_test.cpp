@@ -2,6 +2,7 @@
 // request text the server received, the answer read back, and the monthly bill's month cache.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 #include "tests/interface/op_table_fixture.h"
@@ -22,6 +23,19 @@ MonthQueryRequest month(const std::string& code, const std::string& monthText,
     r.header = header(code, phone);
     put(r.QUERY_DATE, monthText);
     return r;
+}
+
+// The year and month `back` months before the present one: "yyyy-MM".
+std::string monthsBack(int back) {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    int month = local.tm_mon + 1 - back, year = local.tm_year + 1900;
+    if (month <= 0) {
+        month += 12;
+        --year;
+    }
+    return std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month);
 }
 
 const std::string kPhone = "<ROOT>\n<TEL_NO>13800138000</TEL_NO>\n";
@@ -53,12 +67,17 @@ TEST_F(AccountOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
                   [](PaymentHistoryAnswer& a) {
                       // The answer's time is the stand-in's clock: a full date and time.
                       EXPECT_EQ(str(a.body.OprTime).size(), 19u);
+                      // The demo payments lie one and two months back, dated from today.
                       ASSERT_NE(a.body.months, nullptr);
-                      EXPECT_EQ(str(a.body.months->QryMonth), "2026年11月");
+                      EXPECT_EQ(str(a.body.months->QryMonth), monthsBack(1).substr(5));
                       ASSERT_NE(a.body.months->payments, nullptr);
-                      EXPECT_EQ(str(a.body.months->payments->Staffappprem), "100.00");
-                      EXPECT_EQ(str(a.body.months->payments->next->paymentDateCode), "充值卡");
-                      EXPECT_EQ(str(a.body.months->next->payments->PaymentDate), "2026-10-08");
+                      EXPECT_EQ(str(a.body.months->payments->Staffappprem), "50.00");
+                      ASSERT_NE(a.body.months->payments->next, nullptr);
+                      EXPECT_EQ(str(a.body.months->payments->next->paymentDateCode), "01");
+                      ASSERT_NE(a.body.months->next, nullptr);
+                      ASSERT_NE(a.body.months->next->payments, nullptr);
+                      EXPECT_EQ(str(a.body.months->next->payments->PaymentDate),
+                                monthsBack(2) + "-08 06:00:00");
                   });
          },
          kPhone + kPlace + "</ROOT>\n"},
@@ -89,9 +108,18 @@ TEST_F(AccountOperations, QueriesSendTheirFieldsAndReadTheAnswer) {
          [] {
              call(iface_query_account_info, iface_query_account_info_free, header("1401"),
                   [](AccountInfoAnswer& a) {
+                      // Entries by the account page's index: the name first, the VIP flag
+                      // third, then the editable telephone.
                       ASSERT_NE(a.body.items, nullptr);
+                      EXPECT_EQ(str(a.body.items->ID), "3");
                       EXPECT_EQ(str(a.body.items->VALUE), "张明");
-                      EXPECT_EQ(str(a.body.items->next->next->EDITABLE_FLAG), "1");
+                      const AccountItem* flag = a.body.items->next->next;
+                      ASSERT_NE(flag, nullptr);
+                      EXPECT_EQ(str(flag->ID), "35");
+                      EXPECT_EQ(str(flag->VALUE), "00");
+                      ASSERT_NE(flag->next, nullptr);
+                      EXPECT_EQ(str(flag->next->ID), "19");
+                      EXPECT_EQ(str(flag->next->EDITABLE_FLAG), "1");
                   });
          },
          kPhone + kPlace + "</ROOT>\n"},

@@ -1,6 +1,9 @@
 // The stand-in's demo subscribers as a new user meets them: signed in, each has a brand of this
-// operator, a recharge summary and subscribed services; the catalogue's products each have
-// their own detail text.
+// operator, a recharge summary and subscribed services, payments in the months the payment
+// history shows and every row of the account page; the side panel's VIP mark agrees with the
+// account page's card.
+#include "queries/bills/M3PayHistoryViewController.h"
+#include "queries/bills/MyInfoViewController.h"
 #include "queries/package/M3UserBussinessViewController.h"
 #include "queries/pay/PayViewController.h"
 
@@ -15,7 +18,13 @@ using dataflow::CommonClass;
 struct Subscriber {
     const char* number;
     const char* password;
+    const char* name;
+    bool vip;  // the account page's card
 };
+
+void PrintTo(const Subscriber& s, std::ostream* out) {
+    *out << s.number;
+}
 
 class DemoSubscribers : public shelltest::LoginStandInFixture,
                         public ::testing::WithParamInterface<Subscriber> {
@@ -54,10 +63,48 @@ TEST_P(DemoSubscribers, HaveABrandARechargeSummaryAndSubscribedServices) {
     idle();
 }
 
+// The payment history lists payments of the last six months, each channel named; the account
+// page fills its card and its six rows, and the side panel marks a VIP as the card does.
+TEST_P(DemoSubscribers, HavePaymentsAndEveryAccountRow) {
+    auto history = std::make_shared<queries::M3PayHistoryViewController>();
+    history->view();
+    history->viewWillAppear(false);
+    ASSERT_TRUE(pump([&] { return history->isFirstLoading() == 1; }, 60s));
+    EXPECT_TRUE(history->noDataView() == nullptr) << "the no-payment page";
+    ASSERT_FALSE(history->shownPayments().empty());
+    for (const auto& payment : history->shownPayments()) {
+        EXPECT_NE(payment.channel, "其他") << payment.date;
+        EXPECT_EQ(payment.time.size(), 8u) << payment.date;
+    }
+
+    auto account = std::make_shared<queries::MyInfoViewController>();
+    account->view();
+    account->viewWillAppear(false);
+    ASSERT_TRUE(pump([&] { return account->isFirstLoading() == 1; }, 60s));
+    EXPECT_EQ(account->userName_()->text(), GetParam().name);
+    // Home location, joining date, telephone, e-mail, address, postcode.
+    for (int row = 5; row <= 10; ++row) {
+        ASSERT_TRUE(account->rowValue(row)) << row;
+        EXPECT_FALSE(account->rowValue(row)->text().empty()) << row;
+    }
+    EXPECT_EQ(account->rowValue(6)->text().size(), 10u) << "the joining date";
+    EXPECT_EQ(account->isVIP_(), GetParam().vip);
+    EXPECT_EQ(account->vipBackgroundView_()->isHidden(), !GetParam().vip);
+    if (GetParam().vip) {
+        EXPECT_FALSE(account->VIPType_()->text().empty());
+        EXPECT_FALSE(account->VIPcardNumber()->text().empty());
+        EXPECT_FALSE(account->VIPFreeTimes()->text().empty());
+    }
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(panel()->VIPIconImage_()->isHidden(), !GetParam().vip);
+    EXPECT_EQ(ui::testing::topAlert(), nullptr);
+}
+
 // 13600136001 stays the subscriber whose account queries are refused (the failure paths).
+// Between them the three show both account cards.
 INSTANTIATE_TEST_SUITE_P(StandIn, DemoSubscribers,
-                         ::testing::Values(Subscriber{"13800138000", "123456"},
-                                           Subscriber{"13912345678", "135790"},
-                                           Subscriber{"13600136000", "246810"}));
+                         ::testing::Values(Subscriber{"13800138000", "123456", "张明", false},
+                                           Subscriber{"13912345678", "135790", "李华", true},
+                                           Subscriber{"13600136000", "246810", "王芳", true}));
 
 }  // namespace
