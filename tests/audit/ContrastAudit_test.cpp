@@ -19,7 +19,6 @@
 // it shows at rest, pressed (its pressed picture) or, where it has only a selected picture,
 // selected. A selected tab's picture (the icon a tab button shows while its tab is current) is
 // read against what lies behind it at 3 to 1, as WCAG asks of a picture that carries meaning.
-#include "platform/render/PangoTextMetrics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Button.h"
@@ -49,6 +48,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace audittest {
 namespace {
@@ -136,7 +136,8 @@ struct Rgb {
 };
 
 // One frame of the window drawn twice: with its texts left out, and with every text in one
-// ink. Where the two differ by a glyph's step, a glyph lies.
+// ink. Where the two differ by a glyph's step, a glyph lies. A frame read only for what lies
+// behind its texts (`inked` false) is drawn only once.
 class TextFrame {
   public:
     // Far from the colours of the client's pages, so that a glyph shows on any of them.
@@ -145,51 +146,97 @@ class TextFrame {
     // background: a glyph at least mostly covering its pixel.
     static constexpr int kGlyphStep = 96;
 
-    TextFrame(const ui::View& window, int width, int height) : width_(width), height_(height) {
+    TextFrame(const ui::View& window, int width, int height, bool inked = true)
+        : width_(width), height_(height) {
         render::Renderer renderer;
         renderer.setDrawsCaret(false);
         {
             render::TextPainter::InkScope none(ui::Color::clear());
-            bare_ = renderer.renderToSurface(window, width, height);
+            bare_ = draw(renderer, window);
         }
-        {
+        if (inked) {
             render::TextPainter::InkScope ink(ui::Color(kInkR, kInkG, kInkB, 1));
-            inked_ = renderer.renderToSurface(window, width, height);
+            inked_ = draw(renderer, window);
         }
-        cairo_surface_flush(bare_.get());
-        cairo_surface_flush(inked_.get());
     }
+    ~TextFrame() {
+        spare().push_back(std::move(bare_.surface));
+        if (inked_.surface) spare().push_back(std::move(inked_.surface));
+    }
+    TextFrame(const TextFrame&) = delete;
+    TextFrame& operator=(const TextFrame&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Rgb behind(int x, int y) const {
-        const uint32_t v = pixel(bare_.get(), x, y);
+    // The pixel behind the texts at (x, y), as 0xRRGGBB.
+    uint32_t behindPixel(int x, int y) const { return bare_.at(x, y) & 0xffffff; }
+    static Rgb rgb(uint32_t v) {
         return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
     }
+    Rgb behind(int x, int y) const { return rgb(behindPixel(x, y)); }
 
     void writeBare(const std::string& path) const {
-        cairo_surface_write_to_png(bare_.get(), path.c_str());
+        cairo_surface_write_to_png(bare_.surface.get(), path.c_str());
     }
 
-    bool glyph(int x, int y) const {
-        const uint32_t a = pixel(bare_.get(), x, y), b = pixel(inked_.get(), x, y);
+    // Row `y` of the frame drawn without its texts and of the one drawn in one ink.
+    const uint32_t* bareRow(int y) const { return &bare_.at(0, y); }
+    const uint32_t* inkedRow(int y) const { return &inked_.at(0, y); }
+    // Whether a glyph lies where the two frames hold `bare` and `inked`.
+    static bool glyph(uint32_t bare, uint32_t inked) {
         for (int shift : {0, 8, 16}) {
-            const int step = int((a >> shift) & 0xff) - int((b >> shift) & 0xff);
+            const int step = int((bare >> shift) & 0xff) - int((inked >> shift) & 0xff);
             if (std::abs(step) >= kGlyphStep) return true;
         }
         return false;
     }
 
   private:
-    static uint32_t pixel(cairo_surface_t* s, int x, int y) {
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        return *reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s) +
-                                                  x * 4);
+    struct Drawn {
+        render::SurfacePtr surface;
+        const unsigned char* data = nullptr;
+        int stride = 0;
+        const uint32_t& at(int x, int y) const {
+            return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+        }
+    };
+
+    // Surfaces of frames gone, drawn over by the frames to come: a drawing need not allocate
+    // (and have the system clear) megabytes of its own.
+    static std::vector<render::SurfacePtr>& spare() {
+        static std::vector<render::SurfacePtr> surfaces;
+        return surfaces;
+    }
+
+    // The window drawn as a new surface would hold it: cleared, then drawn.
+    Drawn draw(const render::Renderer& renderer, const ui::View& window) {
+        Drawn d;
+        auto& kept = spare();
+        const auto fits = std::find_if(kept.begin(), kept.end(), [&](const render::SurfacePtr& s) {
+            return cairo_image_surface_get_width(s.get()) == width_ &&
+                   cairo_image_surface_get_height(s.get()) == height_;
+        });
+        if (fits != kept.end()) {
+            d.surface = std::move(*fits);
+            kept.erase(fits);
+        } else {
+            d.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+        }
+        cairo_t* cr = cairo_create(d.surface.get());
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        renderer.drawScreen(cr, window, width_, height_);
+        cairo_destroy(cr);
+        cairo_surface_flush(d.surface.get());
+        d.data = cairo_image_surface_get_data(d.surface.get());
+        d.stride = cairo_image_surface_get_stride(d.surface.get());
+        return d;
     }
 
     int width_, height_;
-    render::SurfacePtr bare_, inked_;
+    Drawn bare_, inked_;
 };
 
 // A text as the audit judges it.
@@ -244,25 +291,35 @@ std::optional<Measure> judge(const TextFrame& frame, const ui::View& view, const
     const double a = colour.alpha() * opacity(view);
     struct Sample {
         double ratio;
-        Rgb behind;
+        uint32_t behind;
     };
     std::vector<Sample> samples;
-    for (int y = int(std::floor(r.minY())); y < int(std::ceil(r.maxY())); ++y)
-        for (int x = int(std::floor(r.minX())); x < int(std::ceil(r.maxX())); ++x) {
-            if (!frame.glyph(x, y)) continue;
-            const Rgb bg = frame.behind(x, y);
-            const Rgb fg{a * colour.r() + (1 - a) * bg.r, a * colour.g() + (1 - a) * bg.g,
-                         a * colour.b() + (1 - a) * bg.b};
-            samples.push_back(
-                {contrast(luminance(fg.r, fg.g, fg.b), luminance(bg.r, bg.g, bg.b)), bg});
+    // The ratio over each ground pixel, worked out once: a text's glyphs stand on few grounds.
+    std::unordered_map<uint32_t, double> ratioOn;
+    const int x0 = int(std::floor(r.minX())), x1 = int(std::ceil(r.maxX()));
+    for (int y = int(std::floor(r.minY())); y < int(std::ceil(r.maxY())); ++y) {
+        const uint32_t* bare = frame.bareRow(y);
+        const uint32_t* inked = frame.inkedRow(y);
+        for (int x = x0; x < x1; ++x) {
+            if (bare[x] == inked[x] || !TextFrame::glyph(bare[x], inked[x])) continue;
+            const uint32_t pixel = bare[x] & 0xffffff;
+            auto [known, fresh] = ratioOn.try_emplace(pixel, 0.0);
+            if (fresh) {
+                const Rgb bg = TextFrame::rgb(pixel);
+                const Rgb fg{a * colour.r() + (1 - a) * bg.r, a * colour.g() + (1 - a) * bg.g,
+                             a * colour.b() + (1 - a) * bg.b};
+                known->second = contrast(luminance(fg.r, fg.g, fg.b), luminance(bg.r, bg.g, bg.b));
+            }
+            samples.push_back({known->second, pixel});
         }
+    }
     // A few pixels are an edge of a glyph showing past what covers the rest.
     constexpr size_t kFewest = 4;
     if (samples.size() < kFewest) return std::nullopt;
     const size_t tenth = samples.size() / 10;
     std::nth_element(samples.begin(), samples.begin() + long(tenth), samples.end(),
                      [](const Sample& x, const Sample& y) { return x.ratio < y.ratio; });
-    return Measure{text, colour, samples[tenth].behind, samples[tenth].ratio};
+    return Measure{text, colour, TextFrame::rgb(samples[tenth].behind), samples[tenth].ratio};
 }
 
 // The views under `root` that show: shown themselves and in every view above them up to `root`.
@@ -439,18 +496,6 @@ bool allowed(const std::string& screen, const Measure& m) {
 
 class ContrastAudit : public ScreenTour {
   protected:
-    void SetUp() override {
-        // Texts are laid out as the running client lays them out, in the faces it draws (on
-        // the main loop's thread, as the toolkit's calls are).
-        core::RunLoop::main();
-        render::PangoTextMetrics::install();
-        ScreenTour::SetUp();
-    }
-    void TearDown() override {
-        ScreenTour::TearDown();
-        ui::TextMetrics::setCurrent(nullptr);
-    }
-
     // The texts under `roots` as the window shows them now. With CONTRAST_AUDIT_FRAMES set to
     // a folder, the frame drawn without its texts is written there as "<name>.png", to look at
     // what lies behind a text.
@@ -476,7 +521,8 @@ class ContrastAudit : public ScreenTour {
         all.insert(all.end(), covers.begin(), covers.end());
         if (const auto icons = selectedTabIcons(all); !icons.empty()) {
             for (const auto& icon : icons) icon->setHidden(true);
-            const TextFrame without(*window, frame.width(), frame.height());
+            // Read only for what lies behind the icons: drawn once, without its texts.
+            const TextFrame without(*window, frame.width(), frame.height(), false);
             for (const auto& icon : icons) icon->setHidden(false);
             for (const auto& icon : icons)
                 if (auto m = judgePicture(*icon, without)) out.push_back(*m);
@@ -487,10 +533,8 @@ class ContrastAudit : public ScreenTour {
             press(buttons, true);
             window->layoutIfNeeded();
             const TextFrame pressed(*window, frame.width(), frame.height());
-            std::vector<ui::ViewPtr> pressedRoots;
-            for (const auto& p : buttons) pressedRoots.push_back(p.button);
             std::vector<Measure> again;
-            for (const auto& b : pressedRoots) judgeTexts(pressed, b, again, covers);
+            for (const auto& p : buttons) judgeTexts(pressed, p.button, again, covers);
             press(buttons, false);
             window->layoutIfNeeded();
             for (auto& m : again) {
@@ -503,10 +547,10 @@ class ContrastAudit : public ScreenTour {
 
     // Judges the texts under `roots` and the `overlays` they laid over the client: the
     // findings under 4.5 to 1 not allowed are faults.
-    // Returns how many texts were judged.
-    size_t record(const std::string& screen, InterfaceOrientation o,
-                  const std::vector<ui::ViewPtr>& roots,
-                  const std::vector<ui::ViewPtr>& overlays = {}) {
+    // Returns the texts judged.
+    std::vector<Measure> record(const std::string& screen, InterfaceOrientation o,
+                                const std::vector<ui::ViewPtr>& roots,
+                                const std::vector<ui::ViewPtr>& overlays = {}) {
         const std::string where = screen + " [" + orientationName(o) + "]";
         const auto measures = measure(o, roots, where, overlays);
         const Measure* lowest = nullptr;
@@ -520,7 +564,7 @@ class ContrastAudit : public ScreenTour {
         row << where << ": " << measures.size() << " texts";
         if (lowest) row << ", lowest " << describe(*lowest);
         table.push_back(row.str());
-        return measures.size();
+        return measures;
     }
 
     // Prints the screens' rows and the excused findings, and fails on the faults.
@@ -615,7 +659,8 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
             turn(o);
             sidePanel()->tabPressed(section);
             settle();
-            EXPECT_GT(record("section " + std::to_string(section), o, {ui::testing::root()}), 10u)
+            EXPECT_GT(record("section " + std::to_string(section), o, {ui::testing::root()}).size(),
+                      10u)
                 << "section " << section << "'s texts were judged";
         }
     EXPECT_EQ(table.size(), 12u);
@@ -627,16 +672,17 @@ TEST_F(ContrastAudit, ClientWindowInEverySection) {
 TEST_F(ContrastAudit, LoginPageInBothModesAndOrientations) {
     for (InterfaceOrientation o : kOrientations)
         showLoginPage(o, [&](const std::vector<ui::ViewPtr>& overlays) {
-            EXPECT_GT(record("LoginViewController", o, {page()->view()}, overlays), 5u)
+            EXPECT_GT(record("LoginViewController", o, {page()->view()}, overlays).size(), 5u)
                 << "the login page's texts were judged";
             page()->smsPwdLogin();
             settle();
             ASSERT_TRUE(ui::testing::isVisible(*page()->checkCodeButton()));
-            EXPECT_GT(record("LoginViewController (SMS mode)", o, {page()->view()}, overlays), 5u)
-                << "the SMS mode's texts were judged";
+            const auto sms =
+                record("LoginViewController (SMS mode)", o, {page()->view()}, overlays);
+            EXPECT_GT(sms.size(), 5u) << "the SMS mode's texts were judged";
             // The code button's title, at rest and pressed, is among them.
             size_t code = 0;
-            for (const auto& m : measure(o, {page()->checkCodeButton()}, "", overlays))
+            for (const auto& m : sms)
                 if (m.text.starts_with("点击获取")) {
                     ++code;
                     std::cout << "contrast: code button [" << orientationName(o)

@@ -12,12 +12,15 @@
 // edges (unless a scroll view holding it can still move it clear); and no control drawn over
 // a label's text or a button's title hides part of it (also one put into the button itself,
 // such as a badge, which takes no touches), and an empty field's placeholder fits whole
-// between the field's insets. The query section's pages are audited again inside the
-// section, under its share button, at the top and scrolled to their ends. A page that draws its
-// own ground (a sheet's page: a clear view with its frame picture) holds every control on that
-// ground, so that none lies over the dimmed page around the sheet; the sheets are audited so
-// again as their openers present them (the "more" section's and the side panel's). The few
-// allowed findings are in the exceptions table with their reasons.
+// between the field's insets; texts are measured as the running client measures them, so two
+// texts may meet but no glyph of one may lie over the other's. The query section's pages are
+// audited again inside the section, under its share button, at the top and scrolled to their ends.
+// A page that draws its own ground (a sheet's page: a clear view with its frame picture) holds
+// every control on that ground, so that none lies over the dimmed page around the sheet; the sheets
+// are audited so again as their openers present them (the "more" section's and the side panel's).
+// The few allowed findings are in the exceptions table with their reasons, each on the screen and
+// at the place where it occurs; they are printed with each case.
+#include "platform/core/Config.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
@@ -30,6 +33,7 @@
 #include "tests/audit/ScreenTour.h"
 
 #include <algorithm>
+#include <iostream>
 #include <utility>
 #include <set>
 #include <sstream>
@@ -41,8 +45,10 @@ using namespace std::chrono_literals;
 using dataflow::CommonClass;
 using ui::InterfaceOrientation;
 
-// A finding the audit allows: on `screen` ("*" any), of `check` ("size", "outside",
-// "covered", "over text", "cut text"), for the view whose description contains `view`.
+// A finding the audit allows: on `screen` (a class name or "section N"; "*" only for a part
+// several screens show, such as the top bar), of `check` ("size", "outside", "covered",
+// "over text", "cut text"), for the view whose description contains `view`: its frame, and
+// the path of its holder where the same part could lie elsewhere in a row.
 struct Allowed {
     const char* screen;
     const char* check;
@@ -162,38 +168,36 @@ const Allowed kExceptions[] = {
      "data usage list: the last row's designed closing line (0, 38, 485, 1) is clipped by the "
      "400-point list as the top line is"},
     {"M3UserBussinessViewController", "outside",
-     ", 480, 2} in View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/",
+     "ImageView {0, 87, 480, 2} in "
+     "View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/",
      "subscribed services: the last row's designed closing line lies one point below the row "
-     "(at its height + 1, 2 high), under the list's last row, which does not clip it; it is "
-     "the list's foot line"},
+     "(at its height + 1, 2 high: the demo's last row is 86 high), under the list's last row, "
+     "which does not clip it; it is the list's foot line"},
     {"MealViewController", "outside", "ImageView {-22, 10, 30, 30} in ",
      "allowances: the resource icon lies at x -22 in the row's holder, which the row moves 34 "
      "points in and which does not clip; the icon shows whole at 12 in the row"},
     {"MealViewController", "outside",
-     ", 485, 2} in View/View/View/View/View/View/TableView/MealCustomCell/View/",
-     "allowances: the row's designed separator (-30, 485 long) runs from 4 points in the row "
-     "to 10 past the 479-point list's right edge, where the list clips it"},
+     "ImageView {-30, 318, 485, 2} in View/View/View/View/View/View/TableView/MealCustomCell/View/",
+     "allowances: the designed separator at the foot of an open row (the demo's row of two "
+     "sub-items: 2 x 105 + 108 down, -30, 485 long) runs from 4 points in the row to 10 past "
+     "the 479-point list's right edge, where the list clips it, and below the row's 90-point "
+     "holder, which does not clip it"},
     {"MealViewController", "outside", "ImageView {-30, 90, 485, 10} in ",
      "allowances: the strip over an open row's sub-items spans the row as its separator does "
      "(-30, 485 long); the list clips its last 10 points, stretched ground without a mark"},
     {"MealViewController", "outside", "ImageView {0, 45, 480, 2} in ",
      "allowances: the query-time header's designed line lies at y 45, the foot of the "
      "45-point header, and so on the top 2 points of the reminder row it separates"},
-    {"*", "outside", "{150, 10, 600, 30} in ",
-     "gift rows: the designed name label (150, 10, 600, 30) reaches 8 points past the "
+    {"ROZavuHDGiftListSortVC", "outside", "{150, 10, 600, 30} in ",
+     "gift list's rows: the designed name label (150, 10, 600, 30) reaches 8 points past the "
      "742-point row, where the list clips it; a name ends inside the row unless it is longer "
      "than 592 points"},
-    {"*", "outside", "{150, 40, 600, 20} in ",
-     "gift rows: the designed description label (150, 40, 600, 20) reaches 8 points past the "
-     "row as the name does"},
+    {"ROZavuHDGiftListSortVC", "outside", "{150, 40, 600, 20} in ",
+     "gift list's rows: the designed description label (150, 40, 600, 20) reaches 8 points "
+     "past the row as the name does"},
     {"ROZavuHDHelpDetailVC", "outside", "{10, 5, 500, 50} in ",
      "help centre: the designed section title (10, 5, 500, 50) ends 5 points below its "
      "50-point header; its one centred line ends about 10 points above the header's foot"},
-    {"TwoDimensionCodeScannerViewController", "over text",
-     "Label '温馨提示：扫描上方二维码，即可下载。更多请登录' {59, 554, 672, 20}",
-     "QR page: the designed hint (59, 554) and the link after it (392, 554, 250 wide, its "
-     "address centred) read as one line; the address begins where the hint's last glyph ends, "
-     "their text boxes meeting within a point, with no glyph over another"},
 };
 
 struct Finding {
@@ -612,7 +616,9 @@ class LayoutAudit : public ScreenTour {
         return moved;
     }
 
+    // Prints the allowed findings and fails on the others.
     void expectNoFaults() {
+        for (const auto& e : excused) std::cout << "layout allowed: " << e << "\n";
         std::string all;
         for (const auto& f : faults) all += "\n  " + f;
         EXPECT_TRUE(faults.empty()) << faults.size() << " findings:" << all;
@@ -621,6 +627,71 @@ class LayoutAudit : public ScreenTour {
     std::vector<std::string> faults, excused;
     int audited = 0;
 };
+
+// Each allowance excuses its finding on its screen and at its place and nowhere else: the gift
+// list's overhanging labels on another screen, or a row's line at another place in its row, are
+// faults.
+TEST(LayoutAuditAllowances, HoldOnlyOnTheirScreenAndAtTheirPlace) {
+    const std::string giftRow =
+        " in View/View/View/View/View/View/View/View/View/TableView/TableViewCell/View/";
+    const std::string servicesRow =
+        " in View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/";
+    const std::string mealRow = " in View/View/View/View/View/View/TableView/MealCustomCell/View/";
+    const struct {
+        const char* screen;
+        std::string view;
+        bool allowed;
+    } cases[] = {
+        {"ROZavuHDGiftListSortVC", "Label #2 '四件套 38号' {150, 10, 600, 30}" + giftRow, true},
+        {"ROZavuHDGiftListSortVC",
+         "Label #10 '四件套 38号，积分兑换，全国包邮' {150, 40, 600, 20}" + giftRow, true},
+        {"ROZavuHDSearchGiftVC", "Label #2 '四件套 38号' {150, 10, 600, 30}" + giftRow, false},
+        {"MealViewController", "Label {150, 40, 600, 20}" + mealRow, false},
+        {"M3UserBussinessViewController", "ImageView {0, 87, 480, 2}" + servicesRow, true},
+        {"M3UserBussinessViewController", "ImageView {0, 40, 480, 2}" + servicesRow, false},
+        {"MealViewController", "ImageView {-30, 318, 485, 2}" + mealRow, true},
+        {"MealViewController", "ImageView {-30, 40, 485, 2}" + mealRow, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + ": " + c.view);
+        EXPECT_EQ(allowed({c.screen, "landscape", "outside", c.view}), c.allowed);
+    }
+}
+
+// The QR page's hint and the link after it read as one line. With the stand-in's address the
+// link's glyphs begin where the hint's end; a longer address, centred in the link's 250 points
+// or cut to them, begins over the hint's last glyphs, which the audit finds.
+TEST_F(LayoutAudit, QrPageLinkMeetsTheHintButMayNotOverlapIt) {
+    const std::string standIn = core::Config::shared().string(core::Config::kDispatchPlainURL);
+    const struct {
+        std::string host;
+        bool overlaps;
+    } cases[] = {
+        {standIn, false},
+        {standIn + "/a", true},
+        {standIn + "/selfservice/download", true},
+    };
+    const std::string page = "TwoDimensionCodeScannerViewController";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        ASSERT_TRUE(core::Config::shared().set(core::Config::kShareWebHost, c.host));
+        faults.clear();
+        excused.clear();
+        for (InterfaceOrientation o : kOrientations) auditFeatureScreen(page, o);
+        size_t overlaps = 0;
+        std::string all;
+        for (const auto& f : faults) {
+            all += "\n  " + f;
+            if (f.find(" over text: Label '温馨提示") != std::string::npos &&
+                f.find(" by Button #4 '" + c.host + "/vetcclient/'") != std::string::npos)
+                ++overlaps;
+        }
+        EXPECT_EQ(overlaps, c.overlaps ? 2u : 0u) << all;
+        if (!c.overlaps) {
+            EXPECT_TRUE(faults.empty() && excused.empty()) << all;
+        }
+    }
+}
 
 TEST_F(LayoutAudit, LoginPageInBothOrientations) {
     for (InterfaceOrientation o : kOrientations)

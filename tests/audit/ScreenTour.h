@@ -1,8 +1,9 @@
-// The tour the audits take: the client launched against the stand-in in this process, every
-// subsystem's screens registered, and each screen built the way its openers show it (over the
-// shown section, a points-mall page in a navigation container of its own, a full page entered
-// from its section), settled, looked at, and taken away again with what it laid over the
-// window.
+// The tour the audits take: the client launched against the stand-in in this process, its
+// texts measured as the running client measures them, every subsystem's screens registered,
+// and each screen built the way its openers show it (over the shown section, a points-mall page
+// in a navigation container of its own, a full page entered from its section), brought to rest
+// (its requests answered, its pictures come), looked at, and taken away again with what it laid
+// over the window.
 #pragma once
 
 #include "app/AllScreens.h"
@@ -10,7 +11,12 @@
 #include "mall/frame/base/DetailViewController.h"
 #include "mall/frame/base/MallOrderSuccessInput.h"
 #include "mall/frame/base/ROZavuHDBaseViewController.h"
+#include "platform/core/Background.h"
+#include "platform/net/HttpClient.h"
+#include "platform/render/PangoTextMetrics.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 #include "shell/DetailBaseViewController.h"
 #include "shell/FeatureScreens.h"
@@ -67,9 +73,18 @@ inline bool drawnAbove(const ui::View& a, const ui::View& b) {
 class ScreenTour : public shelltest::LoginStandInFixture {
   protected:
     void SetUp() override {
+        // Texts are laid out as the running client lays them out, in the faces it draws (on
+        // the main loop's thread, as the toolkit's calls are), so that where a text's glyphs
+        // lie is where the client draws them.
+        core::RunLoop::main();
+        render::PangoTextMetrics::install();
         LoginStandInFixture::SetUp();
         app::registerAllScreens();
         ASSERT_NO_FATAL_FAILURE(launchToHome());
+    }
+    void TearDown() override {
+        LoginStandInFixture::TearDown();
+        ui::TextMetrics::setCurrent(nullptr);
     }
 
     // A demo subscriber logs in through the login page.
@@ -80,12 +95,38 @@ class ScreenTour : public shelltest::LoginStandInFixture {
         settle();
     }
 
-    // Lets the requests finish, answers the alerts they raised, and lets the animations end.
+    // How far ahead the main loop's one-shot timers are waited for: a step a screen defers by a
+    // moment runs before the screen is read; a delayed action (the login page's title that
+    // changes after seconds) does not.
+    static constexpr std::chrono::milliseconds kSoon{50};
+
+    // Whether the client is at rest: no request or download on its way, no work on a worker,
+    // no picture shown still on its way, and nothing posted or due within kSoon on the main
+    // loop. The cheap questions first: the pictures' are asked of every view.
+    static bool atRest() {
+        auto& loop = core::RunLoop::main();
+        if (dataflow::RequestData::inFlight() != 0 || net::HttpClient::runningEverywhere() != 0 ||
+            core::background::running() != 0 || ui::View::pendingAnimationCount() != 0 ||
+            loop.timeUntilNextTimer().count() == 0 || loop.oneShotTimersDueWithin(kSoon) != 0)
+            return false;
+        return !picturesOnTheirWay();
+    }
+
+    // Whether a picture shown is still on its way. The view found loading last is asked first:
+    // while its picture comes, the window's views need not all be asked again.
+    static bool picturesOnTheirWay() {
+        static std::weak_ptr<ui::View> last;
+        if (auto v = last.lock(); v && ui::RemoteImage::isLoading(*v)) return true;
+        auto loading =
+            ui::testing::find([](const ui::View& v) { return ui::RemoteImage::isLoading(v); });
+        last = loading;
+        return loading != nullptr;
+    }
+
+    // Lets the client come to rest, answers the alerts it raised, and lets the animations end.
     void settle() {
         for (int round = 0; round < 5; ++round) {
-            pump([] { return dataflow::RequestData::inFlight() == 0; },
-                 std::chrono::milliseconds(10000));
-            core::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(50));
+            pump(atRest, std::chrono::milliseconds(10000));
             ui::testing::finishAnimations();
             bool answered = false;
             while (auto alert = ui::testing::topAlert()) {
@@ -93,7 +134,7 @@ class ScreenTour : public shelltest::LoginStandInFixture {
                 ui::testing::answerAlert(
                     alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
             }
-            if (!answered && dataflow::RequestData::inFlight() == 0) break;
+            if (!answered && atRest()) break;
         }
         dataflow::CommonClass::disappearLoading();
         ui::testing::finishAnimations();
