@@ -499,6 +499,8 @@ void ScriptDriver::pollUntil(std::chrono::steady_clock::time_point deadline,
         onTimeout();
         return;
     }
+    // A look that changed nothing: the window is not drawn again for it.
+    core::RunLoop::main().taskOnlyLooked();
     std::weak_ptr<bool> alive = alive_;
     timer_ = core::RunLoop::main().after(
         found.again, [this, alive, deadline, check = std::move(check),
@@ -731,6 +733,8 @@ bool ScriptDriver::aimAgain(const ScriptCommand& c, const std::string& error) {
     if (!aimingSince_) aimingSince_ = now;
     if ((!target_.isBusy() && target_.isSettled()) || now - *aimingSince_ >= expectTimeout_)
         return false;
+    // The tap reached nothing, so the window is not drawn again for it.
+    core::RunLoop::main().taskOnlyLooked();
     --next_;
     std::weak_ptr<bool> alive = alive_;
     timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive] {
