@@ -25,12 +25,22 @@ namespace render {
 
 namespace {
 
-// The visible views of the key window (depth-first, the window first).
+// The visible views of the key window (depth-first, the window first): those that neither
+// they nor a superview are hidden or transparent (ui::testing::isVisible). One walk that
+// leaves out a hidden view's subtree, rather than a look up the superviews from every view:
+// a script looks every 20 ms while it waits.
+void collectVisible(const ui::ViewPtr& view, std::vector<ui::ViewPtr>& out) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    out.push_back(view);
+    for (const auto& s : view->subviews()) collectVisible(s, out);
+}
+
 std::vector<ui::ViewPtr> visibleViews() {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
-    return ui::testing::findAll([](const ui::View& v) { return ui::testing::isVisible(v); },
-                                window);
+    std::vector<ui::ViewPtr> views;
+    collectVisible(window, views);
+    return views;
 }
 
 // Whether `web` is loading its page, or has loaded it and its picture for the window (and the
