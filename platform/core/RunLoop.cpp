@@ -49,6 +49,7 @@ struct RunLoop::Impl {
     std::function<void()> waker;
     std::atomic<bool> stopped{false};
     int runDepth = 0;  // nested run() calls (main thread only)
+    bool onlyLooked = false;  // the running task said so (main thread only)
 
     void wake() {
         std::function<void()> w;
@@ -253,12 +254,17 @@ int RunLoop::runOnce(std::chrono::milliseconds maxWait) {
     }
 
     int ran = 0;
+    // Runs one task or timer and counts it unless it only looked (kept across a nested turn).
+    auto runCounted = [&d, &ran](const std::function<void()>& work) {
+        const bool outer = d.onlyLooked;
+        d.onlyLooked = false;
+        work();
+        if (!d.onlyLooked) ++ran;
+        d.onlyLooked = outer;
+    };
     // Timers and tasks that became due in the same turn run in time order would need
     // their post times; tasks were queued before this turn and run first.
-    for (auto& t : tasks) {
-        t();
-        ++ran;
-    }
+    for (auto& t : tasks) runCounted(t);
     for (auto& s : due) {
         std::shared_ptr<Timer::Callback> cb;
         {
@@ -270,17 +276,21 @@ int RunLoop::runOnce(std::chrono::milliseconds maxWait) {
                 s->callback.reset();
             }
         }
-        if (cb && *cb) {
+        runCounted([&] {
+            if (!cb || !*cb) return;
             if (auto handle = s->handle.lock()) {
                 (*cb)(*handle);
             } else {
                 Timer temporary(s);
                 (*cb)(temporary);
             }
-        }
-        ++ran;
+        });
     }
     return ran;
+}
+
+void RunLoop::taskOnlyLooked() {
+    impl_->onlyLooked = true;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {

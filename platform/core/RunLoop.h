@@ -66,8 +66,14 @@ public:
     void run();
     void stop();
     // Runs every task that is due now (posted tasks and timers whose time has come),
-    // waiting up to `maxWait` for the first one. Returns the number of tasks run.
+    // waiting up to `maxWait` for the first one. Returns the number of tasks run, less those
+    // that only looked (`taskOnlyLooked`).
     int runOnce(std::chrono::milliseconds maxWait = std::chrono::milliseconds(0));
+    // Called by the running task or timer: it changed nothing, it only looked (a script
+    // driver's look at the screen that found its moment not yet come). `runOnce` does not
+    // count it, so a host that redraws the window after a turn that ran work
+    // (render::GlibRunLoopSource) does not redraw it for a turn of looks alone.
+    void taskOnlyLooked();
     // Pumps the loop until `predicate` holds or `timeout` passes; returns the predicate's
     // last value. Tests use this instead of sleeping.
     bool runUntil(const std::function<bool()>& predicate,

@@ -14,7 +14,8 @@ namespace render {
 
 class GlibRunLoopSource {
   public:
-    // `afterTurn` runs after every turn that ran at least one task (the window redraws then).
+    // `afterTurn` runs after every turn that ran at least one task that did more than look
+    // (see core::RunLoop::taskOnlyLooked; the window redraws then).
     explicit GlibRunLoopSource(std::function<void()> afterTurn = {});
     ~GlibRunLoopSource();
 

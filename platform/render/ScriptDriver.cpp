@@ -25,12 +25,22 @@ namespace render {
 
 namespace {
 
-// The visible views of the key window (depth-first, the window first).
+// The visible views of the key window (depth-first, the window first): those that neither
+// they nor a superview are hidden or transparent (ui::testing::isVisible). One walk that
+// leaves out a hidden view's subtree, rather than a look up the superviews from every view:
+// a script looks every 20 ms while it waits.
+void collectVisible(const ui::ViewPtr& view, std::vector<ui::ViewPtr>& out) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    out.push_back(view);
+    for (const auto& s : view->subviews()) collectVisible(s, out);
+}
+
 std::vector<ui::ViewPtr> visibleViews() {
     auto window = ui::Application::shared().keyWindow();
     window->layoutIfNeeded();
-    return ui::testing::findAll([](const ui::View& v) { return ui::testing::isVisible(v); },
-                                window);
+    std::vector<ui::ViewPtr> views;
+    collectVisible(window, views);
+    return views;
 }
 
 // Whether `web` is loading its page, or has loaded it and its picture for the window (and the
@@ -499,6 +509,8 @@ void ScriptDriver::pollUntil(std::chrono::steady_clock::time_point deadline,
         onTimeout();
         return;
     }
+    // A look that changed nothing: the window is not drawn again for it.
+    core::RunLoop::main().taskOnlyLooked();
     std::weak_ptr<bool> alive = alive_;
     timer_ = core::RunLoop::main().after(
         found.again, [this, alive, deadline, check = std::move(check),
@@ -731,6 +743,8 @@ bool ScriptDriver::aimAgain(const ScriptCommand& c, const std::string& error) {
     if (!aimingSince_) aimingSince_ = now;
     if ((!target_.isBusy() && target_.isSettled()) || now - *aimingSince_ >= expectTimeout_)
         return false;
+    // The tap reached nothing, so the window is not drawn again for it.
+    core::RunLoop::main().taskOnlyLooked();
     --next_;
     std::weak_ptr<bool> alive = alive_;
     timer_ = core::RunLoop::main().after(kSettlePoll, [this, alive] {

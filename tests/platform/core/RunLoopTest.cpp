@@ -156,3 +156,47 @@ TEST(RunLoop, HostLoopSeesWakerAndTimeUntilNextTimer) {
     loop().setWaker(nullptr);
     EXPECT_EQ(loop().timeUntilNextTimer(), std::chrono::milliseconds::max());
 }
+
+// A task or timer that says it only looked is not counted as work by its turn (a host
+// redraws after a turn with work); one beside it that worked is, and the say of a task ends
+// with it, also across a turn run inside another task.
+TEST(RunLoop, TasksThatOnlyLookedAreNotCountedAsWork) {
+    drain();
+    int looks = 0, works = 0;
+    auto look = [&] {
+        ++looks;
+        loop().taskOnlyLooked();
+    };
+    loop().post(look);
+    EXPECT_EQ(loop().runOnce(), 0);
+    EXPECT_EQ(looks, 1);
+
+    // Two looks (a task and a timer due now) and a task that works, in one turn.
+    loop().post(look);
+    loop().post([&] { ++works; });
+    auto timer = loop().after(0ms, look);
+    EXPECT_EQ(loop().runOnce(), 1);
+    EXPECT_EQ(looks, 3);
+    EXPECT_EQ(works, 1);
+
+    // A task that looks, then turns the loop for a task that works: the inner turn counts
+    // the work, the outer one only the look.
+    int inner = -1;
+    loop().post([&] {
+        loop().taskOnlyLooked();
+        loop().post([&] { ++works; });
+        inner = loop().runOnce();
+    });
+    EXPECT_EQ(loop().runOnce(), 0);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(works, 2);
+    // A task that works and turns the loop for a look: the look does not make it one.
+    loop().post([&] {
+        ++works;
+        loop().post(look);
+        inner = loop().runOnce();
+    });
+    EXPECT_EQ(loop().runOnce(), 1);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(looks, 4);
+}

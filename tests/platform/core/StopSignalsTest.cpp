@@ -18,8 +18,11 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/FileWriter.h"
@@ -199,29 +202,54 @@ TEST(StopSignals, AStopSignalEndsTheProcessAndWritesWhatWaits) {
         // A change the disk refuses until the bound: the file is named as lost.
         {"host-busy-refused", 128 + SIGTERM, false, "UserDefaults.plist; the change is lost"},
     };
+    // Each case is a copy of its own, in a folder of its own: they all run at once, so the
+    // run takes the longest case's time (the bounds a main thread that never turns waits out)
+    // rather than the sum of them.
+    struct Copy {
+        std::unique_ptr<testsupport::TempDir> dir;
+        std::filesystem::path file, err;
+        std::optional<pid_t> pid;
+    };
+    std::vector<Copy> copies;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.role);
-        testsupport::TempDir dir("stop-signals");
+        Copy copy;
+        copy.dir = std::make_unique<testsupport::TempDir>("stop-signals");
         const std::string role = c.role;
-        auto file = dir.path() / "settings" / "UserDefaults.plist";
-        std::filesystem::create_directories(file.parent_path());
+        copy.file = copy.dir->path() / "settings" / "UserDefaults.plist";
+        std::filesystem::create_directories(copy.file.parent_path());
         if (role.ends_with("refused")) {
             // A file in the folder's place: every write into it fails, as on a full disk.
-            std::filesystem::remove(file.parent_path());
-            testsupport::writeFile(file.parent_path(), "in the way");
+            std::filesystem::remove(copy.file.parent_path());
+            testsupport::writeFile(copy.file.parent_path(), "in the way");
         }
-        const auto err = dir.path() / "stderr.txt";
-        const auto status = testsupport::runCaseInFreshCopy(
-            {std::string(kRole) + "=" + c.role, std::string(kFile) + "=" + file.string(),
-             std::string(kErr) + "=" + err.string()},
-            60s);
-        ASSERT_TRUE(status) << "the copy did not end";
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by a signal: " << WTERMSIG(*status);
+        copy.err = copy.dir->path() / "stderr.txt";
+        copy.pid = testsupport::startCaseInFreshCopy(
+            {std::string(kRole) + "=" + c.role, std::string(kFile) + "=" + copy.file.string(),
+             std::string(kErr) + "=" + copy.err.string()});
+        copies.push_back(std::move(copy));
+    }
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const auto& c = cases[i];
+        const auto& copy = copies[i];
+        SCOPED_TRACE(c.role);
+        if (!copy.pid) {
+            ADD_FAILURE() << "the copy did not start";
+            continue;
+        }
+        const auto status = testsupport::waitForChild(*copy.pid, 60s);
+        if (!status) {
+            ADD_FAILURE() << "the copy did not end";
+            continue;
+        }
+        if (!WIFEXITED(*status)) {
+            ADD_FAILURE() << "ended by a signal: " << WTERMSIG(*status);
+            continue;
+        }
         EXPECT_EQ(WEXITSTATUS(*status), c.status);
         if (c.written) {
-            EXPECT_EQ(testsupport::readFile(file), "the last change");
+            EXPECT_EQ(testsupport::readFile(copy.file), "the last change");
         }
-        const std::string said = testsupport::readFile(err);
+        const std::string said = testsupport::readFile(copy.err);
         if (c.lastWords) {
             const std::string last = lastLine(said);
             EXPECT_TRUE(last.ends_with(c.lastWords)) << "stderr:\n" << said;

@@ -74,6 +74,25 @@ TEST(GlibRunLoopSource, WorkerPostWakesTheSleepingGlibLoop) {
     EXPECT_TRUE(ran);
 }
 
+// A turn whose tasks only looked (a script's looks at a screen that has not changed) does not
+// ask the window to redraw; a turn that worked does.
+TEST(GlibRunLoopSource, ATurnOfLooksAloneAsksNoRedraw) {
+    core::RunLoop::main();
+    int turns = 0;
+    render::GlibRunLoopSource source([&] { ++turns; });
+    bool looked = false;
+    core::RunLoop::main().post([&] {
+        looked = true;
+        core::RunLoop::main().taskOnlyLooked();
+    });
+    ASSERT_TRUE(iterateGlibUntil([&] { return looked; }, 2000ms));
+    EXPECT_EQ(turns, 0);
+    bool worked = false;
+    core::RunLoop::main().post([&] { worked = true; });
+    ASSERT_TRUE(iterateGlibUntil([&] { return worked; }, 2000ms));
+    EXPECT_EQ(turns, 1);
+}
+
 // The turn report counts the work of each GLib iteration (not the wait inside its poll) under
 // the phase named after it, and writes a line a phase.
 TEST(TurnReport, TimesEachIterationsWorkByPhase) {

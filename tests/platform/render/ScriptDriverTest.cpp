@@ -565,3 +565,61 @@ TEST(ScriptDriver, ExpectIdleWaitsForTheTimersAScreenHasScheduled) {
         EXPECT_EQ(*(tap - 1), "timers 0");
     }
 }
+
+namespace {
+
+// A client that shows "ready", goes to rest and lets a tap reach its "ready" only after
+// `late` looks; until then it shows nothing, is busy with a request on its way and its "ready"
+// is covered.
+class LateClient : public Recorder {
+  public:
+    bool isSettled() override { return true; }
+    bool isBusy() override { return ++looks <= late; }
+    bool showsText(const std::string& text) override { return text == "ready" && ++looks > late; }
+    std::size_t workInFlight() override { return ++looks > late ? 0 : 1; }
+    bool tapText(const std::string& text, std::string& error) override {
+        if (looks < late) {
+            error = "the view showing \"" + text + "\" is covered by a sheet";
+            return false;
+        }
+        calls.push_back("tap-text " + text);
+        return true;
+    }
+    int late = 0;
+    int looks = 0;
+};
+
+}  // namespace
+
+// A script's looks at a client that has not changed yet are no work of the loop's (the window
+// is not drawn again for them); the turns that act are: the step after the wait, the tap and
+// the end.
+TEST(ScriptDriver, LooksThatFindNothingYetAreNoWorkForTheWindow) {
+    const struct {
+        const char* script;
+        int worked;  // turns counted as work
+    } cases[] = {
+        {"expect-text ready\ntap 1 1\n", 3},
+        {"expect-idle\ntap 1 1\n", 3},
+        {"tap-text ready\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        LateClient target;
+        target.late = 5;
+        bool finished = false, ok = false;
+        render::ScriptDriver driver(commands(c.script), "", target, [&](bool success) {
+            finished = true;
+            ok = success;
+        });
+        driver.start();
+        int worked = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!finished && std::chrono::steady_clock::now() < deadline)
+            worked += core::RunLoop::main().runOnce(10ms);
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(ok);
+        EXPECT_GE(target.looks, target.late);
+        EXPECT_EQ(worked, c.worked);
+    }
+}
