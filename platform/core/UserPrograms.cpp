@@ -42,9 +42,9 @@ std::optional<std::string> findProgram(const std::string& name) {
     std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         const auto colon = folders.find(':');
-        std::string folder(folders.substr(0, colon));
-        if (folder.empty()) folder = ".";
-        const std::string file = folder + "/" + name;
+        const std::string_view folder = folders.substr(0, colon);
+        std::string file(folder.empty() ? std::string_view(".") : folder);
+        file.append(1, '/').append(name);
         if (access(file.c_str(), X_OK) == 0) return file;
         if (colon == std::string_view::npos) return std::nullopt;
         folders.remove_prefix(colon + 1);
