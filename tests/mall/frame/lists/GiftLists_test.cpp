@@ -335,10 +335,14 @@ TEST_F(GiftLists, FailuresKeepRowsOrOfferTheRetry) {
         {"21 rows on a page of 20", page(21)},
         {"100,000 small rows",
          [] {
-             json list = json::array();
-             for (int i = 0; i < 100000; ++i)
-                 list.push_back({{"wareId", std::to_string(i)}, {"wareName", "n"}});
-             return json{{"isSuccess", "1"}, {"retInfo", {{"wareInfoDTOList", list}}}}.dump();
+             // The text the JSON library writes for such an answer, made directly: building
+             // its tree of 100,000 records first took most of the case's time.
+             std::string body = R"({"isSuccess":"1","retInfo":{"wareInfoDTOList":[)";
+             for (int i = 0; i < 100000; ++i) {
+                 if (i > 0) body += ',';
+                 body += R"({"wareId":")" + std::to_string(i) + R"(","wareName":"n"})";
+             }
+             return body + "]}}";
          }()},
         {"a number as a name",
          [] {

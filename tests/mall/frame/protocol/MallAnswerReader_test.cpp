@@ -273,11 +273,10 @@ TEST(MallAnswerReader, AdvertisementsPastTheirBoundAreRefused) {
     auto record = [&](std::size_t n, std::size_t links) {
         return Json{{"adFileNames", names(n)}, {"adUrls", names(links)}};
     };
+    // `n` copies of one row, made at once (a row built from its members each time took most
+    // of the case's time).
     auto rows = [&](std::size_t n) {
-        Json list = Json::array();
-        for (std::size_t i = 0; i < n; ++i)
-            list.push_back({{"adFileNames", "a.jpg"}, {"adUrls", ""}});
-        return list;
+        return Json(n, Json{{"adFileNames", "a.jpg"}, {"adUrls", ""}});
     };
     const std::size_t bound = kMallMaxAdverts;
     const struct {
