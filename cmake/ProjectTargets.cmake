@@ -246,11 +246,19 @@ function(add_project_test name)
     set(kind unit)
   endif()
   set(program ${folder}_${kind}_suites)
+  # What every suites program links besides its suites, compiled once for all of them (it was
+  # compiled again for each program, without the precompiled header: 2 s each).
+  if(NOT TARGET project_test_main)
+    add_library(project_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp
+                                         ${PROJECT_SOURCE_DIR}/tests/support/MainThreadDiskWaits.cpp)
+    target_include_directories(project_test_main PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(project_test_main PUBLIC platform_core GTest::gtest)
+    project_test_batches(project_test_main)
+  endif()
   if(NOT TARGET ${program})
-    add_executable(${program} ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp
-                              ${PROJECT_SOURCE_DIR}/tests/support/MainThreadDiskWaits.cpp)
+    add_executable(${program})
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${program} PRIVATE platform_core)
+    target_link_libraries(${program} PRIVATE project_test_main platform_core)
     # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
     project_module_exports(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)

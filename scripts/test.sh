@@ -32,9 +32,17 @@ nice -n 19 "$root/scripts/check-sources.sh" >"$check_log" 2>&1 &
 check_pid=$!
 # The ThreadSanitizer and fuzz flavours are built while the ASan tests run, below the tests'
 # priority: the tests leave part of the processors idle while they wait, which the builds take.
-nice -n 10 bash -c '"$1/scripts/build.sh" tsan && "$1/scripts/build.sh" fuzz' builds "$root" \
-  >"$builds_log" 2>&1 &
+# The TSan build's status comes through a pipe as soon as it ends, so that the TSan tests start
+# then, while the fuzz build goes on beside them. The builds hold the pipe's writing end (not
+# their compilers): should they end without a status, the reading ends at once too.
+tsan_built=$(mktemp -u)
+mkfifo "$tsan_built"
+nice -n 10 bash -c 'status=0; "$1/scripts/build.sh" tsan 3>&- || status=$?; echo "$status" >&3
+                    exec 3>&-; [ "$status" -eq 0 ] && "$1/scripts/build.sh" fuzz' builds "$root" \
+  3>"$tsan_built" >"$builds_log" 2>&1 &
 builds_pid=$!
+exec {tsan_fd}<"$tsan_built"
+rm -f "$tsan_built"
 set +m
 # A run that stops early stops the check and the builds too (process groups of their own).
 trap 'kill -- "-$check_pid" "-$builds_pid" 2>/dev/null || true; rm -f "$check_log" "$builds_log"' EXIT
@@ -51,17 +59,22 @@ GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed \
     echo "== replay: GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/asan" "ASan + UBSan"
 
-phase "TSan and fuzz: builds (begun beside the ASan tests)"
-builds_status=0
-wait "$builds_pid" || builds_status=$?
-tail -n 5 "$builds_log"
-[ "$builds_status" -eq 0 ] || { cat "$builds_log"; echo "== the TSan or fuzz build failed"; exit 1; }
-phase "TSan: threaded tests"
+phase "TSan: build (begun beside the ASan tests)"
+read -r -u "$tsan_fd" tsan_status || tsan_status=1
+[ "$tsan_status" -eq 0 ] || { wait "$builds_pid" || true; cat "$builds_log"; echo "== the TSan build failed"
+                              exit 1; }
+phase "TSan: threaded tests (the fuzz build beside them)"
 rm -rf "$root/build/tsan/test-reports"
 env -u GTEST_SHUFFLE -u GTEST_RANDOM_SEED \
   ctest --test-dir "$root/build/tsan" -j "$test_jobs" --output-on-failure -L threaded ||
   { status=$?; "$root/scripts/failed-tests.sh" "$root/build/tsan"; exit "$status"; }
 "$root/scripts/count-cases.sh" "$root/build/tsan" "TSan"
+
+phase "Fuzz: build (begun after the TSan build)"
+builds_status=0
+wait "$builds_pid" || builds_status=$?
+tail -n 5 "$builds_log"
+[ "$builds_status" -eq 0 ] || { cat "$builds_log"; echo "== the fuzz build failed"; exit 1; }
 
 # Each target runs for its own time on a copy of its corpus; as many run at once as there are
 # cores, and each one's last lines (all of a failure's report) are printed when it ends.
