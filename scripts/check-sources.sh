@@ -82,17 +82,33 @@ touched=$(awk -v list="$(printf '%s\n' "${changed[@]}")" -v root="$root/" \
   /^[^ ].*: #deps/ { object = $1; sub(/:$/, "", object); next }
   /^    / && object ~ /\/Unity\/unity_/ && ($1 in wanted) { hit[object] = 1 }
   END { for (o in hit) print o }' <<<"$deps")
-alone=()
+# Each source of those batches as "<target>_alone <source>"; its alone object is then looked up
+# in the build's own rules, which name an object after the source's path from the target's
+# folder (a source from another folder has that path, "__" for each "..", in its name).
+wanted=()
 for object in $touched; do
-  dir=${object%%/CMakeFiles/*}
   target=${object#*/CMakeFiles/}
   target=${target%%.dir/*}
   mapfile -t sources < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$asan/${object%.o}")
   [ "${#sources[@]}" -gt 1 ] || continue  # a batch of one is compiled alone already
   for source in "${sources[@]}"; do
-    alone+=("$dir/CMakeFiles/${target}_alone.dir/${source#"$root/$dir/"}.o")
+    wanted+=("${target}_alone $source")
   done
 done
+alone=()
+if [ "${#wanted[@]}" -gt 0 ]; then
+  mapfile -t alone < <(printf '%s\n' "${wanted[@]}" | awk '
+    NR == FNR { want[$1 " " $2] = 1; next }
+    $1 == "build" && $2 ~ /_alone\.dir\// {
+      object = $2; sub(/:$/, "", object)
+      target = object; sub(/.*\/CMakeFiles\//, "", target); sub(/\.dir\/.*/, "", target)
+      key = target " " $4
+      if (key in want) { print object; delete want[key] }
+    }
+    END { for (key in want) { print "no alone object for " key > "/dev/stderr"; failed = 1 }
+          exit failed }' - "$asan/build.ninja")
+  [ "${#alone[@]}" -eq "${#wanted[@]}" ] || { echo "== the alone objects could not all be found"; exit 1; }
+fi
 echo "== Sources alone: ${#alone[@]} sources of the batches a change touches"
 [ "${#alone[@]}" -eq 0 ] || ninja -C "$asan" -j "$jobs" "${alone[@]}"
 
