@@ -246,8 +246,9 @@ function(add_project_test name)
     set(kind unit)
   endif()
   set(program ${folder}_${kind}_suites)
-  # What every suites program links besides its suites, compiled once for all of them (it was
-  # compiled again for each program, without the precompiled header: 2 s each).
+  # What every suites program links besides its suites: one object library for all of them, so
+  # that its sources are compiled once per flavour (with the precompiled header) and not once
+  # per program.
   if(NOT TARGET project_test_main)
     add_library(project_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/AsanOptions.cpp
                                          ${PROJECT_SOURCE_DIR}/tests/support/MainThreadDiskWaits.cpp)
@@ -258,7 +259,7 @@ function(add_project_test name)
   if(NOT TARGET ${program})
     add_executable(${program})
     target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${program} PRIVATE project_test_main platform_core)
+    target_link_libraries(${program} PRIVATE project_test_main)
     # The web view engine module, loaded on a test's first web view, takes the toolkit from it.
     project_module_exports(${program})
     target_link_libraries(${program} PRIVATE GTest::gtest_main)
