@@ -21,7 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/render/ClientWindow.h"
 #include "platform/render/PangoTextMetrics.h"
-#include "platform/render/RealTimeRoads.h"
+#include "platform/render/ProcessStart.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Script.h"
 #include "platform/render/TextFaces.h"
@@ -191,9 +191,10 @@ void installStopSignals(bool headless) {
 
 // The client from its options to its end (which `terminate` makes).
 int runClient(int argc, char** argv) {
-    // Before any thread: no thread of the client or of the web engine's processes may run in a
-    // real-time class (platform/render/RealTimeRoads.h).
-    render::realtime::closeRoads();
+    // Before any thread and any library: the start state recorded for the programs opened
+    // for the user, no real-time class for the client's threads or its web engine's
+    // processes, GL off (platform/render/ProcessStart.h).
+    render::prepareProcess();
     tuneAllocator();
     core::RunLoop::main().adoptCurrentThreadAsMain();
     auto options = parseOptions(argc, argv);
@@ -228,12 +229,6 @@ int runClient(int argc, char** argv) {
     render::PangoTextMetrics::install();
     render::TextPainter::context();
 
-    // The window is drawn with cairo image surfaces, never with OpenGL. Left to itself GDK
-    // opens GLX on the display to choose its visuals, which maps the graphics driver and its
-    // compiler library (tens of MiB) into a client that never uses them. Web views still
-    // draw (WebKit then composites without GL and says so once). A GDK_GL set in the
-    // environment stays as it was set.
-    g_setenv("GDK_GL", "disable", FALSE);
     const bool headless = options->headlessShots.has_value() || !gtk_init_check(&argc, &argv);
     if (headless && !options->script) {
         std::cerr << "no display: run with --script FILE to drive the client headless\n";

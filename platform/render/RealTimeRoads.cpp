@@ -65,11 +65,12 @@ bool portalForced() {
     return access("/.flatpak-info", F_OK) == 0 || std::getenv("SNAP") != nullptr;
 }
 
+// Both variables are set through the record of the programs started for the user, which get
+// them back as the client was started.
 bool closeBus() {
-    core::userprograms::keepVariable("DBUS_SYSTEM_BUS_ADDRESS");
-    core::userprograms::keepVariable("WEBKIT_USE_PORTAL");
-    const bool bus = setenv("DBUS_SYSTEM_BUS_ADDRESS", kNoSystemBus, 1) == 0;
-    const bool portal = !portalForced() && setenv("WEBKIT_USE_PORTAL", "0", 1) == 0;
+    const bool bus = core::userprograms::setVariable("DBUS_SYSTEM_BUS_ADDRESS", kNoSystemBus);
+    const bool portal =
+        !portalForced() && core::userprograms::setVariable("WEBKIT_USE_PORTAL", "0");
     return bus && portal;
 }
 

@@ -32,7 +32,13 @@
 #include "shell/start/LandScapeViewController.h"
 #include "tests/audit/ScreenTour.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <iostream>
 #include <utility>
 #include <set>
@@ -188,11 +194,15 @@ const Allowed kExceptions[] = {
     {"MealViewController", "outside", "ImageView {0, 45, 480, 2} in ",
      "allowances: the query-time header's designed line lies at y 45, the foot of the "
      "45-point header, and so on the top 2 points of the reminder row it separates"},
-    {"ROZavuHDGiftListSortVC", "outside", "{150, 10, 600, 30} in ",
+    {"ROZavuHDGiftListSortVC", "outside",
+     "{150, 10, 600, 30} in View/View/View/View/View/View/View/View/View/TableView/TableViewCell/"
+     "View/",
      "gift list's rows: the designed name label (150, 10, 600, 30) reaches 8 points past the "
      "742-point row, where the list clips it; a name ends inside the row unless it is longer "
      "than 592 points"},
-    {"ROZavuHDGiftListSortVC", "outside", "{150, 40, 600, 20} in ",
+    {"ROZavuHDGiftListSortVC", "outside",
+     "{150, 40, 600, 20} in View/View/View/View/View/View/View/View/View/TableView/TableViewCell/"
+     "View/",
      "gift list's rows: the designed description label (150, 40, 600, 20) reaches 8 points "
      "past the row as the name does"},
     {"ROZavuHDHelpDetailVC", "outside", "{10, 5, 500, 50} in ",
@@ -552,11 +562,18 @@ class Auditor {
     std::string screen_, orientation_;
 };
 
+// An allowance that names its holder's path (ending in "/") holds for a view held there and
+// not for one held deeper inside it: the path ends the description, or a word follows it.
 bool allowed(const Finding& f) {
-    for (const Allowed& a : kExceptions)
-        if ((std::string(a.screen) == "*" || a.screen == f.screen) && a.check == f.check &&
-            f.view.find(a.view) != std::string::npos)
-            return true;
+    for (const Allowed& a : kExceptions) {
+        if ((std::string(a.screen) != "*" && a.screen != f.screen) || a.check != f.check)
+            continue;
+        const std::string_view view = a.view;
+        const auto at = f.view.find(view);
+        if (at == std::string::npos) continue;
+        const auto after = at + view.size();
+        if (view.back() != '/' || after == f.view.size() || f.view[after] == ' ') return true;
+    }
     return false;
 }
 
@@ -646,6 +663,15 @@ TEST(LayoutAuditAllowances, HoldOnlyOnTheirScreenAndAtTheirPlace) {
         {"ROZavuHDGiftListSortVC",
          "Label #10 '四件套 38号，积分兑换，全国包邮' {150, 40, 600, 20}" + giftRow, true},
         {"ROZavuHDSearchGiftVC", "Label #2 '四件套 38号' {150, 10, 600, 30}" + giftRow, false},
+        // The gift list's labels held elsewhere than in a row: deeper inside it, or in a view
+        // one level less deep.
+        {"ROZavuHDGiftListSortVC", "Label #2 '四件套 38号' {150, 10, 600, 30}" + giftRow + "View/",
+         false},
+        {"ROZavuHDGiftListSortVC",
+         "Label #10 '四件套 38号' {150, 40, 600, 20} in View/View/View/View/View/View/View/View/"
+         "TableView/TableViewCell/View/",
+         false},
+        {"ROZavuHDGiftListSortVC", "Label {150, 10, 600, 30} in View/View/View/View/View/", false},
         {"MealViewController", "Label {150, 40, 600, 20}" + mealRow, false},
         {"M3UserBussinessViewController", "ImageView {0, 87, 480, 2}" + servicesRow, true},
         {"M3UserBussinessViewController", "ImageView {0, 40, 480, 2}" + servicesRow, false},
@@ -690,6 +716,87 @@ TEST_F(LayoutAudit, QrPageLinkMeetsTheHintButMayNotOverlapIt) {
         if (!c.overlaps) {
             EXPECT_TRUE(faults.empty() && excused.empty()) << all;
         }
+    }
+}
+
+// A screen that does not come to rest within the bound fails the audit, which names what held
+// it; once that is let go, the client is read at rest.
+TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
+    restBound = 500ms;  // the bound under test, short so that each hold ends soon after it
+    struct NoProperties : dataflow::NamedProperties {
+        core::Value valueForKey(std::string_view) const override { return {}; }
+    };
+    // Each hold keeps the client busy until the function it returns lets it go.
+    const struct {
+        const char* name;
+        std::function<std::function<void()>()> hold;
+        const char* named;
+    } holds[] = {
+        {"a request the server answers late",
+         [&] {
+             server->setOverride("*", standin::Override{.delay = 60s});
+             CommonClass::dataRequest(55, std::make_shared<NoProperties>(),
+                                      [](std::shared_ptr<dataflow::DataStruct>) {});
+             return std::function<void()>([&] {
+                 server->clearOverrides();
+                 server->releaseDelayed();
+             });
+         },
+         "1 request(s) on their way"},
+        {"work on a worker",
+         [] {
+             struct Gate {
+                 std::mutex mutex;
+                 std::condition_variable open;
+                 bool opened = false;
+             };
+             auto gate = std::make_shared<Gate>();
+             core::background::run([gate] {
+                 std::unique_lock lock(gate->mutex);
+                 gate->open.wait(lock, [&] { return gate->opened; });
+             });
+             return std::function<void()>([gate] {
+                 std::lock_guard lock(gate->mutex);
+                 gate->opened = true;
+                 gate->open.notify_all();
+             });
+         },
+         "1 piece(s) of work on a worker"},
+        {"a timer that keeps coming due",
+         [] {
+             auto going = std::make_shared<bool>(true);
+             auto rearm = std::make_shared<std::function<void()>>();
+             *rearm = [going, weak = std::weak_ptr(rearm)] {
+                 if (auto again = weak.lock(); again && *going)
+                     core::RunLoop::main().after(10ms, *again);
+             };
+             (*rearm)();
+             return std::function<void()>([going, rearm] { *going = false; });
+         },
+         "timer(s) due within 50 ms"},
+    };
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        settle();
+        ASSERT_TRUE(atRest());
+        const auto letGo = h.hold();
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                &failures);
+            settle();
+        }
+        ASSERT_EQ(failures.size(), 1);
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(message.find("did not come to rest within 500 ms"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(h.named), std::string::npos) << message;
+        letGo();
+        restBound = 60s;
+        settle();
+        EXPECT_TRUE(atRest()) << whatHolds();
+        restBound = 500ms;
     }
 }
 

@@ -112,6 +112,26 @@ class ScreenTour : public shelltest::LoginStandInFixture {
         return !picturesOnTheirWay();
     }
 
+    // What keeps the client from rest, in words; empty at rest.
+    static std::string whatHolds() {
+        std::vector<std::string> held;
+        const auto count = [&](std::size_t n, const std::string& what) {
+            if (n != 0) held.push_back(std::to_string(n) + " " + what);
+        };
+        auto& loop = core::RunLoop::main();
+        count(dataflow::RequestData::inFlight(), "request(s) on their way");
+        count(net::HttpClient::runningEverywhere(), "download(s) or mall request(s) on their way");
+        count(core::background::running(), "piece(s) of work on a worker");
+        count(ui::View::pendingAnimationCount(), "animation(s)");
+        if (loop.timeUntilNextTimer().count() == 0) held.push_back("a task or timer due now");
+        count(loop.oneShotTimersDueWithin(kSoon),
+              "timer(s) due within " + std::to_string(kSoon.count()) + " ms");
+        if (picturesOnTheirWay()) held.push_back("a picture on its way");
+        std::string out;
+        for (const auto& h : held) out += (out.empty() ? "" : ", ") + h;
+        return out;
+    }
+
     // Whether a picture shown is still on its way. The view found loading last is asked first:
     // while its picture comes, the window's views need not all be asked again.
     static bool picturesOnTheirWay() {
@@ -123,10 +143,16 @@ class ScreenTour : public shelltest::LoginStandInFixture {
         return loading != nullptr;
     }
 
+    // How long a screen may take to come to rest, each time it is asked to.
+    std::chrono::milliseconds restBound{10000};
+
     // Lets the client come to rest, answers the alerts it raised, and lets the animations end.
+    // A screen that does not come to rest within the bound fails the audit, which names what
+    // held it: what is read of a screen on its way is no finding about the screen.
     void settle() {
-        for (int round = 0; round < 5; ++round) {
-            pump(atRest, std::chrono::milliseconds(10000));
+        bool rested = false;
+        for (int round = 0; round < 5 && !rested; ++round) {
+            if (!pump(atRest, restBound)) break;
             ui::testing::finishAnimations();
             bool answered = false;
             while (auto alert = ui::testing::topAlert()) {
@@ -134,7 +160,12 @@ class ScreenTour : public shelltest::LoginStandInFixture {
                 ui::testing::answerAlert(
                     alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
             }
-            if (!answered && atRest()) break;
+            rested = !answered && atRest();
+        }
+        if (!rested) {
+            const std::string held = whatHolds();
+            ADD_FAILURE() << "the client did not come to rest within " << restBound.count()
+                          << " ms: " << (held.empty() ? "an alert came after each answer" : held);
         }
         dataflow::CommonClass::disappearLoading();
         ui::testing::finishAnimations();

@@ -1,17 +1,33 @@
 // A program started for the user gets back what the process recorded as it was started: each
 // recorded variable with its value then (or left out, when it was not set) while the others
-// are as they are now, and each recorded limit.
+// are as they are now, each recorded limit, every signal ignored or at its default as at the
+// start and the start's signal mask; it holds descriptors 0 to 2 only, and it is found on PATH
+// as execvp finds it. The start copies nothing of the process and runs no atfork handler.
 #include "platform/core/UserPrograms.h"
 
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -26,21 +42,70 @@ class UserProgramsTest : public ::testing::Test {
     }
 };
 
+// A line of a process's /proc status file ("SigIgn", "SigBlk", …): its value.
+std::string statusLine(const std::string& file, const std::string& key) {
+    const std::string status = "\n" + testsupport::readFile(file);
+    const auto at = status.find("\n" + key + ":\t");
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size() + 3;
+    return status.substr(start, status.find('\n', start) - start);
+}
+
+// The descriptors a process holds, by number.
+std::set<std::string> descriptors(pid_t pid) {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        out.insert(e.path().filename().string());
+    return out;
+}
+
+std::multiset<std::string> environmentOf(pid_t pid) {
+    const std::string all = testsupport::readFile("/proc/" + std::to_string(pid) + "/environ");
+    std::multiset<std::string> out;
+    for (std::size_t at = 0; at < all.size();) {
+        const auto end = all.find('\0', at);
+        out.insert(all.substr(at, end - at));
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    return out;
+}
+
+std::multiset<std::string> ownEnvironment() {
+    std::multiset<std::string> out;
+    for (char** e = environ; *e; ++e) out.insert(*e);
+    return out;
+}
+
+// Whether the exec of `pid` has ended, waited for up to a minute: its environment is laid out.
+bool execDone(pid_t pid) {
+    const std::string environment = "/proc/" + std::to_string(pid) + "/environ";
+    for (int look = 0; look < 60000; ++look) {
+        if (!testsupport::readFile(environment).empty()) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+int ended(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 TEST_F(UserProgramsTest, AStartedProgramGetsTheRecordedVariablesAndLimitsBack) {
     ASSERT_EQ(setenv("USER_PROGRAMS_SET", "as started", 1), 0);
     ASSERT_EQ(unsetenv("USER_PROGRAMS_UNSET"), 0);
     rlimit files{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
     ASSERT_GT(files.rlim_cur, 1u);
-    userprograms::keepVariable("USER_PROGRAMS_SET");
-    userprograms::keepVariable("USER_PROGRAMS_UNSET");
     userprograms::keepLimit(RLIMIT_NOFILE);
 
     // What the process then sets for itself; a second record keeps the first.
-    ASSERT_EQ(setenv("USER_PROGRAMS_SET", "changed", 1), 0);
-    ASSERT_EQ(setenv("USER_PROGRAMS_UNSET", "changed", 1), 0);
+    ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "changed"));
+    ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_UNSET", "changed"));
+    ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "changed again"));
     ASSERT_EQ(setenv("USER_PROGRAMS_NEW", "new", 1), 0);
-    userprograms::keepVariable("USER_PROGRAMS_SET");
     const rlimit lowered{files.rlim_cur - 1, files.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
 
@@ -52,18 +117,187 @@ TEST_F(UserProgramsTest, AStartedProgramGetsTheRecordedVariablesAndLimitsBack) {
          "\"$USER_PROGRAMS_NEW\" \"$(ulimit -Sn)\" > \"$1\"",
          "sh", out.string()});
     ASSERT_GT(pid, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = ended(pid);
     setrlimit(RLIMIT_NOFILE, &files);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(testsupport::readFile(out),
               "as started|<none>|new|" + std::to_string(files.rlim_cur) + "\n");
     // The process itself keeps what it set.
-    EXPECT_STREQ(std::getenv("USER_PROGRAMS_SET"), "changed");
+    EXPECT_STREQ(std::getenv("USER_PROGRAMS_SET"), "changed again");
+    // A variable set only where it is not set yet is recorded all the same.
+    EXPECT_TRUE(userprograms::setVariable("USER_PROGRAMS_NEW", "other", false));
+    EXPECT_STREQ(std::getenv("USER_PROGRAMS_NEW"), "new");
+}
 
-    // A program that cannot be started is told at once, and nothing is left to reap.
+// How the process was started (SIGHUP ignored, as nohup leaves it; SIGUSR2 blocked), then
+// what the process and its libraries change: a library ignores SIGPIPE, the stop signals are
+// caught (SIGHUP among them), SIGUSR1 is ignored, the mask changes, connections and files are
+// open without close-on-exec. The program started sees the start and holds only 0 to 2.
+TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
+    struct sigaction hupBefore {}, pipeBefore{}, termBefore{}, usr1Before{};
+    sigaction(SIGHUP, nullptr, &hupBefore);
+    signal(SIGHUP, SIG_IGN);
+    sigset_t maskBefore, startMask;
+    sigemptyset(&startMask);
+    sigaddset(&startMask, SIGUSR2);
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &startMask, &maskBefore), 0);
+    const std::string self = "/proc/thread-self/status";
+    const std::string ignoredAtStart = statusLine(self, "SigIgn");
+    const std::string blockedAtStart = statusLine(self, "SigBlk");
+    const auto environmentAtStart = ownEnvironment();
+    userprograms::recordStart();
+
+    static std::atomic<int> caught{0};
+    struct sigaction handler {};
+    handler.sa_handler = [](int) { caught.fetch_add(1); };
+    sigaction(SIGHUP, &handler, nullptr);
+    sigaction(SIGTERM, &handler, &termBefore);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &pipeBefore);
+    sigaction(SIGUSR1, &ignore, &usr1Before);
+    sigset_t changed;
+    sigemptyset(&changed);
+    sigaddset(&changed, SIGWINCH);
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &changed, nullptr), 0);
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int random = open("/dev/urandom", O_RDONLY);
+    ASSERT_GE(random, 0);
+    ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "the client's own"));
+    ASSERT_NE(statusLine(self, "SigIgn"), ignoredAtStart);
+
+    const pid_t pid = userprograms::spawn({"sleep", "60"});
+    ASSERT_GT(pid, 0);
+    // The start returns once the child has begun the program's exec; the kernel lays out its
+    // environment last.
+    const std::string program = "/proc/" + std::to_string(pid) + "/status";
+    ASSERT_TRUE(execDone(pid));
+    EXPECT_EQ(statusLine(program, "Name"), "sleep");
+    EXPECT_EQ(statusLine(program, "SigIgn"), ignoredAtStart);
+    EXPECT_EQ(statusLine(program, "SigBlk"), blockedAtStart);
+    EXPECT_EQ(statusLine(program, "SigCgt"), "0000000000000000");
+    EXPECT_EQ(descriptors(pid), (std::set<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(environmentOf(pid), environmentAtStart);
+    kill(pid, SIGKILL);
+    ended(pid);
+
+    close(pair[0]);
+    close(pair[1]);
+    close(random);
+    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+    sigaction(SIGHUP, &hupBefore, nullptr);
+    sigaction(SIGTERM, &termBefore, nullptr);
+    sigaction(SIGPIPE, &pipeBefore, nullptr);
+    sigaction(SIGUSR1, &usr1Before, nullptr);
+}
+
+// A name is looked up on PATH as execvp looks it up: a folder of that name, or a file that may
+// not be run, is passed over for the next folder; a program without a start line runs under the
+// shell. Where nothing can run, the start fails at once.
+TEST_F(UserProgramsTest, ProgramsAreFoundOnPathAsExecvpFindsThem) {
+    testsupport::TempDir dir("user-programs-path");
+    const auto first = dir.path() / "first", second = dir.path() / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    const auto out = dir.path() / "ran";
+    const std::string program = "user-programs-probe";
+    const std::string body = "echo \"$0 $1\" > \"" + out.string() + "\"\n";
+    const auto executable = std::filesystem::perms::owner_all;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        bool runs;
+    } cases[] = {
+        {"a folder of the name first",
+         [&] {
+             std::filesystem::create_directories(first / program);
+             testsupport::writeFile(second / program, "#!/bin/sh\n" + body);
+             std::filesystem::permissions(second / program, executable);
+         },
+         true},
+        {"a file that may not be run first",
+         [&] {
+             testsupport::writeFile(first / program, "#!/bin/sh\nexit 3\n");
+             testsupport::writeFile(second / program, "#!/bin/sh\n" + body);
+             std::filesystem::permissions(second / program, executable);
+         },
+         true},
+        {"a script without a start line",
+         [&] {
+             testsupport::writeFile(second / program, body);
+             std::filesystem::permissions(second / program, executable);
+         },
+         true},
+        {"only a folder of the name", [&] { std::filesystem::create_directories(first / program); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(first);
+        std::filesystem::remove_all(second);
+        std::filesystem::remove(out);
+        std::filesystem::create_directories(first);
+        std::filesystem::create_directories(second);
+        c.lay();
+        ASSERT_EQ(setenv("PATH", (first.string() + ":" + second.string() + ":" + path).c_str(), 1),
+                  0);
+        errno = 0;
+        const pid_t pid = userprograms::spawn({program, "argument"});
+        const int error = errno;
+        setenv("PATH", path.c_str(), 1);
+        if (!c.runs) {
+            EXPECT_EQ(pid, -1);
+            EXPECT_EQ(error, EACCES);
+            continue;
+        }
+        ASSERT_GT(pid, 0);
+        const int status = ended(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(testsupport::readFile(out), (second / program).string() + " argument\n");
+    }
     EXPECT_EQ(userprograms::spawn({"user-programs-no-such-program"}), -1);
-    EXPECT_EQ(userprograms::spawn({(dir.path() / "seen").string()}), -1);  // not executable
+    EXPECT_EQ(errno, ENOENT);
+}
+
+std::atomic<int> atforkRuns{0};
+
+// The start neither copies the caller's memory nor runs the atfork handlers: after a fork the
+// caller's pages are shared with the child until written, so writing each again faults each
+// on the caller's thread; after this start none does.
+TEST_F(UserProgramsTest, TheStartCopiesNothingAndRunsNoAtforkHandler) {
+    static const bool registered = [] {
+        const auto count = [] { atforkRuns.fetch_add(1); };
+        return pthread_atfork(count, count, count) == 0;
+    }();
+    ASSERT_TRUE(registered);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = 16384;
+    auto* memory = static_cast<char*>(mmap(nullptr, pages * page, PROT_READ | PROT_WRITE,
+                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    madvise(memory, pages * page, MADV_NOHUGEPAGE);  // one fault a page, whatever the system
+    const auto writeEveryPage = [&](char value) {
+        for (std::size_t p = 0; p < pages; ++p) memory[p * page] = value;
+    };
+    writeEveryPage(1);
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+
+    const int runsBefore = atforkRuns.load();
+    const pid_t pid = userprograms::spawn({"true"});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(atforkRuns.load(), runsBefore);
+    const long before = faults();
+    writeEveryPage(2);
+    const long after = faults();
+    ended(pid);
+    EXPECT_LT(after - before, long(pages / 8)) << "pages written again: " << pages;
+    munmap(memory, pages * page);
 }
 
 }  // namespace

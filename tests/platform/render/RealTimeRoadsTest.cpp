@@ -3,20 +3,23 @@
 // starts as the web engine does can enter SCHED_RR or SCHED_FIFO, whether the process ran as
 // root or with a raised RLIMIT_RTPRIO, and the system bus, where RealtimeKit would be asked, is
 // out of reach even when one listens. A program the client opens for the user (the system
-// opener's xdg-open) starts with the variables and the limit the client was started with.
+// opener's xdg-open) starts as the client was started and holds nothing of it.
 #include "platform/render/RealTimeRoads.h"
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
+#include "platform/render/ProcessStart.h"
 #include "tests/support/TestFiles.h"
 
 #include "tests/support/CaseCopy.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,23 +133,27 @@ TEST(RealTimeRoads, NoThreadNorStartedProgramEntersARealTimeClassAndNoBusIsReach
     EXPECT_STREQ(std::getenv("WEBKIT_USE_PORTAL"), "0");
 }
 
-// How the client was started: the system bus address and WEBKIT_USE_PORTAL (nullptr: not
-// set) and RLIMIT_RTPRIO (raised to soft 10, hard 50 where the process may; else as it is).
+// How the client was started: the system bus address, WEBKIT_USE_PORTAL and GDK_GL (nullptr:
+// not set), RLIMIT_RTPRIO (raised to soft 10, hard 50 where the process may; else as it is) and
+// whether SIGHUP was ignored (as nohup starts a program).
 struct StartState {
     const char* name;
     const char* bus;
     const char* portal;
+    const char* gl;
     bool raiseLimit;
+    bool hangUpIgnored;
 };
 const StartState kStarts[] = {
-    {"bus address, no portal setting", "unix:path=/run/dbus/system_bus_socket", nullptr, true},
-    {"no bus address, portal set", nullptr, "1", false},
+    {"bus address, no portal or GL setting, SIGHUP ignored",
+     "unix:path=/run/dbus/system_bus_socket", nullptr, nullptr, true, true},
+    {"no bus address, portal and GL set", nullptr, "1", "always", false, false},
 };
 
 constexpr const char* kOpenerCopy = "REALTIME_ROADS_OPENER_ROW";
 
-// What a started program saw, as the stand-in opener below records it: "bus=…", "portal=…"
-// ("<none>" when not set) and "rtprio=SOFT HARD", under a line "program=ARG".
+// What a started program saw, as the stand-in opener below records it: "bus=…", "portal=…",
+// "gl=…" ("<none>" when not set) and "rtprio=SOFT HARD", under a line "program=ARG".
 std::string seen(const std::string& record, const std::string& argument) {
     const auto start = record.find("program=" + argument + "\n");
     if (start == std::string::npos) return {};
@@ -154,14 +162,28 @@ std::string seen(const std::string& record, const std::string& argument) {
 }
 
 std::string expectedSight(const std::string& argument, const char* bus, const char* portal,
-                          const rlimit& limit) {
+                          const char* gl, const rlimit& limit) {
     std::ostringstream s;
     s << "program=" << argument << "\nbus=" << (bus ? bus : "<none>")
-      << "\nportal=" << (portal ? portal : "<none>") << "\nrtprio=" << limit.rlim_cur << " "
-      << limit.rlim_max << "\n";
+      << "\nportal=" << (portal ? portal : "<none>") << "\ngl=" << (gl ? gl : "<none>")
+      << "\nrtprio=" << limit.rlim_cur << " " << limit.rlim_max << "\n";
     return s.str();
 }
 
+// A line of a /proc status file ("SigIgn", …): its value.
+std::string statusLine(const std::string& file, const std::string& key) {
+    const std::string status = "\n" + testsupport::readFile(file);
+    const auto at = status.find("\n" + key + ":\t");
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size() + 3;
+    return status.substr(start, status.find('\n', start) - start);
+}
+
+// The client's process start, then what it and its libraries change later (the stop signals
+// caught, SIGPIPE ignored by GIO's sockets, connections and files open without close-on-exec),
+// then the system opener: the opened program starts as the client was started and holds
+// descriptors 0 to 2 only, found on PATH past a folder named as it is; a program started as
+// the engine starts its processes keeps every road closed.
 TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     if (std::getenv(kOpenerCopy) == nullptr) {
         using namespace std::chrono_literals;
@@ -176,32 +198,60 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
         return;
     }
     const StartState& start = kStarts[std::atoi(std::getenv(kOpenerCopy))];
-    if (start.bus) ASSERT_EQ(setenv("DBUS_SYSTEM_BUS_ADDRESS", start.bus, 1), 0);
-    else ASSERT_EQ(unsetenv("DBUS_SYSTEM_BUS_ADDRESS"), 0);
-    if (start.portal) ASSERT_EQ(setenv("WEBKIT_USE_PORTAL", start.portal, 1), 0);
-    else ASSERT_EQ(unsetenv("WEBKIT_USE_PORTAL"), 0);
+    const auto setOrUnset = [](const char* name, const char* value) {
+        return value ? setenv(name, value, 1) : unsetenv(name);
+    };
+    ASSERT_EQ(setOrUnset("DBUS_SYSTEM_BUS_ADDRESS", start.bus), 0);
+    ASSERT_EQ(setOrUnset("WEBKIT_USE_PORTAL", start.portal), 0);
+    ASSERT_EQ(setOrUnset("GDK_GL", start.gl), 0);
     if (start.raiseLimit) {
         const rlimit raised{10, 50};
         setrlimit(RLIMIT_RTPRIO, &raised);  // as far as the process may
     }
     rlimit started{};
     ASSERT_EQ(getrlimit(RLIMIT_RTPRIO, &started), 0);
+    if (start.hangUpIgnored) signal(SIGHUP, SIG_IGN);
 
     // A stand-in for xdg-open (and for an engine process below) that records what it started
-    // with.
+    // with; opened for the user, it then says its pid and goes on as a program that stays.
     testsupport::TempDir bin("realtime-opener");
     const auto record = bin.path() / "record";
+    const auto pidFile = bin.path() / "pid";
     const auto tool = bin.path() / "xdg-open";
     testsupport::writeFile(
-        tool, "#!/bin/sh\n{ printf 'program=%s\\nbus=%s\\nportal=%s\\n' \"$1\" "
-              "\"${DBUS_SYSTEM_BUS_ADDRESS-<none>}\" \"${WEBKIT_USE_PORTAL-<none>}\"\n"
+        tool, "#!/bin/sh\n{ printf 'program=%s\\nbus=%s\\nportal=%s\\ngl=%s\\n' \"$1\" "
+              "\"${DBUS_SYSTEM_BUS_ADDRESS-<none>}\" \"${WEBKIT_USE_PORTAL-<none>}\" "
+              "\"${GDK_GL-<none>}\"\n"
               "  awk '/^Max realtime priority/ {print \"rtprio=\" $4 \" \" $5}' /proc/$$/limits\n"
-              "  echo end; } >> \"" + record.string() + "\"\n");
+              "  echo end; } >> \"" + record.string() + "\"\n"
+              "[ \"$1\" = engine ] && exit 0\n"
+              "echo $$ > \"" + pidFile.string() + ".new\" && mv \"" + pidFile.string() + ".new\" \"" +
+              pidFile.string() + "\"\n"
+              "exec sleep 600\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    // An earlier folder on PATH holds a folder of the opener's name, which a search passes over.
+    testsupport::TempDir earlier("realtime-opener-folder");
+    std::filesystem::create_directories(earlier.path() / "xdg-open");
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ASSERT_EQ(setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1), 0);
+    ASSERT_EQ(setenv("PATH", (earlier.path().string() + ":" + bin.path().string() + ":" + path).c_str(), 1), 0);
 
-    render::realtime::closeRoads();
+    // How the client was started, as the programs it opens are to see it.
+    const std::string self = "/proc/thread-self/status";
+    const std::string ignoredAtStart = statusLine(self, "SigIgn");
+    const std::string blockedAtStart = statusLine(self, "SigBlk");
+
+    render::prepareProcess();
+    // What the client and its libraries change afterwards.
+    struct sigaction caught {};
+    caught.sa_handler = [](int) {};
+    for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaction(s, &caught, nullptr);
+    g_type_class_unref(g_type_class_ref(G_TYPE_SOCKET));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ASSERT_GE(open("/dev/urandom", O_RDONLY), 0);
+    ASSERT_NE(statusLine(self, "SigIgn"), ignoredAtStart);  // SIGPIPE, at least
+    const char* gl = std::getenv("GDK_GL");
+    ASSERT_STREQ(gl, start.gl ? start.gl : "disable");
 
     // The engine's road: a program started from the client's own environment keeps every
     // road closed.
@@ -213,7 +263,7 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_EQ(seen(testsupport::readFile(record), engine),
-              expectedSight(engine, render::realtime::kNoSystemBus, "0",
+              expectedSight(engine, render::realtime::kNoSystemBus, "0", gl,
                             rlimit{0, started.rlim_max}));
 
     // The user's road: the system opener.
@@ -221,10 +271,30 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     const std::string url = "https://localhost/page";
     ASSERT_TRUE(core::SystemHooks::openURL(url));
     using namespace std::chrono_literals;
-    EXPECT_TRUE(core::RunLoop::main().runUntil(
-        [&] { return !seen(testsupport::readFile(record), url).empty(); }, 60s));
+    auto& loop = core::RunLoop::main();
+    ASSERT_TRUE(loop.runUntil([&] { return std::filesystem::exists(pidFile); }, 60s));
+    const pid_t opened = std::atoi(testsupport::readFile(pidFile).c_str());
+    ASSERT_GT(opened, 0);
+    const std::string program = "/proc/" + std::to_string(opened) + "/status";
+    // The exec is over once the kernel has laid out the program's environment.
+    const std::string environment = "/proc/" + std::to_string(opened) + "/environ";
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            return statusLine(program, "Name") == "sleep" &&
+                   !testsupport::readFile(environment).empty();
+        },
+        60s));
     EXPECT_EQ(seen(testsupport::readFile(record), url),
-              expectedSight(url, start.bus, start.portal, started));
+              expectedSight(url, start.bus, start.portal, start.gl, started));
+    EXPECT_EQ(statusLine(program, "SigIgn"), ignoredAtStart);
+    EXPECT_EQ(statusLine(program, "SigBlk"), blockedAtStart);
+    EXPECT_EQ(statusLine(program, "SigCgt"), "0000000000000000");
+    std::set<std::string> held;
+    for (const auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(opened) + "/fd"))
+        held.insert(e.path().filename().string());
+    EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
+    kill(opened, SIGKILL);
     core::SystemHooks::resetForTesting();
     setenv("PATH", path.c_str(), 1);
 }
