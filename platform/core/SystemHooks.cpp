@@ -117,8 +117,8 @@ bool spawnXdgOpen(const std::string& url) {
         return false;
     }
     // The URL is one argument of its own; no shell sees it. The opener, and the program it
-    // starts, get the user's environment and limits, not the ones the client set for its web
-    // engine (platform/core/UserPrograms.h).
+    // starts, start as the client was started and hold nothing of it; the start takes about
+    // what posix_spawn takes, so the main thread may make it (platform/core/UserPrograms.h).
     const pid_t pid = userprograms::spawn({"xdg-open", url});
     const bool launched = pid > 0;
     {

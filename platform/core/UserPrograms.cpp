@@ -65,7 +65,8 @@ struct Limit {
 };
 
 // All that the child reads, in plain arrays made before the start: between the start and the
-// exec it calls nothing but the system.
+// exec it makes only system calls (through the C library's `syscall`, reading their error from
+// `errno`), and touches no memory but this plan and its own stack.
 struct ChildPlan {
     char* const* files;  // the program's candidate files, in PATH's order
     std::size_t fileCount;

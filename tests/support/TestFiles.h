@@ -1,12 +1,15 @@
-// Test support shared by every suite: a temporary folder that is removed when it goes, and
-// whole-file reads and writes.
+// Test support shared by every suite: a temporary folder that is removed when it goes,
+// whole-file reads and writes, and what a process holds as /proc tells it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -53,6 +56,26 @@ inline std::string readFile(const std::filesystem::path& path) {
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The value of a line "KEY:\tvalue" of a /proc status file (`/proc/PID/status`: "Name",
+// "SigIgn", …); "" when it has none.
+inline std::string statusLine(const std::filesystem::path& file, const std::string& key) {
+    const std::string status = "\n" + readFile(file);
+    const auto at = status.find("\n" + key + ":\t");
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size() + 3;
+    return status.substr(start, status.find('\n', start) - start);
+}
+
+// The descriptors process `pid` holds, by number.
+inline std::set<std::string> descriptorsOf(pid_t pid) {
+    std::set<std::string> out;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(pid) + "/fd", error))
+        out.insert(e.path().filename().string());
+    return out;
 }
 
 }  // namespace testsupport

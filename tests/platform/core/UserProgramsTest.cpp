@@ -42,23 +42,6 @@ class UserProgramsTest : public ::testing::Test {
     }
 };
 
-// A line of a process's /proc status file ("SigIgn", "SigBlk", …): its value.
-std::string statusLine(const std::string& file, const std::string& key) {
-    const std::string status = "\n" + testsupport::readFile(file);
-    const auto at = status.find("\n" + key + ":\t");
-    if (at == std::string::npos) return {};
-    const auto start = at + key.size() + 3;
-    return status.substr(start, status.find('\n', start) - start);
-}
-
-// The descriptors a process holds, by number.
-std::set<std::string> descriptors(pid_t pid) {
-    std::set<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-        out.insert(e.path().filename().string());
-    return out;
-}
-
 std::multiset<std::string> environmentOf(pid_t pid) {
     const std::string all = testsupport::readFile("/proc/" + std::to_string(pid) + "/environ");
     std::multiset<std::string> out;
@@ -142,8 +125,8 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     sigaddset(&startMask, SIGUSR2);
     ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &startMask, &maskBefore), 0);
     const std::string self = "/proc/thread-self/status";
-    const std::string ignoredAtStart = statusLine(self, "SigIgn");
-    const std::string blockedAtStart = statusLine(self, "SigBlk");
+    const std::string ignoredAtStart = testsupport::statusLine(self, "SigIgn");
+    const std::string blockedAtStart = testsupport::statusLine(self, "SigBlk");
     const auto environmentAtStart = ownEnvironment();
     userprograms::recordStart();
 
@@ -165,7 +148,7 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     const int random = open("/dev/urandom", O_RDONLY);
     ASSERT_GE(random, 0);
     ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "the client's own"));
-    ASSERT_NE(statusLine(self, "SigIgn"), ignoredAtStart);
+    ASSERT_NE(testsupport::statusLine(self, "SigIgn"), ignoredAtStart);
 
     const pid_t pid = userprograms::spawn({"sleep", "60"});
     ASSERT_GT(pid, 0);
@@ -173,11 +156,11 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     // environment last.
     const std::string program = "/proc/" + std::to_string(pid) + "/status";
     ASSERT_TRUE(execDone(pid));
-    EXPECT_EQ(statusLine(program, "Name"), "sleep");
-    EXPECT_EQ(statusLine(program, "SigIgn"), ignoredAtStart);
-    EXPECT_EQ(statusLine(program, "SigBlk"), blockedAtStart);
-    EXPECT_EQ(statusLine(program, "SigCgt"), "0000000000000000");
-    EXPECT_EQ(descriptors(pid), (std::set<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(testsupport::statusLine(program, "Name"), "sleep");
+    EXPECT_EQ(testsupport::statusLine(program, "SigIgn"), ignoredAtStart);
+    EXPECT_EQ(testsupport::statusLine(program, "SigBlk"), blockedAtStart);
+    EXPECT_EQ(testsupport::statusLine(program, "SigCgt"), "0000000000000000");
+    EXPECT_EQ(testsupport::descriptorsOf(pid), (std::set<std::string>{"0", "1", "2"}));
     EXPECT_EQ(environmentOf(pid), environmentAtStart);
     kill(pid, SIGKILL);
     ended(pid);

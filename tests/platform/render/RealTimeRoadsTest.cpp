@@ -170,15 +170,6 @@ std::string expectedSight(const std::string& argument, const char* bus, const ch
     return s.str();
 }
 
-// A line of a /proc status file ("SigIgn", …): its value.
-std::string statusLine(const std::string& file, const std::string& key) {
-    const std::string status = "\n" + testsupport::readFile(file);
-    const auto at = status.find("\n" + key + ":\t");
-    if (at == std::string::npos) return {};
-    const auto start = at + key.size() + 3;
-    return status.substr(start, status.find('\n', start) - start);
-}
-
 // The client's process start, then what it and its libraries change later (the stop signals
 // caught, SIGPIPE ignored by GIO's sockets, connections and files open without close-on-exec),
 // then the system opener: the opened program starts as the client was started and holds
@@ -237,8 +228,8 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
 
     // How the client was started, as the programs it opens are to see it.
     const std::string self = "/proc/thread-self/status";
-    const std::string ignoredAtStart = statusLine(self, "SigIgn");
-    const std::string blockedAtStart = statusLine(self, "SigBlk");
+    const std::string ignoredAtStart = testsupport::statusLine(self, "SigIgn");
+    const std::string blockedAtStart = testsupport::statusLine(self, "SigBlk");
 
     render::prepareProcess();
     // What the client and its libraries change afterwards.
@@ -249,7 +240,7 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     ASSERT_GE(open("/dev/urandom", O_RDONLY), 0);
-    ASSERT_NE(statusLine(self, "SigIgn"), ignoredAtStart);  // SIGPIPE, at least
+    ASSERT_NE(testsupport::statusLine(self, "SigIgn"), ignoredAtStart);  // SIGPIPE, at least
     const char* gl = std::getenv("GDK_GL");
     ASSERT_STREQ(gl, start.gl ? start.gl : "disable");
 
@@ -280,20 +271,16 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     const std::string environment = "/proc/" + std::to_string(opened) + "/environ";
     ASSERT_TRUE(loop.runUntil(
         [&] {
-            return statusLine(program, "Name") == "sleep" &&
+            return testsupport::statusLine(program, "Name") == "sleep" &&
                    !testsupport::readFile(environment).empty();
         },
         60s));
     EXPECT_EQ(seen(testsupport::readFile(record), url),
               expectedSight(url, start.bus, start.portal, start.gl, started));
-    EXPECT_EQ(statusLine(program, "SigIgn"), ignoredAtStart);
-    EXPECT_EQ(statusLine(program, "SigBlk"), blockedAtStart);
-    EXPECT_EQ(statusLine(program, "SigCgt"), "0000000000000000");
-    std::set<std::string> held;
-    for (const auto& e :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(opened) + "/fd"))
-        held.insert(e.path().filename().string());
-    EXPECT_EQ(held, (std::set<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(testsupport::statusLine(program, "SigIgn"), ignoredAtStart);
+    EXPECT_EQ(testsupport::statusLine(program, "SigBlk"), blockedAtStart);
+    EXPECT_EQ(testsupport::statusLine(program, "SigCgt"), "0000000000000000");
+    EXPECT_EQ(testsupport::descriptorsOf(opened), (std::set<std::string>{"0", "1", "2"}));
     kill(opened, SIGKILL);
     core::SystemHooks::resetForTesting();
     setenv("PATH", path.c_str(), 1);
