@@ -166,13 +166,17 @@ def main():
     line.rect(5, 0, 6, 925, (255, 255, 255, 200))
     line.save("segmentLine1.png")
 
-    share = Canvas(44, 44)
-    share.circle(22, 22, 20, BLUE)
-    for (x, y) in ((14, 22), (29, 13), (29, 31)):
-        share.circle(x, y, 4.5, WHITE)
-    share.line(14, 22, 29, 13, 2.5, WHITE)
-    share.line(14, 22, 29, 31, 2.5, WHITE)
-    share.save("query_share.png")
+    # The query section's share button stands on the blue top bar: a white share glyph on the
+    # faint ground the bar's menu button has, lighter while pressed.
+    for name, back in (("query_share.png", (255, 255, 255, 40)),
+                       ("query_share_pressed.png", (255, 255, 255, 110))):
+        share = Canvas(44, 44)
+        share.rounded(6, 6, 38, 38, 6, back)
+        share.line(15, 22, 28, 14, 2.2, WHITE)
+        share.line(15, 22, 28, 30, 2.2, WHITE)
+        for (x, y) in ((15, 22), (28, 14), (28, 30)):
+            share.circle(x, y, 4, WHITE)
+        share.save(name)
 
     news = Canvas(702, 2)
     news.rect(0, 0, 702, 1, (180, 188, 198, 255))

@@ -31,8 +31,9 @@ class HomePage {
 };
 
 // What the side panel asks of the section screens at a login and a logout, and when it
-// reopens what asked for a login. A section screen made by class name derives from it beside
-// its own base and answers the operations it has; the others do nothing.
+// reopens what asked for a login, and what the section container and the pages ask of a
+// section's control in the top bar. A section screen made by class name derives from it
+// beside its own base and answers the operations it has; the others do nothing.
 class SectionScreen {
   public:
     virtual ~SectionScreen() = default;
@@ -44,6 +45,11 @@ class SectionScreen {
     virtual void clearAll() {}
     // Query menu: press tab `tag` (12 own information, 15 itemised bill, …).
     virtual void tabPressed(int tag) { (void)tag; }
+    // The section's own control in the top bar, which the root controller shows there while
+    // the section is the shown one (the query menu's share button); null for none.
+    virtual ui::ViewPtr barButton() { return nullptr; }
+    // Hides or shows that control: a page lying over the section's pages asks for it.
+    virtual void setBarButtonHidden(bool hidden) { (void)hidden; }
     // Home page: the special zone, the lottery, real-name registration; its tip button.
     virtual void SpecialZone() {}
     virtual void lotteryPressed() {}

@@ -5,6 +5,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
+#include "shell/ShellScreens.h"
 #include "shell/SystemVersion.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ core::Array storedList(const std::string& key) {
     const core::Value v = CommonClass::getCommonDict().get(key);
     return v.isArray() ? v.asArray() : core::Array{};
 }
-
-constexpr int kShareButtonTag = 4321;
 
 }  // namespace
 
@@ -273,11 +272,11 @@ void HallWlanDetailViewController::backView() {
 }
 
 void HallWlanDetailViewController::setShareButtonHidden(bool hidden) {
-    // The query menu's share button, when the opening page sits in the menu.
+    // The query menu's share button, the bar button of the section the opening page sits in.
     auto page = opener_.lock();
-    auto menu = page ? page->parentViewController() : nullptr;
-    if (!menu || !menu->isViewLoaded()) return;
-    if (auto share = menu->view()->viewWithTag(kShareButtonTag)) share->setHidden(hidden);
+    if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
+            page ? page->parentViewController() : nullptr))
+        menu->setBarButtonHidden(hidden);
 }
 
 void HallWlanDetailViewController::viewWillAppear(bool animated) {

@@ -3,7 +3,6 @@
 #include "DataFlow/CommonClass.h"
 #include "platform/ui/Font.h"
 #include "queries/bills/HistoryCustomCell.h"
-#include "queries/bills/M3billHistoryViewController.h"
 
 #include <cmath>
 
@@ -257,7 +256,7 @@ void M3PayHistoryViewController::receivePayBillData(std::shared_ptr<dataflow::Da
     const ui::Rect bg = bgView_->frame();
     const double bottom = std::floor(bg.origin.y + bg.size.height);
     infoTextView_value_->setFrame({10, bottom + 5, 470, 44});
-    goPayBtn_value_->setFrame({10, bottom + 5 + 44, M3billHistoryViewController::kGoPayWidth, 44});
+    goPayBtn_value_->setFrame({10, bottom + 5 + 44, 470, 44});
     // The list is as tall as its rows, so the page itself scrolls rather than the list.
     const double listHeight = table_->rectForSection(0).maxY();
     table_->setFrame({8, 15, bg.size.width - 25, listHeight});
@@ -282,7 +281,7 @@ void M3PayHistoryViewController::showNodata() {
     label->setNumberOfLines(0);
     label->setLineBreakMode(ui::LineBreakMode::WordWrap);
     noDataView_->addSubview(label);
-    goPayBtn_value_->setFrame({10, 400, M3billHistoryViewController::kGoPayWidth, 44});
+    goPayBtn_value_->setFrame({10, 400, 470, 44});
     noDataView_->addSubview(goPayBtn_value_);
     view()->addSubview(noDataView_);
     scrollView_->removeFromSuperview();

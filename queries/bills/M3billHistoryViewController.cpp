@@ -4,7 +4,6 @@
 #include "platform/ui/Font.h"
 #include "shell/widgets/MoreViewCell.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,18 +49,11 @@ std::string presentMinute() {
 // The month pages change with the shown page, so their sizes stay with the rotation hook.
 const ui::Layout kBillHistoryLayout{
     {"view", {19, 0, 492, 926}, {19, 0, 492, 672}},
-    {"goPay",
-     {10, 783, M3billHistoryViewController::kGoPayWidth, 44},
-     {10, 530, M3billHistoryViewController::kGoPayWidth, 44}},
+    {"goPay", {10, 783, 470, 44}, {10, 530, 470, 44}},
 };
 // The current month's footnote is made with its rows and placed on every rotation; a
 // rotation to neither orientation leaves it.
 const ui::LayoutRow kFootnote{"footnote", {15, 718, 470, 50}, {15, 465, 470, 50}};
-// The query section's share button lies over the bottom 50 points of the page's right side.
-// The pay button keeps its place at the current month's foot however few rows the month has,
-// so the outer scroller may rise past the end of its content until the button's foot lies
-// that far above the page's foot, clear of the share button.
-constexpr double kRoomUnderShareButton = 50;
 
 }  // namespace
 
@@ -385,21 +377,6 @@ void M3billHistoryViewController::setRootContentSize(double width, double height
         root->setShowsHorizontalScrollIndicator(false);
         root->setShowsVerticalScrollIndicator(false);
     }
-    makeRoomUnderShareButton();
-}
-
-void M3billHistoryViewController::makeRoomUnderShareButton() {
-    auto root = std::dynamic_pointer_cast<ui::ScrollView>(view());
-    if (!root || !pager_ || !perBillView_) return;
-    double room = 0;
-    if (currPage_value_ == kCurrentPage && goPayBtn_value_ && !goPayBtn_value_->isHidden()) {
-        const double foot =
-            pager_->frame().y() + perBillView_->frame().y() + goPayBtn_value_->frame().maxY();
-        room = std::max(0.0, foot + kRoomUnderShareButton - root->contentSize().height);
-    }
-    ui::EdgeInsets inset = root->contentInset();
-    inset.bottom = room;
-    root->setContentInset(inset);
 }
 
 double M3billHistoryViewController::getTotalHeight() const {
@@ -427,8 +404,7 @@ void M3billHistoryViewController::showError(const std::string& text) {
     if (p == kCurrentPage) {
         isNotCurrentHasData = true;
         goPayBtn_value_->setHidden(false);
-        goPayBtn_value_->setFrame({10, 590, kGoPayWidth, 44});
-        makeRoomUnderShareButton();
+        goPayBtn_value_->setFrame({10, 590, 470, 44});
     }
 }
 
@@ -511,7 +487,6 @@ void M3billHistoryViewController::willAnimateRotationToInterfaceOrientation(
     ui::Rect pagerFrame = pager_->frame();
     pagerFrame.size.height = root->frame().size.height;
     pager_->setFrame(pagerFrame);
-    makeRoomUnderShareButton();
 }
 
 // ---- Lists ---------------------------------------------------------------------------

@@ -37,10 +37,6 @@ class M3billHistoryViewController : public shell::OverTimeViewController,
     static constexpr int kCurrentPage = 5;
     static constexpr int kFootnoteTag = 1001;
     static constexpr double kCategoryRowHeight = 55;
-    // Width of the "充值交费" button here and on the payment history: it ends 9 points left of
-    // the query section's share button, which lies in the page area's bottom right corner (at
-    // x 445 to 489 of a page, both orientations), so the share button never covers it.
-    static constexpr double kGoPayWidth = 426;
     static constexpr double kItemRowHeight = 26;
     static constexpr const char* kNoBillText = "尊敬的用户，您好，当前月份无历史账单";
 
@@ -118,9 +114,6 @@ class M3billHistoryViewController : public shell::OverTimeViewController,
     void fillPage(int page);
     void addFootnote(int page);
     void setRootContentSize(double width, double height);
-    // The outer scroller's bottom inset that lets the shown pay button rise clear of the
-    // query section's share button.
-    void makeRoomUnderShareButton();
     void resetMonthData();
 
     int currYear_ = 0, currMonth_ = 1;

@@ -21,10 +21,7 @@ namespace looks = shell::looks;
 namespace {
 
 const ui::Rect kCardFrame{5, 40, 474, 570};
-// The "修改密码" button ends 9 points left of the query section's share button, which lies
-// over the page area's bottom right corner (from x 436 of this screen's root view, at the
-// button's height in landscape), so that the share button never covers it.
-const ui::Rect kPasswordButtonFrame{10, 615, 417, 44};
+const ui::Rect kPasswordButtonFrame{10, 615, 470, 44};
 const ui::Color kBrown = ui::Color::rgb255(114, 76, 42);
 const ui::Color kDark = ui::Color::rgb255(51, 51, 51);
 

@@ -4,16 +4,7 @@
 #include "shell/ShellScreens.h"
 #include "platform/ui/Window.h"
 
-#include <cstring>
-
 namespace queries::itemised {
-
-namespace {
-
-// The tag of the query menu's share button in the menu's view.
-constexpr int kMenuShareButtonTag = 4321;
-
-}  // namespace
 
 ui::ViewPtr overlayHost() {
     if (auto top = shell::ShellServices::shared().topView()) return top;
@@ -21,13 +12,11 @@ ui::ViewPtr overlayHost() {
 }
 
 void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden) {
-    for (auto c = page.parentViewController(); c; c = c->parentViewController()) {
-        if (std::strcmp(c->className(), "QueryViewController") != 0) continue;
-        if (c->isViewLoaded())
-            if (auto button = c->view()->viewWithTag(kMenuShareButtonTag))
-                button->setHidden(hidden);
-        return;
-    }
+    for (auto c = page.parentViewController(); c; c = c->parentViewController())
+        if (auto section = std::dynamic_pointer_cast<shell::SectionScreen>(c)) {
+            section->setBarButtonHidden(hidden);
+            return;
+        }
 }
 
 }  // namespace queries::itemised

@@ -13,9 +13,9 @@ namespace queries::itemised {
 // application delegate, the key window's root view. Null when neither exists.
 ui::ViewPtr overlayHost();
 
-// Hides or shows the query menu's share button. The menu is the nearest parent controller of
-// `page` whose class is "QueryViewController"; its share button carries the tag the menu
-// publishes for its pages. Nothing happens while the page lies in no menu.
+// Hides or shows the query menu's share button, the bar button of the section `page` lies in:
+// the nearest parent controller of `page` that is a section screen. Nothing happens while the
+// page lies in no section.
 void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden);
 
 }  // namespace queries::itemised

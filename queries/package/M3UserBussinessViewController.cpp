@@ -53,14 +53,9 @@ const ui::Layout kUserBusinessLayout{
     {"total", {0, 20, 482, 805}, {0, 20, 482, 540}},
     {"background", {0, 0, 482, 810}, {0, 0, 482, 535}},
     {"table", {1, 72, 480, 758}, {1, 72, 480, 481}},
-    // 426 wide: it ends left of the query section's share button (see below).
-    {"moreBusiness", {4, 878, 426, 44}, {4, 603, 426, 44}},
+    {"moreBusiness", {4, 878, 470, 44}, {4, 603, 470, 44}},
     {"queryTime", {10, 835, 470, 35}, {10, 560, 470, 35}},
 };
-// The query section's share button lies over the bottom 50 points of the page's right side:
-// "更多业务办理" ends left of it, and the page scrolls that much past its foot, so that the
-// list's last row rises clear of it too.
-constexpr ui::EdgeInsets kMoreButtonRoom{0, 0, 50, 0};
 
 }  // namespace
 
@@ -102,17 +97,9 @@ void M3UserBussinessViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     setTitle("已订业务");
     view()->setBackgroundColor(ui::Color::clear());
-    page_->setContentInset(kMoreButtonRoom);
     table_->setBackgroundColor(ui::Color::clear());
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-}
-
-void M3UserBussinessViewController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation o, double duration) {
-    shell::OverTimeViewController::willAnimateRotationToInterfaceOrientation(o, duration);
-    // The page's content is the page itself; only the room under the share button scrolls.
-    if (page_) page_->setContentSize(page_->bounds().size);
 }
 
 void M3UserBussinessViewController::viewWillAppear(bool animated) {

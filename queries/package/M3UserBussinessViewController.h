@@ -38,8 +38,6 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     // Parts "view", "total", "background", "table", "moreBusiness" and "queryTime" (the
     // query-time line, once made).
     static const ui::Layout& layoutTable();
-    void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
-                                                   double duration) override;
 
     void requestUseBusinessData();
     void receiveUseBusinessData(std::shared_ptr<dataflow::DataStruct> result);
@@ -87,8 +85,8 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> table_;
     TabStrip strip_;
     std::shared_ptr<ui::Button> moreBusinessBtn_;
-    // The page: a scroller as large as its content, so that it can rise by the room under the
-    // query section's share button.
+    // The page's root view: it holds the strip, the list and the button where the layout
+    // table puts them, and has no content to scroll.
     std::shared_ptr<ui::ScrollView> page_;
     std::vector<core::Value> arrays_[kTabCount];
     int currentTab_ = 0;  // the tab whose rows are set; 0 none

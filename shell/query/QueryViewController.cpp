@@ -43,16 +43,12 @@ namespace {
 
 constexpr int kWlanTab = 5, kHallTab = 6, kNoticeTab = 15;
 
-// The tab column, the page area right of it with its dividing line, and the share button.
-// The pages lay their panels at x 19 to 501 of the area (the menu's 262 to 744), from 20 points
-// down, 635 points high in landscape and 895 in portrait (to the menu's y 670 and 930): the
-// button lies inside that panel's bottom right corner, right of the pages' bottom buttons
-// (which end at the menu's x 698).
+// The tab column and the page area right of it with its dividing line. The share button is
+// no part of the menu's view: it stands in the top bar (the root controller places it).
 const ui::Layout kQueryLayout{
     {"funcTagScrollView", {15, 15, 273, 925}, {15, 15, 273, 672}},
     {"backgroundView", {243, 15, 514, 925}, {243, 15, 514, 672}},
     {"segView", {243, 15, 9, 925}, {243, 15, 9, 672}},
-    {"sharedBt", {698, 886, 44, 44}, {698, 626, 44, 44}},
 };
 
 std::string tabTitle(const QueryViewController::Tab& tab) {
@@ -95,14 +91,15 @@ void QueryViewController::viewDidLoad() {
         part("backgroundView", ui::makeView(ui::Look().backgroundColor(ui::Color::clear())));
     root->addSubview(backgroundView_);
 
-    // The share button lies over the page area, in its bottom right corner: the pages' tab
-    // headers run along the top of the area up to its right edge.
+    // The pages fill the page area nearly to its edges (their tab headers along its top, their
+    // full-width buttons along its foot), so the share button is made here but shown in the
+    // top bar, a white glyph on the bar's blue as the bar's menu button is.
     sharedBt_value_ =
-        part("sharedBt",
-             ui::makeButton(
-                 ui::Look().image(ui::Picture::plain("query_share.png")).tag(kShareButtonTag)));
+        ui::makeButton(ui::Look()
+                           .image(ui::Picture::plain("query_share.png"))
+                           .pressedImage(ui::Picture::plain("query_share_pressed.png"))
+                           .tag(kShareButtonTag));
     sharedBt_value_->addTarget(ui::TouchUpInside, bindWeak(&QueryViewController::sharePressed));
-    root->addSubview(sharedBt_value_);
 
     root->sendSubviewToBack(funcTagScrollView_);
     setUpListView(queryCount_);
@@ -325,6 +322,15 @@ void QueryViewController::sharePressed() {
     if (auto page = std::dynamic_pointer_cast<OverTimeViewController>(currentViewController()))
         code = page->busCode_();
     CommonClass::goShareView(code);
+}
+
+ui::ViewPtr QueryViewController::barButton() {
+    view();
+    return sharedBt_value_;
+}
+
+void QueryViewController::setBarButtonHidden(bool hidden) {
+    if (sharedBt_value_) sharedBt_value_->setHidden(hidden);
 }
 
 std::string QueryViewController::shareText(const std::string& tabTitle) {

@@ -16,8 +16,10 @@
 //   then `setValueForKey("initHidden_", true)`; the menu starts the location service, and
 //   later calls the page's `viewWillAppear(false)` to ask again for the places near the user;
 // - tab 15: `setValueForKey("noticeTabPressed_", true)` at every press.
-// A page finds the menu as its parent controller; the share button carries the tag
-// `kShareButtonTag` in the menu's view, for pages that show or hide it.
+// A page finds the menu as its parent controller. The share button (tag `kShareButtonTag`) is
+// the menu's bar button: the root controller shows it in the top bar while the query section
+// is the shown section, clear of every page, and a page that lies over the page area hides it
+// through `SectionScreen::setBarButtonHidden`.
 // Thread rule: main thread only.
 #pragma once
 
@@ -63,8 +65,8 @@ class QueryViewController : public OverTimeViewController,
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,
                                                    double duration) override;
     void viewDidUnload() override;
-    // The tab column, the page area, its dividing line and the share button, as the rotation
-    // leaves them: 925 points high in portrait, 672 in landscape.
+    // The tab column, the page area and its dividing line, as the rotation leaves them: 925
+    // points high in portrait, 672 in landscape.
     static const ui::Layout& layoutTable();
 
     // Rebuilds the tab column: tabs 1-14 for 0, tabs 1-15 for any other count; tab 1 becomes
@@ -76,6 +78,9 @@ class QueryViewController : public OverTimeViewController,
     static bool isNeedSecondLogin(int tab);
     // Shares the recommendation text naming the current tab, with the shown page's code.
     void sharePressed();
+    // The share button, for the top bar (the view is loaded first), and its hiding.
+    ui::ViewPtr barButton() override;
+    void setBarButtonHidden(bool hidden) override;
     // Starts locating when the user has not decided on it yet; false otherwise.
     bool startGetMyLocation();
     // Asks the WLAN page (tab 5 current) or the hall page again for the places near the user.

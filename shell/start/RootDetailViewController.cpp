@@ -89,6 +89,13 @@ void RootDetailViewController::showSection(int section) {
     currentSubViewController_ = screen;
 }
 
+void RootDetailViewController::showBarButtonOf(const ui::ViewController::Ptr& section) {
+    const auto screen = std::dynamic_pointer_cast<SectionScreen>(section);
+    if (auto app = AppDelegate::current())
+        if (const auto& root = app->appRootViewContoller())
+            root->setSectionBarButton(screen ? screen->barButton() : nullptr);
+}
+
 void RootDetailViewController::switchView(int section) {
     view();
     if (auto v = currentView_.lock()) v->removeFromSuperview();
@@ -96,7 +103,10 @@ void RootDetailViewController::switchView(int section) {
     if (auto detail = view()->viewWithTag(kSearchDetailTag)) detail->removeFromSuperview();
     currentView_.reset();
     currentSubViewController_.reset();
-    if (section < 1 || section > int(sections_.size())) return;
+    if (section < 1 || section > int(sections_.size())) {
+        showBarButtonOf(nullptr);
+        return;
+    }
 
     ui::fade(*view(), ui::Transition::kFromLeft, 0.4, "animation");
 
@@ -107,6 +117,7 @@ void RootDetailViewController::switchView(int section) {
     }
     loadDirectionView();
     const auto current = sections_[size_t(section - 1)];
+    showBarButtonOf(current);
     addChildViewController(current);
     CommonClass::loadDirectionView(*current);
     // The section's screen goes through its appearance: the catalogue and the recharge page

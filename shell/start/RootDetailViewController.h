@@ -2,8 +2,10 @@
 // section screens once (by class name through FeatureScreens; a plain placeholder for a
 // section whose screen is not registered), shows exactly one at a time, swaps them with a
 // fade when the side panel asks (`switchView`), and lays the shown one out for the
-// orientation. Showing the points mall hands it the main application's login
-// ("toSetROZavuUserAuthentication" with the MallLoginHandover as user info).
+// orientation. The shown section's own control in the top bar (`SectionScreen::barButton`)
+// goes to the root controller with it. Showing the points mall hands it the main
+// application's login ("toSetROZavuUserAuthentication" with the MallLoginHandover as user
+// info).
 // Thread rule: main thread only.
 #pragma once
 
@@ -54,6 +56,9 @@ class RootDetailViewController : public OverTimeViewController, public SectionCo
   private:
     void makeSections();
     void showSection(int section);
+    // Hands the root controller the top-bar control of `section` (none for null, or for a
+    // section without one), in place of the shown section's.
+    void showBarButtonOf(const ui::ViewController::Ptr& section);
 
     std::array<ui::ViewController::Ptr, 6> sections_;
     std::shared_ptr<HomePage> home_;

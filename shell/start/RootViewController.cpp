@@ -37,6 +37,11 @@ const ui::Layout kRootLayout{
 };
 const ui::Size kPopoverSize{250, 704};
 
+// The shown section's own control in the top bar, while its section is shown: 44 x 44 on the
+// bar, 16 points left of the search field, clear of the title centred on the bar (150 wide) and
+// of the province button.
+const ui::LayoutRow kSectionBarButton{"sectionBarButton", {475, 20, 44, 44}, {728, 20, 44, 44}};
+
 // The root view's first size, the screen's in the stored orientation; the navigation
 // container sizes it from then on, so it is no part of the table.
 const ui::LayoutRow kScreen{"screen", {0, 0, 768, 1024}, {0, 0, 1024, 768}};
@@ -118,6 +123,7 @@ void RootViewController::updateOriention(ui::InterfaceOrientation o) {
             maskStartView_->setImage(picture);
         }
         if (landscape) putSidePanelInRoot();
+        if (sectionBarButton_) sectionBarButton_->setFrame(kSectionBarButton.frameFor(o));
         if (navBarBt_) navBarBt_->setHidden(landscape);
         if (logoView_) logoView_->setHidden(portrait);
         if (portrait) bringCoverToFront(view());
@@ -242,6 +248,15 @@ void RootViewController::posterDidSomething(const core::Notification& n) {
     const std::string title = "[" + name + "]";
     provinceBt_->setTitle(title, ui::StateNormal);
     provinceBt_->setTitle(title, ui::StateHighlighted);
+}
+
+void RootViewController::setSectionBarButton(const ui::ViewPtr& button) {
+    if (sectionBarButton_ && sectionBarButton_ != button) sectionBarButton_->removeFromSuperview();
+    sectionBarButton_ = button;
+    auto nav = navigationContainer();
+    if (!button || !nav) return;
+    button->setFrame(kSectionBarButton.frameFor(interfaceOrientation_));
+    nav->view()->insertSubviewAbove(button, nav->navigationBar());
 }
 
 void RootViewController::showWithLable(const std::string& text) {

@@ -84,6 +84,12 @@ class RootViewController : public ui::ViewController,
     // Observer of "ProvinceChange" (user information: the province's display name as a text
     // or under "name"): the province button shows "[name]".
     void posterDidSomething(const core::Notification& n);
+    // The shown section's own control in the top bar (the query section's share button), at
+    // its place for the orientation; null takes the last one out of the bar. It goes into the
+    // navigation container's view right above the bar, so that what is laid over the whole
+    // client later (the overlays, the covers, the loading frame) lies above it.
+    void setSectionBarButton(const ui::ViewPtr& button);
+    const ui::ViewPtr& sectionBarButton() const { return sectionBarButton_; }
     // The loading frame: shown with `text` unless it is shown already.
     void showWithLable(const std::string& text);
     // Removes the frame after a request finished.
@@ -182,6 +188,7 @@ class RootViewController : public ui::ViewController,
     std::shared_ptr<SearchOverlay> searchViewContoller_;
     std::shared_ptr<ui::ImageView> startView_, maskStartView_, logoView_;
     ui::ViewPtr loadingView_value_, smallLoadingView_;
+    ui::ViewPtr sectionBarButton_;
     std::shared_ptr<ui::Label> loadingLabel_;
     ui::InterfaceOrientation interfaceOrientation_;
 

@@ -1,6 +1,7 @@
 // The account page ("账户管理") of each demo subscriber as the end-to-end scripts leave it in
 // their dumps: the card's texts, the six rows under it, each value beside its caption, and
-// the "修改密码" button, every one seen by the user.
+// the "修改密码" button, every one seen by the user, and the query section's share button in
+// the top bar.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -104,12 +105,24 @@ inline std::string accountView(const std::string& dump) {
 
 }  // namespace detail
 
+// The dump's line of the query section's share button, shown in the top bar at its place for
+// the dump's orientation.
+inline std::string shareButtonInTheBar(const std::string& dump) {
+    const bool portrait = dump.find("Window (0, 0, 768, 1024)") != std::string::npos;
+    return std::string(portrait ? "Button (475, 20, 44, 44)" : "Button (728, 20, 44, 44)") +
+           " tag=4321\n";
+}
+
 // The dump shows `page`: every card text, every row's value level with its caption (the
 // value's lines span the caption's middle), and "修改密码".
 inline void expectAccountPage(const std::string& dump, const AccountPage& page) {
     const std::string view = detail::accountView(dump);
     ASSERT_FALSE(view.empty()) << "no 修改密码 button\n" << dump;
     EXPECT_TRUE(detail::seen(view, "修改密码")) << view;
+    // The button is 470 points wide, and nothing covers it: the query section's share button
+    // stands in the top bar, 16 points left of the search field.
+    EXPECT_NE(view.find(", 470, 44) \"修改密码\"\n"), std::string::npos) << view;
+    EXPECT_NE(dump.find(shareButtonInTheBar(dump)), std::string::npos) << dump;
     for (const std::string& text : page.card)
         EXPECT_TRUE(detail::seen(view, text)) << text << "\n" << view;
     for (const auto& [caption, value] : page.rows) {

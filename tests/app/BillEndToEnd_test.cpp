@@ -1,8 +1,9 @@
 // The monthly bill in the running client against the stand-in: reached through the side
 // panel's query section and the query menu's tab after the login, its current month, a month
-// without bill data and an unfolded fee category, in both orientations; the current month raised
-// to its end, "充值交费" opens the recharge section from its right end; then the account page
-// with its gold VIP card and rows. The first demo subscriber's bill names its fee categories.
+// without bill data and an unfolded fee category, in both orientations; the current month's
+// "充值交费", 470 points wide, opens the recharge section from its right end, with the query
+// section's share button in the top bar; then the account page with its gold VIP card and
+// rows. The first demo subscriber's bill names its fee categories.
 #include "tests/app/AccountPage.h"
 #include "tests/app/EndToEnd.h"
 
@@ -19,14 +20,19 @@ TEST(BillEndToEnd, MonthlyBillAfterTheLoginInBothOrientations) {
     EXPECT_EQ(client.play("bill.script"), 0);
     client.expectShots({"bill-portrait.png", "bill-nodata-portrait.png",
                         "bill-unfolded-portrait.png", "bill-unfolded-landscape.png",
-                        "bill-landscape.png", "bill-raised-landscape.png",
-                        "bill-account-portrait.png", "bill-account-landscape.png"});
+                        "bill-landscape.png", "bill-account-portrait.png",
+                        "bill-account-landscape.png"});
     const std::string portrait = testsupport::readFile(client.output() / "bill-portrait.txt");
     EXPECT_NE(portrait.find("Window (0, 0, 768, 1024)"), std::string::npos);
     EXPECT_NE(portrait.find("13600136000"), std::string::npos);
     const std::string landscape =
         testsupport::readFile(client.output() / "bill-unfolded-landscape.txt");
     EXPECT_NE(landscape.find("Window (0, 0, 1024, 768)"), std::string::npos);
+    // The current month's "充值交费" at its full width, the share button in the top bar.
+    const std::string current = testsupport::readFile(client.output() / "bill-landscape.txt");
+    EXPECT_NE(current.find("Button (522, 705, 470, 44) \"充值交费\"\n"), std::string::npos)
+        << current;
+    EXPECT_NE(current.find(e2e::shareButtonInTheBar(current)), std::string::npos);
     // The current month, the month without data and the unfolded month: three bill requests.
     size_t bills = 0;
     for (const auto& r : client.server().received()) bills += r.header("Code") == "1101" ? 1 : 0;

@@ -67,8 +67,9 @@ DumpBox hallsDumpBox(const std::string& line) {
     return b;
 }
 
-// The query section's share button where a new user meets it: back after a hall's detail page
-// closes either way, and clear of "充值交费" on the bill and the payment history.
+// The query section's share button where a new user meets it, in the top bar: back after a
+// hall's detail page closes either way, and clear of "充值交费" (470 points wide) on the bill
+// and the payment history.
 TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
     e2e::Client client("queryshare-e2e");
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
@@ -101,6 +102,11 @@ TEST(HallsEndToEnd, QuerySharesButtonComesBackAndLiesClearOfRecharge) {
         const DumpBox pay = hallsDumpBox(hallsDumpLine(text, recharge));
         ASSERT_GT(s.right, 0);
         ASSERT_GT(pay.right, 0);
+        // The share button 16 points left of the search field in the bar.
+        const bool portrait = std::string(page).find("portrait") != std::string::npos;
+        EXPECT_EQ(s.x, portrait ? 475 : 728);
+        EXPECT_EQ(s.y, 20);
+        EXPECT_EQ(pay.right - pay.x, 470);
         const bool apart =
             s.right <= pay.x || pay.right <= s.x || s.bottom <= pay.y || pay.bottom <= s.y;
         EXPECT_TRUE(apart) << hallsDumpLine(text, share) << "\n" << hallsDumpLine(text, recharge);

@@ -83,8 +83,7 @@ TEST(PackageEndToEnd, SignedInUserSeesThePackagePages) {
          "package-allowance-wlan-landscape.png", "package-allowance-wlan-portrait.png",
          "package-allowance-portrait.png", "package-data-usage-portrait.png",
          "package-services-portrait.png", "package-services-value-added-portrait.png",
-         "package-services-value-added-landscape.png", "package-services-raised-landscape.png",
-         "package-business-section-landscape.png"});
+         "package-services-value-added-landscape.png", "package-business-section-landscape.png"});
     std::vector<std::string> codes;
     for (const auto& r : client.server().received()) codes.push_back(r.header("Code"));
     // Each page asks once: the allowance page keeps its answer when shown again.

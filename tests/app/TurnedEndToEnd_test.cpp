@@ -1,7 +1,7 @@
 // Four screens in both orientations in the running client against the stand-in: the feedback
 // and settings sheets turned with the screen, the search field's "搜索" button, the notices page
-// over the home page's banner and the common SMS instructions beside the query section's share
-// button. Shots in both orientations; the dumps show the places checked here.
+// over the home page's banner and the common SMS instructions with the query section's share
+// button in the top bar. Shots in both orientations; the dumps show the places checked here.
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +116,9 @@ TEST(TurnedEndToEnd, SheetsSearchNoticesAndSmsInBothOrientations) {
         EXPECT_GE(page->maxY(), banner->maxY());
     }
 
-    // The common SMS instructions: no send control the list shows lies under the share button,
-    // at rest and at the list's end (three pages of ten).
+    // The common SMS instructions: the share button stands in the top bar, 16 points left of
+    // the search field, and no send control the list shows lies under it, at rest and at the
+    // list's end (three pages of ten).
     for (const std::string name :
          {"turned-sms-landscape", "turned-sms-end-landscape", "turned-sms-end-portrait"}) {
         SCOPED_TRACE(name);
@@ -128,6 +129,9 @@ TEST(TurnedEndToEnd, SheetsSearchNoticesAndSmsInBothOrientations) {
             if (l.kind == "Button" && l.rest.find("tag=4321") != std::string::npos) share = l;
         }
         ASSERT_TRUE(list && share);
+        const bool portrait = name.find("portrait") != std::string::npos;
+        EXPECT_EQ(share->x, portrait ? 475 : 728);
+        EXPECT_EQ(share->y, 20);
         int shown = 0;
         for (const Line& l : lines) {
             if (l.kind.rfind("Button", 0) != 0 || l.rest.find("\"发送\"") == std::string::npos)

@@ -64,6 +64,8 @@ class QueryMenu : public ShellFixture {
         root()->view()->addSubview(menu->view());
         root()->addChildViewController(menu);
         menu->view()->setFrame({250, 0, 800, 768});
+        // The menu is shown as the section container shows it: its bar button goes to the bar.
+        root()->setSectionBarButton(menu->barButton());
     }
     void TearDown() override {
         shell::FeatureScreens::reset();
@@ -334,16 +336,16 @@ TEST_F(QueryMenu, ColumnAndPageAreaFollowTheOrientation) {
         EXPECT_EQ(menu->funcTagScrollView()->frame(), ui::Rect(15, 15, 273, h));
         EXPECT_EQ(menu->backgroundView()->frame(), ui::Rect(243, 15, 514, h));
         EXPECT_EQ(menu->segView()->frame(), ui::Rect(243, 15, 9, h));
-        // The share button lies in the page area, clear of the band along its top where the
-        // pages put their tab headers (up to the area's right edge).
-        const ui::Rect share = menu->sharedBt_()->frame();
-        const ui::Rect area = menu->backgroundView()->frame();
-        EXPECT_TRUE(area.intersection(share) == share) << share;
-        EXPECT_GE(share.y(), area.y() + 64) << share;
-        // It stays inside the panel the pages lay in the area (x 19 to 501, from 20 points
-        // down, 895 points high in portrait and 635 in landscape), past none of its edges.
-        const ui::Rect panel(area.x() + 19, area.y() + 20, 482, h == 925 ? 895 : 635);
-        EXPECT_TRUE(panel.intersection(share) == share) << share;
+        // The share button is no part of the menu's view: it stands in the top bar, 16 points
+        // left of the search field, above the menu's whole view.
+        const auto& share = menu->sharedBt_();
+        EXPECT_EQ(menu->barButton(), share);
+        EXPECT_FALSE(share->isDescendantOf(*menu->view()));
+        EXPECT_EQ(share->superview(), root()->navigationContainer()->view());
+        const ui::Rect search =
+            ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)->frameInWindow();
+        EXPECT_EQ(share->frameInWindow(), ui::Rect(search.x() - 16 - 44, 20, 44, 44));
+        EXPECT_LE(share->frameInWindow().maxY(), menu->view()->frameInWindow().y());
     }
 }
 

@@ -177,6 +177,59 @@ TEST_F(RootLayout, EveryPartTakesItsTableFrameAfterEachRotation) {
     EXPECT_EQ(ui::testing::layoutMismatches(*root(), O::Portrait), gone);
 }
 
+// A section's own control stands in the top bar, 16 points left of the search field, at its
+// place for each orientation, touching no other control of the bar (the title, the search
+// field, the menu and province buttons, the logo); what is laid over the whole client later
+// (the loading frame) lies over it; another section's control, or none, takes its place.
+TEST_F(RootLayout, SectionBarButtonStandsInTheBarUnderWhatIsLaidOverTheClient) {
+    int taps = 0;
+    auto first = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{});
+    first->addTarget(ui::TouchUpInside, [&] { ++taps; });
+    auto second = std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{});
+    const auto nav = root()->navigationContainer();
+    const auto& navView = nav->view();
+    root()->setSectionBarButton(first);
+    ASSERT_EQ(first->superview(), navView);
+    const auto& subs = navView->subviews();
+    const auto at = [&](const ui::ViewPtr& v) { return std::find(subs.begin(), subs.end(), v); };
+    EXPECT_EQ(at(first), at(nav->navigationBar()) + 1);
+
+    using O = ui::InterfaceOrientation;
+    const auto search = ui::testing::findByTag(shell::RootViewController::kSearchButtonTag);
+    ASSERT_TRUE(search);
+    for (auto [o, frame] : {std::pair{O::Portrait, ui::Rect(475, 20, 44, 44)},
+                            std::pair{O::LandscapeLeft, ui::Rect(728, 20, 44, 44)},
+                            std::pair{O::PortraitUpsideDown, ui::Rect(475, 20, 44, 44)},
+                            std::pair{O::LandscapeRight, ui::Rect(728, 20, 44, 44)}}) {
+        SCOPED_TRACE(ui::toInt(o));
+        ASSERT_TRUE(ui::testing::rotate(o));
+        EXPECT_EQ(first->frameInWindow(), frame);
+        EXPECT_EQ(frame.maxX() + 16, search->frameInWindow().x());
+        std::vector<ui::ViewPtr> others{nav->navigationBar()->titleView()};
+        for (const auto& v : subs)
+            if (v != first && v != nav->navigationBar() && v != nav->containerView())
+                others.push_back(v);
+        for (const auto& v : others) {
+            ASSERT_TRUE(v);
+            if (!ui::testing::isVisible(*v)) continue;
+            EXPECT_FALSE(v->frameInWindow().intersects(frame)) << ui::testing::describe(*v);
+        }
+        EXPECT_TRUE(ui::testing::tap(first));
+    }
+    EXPECT_EQ(taps, 4);
+    CommonClass::showLoading();
+    EXPECT_FALSE(ui::testing::tap(first));
+    CommonClass::disappearLoading();
+
+    root()->setSectionBarButton(second);
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(second->superview(), navView);
+    EXPECT_EQ(second->frameInWindow(), ui::Rect(728, 20, 44, 44));
+    root()->setSectionBarButton(nullptr);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(root()->sectionBarButton(), nullptr);
+}
+
 TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr, core::Value("广东"));
     EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");

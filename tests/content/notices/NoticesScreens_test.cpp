@@ -389,8 +389,8 @@ TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
 }
 
 // In the query section, in either orientation, no row lies under the section's share button
-// (over the page's bottom right corner, where the rows' send controls are): neither at rest
-// nor scrolled to the list's end, where the last row shows whole.
+// (shown in the top bar while the section is shown): neither at rest nor scrolled to the
+// list's end, where the last row shows whole.
 TEST_F(SmsPage, RowsStayClearOfTheQuerySectionsShareButton) {
     // The tab asks a guest to log in first.
     CommonClass::setLogOnNumber("13800138000");

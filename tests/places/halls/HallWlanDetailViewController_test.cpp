@@ -175,11 +175,9 @@ TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {
     for (const auto& way : ways) {
         for (bool openedTwice : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (openedTwice ? ", second place" : ""));
-            auto menu = std::make_shared<ui::ViewController>();
-            auto share =
-                std::make_shared<ui::Button>(ui::ButtonType::Custom, ui::Rect{920, 10, 60, 40});
-            share->setTag(shell::QueryViewController::kShareButtonTag);
-            menu->view()->addSubview(share);
+            auto menu = std::make_shared<shell::QueryViewController>();
+            const auto share = menu->barButton();
+            ASSERT_TRUE(share);
             auto p = shownPage(5);
             menu->addChildViewController(p);
             menu->view()->addSubview(p->view());

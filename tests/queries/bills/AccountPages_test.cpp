@@ -4,7 +4,6 @@
 #include "DataFlow/RequestData.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Testing.h"
 #include "queries/bills/BillMonths.h"
 #include "queries/bills/M3PayHistoryViewController.h"
@@ -66,13 +65,6 @@ class AccountPages : public dataflow::testing::RequestRoad {
     static std::shared_ptr<DataStruct> success(core::Value data) {
         auto d = std::make_shared<DataStruct>();
         d->setArrayReturnData(std::move(data));
-        return d;
-    }
-    static std::shared_ptr<DataStruct> refusal(int category, const std::string& text) {
-        auto d = std::make_shared<DataStruct>();
-        d->setIntReturn(-1);
-        d->setRetErrorFlag(category);
-        d->setStrReturnMess(text);
         return d;
     }
     // The texts of the cells a list shows now.
@@ -207,8 +199,7 @@ TEST_F(AccountPages, PagesFollowTheOrientation) {
         EXPECT_EQ(pay->view()->frame(), ui::Rect(19, 0, 492, c.rootHeight));
         EXPECT_EQ(info->view()->frame(), ui::Rect(19, 0, 480, c.infoHeight));
         EXPECT_EQ(bill->currTextView_()->frame(), ui::Rect(15, c.noteY, 470, 50));
-        EXPECT_EQ(bill->goPayBtn_()->frame(),
-                  ui::Rect(10, c.buttonY, M3billHistoryViewController::kGoPayWidth, 44));
+        EXPECT_EQ(bill->goPayBtn_()->frame(), ui::Rect(10, c.buttonY, 470, 44));
         EXPECT_EQ(bill->pageTable(5)->frame().size.height, c.listHeight);
         EXPECT_EQ(bill->scrollView_()->frame().size.height, c.rootHeight);
     }
@@ -223,61 +214,6 @@ TEST_F(AccountPages, RotationGivesThePartsOfEachPageTheirTableFrames) {
         SCOPED_TRACE(page->className());
         page->view();
         shelltest::expectLayoutFollowsRotation(*page);
-    }
-}
-
-// The query section's share button lies over the bottom 50 points of the page's right side.
-// However few rows the current month has (or none, with the server's text in their place),
-// the outer scroller rises at its end until the pay button's foot is at least 50 points above
-// the page's foot, in both orientations; its content keeps the rows' size, and a past month,
-// without the button, gets no room past its content.
-TEST_F(AccountPages, PayButtonRisesClearOfTheShareButtonAtTheEnd) {
-    setToday(CommonClass::getCurrentTime());
-    const core::Value oneCategory = core::Value::dictionary(
-        {{"ToatlBill", "12.00"},
-         {"B004-A",
-          core::Value::array({core::Value::dictionary({{"B003-B2", "01"}, {"B004-A2", "12.00"}})})},
-         {"OprTime", "2026-12-12 10:20:30"}});
-    struct Case {
-        const char* answer;
-        std::function<void(M3billHistoryViewController&)> load;
-        double content;  // the scroller's content height; 0 for none set
-    };
-    const Case cases[] = {
-        {"the demo month",
-         [&](auto& s) {
-             s.viewWillAppear(false);
-             ASSERT_TRUE(until([&] { return s.isPageLoaded(5); }));
-         },
-         -1},
-        {"one category", [&](auto& s) { s.receiveCallBillData(success(oneCategory)); },
-         55 * 3 + 20 + 270},
-        {"the server's text", [&](auto& s) { s.receiveCallBillData(refusal(2, "暂无账单")); }, 0},
-    };
-    using O = ui::InterfaceOrientation;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        auto screen = std::make_shared<M3billHistoryViewController>();
-        ui::Application::shared().keyWindow()->addSubview(screen->view());
-        ASSERT_NO_FATAL_FAILURE(c.load(*screen));
-        auto root = std::dynamic_pointer_cast<ui::ScrollView>(screen->view());
-        ASSERT_TRUE(root);
-        const double content = c.content < 0 ? screen->getTotalHeight() + 270 : c.content;
-        for (O o : {O::Portrait, O::LandscapeRight}) {
-            SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
-            ui::Application::shared().setStatusBarOrientation(o);
-            screen->loadDirectionView();
-            EXPECT_EQ(root->contentSize().height, content);
-            root->setContentOffset(root->maxContentOffset());
-            const ui::Rect page = root->frameInWindow();
-            const ui::Rect button = screen->goPayBtn_()->frameInWindow();
-            EXPECT_GE(page.maxY() - button.maxY(), 50 - 0.5);
-            root->setContentOffset({0, 0});
-        }
-        screen->monthSelect(screen->monthButton(4));
-        EXPECT_EQ(root->contentInset().bottom, 0);
-        EXPECT_TRUE(settled());
-        screen->view()->removeFromSuperview();
     }
 }
 

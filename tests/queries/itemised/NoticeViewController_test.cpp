@@ -200,7 +200,7 @@ TEST_F(BillPage, QueryMenuOpensThePageWithTheCheckAndHidesItsShareButton) {
     auto page = std::dynamic_pointer_cast<NoticeViewController>(menu->page(15));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->billDetail()->view()->superview(), host());
-    auto share = menu->view()->viewWithTag(shell::QueryViewController::kShareButtonTag);
+    auto share = menu->barButton();
     ASSERT_TRUE(share);
     EXPECT_TRUE(share->isHidden());
 

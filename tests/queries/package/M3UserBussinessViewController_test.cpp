@@ -2,7 +2,6 @@
 // their tabs, the rows' slots and heights, and the cancellation with its refusal.
 #include "PackageFixture.h"
 
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMetrics.h"
 #include "queries/package/M3UserBussinessViewController.h"
 #include "shell/widgets/BussinessQueryCell.h"
@@ -108,29 +107,6 @@ TEST_F(ServicesPage, QueryTimeLineFollowsTheRotation) {
     // Each appearance lays it out for the orientation of the moment too.
     page->viewWillAppear(false);
     EXPECT_EQ(line->frame(), ui::Rect(10, 560, 470, 35));
-}
-
-// The query section's share button lies over the bottom 50 points of the page's right side,
-// where "更多业务办理" ends: the page, as large as its content, scrolls 50 points past its foot,
-// which brings the button's foot that far above the page's, in both orientations.
-TEST_F(ServicesPage, MoreServicesButtonRisesClearOfTheShareButton) {
-    using O = ui::InterfaceOrientation;
-    show(page);
-    ASSERT_TRUE(pump([&] { return page->isLoadingData() == 1; }, 60s));
-    auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(page->view());
-    ASSERT_TRUE(scroller);
-    for (O o : {O::Portrait, O::LandscapeRight}) {
-        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
-        ui::Application::shared().setStatusBarOrientation(o);
-        page->dispatchWillAnimateRotation(o, 0);
-        EXPECT_EQ(scroller->contentSize(), scroller->bounds().size);
-        scroller->setContentOffset(scroller->maxContentOffset());
-        EXPECT_EQ(scroller->contentOffset().y, 50);
-        EXPECT_EQ(
-            scroller->frameInWindow().maxY() - page->moreBusinessBtn()->frameInWindow().maxY(),
-            ui::isPortrait(o) ? 4 + 50 : 25 + 50);
-        scroller->setContentOffset({0, 0});
-    }
 }
 
 TEST_F(ServicesPage, TwoTypesShareTheStripAndEmptyOnesAreHidden) {
