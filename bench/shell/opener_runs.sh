@@ -4,7 +4,8 @@
 # stays as `sleep`). For each run it prints the longest main-loop turn of the tap's command
 # (SELFSERVICE_TURN_REPORT), the client's resident memory then, and what the opened program
 # holds: its descriptors beyond 0-2 (with what they are), GDK_GL, and its ignored, blocked and
-# caught signals (from /proc), beside the same of the client.
+# caught signals (from /proc), beside the same of the client. The client stays 3 s after the
+# tap, so that both are read while they run.
 # Usage: bench/shell/opener_runs.sh BUILD_DIR [RUNS]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -35,6 +36,7 @@ expect-text 给我评分
 expect-idle
 tap-text 给我评分
 expect-idle
+wait 3
 quit
 EOF
 
@@ -67,7 +69,10 @@ for run in $(seq 1 "$runs"); do
   if [ -s "$tmp/opened" ]; then
     opened=$(cat "$tmp/opened")
     # The exec is over once the kernel has laid out the program's environment.
-    until [ -s "/proc/$opened/environ" ] || ! kill -0 "$opened" 2>/dev/null; do sleep 0.01; done
+    until [ -n "$(head -c 1 "/proc/$opened/environ" 2>/dev/null)" ] ||
+          ! kill -0 "$opened" 2>/dev/null; do
+      sleep 0.01
+    done
     opener=$(holds "$opened")
     client_holds=$(holds "$client")
     resident=$(awk '/^VmRSS/ {print int($2 / 1024) " MiB"}' "/proc/$client/status")
@@ -75,7 +80,9 @@ for run in $(seq 1 "$runs"); do
   fi
   wait "$shell"
   status=$?
-  turn=$(awk -F'\t' '$6 ~ /给我评分/ && $3 + 0 > most {most = $3 + 0} END {printf "%.1f", most}' \
+  # The tap is the script's line 5, its wait for rest line 6.
+  turn=$(awk -F'\t' '($6 == "line 5" || $6 == "line 6") && $3 + 0 > most {most = $3 + 0}
+                     END {printf "%.1f", most}' \
     "$dir/turns.tsv" 2>/dev/null)
   echo "run $run: exit $status, the tap's longest turn $turn ms, client resident ${resident:-?}"
   echo "  opened program: ${opener:-never opened}" | sed '2,$s/^/  /'

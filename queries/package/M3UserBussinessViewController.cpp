@@ -69,27 +69,27 @@ const ui::Layout& M3UserBussinessViewController::layoutTable() {
 }
 
 void M3UserBussinessViewController::loadView() {
-    page_ = part("view", std::make_shared<ui::ScrollView>());
+    auto page = part("view", ui::View::make());
     std::weak_ptr<M3UserBussinessViewController> weak =
         std::static_pointer_cast<M3UserBussinessViewController>(shared_from_this());
     strip_ = makeTabStrip({std::begin(kUserBusinessTitles), std::end(kUserBusinessTitles)}, 20,
                           [weak](shell::UICustomTabButton& tab) {
                               if (auto self = weak.lock()) self->refreshView(tab);
                           });
-    page_->addSubview(part("total", strip_.totalView));
+    page->addSubview(part("total", strip_.totalView));
     part("background", strip_.totalView->viewWithTag(10));
     table_ = part("table", std::make_shared<ui::TableView>());
     table_->setTag(1);
     table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    page_->addSubview(table_);
+    page->addSubview(table_);
     moreBusinessBtn_ = part(
         "moreBusiness",
         ui::makeButton(looks::blueButton().title("更多业务办理").font(ui::Font::boldSystemFont(18)),
                        ui::Rect{}));
     moreBusinessBtn_->addTarget(ui::TouchUpInside,
                                 bindWeak(&M3UserBussinessViewController::jumpToManage));
-    page_->addSubview(moreBusinessBtn_);
-    setView(page_);
+    page->addSubview(moreBusinessBtn_);
+    setView(page);
 }
 
 void M3UserBussinessViewController::viewDidLoad() {

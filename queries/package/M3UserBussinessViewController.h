@@ -9,7 +9,6 @@
 #pragma once
 
 #include "DataFlow/DataStruct.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "queries/package/PackageViews.h"
 #include "shell/ScreenKit.h"
@@ -85,9 +84,6 @@ class M3UserBussinessViewController : public shell::OverTimeViewController,
     std::shared_ptr<ui::TableView> table_;
     TabStrip strip_;
     std::shared_ptr<ui::Button> moreBusinessBtn_;
-    // The page's root view: it holds the strip, the list and the button where the layout
-    // table puts them, and has no content to scroll.
-    std::shared_ptr<ui::ScrollView> page_;
     std::vector<core::Value> arrays_[kTabCount];
     int currentTab_ = 0;  // the tab whose rows are set; 0 none
     int selectTab_ = 1;

@@ -14,7 +14,8 @@
 // such as a badge, which takes no touches), and an empty field's placeholder fits whole
 // between the field's insets; texts are measured as the running client measures them, so two
 // texts may meet but no glyph of one may lie over the other's. The query section's pages are
-// audited again inside the section, under its share button, at the top and scrolled to their ends.
+// audited again inside the section, with its share button in the top bar, at the top and
+// scrolled to their ends.
 // A page that draws its own ground (a sheet's page: a clear view with its frame picture) holds
 // every control on that ground, so that none lies over the dimmed page around the sheet; the sheets
 // are audited so again as their openers present them (the "more" section's and the side panel's).
@@ -175,7 +176,7 @@ const Allowed kExceptions[] = {
      "400-point list as the top line is"},
     {"M3UserBussinessViewController", "outside",
      "ImageView {0, 87, 480, 2} in "
-     "View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/",
+     "View/View/View/View/View/View/TableView/BussinessQueryCell/View/",
      "subscribed services: the last row's designed closing line lies one point below the row "
      "(at its height + 1, 2 high: the demo's last row is 86 high), under the list's last row, "
      "which does not clip it; it is the list's foot line"},
@@ -652,7 +653,7 @@ TEST(LayoutAuditAllowances, HoldOnlyOnTheirScreenAndAtTheirPlace) {
     const std::string giftRow =
         " in View/View/View/View/View/View/View/View/View/TableView/TableViewCell/View/";
     const std::string servicesRow =
-        " in View/View/View/View/View/ScrollView/TableView/BussinessQueryCell/View/";
+        " in View/View/View/View/View/View/TableView/BussinessQueryCell/View/";
     const std::string mealRow = " in View/View/View/View/View/View/TableView/MealCustomCell/View/";
     const struct {
         const char* screen;
@@ -734,7 +735,9 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
     } holds[] = {
         {"a request the server answers late",
          [&] {
-             server->setOverride("*", standin::Override{.delay = 60s});
+             standin::Override late;
+             late.delay = 60s;
+             server->setOverride("*", late);
              CommonClass::dataRequest(55, std::make_shared<NoProperties>(),
                                       [](std::shared_ptr<dataflow::DataStruct>) {});
              return std::function<void()>([&] {
@@ -828,8 +831,8 @@ TEST_F(LayoutAudit, ClientWindowInEverySection) {
     expectNoFaults();
 }
 
-// The query section's pages where the user meets them: inside the section, under the
-// section's share button, each at the top and again scrolled to the end of every list, where
+// The query section's pages where the user meets them: inside the section, with the section's
+// share button in the top bar, each at the top and again scrolled to the end of every list, where
 // the last rows can rise no higher. Each page's sizes and places are audited with the
 // registered screens; here whether anything covers its controls.
 TEST_F(LayoutAudit, QuerySectionEveryTabInBothOrientations) {
