@@ -120,16 +120,20 @@ void tapAt(Point windowPoint, int tapCount) {
     Application::shared().tap(windowPoint, tapCount);
 }
 
+Rect visiblePart(const View& view) {
+    Rect r = view.convertRectTo(view.bounds(), nullptr);
+    for (auto p = view.superview(); p; p = p->superview())
+        if (dynamic_cast<const ScrollView*>(p.get()) || p->clipsToBounds() || !p->superview())
+            r = r.intersection(p->convertRectTo(p->bounds(), nullptr));
+    return r;
+}
+
 Reach reach(const ViewPtr& view) {
     Reach out;
     if (!view || !isVisible(*view)) return out;
     auto window = Application::shared().keyWindow();
     window->layoutIfNeeded();
-    Rect r = view->frameInWindow().intersection(window->bounds());
-    for (auto a = view->superview(); a && !r.isEmpty(); a = a->superview()) {
-        if (a->clipsToBounds() || dynamic_cast<const ScrollView*>(a.get()))
-            r = r.intersection(a->frameInWindow());
-    }
+    const Rect r = visiblePart(*view);
     if (r.isEmpty() || r.width() <= 0 || r.height() <= 0) {
         out.state = Reach::State::OffScreen;
         return out;
@@ -211,6 +215,15 @@ bool answerAlert(int index) {
     auto b = alert->buttonAtIndex(index);
     if (!b) return false;
     return tap(b);
+}
+
+bool dismissAlerts() {
+    bool any = false;
+    while (auto alert = topAlert()) {
+        any = true;
+        if (!answerAlert(alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0)) break;
+    }
+    return any;
 }
 
 bool pumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {

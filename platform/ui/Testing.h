@@ -59,6 +59,9 @@ bool hasText(const View& view);
 // the key window.
 bool isVisible(const View& view);
 Rect frameInWindow(const View& view);
+// The part of a view a user can see, in window points: its frame cut by every enclosing scroll
+// view or clipping view and by the window (or the root view it lies in).
+Rect visiblePart(const View& view);
 
 // Whether a touch can reach a view, and where. The visible part of a view is its frame in
 // the window cut by the window and by every enclosing scroll view or clipping view; a touch
@@ -98,6 +101,9 @@ bool rotate(InterfaceOrientation o);
 std::shared_ptr<AlertView> topAlert();
 // Taps button `index` of the alert on top; false when none is shown or no such button.
 bool answerAlert(int index);
+// Answers every alert shown, the top one first, with its cancel button (its first button when
+// it has none); whether any was shown.
+bool dismissAlerts();
 
 // Pumps the run loop until no transition or animation is pending (or `timeout`).
 bool finishAnimations(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));

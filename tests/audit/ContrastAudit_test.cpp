@@ -252,15 +252,7 @@ bool shown(const ui::View& v) {
     return !v.isHidden() && v.alpha() >= 0.01;
 }
 
-// The part of `v` a user can see, in window coordinates: clipped by the scroll views and
-// clipping views above it and by the window.
-ui::Rect visiblePart(const ui::View& v) {
-    ui::Rect r = v.convertRectTo(v.bounds(), nullptr);
-    for (auto p = v.superview(); p; p = p->superview())
-        if (dynamic_cast<const ui::ScrollView*>(p.get()) || p->clipsToBounds() || !p->superview())
-            r = r.intersection(p->convertRectTo(p->bounds(), nullptr));
-    return r;
-}
+using ui::testing::visiblePart;
 
 // The opacity the view's text is drawn with: its own and its superviews' alpha.
 double opacity(const ui::View& v) {

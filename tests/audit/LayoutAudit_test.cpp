@@ -266,15 +266,7 @@ bool inside(const ui::Rect& r, const ui::Rect& area) {
            r.y() + r.height() <= area.y() + area.height() + kSlack;
 }
 
-// The part of `v` a user can see, in window coordinates: clipped by the scroll views and
-// clipping views above it and by the window.
-ui::Rect visiblePart(const ui::View& v) {
-    ui::Rect r = v.convertRectTo(v.bounds(), nullptr);
-    for (auto p = v.superview(); p; p = p->superview())
-        if (dynamic_cast<const ui::ScrollView*>(p.get()) || p->clipsToBounds() || !p->superview())
-            r = r.intersection(p->convertRectTo(p->bounds(), nullptr));
-    return r;
-}
+using ui::testing::visiblePart;
 
 // Whether the view paints an area of its own: a picture, or a background that hides what is
 // behind it.

@@ -154,13 +154,7 @@ class ScreenTour : public shelltest::LoginStandInFixture {
         for (int round = 0; round < 5 && !rested; ++round) {
             if (!pump(atRest, restBound)) break;
             ui::testing::finishAnimations();
-            bool answered = false;
-            while (auto alert = ui::testing::topAlert()) {
-                answered = true;
-                ui::testing::answerAlert(
-                    alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
-            }
-            rested = !answered && atRest();
+            rested = !ui::testing::dismissAlerts() && atRest();
         }
         if (!rested) {
             const std::string held = whatHolds();

@@ -30,16 +30,6 @@ ui::Rect sharePlace(O o) {
     return ui::isPortrait(o) ? ui::Rect(475, 20, 44, 44) : ui::Rect(728, 20, 44, 44);
 }
 
-// The part of `v` a user can see, in window points: clipped by the scrollers and clipping
-// views holding it and by the window.
-ui::Rect seenPart(const ui::View& v) {
-    ui::Rect r = v.convertRectTo(v.bounds(), nullptr);
-    for (auto p = v.superview(); p; p = p->superview())
-        if (dynamic_cast<const ui::ScrollView*>(p.get()) || p->clipsToBounds() || !p->superview())
-            r = r.intersection(p->convertRectTo(p->bounds(), nullptr));
-    return r;
-}
-
 // Whether a touch at the window point `at` reaches `v`.
 bool reaches(const ui::ViewPtr& v, ui::Point at) {
     auto hit = ui::Application::shared().keyWindow()->hitTest(at);
@@ -64,21 +54,16 @@ class QuerySection : public LoginStandInFixture {
     // the animations end.
     void settle() {
         for (int round = 0; round < 5; ++round) {
-            pump(
+            EXPECT_TRUE(pump(
                 [this] {
                     const auto& loading = root()->loadingView_();
                     return dataflow::RequestData::inFlight() == 0 &&
                            core::background::running() == 0 && !(loading && loading->superview());
                 },
-                60s);
+                60s))
+                << "requests or background work still on their way";
             ui::testing::finishAnimations();
-            bool answered = false;
-            while (auto alert = ui::testing::topAlert()) {
-                answered = true;
-                ui::testing::answerAlert(
-                    alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex() : 0);
-            }
-            if (!answered) break;
+            if (!ui::testing::dismissAlerts()) break;
         }
     }
 
@@ -158,11 +143,11 @@ TEST_F(QuerySection, PagesButtonsTakeTheirWholeWidthWithTheShareButtonInTheBar) 
             if (frame.y() == 0) frame.origin.y = button->frame().y();
             EXPECT_EQ(button->frame(), frame);
 
-            if (seenPart(*button).height() < frame.height())
+            if (ui::testing::visiblePart(*button).height() < frame.height())
                 if (auto scroller = std::dynamic_pointer_cast<ui::ScrollView>(page->view()))
                     scroller->setContentOffset(scroller->maxContentOffset());
             const ui::Rect whole = button->frameInWindow();
-            ASSERT_EQ(seenPart(*button), whole);
+            ASSERT_EQ(ui::testing::visiblePart(*button), whole);
             for (double x : {whole.x() + 4, whole.midX(), whole.maxX() - 4})
                 for (double y : {whole.y() + 4, whole.midY(), whole.maxY() - 4})
                     EXPECT_TRUE(reaches(button, {x, y})) << "at (" << x << ", " << y << ")";
