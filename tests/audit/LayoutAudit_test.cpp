@@ -715,7 +715,6 @@ TEST_F(LayoutAudit, QrPageLinkMeetsTheHintButMayNotOverlapIt) {
 // A screen that does not come to rest within the bound fails the audit, which names what held
 // it; once that is let go, the client is read at rest.
 TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
-    restBound = 500ms;  // the bound under test, short so that each hold ends soon after it
     struct NoProperties : dataflow::NamedProperties {
         core::Value valueForKey(std::string_view) const override { return {}; }
     };
@@ -780,7 +779,9 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
             ::testing::ScopedFakeTestPartResultReporter reporter(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
                 &failures);
+            restBound = 500ms;  // the bound under test, short so that the hold ends soon after it
             settle();
+            restBound = kRestBound;
         }
         ASSERT_EQ(failures.size(), 1);
         const std::string message = failures.GetTestPartResult(0).message();
@@ -788,10 +789,8 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
             << message;
         EXPECT_NE(message.find(h.named), std::string::npos) << message;
         letGo();
-        restBound = 60s;
         settle();
         EXPECT_TRUE(atRest()) << whatHolds();
-        restBound = 500ms;
     }
 }
 

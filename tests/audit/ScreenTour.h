@@ -144,7 +144,8 @@ class ScreenTour : public shelltest::LoginStandInFixture {
     }
 
     // How long a screen may take to come to rest, each time it is asked to.
-    std::chrono::milliseconds restBound{10000};
+    static constexpr std::chrono::milliseconds kRestBound{10000};
+    std::chrono::milliseconds restBound = kRestBound;
 
     // Lets the client come to rest, answers the alerts it raised, and lets the animations end.
     // A screen that does not come to rest within the bound fails the audit, which names what
