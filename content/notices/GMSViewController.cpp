@@ -21,13 +21,10 @@ using dataflow::CommonClass;
 namespace {
 
 // The page within the query section's page area and its outer scroller, per orientation.
-// The list inside the scroller is as tall as its rows (`placeList`). The query section's share
-// button lies over the page's bottom right corner, where the rows' send controls are (from the
-// page's y 871 in portrait and 611 in landscape): the scroller ends above it, so no row shows
-// under the button, at rest or scrolled to the list's end.
+// The list inside the scroller is as tall as its rows (`placeList`).
 const ui::Layout kGmsLayout{
     {"view", {0, 0, 511, 926}, {0, 0, 511, 672}},
-    {"GMSScrollView", {19, 0, 492, 871}, {19, 0, 492, 611}},
+    {"GMSScrollView", {19, 0, 492, 926}, {19, 0, 492, 672}},
 };
 // The list and the scroller's content around the rows, each row's height added to the rows'
 // own: after every page the list is as tall as its rows and the content 50 points taller

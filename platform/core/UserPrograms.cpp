@@ -155,6 +155,17 @@ std::vector<char*> pointers(const std::vector<std::string>& texts) {
     return out;
 }
 
+// Records the variable `name` as it is now (its value, or that it is not set); the first
+// record of a name holds.
+void keepVariable(const std::string& name) {
+    auto& r = records();
+    std::lock_guard lock(r.mutex);
+    for (const auto& [kept, value] : r.variables)
+        if (kept == name) return;
+    const char* value = std::getenv(name.c_str());
+    r.variables.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+}
+
 }  // namespace
 
 void recordStart() {
@@ -170,15 +181,6 @@ void recordStart() {
     }
     KernelSet mask = 0;
     if (syscall(SYS_rt_sigprocmask, SIG_BLOCK, nullptr, &mask, sizeof mask) == 0) r.mask = mask;
-}
-
-void keepVariable(const std::string& name) {
-    auto& r = records();
-    std::lock_guard lock(r.mutex);
-    for (const auto& [kept, value] : r.variables)
-        if (kept == name) return;
-    const char* value = std::getenv(name.c_str());
-    r.variables.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
 }
 
 bool setVariable(const std::string& name, const std::string& value, bool overwrite) {
@@ -240,17 +242,21 @@ pid_t spawn(const std::vector<std::string>& argv) {
     // The child runs on a stack of its own until its exec; the caller's thread waits for it
     // there (CLONE_VFORK) with every signal blocked, so that no handler of the client runs
     // in the child before the child has set the signals back.
-    constexpr std::size_t kStack = 64 * 1024;
-    void* stack = mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
+    // Its lowest page is a guard: a child that ran past its stack would fault there rather
+    // than write over the caller's memory.
+    const std::size_t guard = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t stackSize = 64 * 1024 + guard;
+    void* stack = mmap(nullptr, stackSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (stack == MAP_FAILED) return -1;
+    mprotect(stack, guard, PROT_NONE);
     sigset_t all, callers;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &callers);
-    const pid_t pid = __clone(startProgram, static_cast<char*>(stack) + kStack,
+    const pid_t pid = __clone(startProgram, static_cast<char*>(stack) + stackSize,
                             CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
     pthread_sigmask(SIG_SETMASK, &callers, nullptr);
-    munmap(stack, kStack);
+    munmap(stack, stackSize);
     if (pid < 0) return -1;
     if (plan.error != 0) {
         // The child ended without starting the program; it is reaped here.

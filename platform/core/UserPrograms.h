@@ -36,13 +36,9 @@ namespace core::userprograms {
 // default and none blocked.
 void recordStart();
 
-// Records the variable `name` as it is now (its value, or that it is not set). The first
-// record of a name holds: a later call records nothing.
-void keepVariable(const std::string& name);
-
-// The client's own change of its environment: records `name` as it is now (`keepVariable`),
-// then sets it to `value` (kept as it is when it is set and `overwrite` is false). False when
-// the environment refused it.
+// The client's own change of its environment: records `name` as it is now (its value, or that
+// it is not set; the first record of a name holds), then sets it to `value` (kept as it is when
+// it is set and `overwrite` is false). False when the environment refused it.
 bool setVariable(const std::string& name, const std::string& value, bool overwrite = true);
 
 // Records the resource limit `resource` (RLIMIT_…) as it is now; the first record holds.

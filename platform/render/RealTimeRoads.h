@@ -24,10 +24,10 @@
 // Nothing else in the client uses the system bus; the engine's own users of it fall back
 // (network state through netlink; the geolocation and power-profile services are not reached,
 // and web pages get no location from the client anyway).
-// A program the client opens for the user (core::SystemHooks' system opener) is started with
-// the variables and the limit as the client was started (platform/core/UserPrograms.h); only
-// what the kernel cannot give back stays closed to it: for root, CAP_SYS_NICE, out of the
-// bounding set.
+// A program the client opens for the user (core::SystemHooks' system opener) starts as the
+// client was started, its variables, limits and signals given back, and holds nothing of the
+// client (platform/core/UserPrograms.h); only what the kernel cannot give back stays closed to
+// it: for root, CAP_SYS_NICE, out of the bounding set.
 #pragma once
 
 namespace render::realtime {

@@ -388,9 +388,9 @@ TEST_F(SmsPage, PagesOnTheOuterScrollerWhileNoRequestRuns) {
     EXPECT_EQ(sent("49"), 2u);
 }
 
-// In the query section, in either orientation, no row lies under the section's share button
-// (shown in the top bar while the section is shown): neither at rest nor scrolled to the
-// list's end, where the last row shows whole.
+// In the query section, in either orientation, the scroller takes the whole page height and no
+// row lies under the section's share button (shown in the top bar while the section is
+// shown): neither at rest nor scrolled to the list's end, where the last row shows whole.
 TEST_F(SmsPage, RowsStayClearOfTheQuerySectionsShareButton) {
     // The tab asks a guest to log in first.
     CommonClass::setLogOnNumber("13800138000");
@@ -409,6 +409,7 @@ TEST_F(SmsPage, RowsStayClearOfTheQuerySectionsShareButton) {
             ASSERT_TRUE(ui::testing::rotate(o));
         }
         auto& scroller = *sms->GMSScrollView();
+        EXPECT_EQ(scroller.frame(), ui::Rect(19, 0, 492, ui::isPortrait(o) ? 926 : 672));
         const ui::Rect share = menu->sharedBt_()->frameInWindow();
         const ui::Rect shown = scroller.frameInWindow();
         ASSERT_TRUE(menu->sharedBt_()->window() && !menu->sharedBt_()->isHidden());
