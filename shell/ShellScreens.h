@@ -45,11 +45,13 @@ class SectionScreen {
     virtual void clearAll() {}
     // Query menu: press tab `tag` (12 own information, 15 itemised bill, …).
     virtual void tabPressed(int tag) { (void)tag; }
-    // The section's own control in the top bar, which the root controller shows there while
+    // The section's own control in the top bar, which the root controller puts there while
     // the section is the shown one (the query menu's share button); null for none.
     virtual ui::ViewPtr barButton() { return nullptr; }
-    // Hides or shows that control: a page lying over the section's pages asks for it.
-    virtual void setBarButtonHidden(bool hidden) { (void)hidden; }
+    // Whether that control belongs on the screen, decided from what the section shows now
+    // (the share button: while a tab's page is what the user sees). The root controller asks
+    // at every change of the screen and shows the control only then.
+    virtual bool barButtonWanted() { return true; }
     // Home page: the special zone, the lottery, real-name registration; its tip button.
     virtual void SpecialZone() {}
     virtual void lotteryPressed() {}

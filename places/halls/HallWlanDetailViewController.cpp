@@ -5,7 +5,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextMetrics.h"
-#include "shell/ShellScreens.h"
 #include "shell/SystemVersion.h"
 
 #include <algorithm>
@@ -254,7 +253,7 @@ void HallWlanDetailViewController::openMap() {
 
 void HallWlanDetailViewController::backView() {
     // The page's disappearing steps run whichever way it is left (the back button, the
-    // address row), so the query menu's share button comes back with the opening page.
+    // address row).
     auto keep = shared_from_this();
     if (isViewLoaded() && view()->superview()) {
         ui::Transition fade;
@@ -269,24 +268,6 @@ void HallWlanDetailViewController::backView() {
     }
     removeFromParentViewController();
     if (auto page = opener_.lock()) page->back();
-}
-
-void HallWlanDetailViewController::setShareButtonHidden(bool hidden) {
-    // The query menu's share button, the bar button of the section the opening page sits in.
-    auto page = opener_.lock();
-    if (auto menu = std::dynamic_pointer_cast<shell::SectionScreen>(
-            page ? page->parentViewController() : nullptr))
-        menu->setBarButtonHidden(hidden);
-}
-
-void HallWlanDetailViewController::viewWillAppear(bool animated) {
-    OverTimeViewController::viewWillAppear(animated);
-    setShareButtonHidden(true);
-}
-
-void HallWlanDetailViewController::viewWillDisappear(bool animated) {
-    OverTimeViewController::viewWillDisappear(animated);
-    setShareButtonHidden(false);
 }
 
 core::Value HallWlanDetailViewController::valueForKey(std::string_view key) const {

@@ -55,15 +55,12 @@ class HallWlanDetailViewController : public shell::OverTimeViewController {
     const std::shared_ptr<ui::Button>& rightBt() const { return rightBt_; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation, double) override {}
 
     core::Value valueForKey(std::string_view key) const override;
 
   private:
     void showFavouritePicture();
-    void setShareButtonHidden(bool hidden);
 
     std::weak_ptr<HallWlanViewController> opener_;
     int bussCode_ = 50;

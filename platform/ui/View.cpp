@@ -7,6 +7,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/ScreenChanges.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -150,6 +151,7 @@ void View::setHidden(bool hidden) {
         if (fr && (fr.get() == this || fr->isDescendantOf(*this))) fr->resignFirstResponder();
     }
     changed();
+    tellScreenIfShown();
 }
 
 void View::setAlpha(double alpha) {
@@ -207,6 +209,7 @@ void View::insertSubview(const ViewPtr& view, size_t index) {
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), view);
         changed();
+        tellScreenIfShown();
         return;
     }
     if (view->superview()) view->removeFromSuperview();
@@ -215,7 +218,8 @@ void View::insertSubview(const ViewPtr& view, size_t index) {
     view->setSuperview(self);
     didAddSubview(*view);
     view->didMoveToSuperview();
-    if (view->window() != oldWindow) {
+    const auto newWindow = view->window();
+    if (newWindow != oldWindow) {
         std::function<void(View&)> tell = [&](View& v) {
             v.didMoveToWindow();
             for (auto& s : std::vector<ViewPtr>(v.subviews_)) tell(*s);
@@ -225,6 +229,7 @@ void View::insertSubview(const ViewPtr& view, size_t index) {
     view->setNeedsLayout();
     setNeedsLayout();
     changed();
+    if (oldWindow || newWindow) screenchanges::changed();
 }
 
 void View::insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling) {
@@ -262,6 +267,7 @@ void View::removeFromSuperview() {
     }
     sv->setNeedsLayout();
     sv->changed();
+    if (hadWindow) screenchanges::changed();
 }
 
 void View::removeAllSubviews() {
@@ -275,6 +281,7 @@ void View::bringSubviewToFront(const ViewPtr& view) {
     subviews_.erase(it);
     subviews_.push_back(view);
     changed();
+    tellScreenIfShown();
 }
 
 void View::sendSubviewToBack(const ViewPtr& view) {
@@ -283,12 +290,14 @@ void View::sendSubviewToBack(const ViewPtr& view) {
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), view);
     changed();
+    tellScreenIfShown();
 }
 
 void View::exchangeSubviewAtIndex(size_t a, size_t b) {
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
     changed();
+    tellScreenIfShown();
 }
 
 bool View::isDescendantOf(const View& ancestor) const {
@@ -474,6 +483,10 @@ void View::setNeedsDisplay() {
 
 void View::changed() {
     ++displayGeneration_;
+}
+
+void View::tellScreenIfShown() const {
+    if (screenchanges::observed() && window()) screenchanges::changed();
 }
 
 void View::setNeedsLayout() {

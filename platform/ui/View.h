@@ -307,6 +307,9 @@ class View : public std::enable_shared_from_this<View> {
     void resizeSubviews(Size oldSize);
 
   private:
+    // Tells the screen's observers (ScreenChanges) of a change to this view when it is in a
+    // window.
+    void tellScreenIfShown() const;
     friend class Application;
     void setSuperview(const std::shared_ptr<View>& sv);
     void applyGeometry(Point center, Rect bounds);

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenChanges.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -115,6 +116,7 @@ void ViewController::addChildViewController(const Ptr& child) {
     child->willMoveToParentViewController(this);
     children_.push_back(child);
     child->parent_ = weak_from_this();
+    screenchanges::changed();
 }
 
 void ViewController::removeFromParentViewController() {
@@ -124,6 +126,7 @@ void ViewController::removeFromParentViewController() {
     std::erase(p->children_, keep);
     parent_.reset();
     didMoveToParentViewController(nullptr);
+    screenchanges::changed();
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {

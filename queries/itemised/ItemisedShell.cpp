@@ -11,12 +11,4 @@ ui::ViewPtr overlayHost() {
     return ui::Application::shared().keyWindow();
 }
 
-void setQueryShareButtonHidden(const ui::ViewController& page, bool hidden) {
-    for (auto c = page.parentViewController(); c; c = c->parentViewController())
-        if (auto section = std::dynamic_pointer_cast<shell::SectionScreen>(c)) {
-            section->setBarButtonHidden(hidden);
-            return;
-        }
-}
-
 }  // namespace queries::itemised

@@ -6,7 +6,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "queries/itemised/ItemisedShell.h"
 #include "queries/itemised/NoticeCell.h"
 
 #include <cmath>
@@ -143,15 +142,6 @@ void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(ui::I
     placeBackTopBar();
 }
 
-void NoticeDetailViewController::viewWillAppear(bool animated) {
-    shell::OverTimeViewController::viewWillAppear(animated);
-    itemised::setQueryShareButtonHidden(*this, true);
-}
-
-void NoticeDetailViewController::viewWillDisappear(bool animated) {
-    shell::OverTimeViewController::viewWillDisappear(animated);
-    itemised::setQueryShareButtonHidden(*this, false);
-}
 
 void NoticeDetailViewController::receivePersonalListData(
     std::shared_ptr<dataflow::DataStruct> data) {
@@ -333,7 +323,6 @@ void NoticeDetailViewController::enterFromFather(
 
 void NoticeDetailViewController::goBack() {
     auto keep = shared_from_this();
-    const auto parent = parentViewController();
     beginAppearance(false, false);
     if (auto superview = view()->superview())
         ui::fade(*superview, ui::Transition::kFromLeft, 0.4, "animation");
@@ -341,8 +330,6 @@ void NoticeDetailViewController::goBack() {
     view()->removeFromSuperview();
     endAppearance(false);
     core::NotificationCenter::defaultCenter().post(kAddParentGesture);
-    // The itemised-bill page under it is still shown: the share button stays hidden.
-    if (parent) itemised::setQueryShareButtonHidden(*parent, true);
 }
 
 core::Value NoticeDetailViewController::valueForKey(std::string_view key) const {

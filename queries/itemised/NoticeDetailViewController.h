@@ -39,8 +39,6 @@ class NoticeDetailViewController : public shell::OverTimeViewController,
     static int typeNumber(const std::string& code);
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     // Parts "view", "picture" and "table"; the hook places the back-to-top bar under the table.
     static const ui::Layout& layoutTable();
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation o,

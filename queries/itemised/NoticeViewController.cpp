@@ -215,7 +215,6 @@ void NoticeViewController::handleSwipeFrom(ui::SwipeDirection direction) {
 }
 
 void NoticeViewController::viewWillAppear(bool animated) {
-    itemised::setQueryShareButtonHidden(*this, true);
     shell::OverTimeViewController::viewWillAppear(animated);
     if (haveDataflag_ == 0 && noticeTabPressed_ == 1)
         if (auto host = itemised::overlayHost()) host->addSubview(billDetail_->view());
@@ -224,7 +223,6 @@ void NoticeViewController::viewWillAppear(bool animated) {
 void NoticeViewController::viewWillDisappear(bool animated) {
     shell::OverTimeViewController::viewWillDisappear(animated);
     loadDirectionView();
-    itemised::setQueryShareButtonHidden(*this, false);
     noticeTabPressed_ = 0;
 }
 

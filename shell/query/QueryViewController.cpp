@@ -329,8 +329,48 @@ ui::ViewPtr QueryViewController::barButton() {
     return sharedBt_value_;
 }
 
-void QueryViewController::setBarButtonHidden(bool hidden) {
-    if (sharedBt_value_) sharedBt_value_->setHidden(hidden);
+namespace {
+
+// Whether a child screen of `host`, other than `except`, is on the screen in front of `under`:
+// its view in a window, not hidden, and inside `under` or after it among its siblings.
+bool screenInFrontOf(const ui::ViewController& host, const ui::ViewPtr& under,
+                     const ui::ViewController* except) {
+    static const std::vector<ui::ViewPtr> none;
+    const auto superview = under->superview();
+    const auto& siblings = superview ? superview->subviews() : none;
+    const auto underAt = std::find(siblings.begin(), siblings.end(), under);
+    for (const auto& child : host.childViewControllers()) {
+        if (child.get() == except || !child->isViewLoaded()) continue;
+        const auto& v = child->view();
+        if (!v->window() || v->isHidden()) continue;
+        if (v->isDescendantOf(*under)) return true;
+        if (v->superview() == superview && underAt != siblings.end() &&
+            std::find(underAt, siblings.end(), v) != siblings.end())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool QueryViewController::barButtonWanted() {
+    // Decided from the views and screens shown, not from `currentViewController_`: it is asked
+    // at every change of the screen, also halfway through a tab press.
+    if (!backgroundView_ || !backgroundView_->window()) return false;
+    ui::ViewController::Ptr page;
+    for (const auto& slot : pages_)
+        if (slot && slot->isViewLoaded() && slot->view()->superview() == backgroundView_ &&
+            !slot->view()->isHidden())
+            page = slot;
+    // The itemised bill is no page to recommend: it shows no share button.
+    if (!page || page == pages_[size_t(kNoticeTab - 1)]) return false;
+    // A screen opened over the tab's page (a place's detail, the bill's records), over the page
+    // area (the QR page) or over the section (a search result's page).
+    if (screenInFrontOf(*page, page->view(), nullptr) ||
+        screenInFrontOf(*this, backgroundView_, page.get()))
+        return false;
+    const auto section = parentViewController();
+    return !section || !screenInFrontOf(*section, view(), this);
 }
 
 std::string QueryViewController::shareText(const std::string& tabTitle) {

@@ -17,9 +17,11 @@
 //   later calls the page's `viewWillAppear(false)` to ask again for the places near the user;
 // - tab 15: `setValueForKey("noticeTabPressed_", true)` at every press.
 // A page finds the menu as its parent controller. The share button (tag `kShareButtonTag`) is
-// the menu's bar button: the root controller shows it in the top bar while the query section
-// is the shown section, clear of every page, and a page that lies over the page area hides it
-// through `SectionScreen::setBarButtonHidden`.
+// the menu's bar button: the root controller puts it in the top bar while the query section
+// is the shown section, clear of every page, and shows it exactly while a tab's page is what
+// the user sees (`barButtonWanted`): not over an empty page area, not over the itemised bill,
+// and not while a screen lies over the tab's page (a place's detail, the bill's records), the
+// page area (the QR page) or the section (a search result's page).
 // Thread rule: main thread only.
 #pragma once
 
@@ -78,9 +80,10 @@ class QueryViewController : public OverTimeViewController,
     static bool isNeedSecondLogin(int tab);
     // Shares the recommendation text naming the current tab, with the shown page's code.
     void sharePressed();
-    // The share button, for the top bar (the view is loaded first), and its hiding.
+    // The share button, for the top bar (the view is loaded first), and whether a tab's page
+    // is what the user sees, so that it belongs there.
     ui::ViewPtr barButton() override;
-    void setBarButtonHidden(bool hidden) override;
+    bool barButtonWanted() override;
     // Starts locating when the user has not decided on it yet; false otherwise.
     bool startGetMyLocation();
     // Asks the WLAN page (tab 5 current) or the hall page again for the places near the user.

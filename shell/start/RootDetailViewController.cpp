@@ -91,9 +91,15 @@ void RootDetailViewController::showSection(int section) {
 
 void RootDetailViewController::showBarButtonOf(const ui::ViewController::Ptr& section) {
     const auto screen = std::dynamic_pointer_cast<SectionScreen>(section);
+    std::function<bool()> wanted;
+    if (screen)
+        wanted = [weak = std::weak_ptr<SectionScreen>(screen)] {
+            const auto s = weak.lock();
+            return s && s->barButtonWanted();
+        };
     if (auto app = AppDelegate::current())
         if (const auto& root = app->appRootViewContoller())
-            root->setSectionBarButton(screen ? screen->barButton() : nullptr);
+            root->setSectionBarButton(screen ? screen->barButton() : nullptr, std::move(wanted));
 }
 
 void RootDetailViewController::switchView(int section) {

@@ -250,13 +250,37 @@ void RootViewController::posterDidSomething(const core::Notification& n) {
     provinceBt_->setTitle(title, ui::StateHighlighted);
 }
 
-void RootViewController::setSectionBarButton(const ui::ViewPtr& button) {
+void RootViewController::setSectionBarButton(const ui::ViewPtr& button,
+                                             std::function<bool()> wanted) {
     if (sectionBarButton_ && sectionBarButton_ != button) sectionBarButton_->removeFromSuperview();
     sectionBarButton_ = button;
+    sectionBarButtonWanted_ = std::move(wanted);
     auto nav = navigationContainer();
     if (!button || !nav) return;
     button->setFrame(kSectionBarButton.frameFor(interfaceOrientation_));
     nav->view()->insertSubviewAbove(button, nav->navigationBar());
+    // Whether it shows follows from what is shown, whichever road changed the screen (a page
+    // opened over a tab, a login that drops the pages without their disappearance, the search
+    // field): one rule, asked again at every change.
+    if (!screenChanges_)
+        screenChanges_ = ui::screenchanges::observe(
+            [weak = weakSelf<RootViewController>()] {
+                if (auto self = weak.lock()) self->showSectionBarButtonAsShown();
+            });
+    showSectionBarButtonAsShown();
+}
+
+void RootViewController::showSectionBarButtonAsShown() {
+    if (!sectionBarButton_) return;
+    const bool wanted = !sectionBarButtonWanted_ || sectionBarButtonWanted_();
+    // The open field would lie over half of it.
+    sectionBarButton_->setHidden(!wanted || searchOpen());
+}
+
+bool RootViewController::searchOpen() const {
+    if (!searchViewContoller_) return false;
+    const auto overlay = searchViewContoller_->controller();
+    return overlay && overlay->isViewLoaded() && overlay->view()->window();
 }
 
 void RootViewController::showWithLable(const std::string& text) {

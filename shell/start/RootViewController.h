@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Popover.h"
+#include "platform/ui/ScreenChanges.h"
 #include "platform/ui/ViewController.h"
 #include "shell/start/PictureDownloads.h"
 #include "shell/ShellScreens.h"
@@ -87,8 +88,12 @@ class RootViewController : public ui::ViewController,
     // The shown section's own control in the top bar (the query section's share button), at
     // its place for the orientation; null takes the last one out of the bar. It goes into the
     // navigation container's view right above the bar, so that what is laid over the whole
-    // client later (the overlays, the covers, the loading frame) lies above it.
-    void setSectionBarButton(const ui::ViewPtr& button);
+    // client later (the overlays, the covers, the loading frame) lies above it. It shows
+    // exactly while `wanted` holds (always, without one) and the search field is closed,
+    // decided again at every change of the screen.
+    void setSectionBarButton(const ui::ViewPtr& button, std::function<bool()> wanted = {});
+    // Whether the search field is open over the bar.
+    bool searchOpen() const;
     const ui::ViewPtr& sectionBarButton() const { return sectionBarButton_; }
     // The loading frame: shown with `text` unless it is shown already.
     void showWithLable(const std::string& text);
@@ -151,6 +156,8 @@ class RootViewController : public ui::ViewController,
     core::Value valueForKey(std::string_view) const override { return {}; }
 
   private:
+    // Shows or hides the section's bar button as the screen shows now.
+    void showSectionBarButtonAsShown();
     void send(int code,
               void (RootViewController::*callback)(std::shared_ptr<dataflow::DataStruct>));
     void sendWithoutCallback(int code);
@@ -189,6 +196,8 @@ class RootViewController : public ui::ViewController,
     std::shared_ptr<ui::ImageView> startView_, maskStartView_, logoView_;
     ui::ViewPtr loadingView_value_, smallLoadingView_;
     ui::ViewPtr sectionBarButton_;
+    std::function<bool()> sectionBarButtonWanted_;
+    ui::screenchanges::Observation screenChanges_;
     std::shared_ptr<ui::Label> loadingLabel_;
     ui::InterfaceOrientation interfaceOrientation_;
 

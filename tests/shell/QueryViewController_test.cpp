@@ -65,7 +65,10 @@ class QueryMenu : public ShellFixture {
         root()->addChildViewController(menu);
         menu->view()->setFrame({250, 0, 800, 768});
         // The menu is shown as the section container shows it: its bar button goes to the bar.
-        root()->setSectionBarButton(menu->barButton());
+        root()->setSectionBarButton(menu->barButton(), [m = std::weak_ptr(menu)] {
+            const auto shown = m.lock();
+            return shown && shown->barButtonWanted();
+        });
     }
     void TearDown() override {
         shell::FeatureScreens::reset();
@@ -326,6 +329,68 @@ TEST_F(QueryMenu, ShareNamesTheCurrentTabAndSendsThePagesCode) {
               "我正在使用#澜川通信随身服务站#流量查询功能，推荐给你，来试试吧。"
               "http://localhost:8080/vetcclient/");
     EXPECT_EQ(share->codes, std::vector<int>{25});
+}
+
+// The share button in the bar shows exactly while a tab's page is what the user sees, decided
+// from what is shown whichever road changed it: not over an empty page area or the itemised
+// bill, not while a screen lies over the page, the page area or the section (a hidden one
+// covers nothing), and back once a page shows again after the pages were dropped without
+// their disappearance.
+TEST_F(QueryMenu, ShareButtonShowsExactlyWhileATabsPageIsWhatTheUserSees) {
+    signIn("1");
+    menu->setUpListView(15);
+    const auto& share = menu->sharedBt_();
+    ASSERT_EQ(share->superview(), root()->navigationContainer()->view());
+    auto over = std::make_shared<FakePage>();
+    // Puts `over` as a child screen of `host` with its view in front of what `host` shows.
+    const auto openOver = [&](const ui::ViewController::Ptr& host, const ui::ViewPtr& in) {
+        in->addSubview(over->view());
+        host->addChildViewController(over);
+    };
+    const auto closeOver = [&] {
+        over->removeFromParentViewController();
+        over->view()->removeFromSuperview();
+    };
+    EXPECT_TRUE(share->isHidden()) << "no page yet";
+    menu->tabPressed(9);
+    EXPECT_FALSE(share->isHidden());
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"a screen over the page", [&] { openOver(fakePage(9), fakePage(9)->view()); }},
+        {"a screen over the page area", [&] { openOver(menu, menu->view()); }},
+        {"a screen over the section", [&] { openOver(root(), root()->view()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        EXPECT_TRUE(share->isHidden());
+        over->view()->setHidden(true);
+        EXPECT_FALSE(share->isHidden());
+        over->view()->setHidden(false);
+        EXPECT_TRUE(share->isHidden());
+        closeOver();
+        EXPECT_FALSE(share->isHidden());
+    }
+    // A screen of the section behind the menu's view covers nothing.
+    root()->view()->insertSubviewBelow(over->view(), menu->view());
+    root()->addChildViewController(over);
+    EXPECT_FALSE(share->isHidden());
+    closeOver();
+
+    menu->tabPressed(15);
+    EXPECT_TRUE(share->isHidden()) << "the itemised bill";
+    menu->tabPressed(3);
+    EXPECT_FALSE(share->isHidden());
+
+    // A login drops the pages while a screen lies over the page, without its disappearance.
+    openOver(fakePage(3), fakePage(3)->view());
+    ASSERT_TRUE(share->isHidden());
+    menu->clearAll();
+    EXPECT_TRUE(share->isHidden()) << "an empty page area";
+    menu->tabPressed(3);
+    EXPECT_FALSE(share->isHidden());
 }
 
 TEST_F(QueryMenu, ColumnAndPageAreaFollowTheOrientation) {

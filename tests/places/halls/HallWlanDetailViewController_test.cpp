@@ -163,9 +163,10 @@ TEST_F(PlaceDetail, StaysAsHighAsTheSectionsPanel) {
     }
 }
 
-// The query menu hides its share button while a place's detail lies over the page; every way
-// out of the detail brings it back, also after another place was opened in between.
-TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {
+// Every way out of the detail (the back button, the address row) takes it off the page and
+// ends its appearance, also after another place was opened in between; the query menu's share
+// button follows from that (the query section's suite).
+TEST_F(PlaceDetail, EveryWayOutTakesTheDetailOffThePage) {
     struct WayOut {
         const char* name;
         std::function<void(HallWlanDetailViewController&)> leave;
@@ -175,26 +176,20 @@ TEST_F(PlaceDetail, EveryWayOutBringsTheMenusShareButtonBack) {
     for (const auto& way : ways) {
         for (bool openedTwice : {false, true}) {
             SCOPED_TRACE(std::string(way.name) + (openedTwice ? ", second place" : ""));
-            auto menu = std::make_shared<shell::QueryViewController>();
-            const auto share = menu->barButton();
-            ASSERT_TRUE(share);
             auto p = shownPage(5);
-            menu->addChildViewController(p);
-            menu->view()->addSubview(p->view());
-
             p->openPlace(HallWlanViewController::kResultTable, 0);
             ASSERT_TRUE(settled());
-            EXPECT_TRUE(share->isHidden());
             if (openedTwice) {
                 p->detailPage()->backView();
                 p->openPlace(HallWlanViewController::kResultTable, 0);
                 ASSERT_TRUE(settled());
-                EXPECT_TRUE(share->isHidden());
             }
             auto detail = p->detailPage();
+            ASSERT_EQ(detail->view()->superview(), p->view());
+            ASSERT_EQ(detail->parentViewController(), p);
             way.leave(*detail);
             EXPECT_FALSE(detail->view()->superview());
-            EXPECT_FALSE(share->isHidden());
+            EXPECT_FALSE(detail->parentViewController());
             EXPECT_EQ(detail->appearance(), ui::ViewController::Appearance::Disappeared);
         }
     }

@@ -200,20 +200,19 @@ TEST_F(BillPage, QueryMenuOpensThePageWithTheCheckAndHidesItsShareButton) {
     auto page = std::dynamic_pointer_cast<NoticeViewController>(menu->page(15));
     ASSERT_TRUE(page);
     EXPECT_EQ(page->billDetail()->view()->superview(), host());
-    auto share = menu->barButton();
-    ASSERT_TRUE(share);
-    EXPECT_TRUE(share->isHidden());
+    ASSERT_TRUE(menu->view()->window());
+    EXPECT_FALSE(menu->barButtonWanted());
 
     page->dialogResponseData(kTypes);
     page->TableView_->layoutIfNeeded();
     page->TableView_->userSelectRow({0, 0});
     ASSERT_TRUE(allDone());
-    EXPECT_TRUE(share->isHidden());
+    EXPECT_FALSE(menu->barButtonWanted());
     page->notice()->goBack();
-    EXPECT_TRUE(share->isHidden());  // the page under the records is still shown
+    EXPECT_FALSE(menu->barButtonWanted());  // the page under the records is still shown
 
     menu->tabPressed(1);
-    EXPECT_FALSE(share->isHidden());
+    EXPECT_TRUE(menu->barButtonWanted());
     shell::FeatureScreens::reset();
 }
 
