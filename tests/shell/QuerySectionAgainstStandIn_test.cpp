@@ -1,9 +1,10 @@
 // The query section in the client with its own pages, against the stand-in, in both
 // orientations: its share button stands in the top bar while the section is shown, clear of
 // every page; the pages' full-width buttons ("充值交费", "更多业务办理", "修改密码") take their
-// frames and their whole width to the touch; the itemised bill and a hall's detail hide the
-// share button while they lie over the section; the button leaves the bar with the section
-// and shares from the bar.
+// frames and their whole width to the touch; the share button is out of the bar while the
+// itemised bill, a hall's detail, a search result's page or the QR page is shown and while the
+// search field is open, and back on a tab's page after a login, a logout or a change of user
+// made over those pages; it leaves the bar with the section and shares from the bar.
 #include "FakeScreens.h"
 #include "LoginStandInFixture.h"
 
@@ -13,7 +14,10 @@
 #include "platform/core/Background.h"
 #include "platform/ui/ScrollView.h"
 #include "queries/QueriesScreens.h"
+#include "shell/DetailBaseViewController.h"
 #include "shell/query/QueryViewController.h"
+#include "shell/search/SearchViewController.h"
+#include "shell/start/RootDetailViewController.h"
 #include "shell/ShellScreensRegistry.h"
 
 #include <algorithm>
@@ -188,6 +192,160 @@ TEST_F(QuerySection, EveryPageLiesClearOfTheShareButtonAndThePagesOverTheSection
         halls->detailPage()->backView();
         settle();
         expectShareInTheBar(o, halls);
+    }
+}
+
+// A login, a logout (切换账号, then the login page closed) and a change of user drop the
+// section's pages while a hall's detail or the itemised bill lies over the section, without
+// their disappearance; back in the section, its tab's page shows the share button again.
+TEST_F(QuerySection, ShareButtonComesBackAfterALoginALogoutOrAChangeOfUserOverAPage) {
+    enum class Road { Login, Logout, ChangeOfUser };
+    enum class Over { HallDetail, ItemisedBill };
+    struct Case {
+        const char* what;
+        Road road;
+        Over over;
+    };
+    // A guest cannot open the itemised bill: it asks for the login first.
+    const Case cases[] = {
+        {"login over a hall's detail", Road::Login, Over::HallDetail},
+        {"logout over a hall's detail", Road::Logout, Over::HallDetail},
+        {"logout over the itemised bill", Road::Logout, Over::ItemisedBill},
+        {"change of user over a hall's detail", Road::ChangeOfUser, Over::HallDetail},
+        {"change of user over the itemised bill", Road::ChangeOfUser, Over::ItemisedBill},
+    };
+    const auto signedIn = [this](const char* number, const char* password) {
+        ASSERT_NO_FATAL_FAILURE(serviceLogin(number, password));
+        ASSERT_TRUE(pump([] { return !CommonClass::isGuest(); }, 60s));
+        settle();
+    };
+    const auto loggedOut = [this] {
+        panel()->switchUser();
+        settle();
+        ASSERT_TRUE(pageShown());
+    };
+    const auto& share = menu()->sharedBt_();
+    for (O o : {O::LandscapeRight, O::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        ASSERT_NO_FATAL_FAILURE(turn(o));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.road == Road::Login && !CommonClass::isGuest()) {
+                ASSERT_NO_FATAL_FAILURE(loggedOut());
+                page()->backToMainView();
+            } else if (c.road != Road::Login && CommonClass::isGuest()) {
+                ASSERT_NO_FATAL_FAILURE(signedIn("13800138000", "123456"));
+            }
+            showSection(2);
+            if (c.over == Over::HallDetail) {
+                auto halls = std::dynamic_pointer_cast<places::HallWlanViewController>(showTab(6));
+                ASSERT_TRUE(halls);
+                halls->openPlace(places::HallWlanViewController::kResultTable, 0);
+                settle();
+                ASSERT_TRUE(halls->detailPage());
+                ASSERT_TRUE(halls->detailPage()->view()->window());
+            } else {
+                ASSERT_TRUE(showTab(15));
+            }
+            EXPECT_TRUE(share->isHidden());
+
+            switch (c.road) {
+                case Road::Login:
+                    ASSERT_NO_FATAL_FAILURE(signedIn("13800138000", "123456"));
+                    break;
+                case Road::Logout:
+                    ASSERT_NO_FATAL_FAILURE(loggedOut());
+                    page()->backToMainView();
+                    settle();
+                    break;
+                case Road::ChangeOfUser:
+                    ASSERT_NO_FATAL_FAILURE(loggedOut());
+                    ASSERT_NO_FATAL_FAILURE(signedIn("13912345678", "135790"));
+                    break;
+            }
+            showSection(2);
+            const auto shown = menu()->currentViewController();
+            ASSERT_TRUE(shown) << "the section opens a tab's page when it is shown";
+            expectShareInTheBar(o, shown);
+        }
+    }
+}
+
+// The search field: open, typed into, with its results and with a result's page over the
+// section, the share button is not in the bar beside it; the search closed, or the result's
+// page gone with a change of section, it is back.
+TEST_F(QuerySection, ShareButtonStaysOutOfTheSearchAndItsResultsPage) {
+    for (O o : {O::LandscapeRight, O::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        ASSERT_NO_FATAL_FAILURE(turn(o));
+        showSection(2);
+        const auto tab = showTab(8);
+        const auto& share = menu()->sharedBt_();
+        ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
+
+        ASSERT_TRUE(ui::testing::tap(
+            ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+        const auto search = std::dynamic_pointer_cast<shell::SearchViewController>(
+            root()->searchViewContoller());
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(root()->searchOpen());
+        EXPECT_TRUE(share->isHidden()) << "the field open";
+        search->inputFild()->setText("");
+        ui::testing::typeText("夜间");
+        EXPECT_EQ(search->inputFild()->text(), "夜间");
+        EXPECT_TRUE(share->isHidden()) << "typed into";
+        search->searchAction();
+        settle();
+        ASSERT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
+        ASSERT_FALSE(search->isHiddenResultWindow());
+        EXPECT_TRUE(share->isHidden()) << "with its results";
+        // Closed without choosing: back at once.
+        root()->bgSwipeUp();
+        settle();
+        ASSERT_FALSE(root()->searchOpen());
+        ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
+
+        // A business found opens its page over the section.
+        ASSERT_TRUE(ui::testing::tap(
+            ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+        search->inputFild()->setText("夜间");
+        search->searchAction();
+        settle();
+        ASSERT_EQ(search->mode(), shell::SearchViewController::Mode::Results);
+        search->resultListTableView()->layoutIfNeeded();
+        search->resultListTableView()->userSelectRow({1, 0});
+        settle();
+        const auto resultPage = root()->detailViewController()->controller()->view()->viewWithTag(
+            shell::RootDetailViewController::kSearchDetailTag);
+        ASSERT_TRUE(resultPage && resultPage->window());
+        EXPECT_TRUE(share->isHidden()) << "a result's page";
+        showSection(1);
+        showSection(2);
+        ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
+    }
+}
+
+// The QR page the share panel opens lies over the section's page area: the share button is
+// not in the bar while it is open, and back when it goes.
+TEST_F(QuerySection, ShareButtonStaysOutOfTheQrPage) {
+    for (O o : {O::LandscapeRight, O::Portrait}) {
+        SCOPED_TRACE(ui::isPortrait(o) ? "portrait" : "landscape");
+        ASSERT_NO_FATAL_FAILURE(turn(o));
+        showSection(2);
+        const auto tab = showTab(13);
+        const auto& share = menu()->sharedBt_();
+        ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
+        // As the share panel's QR row opens it.
+        auto qr = std::dynamic_pointer_cast<shell::DetailBaseViewController>(
+            shell::FeatureScreens::make("TwoDimensionCodeScannerViewController"));
+        ASSERT_TRUE(qr);
+        qr->enterFromFather(shell::ShellServices::shared().currentSection());
+        settle();
+        ASSERT_TRUE(qr->view()->window());
+        EXPECT_TRUE(share->isHidden());
+        qr->goBack();
+        settle();
+        ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
     }
 }
 
