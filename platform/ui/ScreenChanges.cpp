@@ -16,8 +16,9 @@ struct Hub {
     bool changedWhileTelling = false;
 };
 
+// Never destroyed: views may still change while the process ends.
 Hub& hub() {
-    static Hub h;
+    static Hub& h = *new Hub;
     return h;
 }
 

@@ -185,6 +185,7 @@ TEST_F(QuerySection, EveryPageLiesClearOfTheShareButtonAndThePagesOverTheSection
         auto halls = std::dynamic_pointer_cast<places::HallWlanViewController>(showTab(6));
         ASSERT_TRUE(halls);
         EXPECT_FALSE(share->isHidden());
+        ASSERT_TRUE(pump([&] { return !halls->keySearchArray().empty(); }, 60s));
         halls->openPlace(places::HallWlanViewController::kResultTable, 0);
         settle();
         ASSERT_TRUE(halls->detailPage());
@@ -240,6 +241,8 @@ TEST_F(QuerySection, ShareButtonComesBackAfterALoginALogoutOrAChangeOfUserOverAP
             if (c.over == Over::HallDetail) {
                 auto halls = std::dynamic_pointer_cast<places::HallWlanViewController>(showTab(6));
                 ASSERT_TRUE(halls);
+                // A page made afresh asks for the halls once the device's place is known.
+                ASSERT_TRUE(pump([&] { return !halls->keySearchArray().empty(); }, 60s));
                 halls->openPlace(places::HallWlanViewController::kResultTable, 0);
                 settle();
                 ASSERT_TRUE(halls->detailPage());
