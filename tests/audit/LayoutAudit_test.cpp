@@ -713,7 +713,10 @@ TEST_F(LayoutAudit, QrPageLinkMeetsTheHintButMayNotOverlapIt) {
 }
 
 // A screen that does not come to rest within the bound fails the audit, which names what held
-// it; once that is let go, the client is read at rest.
+// it; once that is let go, the client is read at rest. Each hold begins once the client has done
+// all it had under way, its put-off steps too: the rest the audits wait for looks only kSoon
+// ahead, and the start's statistics upload, a second after the start's answer, would otherwise
+// come due within the held settle and be counted with what the hold holds.
 TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
     struct NoProperties : dataflow::NamedProperties {
         core::Value valueForKey(std::string_view) const override { return {}; }
@@ -769,10 +772,16 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
          },
          "timer(s) due within 50 ms"},
     };
+    // The client has done all it had under way, the steps it put off included.
+    const auto allDone = [] {
+        return atRest() && core::RunLoop::main().oneShotTimersDueWithin(kRestBound) == 0;
+    };
     for (const auto& h : holds) {
         SCOPED_TRACE(h.name);
         settle();
-        ASSERT_TRUE(atRest());
+        ASSERT_TRUE(pump(allDone, kRestBound))
+            << "not done within " << kRestBound.count() << " ms: " << whatHolds() << " ("
+            << core::RunLoop::main().oneShotTimersDueWithin(kRestBound) << " put-off step(s))";
         const auto letGo = h.hold();
         ::testing::TestPartResultArray failures;
         {
