@@ -142,7 +142,6 @@ void NoticeDetailViewController::willAnimateRotationToInterfaceOrientation(ui::I
     placeBackTopBar();
 }
 
-
 void NoticeDetailViewController::receivePersonalListData(
     std::shared_ptr<dataflow::DataStruct> data) {
     const core::Value* answer = acceptAnswer(data);

@@ -263,10 +263,9 @@ void RootViewController::setSectionBarButton(const ui::ViewPtr& button,
     // opened over a tab, a login that drops the pages without their disappearance, the search
     // field): one rule, asked again at every change.
     if (!screenChanges_)
-        screenChanges_ = ui::screenchanges::observe(
-            [weak = weakSelf<RootViewController>()] {
-                if (auto self = weak.lock()) self->showSectionBarButtonAsShown();
-            });
+        screenChanges_ = ui::screenchanges::observe([weak = weakSelf<RootViewController>()] {
+            if (auto self = weak.lock()) self->showSectionBarButtonAsShown();
+        });
     showSectionBarButtonAsShown();
 }
 

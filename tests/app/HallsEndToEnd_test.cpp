@@ -124,29 +124,38 @@ TEST(HallsEndToEnd, QuerySharesButtonIsInTheBarExactlyWhileATabsPageIsSeen) {
 
     EXPECT_EQ(client.play("sharebar.script"), 0);
     // The QR page is open in its shots.
-    EXPECT_NE(testsupport::readFile(client.output() / "sharebar-qr-landscape.txt")
-                  .find("扫描上方二维码"),
-              std::string::npos);
+    EXPECT_NE(
+        testsupport::readFile(client.output() / "sharebar-qr-landscape.txt").find("扫描上方二维码"),
+        std::string::npos);
     struct State {
         const char* name;
         bool shown;
     };
     const State states[] = {
-        {"tab-landscape", true},           {"tab-portrait", true},
-        {"hall-landscape", false},         {"hall-portrait", false},
-        {"login-landscape", true},         {"login-portrait", true},
-        {"search-open-landscape", false},  {"search-typed-landscape", false},
-        {"search-results-landscape", false}, {"search-results-portrait", false},
-        {"search-page-landscape", false},  {"search-page-portrait", false},
-        {"search-gone-landscape", true},   {"qr-landscape", false},
-        {"qr-portrait", false},            {"qr-closed-landscape", true},
+        {"tab-landscape", true},
+        {"tab-portrait", true},
+        {"hall-landscape", false},
+        {"hall-portrait", false},
+        {"login-landscape", true},
+        {"login-portrait", true},
+        {"search-open-landscape", false},
+        {"search-typed-landscape", false},
+        {"search-results-landscape", false},
+        {"search-results-portrait", false},
+        {"search-page-landscape", false},
+        {"search-page-portrait", false},
+        {"search-gone-landscape", true},
+        {"qr-landscape", false},
+        {"qr-portrait", false},
+        {"qr-closed-landscape", true},
     };
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
         EXPECT_TRUE(client.hasShot(std::string("sharebar-") + state.name + ".png"));
-        const std::string line = hallsDumpLine(
-            testsupport::readFile(client.output() / (std::string("sharebar-") + state.name + ".txt")),
-            "tag=4321");
+        const std::string line =
+            hallsDumpLine(testsupport::readFile(client.output() /
+                                                (std::string("sharebar-") + state.name + ".txt")),
+                          "tag=4321");
         ASSERT_FALSE(line.empty()) << "the share button is in the bar";
         EXPECT_EQ(line.find("[hidden]") == std::string::npos, state.shown) << line;
         const bool portrait = std::string(state.name).find("portrait") != std::string::npos;

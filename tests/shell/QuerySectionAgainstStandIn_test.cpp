@@ -286,10 +286,10 @@ TEST_F(QuerySection, ShareButtonStaysOutOfTheSearchAndItsResultsPage) {
         const auto& share = menu()->sharedBt_();
         ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
 
-        ASSERT_TRUE(ui::testing::tap(
-            ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
-        const auto search = std::dynamic_pointer_cast<shell::SearchViewController>(
-            root()->searchViewContoller());
+        ASSERT_TRUE(
+            ui::testing::tap(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+        const auto search =
+            std::dynamic_pointer_cast<shell::SearchViewController>(root()->searchViewContoller());
         ASSERT_TRUE(search);
         ASSERT_TRUE(root()->searchOpen());
         EXPECT_TRUE(share->isHidden()) << "the field open";
@@ -309,8 +309,8 @@ TEST_F(QuerySection, ShareButtonStaysOutOfTheSearchAndItsResultsPage) {
         ASSERT_NO_FATAL_FAILURE(expectShareInTheBar(o, tab));
 
         // A business found opens its page over the section.
-        ASSERT_TRUE(ui::testing::tap(
-            ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
+        ASSERT_TRUE(
+            ui::testing::tap(ui::testing::findByTag(shell::RootViewController::kSearchButtonTag)));
         search->inputFild()->setText("夜间");
         search->searchAction();
         settle();
