@@ -1,9 +1,10 @@
 // Test support shared by every suite: a temporary folder that is removed when it goes,
-// whole-file reads and writes, and what a process holds as /proc tells it.
+// whole-file reads and writes, and what a process holds and does as /proc tells it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
 #include <sys/types.h>
 
 #include <cstdlib>
@@ -76,6 +77,20 @@ inline std::set<std::string> descriptorsOf(pid_t pid) {
              "/proc/" + std::to_string(pid) + "/fd", error))
         out.insert(e.path().filename().string());
     return out;
+}
+
+// Whether process `pid` is blocked in a sleep call (nanosleep, clock_nanosleep), as
+// /proc/PID/syscall shows it. A program such as sleep(1) that got there is past its own start:
+// its loader and its locale set-up, which hold files for a moment after the exec, are done, so
+// what it holds now is what it was started with.
+inline bool sleepsInItsOwnCall(pid_t pid) {
+    std::istringstream call(readFile("/proc/" + std::to_string(pid) + "/syscall"));
+    long number = -1;
+    if (!(call >> number)) return false;  // "running", or gone
+#ifdef SYS_nanosleep
+    if (number == SYS_nanosleep) return true;
+#endif
+    return number == SYS_clock_nanosleep;
 }
 
 }  // namespace testsupport

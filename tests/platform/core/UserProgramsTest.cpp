@@ -5,6 +5,7 @@
 // as execvp finds it. The start copies nothing of the process and runs no atfork handler.
 #include "platform/core/UserPrograms.h"
 
+#include "platform/core/RunLoop.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -57,16 +59,6 @@ std::multiset<std::string> ownEnvironment() {
     std::multiset<std::string> out;
     for (char** e = environ; *e; ++e) out.insert(*e);
     return out;
-}
-
-// Whether the exec of `pid` has ended, waited for up to a minute: its environment is laid out.
-bool execDone(pid_t pid) {
-    const std::string environment = "/proc/" + std::to_string(pid) + "/environ";
-    for (int look = 0; look < 60000; ++look) {
-        if (!testsupport::readFile(environment).empty()) return true;
-        usleep(1000);
-    }
-    return false;
 }
 
 int ended(pid_t pid) {
@@ -150,12 +142,15 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "the client's own"));
     ASSERT_NE(testsupport::statusLine(self, "SigIgn"), ignoredAtStart);
 
-    const pid_t pid = userprograms::spawn({"sleep", "60"});
+    const pid_t pid = userprograms::spawn({"sleep", "600"});
     ASSERT_GT(pid, 0);
-    // The start returns once the child has begun the program's exec; the kernel lays out its
-    // environment last.
+    // The start returns once the child has begun the program's exec. The program's loader and
+    // locale set-up hold files of their own for a moment after it: what the program holds is
+    // read once its own start is over, when it sleeps.
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(
+        RunLoop::main().runUntil([&] { return testsupport::sleepsInItsOwnCall(pid); }, 60s));
     const std::string program = "/proc/" + std::to_string(pid) + "/status";
-    ASSERT_TRUE(execDone(pid));
     EXPECT_EQ(testsupport::statusLine(program, "Name"), "sleep");
     EXPECT_EQ(testsupport::statusLine(program, "SigIgn"), ignoredAtStart);
     EXPECT_EQ(testsupport::statusLine(program, "SigBlk"), blockedAtStart);

@@ -267,12 +267,12 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     const pid_t opened = std::atoi(testsupport::readFile(pidFile).c_str());
     ASSERT_GT(opened, 0);
     const std::string program = "/proc/" + std::to_string(opened) + "/status";
-    // The exec is over once the kernel has laid out the program's environment.
-    const std::string environment = "/proc/" + std::to_string(opened) + "/environ";
+    // The opener's program is read once its own start is over, when it sleeps: its loader and
+    // locale set-up hold files of their own for a moment after its exec.
     ASSERT_TRUE(loop.runUntil(
         [&] {
             return testsupport::statusLine(program, "Name") == "sleep" &&
-                   !testsupport::readFile(environment).empty();
+                   testsupport::sleepsInItsOwnCall(opened);
         },
         60s));
     EXPECT_EQ(seen(testsupport::readFile(record), url),
