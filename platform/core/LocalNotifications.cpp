@@ -162,7 +162,8 @@ bool LocalNotifications::cancel(const LocalNotification& n) {
     return cancel(n.identifier);
 }
 
-bool LocalNotifications::cancel(const std::string& identifier) {
+bool LocalNotifications::cancel(const std::string& given) {
+    const std::string identifier = given;  // the caller's may be an entry of the list changed
     std::lock_guard lock(mutex_);
     auto it = std::find_if(scheduled_.begin(), scheduled_.end(),
                            [&](const auto& n) { return n.identifier == identifier; });

@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MainThread.h"
+#include "platform/ui/TreeCheck.h"
 
 namespace ui {
 
@@ -84,6 +85,7 @@ void NavigationController::link() {
     if (self.expired()) return;
     children_ = stack_;
     for (auto& vc : stack_) vc->parent_ = self;
+    treecheck::childrenChanged(*this, nullptr, "the navigation stack's change");
 }
 
 ViewController::Ptr NavigationController::topViewController() const {
@@ -204,7 +206,7 @@ void NavigationController::setViewControllers(std::vector<ViewController::Ptr> v
     if (from != to) transition(from, to, animated, true);
 }
 
-void NavigationController::pushViewController(const ViewController::Ptr& vc, bool animated) {
+void NavigationController::pushViewController(ViewController::Ptr vc, bool animated) {
     assertMainThread();
     if (!vc || std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
     auto from = topViewController();
@@ -224,8 +226,9 @@ ViewController::Ptr NavigationController::popViewController(bool animated) {
     return from;
 }
 
-std::vector<ViewController::Ptr> NavigationController::popToViewController(
-    const ViewController::Ptr& vc, bool animated) {
+std::vector<ViewController::Ptr> NavigationController::popToViewController(ViewController::Ptr vc,
+                                                                           bool animated) {
+    assertMainThread();
     auto it = std::find(stack_.begin(), stack_.end(), vc);
     if (it == stack_.end() || it + 1 == stack_.end()) return {};
     std::vector<ViewController::Ptr> popped(it + 1, stack_.end());

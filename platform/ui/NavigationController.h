@@ -53,11 +53,12 @@ class NavigationController : public ViewController {
     ViewController::Ptr topViewController() const;
     // The top controller, or the one it presents modally.
     ViewController::Ptr visibleViewController() const;
-    void pushViewController(const ViewController::Ptr& vc, bool animated);
+    // The calls that change the stack take their controller by value: a caller may hand them
+    // an element of the stack itself (`popToViewController(viewControllers()[1])`).
+    void pushViewController(ViewController::Ptr vc, bool animated);
     ViewController::Ptr popViewController(bool animated);
     std::vector<ViewController::Ptr> popToRootViewController(bool animated);
-    std::vector<ViewController::Ptr> popToViewController(const ViewController::Ptr& vc,
-                                                         bool animated);
+    std::vector<ViewController::Ptr> popToViewController(ViewController::Ptr vc, bool animated);
 
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, bool animated = false);

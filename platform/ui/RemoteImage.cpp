@@ -53,7 +53,8 @@ class Memory {
         bytes_ += bytes;
         while (bytes_ > kMaxBytes && !order_.empty()) forget(order_.front().url);
     }
-    void forget(const std::string& url) {
+    // By value: the caller's may be an entry's own, which the erase destroys.
+    void forget(std::string url) {
         auto it = entries_.find(url);
         if (it == entries_.end()) return;
         bytes_ -= it->second->bytes;

@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 
 #include "platform/ui/MainThread.h"
@@ -204,16 +205,19 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
 void TableView::reloadData() {
     assertMainThread();
     geometryValid_ = false;
-    for (auto& [ip, cell] : visible_) {
+    // The lists are emptied before any view leaves: a cell's removal resigns a field inside it,
+    // whose delegate may lay the table out again (and so fill the lists anew) before this
+    // returns.
+    const auto cells = std::exchange(visible_, {});
+    const auto headers = std::exchange(headers_, {});
+    const auto footers = std::exchange(footers_, {});
+    selected_.clear();
+    for (const auto& [ip, cell] : cells) {
         cell->removeFromSuperview();
         if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
     }
-    visible_.clear();
-    for (auto& [s, v] : headers_) v->removeFromSuperview();
-    for (auto& [s, v] : footers_) v->removeFromSuperview();
-    headers_.clear();
-    footers_.clear();
-    selected_.clear();
+    for (const auto& [s, v] : headers) v->removeFromSuperview();
+    for (const auto& [s, v] : footers) v->removeFromSuperview();
     setNeedsLayout();
 }
 
@@ -280,16 +284,20 @@ void TableView::layoutRows() {
         auto [first, end] = rowsMeeting(sections_[size_t(s)], visible.minY(), visible.maxY());
         for (int r = first; r < end; ++r) needed.insert({s, r});
     }
-    // Rows that left the visible area go back to the pool.
+    // Rows that left the visible area go back to the pool: taken off the list first, then out
+    // of the table (a removal may run a field's delegate, which may lay the table out).
+    std::vector<std::shared_ptr<TableViewCell>> leaving;
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (needed.count(it->first)) {
             ++it;
             continue;
         }
-        auto cell = it->second;
+        leaving.push_back(it->second);
+        it = visible_.erase(it);
+    }
+    for (const auto& cell : leaving) {
         cell->removeFromSuperview();
         if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
-        it = visible_.erase(it);
     }
     for (const auto& ip : needed) {
         auto it = visible_.find(ip);
@@ -343,14 +351,16 @@ void TableView::layoutRows() {
             double inset = std::dynamic_pointer_cast<Label>(it->second) ? 10 : 0;
             it->second->setFrame(r.insetBy(inset, 0));
         }
+        std::vector<ViewPtr> leaving;
         for (auto it = shown.begin(); it != shown.end();) {
             if (want.count(it->first)) {
                 ++it;
                 continue;
             }
-            it->second->removeFromSuperview();
+            leaving.push_back(it->second);
             it = shown.erase(it);
         }
+        for (const auto& v : leaving) v->removeFromSuperview();
     };
     place(headers_, true);
     place(footers_, false);

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MainThread.h"
 #include "platform/ui/ScreenChanges.h"
+#include "platform/ui/TreeCheck.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -192,22 +193,27 @@ void View::setSuperview(const std::shared_ptr<View>& sv) {
     superview_ = sv;
 }
 
-void View::addSubview(const ViewPtr& view) {
-    insertSubview(view, subviews_.size());
+void View::addSubview(ViewPtr view) {
+    insertSubview(std::move(view), subviews_.size());
 }
 
-void View::insertSubview(const ViewPtr& view, size_t index) {
+void View::insertSubview(ViewPtr view, size_t index) {
     assertMainThread();
     if (!view || view.get() == this || isDescendantOf(*view)) return;
     auto self = shared_from_this();
     auto oldWindow = view->window();
     if (view->superview().get() == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        if (it == subviews_.end()) {
+            treecheck::subviewsChanged(*this, view.get(), "insertSubview");
+            return;
+        }
         size_t from = size_t(it - subviews_.begin());
         subviews_.erase(it);
         if (index > from) --index;
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + long(index), view);
+        treecheck::subviewsChanged(*this, view.get(), "insertSubview");
         changed();
         tellScreenIfShown();
         return;
@@ -216,6 +222,7 @@ void View::insertSubview(const ViewPtr& view, size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + long(index), view);
     view->setSuperview(self);
+    treecheck::subviewsChanged(*this, view.get(), "insertSubview");
     didAddSubview(*view);
     view->didMoveToSuperview();
     const auto newWindow = view->window();
@@ -232,16 +239,16 @@ void View::insertSubview(const ViewPtr& view, size_t index) {
     if (oldWindow || newWindow) screenchanges::changed();
 }
 
-void View::insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling) {
+void View::insertSubviewAbove(ViewPtr view, ViewPtr sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end()) return addSubview(view);
-    insertSubview(view, size_t(it - subviews_.begin()) + 1);
+    if (it == subviews_.end()) return addSubview(std::move(view));
+    insertSubview(std::move(view), size_t(it - subviews_.begin()) + 1);
 }
 
-void View::insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling) {
+void View::insertSubviewBelow(ViewPtr view, ViewPtr sibling) {
     auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end()) return insertSubview(view, 0);
-    insertSubview(view, size_t(it - subviews_.begin()));
+    if (it == subviews_.end()) return insertSubview(std::move(view), 0);
+    insertSubview(std::move(view), size_t(it - subviews_.begin()));
 }
 
 void View::removeFromSuperview() {
@@ -257,6 +264,7 @@ void View::removeFromSuperview() {
                            [&](const ViewPtr& p) { return p.get() == this; });
     if (it != sv->subviews_.end()) sv->subviews_.erase(it);
     superview_.reset();
+    treecheck::subviewsChanged(*sv, this, "removeFromSuperview");
     didMoveToSuperview();
     if (hadWindow) {
         std::function<void(View&)> tell = [&](View& v) {
@@ -275,27 +283,33 @@ void View::removeAllSubviews() {
     for (auto& s : copy) s->removeFromSuperview();
 }
 
-void View::bringSubviewToFront(const ViewPtr& view) {
+void View::bringSubviewToFront(ViewPtr view) {
+    assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.push_back(view);
+    treecheck::subviewsChanged(*this, view.get(), "bringSubviewToFront");
     changed();
     tellScreenIfShown();
 }
 
-void View::sendSubviewToBack(const ViewPtr& view) {
+void View::sendSubviewToBack(ViewPtr view) {
+    assertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end()) return;
     subviews_.erase(it);
     subviews_.insert(subviews_.begin(), view);
+    treecheck::subviewsChanged(*this, view.get(), "sendSubviewToBack");
     changed();
     tellScreenIfShown();
 }
 
 void View::exchangeSubviewAtIndex(size_t a, size_t b) {
+    assertMainThread();
     if (a >= subviews_.size() || b >= subviews_.size()) return;
     std::swap(subviews_[a], subviews_[b]);
+    treecheck::subviewsChanged(*this, nullptr, "exchangeSubviewAtIndex");
     changed();
     tellScreenIfShown();
 }
@@ -515,7 +529,10 @@ void View::setLayoutHandler(std::function<void(View&)> handler) {
 void View::resizeSubviews(Size oldSize) {
     double dw = bounds_.width() - oldSize.width;
     double dh = bounds_.height() - oldSize.height;
-    for (auto& s : subviews_) {
+    // A subview's new frame may lay out a table or a scroll view, whose data source or delegate
+    // may change this list: the walk is over a copy.
+    const auto copy = subviews_;
+    for (const auto& s : copy) {
         unsigned m = s->autoresizingMask_;
         if (m == AutoresizingNone) continue;
         Rect f = s->frame();

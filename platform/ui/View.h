@@ -190,17 +190,22 @@ class View : public std::enable_shared_from_this<View> {
     void setShadowRadius(double r) { shadowRadius_ = r; }
 
     // --- hierarchy
+    // The calls that change a list of subviews take their views by value: a caller may hand
+    // them an element of the very list they change (`root->bringSubviewToFront(
+    // root->subviews()[i])`), which a reference would let slide to the next element once the
+    // entry is erased. In the checking builds (the sanitizer flavours) every change is followed
+    // by a check of the lists it touched (see `viewtree` below).
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     ViewPtr superview() const { return superview_.lock(); }
     // Adds `view` on top (removing it from its former superview first).
-    void addSubview(const ViewPtr& view);
-    void insertSubview(const ViewPtr& view, size_t index);
-    void insertSubviewAbove(const ViewPtr& view, const ViewPtr& sibling);
-    void insertSubviewBelow(const ViewPtr& view, const ViewPtr& sibling);
+    void addSubview(ViewPtr view);
+    void insertSubview(ViewPtr view, size_t index);
+    void insertSubviewAbove(ViewPtr view, ViewPtr sibling);
+    void insertSubviewBelow(ViewPtr view, ViewPtr sibling);
     void removeFromSuperview();
     void removeAllSubviews();
-    void bringSubviewToFront(const ViewPtr& view);
-    void sendSubviewToBack(const ViewPtr& view);
+    void bringSubviewToFront(ViewPtr view);
+    void sendSubviewToBack(ViewPtr view);
     void exchangeSubviewAtIndex(size_t a, size_t b);
     bool isDescendantOf(const View& ancestor) const;
     // The window this view is in (walking up), or null.

@@ -8,6 +8,7 @@
 #include "platform/ui/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenChanges.h"
+#include "platform/ui/TreeCheck.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -62,7 +63,10 @@ std::vector<std::pair<std::string, ViewPtr>> ViewController::boundParts() const 
 }
 
 void ViewController::applyLayout(InterfaceOrientation o) {
-    for (const auto& [partName, bound] : parts_) {
+    // A part's new frame may lay out a table or a scroll view, whose data source or delegate
+    // may bind parts: the walk is over a copy.
+    const auto parts = parts_;
+    for (const auto& [partName, bound] : parts) {
         const LayoutRow* row = layout_.find(partName);
         auto v = bound.lock();
         if (row && v) v->setFrame(row->frameFor(o));
@@ -109,22 +113,26 @@ InterfaceOrientation ViewController::interfaceOrientation() const {
     return Application::shared().statusBarOrientation();
 }
 
-void ViewController::addChildViewController(const Ptr& child) {
+void ViewController::addChildViewController(Ptr child) {
+    assertMainThread();
     if (!child || child.get() == this) return;
     if (child->parentViewController().get() == this) return;
     if (child->parentViewController()) child->removeFromParentViewController();
     child->willMoveToParentViewController(this);
     children_.push_back(child);
     child->parent_ = weak_from_this();
+    treecheck::childrenChanged(*this, child.get(), "addChildViewController");
     screenchanges::changed();
 }
 
 void ViewController::removeFromParentViewController() {
+    assertMainThread();
     auto p = parentViewController();
     if (!p) return;
     auto keep = shared_from_this();
     std::erase(p->children_, keep);
     parent_.reset();
+    treecheck::childrenChanged(*p, this, "removeFromParentViewController");
     didMoveToParentViewController(nullptr);
     screenchanges::changed();
 }

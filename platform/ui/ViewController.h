@@ -170,9 +170,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     Size contentSizeForViewInPopover() const { return popoverSize_; }
     void setContentSizeForViewInPopover(Size s) { popoverSize_ = s; }
 
-    // Containment.
+    // Containment. The calls that change a list of child screens take theirs by value, so that
+    // a caller may hand them an element of that very list (or of the former parent's).
     const std::vector<Ptr>& childViewControllers() const { return children_; }
-    void addChildViewController(const Ptr& child);
+    void addChildViewController(Ptr child);
     void removeFromParentViewController();
     virtual void willMoveToParentViewController(ViewController*) {}
     virtual void didMoveToParentViewController(ViewController*) {}

@@ -295,9 +295,14 @@ void WebView::engineDidFail() {
     if (preparer.ready) return;
     preparer.ran = false;
     preparer.failed = true;
-    for (WebView* view : pendingViews())
+    // A failed load may show an alert at once, and a view dropped on that road leaves the set:
+    // the views are walked from a copy, each only while it still waits.
+    const auto waiting = pendingViews();
+    for (WebView* view : waiting) {
+        if (!pendingViews().count(view)) continue;
         if (auto* pending = dynamic_cast<PendingWebViewEngine*>(view->engine_.get()))
             pending->failHeld();
+    }
     // What waited makes its views now: their loads end in the failure.
     runWaitingForEngine(preparer);
 }

@@ -230,6 +230,110 @@ TEST_F(RootLayout, SectionBarButtonStandsInTheBarUnderWhatIsLaidOverTheClient) {
     EXPECT_EQ(root()->sectionBarButton(), nullptr);
 }
 
+// Whatever lies over the client while the screen turns (the search field, empty or typed into,
+// the login page, the popover), the side panel stands in the root view exactly while the screen
+// is in landscape, listed once and, while the search is open, under the search's dimming cover;
+// in portrait a tap at the left of the screen reaches the section shown, once what was open has
+// closed. The roads start in portrait (opened, turned, turned back) and in landscape (opened,
+// turned, turned back, closed, turned).
+TEST_F(RootLayout, SidePanelFollowsTheTurnsWhateverIsOpenDuringThem) {
+    using O = ui::InterfaceOrientation;
+    const auto searchShown = [this] { return root()->searchOpen(); };
+    const auto closeLogin = [this] {
+        ASSERT_TRUE(ui::testing::tap(delegate->loginVC()->parts().BT_CancelLogin));
+    };
+    struct Case {
+        const char* what;
+        O start;
+        std::function<void()> open, close;
+    };
+    const Case cases[] = {
+        {"the search field, from portrait", O::Portrait, [this] { root()->goSearchView(); },
+         [this] { root()->bgSwipeUp(); }},
+        {"the search field, from landscape", O::LandscapeRight, [this] { root()->goSearchView(); },
+         [this] { root()->bgSwipeUp(); }},
+        {"the search field typed into, from portrait", O::Portrait,
+         [this] {
+             root()->goSearchView();
+             ui::testing::typeText("账单");
+         },
+         [this] { root()->bgSwipeUp(); }},
+        {"the search field typed into, from landscape", O::LandscapeRight,
+         [this] {
+             root()->goSearchView();
+             ui::testing::typeText("wlan");
+         },
+         [this] { root()->bgSwipeUp(); }},
+        {"the login page, from portrait", O::Portrait, [this] { delegate->goLoginView(); },
+         closeLogin},
+        {"the login page, from landscape", O::LandscapeRight, [this] { delegate->goLoginView(); },
+         closeLogin},
+        {"the popover, from portrait", O::Portrait,
+         [this] { ui::testing::tap(root()->navBarBt()); },
+         [this] { root()->showPopoverFromBarButtonItem(false); }},
+    };
+    const auto rootView = root()->view();
+    const auto sections = root()->detailViewController()->controller()->view();
+    // The root view's list whole, the panel in it exactly in landscape, under an open search's
+    // cover.
+    const auto panelStandsRight = [&](O o) {
+        std::vector<const ui::View*> seen;
+        for (const auto& v : rootView->subviews()) {
+            EXPECT_EQ(v->superview(), rootView) << ui::testing::describe(*v);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), v.get()), 0)
+                << ui::testing::describe(*v) << " listed twice";
+            seen.push_back(v.get());
+        }
+        const auto& subs = rootView->subviews();
+        const auto panel = std::find(subs.begin(), subs.end(), panelView());
+        if (ui::isPortrait(o)) {
+            EXPECT_EQ(panel, subs.end()) << "the side panel is left in the root view";
+            EXPECT_NE(panelView()->superview(), rootView);
+            return;
+        }
+        ASSERT_NE(panel, subs.end()) << "the side panel is not at the left";
+        EXPECT_EQ(panelView()->superview(), rootView);
+        const auto cover = std::find_if(subs.begin(), subs.end(), [](const ui::ViewPtr& v) {
+            return v->tag() == shell::RootViewController::kCoverTag;
+        });
+        if (searchShown()) {
+            ASSERT_NE(cover, subs.end()) << "the search's cover is gone";
+            EXPECT_GT(cover, panel) << "the search's cover lies under the side panel";
+            EXPECT_TRUE(ui::testing::isVisible(**cover));
+        }
+    };
+    const auto turned = [](O o) { return ui::isPortrait(o) ? O::LandscapeRight : O::Portrait; };
+    const auto turnTo = [](O o) {
+        return ui::Application::shared().statusBarOrientation() == o || ui::testing::rotate(o);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(turnTo(c.start));
+        c.open();
+        ASSERT_TRUE(ui::testing::finishAnimations());
+        ASSERT_TRUE(turnTo(turned(c.start)));
+        panelStandsRight(turned(c.start));
+        ASSERT_TRUE(turnTo(c.start));
+        panelStandsRight(c.start);
+        if (ui::isLandscape(c.start)) {
+            c.close();
+            ASSERT_TRUE(turnTo(O::Portrait));
+            panelStandsRight(O::Portrait);
+        } else {
+            c.close();
+        }
+        ASSERT_TRUE(ui::testing::finishAnimations());
+        // A tap at the left of the portrait screen, where the panel stands in landscape.
+        ASSERT_TRUE(turnTo(O::Portrait));
+        const auto hit = ui::testing::root()->hitTest(ui::Point(120, 500));
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(hit == sections || hit->isDescendantOf(*sections))
+            << ui::testing::describe(*hit);
+        ASSERT_TRUE(turnTo(O::LandscapeRight));
+        panelStandsRight(O::LandscapeRight);
+    }
+}
+
 TEST_F(RootLayout, ProvinceButtonFollowsProvinceChange) {
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr, core::Value("广东"));
     EXPECT_EQ(root()->provinceBt()->currentTitle(), "[广东]");

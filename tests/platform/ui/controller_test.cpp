@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "UiFixture.h"
@@ -156,6 +159,85 @@ TEST_F(ControllerTest, NavigationSendsLifecycleCallsInOrder) {
                                              "A didAppear"}));
     EXPECT_EQ(b->navigationController(), nullptr);
     EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
+
+// The names of `parent`'s child screens in order, each checked to name `parent` as its parent
+// ("!" marks one that names another) and to be listed once ("twice" marks a repeat).
+std::string childrenOf(const ViewController& parent) {
+    std::string order;
+    std::vector<const ViewController*> seen;
+    for (const auto& c : parent.childViewControllers()) {
+        if (!order.empty()) order += ' ';
+        order += c->layoutName();
+        if (c->parentViewController().get() != &parent) order += '!';
+        if (std::find(seen.begin(), seen.end(), c.get()) != seen.end()) order += " twice";
+        seen.push_back(c.get());
+    }
+    return order;
+}
+
+// The calls that change a list of child screens, handed an element of that very list or of
+// another parent's: each screen stays listed once, under the screen it names as its parent.
+TEST_F(ControllerTest, ChildScreenChangesHandedAnElementOfTheirOwnListKeepTheTreeWhole) {
+    struct Case {
+        const char* call;
+        std::function<void(ViewController& a, ViewController& b, NavigationController& nav)> change;
+        const char* a;    // before: a1 a2 a3
+        const char* b;    // before: b1 b2
+        const char* nav;  // before: n1 n2 n3
+    };
+    const Case cases[] = {
+        {"addChildViewController of another parent's first child",
+         [](ViewController& a, ViewController& b, NavigationController&) {
+             b.addChildViewController(a.childViewControllers()[0]);
+         },
+         "a2 a3", "b1 b2 a1", "n1 n2 n3"},
+        {"addChildViewController of another parent's last child",
+         [](ViewController& a, ViewController& b, NavigationController&) {
+             b.addChildViewController(a.childViewControllers()[2]);
+         },
+         "a1 a2", "b1 b2 a3", "n1 n2 n3"},
+        {"addChildViewController of its own child",
+         [](ViewController& a, ViewController&, NavigationController&) {
+             a.addChildViewController(a.childViewControllers()[1]);
+         },
+         "a1 a2 a3", "b1 b2", "n1 n2 n3"},
+        {"removeFromParentViewController of a listed child",
+         [](ViewController& a, ViewController&, NavigationController&) {
+             a.childViewControllers()[1]->removeFromParentViewController();
+         },
+         "a1 a3", "b1 b2", "n1 n2 n3"},
+        {"popToViewController of the stack's middle",
+         [](ViewController&, ViewController&, NavigationController& nav) {
+             nav.popToViewController(nav.viewControllers()[1], false);
+         },
+         "a1 a2 a3", "b1 b2", "n1 n2"},
+        {"popToViewController of the stack's root",
+         [](ViewController&, ViewController&, NavigationController& nav) {
+             nav.popToViewController(nav.viewControllers()[0], false);
+         },
+         "a1 a2 a3", "b1 b2", "n1"},
+        {"pushViewController of one already in the stack",
+         [](ViewController&, ViewController&, NavigationController& nav) {
+             nav.pushViewController(nav.viewControllers()[0], false);
+         },
+         "a1 a2 a3", "b1 b2", "n1 n2 n3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto a = std::make_shared<ViewController>("a"), b = std::make_shared<ViewController>("b");
+        for (const char* name : {"a1", "a2", "a3"})
+            a->addChildViewController(std::make_shared<ViewController>(name));
+        for (const char* name : {"b1", "b2"})
+            b->addChildViewController(std::make_shared<ViewController>(name));
+        auto nav = NavigationController::create(std::make_shared<ViewController>("n1"));
+        for (const char* name : {"n2", "n3"})
+            nav->pushViewController(std::make_shared<ViewController>(name), false);
+        c.change(*a, *b, *nav);
+        EXPECT_EQ(childrenOf(*a), c.a);
+        EXPECT_EQ(childrenOf(*b), c.b);
+        EXPECT_EQ(childrenOf(*nav), c.nav);
+    }
 }
 
 TEST_F(ControllerTest, RotationCallsHooksWithOrientationsAndResizesTheWindow) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "UiFixture.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/TextField.h"
 
 namespace ui::test {
 namespace {
@@ -71,6 +74,70 @@ TEST_F(TableTest, LaysOutOnlyVisibleRowsAndReusesCellsThatScrolledAway) {
               std::to_string(ip->section) + "-" + std::to_string(ip->row));
     EXPECT_EQ(firstCell->superview(), table);
     EXPECT_EQ(table->reusePoolSize("row"), 0u);
+}
+
+// Rows whose cells each hold a text field; the field being edited, when it ends (as its cell
+// leaves the table), lays the table out again, as a form does that sizes itself from what was
+// typed.
+struct FieldRows : TableViewDataSource, TextFieldDelegate {
+    int numberOfSections(TableView&) override { return 1; }
+    int numberOfRows(TableView&, int) override { return rows; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, const IndexPath& ip) override {
+        auto cell = t.dequeueReusableCell("field");
+        if (!cell) {
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "field");
+            auto field = std::make_shared<TextField>(Rect(10, 5, 200, 30));
+            field->setTag(1);
+            cell->contentView()->addSubview(field);
+        }
+        auto field = std::static_pointer_cast<TextField>(cell->contentView()->viewWithTag(1));
+        field->setDelegate(self);
+        field->setText(std::to_string(ip.row));
+        return cell;
+    }
+    void textFieldDidEndEditing(TextField&) override {
+        if (auto t = table.lock()) t->layoutIfNeeded();
+    }
+    int rows = 5;
+    std::weak_ptr<TableView> table;
+    std::weak_ptr<FieldRows> self;
+};
+
+// A reload that drops the rows from the one being edited on: that row's field ends as its cell
+// leaves, and its delegate lays the table out in the middle of the reload (the rows that went
+// leave the lists there too). Every cell ends up listed once under the table, each serving one
+// row, and no cell of the old rows stays behind.
+TEST_F(TableTest, AReloadWhoseFieldLaysTheTableOutLeavesEachCellOnce) {
+    auto rows = std::make_shared<FieldRows>();
+    rows->self = rows;
+    auto table = std::make_shared<TableView>(Rect(0, 0, 400, 300));
+    rows->table = table;
+    table->setDataSource(rows);
+    window->addSubview(table);
+    window->layoutIfNeeded();
+    auto editing = table->cellForRow({0, 4});
+    ASSERT_TRUE(editing);
+    ASSERT_TRUE(editing->contentView()->viewWithTag(1)->becomeFirstResponder());
+
+    rows->rows = 3;
+    table->reloadData();
+    window->layoutIfNeeded();
+
+    std::vector<const View*> cells;
+    for (const auto& v : table->subviews()) {
+        auto cell = std::dynamic_pointer_cast<TableViewCell>(v);
+        if (!cell) continue;
+        EXPECT_EQ(std::count(cells.begin(), cells.end(), cell.get()), 0) << "a cell listed twice";
+        cells.push_back(cell.get());
+        EXPECT_TRUE(table->indexPathForCell(*cell).has_value()) << "a cell of no row stays";
+    }
+    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_EQ(table->visibleCells().size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+        auto cell = table->cellForRow({0, r});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(testing::textOf(*cell->contentView()->viewWithTag(1)), std::to_string(r));
+    }
 }
 
 TEST_F(TableTest, TapSelectsTheRowUnderTheFinger) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -11,6 +16,12 @@ namespace ui::test {
 namespace {
 
 using ViewTest = UiFixture;
+
+ViewPtr makeTagged(int tag) {
+    auto v = View::make(Rect(0, 0, 10, 10));
+    v->setTag(tag);
+    return v;
+}
 
 TEST_F(ViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews) {
     struct Case {
@@ -156,6 +167,88 @@ TEST_F(ViewTest, SubviewOrderOperations) {
     // A view cannot become its own ancestor's subview.
     a->addSubview(p);
     EXPECT_EQ(p->superview(), nullptr);
+}
+
+// The tags of `parent`'s subviews in order, each checked to name `parent` as its superview
+// ("!" marks one that names another) and to be listed once ("twice" marks a repeat).
+std::string orderUnder(const View& parent) {
+    std::string order;
+    std::vector<const View*> seen;
+    for (const auto& v : parent.subviews()) {
+        if (!order.empty()) order += ' ';
+        order += std::to_string(v->tag());
+        if (v->superview().get() != &parent) order += '!';
+        if (std::find(seen.begin(), seen.end(), v.get()) != seen.end()) order += " twice";
+        seen.push_back(v.get());
+    }
+    return order;
+}
+
+// Every call that changes a list of subviews, handed an element of that very list (or of
+// another view's list), as a caller walking `subviews()` hands it: each view stays listed once,
+// under the view it names as its superview, in the order the call promises.
+TEST_F(ViewTest, ReorderingsHandedAnElementOfTheirOwnListKeepTheTreeWhole) {
+    struct Case {
+        const char* call;
+        std::function<void(View& p, View& q)> change;
+        const char* p;  // the tags under p afterwards (before: 1 2 3 4 5)
+        const char* q;  // the tags under q afterwards (before: 11 12 13)
+    };
+    const Case cases[] = {
+        {"bringSubviewToFront, first",
+         [](View& p, View&) { p.bringSubviewToFront(p.subviews()[0]); }, "2 3 4 5 1", "11 12 13"},
+        {"bringSubviewToFront, middle",
+         [](View& p, View&) { p.bringSubviewToFront(p.subviews()[2]); }, "1 2 4 5 3", "11 12 13"},
+        {"bringSubviewToFront, already last",
+         [](View& p, View&) { p.bringSubviewToFront(p.subviews()[4]); }, "1 2 3 4 5", "11 12 13"},
+        {"bringSubviewToFront, found by a walk over the list",
+         [](View& p, View&) {
+             for (const auto& v : p.subviews())
+                 if (v->tag() == 2) {
+                     p.bringSubviewToFront(v);
+                     return;
+                 }
+         },
+         "1 3 4 5 2", "11 12 13"},
+        {"sendSubviewToBack, last", [](View& p, View&) { p.sendSubviewToBack(p.subviews()[4]); },
+         "5 1 2 3 4", "11 12 13"},
+        {"sendSubviewToBack, middle", [](View& p, View&) { p.sendSubviewToBack(p.subviews()[2]); },
+         "3 1 2 4 5", "11 12 13"},
+        {"sendSubviewToBack, already first",
+         [](View& p, View&) { p.sendSubviewToBack(p.subviews()[0]); }, "1 2 3 4 5", "11 12 13"},
+        {"addSubview of one already there", [](View& p, View&) { p.addSubview(p.subviews()[1]); },
+         "1 3 4 5 2", "11 12 13"},
+        {"addSubview of the last one", [](View& p, View&) { p.addSubview(p.subviews()[4]); },
+         "1 2 3 4 5", "11 12 13"},
+        {"insertSubview further up", [](View& p, View&) { p.insertSubview(p.subviews()[0], 3); },
+         "2 3 1 4 5", "11 12 13"},
+        {"insertSubview further down", [](View& p, View&) { p.insertSubview(p.subviews()[3], 0); },
+         "4 1 2 3 5", "11 12 13"},
+        {"insertSubviewAbove a sibling",
+         [](View& p, View&) { p.insertSubviewAbove(p.subviews()[0], p.subviews()[3]); },
+         "2 3 4 1 5", "11 12 13"},
+        {"insertSubviewBelow a sibling",
+         [](View& p, View&) { p.insertSubviewBelow(p.subviews()[4], p.subviews()[1]); },
+         "1 5 2 3 4", "11 12 13"},
+        {"exchangeSubviewAtIndex", [](View& p, View&) { p.exchangeSubviewAtIndex(0, 4); },
+         "5 2 3 4 1", "11 12 13"},
+        {"addSubview of another view's subview",
+         [](View& p, View& q) { p.addSubview(q.subviews()[1]); }, "1 2 3 4 5 12", "11 13"},
+        {"insertSubview of another view's last subview",
+         [](View& p, View& q) { p.insertSubview(q.subviews()[2], 2); }, "1 2 13 3 4 5", "11 12"},
+        {"removeFromSuperview of a listed subview",
+         [](View& p, View&) { p.subviews()[2]->removeFromSuperview(); }, "1 2 4 5", "11 12 13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto p = View::make(Rect(0, 0, 100, 100));
+        auto q = View::make(Rect(0, 0, 100, 100));
+        for (int tag : {1, 2, 3, 4, 5}) p->addSubview(makeTagged(tag));
+        for (int tag : {11, 12, 13}) q->addSubview(makeTagged(tag));
+        c.change(*p, *q);
+        EXPECT_EQ(orderUnder(*p), c.p);
+        EXPECT_EQ(orderUnder(*q), c.q);
+    }
 }
 
 TEST_F(ViewTest, TransitionStopsAfterItsDurationFromTheRunLoop) {
