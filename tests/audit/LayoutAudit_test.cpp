@@ -721,7 +721,9 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
     struct NoProperties : dataflow::NamedProperties {
         core::Value valueForKey(std::string_view) const override { return {}; }
     };
-    // Each hold keeps the client busy until the function it returns lets it go.
+    // Each hold keeps the client busy until the function it returns lets it go; it is named as
+    // one whole item of the message's list, or, named without its count, as one item with any
+    // count ("1 request(s)" is not found in "11 request(s)").
     const struct {
         const char* name;
         std::function<std::function<void()>()> hold;
@@ -794,9 +796,23 @@ TEST_F(LayoutAudit, AClientHeldBusyFailsTheAuditNamingWhatHeldIt) {
         }
         ASSERT_EQ(failures.size(), 1);
         const std::string message = failures.GetTestPartResult(0).message();
-        EXPECT_NE(message.find("did not come to rest within 500 ms"), std::string::npos)
-            << message;
-        EXPECT_NE(message.find(h.named), std::string::npos) << message;
+        const std::string heading = "did not come to rest within 500 ms: ";
+        const auto listed = message.find(heading);
+        EXPECT_NE(listed, std::string::npos) << message;
+        // What held it: the items after the heading, to the line's end (a trace may follow).
+        bool named = false;
+        if (listed != std::string::npos) {
+            const auto from = listed + heading.size();
+            std::istringstream list(message.substr(from, message.find('\n', from) - from));
+            for (std::string item; std::getline(list >> std::ws, item, ',');) {
+                const auto count = item.find_first_not_of("0123456789");
+                const bool anyCount =
+                    count != 0 && count != std::string::npos &&
+                    item.compare(count, std::string::npos, std::string(" ") + h.named) == 0;
+                named = named || item == h.named || anyCount;
+            }
+        }
+        EXPECT_TRUE(named) << message;
         letGo();
         settle();
         EXPECT_TRUE(atRest()) << whatHolds();

@@ -1,8 +1,9 @@
-// The running case played again in a fresh copy of its program: the program re-executed
-// (`/proc/self/exe`), filtered to the case, with environment entries that tell the copy its
-// role. For what a case cannot do in its own process once other cases have left threads
-// running there: fork (ThreadSanitizer refuses a thread started after a fork among threads,
-// and a lock another thread held at the fork stays held in the child) or exit.
+// The running case (or another case of the program) played again in a fresh copy of its
+// program: the program re-executed (`/proc/self/exe`), filtered to the case, with environment
+// entries that tell the copy its role. For what a case cannot do in its own process once other
+// cases have left threads running there: fork (ThreadSanitizer refuses a thread started after a
+// fork among threads, and a lock another thread held at the fork stays held in the child) or
+// exit; and for a case's own failure, played where it cannot fail the case that watches it.
 // The copy gets none of this run's GoogleTest settings (its order, its repeats, its report);
 // the rest of the environment goes with it. A copy that is to die with the case's process
 // asks for it first thing (prctl PR_SET_PDEATHSIG).
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -59,15 +61,26 @@ inline std::optional<int> waitForChild(pid_t pid, std::chrono::seconds bound) {
     return std::nullopt;
 }
 
+// What a copy may be given besides its environment: another case of this program to play
+// ("Suite.Case"; empty: the current case) and a file that takes its output, descriptors 1 and 2
+// (empty: it writes to this process's).
+struct CopyOptions {
+    std::string caseName;
+    std::filesystem::path output;
+};
+
 // Starts the current case again in a fresh copy of this program, with `roleEnv` ("NAME=value"
 // entries, each replacing an entry of that name) added to the environment; the copy's process,
 // or nullopt when it could not be started. The copy inherits this process's descriptors that
 // are not closed on exec.
-inline std::optional<pid_t> startCaseInFreshCopy(const std::vector<std::string>& roleEnv) {
+inline std::optional<pid_t> startCaseInFreshCopy(const std::vector<std::string>& roleEnv,
+                                                 const CopyOptions& options = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::vector<std::string> args = {
         std::filesystem::read_symlink("/proc/self/exe").string(),
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()};
+        "--gtest_filter=" + (options.caseName.empty()
+                                 ? std::string(info->test_suite_name()) + "." + info->name()
+                                 : options.caseName)};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -83,9 +96,17 @@ inline std::optional<pid_t> startCaseInFreshCopy(const std::vector<std::string>&
     argv.push_back(nullptr);
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!options.output.empty()) {
+        ::posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return std::nullopt;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return std::nullopt;
     return pid;
 }
 

@@ -93,4 +93,87 @@ inline bool sleepsInItsOwnCall(pid_t pid) {
     return number == SYS_clock_nanosleep;
 }
 
+// The name of system call `number` for the calls a waiting program is most often found in;
+// nullptr for the others.
+inline const char* systemCallName(long number) {
+    static constexpr struct {
+        long number;
+        const char* name;
+    } kCalls[] = {
+        {SYS_read, "read"},
+        {SYS_write, "write"},
+        {SYS_openat, "openat"},
+        {SYS_close, "close"},
+        {SYS_execve, "execve"},
+        {SYS_wait4, "wait4"},
+        {SYS_waitid, "waitid"},
+        {SYS_clock_nanosleep, "clock_nanosleep"},
+        {SYS_ppoll, "ppoll"},
+        {SYS_pselect6, "pselect6"},
+        {SYS_epoll_pwait, "epoll_pwait"},
+        {SYS_futex, "futex"},
+        {SYS_rt_sigsuspend, "rt_sigsuspend"},
+        {SYS_rt_sigtimedwait, "rt_sigtimedwait"},
+        {SYS_accept4, "accept4"},
+        {SYS_connect, "connect"},
+        {SYS_recvfrom, "recvfrom"},
+        {SYS_recvmsg, "recvmsg"},
+        {SYS_flock, "flock"},
+        {SYS_fcntl, "fcntl"},
+#ifdef SYS_nanosleep
+        {SYS_nanosleep, "nanosleep"},
+#endif
+#ifdef SYS_poll
+        {SYS_poll, "poll"},
+#endif
+#ifdef SYS_select
+        {SYS_select, "select"},
+#endif
+#ifdef SYS_epoll_wait
+        {SYS_epoll_wait, "epoll_wait"},
+#endif
+#ifdef SYS_pause
+        {SYS_pause, "pause"},
+#endif
+#ifdef SYS_open
+        {SYS_open, "open"},
+#endif
+#ifdef SYS_accept
+        {SYS_accept, "accept"},
+#endif
+    };
+    for (const auto& call : kCalls)
+        if (call.number == number) return call.name;
+    return nullptr;
+}
+
+// What process `pid` is doing now, in words, as /proc shows it: its name and state, the system
+// call it waits in (number, name where known, and the kernel's whole line for it) and the
+// kernel function it waits in. For the message of a wait for a program, when it gives up.
+inline std::string whatItDoes(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string name = statusLine(proc + "/status", "Name");
+    if (name.empty()) return "process " + std::to_string(pid) + " is gone";
+    std::ostringstream out;
+    out << "process " << pid << " \"" << name << "\" (" << statusLine(proc + "/status", "State")
+        << ")";
+    std::string call = readFile(proc + "/syscall");
+    while (!call.empty() && call.back() == '\n') call.pop_back();
+    long number = -1;
+    if (call.empty()) {
+        out << ", its system call unreadable";
+    } else if (call.rfind("running", 0) == 0) {
+        out << ", running";
+    } else if (!(std::istringstream(call) >> number) || number < 0) {
+        out << ", blocked outside a system call [" << call << "]";
+    } else {
+        const char* callName = systemCallName(number);
+        out << ", in system call " << number << " (" << (callName ? callName : "?") << ") [" << call
+            << "]";
+    }
+    std::string wchan = readFile(proc + "/wchan");
+    if (!wchan.empty() && wchan != "0") out << ", kernel wait in " << wchan;
+    return out.str();
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "platform/core/UserPrograms.h"
 
 #include "platform/core/RunLoop.h"
+#include "tests/support/StartedPrograms.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -144,12 +145,13 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
 
     const pid_t pid = userprograms::spawn({"sleep", "600"});
     ASSERT_GT(pid, 0);
+    const testsupport::ProgramGuard guard(pid);
     // The start returns once the child has begun the program's exec. The program's loader and
     // locale set-up hold files of their own for a moment after it: what the program holds is
     // read once its own start is over, when it sleeps.
-    using namespace std::chrono_literals;
-    ASSERT_TRUE(
-        RunLoop::main().runUntil([&] { return testsupport::sleepsInItsOwnCall(pid); }, 60s));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return testsupport::sleepsInItsOwnCall(pid); },
+                                         testsupport::startedProgramWait()))
+        << "the program never slept: " << testsupport::whatItDoes(pid);
     const std::string program = "/proc/" + std::to_string(pid) + "/status";
     EXPECT_EQ(testsupport::statusLine(program, "Name"), "sleep");
     EXPECT_EQ(testsupport::statusLine(program, "SigIgn"), ignoredAtStart);
@@ -157,8 +159,6 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     EXPECT_EQ(testsupport::statusLine(program, "SigCgt"), "0000000000000000");
     EXPECT_EQ(testsupport::descriptorsOf(pid), (std::set<std::string>{"0", "1", "2"}));
     EXPECT_EQ(environmentOf(pid), environmentAtStart);
-    kill(pid, SIGKILL);
-    ended(pid);
 
     close(pair[0]);
     close(pair[1]);
@@ -168,6 +168,13 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     sigaction(SIGTERM, &termBefore, nullptr);
     sigaction(SIGPIPE, &pipeBefore, nullptr);
     sigaction(SIGUSR1, &usr1Before, nullptr);
+}
+
+// A wait for the started program that fails (a `sleep` that never sleeps) fails within its bound,
+// says what the program was doing, and leaves nothing running.
+TEST_F(UserProgramsTest, AFailedWaitForTheStartedProgramSaysWhatItDoesAndEndsIt) {
+    testsupport::expectAFailedWaitToNameTheProgramAndEndIt(
+        "UserProgramsTest.AStartedProgramHoldsNothingOfTheProcessButItsStart", {});
 }
 
 // A name is looked up on PATH as execvp looks it up: a folder of that name, or a file that may

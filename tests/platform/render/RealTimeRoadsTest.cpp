@@ -9,9 +9,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/SystemHooks.h"
 #include "platform/render/ProcessStart.h"
-#include "tests/support/TestFiles.h"
-
 #include "tests/support/CaseCopy.h"
+#include "tests/support/StartedPrograms.h"
+#include "tests/support/TestFiles.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>
@@ -204,10 +204,10 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     if (start.hangUpIgnored) signal(SIGHUP, SIG_IGN);
 
     // A stand-in for xdg-open (and for an engine process below) that records what it started
-    // with; opened for the user, it then says its pid and goes on as a program that stays.
+    // with; opened for the user, it then becomes a program that stays (its exec: the opener's
+    // process is the program's).
     testsupport::TempDir bin("realtime-opener");
     const auto record = bin.path() / "record";
-    const auto pidFile = bin.path() / "pid";
     const auto tool = bin.path() / "xdg-open";
     testsupport::writeFile(
         tool, "#!/bin/sh\n{ printf 'program=%s\\nbus=%s\\nportal=%s\\ngl=%s\\n' \"$1\" "
@@ -216,8 +216,6 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
               "  awk '/^Max realtime priority/ {print \"rtprio=\" $4 \" \" $5}' /proc/$$/limits\n"
               "  echo end; } >> \"" + record.string() + "\"\n"
               "[ \"$1\" = engine ] && exit 0\n"
-              "echo $$ > \"" + pidFile.string() + ".new\" && mv \"" + pidFile.string() + ".new\" \"" +
-              pidFile.string() + "\"\n"
               "exec sleep 600\n");
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
     // An earlier folder on PATH holds a folder of the opener's name, which a search passes over.
@@ -260,30 +258,45 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     // The user's road: the system opener.
     core::SystemHooks::installSystemOpener();
     const std::string url = "https://localhost/page";
+    const auto before = testsupport::childrenOf(getpid());
     ASSERT_TRUE(core::SystemHooks::openURL(url));
-    using namespace std::chrono_literals;
-    auto& loop = core::RunLoop::main();
-    ASSERT_TRUE(loop.runUntil([&] { return std::filesystem::exists(pidFile); }, 60s));
-    const pid_t opened = std::atoi(testsupport::readFile(pidFile).c_str());
-    ASSERT_GT(opened, 0);
+    // The opener is the child the open started, known as soon as the open returns (a thread of
+    // the opener's own reaps it); ended on every road out of the case.
+    testsupport::ProgramGuard guard;
+    std::vector<pid_t> openers;
+    for (const pid_t child : testsupport::childrenOf(getpid()))
+        if (!before.contains(child)) {
+            guard.add(child);
+            openers.push_back(child);
+        }
+    ASSERT_EQ(openers.size(), 1u);
+    const pid_t opened = openers.front();
     const std::string program = "/proc/" + std::to_string(opened) + "/status";
     // The opener's program is read once its own start is over, when it sleeps: its loader and
     // locale set-up hold files of their own for a moment after its exec.
-    ASSERT_TRUE(loop.runUntil(
+    ASSERT_TRUE(core::RunLoop::main().runUntil(
         [&] {
             return testsupport::statusLine(program, "Name") == "sleep" &&
                    testsupport::sleepsInItsOwnCall(opened);
         },
-        60s));
+        testsupport::startedProgramWait()))
+        << "the opened program never slept: " << testsupport::whatItDoes(opened);
     EXPECT_EQ(seen(testsupport::readFile(record), url),
               expectedSight(url, start.bus, start.portal, start.gl, started));
     EXPECT_EQ(testsupport::statusLine(program, "SigIgn"), ignoredAtStart);
     EXPECT_EQ(testsupport::statusLine(program, "SigBlk"), blockedAtStart);
     EXPECT_EQ(testsupport::statusLine(program, "SigCgt"), "0000000000000000");
     EXPECT_EQ(testsupport::descriptorsOf(opened), (std::set<std::string>{"0", "1", "2"}));
-    kill(opened, SIGKILL);
     core::SystemHooks::resetForTesting();
     setenv("PATH", path.c_str(), 1);
+}
+
+// A wait for the opened program that fails (a `sleep` that never sleeps behind the opener) fails
+// within its bound, says what the program was doing, and leaves nothing running.
+TEST(RealTimeRoads, AFailedWaitForTheOpenedProgramSaysWhatItDoesAndEndsIt) {
+    testsupport::expectAFailedWaitToNameTheProgramAndEndIt(
+        "RealTimeRoads.AProgramOpenedForTheUserStartsAsTheClientWasStarted",
+        {std::string(kOpenerCopy) + "=0"});
 }
 
 }  // namespace
