@@ -148,7 +148,9 @@ inline void expectAFailedWaitToNameTheProgramAndEndIt(const std::string& caseNam
     const std::string printed = readFile(output);
     const pid_t ran = std::atoi(readFile(pidFile).c_str());
     const std::string proc = "/proc/" + std::to_string(ran);
-    const bool left = ran > 0 && std::filesystem::exists(proc);
+    // A zombie counts as ended: the copy's reaper may not have taken it before the copy went,
+    // and whoever inherits it reaps it in its own time.
+    const bool left = ran > 0 && !hasEnded(ran);
     // What the copy left running is an orphan by now; ended here once it is known to be the
     // stand-in, not a process that took its pid since.
     ProgramGuard leftover;
