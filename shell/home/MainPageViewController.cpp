@@ -132,7 +132,7 @@ MainPageViewController::MainPageViewController(std::shared_ptr<MainPageHost> hos
 
 MainPageViewController::~MainPageViewController() {
     if (adTimer_value_) adTimer_value_->invalidate();
-    if (enterTimer_) enterTimer_->invalidate();
+    if (enterTimer_value_) enterTimer_value_->invalidate();
 }
 
 std::shared_ptr<MainPageViewController> MainPageViewController::self() {
@@ -478,7 +478,7 @@ void MainPageViewController::processPersonalData(const core::Value& provinceList
                 break;
         }
     }
-    if (g == 1 || (g == 2 && s == 15)) {
+    if (continuesHere(g, s)) {
         if (!offered) host_->setLoginGridCount_(0);
         host_->enterFuncByBeforeLogin();
     }
@@ -519,11 +519,10 @@ void MainPageViewController::provinceChangeRequest() {
     view();  // the loaded page observes the change it may post below
     const std::string province = CommonClass::getLocCommonDict().string("LocProvince");
     if (!CommonClass::isGuest() && provinceID_ == province) {
-        const int g = host_->loginGridCount_(), s = host_->loginSecondGridCount_();
-        if (g == 1 || (g == 2 && s == 15)) {
+        if (continuesHere(host_->loginGridCount_(), host_->loginSecondGridCount_())) {
             std::weak_ptr<MainPageViewController> weak = self();
-            enterTimer_ = core::RunLoop::main().after(kEnterDelay, [weak] {
-                if (auto p = weak.lock()) p->host_->enterFuncByBeforeLogin();
+            enterTimer_value_ = core::RunLoop::main().after(kEnterDelay, [weak] {
+                if (auto p = weak.lock()) p->enterSpecialView();
             });
         }
         if (backgroundView_) backgroundView_->setContentOffset(ui::Point(0, 0));
@@ -532,6 +531,15 @@ void MainPageViewController::provinceChangeRequest() {
     const auto name = CommonClass::getNameFromID(province);
     core::NotificationCenter::defaultCenter().post("ProvinceChange", nullptr,
                                                    core::Value(name.value_or("")));
+}
+
+void MainPageViewController::enterSpecialView() {
+    // The target is read again now: the province list may have been processed since the
+    // timer was started (its answer came in meanwhile), and processing it has continued the
+    // target already and reset it. Continuing with nothing pending would press 首页 over what
+    // that opened, so a target no longer pending opens nothing here.
+    if (!continuesHere(host_->loginGridCount_(), host_->loginSecondGridCount_())) return;
+    host_->enterFuncByBeforeLogin();
 }
 
 void MainPageViewController::setTipBtnHidden(bool hidden) {

@@ -79,6 +79,9 @@ class MainPageViewController : public OverTimeViewController,
     // HomePage
     void provinceChangeRequest() override;
     void refreshLeftNumber() override;
+    // The call of the province check's one-shot timer after a login: continues the side
+    // panel's pending target when it is still one this page continues.
+    void enterSpecialView();
 
     void loadView() override;
     void viewDidLoad() override;
@@ -161,6 +164,8 @@ class MainPageViewController : public OverTimeViewController,
     const std::shared_ptr<GrayPageControl>& pageControl_() const { return pageControl_value_; }
     const ui::ViewPtr& adView_() const { return adView_value_; }
     const std::shared_ptr<core::Timer>& adTimer_() const { return adTimer_value_; }
+    // The province check's timer (null until a check after a login started one).
+    const std::shared_ptr<core::Timer>& enterTimer_() const { return enterTimer_value_; }
     const core::Array* currentArray_() const { return currentArray_value_; }
     int selectCount_() const { return selectCount_value_; }
     double bSec_() const { return bSec_value_; }
@@ -177,6 +182,8 @@ class MainPageViewController : public OverTimeViewController,
     int adCount() const;
     void openOverPage(const ui::ViewController::Ptr& page);
     void loginFor(int section, int item, bool secondLogin);
+    // Whether a pending login target (section g, item s) is one this page continues.
+    static bool continuesHere(int g, int s) { return g == 1 || (g == 2 && s == 15); }
 
     std::shared_ptr<MainPageHost> host_;
     RequestSender sender_;
@@ -207,7 +214,7 @@ class MainPageViewController : public OverTimeViewController,
     std::shared_ptr<ui::ImageView> maskScrView_;
 
     ui::ViewPtr gridFooter_;
-    std::shared_ptr<core::Timer> enterTimer_;
+    std::shared_ptr<core::Timer> enterTimer_value_;
     bool landscape_ = true;
     core::ObserverToken provinceObserver_;
     core::ObserverToken storeObserver_;

@@ -371,6 +371,13 @@ void LandScapeViewController::loginOnProcess(bool second) {
     center.post("MainPageBackToRoot");
     if (loginGridCount_value_ != 5) center.post("toPopToRootViewController");
 
+    // The home page continues a home function and the itemised bill itself, once it knows
+    // the province's offer. Which road continues is decided by the target the login was asked
+    // for, read before the home page's province check: with the province list at hand the
+    // check continues the target at once and resets it, and continuing here with nothing
+    // pending would then press 首页 over the page it opened.
+    const bool homeReopens = loginGridCount_value_ == 1 ||
+                             (loginGridCount_value_ == 2 && loginSecondGridCount_value_ == 15);
     auto detail = detail_.lock();
     if (!second) {
         for (int n : {4, 3})
@@ -379,8 +386,6 @@ void LandScapeViewController::loginOnProcess(bool second) {
         if (detail)
             if (auto home = detail->homePage()) home->provinceChangeRequest();
     }
-    const bool homeReopens = loginGridCount_value_ == 1 ||
-                             (loginGridCount_value_ == 2 && loginSecondGridCount_value_ == 15);
     if (!homeReopens) enterFuncByBeforeLogin();
     if (!second) {
         balanceIsLoad_ = pointIsLoad_ = costIsLoad_ = 0;

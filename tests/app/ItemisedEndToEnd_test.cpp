@@ -1,10 +1,12 @@
 // The itemised bill end to end: the client program against the stand-in in this process,
-// driven by tests/app/itemised.script under a virtual display: the access check, then last
-// month's records of every category.
+// driven by scripts of tests/app under a virtual display: the access check, then last month's
+// records of every category (itemised.script); and a guest's login asked for by the bill, which
+// comes back to the query section with the check (itemisedlogin-*.script).
 #include "tests/app/EndToEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -42,6 +44,50 @@ TEST(ItemisedEndToEnd, LastMonthsRecordsOfEveryCategory) {
         EXPECT_NE(r.body.find("<MTH>11</MTH>"), std::string::npos) << r.body;
     }
     EXPECT_EQ(typesAsked, "01020304050607");
+}
+
+// A guest's login asked for by the itemised bill comes back to the query section with the
+// bill's access check over it, once, in both orientations; closing the check leaves the user
+// in the section (tests/app/itemisedlogin-*.script).
+TEST(ItemisedEndToEnd, GuestsLoginForTheItemisedBillComesBackToTheQuerySection) {
+    // What the window holds: the query menu's column ("国漫热点" is its own tab), not the home
+    // page's tiles ("充值卡充值" is its own tile).
+    const auto expectQuerySection = [](const std::string& dump) {
+        EXPECT_NE(dump.find("\"国漫热点\""), std::string::npos) << "the query menu";
+        EXPECT_EQ(dump.find("\"充值卡充值\""), std::string::npos) << "the home page";
+    };
+    // The dump's buttons titled "点击获取" (not those they cover): one for each access check in
+    // the window.
+    const auto checks = [](const std::string& dump) {
+        std::istringstream in(dump);
+        size_t n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("Button (") != std::string::npos &&
+                line.find(") \"点击获取\"") != std::string::npos)
+                ++n;
+        return n;
+    };
+    for (const std::string orientation : {"landscape", "portrait"}) {
+        SCOPED_TRACE(orientation);
+        e2e::Client client("itemisedlogin-e2e");
+        ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+        EXPECT_EQ(client.play("itemisedlogin-" + orientation + ".script"), 0);
+        for (const std::string shot : {"check", "closed"})
+            EXPECT_TRUE(client.hasShot("itemisedlogin-" + shot + "-" + orientation + ".png"))
+                << shot;
+        if (orientation == "portrait")
+            EXPECT_TRUE(client.hasShot("itemisedlogin-panel-portrait.png"));
+
+        const std::string check = testsupport::readFile(
+            client.output() / ("itemisedlogin-check-" + orientation + ".txt"));
+        expectQuerySection(check);
+        EXPECT_EQ(checks(check), 1u);
+        const std::string closed = testsupport::readFile(
+            client.output() / ("itemisedlogin-closed-" + orientation + ".txt"));
+        expectQuerySection(closed);
+        EXPECT_EQ(closed.find("点击获取"), std::string::npos);
+        EXPECT_NE(closed.find("\"当月\""), std::string::npos) << "the itemised bill's months";
+    }
 }
 
 }  // namespace

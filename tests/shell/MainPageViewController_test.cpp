@@ -381,6 +381,74 @@ TEST_F(HomePage, ProvinceCheckAfterLogin) {
     EXPECT_EQ(page->provinceID(), "44");
 }
 
+// The side panel's continuation as the panel makes it: it opens the pending target and resets
+// it. Records the target it found.
+class ContinuingHost : public FakeHost {
+  public:
+    void enterFuncByBeforeLogin() override {
+        continued.push_back(std::to_string(gridCount) + " " + std::to_string(secondCount));
+        gridCount = secondCount = 0;
+    }
+    std::vector<std::string> continued;
+};
+
+// A login in the province the page shows while its province list is still on its way: the
+// province check continues the target when its timer fires, and so does the list when its
+// answer comes. Whichever comes first continues the target; the other finds nothing pending
+// and opens nothing.
+TEST_F(HomePage, AfterALoginOnlyTheFirstOfTheTwoRoadsContinuesTheTarget) {
+    struct Case {
+        const char* name;
+        int section, item;
+        const char* code;  // the business code that offers the target
+        bool listFirst;
+    } cases[] = {
+        {"itemised bill, list answered first", 2, 15, "63", true},
+        {"itemised bill, timer first", 2, 15, "63", false},
+        {"lottery, list answered first", 1, 2, "103", true},
+        {"lottery, timer first", 1, 2, "103", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& session = CommonClass::getLocCommonDict();
+        session.remove("ProvinceCodeList");
+        CommonClass::setLogOnNumber(std::nullopt);
+        auto panel = std::make_shared<ContinuingHost>();
+        auto home = std::make_shared<MainPageViewController>(panel);
+        std::vector<MainPageViewController::Callback> listRequests;
+        home->setRequestSender([&](int code, MainPageViewController::Callback cb) {
+            if (code == 98) listRequests.push_back(cb);
+        });
+        home->view();
+        home->passValue("北京");
+        ASSERT_EQ(listRequests.size(), 1u);
+
+        panel->gridCount = c.section;
+        panel->secondCount = c.item;
+        CommonClass::setLogOnNumber(std::string("13800138000"));
+        session.set("LocProvince", "11");
+        home->provinceChangeRequest();
+        ASSERT_TRUE(home->enterTimer_());
+        const auto answerList = [&] {
+            ((*home).*listRequests[0])(
+                answer(0, core::Value::dictionary(
+                              {{"ProvinceList", core::Value::array({entry("11", {c.code})})}})));
+        };
+        const std::vector<std::string> target{std::to_string(c.section) + " " +
+                                              std::to_string(c.item)};
+        if (c.listFirst) {
+            answerList();
+            EXPECT_EQ(panel->continued, target);
+            ASSERT_TRUE(pump([&] { return !home->enterTimer_()->isValid(); })) << "timer fired";
+        } else {
+            ASSERT_TRUE(pump([&] { return !panel->continued.empty(); })) << "timer fired";
+            answerList();
+        }
+        EXPECT_EQ(panel->continued, target);
+        EXPECT_FALSE((c.section == 2 ? home->detailBtView() : home->lotteryBtView())->isHidden());
+    }
+}
+
 TEST_F(HomePage, BannerGridAndFeedbackFollowTheRotation) {
     expectLayoutFollowsRotation(*page);
 }
