@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,57 +50,45 @@ size_t timesListed(const std::vector<std::shared_ptr<T>>& list, const T* member)
                                 [member](const auto& m) { return m.get() == member; }));
 }
 
+// The list of `owner`'s members (subviews or child screens) after `call`: each listed once and
+// naming `owner` (`ownerOf`), and `moved` listed exactly while it names it.
+template <class T, class OwnerOf>
+void checkList(const T& owner, const std::vector<std::shared_ptr<T>>& list, const T* moved,
+               OwnerOf ownerOf, const char* member, const char* call) {
+    for (const auto& m : list) {
+        if (!m) broken(call, std::string("an empty entry among the ") + member + "s of " +
+                                 describe(owner));
+        if (ownerOf(*m) != &owner)
+            broken(call, describe(*m) + " is listed as a " + member + " of " + describe(owner) +
+                             " but names another");
+    }
+    if (const T* twice = listedTwice(list))
+        broken(call, describe(*twice) + " is listed twice under " + describe(owner));
+    if (!moved) return;
+    const bool namesOwner = ownerOf(*moved) == &owner;
+    const size_t listed = timesListed(list, moved);
+    if (namesOwner && listed != 1)
+        broken(call, describe(*moved) + " names " + describe(owner) + " but is not listed there");
+    if (!namesOwner && listed != 0)
+        broken(call, describe(*moved) + " is still listed under " + describe(owner));
+}
+
 }  // namespace
 
-bool enabled() {
-    return true;
-}
-
 void subviewsChanged(const View& parent, const View* moved, const char* call) {
-    const auto& list = parent.subviews();
-    for (const auto& v : list) {
-        if (!v) broken(call, "an empty entry among the subviews of " + describe(parent));
-        if (v->superview().get() != &parent)
-            broken(call, describe(*v) + " is listed under " + describe(parent) +
-                             " but names another superview");
-    }
-    if (const View* twice = listedTwice(list))
-        broken(call, describe(*twice) + " is listed twice under " + describe(parent));
-    if (!moved) return;
-    const bool namesParent = moved->superview().get() == &parent;
-    const size_t listed = timesListed(list, moved);
-    if (namesParent && listed != 1)
-        broken(call, describe(*moved) + " names " + describe(parent) +
-                         " as its superview but is not listed there");
-    if (!namesParent && listed != 0)
-        broken(call, describe(*moved) + " is still listed under " + describe(parent));
+    checkList(parent, parent.subviews(), moved,
+              [](const View& v) { return v.superview().get(); }, "subview", call);
 }
 
-void childrenChanged(const ViewController& parent, const ViewController* moved, const char* call) {
-    const auto& list = parent.childViewControllers();
-    for (const auto& c : list) {
-        if (!c) broken(call, "an empty entry among the child screens of " + describe(parent));
-        if (c->parentViewController().get() != &parent)
-            broken(call, describe(*c) + " is a child screen of " + describe(parent) +
-                             " but names another parent");
-    }
-    if (const ViewController* twice = listedTwice(list))
-        broken(call, describe(*twice) + " is listed twice under " + describe(parent));
-    if (!moved) return;
-    const bool namesParent = moved->parentViewController().get() == &parent;
-    const size_t listed = timesListed(list, moved);
-    if (namesParent && listed != 1)
-        broken(call, describe(*moved) + " names " + describe(parent) +
-                         " as its parent but is not listed there");
-    if (!namesParent && listed != 0)
-        broken(call, describe(*moved) + " is still a child screen of " + describe(parent));
+void childrenChanged(const ViewController& parent, const ViewController* moved,
+                     const char* call) {
+    checkList(parent, parent.childViewControllers(), moved,
+              [](const ViewController& c) { return c.parentViewController().get(); },
+              "child screen", call);
 }
 
 #else
 
-bool enabled() {
-    return false;
-}
 void subviewsChanged(const View&, const View*, const char*) {}
 void childrenChanged(const ViewController&, const ViewController*, const char*) {}
 

@@ -15,8 +15,6 @@ class ViewController;
 
 namespace treecheck {
 
-// Whether this build checks the tree.
-bool enabled();
 // `call` changed `parent`'s subviews; `moved` is the view it put in or took out (may be null).
 void subviewsChanged(const View& parent, const View* moved, const char* call);
 // `call` changed `parent`'s child screens; `moved` is the screen it put in or took out.
