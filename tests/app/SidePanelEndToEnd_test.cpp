@@ -81,4 +81,37 @@ TEST(SidePanelEndToEnd, NoPanelLeftInPortraitWhateverTheSearchFieldDidDuringTheT
     EXPECT_EQ(portraits, 16);
 }
 
+// The same through turns made while the share panel, the search's results or a result's page
+// over the section lie over the client: nothing of the panel in portrait, the panel at the left
+// in landscape (under the cover while the search is open), and a tab tapped in portrait opens
+// its own page.
+TEST(SidePanelEndToEnd, NoPanelLeftInPortraitWhateverLayOverTheClientDuringTheTurns) {
+    e2e::Client client("panelroadsover-e2e");
+    ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
+
+    ASSERT_EQ(client.play("panelroadsover.script"), 0);
+    client.expectShots({"panelover-share-open-landscape.png", "panelover-results-open-landscape.png",
+                        "panelover-page-portrait.png", "panelover-page-gone-portrait.png"});
+    const std::string login = "tag=7001", cover = "tag=1111";
+    for (const char* name :
+         {"panelover-share-open-portrait.txt", "panelover-share-closed-portrait.txt",
+          "panelover-results-open-portrait.txt", "panelover-page-portrait.txt",
+          "panelover-page-again-portrait.txt", "panelover-page-gone-portrait.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lineNumberWith(testsupport::readFile(client.output() / name), login), -1)
+            << "the panel's login button is left in portrait";
+    }
+    for (const char* name : {"panelover-share-landscape.txt", "panelover-page-landscape.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(lineNumberWith(testsupport::readFile(client.output() / name), login), 0)
+            << "no panel at the left in landscape";
+    }
+    const std::string results =
+        testsupport::readFile(client.output() / "panelover-results-open-landscape.txt");
+    const int panelLine = lineNumberWith(results, login), coverLine = lineNumberWith(results, cover);
+    ASSERT_GE(panelLine, 0) << "no panel at the left in landscape";
+    ASSERT_GE(coverLine, 0) << "the search's dimming cover is gone";
+    EXPECT_GT(coverLine, panelLine) << "the cover lies under the panel";
+}
+
 }  // namespace
