@@ -90,8 +90,9 @@ TEST(SidePanelEndToEnd, NoPanelLeftInPortraitWhateverLayOverTheClientDuringTheTu
     ASSERT_TRUE(client.startWithoutUpdate()) << client.server().lastError();
 
     ASSERT_EQ(client.play("panelroadsover.script"), 0);
-    client.expectShots({"panelover-share-open-landscape.png", "panelover-results-open-landscape.png",
-                        "panelover-page-portrait.png", "panelover-page-gone-portrait.png"});
+    client.expectShots({"panelover-share-open-landscape.png",
+                        "panelover-results-open-landscape.png", "panelover-page-portrait.png",
+                        "panelover-page-gone-portrait.png"});
     const std::string login = "tag=7001", cover = "tag=1111";
     for (const char* name :
          {"panelover-share-open-portrait.txt", "panelover-share-closed-portrait.txt",
@@ -108,7 +109,8 @@ TEST(SidePanelEndToEnd, NoPanelLeftInPortraitWhateverLayOverTheClientDuringTheTu
     }
     const std::string results =
         testsupport::readFile(client.output() / "panelover-results-open-landscape.txt");
-    const int panelLine = lineNumberWith(results, login), coverLine = lineNumberWith(results, cover);
+    const int panelLine = lineNumberWith(results, login);
+    const int coverLine = lineNumberWith(results, cover);
     ASSERT_GE(panelLine, 0) << "no panel at the left in landscape";
     ASSERT_GE(coverLine, 0) << "the search's dimming cover is gone";
     EXPECT_GT(coverLine, panelLine) << "the cover lies under the panel";
