@@ -75,8 +75,9 @@ TEST(ItemisedEndToEnd, GuestsLoginForTheItemisedBillComesBackToTheQuerySection) 
         for (const std::string shot : {"check", "closed"})
             EXPECT_TRUE(client.hasShot("itemisedlogin-" + shot + "-" + orientation + ".png"))
                 << shot;
-        if (orientation == "portrait")
+        if (orientation == "portrait") {
             EXPECT_TRUE(client.hasShot("itemisedlogin-panel-portrait.png"));
+        }
 
         const std::string check = testsupport::readFile(
             client.output() / ("itemisedlogin-check-" + orientation + ".txt"));
