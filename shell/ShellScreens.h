@@ -109,9 +109,15 @@ class SidePanel {
     virtual int loginGridCount_() const { return 0; }
     virtual int loginSecondGridCount_() const { return 0; }
     virtual void setSecondGridCount(int item) { (void)item; }
-    // Reopens the recorded section and item (the home page calls it itself for section 1 and
-    // query tab 15 once its business list has been processed).
+    // Reopens the recorded section and item, handing the target out once.
     virtual void enterFuncByBeforeLogin() {}
+    // The home page's continuation of the target a first login left to it (a home function or
+    // query tab 15), once it knows the province's offer: the target when `offered`, else the
+    // home section. Answers whether a login had left it one; a second call finds none.
+    virtual bool continueHomeTarget(bool offered) {
+        (void)offered;
+        return false;
+    }
     // A successful login; `second` when the user was signed in already.
     virtual void loginOnProcess(bool second) { (void)second; }
     // The settings page (a guest is asked to log in first).

@@ -56,8 +56,9 @@ class DefaultHost : public MainPageHost {
     void goLoginView(int value) override {
         if (auto panel = sidePanel()) panel->goLoginView(value);
     }
-    void enterFuncByBeforeLogin() override {
-        if (auto panel = sidePanel()) panel->enterFuncByBeforeLogin();
+    bool continueHomeTarget(bool offered) override {
+        auto panel = sidePanel();
+        return panel && panel->continueHomeTarget(offered);
     }
     bool isNeedLogin(int tab) override { return QueryViewController::isNeedLogin(tab); }
     bool isNeedSecondLogin(int tab) override { return QueryViewController::isNeedSecondLogin(tab); }
@@ -387,8 +388,13 @@ void MainPageViewController::posterDidSomething(const core::Notification& n) {
 
 void MainPageViewController::passValue(const std::string& provinceName) {
     const auto id = CommonClass::getIDFromName(provinceName);
-    // A name the province file does not know leaves the page as it is.
-    if (!id || *id == provinceID_) return;
+    // A name the province file does not know leaves the page as it is; the province's offer
+    // stays unknown, so a login's target waiting for it opens the home section.
+    if (!id) {
+        host_->continueHomeTarget(false);
+        return;
+    }
+    if (*id == provinceID_) return;
     view();
     provinceID_ = *id;
     CommonClass::setKeyWords(core::Value(provinceID_), "lastProvinceId");
@@ -417,7 +423,12 @@ void MainPageViewController::requestPersonalData() {
 
 void MainPageViewController::receivePersonalData(std::shared_ptr<DataStruct> result) {
     isPersonalRequstStarted_ = false;
-    if (!result || result->intReturn() != 0) return;
+    // Without the list the province's offer is unknown: a login's target waiting for it opens
+    // the home section, as one the province does not offer.
+    if (!result || result->intReturn() != 0) {
+        host_->continueHomeTarget(false);
+        return;
+    }
     const core::Value list = result->arrayReturnData()["ProvinceList"];
     CommonClass::getLocCommonDict().set("ProvinceCodeList", list);
     processPersonalData(list);
@@ -478,10 +489,7 @@ void MainPageViewController::processPersonalData(const core::Value& provinceList
                 break;
         }
     }
-    if (continuesHere(g, s)) {
-        if (!offered) host_->setLoginGridCount_(0);
-        host_->enterFuncByBeforeLogin();
-    }
+    host_->continueHomeTarget(offered);
     if (newGridCount_value_ >= 12) {
         showIconPosition(smsBtView_, newGridCount_value_ + 1, true);
         showIconPosition(mobileInfoBtView_, newGridCount_value_ + 2, true);
@@ -519,7 +527,8 @@ void MainPageViewController::provinceChangeRequest() {
     view();  // the loaded page observes the change it may post below
     const std::string province = CommonClass::getLocCommonDict().string("LocProvince");
     if (!CommonClass::isGuest() && provinceID_ == province) {
-        if (continuesHere(host_->loginGridCount_(), host_->loginSecondGridCount_())) {
+        if (LoginTarget{host_->loginGridCount_(), host_->loginSecondGridCount_()}
+                .continuedByHome()) {
             std::weak_ptr<MainPageViewController> weak = self();
             enterTimer_value_ = core::RunLoop::main().after(kEnterDelay, [weak] {
                 if (auto p = weak.lock()) p->enterSpecialView();
@@ -534,12 +543,9 @@ void MainPageViewController::provinceChangeRequest() {
 }
 
 void MainPageViewController::enterSpecialView() {
-    // The target is read again now: the province list may have been processed since the
-    // timer was started (its answer came in meanwhile), and processing it has continued the
-    // target already and reset it. Continuing with nothing pending would press 首页 over what
-    // that opened, so a target no longer pending opens nothing here.
-    if (!continuesHere(host_->loginGridCount_(), host_->loginSecondGridCount_())) return;
-    host_->enterFuncByBeforeLogin();
+    // The province list may have been processed since the timer was started (its answer came
+    // in meanwhile) and have continued the target already: the panel hands it out once.
+    host_->continueHomeTarget(true);
 }
 
 void MainPageViewController::setTipBtnHidden(bool hidden) {

@@ -18,6 +18,7 @@
 #include "platform/ui/ScrollView.h"
 #include "shell/OverTimeViewController.h"
 #include "shell/ShellScreens.h"
+#include "shell/start/LoginTarget.h"
 #include "shell/widgets/GrayPageControl.h"
 
 #include <functional>
@@ -32,7 +33,9 @@ class MainPageHost {
   public:
     virtual ~MainPageHost() = default;
     // Side panel: the pending login target (section, item), its section buttons and the
-    // login page.
+    // login page. `continueHomeTarget` opens the target a first login left to this page once
+    // the province's offer is known (the home section when `offered` is false) and answers
+    // whether there was one: the target is handed out once, whichever road asks first.
     virtual int loginGridCount_() const = 0;
     virtual void setLoginGridCount_(int section) = 0;
     virtual int loginSecondGridCount_() const = 0;
@@ -40,7 +43,7 @@ class MainPageHost {
     virtual void guestPressed(int section) = 0;
     virtual void tabPressed(int section) = 0;
     virtual void goLoginView(int value) = 0;
-    virtual void enterFuncByBeforeLogin() = 0;
+    virtual bool continueHomeTarget(bool offered) = 0;
     // Query menu.
     virtual bool isNeedLogin(int tab) = 0;
     virtual bool isNeedSecondLogin(int tab) = 0;
@@ -79,8 +82,8 @@ class MainPageViewController : public OverTimeViewController,
     // HomePage
     void provinceChangeRequest() override;
     void refreshLeftNumber() override;
-    // The call of the province check's one-shot timer after a login: continues the side
-    // panel's pending target when it is still one this page continues.
+    // The call of the province check's one-shot timer after a login: continues the target the
+    // login left to this page, unless the province list has continued it already.
     void enterSpecialView();
 
     void loadView() override;
@@ -182,8 +185,6 @@ class MainPageViewController : public OverTimeViewController,
     int adCount() const;
     void openOverPage(const ui::ViewController::Ptr& page);
     void loginFor(int section, int item, bool secondLogin);
-    // Whether a pending login target (section g, item s) is one this page continues.
-    static bool continuesHere(int g, int s) { return g == 1 || (g == 2 && s == 15); }
 
     std::shared_ptr<MainPageHost> host_;
     RequestSender sender_;

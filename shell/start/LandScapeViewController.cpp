@@ -260,7 +260,7 @@ void LandScapeViewController::tabPressed(int tag) {
     const int before = currentSection();
     std::shared_ptr<UICustomTabButton> highlighted;
     if (CommonClass::isGuest()) {
-        loginGridCount_value_ = n;
+        pending_.setSection(n);
         if (n == 4) {
             // Recharge needs a login; the section is opened after it.
             noLoginCount_ = 0;
@@ -278,7 +278,7 @@ void LandScapeViewController::tabPressed(int tag) {
     if (noLoginCount_ == 0) presJudge();
     noLoginCount_ = 0;
     auto detail = detail_.lock();
-    if (currentSection() == before && loginGridCount_value_ == 0) {
+    if (currentSection() == before && loginGridCount_() == 0) {
         // Pressing the shown section again only closes a search detail page over it.
         if (detail)
             if (auto page = detail->controller()->view()->viewWithTag(
@@ -292,7 +292,7 @@ void LandScapeViewController::tabPressed(int tag) {
 void LandScapeViewController::goLoginView(int value) {
     presJudge();
     if (CommonClass::isGuest() || value == -1) {
-        if (value != -1) loginGridCount_value_ = 0;
+        if (value != -1) pending_.setSection(0);
         auto app = AppDelegate::current();
         if (value != 0) {
             if (app) app->goLoginView();
@@ -369,24 +369,24 @@ void LandScapeViewController::loginOnProcess(bool second) {
 
     auto& center = core::NotificationCenter::defaultCenter();
     center.post("MainPageBackToRoot");
-    if (loginGridCount_value_ != 5) center.post("toPopToRootViewController");
+    if (pending_.target().section != 5) center.post("toPopToRootViewController");
 
-    // The home page continues a home function and the itemised bill itself, once it knows
-    // the province's offer. Which road continues is decided by the target the login was asked
-    // for, read before the home page's province check: with the province list at hand the
-    // check continues the target at once and resets it, and continuing here with nothing
-    // pending would then press 首页 over the page it opened.
-    const bool homeReopens = loginGridCount_value_ == 1 ||
-                             (loginGridCount_value_ == 2 && loginSecondGridCount_value_ == 15);
+    // After a first login the home page continues a home function and the itemised bill
+    // itself, once its province check knows what the subscriber's province offers: the target
+    // is left to it before the check starts, since with the province list at hand the check
+    // continues it at once. A second login changes no province: what it was asked for opens
+    // now.
     auto detail = detail_.lock();
+    auto home = detail ? detail->homePage() : nullptr;
+    const bool homeContinues = !second && home && pending_.target().continuedByHome();
+    if (homeContinues) pending_.leaveToHome();
     if (!second) {
         for (int n : {4, 3})
             if (auto s = section(n)) s->setIsNeedForRequest(false);
         if (auto q = section(2)) q->clearAll();
-        if (detail)
-            if (auto home = detail->homePage()) home->provinceChangeRequest();
+        if (home) home->provinceChangeRequest();
     }
-    if (!homeReopens) enterFuncByBeforeLogin();
+    if (!homeContinues) enterFuncByBeforeLogin();
     if (!second) {
         balanceIsLoad_ = pointIsLoad_ = costIsLoad_ = 0;
         costRefreshPressed();
@@ -397,17 +397,40 @@ void LandScapeViewController::loginOnProcess(bool second) {
         session.set("wlanCode", "");
     }
     resetSearch();
-    if (detail)
-        if (auto home = detail->homePage()) home->refreshLeftNumber();
+    if (home) home->refreshLeftNumber();
+}
+
+void LandScapeViewController::setLoginGridCount_(int section) {
+    pending_.setSection(section);
+    if (entering_) entering_->section = section;
+}
+
+void LandScapeViewController::setSecondGridCount(int item) {
+    pending_.setItem(item);
+    if (entering_) entering_->item = item;
 }
 
 void LandScapeViewController::enterFuncByBeforeLogin() {
-    const int g = loginGridCount_value_;
-    const int s = loginSecondGridCount_value_;
+    enterTarget(pending_.take());
+}
+
+bool LandScapeViewController::continueHomeTarget(bool offered) {
+    const auto target = pending_.takeLeftToHome();
+    if (!target) return false;
+    // A target the province does not offer opens the home section, as no target does.
+    enterTarget(offered ? *target : LoginTarget{});
+    return true;
+}
+
+void LandScapeViewController::enterTarget(LoginTarget target) {
+    const int g = target.section;
+    const int s = target.item;
     CommonClass::setTollIndex(dataflow::TollIndexTypeCode,
                               g == 0 ? "5" : (isSecondLogin_value_ ? "10" : "6"));
     if (g == 3 && isSecondLogin_value_) {
-        // The catalogue continues the order that asked for the second login and resets G.
+        // The catalogue continues the order that asked for the second login and resets the
+        // target itself when it is shown again: it stays pending.
+        pending_.set(target);
         if (s != -1) tabPressed(3);
         return;
     }
@@ -415,6 +438,10 @@ void LandScapeViewController::enterFuncByBeforeLogin() {
         if (currentSection() != 1) tabPressed(1);
         return;
     }
+    // While the target opens, the sections it shows read it as pending (the query section
+    // keeps its first tab closed for the tab to come, the recharge section opens its card
+    // view); a target one of them records meanwhile waits for a login of its own.
+    entering_ = target;
     bool opened = false;
     if (g == -1) {
         goSettingView();
@@ -448,9 +475,8 @@ void LandScapeViewController::enterFuncByBeforeLogin() {
                 opened = true;
             }
         }
-        loginSecondGridCount_value_ = 0;
     }
-    loginGridCount_value_ = 0;
+    entering_.reset();
     if (!opened) tabPressed(1);
 }
 
@@ -474,6 +500,8 @@ void LandScapeViewController::switchUser() {
 
 void LandScapeViewController::loginOutProcess() {
     view();
+    // What the signed-out user asked for is not opened for whoever logs in next.
+    pending_.drop();
     iface_reset_session();
     for (int tag : {kCardNameTag, kCardLineTag})
         if (auto v = remindView_->viewWithTag(tag)) v->setHidden(true);
@@ -519,7 +547,7 @@ void LandScapeViewController::enterMyinfo() {
 
 void LandScapeViewController::goSettingView() {
     if (CommonClass::isGuest()) {
-        loginGridCount_value_ = -1;
+        pending_.setSection(-1);
         goLoginView(-1);
         return;
     }

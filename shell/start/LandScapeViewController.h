@@ -18,11 +18,13 @@
 #include "platform/ui/Label.h"
 #include "shell/OverTimeViewController.h"
 #include "shell/ShellScreens.h"
+#include "shell/start/LoginTarget.h"
 #include "shell/widgets/UICustomTabButton.h"
 
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace shell {
@@ -49,14 +51,16 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     }
     void goLoginView(int value) override;
     void switchUser() override;
-    void setLoginGridCount_(int section) override { loginGridCount_value_ = section; }
+    void setLoginGridCount_(int section) override;
     int currentSection() const override;
     void tabPressed(int tag) override;
     void guestPressed(int tag) override;
-    int loginGridCount_() const override { return loginGridCount_value_; }
-    int loginSecondGridCount_() const override { return loginSecondGridCount_value_; }
-    void setSecondGridCount(int item) override { loginSecondGridCount_value_ = item; }
+    // The pending target; while one is being opened, that one (the sections it shows read it).
+    int loginGridCount_() const override { return shownTarget().section; }
+    int loginSecondGridCount_() const override { return shownTarget().item; }
+    void setSecondGridCount(int item) override;
     void enterFuncByBeforeLogin() override;
+    bool continueHomeTarget(bool offered) override;
     void loginOnProcess(bool second) override;
     void goSettingView() override;
     void setLoginRemindShown(bool shown) override;
@@ -117,6 +121,9 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
     void buildFigures();
     void buildSections();
     void guestLayout();
+    const LoginTarget& shownTarget() const { return entering_ ? *entering_ : pending_.target(); }
+    // Opens what `target` names (the target handed out already).
+    void enterTarget(LoginTarget target);
     void showLastLogin();
     void setMark(int tag, bool loading);
     // Empties the search overlay (at login and logout).
@@ -130,8 +137,9 @@ class LandScapeViewController : public OverTimeViewController, public SidePanel 
         scoreUnitView_;
     std::shared_ptr<ui::Button> login_value_, settingBt_;
     std::weak_ptr<UICustomTabButton> currentBt_;
-    int loginGridCount_value_ = 0;
-    int loginSecondGridCount_value_ = 0;
+    PendingLoginTarget pending_;
+    // The target being opened, while `enterTarget` runs.
+    std::optional<LoginTarget> entering_;
     int noLoginCount_ = 0;
     std::atomic<int> balanceIsLoad_{0}, pointIsLoad_{0}, costIsLoad_{0};
     bool isSecondLogin_value_ = false;

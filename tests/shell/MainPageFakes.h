@@ -33,7 +33,13 @@ class FakeHost : public shell::MainPageHost {
     void goLoginView(int value) override {
         calls.push_back("goLoginView " + std::to_string(value));
     }
-    void enterFuncByBeforeLogin() override { calls.push_back("enterFuncByBeforeLogin"); }
+    // Continues a pending home target as a login had left it to the page, and resets it.
+    bool continueHomeTarget(bool offered) override {
+        if (!shell::LoginTarget{gridCount, secondCount}.continuedByHome()) return false;
+        calls.push_back(offered ? "continue offered" : "continue unoffered");
+        gridCount = secondCount = 0;
+        return true;
+    }
     bool isNeedLogin(int tab) override { return (tab >= 7 && tab <= 13) || tab == 15; }
     bool isNeedSecondLogin(int tab) override { return tab == 12; }
     void queryTabPressed(int tab) override { calls.push_back("queryTab " + std::to_string(tab)); }

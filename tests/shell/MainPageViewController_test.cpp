@@ -346,14 +346,13 @@ TEST_F(HomePage, PendingLotteryOfAProvinceWithoutLotteryIsCleared) {
     host->gridCount = 1;
     host->secondCount = 2;
     showProvince("北京", core::Value::array({entry("11", {"81"})}));
-    EXPECT_EQ(host->calls,
-              (std::vector<std::string>{"setLoginGridCount_ 0", "enterFuncByBeforeLogin"}));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"continue unoffered"});
 
     *host = FakeHost();
     host->gridCount = 1;
     host->secondCount = 2;
     showProvince("广东", core::Value::array({entry("44", {"103"})}));
-    EXPECT_EQ(host->calls, std::vector<std::string>{"enterFuncByBeforeLogin"});
+    EXPECT_EQ(host->calls, std::vector<std::string>{"continue offered"});
 }
 
 TEST_F(HomePage, ProvinceCheckAfterLogin) {
@@ -368,7 +367,7 @@ TEST_F(HomePage, ProvinceCheckAfterLogin) {
     EXPECT_TRUE(host->calls.empty());
     // The pending function is re-entered a moment later.
     EXPECT_TRUE(pump([this] { return !host->calls.empty(); }));
-    EXPECT_EQ(host->calls, std::vector<std::string>{"enterFuncByBeforeLogin"});
+    EXPECT_EQ(host->calls, std::vector<std::string>{"continue offered"});
 
     // Another province: the change goes to every observer, this page among them.
     std::string posted;
@@ -381,14 +380,21 @@ TEST_F(HomePage, ProvinceCheckAfterLogin) {
     EXPECT_EQ(page->provinceID(), "44");
 }
 
-// The side panel's continuation as the panel makes it: it opens the pending target and resets
-// it. Records the target it found.
+// The side panel's hold on the target as the panel keeps it: a login leaves the target to the
+// page, and each continuation takes what is left. Records the targets continued.
 class ContinuingHost : public FakeHost {
   public:
-    void enterFuncByBeforeLogin() override {
-        continued.push_back(std::to_string(gridCount) + " " + std::to_string(secondCount));
-        gridCount = secondCount = 0;
+    int loginGridCount_() const override { return target.target().section; }
+    int loginSecondGridCount_() const override { return target.target().item; }
+    bool continueHomeTarget(bool offered) override {
+        const auto taken = target.takeLeftToHome();
+        if (!taken) return false;
+        continued.push_back(offered ? std::to_string(taken->section) + " " +
+                                          std::to_string(taken->item)
+                                    : "home");
+        return true;
     }
+    shell::PendingLoginTarget target;
     std::vector<std::string> continued;
 };
 
@@ -423,8 +429,8 @@ TEST_F(HomePage, AfterALoginOnlyTheFirstOfTheTwoRoadsContinuesTheTarget) {
         home->passValue("北京");
         ASSERT_EQ(listRequests.size(), 1u);
 
-        panel->gridCount = c.section;
-        panel->secondCount = c.item;
+        panel->target.set({c.section, c.item});
+        panel->target.leaveToHome();
         CommonClass::setLogOnNumber(std::string("13800138000"));
         session.set("LocProvince", "11");
         home->provinceChangeRequest();
