@@ -74,18 +74,68 @@ NavigationController::NavigationController(const ViewController::Ptr& root) {
 
 std::shared_ptr<NavigationController> NavigationController::create(
     const ViewController::Ptr& root) {
-    auto nav = std::make_shared<NavigationController>(root);
-    nav->link();
+    auto nav = std::make_shared<NavigationController>();
+    if (root) nav->setViewControllers({root});
     return nav;
 }
 
-// Keeps the controllers' parent links and the child list in step with the stack.
-void NavigationController::link() {
+// Keeps the controllers' parent links and the child list in step with the stack. The child list
+// is the stack, then the screens added with addChildViewController, which stay across pushes and
+// pops; a screen that left the list names this container no more.
+void NavigationController::link(const char* call) {
     auto self = weak_from_this();
     if (self.expired()) return;
+    const auto before = std::move(children_);
     children_ = stack_;
+    for (const auto& c : before)
+        if (c->parent_.lock().get() == this &&
+            std::find(stack_.begin(), stack_.end(), c) == stack_.end())
+            children_.push_back(c);
     for (auto& vc : stack_) vc->parent_ = self;
-    treecheck::childrenChanged(*this, nullptr, "the navigation stack's change");
+    treecheck::childrenChanged(*this, nullptr, call);
+    for (const auto& c : before)
+        if (std::find(children_.begin(), children_.end(), c) == children_.end())
+            treecheck::childrenChanged(*this, c.get(), call);
+}
+
+std::vector<NavigationController::Departure> NavigationController::leaveOtherParents(
+    const std::vector<ViewController::Ptr>& joining, const char* call) {
+    std::vector<Departure> left;
+    for (const auto& vc : joining)
+        if (auto p = vc->parentViewController(); p && p.get() != this) {
+            left.push_back({p, vc, false});
+            vc->removeFromParentViewController();
+        }
+    // Those removals ran outside code (the screens' hooks, a navigation container's appearance
+    // calls), which may have given a screen a parent again: it leaves that one with none run.
+    for (const auto& vc : joining)
+        if (auto p = vc->parentViewController(); p && p.get() != this) {
+            left.push_back({p, vc, true});
+            vc->detachFromParent(call);
+        }
+    return left;
+}
+
+void NavigationController::checkDepartures(const std::vector<Departure>& left, const char* call) {
+    for (const auto& d : left) treecheck::childrenChanged(*d.parent, d.screen.get(), call);
+}
+
+void NavigationController::tellQuietDepartures(const std::vector<Departure>& left) {
+    for (const auto& d : left)
+        if (d.quietly) d.parent->childLeft(d.screen);
+}
+
+void NavigationController::forgetChild(const ViewController& child) {
+    std::erase_if(stack_, [&](const ViewController::Ptr& vc) { return vc.get() == &child; });
+}
+
+void NavigationController::childLeft(const ViewController::Ptr& child) {
+    link("the navigation stack's change");
+    // A screen that left while its view was the one shown: the screen below it shows, at once.
+    if (isViewLoaded() && child->isViewLoaded() && child->view()->superview() == container_)
+        transition(child, topViewController(), false, false);
+    else
+        layoutContent();
 }
 
 ViewController::Ptr NavigationController::topViewController() const {
@@ -112,7 +162,7 @@ bool NavigationController::shouldAutorotateToInterfaceOrientation(InterfaceOrien
 }
 
 void NavigationController::loadView() {
-    link();
+    link("NavigationController::loadView");
     Size s = screenSizeFor(interfaceOrientation());
     auto v = std::make_shared<View>(Rect(Point{}, s));
     v->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
@@ -164,7 +214,6 @@ void NavigationController::viewDidDisappear(bool) {}
 
 void NavigationController::transition(const ViewController::Ptr& from,
                                       const ViewController::Ptr& to, bool animated, bool pushing) {
-    link();
     if (!isViewLoaded()) return;
     bool visible = view()->window() != nullptr;
     if (to) {
@@ -197,22 +246,34 @@ void NavigationController::transition(const ViewController::Ptr& from,
 }
 
 void NavigationController::setViewControllers(std::vector<ViewController::Ptr> vcs, bool animated) {
+    assertMainThread();
+    const auto left = leaveOtherParents(vcs, "setViewControllers");
     auto from = topViewController();
     for (auto& old : stack_)
         if (std::find(vcs.begin(), vcs.end(), old) == vcs.end()) old->parent_.reset();
     stack_ = std::move(vcs);
-    link();
+    link("setViewControllers");
+    checkDepartures(left, "setViewControllers");
     auto to = topViewController();
     if (from != to) transition(from, to, animated, true);
+    tellQuietDepartures(left);
 }
 
 void NavigationController::pushViewController(ViewController::Ptr vc, bool animated) {
     assertMainThread();
     if (!vc || std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) return;
-    auto from = topViewController();
-    stack_.push_back(vc);
-    link();
-    transition(from, vc, animated, true);
+    const auto left = leaveOtherParents({vc}, "pushViewController");
+    // Leaving its former parent ran outside code, which may have pushed it here already.
+    if (std::find(stack_.begin(), stack_.end(), vc) != stack_.end()) {
+        checkDepartures(left, "pushViewController");
+    } else {
+        auto from = topViewController();
+        stack_.push_back(vc);
+        link("pushViewController");
+        checkDepartures(left, "pushViewController");
+        transition(from, vc, animated, true);
+    }
+    tellQuietDepartures(left);
 }
 
 ViewController::Ptr NavigationController::popViewController(bool animated) {
@@ -221,7 +282,7 @@ ViewController::Ptr NavigationController::popViewController(bool animated) {
     auto from = stack_.back();
     stack_.pop_back();
     from->parent_.reset();
-    link();
+    link("popViewController");
     transition(from, topViewController(), animated, false);
     return from;
 }
@@ -235,7 +296,7 @@ std::vector<ViewController::Ptr> NavigationController::popToViewController(ViewC
     auto from = stack_.back();
     stack_.erase(it + 1, stack_.end());
     for (auto& p : popped) p->parent_.reset();
-    link();
+    link("popToViewController");
     transition(from, topViewController(), animated, false);
     return popped;
 }

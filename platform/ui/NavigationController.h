@@ -54,7 +54,10 @@ class NavigationController : public ViewController {
     // The top controller, or the one it presents modally.
     ViewController::Ptr visibleViewController() const;
     // The calls that change the stack take their controller by value: a caller may hand them
-    // an element of the stack itself (`popToViewController(viewControllers()[1])`).
+    // an element of the stack itself (`popToViewController(viewControllers()[1])`). A screen
+    // that joins the stack leaves its former parent first, as with addChildViewController (a
+    // navigation container it leaves drops it from its stack). The child list is the stack,
+    // then the screens added with addChildViewController, which stay across pushes and pops.
     void pushViewController(ViewController::Ptr vc, bool animated);
     ViewController::Ptr popViewController(bool animated);
     std::vector<ViewController::Ptr> popToRootViewController(bool animated);
@@ -80,7 +83,21 @@ class NavigationController : public ViewController {
     void layoutContent();
 
   private:
-    void link();
+    // A former parent a screen joining the stack left (`quietly`: with no outside code run, so
+    // it is told afterwards, `childLeft`).
+    struct Departure {
+        ViewController::Ptr parent;
+        ViewController::Ptr screen;
+        bool quietly;
+    };
+    void link(const char* call);
+    // Takes the screens in `joining` off every parent they name other than this container.
+    std::vector<Departure> leaveOtherParents(const std::vector<ViewController::Ptr>& joining,
+                                             const char* call);
+    void checkDepartures(const std::vector<Departure>& left, const char* call);
+    void tellQuietDepartures(const std::vector<Departure>& left);
+    void forgetChild(const ViewController& child) override;
+    void childLeft(const ViewController::Ptr& child) override;
     void transition(const ViewController::Ptr& from, const ViewController::Ptr& to, bool animated,
                     bool pushing);
     std::vector<ViewController::Ptr> stack_;

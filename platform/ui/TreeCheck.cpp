@@ -87,7 +87,15 @@ void childrenChanged(const ViewController& parent, const ViewController* moved,
               "child screen", call);
 }
 
+bool enabled() {
+    return true;
+}
+
 #else
+
+bool enabled() {
+    return false;
+}
 
 void subviewsChanged(const View&, const View*, const char*) {}
 void childrenChanged(const ViewController&, const ViewController*, const char*) {}

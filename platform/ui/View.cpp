@@ -194,35 +194,69 @@ void View::setSuperview(const std::shared_ptr<View>& sv) {
 }
 
 void View::addSubview(ViewPtr view) {
-    insertSubview(std::move(view), subviews_.size());
+    place(std::move(view), "addSubview", [this] { return subviews_.size(); });
 }
 
 void View::insertSubview(ViewPtr view, size_t index) {
+    place(std::move(view), "insertSubview", [index] { return index; });
+}
+
+void View::insertSubviewAbove(ViewPtr view, ViewPtr sibling) {
+    place(std::move(view), "insertSubviewAbove", [this, sibling] {
+        auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+        return it == subviews_.end() ? subviews_.size() : size_t(it - subviews_.begin()) + 1;
+    });
+}
+
+void View::insertSubviewBelow(ViewPtr view, ViewPtr sibling) {
+    place(std::move(view), "insertSubviewBelow", [this, sibling] {
+        auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+        return it == subviews_.end() ? 0 : size_t(it - subviews_.begin());
+    });
+}
+
+void View::place(ViewPtr view, const char* call, const std::function<size_t()>& index) {
     assertMainThread();
     if (!view || view.get() == this || isDescendantOf(*view)) return;
     auto self = shared_from_this();
     auto oldWindow = view->window();
-    if (view->superview().get() == this) {
+    const auto former = view->superview();
+    if (former && former != self) {
+        // Taking the view off its former superview runs outside code (an edit inside it ends, and
+        // the field's delegate may move the view: here, elsewhere, or above this view), so where
+        // the view stands is read again afterwards.
+        view->removeFromSuperview();
+        if (isDescendantOf(*view)) return;
+    }
+    if (view->superview() == self) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
         if (it == subviews_.end()) {
-            treecheck::subviewsChanged(*this, view.get(), "insertSubview");
+            treecheck::subviewsChanged(*this, view.get(), call);
             return;
         }
         size_t from = size_t(it - subviews_.begin());
+        size_t to = index();
         subviews_.erase(it);
-        if (index > from) --index;
-        index = std::min(index, subviews_.size());
-        subviews_.insert(subviews_.begin() + long(index), view);
-        treecheck::subviewsChanged(*this, view.get(), "insertSubview");
+        if (to > from) --to;
+        to = std::min(to, subviews_.size());
+        subviews_.insert(subviews_.begin() + long(to), view);
+        treecheck::subviewsChanged(*this, view.get(), call);
         changed();
         tellScreenIfShown();
         return;
     }
-    if (view->superview()) view->removeFromSuperview();
-    index = std::min(index, subviews_.size());
-    subviews_.insert(subviews_.begin() + long(index), view);
+    // A superview named still was given by the removal's own hooks after it took the view off:
+    // the view leaves that one too, with no outside code run, so that this view alone lists it.
+    const auto stray = view->detachFromSuperview(call);
+    subviews_.insert(subviews_.begin() + long(std::min(index(), subviews_.size())), view);
     view->setSuperview(self);
-    treecheck::subviewsChanged(*this, view.get(), "insertSubview");
+    treecheck::subviewsChanged(*this, view.get(), call);
+    for (const auto& left : {former, stray})
+        if (left && left != self) treecheck::subviewsChanged(*left, view.get(), call);
+    if (stray) {
+        stray->setNeedsLayout();
+        stray->changed();
+    }
     didAddSubview(*view);
     view->didMoveToSuperview();
     const auto newWindow = view->window();
@@ -236,35 +270,33 @@ void View::insertSubview(ViewPtr view, size_t index) {
     view->setNeedsLayout();
     setNeedsLayout();
     changed();
-    if (oldWindow || newWindow) screenchanges::changed();
+    if (oldWindow || newWindow || stray) screenchanges::changed();
 }
 
-void View::insertSubviewAbove(ViewPtr view, ViewPtr sibling) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end()) return addSubview(std::move(view));
-    insertSubview(std::move(view), size_t(it - subviews_.begin()) + 1);
-}
-
-void View::insertSubviewBelow(ViewPtr view, ViewPtr sibling) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end()) return insertSubview(std::move(view), 0);
-    insertSubview(std::move(view), size_t(it - subviews_.begin()));
-}
-
-void View::removeFromSuperview() {
-    assertMainThread();
+ViewPtr View::detachFromSuperview(const char* call) {
     auto sv = superview();
-    if (!sv) return;
-    auto keep = weak_from_this().lock();  // this view may be owned only by its superview
-    auto fr = Application::shared().firstResponder();
-    if (fr && (fr.get() == this || fr->isDescendantOf(*this))) fr->resignFirstResponder();
-    bool hadWindow = window() != nullptr;
-    sv->willRemoveSubview(*this);
+    if (!sv) return nullptr;
     auto it = std::find_if(sv->subviews_.begin(), sv->subviews_.end(),
                            [&](const ViewPtr& p) { return p.get() == this; });
     if (it != sv->subviews_.end()) sv->subviews_.erase(it);
     superview_.reset();
-    treecheck::subviewsChanged(*sv, this, "removeFromSuperview");
+    treecheck::subviewsChanged(*sv, this, call);
+    return sv;
+}
+
+void View::removeFromSuperview() {
+    assertMainThread();
+    if (!superview()) return;
+    auto keep = weak_from_this().lock();  // this view may be owned only by its superview
+    // Ending an edit inside and the superview's hook run outside code, which may move this view
+    // (a field's delegate may put its own panel elsewhere): the view leaves whichever superview it
+    // names once they have run.
+    auto fr = Application::shared().firstResponder();
+    if (fr && (fr.get() == this || fr->isDescendantOf(*this))) fr->resignFirstResponder();
+    if (auto sv = superview()) sv->willRemoveSubview(*this);
+    bool hadWindow = window() != nullptr;
+    const auto sv = detachFromSuperview("removeFromSuperview");
+    if (!sv) return;
     didMoveToSuperview();
     if (hadWindow) {
         std::function<void(View&)> tell = [&](View& v) {

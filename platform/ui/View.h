@@ -194,7 +194,10 @@ class View : public std::enable_shared_from_this<View> {
     // them an element of the very list they change (`root->bringSubviewToFront(
     // root->subviews()[i])`), which a reference would let slide to the next element once the
     // entry is erased. In the checking builds (the sanitizer flavours) every change is followed
-    // by a check of the lists it touched (see `viewtree` below).
+    // by a check of the lists it touched (platform/ui/TreeCheck.h). A call that runs outside code
+    // on its way (taking a view off its former superview ends an edit inside it, whose delegate
+    // may move the view) reads where the view stands again afterwards, and leaves the view listed
+    // by the one superview it names.
     const std::vector<ViewPtr>& subviews() const { return subviews_; }
     ViewPtr superview() const { return superview_.lock(); }
     // Adds `view` on top (removing it from its former superview first).
@@ -208,6 +211,9 @@ class View : public std::enable_shared_from_this<View> {
     void sendSubviewToBack(ViewPtr view);
     void exchangeSubviewAtIndex(size_t a, size_t b);
     bool isDescendantOf(const View& ancestor) const;
+    // Lists `view` last among the subviews and changes nothing else (not what it names as its
+    // superview): a tree broken by hand, for the tests of the tree check only.
+    void listSubviewForTesting(ViewPtr view) { subviews_.push_back(std::move(view)); }
     // The window this view is in (walking up), or null.
     std::shared_ptr<Window> window() const;
     // Hooks around hierarchy changes.
@@ -317,6 +323,14 @@ class View : public std::enable_shared_from_this<View> {
     void tellScreenIfShown() const;
     friend class Application;
     void setSuperview(const std::shared_ptr<View>& sv);
+    // Every insert's road, for `call`: puts `view` at `index()` of this list, the position read
+    // as the list stands right before the change (the view still in it when it is listed here
+    // already), once the outside code that taking the view off its former superview runs is over.
+    void place(ViewPtr view, const char* call, const std::function<size_t()>& index);
+    // Takes this view off the list of the superview it names now, with no outside code between
+    // the read and the change, and checks that list for `call`; returns that superview (null:
+    // none).
+    ViewPtr detachFromSuperview(const char* call);
     void applyGeometry(Point center, Rect bounds);
 
     Rect bounds_;

@@ -117,24 +117,41 @@ void ViewController::addChildViewController(Ptr child) {
     assertMainThread();
     if (!child || child.get() == this) return;
     if (child->parentViewController().get() == this) return;
-    if (child->parentViewController()) child->removeFromParentViewController();
+    const auto former = child->parentViewController();
+    if (former) child->removeFromParentViewController();
     child->willMoveToParentViewController(this);
+    // The child's hooks (and a navigation container's appearance calls, when it left one) ran
+    // outside code, which may have given it a parent again: it leaves that one with none run.
+    if (child->parentViewController().get() == this) return;
+    const auto stray = child->detachFromParent("addChildViewController");
     children_.push_back(child);
     child->parent_ = weak_from_this();
     treecheck::childrenChanged(*this, child.get(), "addChildViewController");
+    for (const auto& left : {former, stray})
+        if (left) treecheck::childrenChanged(*left, child.get(), "addChildViewController");
+    if (stray) stray->childLeft(child);
     screenchanges::changed();
 }
 
 void ViewController::removeFromParentViewController() {
     assertMainThread();
-    auto p = parentViewController();
-    if (!p) return;
+    if (!parentViewController()) return;
     auto keep = shared_from_this();
-    std::erase(p->children_, keep);
-    parent_.reset();
-    treecheck::childrenChanged(*p, this, "removeFromParentViewController");
+    const auto p = detachFromParent("removeFromParentViewController");
+    if (!p) return;
+    p->childLeft(keep);
     didMoveToParentViewController(nullptr);
     screenchanges::changed();
+}
+
+ViewController::Ptr ViewController::detachFromParent(const char* call) {
+    auto p = parentViewController();
+    if (!p) return nullptr;
+    std::erase_if(p->children_, [this](const Ptr& c) { return c.get() == this; });
+    parent_.reset();
+    p->forgetChild(*this);
+    treecheck::childrenChanged(*p, this, call);
+    return p;
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {

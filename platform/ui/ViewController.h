@@ -171,10 +171,15 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     void setContentSizeForViewInPopover(Size s) { popoverSize_ = s; }
 
     // Containment. The calls that change a list of child screens take theirs by value, so that
-    // a caller may hand them an element of that very list (or of the former parent's).
+    // a caller may hand them an element of that very list (or of the former parent's). A screen
+    // joins a parent only after it left its former one (which runs outside code: its hooks, a
+    // navigation container's appearance calls), and joins it listed by the one parent it names.
     const std::vector<Ptr>& childViewControllers() const { return children_; }
     void addChildViewController(Ptr child);
     void removeFromParentViewController();
+    // Lists `child` last among the child screens and changes nothing else (not what it names as
+    // its parent): a tree broken by hand, for the tests of the tree check only.
+    void listChildForTesting(Ptr child) { children_.push_back(std::move(child)); }
     virtual void willMoveToParentViewController(ViewController*) {}
     virtual void didMoveToParentViewController(ViewController*) {}
     Ptr parentViewController() const { return parent_.lock(); }
@@ -230,6 +235,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   private:
     // A presented form sheet after its presenter turned to `to` (its row, or whole points).
     void placeSheetAfterRotation(InterfaceOrientation to);
+    // Takes this screen off the child list of the parent it names now (and off that parent's
+    // own lists, `forgetChild`), with no outside code between the read and the change, and
+    // checks that list for `call`; returns that parent (null: none).
+    Ptr detachFromParent(const char* call);
+    // A container's own lists of children besides `childViewControllers()` (a navigation
+    // stack) drop `child` as it leaves; no outside code may run here.
+    virtual void forgetChild(const ViewController& /*child*/) {}
+    // After `child` left (the tree whole again): a container whose shown child left shows
+    // another. May run outside code.
+    virtual void childLeft(const Ptr& /*child*/) {}
 
     std::string layoutName_;
     Layout layout_;

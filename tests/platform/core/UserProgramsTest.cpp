@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,13 +37,89 @@ namespace {
 
 using namespace core;
 
+// What a case changes in the test process and puts back on every road out of it: the signals
+// ignored and caught, the signal mask of its thread, the descriptors open.
+struct ProcessState {
+    std::string ignored, caught, blocked;
+    std::set<std::string> descriptors;
+    bool operator==(const ProcessState&) const = default;
+};
+
+ProcessState processState() {
+    return {testsupport::statusLine("/proc/self/status", "SigIgn"),
+            testsupport::statusLine("/proc/self/status", "SigCgt"),
+            testsupport::statusLine("/proc/thread-self/status", "SigBlk"),
+            testsupport::descriptorsOf(getpid())};
+}
+
+// Set in the copy that plays a case's failed wait, where no other case's threads open
+// descriptors meanwhile: the case's end is checked to leave the process as the case found it.
+constexpr const char* kCheckWhatIsLeft = "USER_PROGRAMS_CHECK_WHAT_IS_LEFT";
+constexpr const char* kLeftAsFound = "the case left the process as it found it";
+
 class UserProgramsTest : public ::testing::Test {
   protected:
+    void SetUp() override { found_ = processState(); }
     void TearDown() override {
         userprograms::resetForTesting();
         for (const char* name : {"USER_PROGRAMS_SET", "USER_PROGRAMS_UNSET", "USER_PROGRAMS_NEW"})
             unsetenv(name);
+        if (std::getenv(kCheckWhatIsLeft) == nullptr) return;
+        const ProcessState left = processState();
+        if (left == found_) {
+            std::printf("%s\n", kLeftAsFound);
+            std::fflush(stdout);
+            return;
+        }
+        ADD_FAILURE() << "the case left the process changed: ignored " << found_.ignored << " -> "
+                      << left.ignored << ", caught " << found_.caught << " -> " << left.caught
+                      << ", blocked " << found_.blocked << " -> " << left.blocked << ", "
+                      << found_.descriptors.size() << " -> " << left.descriptors.size()
+                      << " descriptors";
     }
+
+  private:
+    ProcessState found_;
+};
+
+// Puts back, when it goes, the disposition signal `number` had when it was made.
+class DispositionKept {
+  public:
+    explicit DispositionKept(int number) : number_(number) { sigaction(number, nullptr, &before_); }
+    ~DispositionKept() { sigaction(number_, &before_, nullptr); }
+    DispositionKept(const DispositionKept&) = delete;
+    DispositionKept& operator=(const DispositionKept&) = delete;
+
+  private:
+    int number_;
+    struct sigaction before_ {};
+};
+
+// Puts back, when it goes, the signal mask the calling thread had when it was made.
+class SignalMaskKept {
+  public:
+    SignalMaskKept() { pthread_sigmask(SIG_SETMASK, nullptr, &before_); }
+    ~SignalMaskKept() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    SignalMaskKept(const SignalMaskKept&) = delete;
+    SignalMaskKept& operator=(const SignalMaskKept&) = delete;
+
+  private:
+    sigset_t before_{};
+};
+
+// A descriptor the case opened, closed when it goes.
+class OwnDescriptor {
+  public:
+    explicit OwnDescriptor(int fd) : fd_(fd) {}
+    ~OwnDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    OwnDescriptor(const OwnDescriptor&) = delete;
+    OwnDescriptor& operator=(const OwnDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
 };
 
 std::multiset<std::string> environmentOf(pid_t pid) {
@@ -109,14 +186,15 @@ TEST_F(UserProgramsTest, AStartedProgramGetsTheRecordedVariablesAndLimitsBack) {
 // what the process and its libraries change: a library ignores SIGPIPE, the stop signals are
 // caught (SIGHUP among them), SIGUSR1 is ignored, the mask changes, connections and files are
 // open without close-on-exec. The program started sees the start and holds only 0 to 2.
+// Each change is put back on every road out of the case by a keeper made before it.
 TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
-    struct sigaction hupBefore {}, pipeBefore{}, termBefore{}, usr1Before{};
-    sigaction(SIGHUP, nullptr, &hupBefore);
+    const DispositionKept hupKept(SIGHUP), termKept(SIGTERM), pipeKept(SIGPIPE), usr1Kept(SIGUSR1);
+    const SignalMaskKept maskKept;
     signal(SIGHUP, SIG_IGN);
-    sigset_t maskBefore, startMask;
+    sigset_t startMask;
     sigemptyset(&startMask);
     sigaddset(&startMask, SIGUSR2);
-    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &startMask, &maskBefore), 0);
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &startMask, nullptr), 0);
     const std::string self = "/proc/thread-self/status";
     const std::string ignoredAtStart = testsupport::statusLine(self, "SigIgn");
     const std::string blockedAtStart = testsupport::statusLine(self, "SigBlk");
@@ -127,19 +205,20 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     struct sigaction handler {};
     handler.sa_handler = [](int) { caught.fetch_add(1); };
     sigaction(SIGHUP, &handler, nullptr);
-    sigaction(SIGTERM, &handler, &termBefore);
+    sigaction(SIGTERM, &handler, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &pipeBefore);
-    sigaction(SIGUSR1, &ignore, &usr1Before);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGUSR1, &ignore, nullptr);
     sigset_t changed;
     sigemptyset(&changed);
     sigaddset(&changed, SIGWINCH);
     ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &changed, nullptr), 0);
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    const int random = open("/dev/urandom", O_RDONLY);
-    ASSERT_GE(random, 0);
+    const OwnDescriptor pairEnd(pair[0]), otherEnd(pair[1]);
+    const OwnDescriptor random(open("/dev/urandom", O_RDONLY));
+    ASSERT_GE(random.get(), 0);
     ASSERT_TRUE(userprograms::setVariable("USER_PROGRAMS_SET", "the client's own"));
     ASSERT_NE(testsupport::statusLine(self, "SigIgn"), ignoredAtStart);
 
@@ -159,22 +238,15 @@ TEST_F(UserProgramsTest, AStartedProgramHoldsNothingOfTheProcessButItsStart) {
     EXPECT_EQ(testsupport::statusLine(program, "SigCgt"), "0000000000000000");
     EXPECT_EQ(testsupport::descriptorsOf(pid), (std::set<std::string>{"0", "1", "2"}));
     EXPECT_EQ(environmentOf(pid), environmentAtStart);
-
-    close(pair[0]);
-    close(pair[1]);
-    close(random);
-    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
-    sigaction(SIGHUP, &hupBefore, nullptr);
-    sigaction(SIGTERM, &termBefore, nullptr);
-    sigaction(SIGPIPE, &pipeBefore, nullptr);
-    sigaction(SIGUSR1, &usr1Before, nullptr);
 }
 
 // A wait for the started program that fails (a `sleep` that never sleeps) fails within its bound,
-// says what the program was doing, and leaves nothing running.
+// says what the program was doing, and leaves nothing running; the case's changes to the process
+// (signals caught and ignored, the signal mask, descriptors) are put back all the same.
 TEST_F(UserProgramsTest, AFailedWaitForTheStartedProgramSaysWhatItDoesAndEndsIt) {
     testsupport::expectAFailedWaitToNameTheProgramAndEndIt(
-        "UserProgramsTest.AStartedProgramHoldsNothingOfTheProcessButItsStart", {});
+        "UserProgramsTest.AStartedProgramHoldsNothingOfTheProcessButItsStart",
+        {std::string(kCheckWhatIsLeft) + "=1"}, kLeftAsFound);
 }
 
 // A name is looked up on PATH as execvp looks it up: a folder of that name, or a file that may

@@ -260,13 +260,17 @@ TEST(RealTimeRoads, AProgramOpenedForTheUserStartsAsTheClientWasStarted) {
     const std::string url = "https://localhost/page";
     const auto before = testsupport::childrenOf(getpid());
     ASSERT_TRUE(core::SystemHooks::openURL(url));
-    // The opener is the child the open started, known as soon as the open returns (a thread of
-    // the opener's own reaps it); ended on every road out of the case.
+    // The opener is the child the open started, found among this process's children as soon as
+    // the open returns, and ended on every road out of the case. A thread of the opener's own
+    // waits to reap it, but it ends only when killed (the stand-in execs a program that stays),
+    // so the guard holds it before it can be reaped. Were it to end on its own and be reaped
+    // between the look at the children and the hold, the guard would hold no newcomer of its
+    // pid: it holds only a child of this process, and nothing else here starts one.
     testsupport::ProgramGuard guard;
     std::vector<pid_t> openers;
     for (const pid_t child : testsupport::childrenOf(getpid()))
         if (!before.contains(child)) {
-            guard.add(child);
+            guard.addChild(child);
             openers.push_back(child);
         }
     ASSERT_EQ(openers.size(), 1u);

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "UiFixture.h"
 #include "platform/ui/ActionSheet.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/Popover.h"
 #include "platform/ui/Testing.h"
 #include "platform/ui/Toast.h"
+#include "platform/ui/TreeCheck.h"
 
 namespace ui::test {
 namespace {
@@ -237,6 +241,204 @@ TEST_F(ControllerTest, ChildScreenChangesHandedAnElementOfTheirOwnListKeepTheTre
         EXPECT_EQ(childrenOf(*a), c.a);
         EXPECT_EQ(childrenOf(*b), c.b);
         EXPECT_EQ(childrenOf(*nav), c.nav);
+    }
+}
+
+// The names of a navigation container's stack, in order.
+std::string stackOf(const NavigationController& nav) {
+    std::string names;
+    for (const auto& vc : nav.viewControllers())
+        names += (names.empty() ? "" : " ") + vc->layoutName();
+    return names;
+}
+
+// Each of `screens` listed by exactly the parent it names, once, and by no other among
+// `screens`: "" when so, else what is wrong, by name.
+std::string screenTreeFaults(std::vector<ViewController::Ptr> screens) {
+    std::sort(screens.begin(), screens.end());
+    screens.erase(std::unique(screens.begin(), screens.end()), screens.end());
+    std::string faults;
+    for (const auto& s : screens) {
+        size_t listings = 0, byNamed = 0;
+        for (const auto& owner : screens)
+            for (const auto& c : owner->childViewControllers())
+                if (c == s) {
+                    ++listings;
+                    if (owner == s->parentViewController()) ++byNamed;
+                }
+        const bool whole =
+            s->parentViewController() ? listings == 1 && byNamed == 1 : listings == 0;
+        if (!whole)
+            faults += s->layoutName() + " listed " + std::to_string(listings) +
+                      " times, by its parent " + std::to_string(byNamed) + "; ";
+    }
+    return faults;
+}
+
+// Screens joining a navigation stack from another parent (a plain screen, another navigation
+// container) and screens added to a navigation container directly, across the stack's changes:
+// every screen ends listed once, by the parent it names; each container's stack is its child
+// list's start and its container view shows its top.
+TEST_F(ControllerTest, NavigationMovesKeepEveryScreenListedByTheParentItNames) {
+    using Nav = NavigationController;
+    struct Case {
+        const char* name;
+        std::function<void(ViewController& a, Nav& nav, Nav& other)> change;
+        const char* a;         // a's children afterwards (before: a1 a2 a3)
+        const char* nav;       // nav's children (before: n1 n2 n3, its stack)
+        const char* navStack;  // nav's stack
+        const char* other;     // other's children (before: m1 m2, its stack)
+        const char* otherStack;
+    };
+    const auto made = [](const char* name) { return std::make_shared<ViewController>(name); };
+    const Case cases[] = {
+        {"pushViewController of another parent's child",
+         [](ViewController& a, Nav& nav, Nav&) {
+             nav.pushViewController(a.childViewControllers()[1], false);
+         },
+         "a1 a3", "n1 n2 n3 a2", "n1 n2 n3 a2", "m1 m2", "m1 m2"},
+        {"pushViewController of another navigation container's top",
+         [](ViewController&, Nav& nav, Nav& other) {
+             nav.pushViewController(other.viewControllers()[1], true);
+         },
+         "a1 a2 a3", "n1 n2 n3 m2", "n1 n2 n3 m2", "m1", "m1"},
+        {"pushViewController of another navigation container's root",
+         [](ViewController&, Nav& nav, Nav& other) {
+             nav.pushViewController(other.viewControllers()[0], false);
+         },
+         "a1 a2 a3", "n1 n2 n3 m1", "n1 n2 n3 m1", "m2", "m2"},
+        {"setViewControllers with screens of other parents",
+         [](ViewController& a, Nav& nav, Nav& other) {
+             nav.setViewControllers({a.childViewControllers()[0], nav.viewControllers()[1],
+                                     other.viewControllers()[1]});
+         },
+         "a2 a3", "a1 n2 m2", "a1 n2 m2", "m1", "m1"},
+        {"addChildViewController to the container, then pushViewController",
+         [made](ViewController& a, Nav& nav, Nav&) {
+             nav.addChildViewController(a.childViewControllers()[0]);
+             nav.pushViewController(made("n4"), false);
+         },
+         "a2 a3", "n1 n2 n3 n4 a1", "n1 n2 n3 n4", "m1 m2", "m1 m2"},
+        {"addChildViewController to the container, then popViewController",
+         [](ViewController& a, Nav& nav, Nav&) {
+             nav.addChildViewController(a.childViewControllers()[0]);
+             nav.popViewController(false);
+         },
+         "a2 a3", "n1 n2 a1", "n1 n2", "m1 m2", "m1 m2"},
+        {"addChildViewController to the container, then popToRootViewController",
+         [](ViewController& a, Nav& nav, Nav&) {
+             nav.addChildViewController(a.childViewControllers()[0]);
+             nav.popToRootViewController(false);
+         },
+         "a2 a3", "n1 a1", "n1", "m1 m2", "m1 m2"},
+        {"addChildViewController to the container, then setViewControllers",
+         [](ViewController& a, Nav& nav, Nav&) {
+             nav.addChildViewController(a.childViewControllers()[0]);
+             nav.setViewControllers({nav.viewControllers()[2]});
+         },
+         "a2 a3", "n3 a1", "n3", "m1 m2", "m1 m2"},
+        {"pushViewController of a screen added to the container directly",
+         [](ViewController& a, Nav& nav, Nav&) {
+             nav.addChildViewController(a.childViewControllers()[0]);
+             nav.pushViewController(nav.childViewControllers()[3], false);
+         },
+         "a2 a3", "n1 n2 n3 a1", "n1 n2 n3 a1", "m1 m2", "m1 m2"},
+        {"addChildViewController elsewhere of the stack's top",
+         [](ViewController& a, Nav& nav, Nav&) {
+             a.addChildViewController(nav.viewControllers()[2]);
+         },
+         "a1 a2 a3 n3", "n1 n2", "n1 n2", "m1 m2", "m1 m2"},
+        {"removeFromParentViewController of a screen inside the stack",
+         [](ViewController&, Nav& nav, Nav&) {
+             nav.viewControllers()[1]->removeFromParentViewController();
+         },
+         "a1 a2 a3", "n1 n3", "n1 n3", "m1 m2", "m1 m2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::shared().reset();
+        auto w = Application::shared().keyWindow();
+        std::vector<ViewController::Ptr> screens;
+        auto keep = [&](ViewController::Ptr vc) {
+            screens.push_back(vc);
+            return vc;
+        };
+        auto a = keep(made("a"));
+        for (const char* name : {"a1", "a2", "a3"}) a->addChildViewController(keep(made(name)));
+        auto nav = Nav::create(keep(made("n1")));
+        for (const char* name : {"n2", "n3"}) nav->pushViewController(keep(made(name)), false);
+        auto other = Nav::create(keep(made("m1")));
+        other->pushViewController(keep(made("m2")), false);
+        screens.insert(screens.end(), {nav, other});
+        w->setRootViewController(nav);
+        w->addSubview(other->view());
+
+        c.change(*a, *nav, *other);
+        ASSERT_TRUE(testing::finishAnimations());
+        EXPECT_EQ(childrenOf(*a), c.a);
+        EXPECT_EQ(childrenOf(*nav), c.nav);
+        EXPECT_EQ(stackOf(*nav), c.navStack);
+        EXPECT_EQ(childrenOf(*other), c.other);
+        EXPECT_EQ(stackOf(*other), c.otherStack);
+        for (const auto& container : {a, ViewController::Ptr(nav), ViewController::Ptr(other)})
+            for (const auto& vc : container->childViewControllers()) screens.push_back(vc);
+        EXPECT_EQ(screenTreeFaults(screens), "");
+        for (const auto& container : {nav, other}) {
+            ASSERT_NE(container->topViewController(), nullptr);
+            EXPECT_EQ(container->containerView()->subviews(),
+                      std::vector<ViewPtr>{container->topViewController()->view()})
+                << container->topViewController()->layoutName() << " is not the one shown";
+        }
+    }
+}
+
+// Lists itself under its former parent again, by hand, once it has left it: a move that leaves
+// a screen listed by its old parent, as a fault in the toolkit would.
+class RelistedScreen : public ViewController {
+  public:
+    using ViewController::ViewController;
+    void didMoveToParentViewController(ViewController* parent) override {
+        if (parent) return;
+        if (auto former = std::exchange(relistUnder, {}).lock())
+            former->listChildForTesting(shared_from_this());
+    }
+    std::weak_ptr<ViewController> relistUnder;
+};
+
+// The checking builds end the program at the move that left a screen listed by its former
+// parent while it names another, naming that call.
+TEST_F(ControllerTest, TreeCheckNamesTheMoveThatLeftAScreenListedByItsFormerParent) {
+    if (!treecheck::enabled())
+        GTEST_SKIP() << "this build does not check the view tree (the sanitizer flavours do)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the dying copy is a fresh run
+    struct Case {
+        const char* call;
+        std::function<void(ViewController& b, NavigationController& nav,
+                           const ViewController::Ptr& x)>
+            move;
+    };
+    const Case cases[] = {
+        {"addChildViewController",
+         [](ViewController& b, NavigationController&, const ViewController::Ptr& x) {
+             b.addChildViewController(x);
+         }},
+        {"pushViewController",
+         [](ViewController&, NavigationController& nav, const ViewController::Ptr& x) {
+             nav.pushViewController(x, false);
+         }},
+        {"setViewControllers", [](ViewController&, NavigationController& nav,
+                                  const ViewController::Ptr& x) { nav.setViewControllers({x}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto a = std::make_shared<ViewController>("a"), b = std::make_shared<ViewController>("b");
+        auto x = std::make_shared<RelistedScreen>("x");
+        a->addChildViewController(x);
+        auto nav = NavigationController::create(std::make_shared<ViewController>("n1"));
+        x->relistUnder = a;
+        EXPECT_DEATH(c.move(*b, *nav, x), std::string("view tree broken by ") + c.call +
+                                              ": ViewController x is listed as a child screen "
+                                              "of ViewController a but names another");
     }
 }
 

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TreeCheck.h"
 
 namespace ui::test {
 namespace {
@@ -248,6 +252,150 @@ TEST_F(ViewTest, ReorderingsHandedAnElementOfTheirOwnListKeepTheTreeWhole) {
         c.change(*p, *q);
         EXPECT_EQ(orderUnder(*p), c.p);
         EXPECT_EQ(orderUnder(*q), c.q);
+    }
+}
+
+// Each of `views` listed by exactly the superview it names, once, and by no other among
+// `views`: "" when so, else what is wrong, by tag.
+std::string viewTreeFaults(std::vector<ViewPtr> views) {
+    std::sort(views.begin(), views.end());
+    views.erase(std::unique(views.begin(), views.end()), views.end());
+    std::string faults;
+    for (const auto& v : views) {
+        size_t listings = 0, byNamed = 0;
+        for (const auto& owner : views)
+            for (const auto& s : owner->subviews())
+                if (s == v) {
+                    ++listings;
+                    if (owner == v->superview()) ++byNamed;
+                }
+        const bool whole = v->superview() ? listings == 1 && byNamed == 1 : listings == 0;
+        if (!whole)
+            faults += std::to_string(v->tag()) + " listed " + std::to_string(listings) +
+                      " times, by its superview " + std::to_string(byNamed) + "; ";
+    }
+    return faults;
+}
+
+// Runs `move` once, when the field's editing ends.
+struct EndOfEditing : TextFieldDelegate {
+    void textFieldDidEndEditing(TextField&) override {
+        if (auto m = std::exchange(move, nullptr)) m();
+    }
+    std::function<void()> move;
+};
+
+// A text field's end of editing that moves its own panel while a call takes that panel off its
+// superview: the panel ends listed by exactly the superview it names, where the call puts it.
+TEST_F(ViewTest, MovesWhoseEndOfEditingMovesThePanelKeepTheTreeWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(View& q, const ViewPtr& panel)> call;
+        std::function<void(View& p, View& q, View& r, const ViewPtr& panel)> delegateMove;
+        const char* p;  // the tags under p afterwards (before: 1 2 3; 2 is the panel)
+        const char* q;  // (before: 11 12)
+        const char* r;  // (before: 21)
+        int named;      // the tag of the superview the panel names afterwards (0: none)
+    };
+    const auto off = [](View&, const ViewPtr& panel) { panel->removeFromSuperview(); };
+    const auto toR = [](View&, View&, View& r, const ViewPtr& panel) { r.addSubview(panel); };
+    const Case cases[] = {
+        {"removeFromSuperview, the panel moved elsewhere", off, toR, "1 3", "11 12", "21", 0},
+        {"removeFromSuperview, the panel taken off", off,
+         [](View&, View&, View&, const ViewPtr& panel) { panel->removeFromSuperview(); }, "1 3",
+         "11 12", "21", 0},
+        {"removeFromSuperview, the panel brought to the front", off,
+         [](View& p, View&, View&, const ViewPtr& panel) { p.bringSubviewToFront(panel); }, "1 3",
+         "11 12", "21", 0},
+        {"addSubview, the panel moved elsewhere",
+         [](View& q, const ViewPtr& panel) { q.addSubview(panel); }, toR, "1 3", "11 12 2", "21",
+         200},
+        {"insertSubview, the panel moved elsewhere",
+         [](View& q, const ViewPtr& panel) { q.insertSubview(panel, 1); }, toR, "1 3", "11 2 12",
+         "21", 200},
+        {"insertSubview, the panel moved into the same view",
+         [](View& q, const ViewPtr& panel) { q.insertSubview(panel, 0); },
+         [](View&, View& q, View&, const ViewPtr& panel) { q.addSubview(panel); }, "1 3", "2 11 12",
+         "21", 200},
+        {"insertSubviewAbove, the panel moved elsewhere",
+         [](View& q, const ViewPtr& panel) { q.insertSubviewAbove(panel, q.subviews()[0]); }, toR,
+         "1 3", "11 2 12", "21", 200},
+        {"insertSubviewBelow, the panel taken off",
+         [](View& q, const ViewPtr& panel) { q.insertSubviewBelow(panel, q.subviews()[0]); },
+         [](View&, View&, View&, const ViewPtr& panel) { panel->removeFromSuperview(); }, "1 3",
+         "2 11 12", "21", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::shared().reset();
+        auto w = Application::shared().keyWindow();
+        auto p = makeTagged(100), q = makeTagged(200), r = makeTagged(300);
+        auto panel = makeTagged(2);
+        auto field = std::make_shared<TextField>(Rect(0, 0, 10, 10));
+        field->setTag(20);
+        panel->addSubview(field);
+        for (const auto& v : {makeTagged(1), panel, makeTagged(3)}) p->addSubview(v);
+        for (int tag : {11, 12}) q->addSubview(makeTagged(tag));
+        r->addSubview(makeTagged(21));
+        for (const auto& v : {p, q, r}) w->addSubview(v);
+        auto delegate = std::make_shared<EndOfEditing>();
+        delegate->move = [&, p, q, r, panel] { c.delegateMove(*p, *q, *r, panel); };
+        field->setDelegate(delegate);
+        ASSERT_TRUE(field->becomeFirstResponder());
+
+        c.call(*q, panel);
+        EXPECT_FALSE(delegate->move) << "the editing did not end";
+        EXPECT_EQ(orderUnder(*p), c.p);
+        EXPECT_EQ(orderUnder(*q), c.q);
+        EXPECT_EQ(orderUnder(*r), c.r);
+        EXPECT_EQ(panel->superview() ? panel->superview()->tag() : 0, c.named);
+        std::vector<ViewPtr> all = {w, p, q, r, panel, field};
+        for (const auto& owner : {p, q, r})
+            for (const auto& v : owner->subviews()) all.push_back(v);
+        EXPECT_EQ(viewTreeFaults(all), "");
+    }
+}
+
+// Lists itself under its former superview again, by hand, once it has left it: a move that
+// leaves a view listed by its old superview, as a fault in the toolkit would.
+class RelistedView : public View {
+  public:
+    using View::View;
+    void didMoveToSuperview() override {
+        if (superview()) return;
+        if (auto former = std::exchange(relistUnder, {}).lock())
+            former->listSubviewForTesting(shared_from_this());
+    }
+    std::weak_ptr<View> relistUnder;
+};
+
+// The checking builds end the program at the move that left a view listed by its former
+// superview while it names another, naming that call.
+TEST_F(ViewTest, TreeCheckNamesTheMoveThatLeftAViewListedByItsFormerSuperview) {
+    if (!treecheck::enabled())
+        GTEST_SKIP() << "this build does not check the view tree (the sanitizer flavours do)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the dying copy is a fresh run
+    struct Case {
+        const char* call;
+        std::function<void(View& q, const ViewPtr& v)> move;
+    };
+    const Case cases[] = {
+        {"addSubview", [](View& q, const ViewPtr& v) { q.addSubview(v); }},
+        {"insertSubview", [](View& q, const ViewPtr& v) { q.insertSubview(v, 0); }},
+        {"insertSubviewAbove",
+         [](View& q, const ViewPtr& v) { q.insertSubviewAbove(v, q.subviews()[0]); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto p = makeTagged(100), q = makeTagged(200);
+        auto v = View::make<RelistedView>(Rect(0, 0, 10, 10));
+        v->setTag(2);
+        p->addSubview(v);
+        q->addSubview(makeTagged(11));
+        v->relistUnder = p;
+        EXPECT_DEATH(c.move(*q, v), std::string("view tree broken by ") + c.call +
+                                        ": View \\(tag 2\\) is listed as a subview of View "
+                                        "\\(tag 100\\) but names another");
     }
 }
 
