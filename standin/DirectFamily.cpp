@@ -53,8 +53,8 @@ bool digitsOnly(const std::string& text) {
 // The demo data and the codes sent, shared by the responders of one service.
 class DirectFamily {
   public:
-    DirectFamily(std::string demoDir, std::string dataDir)
-        : demoDir_(std::move(demoDir)), dataDir_(std::move(dataDir)) {
+    DirectFamily(std::string demoDir, std::string dataDir, std::string smsCode)
+        : demoDir_(std::move(demoDir)), dataDir_(std::move(dataDir)), smsCode_(std::move(smsCode)) {
         subscribers_ = readDirectJson(demoDir_ + "/subscribers.json");
         regions_ = readDirectJson(demoDir_ + "/interface/direct/regions.json");
         billDetail_ = readDirectJson(demoDir_ + "/interface/direct/bill-detail.json");
@@ -75,6 +75,7 @@ class DirectFamily {
         RAND_bytes(reinterpret_cast<unsigned char*>(&random), sizeof random);
         char code[8];
         std::snprintf(code, sizeof code, "%06u", random % 1000000u);
+        if (!smsCode_.empty()) std::snprintf(code, sizeof code, "%.6s", smsCode_.c_str());
         std::cout << "standin: SMS to " << number << ": " << code << std::endl;
         const std::string folder = dataDir_ + "/sms";
         const std::string path = folder + "/" + number + ".txt";
@@ -223,6 +224,7 @@ class DirectFamily {
 
     std::string demoDir_;
     std::string dataDir_;
+    std::string smsCode_;
     json subscribers_;
     json regions_;
     json billDetail_;
@@ -232,8 +234,9 @@ class DirectFamily {
 
 }  // namespace
 
-void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir) {
-    auto family = std::make_shared<DirectFamily>(service.demoDir(), dataDir);
+void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir,
+                               const std::string& smsCode) {
+    auto family = std::make_shared<DirectFamily>(service.demoDir(), dataDir, smsCode);
     auto bind = [&service, family](const std::string& code, InterfaceReply (DirectFamily::*answer)(
                                                                 const InterfaceRequest&)) {
         service.addResponder(code, [family, answer](const InterfaceRequest& request) {

@@ -26,7 +26,9 @@ namespace standin {
 
 class InterfaceService;
 
-// Adds the responders above to the service; dataDir is the server's data folder.
-void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir);
+// Adds the responders above to the service; dataDir is the server's data folder; smsCode,
+// when not empty, is the code every SMS carries (a test control; empty: six random digits).
+void addDirectFamilyResponders(InterfaceService& service, const std::string& dataDir,
+                               const std::string& smsCode = {});
 
 }  // namespace standin

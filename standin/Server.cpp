@@ -183,7 +183,7 @@ Server::Server(Options options) : state_(std::make_unique<State>()) {
     state_->interface = std::make_unique<InterfaceService>(state_->options.demoDir);
     InterfaceService* interface = state_->interface.get();
     interface->setLoginIdleTimeout(std::chrono::seconds(state_->options.loginIdleSeconds));
-    addDirectFamilyResponders(*interface, state_->options.dataDir);
+    addDirectFamilyResponders(*interface, state_->options.dataDir, state_->options.smsCode);
     addHomeResponders(*interface, [this] { return httpPort(); });
     addFeedbackResponders(*interface, [this] { return httpPort(); });
     addAccountQueryResponders(*interface);

@@ -74,6 +74,7 @@ class Server {
         int httpPort = 8080;   // 0: a free port
         std::string demoDir;   // demo data; "" = the data of the source tree
         int loginIdleSeconds = 600;  // a signed-in session unused this long expires (RspCode 3)
+        std::string smsCode;  // the code of every SMS password sent ("" = six random digits)
     };
     using Route = std::function<HttpAnswer(const HttpRequest&)>;
 
