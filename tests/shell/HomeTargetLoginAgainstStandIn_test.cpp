@@ -53,19 +53,6 @@ class HomeTargetLogin : public LoginStandInFixture {
         }
         settle();
     }
-    // Until the requests on their way are answered and the workers are done.
-    void settle() {
-        EXPECT_TRUE(pump(
-            [] {
-                return dataflow::RequestData::inFlight() == 0 && core::background::running() == 0;
-            },
-            60s));
-        ui::testing::finishAnimations();
-    }
-    std::shared_ptr<shell::MainPageViewController> home() const {
-        return std::dynamic_pointer_cast<shell::MainPageViewController>(
-            shell::ShellServices::shared().section(1));
-    }
     ui::ViewPtr tileView(const Tile& tile) const {
         return tile.page == kSpecialZone.page ? home()->specialBusinessBtView()
                                                : home()->realRegisterBtView();
@@ -82,11 +69,6 @@ class HomeTargetLogin : public LoginStandInFixture {
         for (const auto& child : home()->childViewControllers())
             if (child->isViewLoaded() && child->view()->window()) out.push_back(child->className());
         return out;
-    }
-    // The home page's province check has no call of its timer to come.
-    bool homeCheckDone() const {
-        const auto& timer = home()->enterTimer_();
-        return !timer || !timer->isValid();
     }
     // Every road of a login has had its turn: the requests are answered and the home page's
     // check has nothing more to call.
@@ -139,6 +121,14 @@ class HomeTargetLogin : public LoginStandInFixture {
     void expectNothingPending() const {
         EXPECT_EQ(panel()->loginGridCount_(), 0);
         EXPECT_EQ(panel()->loginSecondGridCount_(), 0);
+    }
+    // The next login on the open page, by `name`, opens nothing: 首页 with nothing over it.
+    void expectTheNextLoginOpensNothing(const std::string& number, const std::string& password,
+                                        const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(loginOnPage(number, password));
+        ASSERT_NO_FATAL_FAILURE(loginRoadsDone());
+        EXPECT_EQ(panel()->userName_()->text(), name);
+        expectPlainHome();
     }
     // The user is on 首页 with nothing over it.
     void expectPlainHome() {
@@ -281,10 +271,7 @@ TEST_F(HomeTargetLogin, WhatWasAskedBeforeALogoutATimeOutOrACancelIsOpenedForNoO
     ASSERT_TRUE(ui::testing::answerAlert(1));  // "确定"
     ASSERT_TRUE(CommonClass::isGuest());
     expectNothingPending();
-    ASSERT_NO_FATAL_FAILURE(loginOnPage(kWang, kWangPassword));
-    ASSERT_NO_FATAL_FAILURE(loginRoadsDone());
-    EXPECT_EQ(panel()->userName_()->text(), "王芳");
-    expectPlainHome();
+    expectTheNextLoginOpensNothing(kWang, kWangPassword, "王芳");
 
     SCOPED_TRACE("time-out: the session expires while the second login for 实名登记 is asked");
     panel()->switchUser();
@@ -303,10 +290,7 @@ TEST_F(HomeTargetLogin, WhatWasAskedBeforeALogoutATimeOutOrACancelIsOpenedForNoO
     ASSERT_TRUE(CommonClass::isGuest());
     expectNothingPending();
     // The login page stayed open with the number of the session that expired: a login again.
-    ASSERT_NO_FATAL_FAILURE(loginOnPage(kZhang, kZhangPassword));
-    ASSERT_NO_FATAL_FAILURE(loginRoadsDone());
-    EXPECT_EQ(panel()->userName_()->text(), "张明");
-    expectPlainHome();
+    expectTheNextLoginOpensNothing(kZhang, kZhangPassword, "张明");
 
     SCOPED_TRACE("cancel: a guest asks for the special zone and cancels the login");
     panel()->switchUser();
@@ -317,9 +301,7 @@ TEST_F(HomeTargetLogin, WhatWasAskedBeforeALogoutATimeOutOrACancelIsOpenedForNoO
     EXPECT_FALSE(pageShown());
     expectNothingPending();
     panel()->goLoginView(1);
-    ASSERT_NO_FATAL_FAILURE(loginOnPage(kWang, kWangPassword));
-    ASSERT_NO_FATAL_FAILURE(loginRoadsDone());
-    expectPlainHome();
+    expectTheNextLoginOpensNothing(kWang, kWangPassword, "王芳");
     EXPECT_EQ(received("91"), 0u);
 }
 

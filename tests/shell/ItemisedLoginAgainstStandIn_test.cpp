@@ -47,21 +47,9 @@ class ItemisedLogin : public LoginStandInFixture, public ::testing::WithParamInt
         settle();
     }
 
-    void settle() {
-        EXPECT_TRUE(pump(
-            [] {
-                return dataflow::RequestData::inFlight() == 0 && core::background::running() == 0;
-            },
-            60s));
-        ui::testing::finishAnimations();
-    }
     std::shared_ptr<shell::QueryViewController> menu() const {
         return std::dynamic_pointer_cast<shell::QueryViewController>(
             shell::ShellServices::shared().section(2));
-    }
-    std::shared_ptr<shell::MainPageViewController> home() const {
-        return std::dynamic_pointer_cast<shell::MainPageViewController>(
-            shell::ShellServices::shared().section(1));
     }
     // Taps a section button of the side panel, opening its popover first in portrait.
     void tapSection(int section) {
@@ -88,11 +76,6 @@ class ItemisedLogin : public LoginStandInFixture, public ::testing::WithParamInt
             return dynamic_cast<const ui::Button*>(&v) && ui::testing::textIs(v, "点击获取") &&
                    ui::testing::isVisible(v);
         });
-    }
-    // The home page's province check has no call of its timer to come.
-    bool homeCheckDone() const {
-        const auto& timer = home()->enterTimer_();
-        return !timer || !timer->isValid();
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "DataFlow/RequestData.h"
 #include "shell/FeatureScreens.h"
+#include "shell/home/MainPageViewController.h"
 #include "shell/start/LandScapeViewController.h"
 #include "shell/login/LoginViewController.h"
 #include "standin/Server.h"
@@ -62,6 +63,24 @@ class LoginStandInFixture : public ShellFixture {
         typeInto(page()->userNumbers(), number);
         typeInto(page()->userPwd(), password);
         page()->loginPressed();
+    }
+    // Until the requests on their way are answered and the workers are done.
+    void settle() {
+        EXPECT_TRUE(pump(
+            [] {
+                return dataflow::RequestData::inFlight() == 0 && core::background::running() == 0;
+            },
+            60s));
+        ui::testing::finishAnimations();
+    }
+    std::shared_ptr<shell::MainPageViewController> home() const {
+        return std::dynamic_pointer_cast<shell::MainPageViewController>(
+            shell::ShellServices::shared().section(1));
+    }
+    // The home page's province check after a login has no call of its timer to come.
+    bool homeCheckDone() const {
+        const auto& timer = home()->enterTimer_();
+        return !timer || !timer->isValid();
     }
     std::vector<std::string> receivedCodes() const {
         std::vector<std::string> codes;
